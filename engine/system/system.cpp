@@ -1,0 +1,67 @@
+#include "engine/system/system.h"
+
+#include <cstdio>
+
+#include "engine/error/error.h"
+#include "engine/memory/memory.h"
+
+// Modules join these two lists in the places their order gives as they land.
+
+int32_t System_Init(int32_t)
+{
+    Mem_FreeAll();
+    Error_InitTexts();
+    // open-file table reset
+    // global sprite list reset
+    // font slots reset
+    // flic handles reset
+    // sound tables reset
+    // Portal_Init
+    // palette table
+    Error_MakeWatchPortal();
+    return 0;
+}
+
+int32_t System_Close(int32_t)
+{
+    if (ErrorState.stopActive)
+        return 0;
+    ErrorState.stopActive = 1;
+    // close tracked open files, reporting each
+    // close every flic
+    // free every palette
+    // Portal_DestroyAll
+    // free every font
+    // release every loaded sprite
+    // free every sample, every song
+    Mem_FreeAll();
+    ErrorState.stopActive = 0;
+    return 0;
+}
+
+void Error_MakeWatchPortal()
+{
+    // Portals are not built yet: no watch portal, so reports go to the message box.
+    ErrorState.watchPortal = -1;
+}
+
+const void* Error_CheckPointer(const void* pointer, int32_t handle, const char* module, int32_t line,
+                               const char* time, const char* date)
+{
+    const uint8_t* first = nullptr;
+    const uint8_t* last = nullptr;
+    if (handle >= 0 && handle < kMemHandles && MemHandles[static_cast<size_t>(handle)].state == MEM_USED) {
+        first = MemHandles[static_cast<size_t>(handle)].address;
+        last = first + MemHandles[static_cast<size_t>(handle)].size - 1;
+        const auto* p = static_cast<const uint8_t*>(pointer);
+        if (p >= first && p <= last)
+            return pointer;
+    }
+    char text[256];
+    std::snprintf(text, sizeof text, "Pointer is out of range ** Pointer value:*%llu ** Min value:*%llu ** Max value:*%llu",
+                  static_cast<unsigned long long>(reinterpret_cast<uintptr_t>(pointer)),
+                  static_cast<unsigned long long>(reinterpret_cast<uintptr_t>(first)),
+                  static_cast<unsigned long long>(reinterpret_cast<uintptr_t>(last)));
+    Error_Handler(text, 0, module, line, time, date);
+    return nullptr;
+}

@@ -1,0 +1,67 @@
+#include "engine/timer/timer.h"
+
+#include "platform/platform.h"
+#include "platform/sos/sos.h"
+
+namespace {
+int32_t useCount = 0;
+}
+
+uint32_t Timer_GetMillis()
+{
+    return static_cast<uint32_t>(platform::Get().GetClock().NowMicros() / 1000);
+}
+
+uint32_t Timer_GetTicks()
+{
+    return Timer_GetMillis() / 55;
+}
+
+int32_t Timer_Open()
+{
+    if (useCount == 0) {
+        if (Sound_LoadKit() != 0)
+            return -1;
+        sosTIMERInitSystem(0);
+    }
+    ++useCount;
+    return 0;
+}
+
+int32_t Timer_Close()
+{
+    if (useCount == 1) {
+        sosTIMERUnInitSystem();
+        Sound_ReleaseKit();
+        useCount = 0;
+    } else if (useCount > 1) {
+        --useCount;
+    }
+    return 0;
+}
+
+int32_t Timer_AddEvent(int32_t rate, void (*callback)())
+{
+    if (useCount <= 0)
+        return -1;
+    return sosTIMERRegisterEvent(static_cast<uint16_t>(rate), callback);
+}
+
+int32_t Timer_RemoveEvent(int32_t handle)
+{
+    if (useCount > 0 && handle != -1)
+        sosTIMERRemoveEvent(handle);
+    return 0;
+}
+
+int32_t Timer_GetEventRate(int32_t handle)
+{
+    if (useCount <= 0 || handle == -1)
+        return -1;
+    return sosTIMERGetEventRate(handle);
+}
+
+int32_t Timer_GetUseCount()
+{
+    return useCount;
+}

@@ -1,0 +1,146 @@
+#include "platform/platform.h"
+
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <list>
+
+namespace platform {
+
+void Clock::SleepMicros(uint64_t micros)
+{
+    std::atomic<bool> never{false};
+    WaitUntil(NowMicros() + micros, never);
+}
+
+// ---------------------------------------------------------------- steady clock
+
+struct SteadyClock::Impl {
+    std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
+    std::mutex mutex;
+    std::condition_variable cv;
+};
+
+SteadyClock::SteadyClock() : impl_(std::make_shared<Impl>()) {}
+
+uint64_t SteadyClock::NowMicros()
+{
+    auto d = std::chrono::steady_clock::now() - impl_->start;
+    return static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::microseconds>(d).count());
+}
+
+bool SteadyClock::WaitUntil(uint64_t deadlineMicros, const std::atomic<bool>& stop)
+{
+    auto when = impl_->start + std::chrono::microseconds(deadlineMicros);
+    std::unique_lock lock(impl_->mutex);
+    while (!stop.load()) {
+        if (impl_->cv.wait_until(lock, when) == std::cv_status::timeout)
+            return std::chrono::steady_clock::now() >= when;
+        if (std::chrono::steady_clock::now() >= when)
+            return true;
+    }
+    return false;
+}
+
+void SteadyClock::Wake()
+{
+    std::lock_guard lock(impl_->mutex);
+    impl_->cv.notify_all();
+}
+
+// ---------------------------------------------------------------- virtual clock
+
+struct VirtualClock::Impl {
+    struct Waiter {
+        uint64_t deadline;
+        uint64_t seenWake;   // the last Wake() this waiter has looked at
+    };
+    std::mutex mutex;
+    std::condition_variable changed;   // time moved or Wake() was called
+    std::condition_variable settled;   // an attached thread went back to waiting
+    uint64_t now = 0;
+    uint64_t wakes = 0;
+    int attached = 0;
+    std::list<Waiter> waiting;         // attached threads now blocked
+    // Every attached thread is blocked on a future deadline and has seen every Wake().
+    bool Settled() const
+    {
+        if (static_cast<int>(waiting.size()) < attached)
+            return false;
+        for (const auto& w : waiting)
+            if (w.deadline <= now || w.seenWake != wakes)
+                return false;
+        return true;
+    }
+};
+
+VirtualClock::VirtualClock() : impl_(std::make_shared<Impl>()) {}
+
+uint64_t VirtualClock::NowMicros()
+{
+    std::lock_guard lock(impl_->mutex);
+    return impl_->now;
+}
+
+namespace {
+thread_local const void* tlsAttachedTo = nullptr;
+}
+
+bool VirtualClock::WaitUntil(uint64_t deadlineMicros, const std::atomic<bool>& stop)
+{
+    const bool attached = tlsAttachedTo == impl_.get();
+    std::unique_lock lock(impl_->mutex);
+    std::list<Impl::Waiter>::iterator entry;
+    if (attached)
+        entry = impl_->waiting.insert(impl_->waiting.end(), Impl::Waiter{deadlineMicros, impl_->wakes});
+    bool reached = false;
+    for (;;) {
+        if (impl_->now >= deadlineMicros) { reached = true; break; }
+        if (stop.load()) break;
+        if (attached) {
+            entry->seenWake = impl_->wakes;
+            impl_->settled.notify_all();
+        }
+        impl_->changed.wait(lock);
+    }
+    if (attached)
+        impl_->waiting.erase(entry);
+    return reached;
+}
+
+void VirtualClock::Wake()
+{
+    std::lock_guard lock(impl_->mutex);
+    ++impl_->wakes;
+    impl_->changed.notify_all();
+}
+
+void VirtualClock::Attach()
+{
+    std::lock_guard lock(impl_->mutex);
+    tlsAttachedTo = impl_.get();
+    ++impl_->attached;
+}
+
+void VirtualClock::Detach()
+{
+    std::lock_guard lock(impl_->mutex);
+    if (tlsAttachedTo == impl_.get()) {
+        tlsAttachedTo = nullptr;
+        --impl_->attached;
+        impl_->settled.notify_all();
+    }
+}
+
+void VirtualClock::Advance(uint64_t micros)
+{
+    std::unique_lock lock(impl_->mutex);
+    impl_->now += micros;
+    impl_->changed.notify_all();
+    // A waiter whose deadline passed leaves the waiting count as soon as it wakes;
+    // wait until each has done its work and waits again (or has detached). Waiters
+    // still short of their deadline stay counted, so this cannot wait forever.
+    impl_->settled.wait(lock, [&] { return impl_->Settled(); });
+}
+
+}  // namespace platform

@@ -1,0 +1,94 @@
+#pragma once
+// The platform seam. Engine and game code talk to the machine only through these
+// interfaces; the backend behind them is chosen when the program starts.
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "platform/audio.h"
+#include "platform/window.h"
+
+namespace platform {
+
+// Monotonic time in microseconds. Threads that pace themselves on the clock (the
+// sound kit's timer thread) attach to it, so that a virtual clock can tell when they
+// have all caught up with it.
+class Clock {
+public:
+    virtual ~Clock() = default;
+    virtual uint64_t NowMicros() = 0;
+    // Blocks until NowMicros() >= deadline or `stop` is true after a Wake().
+    // Returns true when the deadline was reached.
+    virtual bool WaitUntil(uint64_t deadlineMicros, const std::atomic<bool>& stop) = 0;
+    // Makes every waiter recheck its stop flag.
+    virtual void Wake() = 0;
+    virtual void Attach() = 0;
+    virtual void Detach() = 0;
+    void SleepMicros(uint64_t micros);
+};
+
+// Real time from the steady clock.
+class SteadyClock final : public Clock {
+public:
+    SteadyClock();
+    uint64_t NowMicros() override;
+    bool WaitUntil(uint64_t deadlineMicros, const std::atomic<bool>& stop) override;
+    void Wake() override;
+    void Attach() override {}
+    void Detach() override {}
+private:
+    struct Impl;
+    std::shared_ptr<Impl> impl_;
+};
+
+// Time that moves only when told to. Advance() returns once every attached thread
+// has seen the new time and is waiting again for a later deadline (or has detached),
+// so that tests observe every timer callback that fell due.
+class VirtualClock final : public Clock {
+public:
+    VirtualClock();
+    uint64_t NowMicros() override;
+    bool WaitUntil(uint64_t deadlineMicros, const std::atomic<bool>& stop) override;
+    void Wake() override;
+    void Attach() override;
+    void Detach() override;
+    void Advance(uint64_t micros);
+    void AdvanceMillis(uint64_t millis) { Advance(millis * 1000); }
+private:
+    struct Impl;
+    std::shared_ptr<Impl> impl_;
+};
+
+enum class MessageIcon { Information, Exclamation, Error };
+
+// One backend: the whole machine as the program sees it.
+class Backend {
+public:
+    virtual ~Backend() = default;
+    virtual std::string_view Name() const = 0;
+    virtual Clock& GetClock() = 0;
+    virtual Window& GetWindow() = 0;
+    virtual AudioDevice& GetAudio() = 0;
+    // A modal message box owned by the main window; returns when dismissed.
+    virtual void MessageBox(std::string_view caption, std::string_view text, MessageIcon icon) = 0;
+};
+
+// The installed backend (the headless one until another is installed).
+Backend& Get();
+// Installs a backend; the previous one is destroyed. Not safe while other threads use it.
+void Install(std::unique_ptr<Backend> backend);
+
+// Headless backend: virtual clock, message boxes to standard error, injected
+// window events, presented frames kept in memory, no sound device.
+std::unique_ptr<Backend> CreateHeadless(bool virtualClock = true);
+// SDL2 backend (only in programs linked with platform_sdl); null when SDL cannot start.
+std::unique_ptr<Backend> CreateSdl();
+
+// Ends the process at once with the code, after flushing the C streams; no
+// destructors run, so threads still running cannot trip over torn-down globals.
+[[noreturn]] void ExitProcess(int code);
+
+}  // namespace platform
