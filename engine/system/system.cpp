@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "engine/error/error.h"
+#include "engine/file/file.h"
 #include "engine/memory/memory.h"
 
 // Modules join these two lists in the places their order gives as they land.
@@ -11,7 +12,7 @@ int32_t System_Init(int32_t)
 {
     Mem_FreeAll();
     Error_InitTexts();
-    // open-file table reset
+    File_ResetTable();
     // global sprite list reset
     // font slots reset
     // flic handles reset
@@ -27,7 +28,7 @@ int32_t System_Close(int32_t)
     if (ErrorState.stopActive)
         return 0;
     ErrorState.stopActive = 1;
-    // close tracked open files, reporting each
+    File_CloseAll();
     // close every flic
     // free every palette
     // Portal_DestroyAll
