@@ -7,6 +7,7 @@
 #include "engine/memory/memory.h"
 #include "engine/palette/palette.h"
 #include "engine/portals/portals.h"
+#include "engine/sound/sound.h"
 
 // Modules join these two lists in the places their order gives as they land.
 
@@ -18,7 +19,7 @@ int32_t System_Init(int32_t)
     // global sprite list reset
     // font slots reset
     // flic handles reset
-    // sound tables reset
+    Sound_Reset();
     Portal_Init();
     Palette_Init(kPaletteSlots);
     Error_MakeWatchPortal();
@@ -36,7 +37,8 @@ int32_t System_Close(int32_t)
     Portal_DestroyAll();
     // free every font
     // release every loaded sprite
-    // free every sample, every song
+    Sound_FreeAllSamples();
+    Sound_FreeAllSongs();
     Mem_FreeAll();
     ErrorState.stopActive = 0;
     return 0;
