@@ -394,6 +394,7 @@ public:
         if (!listen_.Valid())
             return Result::Failed;
         listenAddress_ = FormatAddress(local);
+        listenSockaddr_ = local;
         Conn* c = AddConn(std::move(fd));
         c->toHost = true;
         Queue(*c, Writer(kJoinRequest).U32(kMagic).U16(kVersion).U16(GetPort(local)).Text(player.shortName)
@@ -417,7 +418,7 @@ public:
             pc->player = m.info.id;
             m.conn = pc;
             Queue(*pc, Writer(kPeerHello).U32(kMagic).U16(kVersion).U64(info_.instance).U32(localId_)
-                           .U64(token_).Finish());
+                           .U64(token_).U16(GetPort(listenSockaddr_)).Finish());
         }
         Pump(0);
         return Result::Ok;
@@ -857,7 +858,8 @@ private:
         uint64_t instance = r.U64();
         PlayerId id = r.U32();
         uint64_t token = r.U64();
-        if (!r.Ok() || !r.AtEnd() || instance != info_.instance)
+        uint16_t port = r.U16();
+        if (!r.Ok() || !r.AtEnd() || instance != info_.instance || port == 0)
             return Lost(c);
         auto it = std::find_if(admitted_.begin(), admitted_.end(),
                                [&](const Admitted& a) { return a.info.id == id; });
@@ -869,6 +871,10 @@ private:
         m.info = it->info;
         m.order = it->order;
         m.conn = &c;
+        socklen_t len = sizeof m.listen;
+        if (getpeername(c.fd.Get(), reinterpret_cast<sockaddr*>(&m.listen), &len) != 0)
+            return Lost(c);
+        SetPort(m.listen, port);
         admitted_.erase(it);
         c.hello.clear();
         c.player = id;
@@ -920,6 +926,7 @@ private:
         Member self;
         self.info = {localId_, localName_};
         self.order = order;
+        self.listen = listenSockaddr_;
         members.push_back(self);
         members_ = std::move(members);
         // Where this player takes joins should it become the host.
@@ -947,6 +954,7 @@ private:
     SessionInfo info_;
     PlayerName localName_;
     std::string listenAddress_;
+    sockaddr_storage listenSockaddr_{};
     PlayerId localId_ = 0;
     PlayerId hostId_ = 0;
     uint64_t token_ = 0;

@@ -333,13 +333,14 @@ TEST(TcpSession, StrangersAreNotAdmitted)
     // A data frame with no introduction.
     attempt({5, 0, 0, 0, 8, 'h', 'e', 'l', 'o'});
     // A peer hello with a made-up id and token.
-    std::vector<uint8_t> hello(4 + 1 + 4 + 2 + 8 + 4 + 8);
+    std::vector<uint8_t> hello(4 + 1 + 4 + 2 + 8 + 4 + 8 + 2);
     net::PutU32(hello.data(), static_cast<uint32_t>(hello.size() - 4));
     hello[4] = 7;
     net::PutU32(hello.data() + 5, 0x4B535654);
     net::PutU16(hello.data() + 9, 1);
     net::PutU64(hello.data() + 11, sessions[0]->Info().instance);
     net::PutU32(hello.data() + 19, 42);
+    net::PutU16(hello.data() + 31, 5000);
     hello.insert(hello.end(), {5, 0, 0, 0, 8, 'h', 'e', 'l', 'o'});
     attempt(hello);
     // A frame length far beyond any frame.
