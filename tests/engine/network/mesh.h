@@ -30,7 +30,8 @@ public:
     // Opens a session of `count` players (host first) on 127.0.0.1 or the loopback hub
     // and gives every endpoint the same slot table, slot i being the i-th to join.
     Mesh(NetKind kind, int count)
-        : provider_(kind == NetKind::Tcp ? platform::net::CreateTcpProvider()
+        : tickMicros_(kind == NetKind::Tcp ? 5000 : 1000),
+          provider_(kind == NetKind::Tcp ? platform::net::CreateTcpProvider()
                                          : platform::net::CreateLoopbackProvider())
     {
         for (int i = 0; i < count; ++i)
@@ -94,11 +95,12 @@ public:
     }
 
     // Runs each job on its own thread with its endpoint's state bound while the
-    // virtual clock moves one tick per millisecond. Past `limitMillis` Esc is held
+    // virtual clock moves one tick per millisecond (5 ms over TCP). Past `limitMillis` Esc is held
     // for every box, so that the jobs end; returns false then.
     bool Run(platform::VirtualClock& clock, std::vector<std::pair<size_t, std::function<void()>>> jobs,
-             int limitMillis = 20000)
+             int limitMillis = 20000, int tickMicros = 0)
     {
+        const int64_t tick = tickMicros > 0 ? tickMicros : tickMicros_;
         giveUp = false;
         std::atomic<size_t> done{0};
         std::vector<std::thread> threads;
@@ -110,13 +112,13 @@ public:
                 ++done;
             });
         bool inTime = true;
-        for (int ms = 0; done.load() < jobs.size(); ++ms) {
-            if (ms == limitMillis) {
+        for (int64_t us = 0; done.load() < jobs.size(); us += tick) {
+            if (us >= int64_t{limitMillis} * 1000 && !giveUp) {
                 inTime = false;
                 giveUp = true;
             }
             clock.Advance(55'000);
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            std::this_thread::sleep_for(std::chrono::microseconds(tick));
         }
         for (auto& t : threads)
             t.join();
@@ -129,6 +131,7 @@ public:
     static int32_t GiveUpHeld() { return giveUp.load() ? 1 : 0; }
 
 private:
+    int tickMicros_;
     std::unique_ptr<platform::net::Provider> provider_;
     std::vector<std::unique_ptr<Endpoint>> endpoints_;
     bool ok_ = false;
