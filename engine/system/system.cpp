@@ -4,6 +4,7 @@
 
 #include "engine/error/error.h"
 #include "engine/file/file.h"
+#include "engine/file/image.h"
 #include "engine/memory/memory.h"
 #include "engine/palette/palette.h"
 #include "engine/portals/portals.h"
@@ -22,6 +23,7 @@ int32_t System_Init(int32_t)
     Sound_Reset();
     Portal_Init();
     Palette_Init(kPaletteSlots);
+    File_InstallPictureReaders();
     Error_MakeWatchPortal();
     return 0;
 }

@@ -1,0 +1,98 @@
+#pragma once
+// Steps shared by the picture readers (not part of the file module's interface).
+
+#include <algorithm>
+#include <cstdint>
+
+#include "engine/file/file.h"
+#include "engine/file/image.h"
+#include "engine/memory/memory.h"
+
+namespace image_detail {
+
+inline uint16_t Get16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
+inline uint32_t Get32(const uint8_t* p)
+{
+    return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16 |
+           static_cast<uint32_t>(p[3]) << 24;
+}
+inline void Put16(uint8_t* p, uint32_t v)
+{
+    p[0] = static_cast<uint8_t>(v);
+    p[1] = static_cast<uint8_t>(v >> 8);
+}
+
+inline uint16_t Pack565(uint32_t red, uint32_t green, uint32_t blue)
+{
+    return static_cast<uint16_t>((red & 0xF8) << 8 | (green & 0xFC) << 3 | blue >> 3);
+}
+
+// An open picture file, closed on every path out.
+class PictureFile {
+public:
+    explicit PictureFile(const char* name) : file_(name ? File_Open(name, "rb") : nullptr) {}
+    ~PictureFile()
+    {
+        if (file_)
+            File_Close(file_);
+    }
+    PictureFile(const PictureFile&) = delete;
+    PictureFile& operator=(const PictureFile&) = delete;
+    bool Open() const { return file_ != nullptr; }
+    YRL_File* Get() const { return file_; }
+    int32_t Length() const { return File_Length(file_); }
+    // Reads up to size bytes at offset; how many arrived (0 when the offset is outside).
+    int32_t ReadAt(int64_t offset, void* buffer, int32_t size) const
+    {
+        if (offset < 0 || offset > Length() || File_Seek(file_, static_cast<int32_t>(offset), 0) != 0)
+            return 0;
+        return size > 0 ? File_Read(buffer, 1, size, file_) : 0;
+    }
+    // The header: size bytes at the start, the missing ones 0. False when it is cut.
+    bool ReadHeader(uint8_t* header, int32_t size) const
+    {
+        std::fill(header, header + size, uint8_t{0});
+        return ReadAt(0, header, size) == size;
+    }
+
+private:
+    YRL_File* file_;
+};
+
+// True when a block of size bytes can be had without the workspace failing.
+bool CanAllocate(int64_t size);
+// A new block, or -1 with ImageError set to kImageNoMemory (never a fatal report).
+MemHandle AllocBlock(int64_t size);
+// Frees a block when it is one.
+inline void FreeBlock(MemHandle& handle)
+{
+    if (handle >= 0)
+        Mem_Free(handle);
+    handle = -1;
+}
+
+// How a reader may write into its destination block: rows rowBytes apart, never more
+// rows than the block holds.
+struct Destination {
+    uint8_t* base = nullptr;
+    int32_t rowBytes = 0;
+    int32_t rows = 0;
+};
+// rows: the caller's height (none when rowBytes or rows are not positive); null base
+// when the block is not in use.
+Destination DestinationOf(MemHandle block, int64_t rowBytes, int32_t rows);
+
+// What a reader did: ok, and the colour table it kept (-1 none).
+struct LoadResult {
+    bool ok = false;
+    MemHandle table = -1;
+};
+
+LoadResult BMP_Read(const char* name, int32_t width, int32_t height, int32_t flags, int32_t readSize,
+                    MemHandle destination);
+LoadResult PCX_Read(const char* name, int32_t format, int32_t width, int32_t height, int32_t flags,
+                    MemHandle destination);
+LoadResult Tga_Read(const char* name, int32_t format, int32_t width, int32_t height, int32_t flags, int32_t readSize,
+                    MemHandle destination);
+
+}  // namespace image_detail

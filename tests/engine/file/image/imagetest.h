@@ -1,0 +1,107 @@
+#pragma once
+// The picture tests' fixture: a fresh workspace, portals and palettes, and a temporary
+// data folder to put picture files in.
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "engine/file/file.h"
+#include "engine/file/image.h"
+#include "engine/memory/memory.h"
+#include "engine/palette/palette.h"
+#include "engine/portals/portals.h"
+#include "engine/yrl/hostpath.h"
+#include "engine/yrl/yrl.h"
+
+namespace test {
+
+using Bytes = std::vector<uint8_t>;
+
+class ImageTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        std::string pattern = (std::filesystem::temp_directory_path() / "tavrosk-image-XXXXXX").string();
+        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+        root_ = pattern;
+        YRL_ClearDataFolders();
+        ASSERT_EQ(YRL_AddDataFolder(root_.c_str()), 0);
+        ASSERT_NE(Mem_Init(1 << 22), nullptr);
+        File_ResetTable();
+        Portal_Init();
+        ASSERT_EQ(Palette_Init(16), 0);
+        File_InstallPictureReaders();
+        ImageError = 0;
+    }
+    void TearDown() override
+    {
+        // Every reader closes what it opens.
+        for (const FileTrackEntry& e : FileTrackTable)
+            EXPECT_EQ(e.inUse, 0) << e.name;
+        Palette_FreeAll();
+        PaletteReaders = {};
+        Portal_DestroyAll();
+        Mem_Close();
+        YRL_CloseLibrary(YRL_LISTED);
+        YRL_ClearDataFolders();
+        std::error_code ec;
+        std::filesystem::remove_all(root_, ec);
+    }
+
+    void Put(const std::string& name, const Bytes& bytes) const
+    {
+        std::ofstream(root_ / name, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    }
+    Bytes Get(const std::string& name) const
+    {
+        std::ifstream in(root_ / name, std::ios::binary);
+        return Bytes(std::istreambuf_iterator<char>(in), {});
+    }
+    const std::filesystem::path& Root() const { return root_; }
+
+    // A destination block of w × h pixels of the given bytes, every byte 0xAA.
+    static MemHandle Block(int32_t w, int32_t h, int32_t bytesPerPixel = 2)
+    {
+        const MemHandle b = Mem_Alloc(w * h * bytesPerPixel);
+        std::memset(Mem_GetAddress(b), 0xAA, static_cast<size_t>(w * h * bytesPerPixel));
+        return b;
+    }
+    static uint16_t Word(MemHandle b, int32_t w, int32_t x, int32_t y)
+    {
+        const uint8_t* p = Mem_GetAddress(b) + (y * w + x) * 2;
+        return static_cast<uint16_t>(p[0] | p[1] << 8);
+    }
+    static uint8_t Byte(MemHandle b, int32_t offset) { return Mem_GetAddress(b)[offset]; }
+    static std::vector<uint16_t> Words(MemHandle b, int32_t w, int32_t h)
+    {
+        std::vector<uint16_t> v;
+        for (int32_t y = 0; y < h; ++y)
+            for (int32_t x = 0; x < w; ++x)
+                v.push_back(Word(b, w, x, y));
+        return v;
+    }
+    static int32_t UsedBlocks()
+    {
+        int32_t n = 0;
+        for (const MemHandleEntry& e : MemHandles)
+            n += e.state == MEM_USED;
+        return n;
+    }
+    static constexpr uint16_t Rgb565(int r, int g, int b)
+    {
+        return static_cast<uint16_t>((r & 0xF8) << 8 | (g & 0xFC) << 3 | b >> 3);
+    }
+    static constexpr uint16_t kUntouched = 0xAAAA;
+
+private:
+    std::filesystem::path root_;
+};
+
+}  // namespace test
