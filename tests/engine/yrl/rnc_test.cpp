@@ -429,7 +429,7 @@ INSTANTIATE_TEST_SUITE_P(
                     }},
         CraftedCase{"EveryOffsetHighPartAndLength",
                     [](BlockBuilder& b, Bytes& e) {
-                        const Bytes r = Random(4096, 9);
+                        const Bytes r = Random(4096 + 12, 9);
                         for (int i = 0; i < 4096; i += 12) {
                             b.Run(&r[static_cast<size_t>(i)], 0);
                             e.insert(e.end(), r.begin() + i, r.begin() + i + 12);
