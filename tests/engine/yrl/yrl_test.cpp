@@ -415,3 +415,41 @@ TEST(YrlCreate, MakesFilesInsideTheDataFolderOnly)
 }
 
 }  // namespace
+
+namespace {
+
+std::string ReadDisk(const std::string& name)
+{
+    YRL_File* f = YRL_OpenFile(nullptr, name.c_str());
+    if (!f)
+        return "<none>";
+    std::string s = ReadAll(f);
+    YRL_Close(f);
+    return s;
+}
+
+TEST(YrlDataFolders, AreSearchedInOrderAndDefaultToTheCurrentDirectory)
+{
+    test::DataFolder first;
+    test::DataFolder second;
+    first.Put("both.txt", std::string("first"));
+    second.Put("BOTH.TXT", std::string("second"));
+    second.Put("Only/Second.txt", std::string("only second"));
+    YRL_ClearDataFolders();
+    ASSERT_EQ(YRL_AddDataFolder(first.Root().c_str()), 0);
+    ASSERT_EQ(YRL_AddDataFolder(second.Root().c_str()), 0);
+    EXPECT_EQ(YRL_AddDataFolder((first.Root() / "nothing").c_str()), -1);
+    EXPECT_EQ(ReadDisk("Both.Txt"), "first");
+    EXPECT_EQ(ReadDisk("only\\second.txt"), "only second");
+    EXPECT_EQ(ReadDisk(second.Root().string() + "\\both.txt"), "second");
+
+    YRL_ClearDataFolders();
+    const std::filesystem::path before = std::filesystem::current_path();
+    std::filesystem::current_path(second.Root());
+    EXPECT_EQ(ReadDisk("BOTH.TXT"), "second");
+    EXPECT_EQ(ReadDisk(second.Root().string() + "\\ONLY\\SECOND.TXT"), "only second");
+    EXPECT_EQ(ReadDisk(first.Root().string() + "\\both.txt"), "<none>");
+    std::filesystem::current_path(before);
+}
+
+}  // namespace
