@@ -3,9 +3,11 @@
 #include <cstdio>
 
 #include "engine/error/error.h"
+#include "engine/file/file.h"
 #include "engine/memory/memory.h"
 #include "engine/palette/palette.h"
 #include "engine/portals/portals.h"
+#include "engine/sound/sound.h"
 
 // Modules join these two lists in the places their order gives as they land.
 
@@ -13,11 +15,11 @@ int32_t System_Init(int32_t)
 {
     Mem_FreeAll();
     Error_InitTexts();
-    // open-file table reset
+    File_ResetTable();
     // global sprite list reset
     // font slots reset
     // flic handles reset
-    // sound tables reset
+    Sound_Reset();
     Portal_Init();
     Palette_Init(kPaletteSlots);
     Error_MakeWatchPortal();
@@ -29,13 +31,14 @@ int32_t System_Close(int32_t)
     if (ErrorState.stopActive)
         return 0;
     ErrorState.stopActive = 1;
-    // close tracked open files, reporting each
+    File_CloseAll();
     // close every flic
     Palette_FreeAll();
     Portal_DestroyAll();
     // free every font
     // release every loaded sprite
-    // free every sample, every song
+    Sound_FreeAllSamples();
+    Sound_FreeAllSongs();
     Mem_FreeAll();
     ErrorState.stopActive = 0;
     return 0;
