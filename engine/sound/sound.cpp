@@ -288,8 +288,8 @@ int32_t Sound_LoadWav(const char* fileName)
         Error_Handler(text, 0, ERROR_PLACE(kModule));
         return -1;
     }
-    std::lock_guard lock(driftMutex);
-    SoundSample& s = SoundSamples[static_cast<size_t>(slot)];
+    // Built aside and then put in the table, so the drift tick never sees a half-made slot.
+    SoundSample s;
     if (!NewBlock(s, size)) {
         ReleaseBlock(s);
         return -1;
@@ -311,6 +311,8 @@ int32_t Sound_LoadWav(const char* fileName)
         ReleaseBlock(s);
         return -1;
     }
+    std::lock_guard lock(driftMutex);
+    SoundSamples[static_cast<size_t>(slot)] = s;
     return slot;
 }
 
@@ -323,8 +325,7 @@ int32_t Sound_CreateSample(int32_t size, int32_t channels)
     const int32_t slot = FirstFreeSlot();
     if (slot < 0)
         return -1;
-    std::lock_guard lock(driftMutex);
-    SoundSample& s = SoundSamples[static_cast<size_t>(slot)];
+    SoundSample s;
     if (!NewBlock(s, size)) {
         ReleaseBlock(s);
         return -1;
@@ -334,6 +335,8 @@ int32_t Sound_CreateSample(int32_t size, int32_t channels)
         ReleaseBlock(s);
         return -1;
     }
+    std::lock_guard lock(driftMutex);
+    SoundSamples[static_cast<size_t>(slot)] = s;
     return slot;
 }
 
