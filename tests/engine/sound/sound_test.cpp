@@ -121,6 +121,25 @@ TEST_F(SoundTest, LoadsRiffAndRawFilesIntoTheStartRecord)
     EXPECT_EQ(RecordWord(raw, kSosRecLength), 1000u);
 }
 
+TEST_F(SoundTest, ACutFilePlaysWhatItHoldsAndOneWithoutFormatDoesNotStart)
+{
+    // The data chunk claims a second; the file holds 1000 bytes of it.
+    auto cut = datawriters::RiffImage({{"fmt ", datawriters::WavFmtBody({16, 1, 22050})},
+                                       {"data", std::vector<uint8_t>(1000, 0x40), 44100}});
+    const int32_t slot = Sound_LoadWav(Write("cut.wav", cut).c_str());
+    ASSERT_EQ(slot, 0);
+    EXPECT_EQ(RecordWord(slot, kSosRecLength), 1000u);
+    const int32_t v = Sound_PlaySample(slot, -1, -1, -1, 0);
+    Advance(100);
+    EXPECT_EQ(Sound_VoiceDone(v), 1);
+    EXPECT_EQ(Sound_GetVoicePosition(v), 1000);
+
+    const int32_t bare = Sound_LoadWav(Write("bare.wav", datawriters::RiffImage({{"data", std::vector<uint8_t>(64)}})).c_str());
+    ASSERT_EQ(bare, 1);
+    EXPECT_EQ(SoundSamples[1].bits, 0);
+    EXPECT_EQ(Sound_PlaySample(bare, -1, -1, -1, 0), -1);
+}
+
 TEST_F(SoundTest, AMissingFileFillsNoSlot)
 {
     test::ErrorCapture errors;
