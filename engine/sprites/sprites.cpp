@@ -259,7 +259,11 @@ int32_t Sprite_Load(const char* fileName)
     const int32_t length = YRL_Length(file);
     const MemHandle block = length >= 0 && length <= INT32_MAX - 4 ? Mem_Alloc(length + 4) : -1;
     uint8_t* p = block >= 0 ? Mem_GetAddress(block) : nullptr;
-    if (!p || YRL_Read(file, p + 4, length) != length) {
+    // A packed entry is read whole in one call, which answers 0; its faults are the
+    // archive layer's to report.
+    const bool packed = file->hasEntry && file->entry.packed;
+    const int32_t got = p ? YRL_Read(file, p + 4, length) : -1;
+    if (!p || (got != length && !(packed && got == 0))) {
         YRL_Close(file);
         if (block >= 0)
             Mem_Free(block);
@@ -297,7 +301,8 @@ void Sprite_Remove(int32_t sprite)
 
 void Sprite_RemoveAll()
 {
-    for (int32_t i = 0; i < kSpriteListSize; ++i)
+    // From the top, so that the mark comes down with the entries.
+    for (int32_t i = kSpriteListSize - 1; i >= 0; --i)
         if (SpriteList[static_cast<size_t>(i)].block != -1)
             FreeEntry(i);
 }

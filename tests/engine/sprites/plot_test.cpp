@@ -192,6 +192,8 @@ struct FamilyCase {
     SpriteColour colour;
     bool st2;
 };
+void PrintTo(const FamilyCase& c, std::ostream* os) { *os << c.name; }
+
 
 class PlotFamily : public SpriteFixture, public ::testing::WithParamInterface<FamilyCase> {};
 
@@ -420,6 +422,8 @@ struct PlaceCase {
     uint32_t flags;
     int32_t first, last;   // columns covered
 };
+void PrintTo(const PlaceCase& c, std::ostream* os) { *os << c.name; }
+
 
 class Placement : public SpriteFixture, public ::testing::WithParamInterface<PlaceCase> {};
 
@@ -525,6 +529,8 @@ struct MalformedCase {
     std::vector<uint8_t> file;
     bool warns;   // refused with a report (else simply absent)
 };
+void PrintTo(const MalformedCase& c, std::ostream* os) { *os << c.name; }
+
 
 class Malformed : public SpriteFixture, public ::testing::WithParamInterface<MalformedCase> {};
 

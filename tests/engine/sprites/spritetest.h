@@ -30,7 +30,7 @@ protected:
 
     void SetUp() override
     {
-        ASSERT_NE(Mem_Init(1 << 24), nullptr);
+        ASSERT_NE(Mem_Init(1 << 22), nullptr);
         Portal_Init();
         ASSERT_EQ(Palette_Init(kPaletteSlots), 0);
         Sprite_Init();
