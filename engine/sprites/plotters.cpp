@@ -109,8 +109,9 @@ struct OpKey {
     template <class S, bool Span>
     static void Apply(uint8_t* d, uint16_t v, const Ctx& c)
     {
-        if (v != 0 || (Span && S::kDepth16))
-            Pixel_Store(d, S::Colour(v, c));
+        // A select rather than a branch: the loop then vectorises.
+        const uint16_t old = Pixel_Load(d);
+        Pixel_Store(d, v != 0 || (Span && S::kDepth16) ? S::Colour(v, c) : old);
     }
     template <class S>
     static constexpr bool kStraightCopy = false;   // spans only, below
