@@ -10,6 +10,7 @@
 #include "engine/portals/portals.h"
 #include "engine/sound/sound.h"
 #include "engine/sprites/sprites.h"
+#include "engine/text/text.h"
 
 // Modules join these two lists in the places their order gives as they land.
 
@@ -19,7 +20,7 @@ int32_t System_Init(int32_t)
     Error_InitTexts();
     File_ResetTable();
     Sprite_Init();
-    // font slots reset
+    Text_Init();
     // flic handles reset
     Sound_Reset();
     Portal_Init();
@@ -38,7 +39,7 @@ int32_t System_Close(int32_t)
     // close every flic
     Palette_FreeAll();
     Portal_DestroyAll();
-    // free every font
+    Text_FreeAllFonts();
     Sprite_RemoveAll();
     Sound_FreeAllSamples();
     Sound_FreeAllSongs();

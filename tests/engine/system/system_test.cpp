@@ -12,7 +12,7 @@ namespace {
 
 TEST(System, InitAndCloseLeaveNothingAllocated)
 {
-    ASSERT_NE(Mem_Init(1 << 16), nullptr);
+    ASSERT_NE(Mem_Init(1 << 17), nullptr);
     Mem_Alloc(100);
     Mem_Alloc(200);
     ErrorState.reporting = 1;
@@ -23,7 +23,7 @@ TEST(System, InitAndCloseLeaveNothingAllocated)
     EXPECT_EQ(System_Init(0), 0);
     EXPECT_EQ(ErrorState.reporting, 0);
     EXPECT_EQ(ErrorState.textCount, 40);
-    // Only the watch portal's pixels are left, and a fresh palette table.
+    // Only the watch portal's pixels and the built-in font are left, and a fresh palette table.
     ASSERT_EQ(ErrorState.watchPortal, 0);
     const Portal& watch = Portals[0];
     EXPECT_EQ(watch.active, 1);
@@ -35,7 +35,7 @@ TEST(System, InitAndCloseLeaveNothingAllocated)
     int used = 0;
     for (const auto& e : MemHandles)
         used += e.state == MEM_USED;
-    EXPECT_EQ(used, 1);
+    EXPECT_EQ(used, 2);
     EXPECT_EQ(PaletteCount, kPaletteSlots);
     EXPECT_EQ(Palette_Alloc(-1, kPaletteKind16), 0);
 
@@ -49,7 +49,7 @@ TEST(System, InitAndCloseLeaveNothingAllocated)
 TEST(System, WarningWithoutScreenBoxIsDroppedOnceTheWatchPortalExists)
 {
     test::HeadlessPlatform platform;
-    ASSERT_NE(Mem_Init(1 << 16), nullptr);
+    ASSERT_NE(Mem_Init(1 << 17), nullptr);
     System_Init(0);
     ASSERT_GE(ErrorState.watchPortal, 0);
     ErrorState.reporting = 1;
@@ -78,7 +78,7 @@ TEST(System, SecondInitWithoutCloseIsFatal)
     EXPECT_EXIT(
         {
             test::HeadlessPlatform platform;
-            Mem_Init(1 << 16);
+            Mem_Init(1 << 17);
             System_Init(0);
             System_Init(0);
         },
@@ -87,7 +87,7 @@ TEST(System, SecondInitWithoutCloseIsFatal)
 
 TEST(System, CloseDuringAStopDoesNothing)
 {
-    ASSERT_NE(Mem_Init(1 << 16), nullptr);
+    ASSERT_NE(Mem_Init(1 << 17), nullptr);
     const MemHandle h = Mem_Alloc(100);
     ErrorState.stopActive = 1;
     System_Close(0);
@@ -98,7 +98,7 @@ TEST(System, CloseDuringAStopDoesNothing)
 
 TEST(System, CheckPointerAcceptsOnlyTheBlocksBytes)
 {
-    ASSERT_NE(Mem_Init(1 << 16), nullptr);
+    ASSERT_NE(Mem_Init(1 << 17), nullptr);
     test::ErrorCapture errors;
     const MemHandle h = Mem_Alloc(10);
     const uint8_t* p = Mem_GetAddress(h);
