@@ -187,14 +187,14 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(BadTga{"RleCutInAPacket",
                              [] {
                                  Bytes f = Rle24();
-                                 f.resize(f.size() - 2);
+                                 f.erase(f.end() - 2, f.end());
                                  return f;
                              },
                              kImageTruncated},
                       BadTga{"RleCutAfterAHeaderByte",
                              [] {
                                  Bytes f = Rle24();
-                                 f.resize(18 + 4 + 1);
+                                 f.erase(f.begin() + 18 + 4 + 1, f.end());
                                  return f;
                              },
                              kImageTruncated},
@@ -204,7 +204,7 @@ INSTANTIATE_TEST_SUITE_P(
                                  o.width = 3;
                                  o.height = 2;
                                  Bytes f = datawriters::TgaImage(o, Bytes(18, 1));
-                                 f.resize(f.size() - 1);
+                                 f.pop_back();
                                  return f;
                              },
                              kImageTruncated},
