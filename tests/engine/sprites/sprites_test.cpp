@@ -100,8 +100,9 @@ TEST_F(SpriteList_, LongBaseNamesAreKeyedByTheirFirstEightCharactersAndPackedEnt
 
 TEST_F(SpriteList_, LoadsFromTheDiskAfterTheLibraries)
 {
+    const std::vector<uint8_t> file = datawriters::SpriteFile({Frame(4, 1, 3)});
     std::ofstream(dir_ / "DISK.SPR", std::ios::binary)
-        .write(reinterpret_cast<const char*>(datawriters::SpriteFile({Frame(4, 1, 3)}).data()), 30 + 8);
+        .write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
     const int32_t s = Sprite_Load("disk");
     ASSERT_GE(s, 0);
     EXPECT_EQ(Sprite_GetWidth(s), 4);
