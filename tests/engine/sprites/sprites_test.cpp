@@ -392,3 +392,21 @@ TEST_F(SpriteList_, SaveWritesTheFileBytes)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(SpriteList_, TheLogNamesEveryLoadWithItsBlockSize)
+{
+    const std::string path = (dir_ / "sprites.log").string();
+    Sprite_OpenLog(path.c_str());
+    const int32_t s = Sprite_Load("gfx\\unit1");
+    Sprite_Load("gfx\\unit1.spr");
+    Sprite_CloseLog();
+    Sprite_Load("gfx\\unit1");
+    std::ifstream in(path);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string size = std::to_string(Mem_BlockSize(SpriteList[static_cast<size_t>(s)].block));
+    EXPECT_EQ(text, "gfx\\unit1.*:" + size + "\ngfx\\unit1.spr:" + size + "\n");
+}
+
+}  // namespace
