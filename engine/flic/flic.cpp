@@ -173,6 +173,8 @@ void Flic_DecodeFrame(int32_t handle, FlicRecord& f, const uint8_t* head, std::s
     }
 }
 
+void SetupContext(FlicRecord& f);
+
 // Walks chunks from the current offset to the next frame chunk and decodes it; the
 // offset then lies behind it. A chunk that passes the end stops the walk there.
 void Flic_PlayFrame(int32_t handle, FlicRecord& f, bool skipPacked)
@@ -213,6 +215,7 @@ void Flic_PlayFrame(int32_t handle, FlicRecord& f, bool skipPacked)
         }
         const int32_t bodySize = static_cast<int32_t>(size) - kFlicFrameHeadSize;
         if (inMemory) {
+            SetupContext(f);
             Flic_DecodeFrame(handle, f, head,
                              {image + f.offset + kFlicFrameHeadSize, static_cast<size_t>(bodySize)}, skipPacked);
         } else {
@@ -221,6 +224,8 @@ void Flic_PlayFrame(int32_t handle, FlicRecord& f, bool skipPacked)
                 f.offset += static_cast<int32_t>(size);
                 return;
             }
+            // Growing the buffer may have moved the destination's block.
+            SetupContext(f);
             uint8_t* scratch = Mem_GetAddress(FlicState.scratch);
             const int32_t got = scratch ? File_Read(scratch, 1, bodySize, f.file) : 0;
             if (got > 0)

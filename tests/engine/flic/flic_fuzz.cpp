@@ -1,6 +1,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -40,6 +41,8 @@ void PlayFile(const uint8_t* data, size_t size, int32_t portal)
     const uint32_t flags = file[14] & (FLIC_IN_MEMORY | FLIC_PLAY_ONCE | FLIC_CATCH_UP);
     static const std::string name = "flic_fuzz_" + std::to_string(::getpid()) + ".flc";
     static const std::string path = "/tmp/" + name;
+    static const bool cleanup = [] { return std::atexit([] { std::remove(path.c_str()); }) == 0; }();
+    (void)cleanup;
     FILE* f = std::fopen(path.c_str(), "wb");
     if (!f)
         return;
