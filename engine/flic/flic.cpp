@@ -532,10 +532,11 @@ int32_t Flic_NextFrame(int32_t handle)
     if (n == 0 && f.decoded == 0)
         n = 1;
     if (n > 0) {
-        const int32_t todo = (f.flags & FLIC_CATCH_UP) ? std::min(n, kFlicCatchUpFrames) : 1;
+        int32_t todo = (f.flags & FLIC_CATCH_UP) ? std::min(n, kFlicCatchUpFrames) : 1;
+        // A flic played once stops at its last frame, which is then drawn.
+        if (f.flags & FLIC_PLAY_ONCE)
+            todo = std::min(todo, count - f.frame);
         for (int32_t i = 0; i < todo; ++i) {
-            if ((f.flags & FLIC_PLAY_ONCE) && f.frame >= count && f.decoded > 0)
-                break;
             // Packed whole pictures that the same call draws over are not unpacked.
             Flic_Step(handle, f, i < todo - 1);
         }

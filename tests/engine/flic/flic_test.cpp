@@ -567,6 +567,35 @@ TEST_F(FlicTest, PackedFramesFillTheWholePortal)
         ASSERT_EQ(Pixel(tall, p % 8, p / 8), 0);
 }
 
+TEST_F(FlicTest, CatchUpDrawsTheLastPackedFrameOfTheCall)
+{
+    std::vector<std::vector<uint16_t>> pictures;
+    for (int k = 0; k < 4; ++k)
+        pictures.push_back(Picture16(8, 6, k));
+    FlicHeaderFields head = Header(8, 6, 16);
+    head.packedFrames = true;
+    const std::string path = Write("p.flh", datawriters::FlicAnimation16(head, pictures));
+    const int32_t portal = NewPortal(8, 6);
+    auto shows = [&](int frame) {
+        for (int p = 0; p < 48; ++p)
+            if (Pixel(portal, p % 8, p / 8) != pictures[static_cast<size_t>(frame - 1)][static_cast<size_t>(p)])
+                return false;
+        return true;
+    };
+    ASSERT_EQ(Timer_Open(), 0);
+    Flic_StartTimer();
+    Advance(90);   // 6 ticks: frame 3 at 25 frames a second
+    const int32_t h = Flic_Open(path.c_str(), portal, 0, 0, FLIC_CATCH_UP | FLIC_PLAY_ONCE);
+    ASSERT_GE(h, 0);
+    EXPECT_EQ(Flic_NextFrame(h), 3);
+    EXPECT_TRUE(shows(3));
+    Advance(110);  // 14 ticks: the target has wrapped to frame 2; playing once stops at 4
+    EXPECT_EQ(Flic_NextFrame(h), 4);
+    EXPECT_TRUE(shows(4));
+    EXPECT_EQ(Flic_NextFrame(h), 4);
+    Flic_StopTimer();
+}
+
 // ---------------------------------------------------------------- sound tracks
 
 class FlicSoundTest : public FlicTest {
