@@ -716,6 +716,34 @@ TEST_F(FlicSoundTest, WithoutTheTrackFlagOrWithShortChunksTheFlicStaysSilent)
     EXPECT_EQ(Sound_GetSampleData(slot)[0], 0);
 }
 
+TEST_F(FlicSoundTest, ASecondTrackTakesTheRingAndTheFirstFlicGoesOnByTheTicks)
+{
+    const int32_t portal = NewPortal(6, 4);
+    const std::string path = SoundFlic("s.flc", 6);
+    const int32_t a = Flic_Open(path.c_str(), portal, 0, 0, 0);
+    ASSERT_GE(a, 0);
+    EXPECT_EQ(Flic_NextFrame(a), 1);
+    EXPECT_EQ(Flic_NextFrame(a), 1);
+    const int32_t voice = FlicState.trackVoice;
+    ASSERT_GE(voice, 0);
+    const int32_t b = Flic_Open(path.c_str(), portal, 0, 0, 0);
+    ASSERT_GE(b, 0);
+    EXPECT_EQ(FlicSoundRing.owner, b);
+    EXPECT_EQ(Sound_VoiceDone(voice), 1);
+    EXPECT_EQ(FlicHandles[static_cast<size_t>(a)].record.trackPlaying, 0);
+    // The first flic's chunks no longer reach the ring; it steps by the tick counter.
+    EXPECT_EQ(Flic_NextFrame(a), 1);
+    Advance(100);   // 10 frames a second
+    EXPECT_EQ(Flic_NextFrame(a), 2);
+    Advance(100);
+    EXPECT_EQ(Flic_NextFrame(a), 3);
+    EXPECT_EQ(FlicSoundRing.write, 0);
+    EXPECT_EQ(Flic_Close(a), 0);
+    EXPECT_EQ(Flic_Close(b), 0);
+    for (const auto& s : SoundSamples)
+        EXPECT_EQ(s.inUse, 0);
+}
+
 // ---------------------------------------------------------------- engine stop
 
 TEST_F(FlicTest, EngineStopClosesEveryFlic)
