@@ -190,6 +190,22 @@ TEST_P(TransportTest, LostAcknowledgementIsAnsweredAgainAndBlockComesOnce)
     EXPECT_EQ(mesh[1].state.receiveSequence[0], kNetFirstSequence + 2);
 }
 
+TEST_P(TransportTest, NullBufferTakesAndAcknowledgesTheBlock)
+{
+    Mesh mesh(GetParam(), 2);
+    ASSERT_TRUE(mesh.Ok());
+    const auto block = Pattern(kNetPieceSize + 10, 6);
+    int32_t sent = 0, result = -1, size = 0, slot = 0, type = 0;
+    ASSERT_TRUE(mesh.Run(platform.Clock(), {
+        {0, [&] { sent = Net_SendBlock(block.data(), 1, static_cast<int32_t>(block.size()), 1012); }},
+        {1, [&] { result = Net_ReceiveBlock(nullptr, 0, &size, &slot, &type, 1012); }},
+    }));
+    EXPECT_NE(sent, 0);
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(size, kNetPieceSize + 10);
+    EXPECT_EQ(type, 1012);
+}
+
 // ---- several endpoints ------------------------------------------------------
 
 TEST_P(TransportTest, ReceiveFromAnySlotReportsEachSender)
