@@ -157,12 +157,12 @@ TEST_P(TransportTest, LostPieceIsTheOnlyOneSentAgain)
     ASSERT_TRUE(mesh.Run(platform.Clock(), {
         {0, [&] { sent = Net_SendBlock(block.data(), 1, static_cast<int32_t>(block.size()), 1009); }},
         {1, [&] { got = Receive(0, static_cast<int32_t>(block.size())); }},
-    }, 20000, 20000));  // slow ticks: no piece looks late but the lost one
+    }, 20000, 100000));  // slow ticks: no piece looks late but the lost one
     EXPECT_NE(sent, 0);
     ASSERT_EQ(got.result, 0);
     EXPECT_EQ(got.bytes, block);
     EXPECT_GE(log.sent[1], 2);
-    // The hub hands a message over as it is sent, so there no piece can look missing
+    // The hub hands a message over as it is sent, so no piece can look missing
     // but the lost one. Over TCP a piece still in the kernel when a starved receiver
     // asks can be sent twice as well.
     if (GetParam() == NetKind::Loopback) {
