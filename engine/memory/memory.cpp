@@ -396,7 +396,7 @@ MemHandle Mem_NewInt(int32_t value)
     if (h < 0)
         return -1;
     const auto v = static_cast<uint32_t>(value);
-    uint8_t* p = Mem_GetAddress(h);
+    uint8_t* p = MemHandles[static_cast<size_t>(h)].address;
     p[0] = static_cast<uint8_t>(v);
     p[1] = static_cast<uint8_t>(v >> 8);
     p[2] = static_cast<uint8_t>(v >> 16);
@@ -410,7 +410,7 @@ MemHandle Mem_NewString(const char* text)
     const MemHandle h = Mem_Alloc(static_cast<int32_t>(len + 1));
     if (h < 0)
         return -1;
-    std::memcpy(Mem_GetAddress(h), text, len + 1);
+    std::memcpy(MemHandles[static_cast<size_t>(h)].address, text, len + 1);
     return h;
 }
 

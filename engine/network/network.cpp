@@ -485,10 +485,15 @@ int32_t Net_PackRuns(std::span<const uint8_t> source, std::span<uint8_t> destina
     while (i < n) {
         const uint8_t b = source[i];
         if (b != 0x00 && b != 0xFF) {
-            if (!room(1 + 4))
+            // A stretch of literals goes out in one copy.
+            size_t end = i + 1;
+            while (end < n && source[end] != 0x00 && source[end] != 0xFF)
+                ++end;
+            if (!room(end - i + 4))
                 return -1;
-            put(b);
-            ++i;
+            std::memcpy(destination.data() + at, source.data() + i, end - i);
+            at += end - i;
+            i = end;
             continue;
         }
         size_t run = 1;

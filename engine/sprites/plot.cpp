@@ -1,6 +1,7 @@
 // Plot dispatch: placing a frame by its origin and orientation, the inside test, the
 // clip, and the choice of one member of the family.
 
+#include <algorithm>
 #include <cstdio>
 #include <limits>
 
@@ -147,6 +148,32 @@ const PlotMemberTable& Plot_Members()
 
 namespace {
 
+// The mode of a word and its orientation slot; fatal for modes that do not exist.
+bool ModeOf(uint32_t word, int32_t& mode, int32_t& orientation)
+{
+    mode = static_cast<int32_t>(word & 0xFFFF);
+    if (!Plot_ModeKnown(mode)) {
+        char text[64];
+        std::snprintf(text, sizeof text, "Plot Mode %d Not Supported", static_cast<int32_t>(word));
+        Error_Handler(text, 1, ERROR_PLACE(kModule));
+        return false;
+    }
+    orientation = kPlotNormal;
+    if (Plot_ModeOriented(mode))
+        orientation = ((word & PlotFlag_MirrorX) ? kPlotMirrorX : 0) | ((word & PlotFlag_FlipY) ? kPlotFlipY : 0);
+    return true;
+}
+
+// Modes 7 and 8 plot only the rows above the bottom 80 of the portal.
+bool RowCountAllows(int32_t mode, int32_t h)
+{
+    if (mode != PLOT_DISPLACE && mode != PLOT_JITTER)
+        return true;
+    const int32_t limit = Plot_TargetHeight - 80;
+    Plot_RowCount = int64_t{Plot_Y} + h < limit ? h : limit - Plot_Y;
+    return Plot_RowCount > 0;
+}
+
 void Dispatch(int32_t depth, const uint8_t* chunk, uint32_t word)
 {
     const int32_t w = static_cast<int32_t>(U32(chunk + kImageWidthAt));
@@ -163,24 +190,9 @@ void Dispatch(int32_t depth, const uint8_t* chunk, uint32_t word)
         Error_Handler("Sprite Format Not Supported", 1, ERROR_PLACE(kModule));
         return;
     }
-    const int32_t mode = static_cast<int32_t>(word & 0xFFFF);
-    if (!Plot_ModeKnown(mode)) {
-        char text[64];
-        std::snprintf(text, sizeof text, "Plot Mode %d Not Supported", static_cast<int32_t>(word));
-        Error_Handler(text, 1, ERROR_PLACE(kModule));
+    int32_t mode, orientation;
+    if (!ModeOf(word, mode, orientation) || w <= 0 || h <= 0 || !RowCountAllows(mode, h))
         return;
-    }
-    if (w <= 0 || h <= 0)
-        return;
-    int32_t orientation = kPlotNormal;
-    if (Plot_ModeOriented(mode))
-        orientation = ((word & PlotFlag_MirrorX) ? kPlotMirrorX : 0) | ((word & PlotFlag_FlipY) ? kPlotFlipY : 0);
-    if (mode == PLOT_DISPLACE || mode == PLOT_JITTER) {
-        const int32_t limit = Plot_TargetHeight - 80;
-        Plot_RowCount = int64_t{Plot_Y} + h < limit ? h : limit - Plot_Y;
-        if (Plot_RowCount <= 0)
-            return;
-    }
     const PlotMember member =
         Plot_Members().unscaled[static_cast<size_t>(depth)][static_cast<size_t>(kind)]
                                [static_cast<size_t>(inside ? kPlotInside : kPlotClipped)][static_cast<size_t>(mode)]
@@ -189,6 +201,32 @@ void Dispatch(int32_t depth, const uint8_t* chunk, uint32_t word)
         return;
     Plot_Image = chunk;
     member();
+}
+
+void ScaleDispatch(int32_t depth, const uint8_t* chunk, uint32_t word, int32_t sw, int32_t sh)
+{
+    const uint32_t tag = U32(chunk);
+    const int32_t kind = tag == Sprite_Tag("ST2 ") ? kPlotSt2 : tag == Sprite_Tag("RAW ") ? kPlotRaw : -1;
+    int32_t mode, orientation;
+    if (!ModeOf(word, mode, orientation) || kind < 0 || sw <= 0 || sh <= 0 || !RowCountAllows(mode, sh))
+        return;
+    const ScalePlotMember member =
+        Plot_Members().scaled[static_cast<size_t>(depth)][static_cast<size_t>(kind)][static_cast<size_t>(mode)]
+                             [static_cast<size_t>(orientation)];
+    if (!member)
+        return;
+    Plot_Image = chunk;
+    member(sw, sh);
+}
+
+bool LoadPalette()
+{
+    Plot_Palette = Palette_GetAddress(SpritePaletteSlot);
+    if (!Plot_Palette) {
+        Error_Handler("Palette Handle is Invalid", 1, ERROR_PLACE(kModule));
+        return false;
+    }
+    return true;
 }
 
 }  // namespace
@@ -200,12 +238,19 @@ void Plot_Dispatch16(const uint8_t* chunk, uint32_t mode)
 
 void Plot_DispatchPal(const uint8_t* chunk, uint32_t mode)
 {
-    Plot_Palette = Palette_GetAddress(SpritePaletteSlot);
-    if (!Plot_Palette) {
-        Error_Handler("Palette Handle is Invalid", 1, ERROR_PLACE(kModule));
-        return;
-    }
-    Dispatch(kPlotDepthPal, chunk, mode);
+    if (LoadPalette())
+        Dispatch(kPlotDepthPal, chunk, mode);
+}
+
+void ScalePlot_Dispatch16(const uint8_t* chunk, uint32_t mode, int32_t scaledWidth, int32_t scaledHeight)
+{
+    ScaleDispatch(kPlotDepth16, chunk, mode, scaledWidth, scaledHeight);
+}
+
+void ScalePlot_DispatchPal(const uint8_t* chunk, uint32_t mode, int32_t scaledWidth, int32_t scaledHeight)
+{
+    if (LoadPalette())
+        ScaleDispatch(kPlotDepthPal, chunk, mode, scaledWidth, scaledHeight);
 }
 
 namespace {
@@ -262,6 +307,58 @@ void Sprite_PlotFrame(int32_t x, int32_t y, const uint8_t* frame, int64_t availa
         Plot_DispatchPal(chunk, mode);
     else if (colour == Sprite_Tag("64K "))
         Plot_Dispatch16(chunk, mode);
+    else
+        Error_Handler("Sprite Colour Format Not Supported", 1, ERROR_PLACE(kModule));
+}
+
+void Sprite_PlotFrameScaled(int32_t x, int32_t y, int32_t percent, const uint8_t* frame, int64_t available,
+                            uint32_t mode, bool checked)
+{
+    const int64_t p = percent < 0 ? -int64_t{percent} : percent;
+    if (p == 0)
+        return;
+    if (p == 100) {
+        Sprite_PlotFrame(x, y, frame, available, mode, checked);
+        return;
+    }
+    int64_t chunkSize = 0;
+    const uint8_t* chunk = sprite_image::ImageChunk(frame, available, chunkSize);
+    if (!chunk)
+        return;
+    if (!checked && Plot_CheckImage(chunk, chunkSize) != 0) {
+        Error_Handler("Sprite image is malformed", 0, ERROR_PLACE(kModule));
+        return;
+    }
+    if (!LoadTarget())
+        return;
+    const int64_t w = U32(chunk + kImageWidthAt);
+    const int64_t h = U32(chunk + kImageHeightAt);
+    if (w == 0 || h == 0)
+        return;
+    const int64_t sw = std::max<int64_t>(1, w * p / 100);
+    const int64_t sh = std::max<int64_t>(1, h * p / 100);
+    int64_t px = x, py = y;
+    int32_t ox = 0, oy = 0;
+    if (mode & PlotFlag_IgnoreOrigin) {
+    } else if (sprite_image::Point(frame, available, Sprite_Tag("ORGN"), ox, oy)) {
+        // Division truncates toward zero, as the origin's scaling wants.
+        px = (mode & PlotFlag_MirrorX) ? x - ox * p / 100 - sw : x + ox * p / 100;
+        py = (mode & PlotFlag_FlipY) ? y - oy * p / 100 - sh : y + oy * p / 100;
+    } else {
+        px = x - p * (w / 2) / 100;
+        py = y - p * (h / 2) / 100;
+    }
+    constexpr int64_t lo = std::numeric_limits<int32_t>::min(), hi = std::numeric_limits<int32_t>::max();
+    if (px < lo || px > hi || py < lo || py > hi || sw > hi || sh > hi)
+        return;
+    Plot_X = static_cast<int32_t>(px);
+    Plot_Y = static_cast<int32_t>(py);
+    Plot_ScalePercent = static_cast<int32_t>(std::min<int64_t>(p, hi));
+    const uint32_t colour = U32(chunk + kImageColourAt);
+    if (colour == Sprite_Tag("256 "))
+        ScalePlot_DispatchPal(chunk, mode, static_cast<int32_t>(sw), static_cast<int32_t>(sh));
+    else if (colour == Sprite_Tag("64K "))
+        ScalePlot_Dispatch16(chunk, mode, static_cast<int32_t>(sw), static_cast<int32_t>(sh));
     else
         Error_Handler("Sprite Colour Format Not Supported", 1, ERROR_PLACE(kModule));
 }

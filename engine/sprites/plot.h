@@ -81,6 +81,9 @@ constexpr bool Plot_ModeOriented(int32_t mode)
     return mode == PLOT_COPY || mode == PLOT_KEY || mode == PLOT_ADD || mode == PLOT_SUB || mode == PLOT_BLEND;
 }
 
+// Scaled members take the scaled width and height and always clip.
+using ScalePlotMember = void (*)(int32_t scaledWidth, int32_t scaledHeight);
+
 // One slot per combination; null where no member exists (nothing is drawn). Modes
 // without orientation members use the normal slot only.
 struct PlotMemberTable {
@@ -88,6 +91,9 @@ struct PlotMemberTable {
                           kPlotKinds>,
                kPlotDepths>
         unscaled{};
+    std::array<std::array<std::array<std::array<ScalePlotMember, kPlotOrientations>, kPlotModes>, kPlotKinds>,
+               kPlotDepths>
+        scaled{};
     PlotMember& At(int32_t depth, int32_t kind, int32_t place, int32_t mode, int32_t orientation)
     {
         return unscaled[static_cast<size_t>(depth)][static_cast<size_t>(kind)][static_cast<size_t>(place)]
@@ -104,8 +110,14 @@ const PlotMemberTable& Plot_Members();
 // target, Plot_X and Plot_Y must be loaded.
 void Plot_Dispatch16(const uint8_t* chunk, uint32_t mode);
 void Plot_DispatchPal(const uint8_t* chunk, uint32_t mode);
+// The scaled dispatchers: as above, with the scaled size in place of the image's.
+void ScalePlot_Dispatch16(const uint8_t* chunk, uint32_t mode, int32_t scaledWidth, int32_t scaledHeight);
+void ScalePlot_DispatchPal(const uint8_t* chunk, uint32_t mode, int32_t scaledWidth, int32_t scaledHeight);
 
 // Places and plots a frame record of which `available` bytes may be read. `checked`:
 // its image chunk has passed Plot_CheckImage within those bytes (else it is checked
 // here, and a malformed one is refused with a warning).
 void Sprite_PlotFrame(int32_t x, int32_t y, const uint8_t* frame, int64_t available, uint32_t mode, bool checked);
+// The same, scaled by percent (taken as its absolute value; 100 plots unscaled).
+void Sprite_PlotFrameScaled(int32_t x, int32_t y, int32_t percent, const uint8_t* frame, int64_t available,
+                            uint32_t mode, bool checked);

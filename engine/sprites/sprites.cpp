@@ -940,19 +940,17 @@ void Sprite_SetBrightness(int32_t sprite, int32_t level)
 
 // ---- plotting entry points
 
-void Sprite_DirectFrame(int32_t x, int32_t y, int32_t sprite, int32_t frame, uint32_t mode)
+namespace {
+
+// Frame `frame` of a sprite that is to be plotted; null when there is nothing to plot.
+// The whole image is checked the first time it is plotted from its block; a refused
+// image is reported once and never drawn.
+const uint8_t* PlottableFrame(int32_t sprite, int32_t frame, int64_t& frameSize)
 {
-    if (Error_CheckRange(sprite, 0, kSpriteListSize - 1, "Sprite handle in Sprite Direct", ERROR_PLACE(kModule)))
-        return;
-    if (SpriteList[static_cast<size_t>(sprite)].count == -1) {
-        Error_Handler("Sprite handle not initalised in Sprite Direct", 1, ERROR_PLACE(kModule));
-        return;
-    }
     int64_t size = 0;
     const uint8_t* image = Image(sprite, size);
     if (!image)
-        return;
-    // The whole image is checked the first time it is plotted from this block.
+        return nullptr;
     SpriteCheck& check = SpriteChecks[static_cast<size_t>(sprite)];
     const MemHandle block = SpriteList[static_cast<size_t>(sprite)].block;
     if (check.state == 0 || check.block != block || check.size != size) {
@@ -966,11 +964,43 @@ void Sprite_DirectFrame(int32_t x, int32_t y, int32_t sprite, int32_t frame, uin
         }
     }
     if (check.state < 0)
+        return nullptr;
+    return sprite_image::Frame(image, size, frame, frameSize);
+}
+
+}  // namespace
+
+void Sprite_DirectFrame(int32_t x, int32_t y, int32_t sprite, int32_t frame, uint32_t mode)
+{
+    if (Error_CheckRange(sprite, 0, kSpriteListSize - 1, "Sprite handle in Sprite Direct", ERROR_PLACE(kModule)))
+        return;
+    if (SpriteList[static_cast<size_t>(sprite)].count == -1) {
+        Error_Handler("Sprite handle not initalised in Sprite Direct", 1, ERROR_PLACE(kModule));
+        return;
+    }
+    int64_t frameSize = 0;
+    if (const uint8_t* f = PlottableFrame(sprite, frame, frameSize))
+        Sprite_PlotFrame(x, y, f, frameSize, mode, true);
+}
+
+void Sprite_DirectScaledFrame(int32_t x, int32_t y, int32_t percent, int32_t sprite, int32_t frame, uint32_t mode)
+{
+    if (Error_CheckRange(sprite, 0, kSpriteListSize - 1, "Sprite Handle In Direct Scaled", ERROR_PLACE(kModule)))
+        return;
+    if (SpriteList[static_cast<size_t>(sprite)].count == -1) {
+        Error_Handler("Sprite handle not initalised in Direct Scaled", 0, ERROR_PLACE(kModule));
+        return;
+    }
+    if (percent == 0)
         return;
     int64_t frameSize = 0;
-    const uint8_t* f = sprite_image::Frame(image, size, frame, frameSize);
-    if (f)
-        Sprite_PlotFrame(x, y, f, frameSize, mode, true);
+    if (const uint8_t* f = PlottableFrame(sprite, frame, frameSize))
+        Sprite_PlotFrameScaled(x, y, percent, f, frameSize, mode, true);
+}
+
+void Sprite_DirectScaled(int32_t x, int32_t y, int32_t percent, int32_t sprite, uint32_t mode)
+{
+    Sprite_DirectScaledFrame(x, y, percent, sprite, 0, mode);
 }
 
 void Sprite_Direct(int32_t x, int32_t y, int32_t sprite, uint32_t mode)

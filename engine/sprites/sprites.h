@@ -121,6 +121,9 @@ constexpr uint32_t PlotFlag_FlipY = 1u << 31;
 
 void Sprite_DirectFrame(int32_t x, int32_t y, int32_t sprite, int32_t frame, uint32_t mode);
 void Sprite_Direct(int32_t x, int32_t y, int32_t sprite, uint32_t mode);
+// Scaled by percent (its absolute value); 100 is the unscaled plot, 0 draws nothing.
+void Sprite_DirectScaledFrame(int32_t x, int32_t y, int32_t percent, int32_t sprite, int32_t frame, uint32_t mode);
+void Sprite_DirectScaled(int32_t x, int32_t y, int32_t percent, int32_t sprite, uint32_t mode);
 // Plots one frame record (or single-frame image). Its own length word bounds every
 // read, so the record must lie inside the caller's block.
 void Sprite_PlotImage(int32_t x, int32_t y, const uint8_t* frame, uint32_t mode);

@@ -5,6 +5,7 @@
 #include "engine/error/error.h"
 #include "engine/file/file.h"
 #include "engine/file/image.h"
+#include "engine/flic/flic.h"
 #include "engine/memory/memory.h"
 #include "engine/palette/palette.h"
 #include "engine/portals/portals.h"
@@ -21,7 +22,7 @@ int32_t System_Init(int32_t)
     File_ResetTable();
     Sprite_Init();
     Text_Init();
-    // flic handles reset
+    Flic_Init();
     Sound_Reset();
     Portal_Init();
     Palette_Init(kPaletteSlots);
@@ -36,7 +37,7 @@ int32_t System_Close(int32_t)
         return 0;
     ErrorState.stopActive = 1;
     File_CloseAll();
-    // close every flic
+    Flic_CloseAll();
     Palette_FreeAll();
     Portal_DestroyAll();
     Text_FreeAllFonts();

@@ -148,7 +148,10 @@ std::string FormatAddress(const sockaddr_storage& a)
     const auto* v6 = reinterpret_cast<const sockaddr_in6*>(&a);
     inet_ntop(AF_INET6, &v6->sin6_addr, host, sizeof host);
     port = ntohs(v6->sin6_port);
-    return "[" + std::string(host) + "]:" + std::to_string(port);
+    std::string text;
+    text.reserve(sizeof host + 8);
+    text.append("[").append(host).append("]:").append(std::to_string(port));
+    return text;
 }
 
 socklen_t AddressLength(const sockaddr_storage& a)

@@ -5,6 +5,8 @@
 #include <array>
 #include <atomic>
 #include <chrono>
+#include <cstdio>
+#include <string>
 #include <functional>
 #include <future>
 #include <memory>

@@ -596,3 +596,79 @@ INSTANTIATE_TEST_SUITE_P(
     test::CaseName());
 
 }  // namespace
+
+namespace {
+
+// ---- the scaled entry points (their members join later; placement is already theirs)
+
+using ScaledPlot = SpriteFixture;
+
+TEST_F(ScaledPlot, AHundredPercentEitherSignIsTheUnscaledPlot)
+{
+    std::mt19937 rng(99);
+    for (int32_t trial = 0; trial < 40; ++trial) {
+        const Model m = RandomSprite(rng, trial % 2 ? SpriteColour::Pal8 : SpriteColour::Rgb565, trial % 4 < 2);
+        Sprite_RemoveAll();
+        const int32_t s = AddSprite(m.file);
+        const uint32_t modes[] = {1, 2, 3, 4, 5, 9, 12};
+        const uint32_t word = modes[trial % 7] | static_cast<uint32_t>(rng() % 4) << 30;
+        const int32_t x = static_cast<int32_t>(rng() % 50) - 5, y = static_cast<int32_t>(rng() % 40) - 5;
+        Fill(0x3333);
+        Sprite_Direct(x, y, s, word);
+        const std::vector<uint16_t> expected = Screen();
+        for (int32_t percent : {100, -100}) {
+            Fill(0x3333);
+            Sprite_DirectScaled(x, y, percent, s, word);
+            EXPECT_EQ(Screen(), expected) << trial;
+        }
+    }
+}
+
+struct ScaledPlace {
+    const char* name;
+    bool origin;
+    uint32_t flags;
+    int32_t percent;
+    int32_t x, y;   // Plot_X, Plot_Y
+};
+void PrintTo(const ScaledPlace& c, std::ostream* os) { *os << c.name; }
+
+class ScaledPlacement : public SpriteFixture, public ::testing::WithParamInterface<ScaledPlace> {};
+
+TEST_P(ScaledPlacement, PlacesTheScaledImage)
+{
+    datawriters::SpriteFrame f;
+    f.width = 50;
+    f.height = 20;
+    f.pixels.assign(1000, 1);
+    if (GetParam().origin)
+        f.points.push_back({"ORGN", -16, -7});
+    const int32_t s = AddSprite(datawriters::SpriteFile({f}));
+    Plot_X = Plot_Y = -12345;
+    Sprite_DirectScaled(100, 50, GetParam().percent, s, PLOT_COPY | GetParam().flags);
+    EXPECT_EQ(Plot_X, GetParam().x);
+    EXPECT_EQ(Plot_Y, GetParam().y);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Examples, ScaledPlacement,
+    ::testing::Values(ScaledPlace{"CentredWithoutOrigin", false, 0, 50, 100 - 12, 50 - 5},
+                      ScaledPlace{"CentredWhateverTheOrientation", false, PlotFlag_MirrorX | PlotFlag_FlipY, -50, 88, 45},
+                      ScaledPlace{"ByTheScaledOrigin", true, 0, 50, 100 - 8, 50 - 3},
+                      ScaledPlace{"MirroredAndFlippedAboutThePoint", true, PlotFlag_MirrorX | PlotFlag_FlipY, 50,
+                                  100 + 8 - 25, 50 + 3 - 10},
+                      ScaledPlace{"IgnoringTheOrigin", true, PlotFlag_IgnoreOrigin | PlotFlag_MirrorX, 50, 100, 50},
+                      ScaledPlace{"ZeroPercentDrawsNothing", true, 0, 0, -12345, -12345}),
+    test::CaseName());
+
+TEST_F(ScaledPlot, BadHandlesWarnAndDrawNothing)
+{
+    test::ErrorCapture errors;
+    Sprite_DirectScaled(0, 0, 50, -1, PLOT_COPY);
+    EXPECT_TRUE(errors.Contains("Sprite Handle In Direct Scaled"));
+    Sprite_DirectScaled(0, 0, 50, 17, PLOT_COPY);
+    EXPECT_TRUE(errors.Contains("Sprite handle not initalised in Direct Scaled"));
+    EXPECT_EQ(Screen(), std::vector<uint16_t>(static_cast<size_t>(width_ * height_), 0));
+}
+
+}  // namespace

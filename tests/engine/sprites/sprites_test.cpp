@@ -10,7 +10,6 @@
 #include <random>
 #include <string>
 
-#include "engine/sprites/image.h"
 #include "engine/yrl/hostpath.h"
 #include "engine/yrl/yrl.h"
 #include "tests/engine/sprites/spritetest.h"
@@ -22,6 +21,15 @@ namespace {
 
 using namespace spritetest;
 namespace fs = std::filesystem;
+
+uint32_t U32At(const std::vector<uint8_t>& b, size_t at)
+{
+    return static_cast<uint32_t>(b.at(at) | b.at(at + 1) << 8 | b.at(at + 2) << 16) | static_cast<uint32_t>(b.at(at + 3)) << 24;
+}
+uint16_t U16At(const std::vector<uint8_t>& b, size_t at)
+{
+    return static_cast<uint16_t>(b.at(at) | b.at(at + 1) << 8);
+}
 
 datawriters::SpriteFrame Frame(int32_t w, int32_t h, uint16_t v, std::vector<datawriters::SpritePoint> points = {})
 {
@@ -100,8 +108,9 @@ TEST_F(SpriteList_, LongBaseNamesAreKeyedByTheirFirstEightCharactersAndPackedEnt
 
 TEST_F(SpriteList_, LoadsFromTheDiskAfterTheLibraries)
 {
+    const std::vector<uint8_t> file = datawriters::SpriteFile({Frame(4, 1, 3)});
     std::ofstream(dir_ / "DISK.SPR", std::ios::binary)
-        .write(reinterpret_cast<const char*>(datawriters::SpriteFile({Frame(4, 1, 3)}).data()), 30 + 8);
+        .write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
     const int32_t s = Sprite_Load("disk");
     ASSERT_GE(s, 0);
     EXPECT_EQ(Sprite_GetWidth(s), 4);
@@ -161,9 +170,9 @@ TEST_F(SpriteFixture, CreateRawCutsAClippedRectangle)
     EXPECT_EQ(Sprite_GetWidth(s), 3);
     EXPECT_EQ(Sprite_GetHeight(s), 2);
     const std::vector<uint8_t> b = Bytes(s);
-    EXPECT_EQ(sprite_image::U32(b.data()), 20u + 3 * 2 * 2);
-    EXPECT_EQ(sprite_image::U16(b.data() + 24), 28 * width_ + 37);
-    EXPECT_EQ(sprite_image::U16(b.data() + 24 + 6), 29 * width_ + 37);
+    EXPECT_EQ(U32At(b, 0), 20u + 3 * 2 * 2);
+    EXPECT_EQ(U16At(b, 24), 28 * width_ + 37);
+    EXPECT_EQ(U16At(b, 24 + 6), 29 * width_ + 37);
     const int32_t empty = Sprite_CreateRaw(width_, 0, 5, 5);
     EXPECT_EQ(Sprite_GetWidth(empty), 0);
     test::ErrorCapture errors;
@@ -188,20 +197,20 @@ TEST_P(PackSpans, PacksARowAsThePackerDoes)
     ASSERT_GE(s, 0);
     EXPECT_STREQ(SpriteList[static_cast<size_t>(s)].name, "pk");
     const std::vector<uint8_t> b = Bytes(s);
-    ASSERT_EQ(sprite_image::U32(b.data() + 4), Sprite_Tag("ST2 "));
-    EXPECT_EQ(sprite_image::U32(b.data()) + 4, b.size());
-    EXPECT_EQ(sprite_image::U16(b.data() + 24), 1);   // rows
-    EXPECT_EQ(sprite_image::U16(b.data() + 26), 2);   // spans
+    ASSERT_EQ(U32At(b, 4), Sprite_Tag("ST2 "));
+    EXPECT_EQ(U32At(b, 0) + 4, b.size());
+    EXPECT_EQ(U16At(b, 24), 1);   // rows
+    EXPECT_EQ(U16At(b, 26), 2);   // spans
     size_t at = 28;
-    const auto word = [&](size_t n) { return pal ? static_cast<uint16_t>(b[at + n]) : sprite_image::U16(b.data() + at + 2 * n); };
-    EXPECT_EQ(sprite_image::U16(b.data() + at), GetParam().expected[0]);
-    EXPECT_EQ(sprite_image::U16(b.data() + at + 2), 2);
+    const auto word = [&](size_t n) { return pal ? static_cast<uint16_t>(b[at + n]) : U16At(b, at + 2 * n); };
+    EXPECT_EQ(U16At(b, at), GetParam().expected[0]);
+    EXPECT_EQ(U16At(b, at + 2), 2);
     at += 4;
     EXPECT_EQ(word(0), 0x41);
     EXPECT_EQ(word(1), 0x42);
     at += pal ? 2 : 4;
-    EXPECT_EQ(sprite_image::U16(b.data() + at), GetParam().expected[1]);
-    EXPECT_EQ(sprite_image::U16(b.data() + at + 2), 0);
+    EXPECT_EQ(U16At(b, at), GetParam().expected[1]);
+    EXPECT_EQ(U16At(b, at + 2), 0);
     EXPECT_EQ(at + 4, b.size());
 }
 
@@ -277,7 +286,7 @@ TEST_F(SpriteFixture, AppendChunkAddsAnOriginOnce)
     int32_t x = 0, y = 0;
     EXPECT_EQ(Sprite_GetOrigin(s, &x, &y), 0);
     EXPECT_EQ(x, -2);
-    EXPECT_EQ(sprite_image::U32(Bytes(s).data()) + 4, Bytes(s).size());
+    EXPECT_EQ(U32At(Bytes(s), 0) + 4, Bytes(s).size());
     Mem_GetAddress(c)[8] = 9;
     Sprite_AppendChunk(s, c);
     EXPECT_EQ(Sprite_GetOrigin(s, &x, &y), 0);
@@ -380,6 +389,24 @@ TEST_F(SpriteList_, SaveWritesTheFileBytes)
     const std::vector<uint8_t> saved((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     EXPECT_EQ(saved, datawriters::SpriteFile({Frame(3, 2, 7, {{"ORGN", -1, -2}})}));
     EXPECT_EQ(Sprite_Save(3000, "x.spr"), -1);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SpriteList_, TheLogNamesEveryLoadWithItsBlockSize)
+{
+    const std::string path = (dir_ / "sprites.log").string();
+    Sprite_OpenLog(path.c_str());
+    const int32_t s = Sprite_Load("gfx\\unit1");
+    Sprite_Load("gfx\\unit1.spr");
+    Sprite_CloseLog();
+    Sprite_Load("gfx\\unit1");
+    std::ifstream in(path);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string size = std::to_string(Mem_BlockSize(SpriteList[static_cast<size_t>(s)].block));
+    EXPECT_EQ(text, "gfx\\unit1.*:" + size + "\ngfx\\unit1.spr:" + size + "\n");
 }
 
 }  // namespace

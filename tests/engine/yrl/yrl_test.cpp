@@ -181,6 +181,19 @@ TEST_F(YrlLibraries, SizesAndWholeLoads)
     EXPECT_EQ(buf, TextOf(1000));
 }
 
+TEST_F(YrlLibraries, FindFirstLooksInTheLibraryThenOnDisk)
+{
+    YRL_FindRecord r;
+    EXPECT_EQ(YRL_FindFirst(YRL_LISTED, "pics\\b.*", r), 0);
+    EXPECT_TRUE(r.inLibrary);
+    EXPECT_STREQ(r.name, "B.BMP");
+    EXPECT_EQ(YRL_FindFirst(nullptr, "*.TXT", r), 0);
+    EXPECT_FALSE(r.inLibrary);
+    EXPECT_STREQ(r.name, "readme.txt");
+    EXPECT_EQ(YRL_FindFirst(YRL_LISTED, "nothing.*", r), -1);
+    EXPECT_EQ(YRL_FindFirst(YRL_LISTED, "..\\*.*", r), -1);
+}
+
 TEST_F(YrlLibraries, TheSlotsRunOutAt127)
 {
     std::vector<YRL_File*> open;
