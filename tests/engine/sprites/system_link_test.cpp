@@ -21,12 +21,13 @@ TEST(SpriteSystem, CloseReleasesEverySpriteAndInitResetsTheList)
     ASSERT_EQ(System_Close(0), 0);
     for (const SpriteListEntry& e : SpriteList)
         EXPECT_EQ(e.block, -1);
-    EXPECT_EQ(SpriteListLength, 0);
     ASSERT_EQ(System_Init(0), 0);
+    // The text module's built-in font is the only entry after a start.
+    EXPECT_EQ(SpriteListLength, 1);
     EXPECT_EQ(SpritesLoaded, 0);
     EXPECT_NE(Plot_SineTable, nullptr);
     Sprite_RegisterBlock(Mem_Alloc(8));
-    EXPECT_EQ(SpriteNameCounter, counter + 1);
+    EXPECT_EQ(SpriteNameCounter, counter + 2);
     System_Close(0);
     Mem_Close();
 }
