@@ -89,9 +89,11 @@ void Text_ConsolePrintBottom(int32_t x1, int32_t y1, int32_t x2, int32_t y2, con
 int32_t Text_ConsolePrintf(int32_t column, int32_t row, int32_t attribute, int32_t flags, const char* format, ...)
 {
     char text[1024];
+    if (!format)
+        return 0;
     va_list args;
     va_start(args, format);
-    const int n = std::vsnprintf(text, sizeof text, format ? format : "", args);
+    const int n = std::vsnprintf(text, sizeof text, format, args);
     va_end(args);
     if (n <= 0 || static_cast<uint8_t>(text[0]) <= 32)
         return 0;

@@ -252,9 +252,11 @@ void Text_WordWrap(int32_t x, int32_t y, int32_t width, int32_t height, char* te
 int32_t Text_Printf(int32_t x, int32_t y, const char* format, ...)
 {
     char text[kFormatBuffer];
+    if (!format)
+        return 0;
     va_list args;
     va_start(args, format);
-    const int n = std::vsnprintf(text, sizeof text, format ? format : "", args);
+    const int n = std::vsnprintf(text, sizeof text, format, args);
     va_end(args);
     if (n <= 0 || static_cast<uint8_t>(text[0]) <= 32)
         return 0;

@@ -95,8 +95,8 @@ void Exercise(const char* name, uint8_t choice, Reader read, MemHandle (*palette
             std::abort();
     Restart();
     const int32_t before = UsedBlocks();
-    for (int32_t flags : {0, kImageKeepStored}) {
-        const int32_t portal = File_LoadImage(name, flags);
+    for (int32_t loadFlags : {0, kImageKeepStored}) {
+        const int32_t portal = File_LoadImage(name, loadFlags);
         if (portal >= 0) {
             if (Portals[static_cast<size_t>(portal)].paletteSlot >= 0)
                 Palette_Free(Portals[static_cast<size_t>(portal)].paletteSlot);
