@@ -563,7 +563,7 @@ YRL_File* YRL_OpenFile(YRL_Library* library, const char* name)
         slot->entry = entry;
         slot->library = found;
     } else {
-        slot->stream = OpenDisk(upper.c_str(), "rb");
+        slot->stream = OpenDisk(name, "rb");
         if (!slot->stream) {
             YRL_SetError(YRL_FILEERROR);
             return nullptr;
