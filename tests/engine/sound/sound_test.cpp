@@ -89,6 +89,27 @@ TEST_F(SoundTest, OpensDigitalSoundWithTheDriftRunning)
     EXPECT_EQ(Sound_MidiActive(), 0);
     EXPECT_GE(SoundState.driftEvent, 0);
     EXPECT_EQ(Sound_OpenDigital("./"), 0);   // already on
+    // The driver record as detection left it and the open adjusted it.
+    const auto word = [](int at) {
+        const auto& r = SoundState.digitalRecord;
+        return r[static_cast<size_t>(at)] | r[static_cast<size_t>(at) + 1] << 8;
+    };
+    EXPECT_EQ(word(kSosDrvKind), 2);
+    EXPECT_EQ(word(kSosDrvCapabilities) & 0x19, 0x19);
+    EXPECT_EQ(word(kSosDrvFlags), 0x19);
+    EXPECT_EQ(word(kSosDrvSetting68), 120);
+    EXPECT_EQ(word(kSosDrvVoices), 32);
+    EXPECT_EQ(word(kSosDrvSetting6C), 24);
+    EXPECT_EQ(word(kSosDrvBufferSize), 4096);
+    EXPECT_EQ(word(kSosDrvSetting70), 1);
+    // Closing stops every voice and the drift; digital sound is then off.
+    const int32_t v = Load(1.0) >= 0 ? Sound_PlaySample(0, -1, -1, -1, SOUND_LOOP) : -1;
+    ASSERT_EQ(v, 0);
+    Sound_CloseDigital();
+    EXPECT_EQ(Sound_DigitalActive(), 0);
+    EXPECT_EQ(SoundState.driftEvent, -1);
+    EXPECT_EQ(Sound_VoiceDone(v), -1);
+    EXPECT_EQ(sosDIGISamplesPlaying(SoundState.digitalDriver), 0);
 }
 
 TEST_F(SoundTest, LoadsRiffAndRawFilesIntoTheStartRecord)
