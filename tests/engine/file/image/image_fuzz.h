@@ -35,6 +35,12 @@ inline const std::string& Folder()
         Portal_Init();
         Palette_Init(8);
         File_InstallPictureReaders();
+        // Removed at exit through a copy that outlives the function's static.
+        static const std::string* const removeAtExit = new std::string(pattern);
+        std::atexit([] {
+            std::error_code ec;
+            std::filesystem::remove_all(*removeAtExit, ec);
+        });
         return pattern;
     }();
     return folder;
