@@ -44,6 +44,7 @@ struct Event {
     int button = 0;           // 1 left, 2 middle, 3 right
     int clicks = 0;           // mouse down: 2 for a double click
     int width = 0, height = 0;  // resized: new client size
+    intptr_t data = 0;        // wake: what the waker passed
 };
 
 // A packed pixel layout: bits per pixel and the channel masks of one pixel read
@@ -80,8 +81,9 @@ public:
     virtual bool WaitEvent(Event& event, int timeoutMs) = 0;
     // Safe from any thread: makes a waiting WaitEvent return a Quit event.
     virtual void PostQuit() = 0;
-    // Safe from any thread: makes a waiting WaitEvent return a Wake event.
-    virtual void Wake() = 0;
+    // Safe from any thread: queues a Wake event carrying `data` behind the events
+    // already queued.
+    virtual void Wake(intptr_t data = 0) = 0;
     // Shows a frame of the given layout (pitch in bytes), scaled to the client area
     // when `stretch` is set, else unscaled at the top-left corner.
     virtual void PresentFrame(std::span<const uint8_t> bytes, int width, int height, int pitchBytes,

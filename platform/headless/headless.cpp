@@ -71,10 +71,11 @@ void HeadlessWindow::PostQuit()
     Inject(e);
 }
 
-void HeadlessWindow::Wake()
+void HeadlessWindow::Wake(intptr_t data)
 {
     Event e;
     e.type = EventType::Wake;
+    e.data = data;
     Inject(e);
 }
 

@@ -17,7 +17,7 @@ public:
     bool IsOpen() const override;
     bool WaitEvent(Event& event, int timeoutMs) override;
     void PostQuit() override;
-    void Wake() override;
+    void Wake(intptr_t data = 0) override;
     void PresentFrame(std::span<const uint8_t> bytes, int width, int height, int pitchBytes, PixelFormat format,
                       bool stretch) override;
     void SetClientSize(int width, int height) override;

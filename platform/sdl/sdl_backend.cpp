@@ -96,10 +96,11 @@ public:
         SDL_PushEvent(&e);
     }
 
-    void Wake() override
+    void Wake(intptr_t data = 0) override
     {
         SDL_Event e{};
         e.type = WakeEventType();
+        e.user.data1 = reinterpret_cast<void*>(data);
         SDL_PushEvent(&e);
     }
 
@@ -112,7 +113,7 @@ public:
             bytes.size() < static_cast<size_t>(height - 1) * static_cast<size_t>(pitchBytes) +
                                static_cast<size_t>(width) * static_cast<size_t>(bpp))
             return;
-        const uint32_t sdlFormat = bpp == 3 ? SDL_PIXELFORMAT_BGR24
+        const uint32_t sdlFormat = bpp == 3 ? static_cast<uint32_t>(SDL_PIXELFORMAT_BGR24)
                                             : SDL_MasksToPixelFormatEnum(16, format.red, format.green, format.blue, 0);
         if (sdlFormat == SDL_PIXELFORMAT_UNKNOWN)
             return;
@@ -290,6 +291,7 @@ private:
         out = Event{};
         if (e.type == WakeEventType()) {
             out.type = EventType::Wake;
+            out.data = reinterpret_cast<intptr_t>(e.user.data1);
             return true;
         }
         switch (e.type) {
