@@ -161,6 +161,7 @@ TEST_F(WinShellTest, ScreenSaverAndGrabAreGivenBack)
 {
     Window().SetScreenSaver(true);
     Run([&] {
+        Sync();   // the loop runs: the saver was switched off before it
         EXPECT_FALSE(Window().ScreenSaverEnabled());
         Key(68, true, platform::ModCtrl);   // Ctrl+F11: fix the cursor
         Sync();
