@@ -53,10 +53,8 @@ void Vesa_ProbeMode(int32_t row)
     e.offered = 0;
     if (!WinDisplay.directDraw)
         return;
-    // A depth of 15 is shown as 16.
-    const int32_t bits = e.bits == 15 ? 16 : e.bits;
     for (const auto& m : WinDisplay.displayModes)
-        if (m.width == e.width && m.height == e.height && m.bits == bits)
+        if (m.width == e.width && m.height == e.height && m.bits == e.bits)
             e.offered = 1;
 }
 
