@@ -3,7 +3,11 @@
 #include <cstdio>
 
 #include "engine/error/error.h"
+#include "engine/file/file.h"
 #include "engine/memory/memory.h"
+#include "engine/palette/palette.h"
+#include "engine/portals/portals.h"
+#include "engine/sound/sound.h"
 
 // Modules join these two lists in the places their order gives as they land.
 
@@ -11,13 +15,13 @@ int32_t System_Init(int32_t)
 {
     Mem_FreeAll();
     Error_InitTexts();
-    // open-file table reset
+    File_ResetTable();
     // global sprite list reset
     // font slots reset
     // flic handles reset
-    // sound tables reset
-    // Portal_Init
-    // palette table
+    Sound_Reset();
+    Portal_Init();
+    Palette_Init(kPaletteSlots);
     Error_MakeWatchPortal();
     return 0;
 }
@@ -27,13 +31,14 @@ int32_t System_Close(int32_t)
     if (ErrorState.stopActive)
         return 0;
     ErrorState.stopActive = 1;
-    // close tracked open files, reporting each
+    File_CloseAll();
     // close every flic
-    // free every palette
-    // Portal_DestroyAll
+    Palette_FreeAll();
+    Portal_DestroyAll();
     // free every font
     // release every loaded sprite
-    // free every sample, every song
+    Sound_FreeAllSamples();
+    Sound_FreeAllSongs();
     Mem_FreeAll();
     ErrorState.stopActive = 0;
     return 0;
@@ -41,8 +46,7 @@ int32_t System_Close(int32_t)
 
 void Error_MakeWatchPortal()
 {
-    // Portals are not built yet: no watch portal, so reports go to the message box.
-    ErrorState.watchPortal = -1;
+    ErrorState.watchPortal = Portal_Create(168, 168, 168, 168, 0, 0, 2, 0);
 }
 
 const void* Error_CheckPointer(const void* pointer, int32_t handle, const char* module, int32_t line,

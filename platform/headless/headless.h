@@ -1,9 +1,11 @@
 #pragma once
 // Parts of the headless backend that tests reach into.
 
+#include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 #include "platform/platform.h"
@@ -86,6 +88,40 @@ public:
     bool IsOpen() const override { return false; }
     void Lock() override {}
     void Unlock() override {}
+};
+
+// A silent device paced by a clock: every period it pulls the frames that fell due
+// since it opened (rate * elapsed time), so on a virtual clock the mixer runs exactly
+// as far as the clock has been advanced. What it pulled is kept for tests.
+class ClockAudio final : public AudioDevice {
+public:
+    explicit ClockAudio(Clock& clock, uint64_t periodMicros = 10000, size_t keptFrames = 22050 * 8);
+    ~ClockAudio() override;
+    bool Open(int rate, Mixer mixer) override;
+    void Close() override;
+    bool IsOpen() const override;
+    void Lock() override;
+    void Unlock() override;
+
+    // Test side.
+    uint64_t FramesPulled() const;
+    // Interleaved stereo pulled since the last call (the latest keptFrames at most).
+    std::vector<int16_t> TakeOutput();
+
+private:
+    void Run();
+    Clock& clock_;
+    const uint64_t period_;
+    const size_t keptFrames_;
+    mutable std::mutex mutex_;     // guards the mixer call and the kept output
+    Mixer mixer_;
+    int rate_ = 0;
+    uint64_t start_ = 0;
+    uint64_t pulled_ = 0;
+    std::deque<int16_t> kept_;
+    std::thread thread_;
+    std::atomic<bool> open_{false};
+    std::atomic<bool> stop_{false};
 };
 
 // The headless backend itself, for tests that need its window or clock by type.

@@ -9,6 +9,7 @@
 
 #include "platform/headless/headless.h"
 #include "platform/platform.h"
+#include "platform/sdl/sdl_audio.h"
 
 namespace platform {
 
@@ -345,13 +346,14 @@ class SdlBackend final : public Backend {
 public:
     ~SdlBackend() override
     {
+        audio_->Close();
         window_.Close();
         SDL_Quit();
     }
     std::string_view Name() const override { return "sdl"; }
     Clock& GetClock() override { return clock_; }
     Window& GetWindow() override { return window_; }
-    AudioDevice& GetAudio() override { return audio_; }
+    AudioDevice& GetAudio() override { return *audio_; }
     void MessageBox(std::string_view caption, std::string_view text, MessageIcon icon) override
     {
         std::string c(caption), t(text);
@@ -365,7 +367,7 @@ public:
 private:
     SteadyClock clock_;
     SdlWindow window_;
-    NullAudio audio_;
+    std::unique_ptr<AudioDevice> audio_ = CreateSdlAudio();
 };
 
 }  // namespace

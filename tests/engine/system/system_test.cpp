@@ -4,6 +4,8 @@
 
 #include "engine/error/error.h"
 #include "engine/memory/memory.h"
+#include "engine/palette/palette.h"
+#include "engine/portals/portals.h"
 #include "tests/support/testsupport.h"
 
 namespace {
@@ -21,9 +23,66 @@ TEST(System, InitAndCloseLeaveNothingAllocated)
     EXPECT_EQ(System_Init(0), 0);
     EXPECT_EQ(ErrorState.reporting, 0);
     EXPECT_EQ(ErrorState.textCount, 40);
+    // Only the watch portal's pixels are left, and a fresh palette table.
+    ASSERT_EQ(ErrorState.watchPortal, 0);
+    const Portal& watch = Portals[0];
+    EXPECT_EQ(watch.active, 1);
+    EXPECT_EQ(watch.width, 168);
+    EXPECT_EQ(watch.height, 168);
+    EXPECT_EQ(watch.visibleWidth, 168);
+    EXPECT_EQ(watch.bytesPerPixel, 2);
+    EXPECT_EQ(watch.spriteList, -1);
+    int used = 0;
     for (const auto& e : MemHandles)
-        ASSERT_EQ(e.state, MEM_FREE);
+        used += e.state == MEM_USED;
+    EXPECT_EQ(used, 1);
+    EXPECT_EQ(PaletteCount, kPaletteSlots);
+    EXPECT_EQ(Palette_Alloc(-1, kPaletteKind16), 0);
+
+    EXPECT_EQ(System_Close(0), 0);
+    EXPECT_EQ(Portals[0].active, 0);
+    EXPECT_EQ(PaletteCount, -1);
+    EXPECT_EQ(MemWorkspace.free, MemWorkspace.size);
     Mem_Close();
+}
+
+TEST(System, WarningWithoutScreenBoxIsDroppedOnceTheWatchPortalExists)
+{
+    test::HeadlessPlatform platform;
+    ASSERT_NE(Mem_Init(1 << 16), nullptr);
+    System_Init(0);
+    ASSERT_GE(ErrorState.watchPortal, 0);
+    ErrorState.reporting = 1;
+    ErrorState.screenBox = nullptr;
+    Error_Handler("dropped", 0, ERROR_PLACE("t"));   // would end the process if it reached the box
+    EXPECT_EQ(ErrorState.handlerActive, 0);
+    ErrorState.reporting = 0;
+    System_Close(0);
+    Mem_Close();
+}
+
+TEST(System, WarningBeforeTheWatchPortalEndsTheProgram)
+{
+    EXPECT_EXIT(
+        {
+            test::HeadlessPlatform platform;
+            Error_InitTexts();
+            ErrorState.reporting = 1;
+            Error_Handler("boxed", 0, ERROR_PLACE("t"));
+        },
+        ::testing::ExitedWithCode(1), "ONLY A WARNING");
+}
+
+TEST(System, SecondInitWithoutCloseIsFatal)
+{
+    EXPECT_EXIT(
+        {
+            test::HeadlessPlatform platform;
+            Mem_Init(1 << 16);
+            System_Init(0);
+            System_Init(0);
+        },
+        ::testing::ExitedWithCode(1), "Palettes Already Allocated");
 }
 
 TEST(System, CloseDuringAStopDoesNothing)

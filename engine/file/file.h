@@ -1,0 +1,62 @@
+#pragma once
+// Buffered files: the one door through which the engine and the game read and write
+// files. Reads look in the listed archive libraries first, then on disk; writes always
+// create a disk file. A handle is an archive open-file slot; null means failure.
+
+#include <array>
+#include <cstdint>
+
+#include "engine/memory/memory.h"
+#include "engine/yrl/yrl.h"
+
+constexpr int32_t kFileTrackEntries = 30;
+constexpr int32_t kFileNameLength = 128;
+constexpr int32_t kFileKeyLength = 64;
+
+struct FileTrackEntry {
+    int32_t inUse = 0;
+    char name[kFileNameLength] = {};
+    YRL_File* handle = nullptr;
+};
+
+extern std::array<FileTrackEntry, kFileTrackEntries> FileTrackTable;
+
+YRL_File* File_Open(const char* name, const char* mode);
+int32_t File_Close(YRL_File* handle);
+int32_t File_Read(void* buffer, int32_t size, int32_t count, YRL_File* handle);
+int32_t File_Write(const void* buffer, int32_t size, int32_t count, YRL_File* handle);
+int32_t File_Seek(YRL_File* handle, int32_t offset, int32_t origin);
+int32_t File_Tell(YRL_File* handle);
+int32_t File_Length(YRL_File* handle);
+int32_t File_Eof(YRL_File* handle);
+int32_t File_GetChar(YRL_File* handle);
+int32_t File_PutChar(int32_t byte, YRL_File* handle);
+int32_t File_PutString(const char* text, YRL_File* handle);
+// One line, its line feed (and any carriage return before it) kept; null at the end.
+char* File_GetString(char* buffer, int32_t size, YRL_File* handle);
+
+// Reads a file into buffer, which holds bufferSize bytes: from offset, length bytes
+// or (length -1) to the end. 0, or -1 with a warning when it cannot be opened.
+int32_t File_Load(const char* name, void* buffer, int32_t offset, int32_t length, int32_t bufferSize);
+int32_t File_Save(const char* name, const void* buffer, int32_t length);
+int32_t File_Size(const char* name);
+MemHandle File_LoadHandle(const char* name);
+int32_t File_SaveHandle(const char* name, MemHandle handle);
+
+void File_CloseAll();
+void File_ResetTable();
+void File_StartTrack(const char* logName);
+void File_StopTrack();
+int32_t File_CheckChunks(MemHandle handle);
+
+// Keyed text files (nothing in the game sets a key).
+void File_SetKey(const char* key);
+// Decodes raw coded bytes into at most size - 1 characters of text; returns how many
+// it stored. Carriage returns are dropped and it stops after a line feed.
+int32_t File_UnscrambleLine(const uint8_t* raw, int32_t rawLength, char* text, int32_t size, int32_t* consumed);
+// Whole blocks each way: n characters take n + 1 coded bytes.
+void File_ScrambleBlock(const char* text, int32_t length, uint8_t* coded);
+void File_UnscrambleBlock(const uint8_t* coded, int32_t length, char* text);
+
+int32_t File_GetDir(char* buffer);
+int32_t File_ChangeDir(const char* path);

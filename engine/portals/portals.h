@@ -1,0 +1,93 @@
+#pragma once
+// Portals: off-screen pictures in blocks of the memory workspace. Every drawing call
+// targets CurrentPortal; screens are composed by copying portals into each other.
+
+#include <array>
+#include <cstdint>
+#include <cstring>
+
+#include "engine/memory/memory.h"
+
+constexpr int32_t kPortalCount = 100;
+constexpr int32_t kPortalSpriteEntryBytes = 40;
+
+// Copy-mode word: bits 0..15 the mode, bit 30 mirror, bit 31 flip.
+constexpr uint32_t kPortalMirror = 1u << 30;
+constexpr uint32_t kPortalFlip = 1u << 31;
+
+struct Portal {
+    int32_t active = 0;
+    MemHandle pixels = 0;          // width x height x bytes per pixel
+    int32_t displayFlag = 0;
+    int32_t displayMode = 0;       // 1..15
+    int32_t updateFlag = 0;        // cleared when the portal is shown
+    int32_t bytesPerPixel = 0;     // 1, 2 or 3; the engine's pictures are 2 (RGB565)
+    int32_t width = 0;
+    int32_t height = 0;
+    int32_t stride = 0;            // bytes from one row to the next
+    int32_t visibleWidth = 0;
+    int32_t visibleHeight = 0;
+    int32_t visibleRowBytes = 0;
+    int32_t visibleStart = 0;      // byte offset of the visible window's first pixel
+    MemHandle spriteList = 0;      // -1: none
+    int32_t paletteSlot = 0;       // -1: the default slot
+    int32_t screenX = 0;
+    int32_t screenY = 0;
+    int32_t reserved1 = 0;
+    int32_t reserved2 = 0;
+    int32_t spriteCapacity = 0;
+    int32_t spriteCount = 0;
+    int32_t visibleX = 0;
+    int32_t visibleY = 0;
+};
+
+extern std::array<Portal, kPortalCount> Portals;
+extern int32_t CurrentPortal;
+extern std::array<int32_t, 64> PortalBlendTable;
+
+// Drops one reference of a sprite of the global sprite list; installed by the sprite
+// module so that destroying a portal releases what its sprite list holds.
+extern void (*PortalSpriteRelease)(int32_t sprite);
+// Called after every presentation of a portal (tests watch transitions through it).
+extern void (*PortalDisplayHook)(int32_t index);
+
+void Portal_Init();
+int32_t Portal_Create(int32_t width, int32_t height, int32_t visibleWidth, int32_t visibleHeight, int32_t visibleX,
+                      int32_t visibleY, int32_t bytesPerPixel, int32_t spriteCapacity);
+void Portal_Destroy(int32_t index);
+void Portal_DestroyAll();
+int32_t Portal_Select(int32_t index);
+// The portal's record; null when the index is out of range.
+Portal* Portal_GetInfo(int32_t index);
+void Portal_SetPosition(int32_t x, int32_t y);
+void Portal_SetDisplay(int32_t flag, int32_t mode, int32_t x, int32_t y);
+void Portal_SetVisible(int32_t left, int32_t top, int32_t width, int32_t height);
+void Portal_Clear(int32_t colour);
+void Portal_SetBlendLevel(int32_t level);
+void Portal_BlockCopy(int32_t source, int32_t sx, int32_t sy, int32_t width, int32_t height, int32_t destination,
+                      int32_t dx, int32_t dy, uint32_t modeWord);
+void Portal_Copy(int32_t source, int32_t x, int32_t y, int32_t destination, uint32_t modeWord);
+void Portal_ScaledCopy16(int32_t source, int32_t sx, int32_t sy, int32_t sw, int32_t sh, int32_t destination,
+                         int32_t dx, int32_t dy, int32_t dw, int32_t dh);
+void Portal_ScaledCopy16Key(int32_t source, int32_t sx, int32_t sy, int32_t sw, int32_t sh, int32_t destination,
+                            int32_t dx, int32_t dy, int32_t dw, int32_t dh);
+// Shows the portal's visible window at its screen position.
+int32_t Portal_Display(int32_t index);
+
+// ---- helpers for the drawing modules (no reports)
+
+// The record of an active portal whose pixel block is in use; null otherwise.
+Portal* Portal_Active(int32_t index);
+// First byte of an active portal's pixel block; null when there is none.
+uint8_t* Portal_PixelBase(const Portal& portal);
+// Bytes of the pixel block (0 when there is none).
+int32_t Portal_PixelBytes(const Portal& portal);
+
+// Pixel words are read and written through memcpy: workspace blocks have no alignment.
+inline uint16_t Pixel_Load(const uint8_t* p)
+{
+    uint16_t v;
+    std::memcpy(&v, p, 2);
+    return v;
+}
+inline void Pixel_Store(uint8_t* p, uint16_t v) { std::memcpy(p, &v, 2); }

@@ -1,0 +1,164 @@
+#include "engine/yrl/hostpath.h"
+
+#include <dirent.h>
+#include <sys/stat.h>
+
+#include <array>
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+std::array<std::string, kYrlDataFolders> DataFolders;
+int32_t DataFolderCount = 0;
+
+char Lower(char c)
+{
+    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+bool SameNoCase(const char* a, const char* b)
+{
+    for (; *a && *b; ++a, ++b)
+        if (Lower(*a) != Lower(*b))
+            return false;
+    return *a == *b;
+}
+
+bool IsDir(const std::string& path)
+{
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool Exists(const std::string& path)
+{
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0;
+}
+
+// The entry of folder whose name equals component ignoring case: the exact spelling
+// first, else the first in byte order, so the choice never depends on the disk.
+bool FindComponent(const std::string& folder, const std::string& component, std::string& found)
+{
+    if (Exists(folder + "/" + component)) {
+        found = component;
+        return true;
+    }
+    DIR* dir = ::opendir(folder.c_str());
+    if (!dir)
+        return false;
+    bool any = false;
+    while (const dirent* e = ::readdir(dir)) {
+        if (SameNoCase(e->d_name, component.c_str()) && (!any || std::strcmp(e->d_name, found.c_str()) < 0)) {
+            found = e->d_name;
+            any = true;
+        }
+    }
+    ::closedir(dir);
+    return any;
+}
+
+bool ResolveIn(const std::string& root, const std::vector<std::string>& parts, YrlResolve kind, std::string& out)
+{
+    std::string path = root;
+    for (size_t i = 0; i < parts.size(); ++i) {
+        const bool last = i + 1 == parts.size();
+        std::string found;
+        if (FindComponent(path, parts[i], found)) {
+            path += "/" + found;
+            if (!last && !IsDir(path))
+                return false;
+        } else if (last && kind == YrlResolve::ForCreate) {
+            path += "/" + parts[i];
+        } else {
+            return false;
+        }
+    }
+    if (kind == YrlResolve::Folder && !IsDir(path))
+        return false;
+    if (kind == YrlResolve::Existing && IsDir(path))
+        return false;
+    out = path;
+    return true;
+}
+
+}  // namespace
+
+int32_t YRL_AddDataFolder(const char* hostPath)
+{
+    if (!hostPath || DataFolderCount >= kYrlDataFolders)
+        return -1;
+    char real[PATH_MAX];
+    if (!::realpath(hostPath, real) || !IsDir(real))
+        return -1;
+    DataFolders[static_cast<size_t>(DataFolderCount++)] = real;
+    return 0;
+}
+
+void YRL_ClearDataFolders()
+{
+    for (auto& f : DataFolders)
+        f.clear();
+    DataFolderCount = 0;
+}
+
+bool YRL_ResolveName(const char* name, YrlResolve kind, std::string& hostPath)
+{
+    errno = ENOENT;
+    if (!name || !*name)
+        return false;
+    std::string text(name);
+    for (char& c : text)
+        if (c == '\\')
+            c = '/';
+    if (text.size() >= 2 && text[1] == ':' && ((text[0] >= 'A' && text[0] <= 'Z') || (text[0] >= 'a' && text[0] <= 'z')))
+        text.erase(0, 2);
+
+    std::vector<std::string> roots;
+    if (DataFolderCount == 0)
+        roots.emplace_back(".");
+    for (int32_t i = 0; i < DataFolderCount; ++i)
+        roots.push_back(DataFolders[static_cast<size_t>(i)]);
+
+    // A host path that names a data folder keeps to that folder.
+    if (!text.empty() && text[0] == '/') {
+        for (int32_t i = 0; i < DataFolderCount; ++i) {
+            const std::string& f = DataFolders[static_cast<size_t>(i)];
+            if (text.compare(0, f.size(), f) == 0 && (text.size() == f.size() || text[f.size()] == '/')) {
+                roots.assign(1, f);
+                text.erase(0, f.size());
+                break;
+            }
+        }
+    }
+
+    std::vector<std::string> parts;
+    size_t pos = 0;
+    while (pos <= text.size()) {
+        size_t end = text.find('/', pos);
+        if (end == std::string::npos)
+            end = text.size();
+        std::string part = text.substr(pos, end - pos);
+        pos = end + 1;
+        if (part.empty() || part == ".")
+            continue;
+        if (part == "..")
+            return false;
+        parts.push_back(std::move(part));
+    }
+    if (parts.empty() && kind != YrlResolve::Folder)
+        return false;
+
+    for (const std::string& root : roots) {
+        if (ResolveIn(root, parts, kind, hostPath)) {
+            errno = 0;
+            return true;
+        }
+    }
+    errno = ENOENT;
+    return false;
+}

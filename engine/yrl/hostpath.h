@@ -1,0 +1,24 @@
+#pragma once
+// Turns the names the game and its data use (backslashes, drive letters, ".", any
+// case) into paths on this machine. Every name resolves inside one of the data
+// folders: each component is matched case-insensitively against the real folders, and
+// a name with ".." resolves to nothing, like a missing file. A drive letter or a
+// leading backslash means the top of a data folder.
+
+#include <cstdint>
+#include <string>
+
+constexpr int32_t kYrlDataFolders = 8;
+
+// Adds a folder (a path on this machine) to the data folders, searched in the order
+// added. 0, or -1 when it is not a folder or the table is full. With none added, the
+// current directory is the only data folder.
+int32_t YRL_AddDataFolder(const char* hostPath);
+void YRL_ClearDataFolders();
+
+enum class YrlResolve { Existing, ForCreate, Folder };
+
+// The host path of a name, or false (errno ENOENT) when it cannot be resolved inside
+// the data folders. ForCreate needs only the folders to exist; the last component
+// keeps its spelling when no file of that name exists yet.
+bool YRL_ResolveName(const char* name, YrlResolve kind, std::string& hostPath);

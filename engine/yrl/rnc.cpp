@@ -1,0 +1,606 @@
+#include "engine/yrl/rnc.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <new>
+#include <vector>
+
+RncState RncUnpackState;
+
+namespace {
+
+constexpr std::array<uint16_t, 256> MakeCrcTable()
+{
+    std::array<uint16_t, 256> table{};
+    for (uint32_t i = 0; i < 256; ++i) {
+        uint32_t v = i;
+        for (int b = 0; b < 8; ++b)
+            v = (v & 1) ? (v >> 1) ^ 0xA001 : v >> 1;
+        table[i] = static_cast<uint16_t>(v);
+    }
+    return table;
+}
+
+constexpr std::array<uint16_t, 256> kCrcTable = MakeCrcTable();
+
+inline uint16_t CrcByte(uint16_t crc, uint8_t b)
+{
+    return static_cast<uint16_t>(kCrcTable[(crc ^ b) & 0xFF] ^ (crc >> 8));
+}
+
+void PutLong(uint8_t* p, uint32_t v)
+{
+    p[0] = static_cast<uint8_t>(v >> 24);
+    p[1] = static_cast<uint8_t>(v >> 16);
+    p[2] = static_cast<uint8_t>(v >> 8);
+    p[3] = static_cast<uint8_t>(v);
+}
+
+void PutWord(uint8_t* p, uint16_t v)
+{
+    p[0] = static_cast<uint8_t>(v >> 8);
+    p[1] = static_cast<uint8_t>(v);
+}
+
+}  // namespace
+
+void Rnc_InitCrcTable()
+{
+    // The table is built at compile time; kept as the named start step.
+}
+
+uint16_t Rnc_Crc(const uint8_t* data, int32_t length, uint16_t crc)
+{
+    for (int32_t i = 0; i < length; ++i)
+        crc = CrcByte(crc, data[i]);
+    return crc;
+}
+
+uint32_t Rnc_ReadLong(const uint8_t* p)
+{
+    return (uint32_t{p[0]} << 24) | (uint32_t{p[1]} << 16) | (uint32_t{p[2]} << 8) | uint32_t{p[3]};
+}
+
+// ---------------------------------------------------------------------------------
+// Unpacking
+
+int32_t Rnc_Unpack(const uint8_t* input, int32_t inputSize, uint8_t* output, int32_t outputSize)
+{
+    RncUnpackState.result = 0;
+    if (!input || inputSize < kRncHeaderSize || input[0] != 'R' || input[1] != 'N' || input[2] != 'C' ||
+        input[3] != 2)
+        return 0;
+    const uint32_t unpacked = Rnc_ReadLong(input + 4);
+    const uint32_t packed = Rnc_ReadLong(input + 8);
+    RncUnpackState.unpackedSize = unpacked;
+    RncUnpackState.packedSize = packed;
+    // Nothing is written unless the whole unpacked size fits the output.
+    if (!output || outputSize < 0 || unpacked > static_cast<uint32_t>(outputSize))
+        return 0;
+
+    const uint8_t* in = input + kRncHeaderSize;
+    const uint8_t* const inEnd =
+        in + std::min<uint32_t>(packed, static_cast<uint32_t>(inputSize - kRncHeaderSize));
+    uint8_t* out = output;
+    uint8_t* const outEnd = output + unpacked;
+
+    // Flag bits come MSB first; the next flag byte is fetched only when a bit is
+    // wanted and the current one is used up, raw bytes from the same pointer.
+    uint32_t flags = 0;
+    int bits = 0;
+    bool bad = false;
+    auto bit = [&]() -> uint32_t {
+        if (bits == 0) {
+            if (in >= inEnd) {
+                bad = true;
+                return 0;
+            }
+            flags = *in++;
+            bits = 8;
+        }
+        --bits;
+        return (flags >> bits) & 1;
+    };
+    auto byte = [&]() -> uint32_t {
+        if (in >= inEnd) {
+            bad = true;
+            return 0;
+        }
+        return *in++;
+    };
+
+    bit();
+    bit();
+    while (!bad) {
+        if (!bit()) {
+            const uint32_t v = byte();
+            if (bad || out >= outEnd)
+                break;
+            *out++ = static_cast<uint8_t>(v);
+            continue;
+        }
+        uint32_t length;
+        uint32_t offset;
+        if (!bit()) {
+            length = 4 + bit();
+            if (bit()) {
+                length = ((length - 1) << 1) | bit();
+                if (length == 9) {
+                    uint32_t v = bit() << 3;
+                    v |= bit() << 2;
+                    v |= bit() << 1;
+                    v |= bit();
+                    const uint32_t count = (v + 3) * 4;
+                    if (bad || count > static_cast<uint32_t>(inEnd - in) || count > static_cast<uint32_t>(outEnd - out)) {
+                        bad = true;
+                        break;
+                    }
+                    std::memcpy(out, in, count);
+                    out += count;
+                    in += count;
+                    continue;
+                }
+            }
+        } else if (!bit()) {
+            length = 2;
+            offset = byte() + 1;
+            goto copy;
+        } else if (!bit()) {
+            length = 3;
+        } else {
+            const uint32_t b = byte();
+            if (bad)
+                break;
+            if (b == 0) {
+                if (!bit())
+                    break;   // end of the data (or a missing last bit)
+                continue;
+            }
+            length = b + 8;
+        }
+        {
+            uint32_t high = 0;
+            if (bit()) {
+                high = bit();
+                if (bit()) {
+                    high = ((high << 1) | bit()) | 4;
+                    if (!bit())
+                        high = (high << 1) | bit();
+                } else if (high == 0) {
+                    high = 2 + bit();
+                }
+            }
+            offset = ((high << 8) | byte()) + 1;
+        }
+    copy:
+        if (bad || offset > static_cast<uint32_t>(out - output) || length > static_cast<uint32_t>(outEnd - out)) {
+            bad = true;
+            break;
+        }
+        {
+            const uint8_t* src = out - offset;
+            if (offset >= 8 && static_cast<uint32_t>(outEnd - out) >= length + 7) {
+                for (uint32_t i = 0; i < length; i += 8)
+                    std::memcpy(out + i, src + i, 8);
+            } else {
+                for (uint32_t i = 0; i < length; ++i)
+                    out[i] = src[i];
+            }
+            out += length;
+        }
+    }
+    RncUnpackState.result = static_cast<int32_t>(out - output);
+    return RncUnpackState.result;
+}
+
+// ---------------------------------------------------------------------------------
+// Packing
+
+namespace {
+
+constexpr int32_t kHashSize = 32768;
+constexpr int32_t kMaxTokens = 65534;
+constexpr int32_t kQueueSize = 256;
+
+struct RncToken {
+    int32_t literals;
+    int32_t length;
+    int32_t offset;
+};
+
+struct RncMatch {
+    int32_t length;
+    int32_t offset;
+};
+
+// The packer's working state for one call.
+class RncPacker {
+public:
+    RncPacker(const uint8_t* input, int32_t length, uint8_t* output, int32_t outputSize)
+        : in_(input), len_(length), out_(output), outCap_(outputSize), head_(kHashSize), tail_(kHashSize),
+          next_(kRncWindow), slotPos_(kRncWindow), slotHash_(kRncWindow), runLen_(kRncWindow),
+          chained_(kRncWindow)
+    {
+        tokens_.reserve(kRncChunkSize / 2 + 2);
+    }
+
+    int32_t Pack(int32_t method);
+
+private:
+    // Output
+    void PutByte(uint8_t b)
+    {
+        if (outPos_ >= outCap_) {
+            overflow_ = true;
+            return;
+        }
+        out_[outPos_++] = b;
+        crcPacked_ = CrcByte(crcPacked_, b);
+        ++written_;
+    }
+    void PutRaw(uint8_t b)
+    {
+        if (flagBits_ == 0) {
+            PutByte(b);
+        } else if (queued_ < kQueueSize) {
+            queue_[static_cast<size_t>(queued_++)] = b;
+        } else {
+            overflow_ = true;
+        }
+    }
+    void FlushFlag()
+    {
+        PutByte(static_cast<uint8_t>(flag_));
+        for (int32_t i = 0; i < queued_; ++i)
+            PutByte(queue_[static_cast<size_t>(i)]);
+        queued_ = 0;
+        flag_ = 0;
+        flagBits_ = 0;
+        maxLead_ = std::max(maxLead_, taken_ - written_);
+    }
+    void PutBits(uint32_t value, int count)
+    {
+        while (count-- > 0) {
+            flag_ = (flag_ << 1) | ((value >> count) & 1);
+            if (++flagBits_ == 8)
+                FlushFlag();
+        }
+    }
+    uint8_t TakeInputByte()
+    {
+        const uint8_t b = in_[taken_++];
+        crcUnpacked_ = CrcByte(crcUnpacked_, b);
+        return b;
+    }
+    void PutLiterals(int32_t n);
+    void PutOffsetHigh(uint32_t high);
+    void PutMatch(int32_t length, int32_t offset);
+
+    // Dictionary
+    void InitDictionary();
+    int32_t Hash(int32_t p) const
+    {
+        const int32_t b1 = p + 1 < len_ ? in_[p + 1] : 0;
+        return ((in_[p] & 0x7F) << 8) | b1;
+    }
+    int32_t RunLength(int32_t p);
+    void AddToDictionary(int32_t p);
+    RncMatch FindMatch(int32_t p);
+    RncMatch FindMatchLazy(int32_t p, int32_t chunkEnd);
+    int32_t BuildChunkTokens(int32_t start);
+
+    const uint8_t* in_;
+    int32_t len_;
+    uint8_t* out_;
+    int32_t outCap_;
+    int32_t outPos_ = 0;
+    bool overflow_ = false;
+    uint32_t flag_ = 0;
+    int flagBits_ = 0;
+    std::array<uint8_t, kQueueSize> queue_{};
+    int32_t queued_ = 0;
+    uint16_t crcPacked_ = 0;
+    uint16_t crcUnpacked_ = 0;
+    int32_t taken_ = 0;
+    int32_t written_ = 0;
+    int32_t maxLead_ = 0;
+
+    std::vector<int32_t> head_, tail_, next_, slotPos_, slotHash_, runLen_;
+    std::vector<uint8_t> chained_;
+    int32_t runStart_ = 0, runEnd_ = 0;
+    int32_t lastPos_ = -1, lastRun_ = 0;
+    std::vector<RncToken> tokens_;
+};
+
+void RncPacker::PutLiterals(int32_t n)
+{
+    while (n > 0) {
+        if (n <= 11) {
+            for (; n > 0; --n) {
+                PutBits(0, 1);
+                PutRaw(TakeInputByte());
+            }
+            return;
+        }
+        for (int32_t k = n % 4; k > 0; --k, --n) {
+            PutBits(0, 1);
+            PutRaw(TakeInputByte());
+        }
+        const int32_t run = n <= 68 ? n : 72;
+        PutBits(0x17, 5);   // 1 0 1 1 1
+        PutBits(static_cast<uint32_t>((run - 12) / 4), 4);
+        for (int32_t i = 0; i < run; ++i)
+            PutRaw(TakeInputByte());
+        n -= run;
+    }
+}
+
+void RncPacker::PutOffsetHigh(uint32_t high)
+{
+    if (high == 0)
+        PutBits(0, 1);
+    else if (high == 1)
+        PutBits(0x6, 3);   // 1 1 0
+    else if (high < 4)
+        PutBits(0x8 | (high - 2), 4);   // 1 0 0 a
+    else if (high < 8) {
+        const uint32_t a = (high - 4) >> 1, b = (high - 4) & 1;
+        PutBits(0x15 | (a << 3) | (b << 1), 5);   // 1 a 1 b 1
+    } else {
+        const uint32_t v = high - 8, a = (v >> 2) & 1, b = (v >> 1) & 1, c = v & 1;
+        PutBits(0x28 | (a << 4) | (b << 2) | c, 6);   // 1 a 1 b 0 c
+    }
+}
+
+void RncPacker::PutMatch(int32_t length, int32_t offset)
+{
+    const uint32_t o = static_cast<uint32_t>(offset - 1);
+    if (length == 2) {
+        PutBits(0x6, 3);   // 1 1 0
+        PutRaw(static_cast<uint8_t>(o));
+    } else {
+        switch (length) {
+        case 3: PutBits(0xE, 4); break;    // 1 1 1 0
+        case 4: PutBits(0x8, 4); break;    // 1 0 0 0
+        case 5: PutBits(0xA, 4); break;    // 1 0 1 0
+        case 6: PutBits(0x12, 5); break;   // 1 0 0 1 0
+        case 7: PutBits(0x13, 5); break;   // 1 0 0 1 1
+        case 8: PutBits(0x16, 5); break;   // 1 0 1 1 0
+        default:
+            PutBits(0xF, 4);
+            PutRaw(static_cast<uint8_t>(length - 8));
+            break;
+        }
+        PutOffsetHigh(o >> 8);
+        PutRaw(static_cast<uint8_t>(o));
+    }
+    for (int32_t i = 0; i < length; ++i)
+        TakeInputByte();
+}
+
+void RncPacker::InitDictionary()
+{
+    std::fill(head_.begin(), head_.end(), -1);
+    std::fill(tail_.begin(), tail_.end(), -1);
+    std::fill(next_.begin(), next_.end(), -1);
+    std::fill(slotPos_.begin(), slotPos_.end(), -1);
+    std::fill(chained_.begin(), chained_.end(), uint8_t{0});
+    runStart_ = runEnd_ = 0;
+    lastPos_ = -1;
+    lastRun_ = 0;
+}
+
+// How many bytes from p on equal in[p], p included, up to the end of the input. The
+// run found last is kept so that asking inside it costs nothing.
+int32_t RncPacker::RunLength(int32_t p)
+{
+    if (p >= runStart_ && p < runEnd_)
+        return runEnd_ - p;
+    int32_t e = p + 1;
+    while (e < len_ && in_[e] == in_[p])
+        ++e;
+    runStart_ = p;
+    runEnd_ = e;
+    return e - p;
+}
+
+void RncPacker::AddToDictionary(int32_t p)
+{
+    const int32_t slot = p & (kRncWindow - 1);
+    // The position 4096 back is the oldest of its chain, so it sits at the head.
+    if (slotPos_[static_cast<size_t>(slot)] >= 0 && chained_[static_cast<size_t>(slot)]) {
+        const int32_t h = slotHash_[static_cast<size_t>(slot)];
+        head_[static_cast<size_t>(h)] = next_[static_cast<size_t>(slot)];
+        if (head_[static_cast<size_t>(h)] < 0)
+            tail_[static_cast<size_t>(h)] = -1;
+    }
+    int32_t run;
+    bool chain;
+    if (lastPos_ == p - 1 && lastRun_ > 2) {
+        run = lastRun_ - 1;   // inside a run: known without looking, and not chained
+        chain = false;
+    } else {
+        run = RunLength(p);
+        chain = true;
+    }
+    slotPos_[static_cast<size_t>(slot)] = p;
+    runLen_[static_cast<size_t>(slot)] = run;
+    chained_[static_cast<size_t>(slot)] = chain ? 1 : 0;
+    lastPos_ = p;
+    lastRun_ = run;
+    if (chain) {
+        const int32_t h = Hash(p);
+        slotHash_[static_cast<size_t>(slot)] = h;
+        next_[static_cast<size_t>(slot)] = -1;
+        const int32_t t = tail_[static_cast<size_t>(h)];
+        if (t >= 0)
+            next_[static_cast<size_t>(t)] = slot;
+        else
+            head_[static_cast<size_t>(h)] = slot;
+        tail_[static_cast<size_t>(h)] = slot;
+    }
+}
+
+RncMatch RncPacker::FindMatch(int32_t p)
+{
+    const int32_t r0 = RunLength(p);
+    RncMatch best{0, 0};
+    for (int32_t s = head_[static_cast<size_t>(Hash(p))]; s >= 0; s = next_[static_cast<size_t>(s)]) {
+        const int32_t c = slotPos_[static_cast<size_t>(s)];
+        const int32_t d = p - c;
+        if (in_[c] != in_[p] || in_[c + 1] != in_[p + 1])
+            continue;
+        const int32_t f = runLen_[static_cast<size_t>(s)];
+        int32_t length;
+        int32_t offset;
+        if (d < f) {
+            length = r0;
+            offset = 1;
+        } else if (r0 > f) {
+            length = f;
+            offset = d;
+        } else {
+            // Line the runs up, then extend past them.
+            offset = d - (f - r0);
+            length = r0;
+            const uint8_t* from = in_ + (p - offset);
+            while (length < kRncMaxMatch && p + length < len_ && from[length] == in_[p + length])
+                ++length;
+        }
+        length = std::min(length, kRncMaxMatch);
+        if (length >= best.length)
+            best = {length, offset};
+        if (best.length == kRncMaxMatch)
+            break;
+    }
+    if (best.length == 2 && best.offset > 256)
+        best = {0, 0};
+    return best;
+}
+
+RncMatch RncPacker::FindMatchLazy(int32_t p, int32_t chunkEnd)
+{
+    const RncMatch m = FindMatch(p);
+    if (m.length >= 2 && chunkEnd - p > 2) {
+        const RncMatch next = FindMatch(p + 1);
+        if (next.length > m.length)
+            return {0, 0};
+    }
+    return m;
+}
+
+// Builds the tokens of the chunk starting at start; returns where it ends (the bytes
+// no token covers are looked at again by the next chunk).
+int32_t RncPacker::BuildChunkTokens(int32_t start)
+{
+    const int32_t chunkEnd = std::min(start + kRncChunkSize, len_);
+    tokens_.clear();
+    int32_t p = start;
+    int32_t literals = 0;
+    while (p < chunkEnd - 1 && static_cast<int32_t>(tokens_.size()) < kMaxTokens - 1) {
+        RncMatch m = FindMatchLazy(p, chunkEnd);
+        if (m.length >= 2 && p + m.length > chunkEnd) {
+            if (!tokens_.empty())
+                break;
+            m.length = chunkEnd - p;
+            // A 2-byte match carries one offset byte: farther ones cannot be cut to it.
+            if (m.length == 2 && m.offset > 256)
+                m.length = 0;
+        }
+        if (m.length < 2) {
+            AddToDictionary(p);
+            ++literals;
+            ++p;
+            continue;
+        }
+        tokens_.push_back({literals, m.length, m.offset});
+        for (int32_t i = 0; i < m.length; ++i)
+            AddToDictionary(p + i);
+        literals = 0;
+        p += m.length;
+    }
+    if (chunkEnd == len_) {
+        literals += len_ - p;
+        p = len_;
+    }
+    tokens_.push_back({literals, 0, 0});
+    return p;
+}
+
+int32_t RncPacker::Pack(int32_t method)
+{
+    if (outCap_ < kRncHeaderSize)
+        return 0;
+    out_[0] = 'R';
+    out_[1] = 'N';
+    out_[2] = 'C';
+    out_[3] = static_cast<uint8_t>(method);
+    PutLong(out_ + 4, static_cast<uint32_t>(len_));
+    outPos_ = kRncHeaderSize;
+    PutBits(0, 2);
+
+    int32_t chunks = 0;
+    if (method == 2) {
+        InitDictionary();
+        int32_t pos = 0;
+        // Empty input still gets one chunk, so the block ends with its end code.
+        do {
+            const int32_t end = BuildChunkTokens(pos);
+            for (size_t i = 0; i < tokens_.size(); ++i) {
+                PutLiterals(tokens_[i].literals);
+                if (i + 1 < tokens_.size())
+                    PutMatch(tokens_[i].length, tokens_[i].offset);
+            }
+            pos = end;
+            PutBits(0xF, 4);
+            PutRaw(0);
+            PutBits(pos < len_ ? 1 : 0, 1);
+            ++chunks;
+            if (overflow_)
+                return 0;
+        } while (pos < len_);
+    }
+    if (flagBits_ > 0) {
+        flag_ <<= 8 - flagBits_;
+        FlushFlag();
+    }
+    if (overflow_)
+        return 0;
+
+    const int32_t packedSize = outPos_ - kRncHeaderSize;
+    int32_t leeway = std::max(0, maxLead_ - (len_ - packedSize));
+    if (method == 2)
+        leeway += 2;
+    PutLong(out_ + 8, static_cast<uint32_t>(packedSize));
+    PutWord(out_ + 12, crcUnpacked_);
+    PutWord(out_ + 14, crcPacked_);
+    out_[16] = static_cast<uint8_t>(std::min(leeway, 255));
+    out_[17] = static_cast<uint8_t>(std::min(chunks, 255));
+    return outPos_;
+}
+
+}  // namespace
+
+int32_t RNC_PackBound(int32_t length)
+{
+    if (length < 0)
+        return 0;
+    // Nine bits at most per input byte, an end code per chunk, the lead bits and the
+    // last flag byte.
+    const int64_t chunks = length / kRncChunkSize + 1;
+    const int64_t bound = kRncHeaderSize + length + length / 8 + 1 + 2 * chunks + 2 + 8;
+    return bound > INT32_MAX ? INT32_MAX : static_cast<int32_t>(bound);
+}
+
+int32_t RNC_Pack(const uint8_t* input, uint8_t* output, int32_t length, int32_t method, int32_t outputSize)
+{
+    if ((!input && length > 0) || !output || length < 0 || (method != 1 && method != 2))
+        return 0;
+    try {
+        RncPacker packer(input, length, output, outputSize);
+        return packer.Pack(method);
+    } catch (const std::bad_alloc&) {
+        return 0;   // no work tables: nothing written
+    }
+}

@@ -1,0 +1,929 @@
+#include "engine/yrl/yrl.h"
+
+#include <dirent.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <new>
+#include <string>
+
+#include "engine/error/error.h"
+#include "engine/yrl/hostpath.h"
+#include "engine/yrl/rnc.h"
+
+std::array<YRL_Library, kYrlLibraries> YRL_Libraries;
+YRL_LibraryListRecord YRL_LibraryList;
+std::array<YRL_File, kYrlFiles> YRL_Files;
+YRL_Library YRL_AllListed;
+const char YRL_ListedPathMark[1] = {0};
+
+namespace {
+
+constexpr const char* kModule = "..\\yrl\\yrl";
+constexpr uint32_t kEntryFixed = 25;   // entry bytes before the name
+constexpr uint32_t kMinEntry = 26;
+
+int32_t LastError = YRL_OK;
+
+uint32_t GetU32(const uint8_t* p)
+{
+    return uint32_t{p[0]} | (uint32_t{p[1]} << 8) | (uint32_t{p[2]} << 16) | (uint32_t{p[3]} << 24);
+}
+
+void PutU32(std::string& out, uint32_t v)
+{
+    for (int i = 0; i < 4; ++i)
+        out.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
+}
+
+char Upper(char c)
+{
+    return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
+std::string UpperCopy(const char* text)
+{
+    std::string s(text);
+    for (char& c : s)
+        c = Upper(c);
+    return s;
+}
+
+bool IsRecord(const YRL_Library* library)
+{
+    for (const YRL_Library& l : YRL_Libraries)
+        if (&l == library)
+            return true;
+    return false;
+}
+
+bool IsOpenLibrary(const YRL_Library* library)
+{
+    return library && IsRecord(library) && library->tag == kYrlTag;
+}
+
+bool IsSlot(const YRL_File* file)
+{
+    for (const YRL_File& f : YRL_Files)
+        if (&f == file)
+            return true;
+    return false;
+}
+
+bool InUse(const YRL_File* file)
+{
+    return file && (file->flags & YRL_FILE_USED) != 0;
+}
+
+// The slot's entry while its library is still open.
+bool IsEntry(const YRL_File* file)
+{
+    return InUse(file) && file->hasEntry && IsOpenLibrary(file->library);
+}
+
+bool IsDisk(const YRL_File* file)
+{
+    return InUse(file) && !file->hasEntry && file->stream;
+}
+
+YRL_File* FreeSlot()
+{
+    for (YRL_File& f : YRL_Files)
+        if (f.flags == 0) {
+            f.stream = nullptr;
+            f.hasEntry = false;
+            f.entry = {};
+            f.library = nullptr;
+            f.position = 0;
+            return &f;
+        }
+    return nullptr;
+}
+
+bool HasWild(const std::string& s)
+{
+    return s.find_first_of("*?") != std::string::npos;
+}
+
+// Splits a path into its directory part (drive dropped, separator kept) and its
+// file name.
+void SplitPath(const std::string& path, std::string& dir, std::string& file)
+{
+    std::string rest = path;
+    if (rest.size() >= 2 && rest[1] == ':')
+        rest.erase(0, 2);
+    const size_t sep = rest.find_last_of("\\/");
+    if (sep == std::string::npos) {
+        dir.clear();
+        file = rest;
+    } else {
+        dir = rest.substr(0, sep + 1);
+        file = rest.substr(sep + 1);
+    }
+}
+
+// Walks one table of a directory image, checking every offset, count and name length
+// against the image. visit(entryOffset, nameLength) returns true to stop. False when
+// the table is malformed.
+template <class Visit>
+bool WalkTable(const YRL_Library& lib, uint32_t table, Visit visit)
+{
+    const std::vector<uint8_t>& d = lib.directory;
+    const uint64_t size = d.size();
+    if (uint64_t{table} + 8 > size)
+        return false;
+    uint32_t entry = GetU32(&d[table]);
+    const uint32_t count = GetU32(&d[table + 4]);
+    if (count > size / kMinEntry)
+        return false;
+    for (uint32_t i = 0; i < count; ++i) {
+        if (uint64_t{entry} + kEntryFixed > size)
+            return false;
+        const uint32_t nameLength = GetU32(&d[entry + 21]);
+        if (uint64_t{entry} + kEntryFixed + nameLength > size)
+            return false;
+        if (visit(entry, nameLength))
+            return true;
+        entry = GetU32(&d[entry + 16]);
+    }
+    return true;
+}
+
+bool NameIs(const YRL_Library& lib, uint32_t entry, uint32_t nameLength, const std::string& name)
+{
+    return nameLength == name.size() &&
+           std::memcmp(&lib.directory[entry + kEntryFixed], name.data(), name.size()) == 0;
+}
+
+// Walks the directory part from the root table: the table reached, or false.
+bool FindDir(const YRL_Library& lib, const std::string& dir, uint32_t& table, bool& malformed)
+{
+    table = 0;
+    if (!dir.empty() && dir[0] == '\\')
+        return false;   // a rooted path is never in a library
+    size_t pos = 0;
+    while (pos < dir.size()) {
+        size_t end = dir.find('\\', pos);
+        if (end == std::string::npos)
+            end = dir.size();
+        const std::string part = dir.substr(pos, end - pos);
+        pos = end + 1;
+        if (part.empty() || part == ".")
+            continue;
+        bool found = false;
+        uint32_t next = 0;
+        const bool ok = WalkTable(lib, table, [&](uint32_t e, uint32_t n) {
+            if (GetU32(&lib.directory[e + 8]) != kYrlSubdirectory || !NameIs(lib, e, n, part))
+                return false;
+            next = GetU32(&lib.directory[e + 12]);
+            found = true;
+            return true;
+        });
+        if (!ok) {
+            malformed = true;
+            return false;
+        }
+        if (!found)
+            return false;
+        table = next;
+    }
+    return true;
+}
+
+YRL_Entry ReadEntry(const YRL_Library& lib, uint32_t e, uint32_t nameLength)
+{
+    const uint8_t* p = &lib.directory[e];
+    YRL_Entry entry;
+    entry.dataOffset = GetU32(p);
+    entry.storedSize = GetU32(p + 8);
+    entry.fullSize = GetU32(p + 12);
+    entry.packed = p[20];
+    const size_t n = std::min<size_t>(nameLength, sizeof entry.name - 1);
+    std::memcpy(entry.name, p + kEntryFixed, n);
+    entry.name[n] = 0;
+    return entry;
+}
+
+// An entry whose bytes lie outside the library file is refused.
+bool EntryFits(const YRL_Library& lib, const YRL_Entry& e)
+{
+    if (e.fullSize > INT32_MAX)
+        return false;
+    const uint64_t end = uint64_t{e.dataOffset} + (e.packed ? e.storedSize : e.fullSize);
+    return end <= static_cast<uint64_t>(lib.fileSize);
+}
+
+bool FindInLibrary(YRL_Library& lib, const std::string& dir, const std::string& name, YRL_Entry& entry)
+{
+    uint32_t table = 0;
+    bool malformed = false;
+    if (!FindDir(lib, dir, table, malformed)) {
+        if (malformed)
+            YRL_SetError(YRL_INVALIDLIB);
+        return false;
+    }
+    const bool wild = HasWild(name);
+    bool found = false;
+    const bool ok = WalkTable(lib, table, [&](uint32_t e, uint32_t n) {
+        if (GetU32(&lib.directory[e + 8]) == kYrlSubdirectory)
+            return false;
+        if (wild) {
+            const std::string candidate(reinterpret_cast<const char*>(&lib.directory[e + kEntryFixed]), n);
+            if (!YRL_MatchWild(name.c_str(), candidate.c_str()))
+                return false;
+        } else if (!NameIs(lib, e, n, name)) {
+            return false;
+        }
+        const YRL_Entry candidate = ReadEntry(lib, e, n);
+        if (!EntryFits(lib, candidate)) {
+            YRL_SetError(YRL_INVALIDLIB);
+            return false;
+        }
+        entry = candidate;
+        found = true;
+        return true;
+    });
+    if (!ok)
+        YRL_SetError(YRL_INVALIDLIB);
+    return found;
+}
+
+std::FILE* OpenDisk(const char* name, const char* mode)
+{
+    std::string dir, file;
+    SplitPath(name, dir, file);
+    std::string host;
+    if (!HasWild(file)) {
+        if (!YRL_ResolveName(name, YrlResolve::Existing, host))
+            return nullptr;
+        return std::fopen(host.c_str(), mode);
+    }
+    // The first matching normal file of the pattern's folder, in name order.
+    if (!YRL_ResolveName(dir.empty() ? "." : dir.c_str(), YrlResolve::Folder, host))
+        return nullptr;
+    DIR* d = ::opendir(host.c_str());
+    if (!d)
+        return nullptr;
+    const std::string pattern = UpperCopy(file.c_str());
+    std::string best;
+    while (const dirent* e = ::readdir(d)) {
+        if (e->d_name[0] == '.')
+            continue;
+        struct stat st {};
+        if (::stat((host + "/" + e->d_name).c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+            continue;
+        if (YRL_MatchWild(pattern.c_str(), UpperCopy(e->d_name).c_str()) &&
+            (best.empty() || std::strcmp(e->d_name, best.c_str()) < 0))
+            best = e->d_name;
+    }
+    ::closedir(d);
+    if (best.empty()) {
+        errno = ENOENT;
+        return nullptr;
+    }
+    return std::fopen((host + "/" + best).c_str(), mode);
+}
+
+void CloseRecord(YRL_Library& lib)
+{
+    if (lib.stream)
+        std::fclose(lib.stream);
+    lib.stream = nullptr;
+    lib.tag = 0;
+    lib.directory.clear();
+    lib.directory.shrink_to_fit();
+    lib.fileSize = 0;
+    // Slots on its entries can no longer read them.
+    for (YRL_File& f : YRL_Files)
+        if (f.library == &lib) {
+            f.library = nullptr;
+            f.hasEntry = false;
+        }
+}
+
+// Reads the entry whole into buffer (at least its full size), unpacking a packed one.
+void ReadWhole(YRL_Library& lib, const YRL_Entry& entry, void* buffer)
+{
+    if (!entry.packed) {
+        if (std::fseek(lib.stream, static_cast<long>(entry.dataOffset), SEEK_SET) == 0)
+            (void)std::fread(buffer, 1, entry.fullSize, lib.stream);
+        return;
+    }
+    std::vector<uint8_t> stored;
+    try {
+        stored.resize(entry.storedSize);
+    } catch (const std::bad_alloc&) {
+        Error_Handler("Cannot allocate memory for Unpack", 1, ERROR_PLACE(kModule));
+        return;
+    }
+    size_t got = 0;
+    if (std::fseek(lib.stream, static_cast<long>(entry.dataOffset), SEEK_SET) == 0)
+        got = std::fread(stored.data(), 1, stored.size(), lib.stream);
+    // The header's size must be the entry's before anything is unpacked.
+    int32_t unpacked = 0;
+    if (got >= static_cast<size_t>(kRncHeaderSize) && Rnc_ReadLong(stored.data() + 4) == entry.fullSize)
+        unpacked = Rnc_Unpack(stored.data(), static_cast<int32_t>(got), static_cast<uint8_t*>(buffer),
+                              static_cast<int32_t>(entry.fullSize));
+    if (unpacked != static_cast<int32_t>(entry.fullSize)) {
+        char text[160];
+        std::snprintf(text, sizeof text, "Incorrect Unpack Length on file %s should be %d, Was %d", entry.name,
+                      static_cast<int32_t>(entry.fullSize), unpacked);
+        Error_Handler(text, 1, ERROR_PLACE(kModule));
+    }
+}
+
+YRL_Library* LibraryArgument(const char* libraryPath, bool& own)
+{
+    own = false;
+    if (!libraryPath)
+        return nullptr;
+    if (libraryPath == YRL_LISTED_PATH || !*libraryPath)
+        return YRL_LISTED;
+    YRL_Library* lib = YRL_OpenLibrary(libraryPath, 0);
+    own = lib != nullptr;
+    return lib;
+}
+
+}  // namespace
+
+void YRL_SetError(int32_t code)
+{
+    LastError = code;
+}
+
+int32_t YRL_GetLastError()
+{
+    return LastError;
+}
+
+YRL_Library* YRL_OpenLibrary(const char* path, int32_t listFlag)
+{
+    std::string host;
+    std::FILE* stream = nullptr;
+    if (path && YRL_ResolveName(path, YrlResolve::Existing, host))
+        stream = std::fopen(host.c_str(), "rb");
+    if (!stream) {
+        YRL_SetError(YRL_FILEERROR);
+        return nullptr;
+    }
+    return YRL_OpenLibraryStream(stream, listFlag);
+}
+
+YRL_Library* YRL_OpenLibraryStream(std::FILE* stream, int32_t listFlag)
+{
+    if (!stream) {
+        YRL_SetError(YRL_FILEERROR);
+        return nullptr;
+    }
+    auto fail = [&](int32_t code) -> YRL_Library* {
+        std::fclose(stream);
+        if (code != YRL_OK)
+            YRL_SetError(code);
+        return nullptr;
+    };
+    if (std::fseek(stream, 0, SEEK_END) != 0)
+        return fail(YRL_FILEERROR);
+    const long fileSize = std::ftell(stream);
+    uint8_t trailer[kYrlTrailerSize];
+    if (fileSize < kYrlTrailerSize || std::fseek(stream, fileSize - kYrlTrailerSize, SEEK_SET) != 0 ||
+        std::fread(trailer, 1, sizeof trailer, stream) != sizeof trailer)
+        return fail(YRL_FILEERROR);
+    if (std::memcmp(trailer + 12, kYrlMagic, sizeof kYrlMagic) != 0)
+        return fail(YRL_INVALIDLIB);
+    const uint32_t dirOffset = GetU32(trailer + 4);
+    const uint32_t dirSize = GetU32(trailer + 8);
+    // The directory must lie inside the file and hold at least the root table.
+    if (uint64_t{dirOffset} + dirSize > static_cast<uint64_t>(fileSize))
+        return fail(YRL_FILEERROR);
+    if (dirSize < 8)
+        return fail(YRL_INVALIDLIB);
+    if (std::fseek(stream, static_cast<long>(dirOffset), SEEK_SET) != 0)
+        return fail(YRL_FILEERROR);
+    if (listFlag && YRL_LibraryList.count >= kYrlLibraries)
+        return fail(YRL_OK);   // the list is full: no error code
+    YRL_Library* lib = nullptr;
+    for (YRL_Library& l : YRL_Libraries)
+        if (l.tag == 0 && !l.stream) {
+            lib = &l;
+            break;
+        }
+    if (!lib)
+        return fail(YRL_FILEERROR);
+    try {
+        lib->directory.resize(dirSize);
+    } catch (const std::bad_alloc&) {
+        return fail(YRL_FILEERROR);
+    }
+    if (std::fread(lib->directory.data(), 1, dirSize, stream) != dirSize) {
+        lib->directory.clear();
+        return fail(YRL_FILEERROR);
+    }
+    lib->tag = kYrlTag;
+    lib->stream = stream;
+    lib->fileSize = fileSize;
+    if (!listFlag)
+        return lib;
+    YRL_LibraryList.places[static_cast<size_t>(YRL_LibraryList.count++)] = lib;
+    return YRL_LISTED;
+}
+
+int32_t YRL_CloseLibrary(YRL_Library* library)
+{
+    if (!library)
+        return 0;
+    if (library == YRL_LISTED) {
+        for (int32_t i = 0; i < YRL_LibraryList.count; ++i) {
+            if (YRL_Library* lib = YRL_LibraryList.places[static_cast<size_t>(i)])
+                CloseRecord(*lib);
+            YRL_LibraryList.places[static_cast<size_t>(i)] = nullptr;
+        }
+        YRL_LibraryList.count = 0;
+        return 0;
+    }
+    if (!IsOpenLibrary(library)) {
+        YRL_SetError(YRL_INVALIDLIB);
+        return 0;
+    }
+    CloseRecord(*library);
+    // A closed record may be reused: it must not stay in the search list.
+    auto& places = YRL_LibraryList.places;
+    auto end = places.begin() + YRL_LibraryList.count;
+    auto it = std::remove(places.begin(), end, library);
+    if (it != end) {
+        std::fill(it, end, nullptr);
+        YRL_LibraryList.count = static_cast<int32_t>(it - places.begin());
+    }
+    return 0;
+}
+
+bool YRL_FindEntry(YRL_Library* library, const char* path, YRL_Entry& entry, YRL_Library*& found)
+{
+    found = nullptr;
+    if (!library || !path)
+        return false;
+    std::string dir, name;
+    SplitPath(UpperCopy(path), dir, name);
+    if (library != YRL_LISTED) {
+        if (!IsOpenLibrary(library)) {
+            YRL_SetError(YRL_INVALIDLIB);
+            return false;
+        }
+        if (!FindInLibrary(*library, dir, name, entry))
+            return false;
+        found = library;
+        return true;
+    }
+    for (int32_t i = 0; i < YRL_LibraryList.count; ++i) {
+        YRL_Library* lib = YRL_LibraryList.places[static_cast<size_t>(i)];
+        if (!lib)
+            break;
+        if (lib->tag == kYrlTag && FindInLibrary(*lib, dir, name, entry)) {
+            found = lib;
+            return true;
+        }
+    }
+    return false;
+}
+
+namespace {
+
+// Both texts made n characters: a '*' turns itself and every later place into '?',
+// places past the end become NUL.
+std::string ExpandPattern(const std::string& s, size_t n)
+{
+    std::string out(n, '\0');
+    for (size_t i = 0; i < n; ++i) {
+        if (i < s.size() && s[i] == '*') {
+            std::fill(out.begin() + static_cast<ptrdiff_t>(i), out.end(), '?');
+            break;
+        }
+        out[i] = i < s.size() ? s[i] : '\0';
+    }
+    return out;
+}
+
+bool MatchPart(const std::string& pattern, const std::string& name)
+{
+    const size_t n = std::max(pattern.size(), name.size());
+    const std::string p = ExpandPattern(pattern, n);
+    const std::string s = ExpandPattern(name, n);
+    for (size_t i = 0; i < n; ++i)
+        if (p[i] != '?' && p[i] != s[i])
+            return false;
+    return true;
+}
+
+void SplitExtension(const std::string& s, std::string& first, std::string& extension)
+{
+    const size_t sep = s.find_last_of("\\/");
+    const size_t dot = s.rfind('.');
+    if (dot == std::string::npos || (sep != std::string::npos && dot < sep)) {
+        first = s;
+        extension.clear();
+    } else {
+        first = s.substr(0, dot);
+        extension = s.substr(dot);
+    }
+}
+
+}  // namespace
+
+int32_t YRL_MatchWild(const char* pattern, const char* name)
+{
+    if (!pattern || !name)
+        return 0;
+    std::string pf, pe, nf, ne;
+    SplitExtension(pattern, pf, pe);
+    SplitExtension(name, nf, ne);
+    return MatchPart(pf, nf) && MatchPart(pe, ne) ? 1 : 0;
+}
+
+YRL_File* YRL_OpenFile(YRL_Library* library, const char* name)
+{
+    YRL_File* slot = FreeSlot();
+    if (!slot) {
+        YRL_SetError(YRL_TOOMANYOPENFILES);
+        return nullptr;
+    }
+    if (!name) {
+        YRL_SetError(YRL_FILEERROR);
+        return nullptr;
+    }
+    if (library && library != YRL_LISTED && !IsOpenLibrary(library)) {
+        YRL_SetError(YRL_INVALIDLIB);
+        return nullptr;
+    }
+    const std::string upper = UpperCopy(name);
+    YRL_Entry entry;
+    YRL_Library* found = nullptr;
+    if (library && YRL_FindEntry(library, upper.c_str(), entry, found)) {
+        slot->hasEntry = true;
+        slot->entry = entry;
+        slot->library = found;
+    } else {
+        slot->stream = OpenDisk(upper.c_str(), "rb");
+        if (!slot->stream) {
+            YRL_SetError(YRL_FILEERROR);
+            return nullptr;
+        }
+    }
+    slot->flags = YRL_FILE_USED;
+    return slot;
+}
+
+YRL_File* YRL_Create(const char* name)
+{
+    YRL_File* slot = FreeSlot();
+    if (!slot) {
+        YRL_SetError(YRL_TOOMANYOPENFILES);
+        return nullptr;
+    }
+    std::string host;
+    if (name && YRL_ResolveName(name, YrlResolve::ForCreate, host))
+        slot->stream = std::fopen(host.c_str(), "wb");
+    if (!slot->stream) {
+        YRL_SetError(YRL_FILEERROR);
+        return nullptr;
+    }
+    slot->flags = YRL_FILE_USED;
+    return slot;
+}
+
+int32_t YRL_Close(YRL_File* file)
+{
+    if (!file || !IsSlot(file))
+        return YRL_NULLPOINTER;
+    if (file->stream)
+        std::fclose(file->stream);
+    file->stream = nullptr;
+    file->flags = 0;
+    file->hasEntry = false;
+    file->library = nullptr;
+    return 0;
+}
+
+int32_t YRL_Read(YRL_File* file, void* buffer, int32_t length)
+{
+    if (!buffer || length < 0)
+        return 0;
+    if (IsEntry(file)) {
+        const YRL_Entry& e = file->entry;
+        if (e.packed) {
+            if (static_cast<uint32_t>(length) < e.fullSize) {
+                YRL_SetError(YRL_MEMTOOSMALL);
+                return 0;
+            }
+            ReadWhole(*file->library, e, buffer);
+            return 0;
+        }
+        uint32_t want = static_cast<uint32_t>(length);
+        if (uint64_t{file->position} + want > e.fullSize) {
+            want = e.fullSize - file->position;
+            file->flags |= YRL_FILE_END;
+        }
+        if (want == 0)
+            return 0;
+        std::FILE* s = file->library->stream;
+        if (std::fseek(s, static_cast<long>(uint64_t{e.dataOffset} + file->position), SEEK_SET) != 0)
+            return 0;
+        const size_t got = std::fread(buffer, 1, want, s);
+        file->position += static_cast<uint32_t>(got);
+        return static_cast<int32_t>(got);
+    }
+    if (IsDisk(file))
+        return static_cast<int32_t>(std::fread(buffer, 1, static_cast<size_t>(length), file->stream));
+    return 0;
+}
+
+int32_t YRL_Write(YRL_File* file, const void* buffer, int32_t length)
+{
+    if (!IsDisk(file) || !buffer || length <= 0)
+        return 0;
+    return static_cast<int32_t>(std::fwrite(buffer, 1, static_cast<size_t>(length), file->stream));
+}
+
+int32_t YRL_PutString(const char* text, YRL_File* file)
+{
+    if (!IsDisk(file) || !text)
+        return -1;
+    return std::fputs(text, file->stream) < 0 ? -1 : 0;
+}
+
+int32_t YRL_PutChar(int32_t byte, YRL_File* file)
+{
+    if (!IsDisk(file))
+        return 255;
+    return std::fputc(byte & 0xFF, file->stream) & 0xFF;
+}
+
+int32_t YRL_GetChar(YRL_File* file)
+{
+    if (IsEntry(file)) {
+        if (file->entry.packed) {
+            YRL_SetError(YRL_COMPRESSEDFILE);
+            return 255;
+        }
+        if (file->position >= file->entry.fullSize) {
+            YRL_SetError(YRL_ENDOFFILE);
+            file->flags |= YRL_FILE_END;
+            return 255;
+        }
+        std::FILE* s = file->library->stream;
+        if (std::fseek(s, static_cast<long>(uint64_t{file->entry.dataOffset} + file->position), SEEK_SET) != 0)
+            return 255;
+        const int c = std::fgetc(s);
+        if (c == EOF)
+            return 255;
+        ++file->position;
+        return c & 0xFF;
+    }
+    if (IsDisk(file))
+        return std::fgetc(file->stream) & 0xFF;
+    return 255;
+}
+
+char* YRL_GetString(char* buffer, int32_t size, YRL_File* file)
+{
+    if (!buffer || size <= 0)
+        return nullptr;
+    if (IsEntry(file)) {
+        const YRL_Entry& e = file->entry;
+        if (e.packed)
+            return nullptr;
+        if (file->position >= e.fullSize) {
+            file->flags |= YRL_FILE_END;
+            buffer[0] = 0;
+            return nullptr;
+        }
+        const uint32_t want = std::min<uint32_t>(static_cast<uint32_t>(size - 1), e.fullSize - file->position);
+        std::FILE* s = file->library->stream;
+        size_t got = 0;
+        if (std::fseek(s, static_cast<long>(uint64_t{e.dataOffset} + file->position), SEEK_SET) == 0)
+            got = std::fread(buffer, 1, want, s);
+        if (got == 0 && want > 0) {
+            buffer[0] = 0;
+            return nullptr;
+        }
+        size_t n = got;
+        bool lineEnd = false;
+        for (size_t i = 0; i < got; ++i)
+            if (buffer[i] == '\n') {
+                n = i + 1;
+                lineEnd = true;
+                break;
+            }
+        buffer[n] = 0;
+        file->position += static_cast<uint32_t>(n);
+        if (!lineEnd && file->position >= e.fullSize)
+            file->flags |= YRL_FILE_END;
+        return buffer;
+    }
+    if (IsDisk(file))
+        return std::fgets(buffer, size, file->stream);
+    return nullptr;
+}
+
+int32_t YRL_Seek(YRL_File* file, int32_t offset, int32_t origin)
+{
+    if (IsEntry(file)) {
+        int64_t base;
+        switch (origin) {
+        case 0: base = 0; break;
+        case 1: base = file->position; break;
+        case 2: base = file->entry.fullSize; break;
+        default: return 1;
+        }
+        const int64_t target = base + offset;
+        if (target < 0 || target > file->entry.fullSize)
+            return 1;
+        file->position = static_cast<uint32_t>(target);
+        return 0;
+    }
+    if (IsDisk(file)) {
+        const int whence = origin == 0 ? SEEK_SET : origin == 1 ? SEEK_CUR : origin == 2 ? SEEK_END : -1;
+        if (whence < 0)
+            return 1;
+        return std::fseek(file->stream, offset, whence) == 0 ? 0 : 1;
+    }
+    return 1;
+}
+
+int32_t YRL_Tell(YRL_File* file)
+{
+    if (IsEntry(file))
+        return static_cast<int32_t>(file->position);
+    if (IsDisk(file))
+        return static_cast<int32_t>(std::ftell(file->stream));
+    return -1;
+}
+
+int32_t YRL_Length(YRL_File* file)
+{
+    if (IsEntry(file))
+        return static_cast<int32_t>(file->entry.fullSize);
+    if (IsDisk(file)) {
+        const long here = std::ftell(file->stream);
+        if (here < 0 || std::fseek(file->stream, 0, SEEK_END) != 0)
+            return 0;
+        const long end = std::ftell(file->stream);
+        std::fseek(file->stream, here, SEEK_SET);
+        return end < 0 ? 0 : static_cast<int32_t>(std::min<long>(end, INT32_MAX));
+    }
+    return 0;
+}
+
+int32_t YRL_Eof(YRL_File* file)
+{
+    if (IsEntry(file)) {
+        const bool end = (file->flags & YRL_FILE_END) != 0;
+        file->flags &= ~uint32_t{YRL_FILE_END};
+        return end ? 1 : 0;
+    }
+    if (IsDisk(file))
+        return std::feof(file->stream) ? 1 : 0;
+    return 0;
+}
+
+int32_t YRL_FileSize(const char* libraryPath, const char* name)
+{
+    bool own = false;
+    YRL_Library* lib = LibraryArgument(libraryPath, own);
+    if (libraryPath && libraryPath != YRL_LISTED_PATH && *libraryPath && !lib) {
+        YRL_SetError(YRL_FILENOTFOUND);
+        return -1;
+    }
+    YRL_File* f = YRL_OpenFile(lib, name);
+    int32_t size = -1;
+    if (f) {
+        size = YRL_Length(f);
+        YRL_Close(f);
+    } else {
+        YRL_SetError(YRL_FILENOTFOUND);
+    }
+    if (own)
+        YRL_CloseLibrary(lib);
+    return size;
+}
+
+int32_t YRL_StoredSize(const char* libraryPath, const char* name)
+{
+    bool own = false;
+    YRL_Library* lib = LibraryArgument(libraryPath, own);
+    YRL_Entry entry;
+    YRL_Library* found = nullptr;
+    int32_t size = -1;
+    if (lib && name && YRL_FindEntry(lib, name, entry, found))
+        size = static_cast<int32_t>(entry.storedSize);
+    else
+        YRL_SetError(YRL_FILENOTFOUND);
+    if (own)
+        YRL_CloseLibrary(lib);
+    return size;
+}
+
+void* YRL_LoadEntry(const char* libraryPath, const char* name, void* buffer, int32_t bufferSize)
+{
+    bool own = false;
+    YRL_Library* lib = LibraryArgument(libraryPath, own);
+    YRL_Entry entry;
+    YRL_Library* found = nullptr;
+    void* result = nullptr;
+    if (!lib || !name || !YRL_FindEntry(lib, name, entry, found)) {
+        YRL_SetError(YRL_FILENOTFOUND);
+    } else if (!buffer || bufferSize < 0 || static_cast<uint32_t>(bufferSize) < entry.fullSize) {
+        YRL_SetError(YRL_MEMTOOSMALL);
+    } else {
+        ReadWhole(*found, entry, buffer);
+        result = buffer;
+    }
+    if (own)
+        YRL_CloseLibrary(lib);
+    return result;
+}
+
+int32_t YRL_RefreshLibraries(YRL_Library* library)
+{
+    auto refresh = [](YRL_Library* lib) {
+        if (!IsOpenLibrary(lib))
+            return;
+        uint8_t first[512];
+        std::fflush(lib->stream);
+        std::rewind(lib->stream);
+        (void)std::fread(first, 1, sizeof first, lib->stream);
+        std::rewind(lib->stream);
+    };
+    if (library == YRL_LISTED) {
+        for (int32_t i = 0; i < YRL_LibraryList.count; ++i)
+            refresh(YRL_LibraryList.places[static_cast<size_t>(i)]);
+    } else {
+        refresh(library);
+    }
+    return 0;
+}
+
+std::vector<uint8_t> YRL_PackData(const void* data, int32_t size)
+{
+    std::vector<uint8_t> out;
+    if (size < 0 || (!data && size > 0))
+        return out;
+    out.resize(static_cast<size_t>(RNC_PackBound(size)));
+    const int32_t n = RNC_Pack(static_cast<const uint8_t*>(data), out.data(), size, 2, static_cast<int32_t>(out.size()));
+    out.resize(static_cast<size_t>(n));
+    return out;
+}
+
+int32_t YRL_WriteLibrary(const void* data, int32_t size, const char* libraryPath, const char* entryName,
+                         int32_t packed)
+{
+    if (!libraryPath || !entryName || size < 0 || (!data && size > 0))
+        return -1;
+    std::vector<uint8_t> packedBytes;
+    const uint8_t* stored = static_cast<const uint8_t*>(data);
+    uint32_t storedSize = static_cast<uint32_t>(size);
+    if (packed) {
+        packedBytes = YRL_PackData(data, size);
+        if (packedBytes.empty())
+            return -1;
+        stored = packedBytes.data();
+        storedSize = static_cast<uint32_t>(packedBytes.size());
+    }
+    const std::string name = UpperCopy(entryName);
+    const uint32_t n = static_cast<uint32_t>(name.size());
+    std::string head;
+    PutU32(head, 13);
+    PutU32(head, 1);
+    head.append("ROOT", 5);
+    PutU32(head, 13 + 26 + n);
+    PutU32(head, 26 + n);
+    PutU32(head, storedSize);
+    PutU32(head, static_cast<uint32_t>(size));
+    PutU32(head, 0);
+    head.push_back(packed ? 1 : 0);
+    PutU32(head, n);
+    head.append(name.c_str(), n + 1);
+    std::string trailer;
+    PutU32(trailer, 1);
+    PutU32(trailer, 0);
+    PutU32(trailer, 13 + 26 + n);
+    trailer.append(kYrlMagic, sizeof kYrlMagic);
+
+    std::string host;
+    std::FILE* f = nullptr;
+    if (YRL_ResolveName(libraryPath, YrlResolve::ForCreate, host))
+        f = std::fopen(host.c_str(), "wb");
+    if (!f) {
+        YRL_SetError(YRL_FILEERROR);
+        return -1;
+    }
+    bool ok = std::fwrite(head.data(), 1, head.size(), f) == head.size();
+    ok = ok && (storedSize == 0 || std::fwrite(stored, 1, storedSize, f) == storedSize);
+    ok = ok && std::fwrite(trailer.data(), 1, trailer.size(), f) == trailer.size();
+    ok = (std::fclose(f) == 0) && ok;
+    if (!ok) {
+        YRL_SetError(YRL_FILEERROR);
+        return -1;
+    }
+    return 0;
+}

@@ -1,0 +1,90 @@
+#include "game/qjnet/qjnet.h"
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+#include "engine/error/error.h"
+
+namespace {
+constexpr const char* kModule = "..\\qjnet\\qjnet";
+
+// One small-message buffer per thread, so that endpoints sharing a process do not
+// share it.
+std::vector<uint8_t>& SmallBuffer()
+{
+    thread_local std::vector<uint8_t> buffer(kGameNetSmallBuffer);
+    return buffer;
+}
+
+void PutI32(uint8_t* p, uint32_t v)
+{
+    for (int i = 0; i < 4; ++i)
+        p[i] = static_cast<uint8_t>(v >> (8 * i));
+}
+
+uint32_t GetU32(const uint8_t* p)
+{
+    return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) | (static_cast<uint32_t>(p[2]) << 16) |
+           (static_cast<uint32_t>(p[3]) << 24);
+}
+}  // namespace
+
+std::array<NetPlayer, kNetSlots> NetPlayers{};
+
+void NetPlayers_Write(std::span<const NetPlayer, kNetSlots> players, std::span<uint8_t, kNetPlayersWireSize> out)
+{
+    for (size_t i = 0; i < players.size(); ++i) {
+        uint8_t* p = out.data() + i * kNetPlayerWireSize;
+        PutI32(p, static_cast<uint32_t>(players[i].present));
+        PutI32(p + 4, players[i].id);
+        std::memcpy(p + 8, players[i].name.data(), players[i].name.size());
+    }
+}
+
+void NetPlayers_Read(std::span<const uint8_t, kNetPlayersWireSize> in, std::span<NetPlayer, kNetSlots> players)
+{
+    for (size_t i = 0; i < players.size(); ++i) {
+        const uint8_t* p = in.data() + i * kNetPlayerWireSize;
+        players[i].present = static_cast<int32_t>(GetU32(p));
+        players[i].id = GetU32(p + 4);
+        std::memcpy(players[i].name.data(), p + 8, players[i].name.size());
+        players[i].name.back() = '\0';
+    }
+}
+
+int32_t GameNet_SendPacked(const void* data, int32_t slot, int32_t size, int32_t type)
+{
+    if (size <= 0)
+        return Net_SendBlock(nullptr, slot, 0, type);
+    if (!data)
+        return 0;
+    std::vector<uint8_t>& buffer = SmallBuffer();
+    int32_t packed = Net_PackRuns(std::span<const uint8_t>(static_cast<const uint8_t*>(data), static_cast<size_t>(size)),
+                                  buffer);
+    if (packed < 0) {
+        Error_Handler("Packet too large to send packed", 0, ERROR_PLACE(kModule));
+        return 0;
+    }
+    return Net_SendBlock(buffer.data(), slot, packed, type);
+}
+
+int32_t GameNet_ReceivePacked(void* dest, int32_t destSize, int32_t* size, int32_t* slot, int32_t* type,
+                              int32_t wanted)
+{
+    std::vector<uint8_t>& buffer = SmallBuffer();
+    int32_t got = 0;
+    int32_t result = Net_ReceiveBlock(buffer.data(), static_cast<int32_t>(buffer.size()), &got, slot, type, wanted);
+    if (result != 0)
+        return result;
+    int32_t length = 0;
+    if (got > 1) {
+        length = Net_UnpackRuns(std::span<const uint8_t>(buffer.data(), static_cast<size_t>(got)),
+                                std::span<uint8_t>(static_cast<uint8_t*>(dest), dest ? static_cast<size_t>(std::max(destSize, 0)) : 0));
+        if (length < 0)
+            Error_Handler("Compressed packet gave an error decompressing", 1, ERROR_PLACE(kModule));
+    }
+    if (size)
+        *size = length;
+    return result;
+}

@@ -1,0 +1,30 @@
+#pragma once
+// The game's side of network play: the player slots and the packed small messages.
+
+#include <array>
+#include <cstdint>
+#include <span>
+
+#include "engine/network/network.h"
+
+// The 8 player slots, filled by the lobby with the local player in slot 0.
+extern std::array<NetPlayer, kNetSlots> NetPlayers;
+
+constexpr size_t kNetPlayersWireSize = kNetSlots * kNetPlayerWireSize;  // 304
+// Room for the packed form of a small message.
+constexpr int32_t kGameNetSmallBuffer = 35200;
+
+// The slots in their wire form (present, id, 30-byte name, little-endian).
+void NetPlayers_Write(std::span<const NetPlayer, kNetSlots> players, std::span<uint8_t, kNetPlayersWireSize> out);
+// The name of each slot is kept NUL-terminated whatever the bytes say.
+void NetPlayers_Read(std::span<const uint8_t, kNetPlayersWireSize> in, std::span<NetPlayer, kNetSlots> players);
+
+// Packs `size` bytes and sends them as one block to the slot; size 0 sends an empty
+// message. Returns what Net_SendBlock returns (0 also when the data does not pack
+// into the small-message buffer).
+int32_t GameNet_SendPacked(const void* data, int32_t slot, int32_t size, int32_t type);
+// Receives one block and unpacks it into dest (at most destSize bytes); size gets the
+// unpacked length, 0 for an empty message. Returns what Net_ReceiveBlock returns. A
+// packed message that does not unpack is fatal.
+int32_t GameNet_ReceivePacked(void* dest, int32_t destSize, int32_t* size, int32_t* slot, int32_t* type,
+                              int32_t wanted);

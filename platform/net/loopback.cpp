@@ -1,0 +1,258 @@
+// In-process sessions: one hub, one inbox per player, all under one lock.
+
+#include <algorithm>
+#include <deque>
+#include <map>
+#include <mutex>
+#include <random>
+
+#include "platform/net/session.h"
+#include "platform/net/wire.h"
+
+namespace platform::net {
+namespace {
+
+struct Message {
+    PlayerId from = 0;
+    std::vector<uint8_t> bytes;
+};
+
+struct Member {
+    PlayerInfo info;
+    std::deque<Message> inbox;
+};
+
+struct SessionData {
+    SessionInfo info;
+    std::vector<Member> members;  // join order; a member who leaves is erased
+    PlayerId host = 0;
+    bool open = true;
+};
+
+struct Hub {
+    std::mutex mutex;
+    std::map<uint64_t, SessionData> sessions;  // by instance
+    uint64_t nextInstance = 1;
+    std::mt19937 random{std::random_device{}()};
+
+    Member* Find(SessionData& s, PlayerId id)
+    {
+        for (auto& m : s.members)
+            if (m.info.id == id)
+                return &m;
+        return nullptr;
+    }
+
+    PlayerId NewId(const SessionData& s)
+    {
+        for (;;) {
+            PlayerId id = random();
+            bool used = id == 0 || std::any_of(s.members.begin(), s.members.end(),
+                                               [id](const Member& m) { return m.info.id == id; });
+            if (!used)
+                return id;
+        }
+    }
+};
+
+PlayerName Trimmed(const PlayerName& n)
+{
+    return {n.shortName.substr(0, kMaxNameLength), n.longName.substr(0, kMaxNameLength)};
+}
+
+class LoopSession final : public Session {
+public:
+    LoopSession(std::shared_ptr<Hub> hub, uint64_t instance, PlayerId id)
+        : hub_(std::move(hub)), instance_(instance), id_(id) {}
+    ~LoopSession() override { Close(); }
+
+    PlayerId LocalId() const override { return id_; }
+
+    bool IsHost() const override
+    {
+        std::lock_guard lock(hub_->mutex);
+        const SessionData* s = Data();
+        return s && s->host == id_;
+    }
+
+    SessionInfo Info() const override
+    {
+        std::lock_guard lock(hub_->mutex);
+        const SessionData* s = Data();
+        return s ? s->info : SessionInfo{};
+    }
+
+    std::vector<PlayerInfo> Players() override
+    {
+        std::lock_guard lock(hub_->mutex);
+        std::vector<PlayerInfo> out;
+        if (const SessionData* s = Data())
+            for (const auto& m : s->members)
+                out.push_back(m.info);
+        return out;
+    }
+
+    Received Receive(std::span<uint8_t> buffer) override
+    {
+        std::lock_guard lock(hub_->mutex);
+        SessionData* s = Data();
+        Member* self = s ? hub_->Find(*s, id_) : nullptr;
+        if (!self)
+            return {Result::Closed, 0, 0, 0};
+        if (self->inbox.empty())
+            return {};
+        Message m = std::move(self->inbox.front());
+        self->inbox.pop_front();
+        if (m.bytes.size() > buffer.size())
+            return {Result::TooLarge, m.from, id_, m.bytes.size()};
+        std::copy(m.bytes.begin(), m.bytes.end(), buffer.begin());
+        return {Result::Ok, m.from, id_, m.bytes.size()};
+    }
+
+    void Close() override
+    {
+        if (closed_)
+            return;
+        closed_ = true;
+        std::lock_guard lock(hub_->mutex);
+        SessionData* s = Data();
+        if (!s)
+            return;
+        std::erase_if(s->members, [this](const Member& m) { return m.info.id == id_; });
+        uint8_t gone[kSysDestroySize];
+        PutU32(gone, kSysDestroyPlayer);
+        PutU32(gone + 4, id_);
+        for (auto& m : s->members)
+            m.inbox.push_back({kSystemSender, {gone, gone + kSysDestroySize}});
+        if (s->host == id_) {
+            // The first player left in join order takes over.
+            if (s->members.empty()) {
+                hub_->sessions.erase(instance_);
+                return;
+            }
+            Member& next = s->members.front();
+            s->host = next.info.id;
+            uint8_t host[kSysHostSize];
+            PutU32(host, kSysHost);
+            next.inbox.push_back({kSystemSender, {host, host + kSysHostSize}});
+        }
+        s->info.players = static_cast<int>(s->members.size());
+    }
+
+protected:
+    Result DoSend(PlayerId to, std::span<const uint8_t> data) override
+    {
+        std::lock_guard lock(hub_->mutex);
+        SessionData* s = Data();
+        if (closed_ || !s || !hub_->Find(*s, id_))
+            return Result::Closed;
+        if (to == kAllPlayers) {
+            for (auto& m : s->members)
+                if (m.info.id != id_)
+                    m.inbox.push_back({id_, {data.begin(), data.end()}});
+            return Result::Ok;
+        }
+        Member* dest = to == id_ ? nullptr : hub_->Find(*s, to);
+        if (!dest)
+            return Result::NoSuchPlayer;
+        dest->inbox.push_back({id_, {data.begin(), data.end()}});
+        return Result::Ok;
+    }
+
+private:
+    SessionData* Data() const
+    {
+        auto it = hub_->sessions.find(instance_);
+        return it == hub_->sessions.end() ? nullptr : &it->second;
+    }
+
+    std::shared_ptr<Hub> hub_;
+    uint64_t instance_;
+    PlayerId id_;
+    bool closed_ = false;
+};
+
+bool ParseLoopAddress(const std::string& address, uint64_t& instance)
+{
+    constexpr std::string_view prefix = "loop:";
+    if (address.size() <= prefix.size() || address.compare(0, prefix.size(), prefix) != 0)
+        return false;
+    uint64_t v = 0;
+    for (size_t i = prefix.size(); i < address.size(); ++i) {
+        char c = address[i];
+        if (c < '0' || c > '9' || v > (UINT64_MAX - 9) / 10)
+            return false;
+        v = v * 10 + static_cast<uint64_t>(c - '0');
+    }
+    instance = v;
+    return true;
+}
+
+class LoopProvider final : public Provider {
+public:
+    std::vector<SessionInfo> Enumerate(std::span<const std::string> hosts, uint32_t) override
+    {
+        std::lock_guard lock(hub_->mutex);
+        std::vector<SessionInfo> out;
+        for (const auto& h : hosts) {
+            uint64_t instance = 0;
+            if (!ParseLoopAddress(h, instance))
+                continue;
+            auto it = hub_->sessions.find(instance);
+            if (it != hub_->sessions.end() && it->second.open)
+                out.push_back(it->second.info);
+        }
+        return out;
+    }
+
+    Result Create(const CreateParams& params, std::unique_ptr<Session>& out) override
+    {
+        if (params.maxPlayers < 1 || params.maxPlayers > kMaxPlayers)
+            return Result::Failed;
+        std::lock_guard lock(hub_->mutex);
+        uint64_t instance = hub_->nextInstance++;
+        SessionData& s = hub_->sessions[instance];
+        s.info.name = params.sessionName.substr(0, kMaxNameLength);
+        s.info.maxPlayers = params.maxPlayers;
+        s.info.address = "loop:" + std::to_string(instance);
+        s.info.instance = instance;
+        PlayerId id = hub_->NewId(s);
+        s.members.push_back({{id, Trimmed(params.player)}, {}});
+        s.host = id;
+        s.info.players = 1;
+        out = std::make_unique<LoopSession>(hub_, instance, id);
+        return Result::Ok;
+    }
+
+    Result Join(const std::string& address, const PlayerName& player, uint32_t,
+                std::unique_ptr<Session>& out) override
+    {
+        uint64_t instance = 0;
+        if (!ParseLoopAddress(address, instance))
+            return Result::Failed;
+        std::lock_guard lock(hub_->mutex);
+        auto it = hub_->sessions.find(instance);
+        if (it == hub_->sessions.end())
+            return Result::NotFound;
+        SessionData& s = it->second;
+        if (static_cast<int>(s.members.size()) >= s.info.maxPlayers)
+            return Result::Full;
+        PlayerId id = hub_->NewId(s);
+        s.members.push_back({{id, Trimmed(player)}, {}});
+        s.info.players = static_cast<int>(s.members.size());
+        out = std::make_unique<LoopSession>(hub_, instance, id);
+        return Result::Ok;
+    }
+
+private:
+    std::shared_ptr<Hub> hub_ = std::make_shared<Hub>();
+};
+
+}  // namespace
+
+std::unique_ptr<Provider> CreateLoopbackProvider()
+{
+    return std::make_unique<LoopProvider>();
+}
+
+}  // namespace platform::net

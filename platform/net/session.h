@@ -1,0 +1,126 @@
+#pragma once
+// The session layer: a game session of up to 8 players, created by a host and
+// joined by others, carrying guaranteed, message-preserving, in-order messages
+// between every pair of players (a full mesh, so the session survives its host).
+//
+// Two backends: an in-process loopback hub (tests, tools) and TCP over IPv4/IPv6.
+// A Session object belongs to the thread that made it; the loopback hub itself may
+// be shared by sessions living on different threads.
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace platform::net {
+
+using PlayerId = uint32_t;
+
+constexpr PlayerId kAllPlayers = 0;   // Send: every other player
+constexpr PlayerId kSystemSender = 0; // Receive: a system message
+constexpr int kMaxPlayers = 8;
+constexpr size_t kMaxMessage = 65536;
+constexpr size_t kMaxNameLength = 31;
+
+// System messages (sender kSystemSender) begin with a little-endian u32 type.
+constexpr uint32_t kSysDestroyPlayer = 0x0005;  // then u32 id of the player who left
+constexpr uint32_t kSysHost = 0x0101;           // this machine is the new host
+constexpr size_t kSysDestroySize = 8;
+constexpr size_t kSysHostSize = 4;
+
+enum class Result {
+    Ok,
+    NoMessage,      // Receive: nothing waiting
+    TooLarge,       // Send: message over kMaxMessage; Receive: message over the buffer (dropped)
+    NoSuchPlayer,   // Send: the addressee is not (or no longer) in the session
+    Busy,           // Send: too much already queued for the addressee; try again
+    Closed,         // the session was closed or lost
+    Full,           // Join: the session has its maximum of players
+    NotFound,       // Join: nothing answered at the address, or it is not a host
+    Failed,         // anything else (bad address, socket error, time-out)
+};
+const char* ResultName(Result r);
+
+struct PlayerName {
+    std::string shortName;  // at most kMaxNameLength bytes are kept
+    std::string longName;
+};
+
+struct PlayerInfo {
+    PlayerId id = 0;
+    PlayerName name;
+};
+
+struct SessionInfo {
+    std::string name;
+    int players = 0;
+    int maxPlayers = 0;
+    std::string address;   // where to join it
+    uint64_t instance = 0; // tells two sessions of the same name apart
+};
+
+struct Received {
+    Result result = Result::NoMessage;
+    PlayerId from = 0;
+    PlayerId to = 0;
+    size_t size = 0;
+};
+
+class Session {
+public:
+    virtual ~Session() = default;
+    virtual PlayerId LocalId() const = 0;
+    virtual bool IsHost() const = 0;
+    virtual SessionInfo Info() const = 0;
+    // The players present, the local one among them, in the order they joined.
+    virtual std::vector<PlayerInfo> Players() = 0;
+    // Guaranteed delivery to one player, or to every other player for kAllPlayers
+    // (never echoed to the sender).
+    Result Send(PlayerId to, std::span<const uint8_t> data);
+    // Takes the next message without waiting. A message larger than the buffer is
+    // dropped and reported as TooLarge with its size.
+    virtual Received Receive(std::span<uint8_t> buffer) = 0;
+    // Leaves the session; the others get kSysDestroyPlayer (and a new host kSysHost).
+    virtual void Close() = 0;
+
+    // Test hook: return false to lose an outgoing message (as if it never left).
+    using SendFilter = std::function<bool(PlayerId to, std::span<const uint8_t> data)>;
+    void SetSendFilter(SendFilter filter) { filter_ = std::move(filter); }
+
+protected:
+    virtual Result DoSend(PlayerId to, std::span<const uint8_t> data) = 0;
+
+private:
+    SendFilter filter_;
+};
+
+struct CreateParams {
+    std::string sessionName;
+    int maxPlayers = kMaxPlayers;
+    PlayerName player;
+    // TCP: the address to listen on ("127.0.0.1", "::1", "0.0.0.0") and the port (0:
+    // chosen by the system). Unused by the loopback backend.
+    std::string bindAddress = "127.0.0.1";
+    uint16_t port = 0;
+};
+
+class Provider {
+public:
+    virtual ~Provider() = default;
+    // Asks each given host address for its session; never broadcasts.
+    virtual std::vector<SessionInfo> Enumerate(std::span<const std::string> hosts, uint32_t timeoutMs) = 0;
+    virtual Result Create(const CreateParams& params, std::unique_ptr<Session>& out) = 0;
+    virtual Result Join(const std::string& address, const PlayerName& player, uint32_t timeoutMs,
+                        std::unique_ptr<Session>& out) = 0;
+};
+
+// In-process sessions; every session made through one provider shares its hub.
+// Addresses are "loop:<n>".
+std::unique_ptr<Provider> CreateLoopbackProvider();
+// TCP sessions. Addresses are "host:port" or "[v6host]:port".
+std::unique_ptr<Provider> CreateTcpProvider();
+
+}  // namespace platform::net

@@ -1,0 +1,1042 @@
+// TCP sessions over POSIX sockets: every player listens, the host admits new players
+// and tells the others, and the newcomer connects to each of them, so that every pair
+// of players has its own connection. Everything runs on the owner's thread: each call
+// pumps the sockets without blocking (poll with no wait).
+//
+// Frames on a connection: u32 body length, then the body: u8 kind and its fields,
+// all little-endian.
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netdb.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <deque>
+#include <random>
+
+#include "platform/net/session.h"
+#include "platform/net/wire.h"
+
+namespace platform::net {
+namespace {
+
+constexpr uint32_t kMagic = 0x4B535654;  // "TVSK"
+constexpr uint16_t kVersion = 1;
+
+enum Kind : uint8_t {
+    kEnumRequest = 1,
+    kEnumReply = 2,
+    kJoinRequest = 3,
+    kWelcome = 4,
+    kRefuse = 5,
+    kAddPlayer = 6,
+    kPeerHello = 7,
+    kData = 8,
+    kLeave = 9,
+};
+
+// Limits: a peer that breaks them is disconnected (treated as having left).
+constexpr size_t kHandshakeFrameLimit = 1024;           // frames before a connection is admitted
+constexpr size_t kFrameLimit = 1 + kMaxMessage;         // a data frame
+constexpr size_t kOutboxLimit = 8u << 20;               // bytes queued to one player before Send says Busy
+constexpr size_t kInboxLimit = 16u << 20;               // bytes received but not taken: reading pauses
+constexpr size_t kReadChunk = 256u << 10;               // bytes read from one connection per pump
+constexpr size_t kWaitingLimit = 1u << 20;              // bytes kept from a newcomer not yet vouched for
+constexpr int kPendingLimit = 16;                       // connections not yet admitted
+constexpr int64_t kPendingMillis = 5000;                // time to say who you are
+constexpr int64_t kAdmitMillis = 10000;                 // time for an admitted player to connect
+constexpr int64_t kCloseFlushMillis = 250;              // time to flush the goodbye on Close
+
+int64_t NowMillis()
+{
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+class Fd {
+public:
+    Fd() = default;
+    explicit Fd(int fd) : fd_(fd) {}
+    Fd(Fd&& o) noexcept : fd_(o.fd_) { o.fd_ = -1; }
+    Fd& operator=(Fd&& o) noexcept
+    {
+        if (this != &o) {
+            Reset();
+            fd_ = o.fd_;
+            o.fd_ = -1;
+        }
+        return *this;
+    }
+    Fd(const Fd&) = delete;
+    Fd& operator=(const Fd&) = delete;
+    ~Fd() { Reset(); }
+    int Get() const { return fd_; }
+    bool Valid() const { return fd_ >= 0; }
+    void Reset()
+    {
+        if (fd_ >= 0)
+            ::close(fd_);
+        fd_ = -1;
+    }
+
+private:
+    int fd_ = -1;
+};
+
+bool SetNonBlocking(int fd)
+{
+    int flags = fcntl(fd, F_GETFL, 0);
+    return flags >= 0 && fcntl(fd, F_SETFL, flags | O_NONBLOCK) == 0;
+}
+
+void SetNoDelay(int fd)
+{
+    int one = 1;
+    setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+}
+
+// "host:port" or "[host]:port" to a socket address.
+bool Resolve(const std::string& address, sockaddr_storage& out, socklen_t& outLen)
+{
+    std::string host, port;
+    if (!address.empty() && address[0] == '[') {
+        size_t close = address.find(']');
+        if (close == std::string::npos || close + 1 >= address.size() || address[close + 1] != ':')
+            return false;
+        host = address.substr(1, close - 1);
+        port = address.substr(close + 2);
+    } else {
+        size_t colon = address.find(':');
+        if (colon == std::string::npos || address.find(':', colon + 1) != std::string::npos)
+            return false;
+        host = address.substr(0, colon);
+        port = address.substr(colon + 1);
+    }
+    if (host.empty() || port.empty() || port.size() > 5 ||
+        !std::all_of(port.begin(), port.end(), [](char c) { return c >= '0' && c <= '9'; }))
+        return false;
+    addrinfo hints{};
+    hints.ai_socktype = SOCK_STREAM;
+    hints.ai_flags = AI_NUMERICSERV;
+    addrinfo* res = nullptr;
+    if (getaddrinfo(host.c_str(), port.c_str(), &hints, &res) != 0 || !res)
+        return false;
+    std::memcpy(&out, res->ai_addr, res->ai_addrlen);
+    outLen = res->ai_addrlen;
+    freeaddrinfo(res);
+    return true;
+}
+
+std::string FormatAddress(const sockaddr_storage& a)
+{
+    char host[INET6_ADDRSTRLEN] = {};
+    uint16_t port = 0;
+    if (a.ss_family == AF_INET) {
+        const auto* v4 = reinterpret_cast<const sockaddr_in*>(&a);
+        inet_ntop(AF_INET, &v4->sin_addr, host, sizeof host);
+        port = ntohs(v4->sin_port);
+        return std::string(host) + ":" + std::to_string(port);
+    }
+    const auto* v6 = reinterpret_cast<const sockaddr_in6*>(&a);
+    inet_ntop(AF_INET6, &v6->sin6_addr, host, sizeof host);
+    port = ntohs(v6->sin6_port);
+    return "[" + std::string(host) + "]:" + std::to_string(port);
+}
+
+socklen_t AddressLength(const sockaddr_storage& a)
+{
+    return a.ss_family == AF_INET ? sizeof(sockaddr_in) : sizeof(sockaddr_in6);
+}
+
+void SetPort(sockaddr_storage& a, uint16_t port)
+{
+    if (a.ss_family == AF_INET)
+        reinterpret_cast<sockaddr_in*>(&a)->sin_port = htons(port);
+    else
+        reinterpret_cast<sockaddr_in6*>(&a)->sin6_port = htons(port);
+}
+
+uint16_t GetPort(const sockaddr_storage& a)
+{
+    if (a.ss_family == AF_INET)
+        return ntohs(reinterpret_cast<const sockaddr_in*>(&a)->sin_port);
+    return ntohs(reinterpret_cast<const sockaddr_in6*>(&a)->sin6_port);
+}
+
+// Connects with a deadline; the socket comes back non-blocking.
+Fd ConnectTo(const sockaddr_storage& address, int64_t deadline)
+{
+    Fd fd(::socket(address.ss_family, SOCK_STREAM | SOCK_CLOEXEC, 0));
+    if (!fd.Valid() || !SetNonBlocking(fd.Get()))
+        return {};
+    if (::connect(fd.Get(), reinterpret_cast<const sockaddr*>(&address), AddressLength(address)) != 0) {
+        if (errno != EINPROGRESS)
+            return {};
+        pollfd p{fd.Get(), POLLOUT, 0};
+        int64_t left = deadline - NowMillis();
+        if (left <= 0 || ::poll(&p, 1, static_cast<int>(left)) != 1)
+            return {};
+        int err = 0;
+        socklen_t len = sizeof err;
+        if (getsockopt(fd.Get(), SOL_SOCKET, SO_ERROR, &err, &len) != 0 || err != 0)
+            return {};
+    }
+    SetNoDelay(fd.Get());
+    return fd;
+}
+
+Fd Listen(sockaddr_storage& address)
+{
+    Fd fd(::socket(address.ss_family, SOCK_STREAM | SOCK_CLOEXEC, 0));
+    if (!fd.Valid())
+        return {};
+    int one = 1;
+    setsockopt(fd.Get(), SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
+    if (::bind(fd.Get(), reinterpret_cast<const sockaddr*>(&address), AddressLength(address)) != 0 ||
+        ::listen(fd.Get(), 16) != 0 || !SetNonBlocking(fd.Get()))
+        return {};
+    socklen_t len = sizeof address;
+    getsockname(fd.Get(), reinterpret_cast<sockaddr*>(&address), &len);
+    return fd;
+}
+
+// Builds one frame body field by field.
+class Writer {
+public:
+    explicit Writer(uint8_t kind) { bytes_.resize(4); U8(kind); }
+    Writer& U8(uint8_t v) { bytes_.push_back(v); return *this; }
+    Writer& U16(uint16_t v) { uint8_t b[2]; PutU16(b, v); bytes_.insert(bytes_.end(), b, b + 2); return *this; }
+    Writer& U32(uint32_t v) { uint8_t b[4]; PutU32(b, v); bytes_.insert(bytes_.end(), b, b + 4); return *this; }
+    Writer& U64(uint64_t v) { uint8_t b[8]; PutU64(b, v); bytes_.insert(bytes_.end(), b, b + 8); return *this; }
+    Writer& Text(const std::string& s)
+    {
+        size_t n = std::min(s.size(), kMaxNameLength);
+        U8(static_cast<uint8_t>(n));
+        bytes_.insert(bytes_.end(), s.begin(), s.begin() + static_cast<std::ptrdiff_t>(n));
+        return *this;
+    }
+    Writer& Bytes(std::span<const uint8_t> b) { bytes_.insert(bytes_.end(), b.begin(), b.end()); return *this; }
+    std::vector<uint8_t>& Finish()
+    {
+        PutU32(bytes_.data(), static_cast<uint32_t>(bytes_.size() - 4));
+        return bytes_;
+    }
+
+private:
+    std::vector<uint8_t> bytes_;
+};
+
+// Reads a frame body; any read past its end marks it bad and yields zeros.
+class Reader {
+public:
+    explicit Reader(std::span<const uint8_t> b) : b_(b) {}
+    bool Ok() const { return ok_; }
+    bool AtEnd() const { return pos_ == b_.size(); }
+    std::span<const uint8_t> Rest() const { return b_.subspan(pos_); }
+    const uint8_t* Take(size_t n)
+    {
+        if (!ok_ || b_.size() - pos_ < n) {
+            ok_ = false;
+            return nullptr;
+        }
+        const uint8_t* p = b_.data() + pos_;
+        pos_ += n;
+        return p;
+    }
+    uint8_t U8() { const uint8_t* p = Take(1); return p ? p[0] : 0; }
+    uint16_t U16() { const uint8_t* p = Take(2); return p ? GetU16(p) : 0; }
+    uint32_t U32() { const uint8_t* p = Take(4); return p ? GetU32(p) : 0; }
+    uint64_t U64() { const uint8_t* p = Take(8); return p ? GetU64(p) : 0; }
+    std::string Text()
+    {
+        uint8_t n = U8();
+        if (n > kMaxNameLength) {
+            ok_ = false;
+            return {};
+        }
+        const uint8_t* p = Take(n);
+        return p ? std::string(reinterpret_cast<const char*>(p), n) : std::string();
+    }
+
+private:
+    std::span<const uint8_t> b_;
+    size_t pos_ = 0;
+    bool ok_ = true;
+};
+
+// Address of a member as the host saw it: family (4 or 6), 16 address bytes, port.
+void WriteAddress(Writer& w, const sockaddr_storage& a)
+{
+    uint8_t raw[16] = {};
+    if (a.ss_family == AF_INET) {
+        w.U8(4);
+        std::memcpy(raw, &reinterpret_cast<const sockaddr_in*>(&a)->sin_addr, 4);
+    } else {
+        w.U8(6);
+        std::memcpy(raw, &reinterpret_cast<const sockaddr_in6*>(&a)->sin6_addr, 16);
+    }
+    w.Bytes(raw);
+    w.U16(GetPort(a));
+}
+
+bool ReadAddress(Reader& r, sockaddr_storage& a)
+{
+    uint8_t family = r.U8();
+    const uint8_t* raw = r.Take(16);
+    uint16_t port = r.U16();
+    if (!raw || port == 0)
+        return false;
+    a = {};
+    if (family == 4) {
+        auto* v4 = reinterpret_cast<sockaddr_in*>(&a);
+        v4->sin_family = AF_INET;
+        std::memcpy(&v4->sin_addr, raw, 4);
+    } else if (family == 6) {
+        auto* v6 = reinterpret_cast<sockaddr_in6*>(&a);
+        v6->sin6_family = AF_INET6;
+        std::memcpy(&v6->sin6_addr, raw, 16);
+    } else {
+        return false;
+    }
+    SetPort(a, port);
+    return true;
+}
+
+struct Conn {
+    Fd fd;
+    std::vector<uint8_t> in;
+    size_t inPos = 0;
+    std::vector<uint8_t> out;
+    size_t outPos = 0;
+    PlayerId player = 0;        // 0 until admitted
+    bool toHost = false;        // the joiner's connection to the host before its welcome
+    bool closeWhenFlushed = false;
+    bool dead = false;
+    int64_t deadline = 0;       // for connections not yet admitted
+    std::vector<uint8_t> hello; // a peer hello that waits for the host's word
+};
+
+struct Member {
+    PlayerInfo info;
+    uint32_t order = 0;         // join order, the same on every machine
+    Conn* conn = nullptr;       // null for the local player
+    sockaddr_storage listen{};  // where the player accepts connections
+};
+
+struct Admitted {
+    PlayerInfo info;
+    uint32_t order = 0;
+    uint64_t token = 0;
+    int64_t deadline = 0;
+};
+
+struct Inbound {
+    PlayerId from = 0;
+    std::vector<uint8_t> bytes;
+};
+
+class TcpSession final : public Session {
+public:
+    TcpSession() : random_(std::random_device{}()) {}
+    ~TcpSession() override { Close(); }
+
+    Result Host(const CreateParams& p)
+    {
+        sockaddr_storage a{};
+        socklen_t len = 0;
+        if (p.maxPlayers < 1 || p.maxPlayers > kMaxPlayers ||
+            !Resolve((p.bindAddress.find(':') != std::string::npos ? "[" + p.bindAddress + "]" : p.bindAddress) + ":" +
+                         std::to_string(p.port),
+                     a, len))
+            return Result::Failed;
+        listen_ = Listen(a);
+        if (!listen_.Valid())
+            return Result::Failed;
+        info_.name = p.sessionName.substr(0, kMaxNameLength);
+        info_.maxPlayers = p.maxPlayers;
+        info_.address = FormatAddress(a);
+        info_.instance = random_() | 1;
+        localId_ = NewId();
+        Member self;
+        self.info = {localId_, {p.player.shortName.substr(0, kMaxNameLength), p.player.longName.substr(0, kMaxNameLength)}};
+        self.listen = a;
+        members_.push_back(self);
+        hostId_ = localId_;
+        nextOrder_ = 1;
+        open_ = true;
+        return Result::Ok;
+    }
+
+    Result JoinHost(const std::string& address, const PlayerName& player, uint32_t timeoutMs)
+    {
+        int64_t deadline = NowMillis() + timeoutMs;
+        sockaddr_storage host{};
+        socklen_t len = 0;
+        if (!Resolve(address, host, len))
+            return Result::Failed;
+        Fd fd = ConnectTo(host, deadline);
+        if (!fd.Valid())
+            return Result::NotFound;
+        // Listen on the address that reaches the host, on a port of the system's choosing.
+        sockaddr_storage local{};
+        socklen_t localLen = sizeof local;
+        getsockname(fd.Get(), reinterpret_cast<sockaddr*>(&local), &localLen);
+        SetPort(local, 0);
+        listen_ = Listen(local);
+        if (!listen_.Valid())
+            return Result::Failed;
+        listenAddress_ = FormatAddress(local);
+        listenSockaddr_ = local;
+        Conn* c = AddConn(std::move(fd));
+        c->toHost = true;
+        Queue(*c, Writer(kJoinRequest).U32(kMagic).U16(kVersion).U16(GetPort(local)).Text(player.shortName)
+                      .Text(player.longName).Finish());
+        localName_ = {player.shortName.substr(0, kMaxNameLength), player.longName.substr(0, kMaxNameLength)};
+        while (!open_ && joinResult_ == Result::Ok) {
+            if (NowMillis() >= deadline || c->dead)
+                return Result::NotFound;
+            Pump(static_cast<int>(std::min<int64_t>(50, std::max<int64_t>(0, deadline - NowMillis()))));
+        }
+        if (joinResult_ != Result::Ok)
+            return joinResult_;
+        // Reach every member but the host, so that each pair has its own connection.
+        for (Member& m : members_) {
+            if (m.info.id == localId_ || m.conn)
+                continue;
+            Fd peer = ConnectTo(m.listen, deadline);
+            if (!peer.Valid())
+                return Result::Failed;
+            Conn* pc = AddConn(std::move(peer));
+            pc->player = m.info.id;
+            m.conn = pc;
+            Queue(*pc, Writer(kPeerHello).U32(kMagic).U16(kVersion).U64(info_.instance).U32(localId_)
+                           .U64(token_).U16(GetPort(listenSockaddr_)).Finish());
+        }
+        Pump(0);
+        return Result::Ok;
+    }
+
+    PlayerId LocalId() const override { return localId_; }
+    bool IsHost() const override { return open_ && hostId_ == localId_; }
+
+    SessionInfo Info() const override
+    {
+        SessionInfo i = info_;
+        i.players = static_cast<int>(members_.size());
+        return i;
+    }
+
+    std::vector<PlayerInfo> Players() override
+    {
+        Pump(0);
+        std::vector<const Member*> sorted;
+        for (const Member& m : members_)
+            sorted.push_back(&m);
+        std::sort(sorted.begin(), sorted.end(), [](const Member* a, const Member* b) { return a->order < b->order; });
+        std::vector<PlayerInfo> out;
+        for (const Member* m : sorted)
+            out.push_back(m->info);
+        return out;
+    }
+
+    Received Receive(std::span<uint8_t> buffer) override
+    {
+        if (!open_ && inbox_.empty())
+            return {Result::Closed, 0, 0, 0};
+        Pump(0);
+        if (inbox_.empty())
+            return {};
+        Inbound m = std::move(inbox_.front());
+        inbox_.pop_front();
+        inboxBytes_ -= m.bytes.size();
+        if (m.bytes.size() > buffer.size())
+            return {Result::TooLarge, m.from, localId_, m.bytes.size()};
+        std::copy(m.bytes.begin(), m.bytes.end(), buffer.begin());
+        return {Result::Ok, m.from, localId_, m.bytes.size()};
+    }
+
+    void Close() override
+    {
+        if (!open_ && conns_.empty())
+            return;
+        if (open_) {
+            for (auto& c : conns_)
+                if (c->player != 0 && !c->dead)
+                    Queue(*c, Writer(kLeave).Finish());
+            int64_t until = NowMillis() + kCloseFlushMillis;
+            while (NowMillis() < until && AnyOutput())
+                Pump(10);
+        }
+        open_ = false;
+        conns_.clear();
+        members_.clear();
+        admitted_.clear();
+        listen_.Reset();
+    }
+
+protected:
+    Result DoSend(PlayerId to, std::span<const uint8_t> data) override
+    {
+        if (!open_)
+            return Result::Closed;
+        Pump(0);
+        if (to == kAllPlayers) {
+            for (Member& m : members_)
+                if (m.conn && m.conn->out.size() - m.conn->outPos > kOutboxLimit)
+                    return Result::Busy;
+            for (Member& m : members_)
+                if (m.conn)
+                    Queue(*m.conn, Writer(kData).Bytes(data).Finish());
+        } else {
+            Member* m = FindMember(to);
+            if (!m || !m->conn)
+                return Result::NoSuchPlayer;
+            if (m->conn->out.size() - m->conn->outPos > kOutboxLimit)
+                return Result::Busy;
+            Queue(*m->conn, Writer(kData).Bytes(data).Finish());
+        }
+        Pump(0);
+        return Result::Ok;
+    }
+
+private:
+    PlayerId NewId()
+    {
+        for (;;) {
+            auto id = static_cast<PlayerId>(random_());
+            if (id != 0 && !FindMember(id) &&
+                std::none_of(admitted_.begin(), admitted_.end(), [id](const Admitted& a) { return a.info.id == id; }))
+                return id;
+        }
+    }
+
+    Member* FindMember(PlayerId id)
+    {
+        for (Member& m : members_)
+            if (m.info.id == id)
+                return &m;
+        return nullptr;
+    }
+
+    Conn* AddConn(Fd fd)
+    {
+        SetNonBlocking(fd.Get());
+        SetNoDelay(fd.Get());
+        auto c = std::make_unique<Conn>();
+        c->fd = std::move(fd);
+        c->deadline = NowMillis() + kPendingMillis;
+        conns_.push_back(std::move(c));
+        return conns_.back().get();
+    }
+
+    void Queue(Conn& c, const std::vector<uint8_t>& frame)
+    {
+        if (c.outPos == c.out.size()) {
+            c.out.clear();
+            c.outPos = 0;
+        }
+        c.out.insert(c.out.end(), frame.begin(), frame.end());
+    }
+
+    bool AnyOutput() const
+    {
+        return std::any_of(conns_.begin(), conns_.end(),
+                           [](const auto& c) { return !c->dead && c->outPos < c->out.size(); });
+    }
+
+    void PushSystem(std::vector<uint8_t> bytes)
+    {
+        inboxBytes_ += bytes.size();
+        inbox_.push_back({kSystemSender, std::move(bytes)});
+    }
+
+    // A player has gone: forget them, tell the owner, and pass the host role on when it was theirs.
+    void Depart(PlayerId id)
+    {
+        auto it = std::find_if(members_.begin(), members_.end(), [id](const Member& m) { return m.info.id == id; });
+        if (it == members_.end())
+            return;
+        if (it->conn)
+            it->conn->dead = true;
+        members_.erase(it);
+        std::vector<uint8_t> gone(kSysDestroySize);
+        PutU32(gone.data(), kSysDestroyPlayer);
+        PutU32(gone.data() + 4, id);
+        PushSystem(std::move(gone));
+        if (id != hostId_)
+            return;
+        const Member* next = nullptr;
+        for (const Member& m : members_)
+            if (!next || m.order < next->order)
+                next = &m;
+        hostId_ = next ? next->info.id : 0;
+        if (hostId_ == localId_) {
+            for (const Member& m : members_)
+                nextOrder_ = std::max(nextOrder_, m.order + 1);
+            for (const Admitted& a : admitted_)
+                nextOrder_ = std::max(nextOrder_, a.order + 1);
+            std::vector<uint8_t> host(kSysHostSize);
+            PutU32(host.data(), kSysHost);
+            PushSystem(std::move(host));
+        }
+    }
+
+    void Pump(int timeoutMs)
+    {
+        std::vector<pollfd> fds;
+        fds.reserve(conns_.size() + 1);
+        if (listen_.Valid())
+            fds.push_back({listen_.Get(), POLLIN, 0});
+        for (auto& c : conns_) {
+            short events = 0;
+            if (inboxBytes_ < kInboxLimit)
+                events |= POLLIN;
+            if (c->outPos < c->out.size())
+                events |= POLLOUT;
+            fds.push_back({c->fd.Get(), events, 0});
+        }
+        if (fds.empty() || ::poll(fds.data(), fds.size(), timeoutMs) <= 0) {
+            Expire();
+            return;
+        }
+        size_t first = listen_.Valid() ? 1 : 0;
+        size_t connCount = conns_.size();
+        for (size_t i = 0; i < connCount; ++i) {
+            Conn& c = *conns_[i];
+            short re = fds[first + i].revents;
+            if (re & POLLOUT)
+                Flush(c);
+            if (re & (POLLIN | POLLHUP | POLLERR))
+                ReadFrom(c);
+        }
+        if (first && (fds[0].revents & POLLIN))
+            AcceptAll();
+        Expire();
+    }
+
+    void AcceptAll()
+    {
+        for (int n = 0; n < kPendingLimit; ++n) {
+            int fd = ::accept4(listen_.Get(), nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+            if (fd < 0)
+                return;
+            Fd owned(fd);
+            int pending = static_cast<int>(std::count_if(conns_.begin(), conns_.end(),
+                                                         [](const auto& c) { return c->player == 0 && !c->toHost; }));
+            if (pending >= kPendingLimit)
+                continue;  // refused: closed at once
+            AddConn(std::move(owned));
+        }
+    }
+
+    void Flush(Conn& c)
+    {
+        while (!c.dead && c.outPos < c.out.size()) {
+            ssize_t n = ::send(c.fd.Get(), c.out.data() + c.outPos, c.out.size() - c.outPos, MSG_NOSIGNAL);
+            if (n > 0) {
+                c.outPos += static_cast<size_t>(n);
+            } else {
+                if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR))
+                    return;
+                Lost(c);
+                return;
+            }
+        }
+        if (c.outPos == c.out.size()) {
+            c.out.clear();
+            c.outPos = 0;
+            if (c.closeWhenFlushed)
+                c.dead = true;
+        }
+    }
+
+    void ReadFrom(Conn& c)
+    {
+        size_t got = 0;
+        uint8_t chunk[16384];
+        while (!c.dead && got < kReadChunk && inboxBytes_ < kInboxLimit) {
+            ssize_t n = ::recv(c.fd.Get(), chunk, sizeof chunk, 0);
+            if (n > 0) {
+                c.in.insert(c.in.end(), chunk, chunk + n);
+                got += static_cast<size_t>(n);
+                Frames(c);
+            } else if (n == 0) {
+                Frames(c);
+                Lost(c);
+                return;
+            } else {
+                if (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)
+                    Lost(c);
+                return;
+            }
+        }
+    }
+
+    void Frames(Conn& c)
+    {
+        while (!c.dead && c.in.size() - c.inPos >= 4) {
+            if (c.player == 0 && !c.hello.empty()) {
+                // Said who it is, but the host's word has not come yet: keep what follows.
+                if (c.in.size() - c.inPos > kWaitingLimit)
+                    Lost(c);
+                return;
+            }
+            uint32_t len = GetU32(c.in.data() + c.inPos);
+            size_t limit = c.player != 0 ? kFrameLimit : kHandshakeFrameLimit;
+            if (len == 0 || len > limit) {
+                Lost(c);
+                return;
+            }
+            if (c.in.size() - c.inPos < 4 + static_cast<size_t>(len))
+                break;
+            std::span<const uint8_t> body(c.in.data() + c.inPos + 4, len);
+            c.inPos += 4 + len;
+            Handle(c, body);
+        }
+        if (c.inPos == c.in.size()) {
+            c.in.clear();
+            c.inPos = 0;
+        } else if (c.inPos > (1u << 20)) {
+            c.in.erase(c.in.begin(), c.in.begin() + static_cast<std::ptrdiff_t>(c.inPos));
+            c.inPos = 0;
+        }
+    }
+
+    void Lost(Conn& c)
+    {
+        if (c.dead)
+            return;
+        c.dead = true;
+        if (c.toHost && !open_)
+            joinResult_ = Result::NotFound;
+        if (c.player != 0)
+            Depart(c.player);
+    }
+
+    void Handle(Conn& c, std::span<const uint8_t> body)
+    {
+        Reader r(body);
+        uint8_t kind = r.U8();
+        if (c.toHost)
+            return HandleFromHost(c, kind, r);
+        if (c.player == 0)
+            return HandleFirst(c, kind, r, body);
+        switch (kind) {
+        case kData: {
+            std::span<const uint8_t> rest = r.Rest();
+            inboxBytes_ += rest.size();
+            inbox_.push_back({c.player, {rest.begin(), rest.end()}});
+            return;
+        }
+        case kAddPlayer:
+            if (c.player == hostId_ && ReadAddPlayer(r))
+                return;
+            break;
+        case kLeave:
+            break;
+        default:
+            break;
+        }
+        // A goodbye, or anything out of place: the player is gone.
+        Lost(c);
+    }
+
+    bool ReadAddPlayer(Reader& r)
+    {
+        Admitted a;
+        a.info.id = r.U32();
+        a.order = r.U32();
+        a.token = r.U64();
+        a.info.name.shortName = r.Text();
+        a.info.name.longName = r.Text();
+        if (!r.Ok() || !r.AtEnd() || a.info.id == 0 || FindMember(a.info.id) ||
+            admitted_.size() >= static_cast<size_t>(kMaxPlayers))
+            return false;
+        a.deadline = NowMillis() + kAdmitMillis;
+        admitted_.push_back(a);
+        // The newcomer may have knocked already.
+        for (auto& pc : conns_)
+            if (pc->player == 0 && !pc->hello.empty() && !pc->dead) {
+                std::vector<uint8_t> hello = pc->hello;
+                Reader hr(hello);
+                hr.U8();
+                PeerHello(*pc, hr);
+                if (pc->player != 0)
+                    Frames(*pc);
+            }
+        return true;
+    }
+
+    void HandleFirst(Conn& c, uint8_t kind, Reader& r, std::span<const uint8_t> body)
+    {
+        if (r.U32() != kMagic || r.U16() != kVersion || !r.Ok())
+            return Lost(c);
+        switch (kind) {
+        case kEnumRequest:
+            if (!IsHost() || !r.AtEnd())
+                return Lost(c);
+            Queue(c, Writer(kEnumReply).U64(info_.instance).U8(static_cast<uint8_t>(members_.size()))
+                         .U8(static_cast<uint8_t>(info_.maxPlayers)).Text(info_.name).Finish());
+            c.closeWhenFlushed = true;
+            c.deadline = NowMillis() + kPendingMillis;
+            return;
+        case kJoinRequest:
+            return JoinRequest(c, r);
+        case kPeerHello:
+            if (!c.hello.empty())
+                return Lost(c);
+            c.hello.assign(body.begin(), body.end());
+            {
+                Reader hr(c.hello);
+                hr.U8();
+                PeerHello(c, hr);
+            }
+            return;
+        default:
+            return Lost(c);
+        }
+    }
+
+    void Refuse(Conn& c, Result why)
+    {
+        Queue(c, Writer(kRefuse).U8(static_cast<uint8_t>(why)).Finish());
+        c.closeWhenFlushed = true;
+    }
+
+    void JoinRequest(Conn& c, Reader& r)
+    {
+        uint16_t port = r.U16();
+        PlayerName name;
+        name.shortName = r.Text();
+        name.longName = r.Text();
+        if (!r.Ok() || !r.AtEnd() || port == 0)
+            return Lost(c);
+        if (!IsHost())
+            return Refuse(c, Result::NotFound);
+        if (static_cast<int>(members_.size() + admitted_.size()) >= info_.maxPlayers)
+            return Refuse(c, Result::Full);
+        sockaddr_storage peer{};
+        socklen_t len = sizeof peer;
+        if (getpeername(c.fd.Get(), reinterpret_cast<sockaddr*>(&peer), &len) != 0)
+            return Lost(c);
+        SetPort(peer, port);
+        Member m;
+        m.info = {NewId(), name};
+        m.order = nextOrder_++;
+        m.conn = &c;
+        m.listen = peer;
+        uint64_t token = random_();
+        for (Member& other : members_)
+            if (other.conn)
+                Queue(*other.conn, Writer(kAddPlayer).U32(m.info.id).U32(m.order).U64(token).Text(name.shortName)
+                                       .Text(name.longName).Finish());
+        Writer w(kWelcome);
+        w.U64(info_.instance).U32(m.info.id).U32(m.order).U64(token).U8(static_cast<uint8_t>(info_.maxPlayers))
+            .Text(info_.name).U8(static_cast<uint8_t>(members_.size()));
+        for (const Member& other : members_) {
+            w.U32(other.info.id).U32(other.order);
+            WriteAddress(w, other.listen);
+            w.Text(other.info.name.shortName).Text(other.info.name.longName);
+        }
+        Queue(c, w.Finish());
+        c.player = m.info.id;
+        members_.push_back(m);
+    }
+
+    void PeerHello(Conn& c, Reader& r)
+    {
+        if (r.U32() != kMagic || r.U16() != kVersion)
+            return Lost(c);
+        uint64_t instance = r.U64();
+        PlayerId id = r.U32();
+        uint64_t token = r.U64();
+        uint16_t port = r.U16();
+        if (!r.Ok() || !r.AtEnd() || instance != info_.instance || port == 0)
+            return Lost(c);
+        auto it = std::find_if(admitted_.begin(), admitted_.end(),
+                               [&](const Admitted& a) { return a.info.id == id; });
+        if (it == admitted_.end())
+            return;  // the host's word may still be on its way; wait until the deadline
+        if (it->token != token)
+            return Lost(c);
+        Member m;
+        m.info = it->info;
+        m.order = it->order;
+        m.conn = &c;
+        socklen_t len = sizeof m.listen;
+        if (getpeername(c.fd.Get(), reinterpret_cast<sockaddr*>(&m.listen), &len) != 0)
+            return Lost(c);
+        SetPort(m.listen, port);
+        admitted_.erase(it);
+        c.hello.clear();
+        c.player = id;
+        members_.push_back(m);
+    }
+
+    void HandleFromHost(Conn& c, uint8_t kind, Reader& r)
+    {
+        if (kind == kRefuse) {
+            uint8_t why = r.U8();
+            joinResult_ = why == static_cast<uint8_t>(Result::Full) ? Result::Full : Result::NotFound;
+            c.dead = true;
+            return;
+        }
+        if (kind != kWelcome) {
+            joinResult_ = Result::Failed;
+            c.dead = true;
+            return;
+        }
+        info_.instance = r.U64();
+        localId_ = r.U32();
+        uint32_t order = r.U32();
+        token_ = r.U64();
+        info_.maxPlayers = r.U8();
+        info_.name = r.Text();
+        uint8_t count = r.U8();
+        std::vector<Member> members;
+        for (uint8_t i = 0; i < count && r.Ok(); ++i) {
+            Member m;
+            m.info.id = r.U32();
+            m.order = r.U32();
+            if (!ReadAddress(r, m.listen))
+                break;
+            m.info.name.shortName = r.Text();
+            m.info.name.longName = r.Text();
+            members.push_back(m);
+        }
+        if (!r.Ok() || !r.AtEnd() || localId_ == 0 || count == 0 || count >= kMaxPlayers ||
+            info_.maxPlayers > kMaxPlayers) {
+            joinResult_ = Result::Failed;
+            c.dead = true;
+            return;
+        }
+        // The host is the first member it lists.
+        hostId_ = members.front().info.id;
+        members.front().conn = &c;
+        c.player = hostId_;
+        c.toHost = false;
+        Member self;
+        self.info = {localId_, localName_};
+        self.order = order;
+        self.listen = listenSockaddr_;
+        members.push_back(self);
+        members_ = std::move(members);
+        // Where this player takes joins should it become the host.
+        info_.address = listenAddress_;
+        open_ = true;
+    }
+
+    void Expire()
+    {
+        int64_t now = NowMillis();
+        for (auto& c : conns_)
+            if (c->player == 0 && !c->toHost && now >= c->deadline)
+                c->dead = true;
+        std::erase_if(admitted_, [now](const Admitted& a) { return now >= a.deadline; });
+        std::erase_if(conns_, [](const auto& c) { return c->dead; });
+    }
+
+    std::mt19937_64 random_;
+    Fd listen_;
+    std::vector<std::unique_ptr<Conn>> conns_;
+    std::vector<Member> members_;
+    std::vector<Admitted> admitted_;
+    std::deque<Inbound> inbox_;
+    size_t inboxBytes_ = 0;
+    SessionInfo info_;
+    PlayerName localName_;
+    std::string listenAddress_;
+    sockaddr_storage listenSockaddr_{};
+    PlayerId localId_ = 0;
+    PlayerId hostId_ = 0;
+    uint64_t token_ = 0;
+    uint32_t nextOrder_ = 0;
+    bool open_ = false;
+    Result joinResult_ = Result::Ok;
+};
+
+class TcpProvider final : public Provider {
+public:
+    std::vector<SessionInfo> Enumerate(std::span<const std::string> hosts, uint32_t timeoutMs) override
+    {
+        std::vector<SessionInfo> out;
+        int64_t deadline = NowMillis() + timeoutMs;
+        for (const std::string& h : hosts) {
+            sockaddr_storage a{};
+            socklen_t len = 0;
+            if (!Resolve(h, a, len))
+                continue;
+            Fd fd = ConnectTo(a, deadline);
+            if (!fd.Valid())
+                continue;
+            std::vector<uint8_t> req = Writer(kEnumRequest).U32(kMagic).U16(kVersion).Finish();
+            if (::send(fd.Get(), req.data(), req.size(), MSG_NOSIGNAL) != static_cast<ssize_t>(req.size()))
+                continue;
+            std::vector<uint8_t> in;
+            while (NowMillis() < deadline) {
+                pollfd p{fd.Get(), POLLIN, 0};
+                if (::poll(&p, 1, static_cast<int>(std::max<int64_t>(0, deadline - NowMillis()))) != 1)
+                    break;
+                uint8_t chunk[512];
+                ssize_t n = ::recv(fd.Get(), chunk, sizeof chunk, 0);
+                if (n <= 0)
+                    break;
+                in.insert(in.end(), chunk, chunk + n);
+                if (in.size() > kHandshakeFrameLimit)
+                    break;
+                if (in.size() >= 4 && in.size() >= 4 + static_cast<size_t>(GetU32(in.data())))
+                    break;
+            }
+            if (in.size() < 4 || in.size() != 4 + static_cast<size_t>(GetU32(in.data())))
+                continue;
+            Reader r(std::span<const uint8_t>(in).subspan(4));
+            if (r.U8() != kEnumReply)
+                continue;
+            SessionInfo info;
+            info.instance = r.U64();
+            info.players = r.U8();
+            info.maxPlayers = r.U8();
+            info.name = r.Text();
+            info.address = h;
+            if (r.Ok() && r.AtEnd() && info.maxPlayers <= kMaxPlayers)
+                out.push_back(info);
+        }
+        return out;
+    }
+
+    Result Create(const CreateParams& params, std::unique_ptr<Session>& out) override
+    {
+        auto s = std::make_unique<TcpSession>();
+        Result r = s->Host(params);
+        if (r == Result::Ok)
+            out = std::move(s);
+        return r;
+    }
+
+    Result Join(const std::string& address, const PlayerName& player, uint32_t timeoutMs,
+                std::unique_ptr<Session>& out) override
+    {
+        auto s = std::make_unique<TcpSession>();
+        Result r = s->JoinHost(address, player, timeoutMs);
+        if (r == Result::Ok)
+            out = std::move(s);
+        return r;
+    }
+};
+
+}  // namespace
+
+std::unique_ptr<Provider> CreateTcpProvider()
+{
+    return std::make_unique<TcpProvider>();
+}
+
+}  // namespace platform::net

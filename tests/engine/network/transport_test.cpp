@@ -1,0 +1,453 @@
+// The block transport between endpoints over the loopback hub and over TCP on
+// 127.0.0.1, with lost messages, hostile messages, time-outs and leaving players.
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <map>
+#include <set>
+#include <mutex>
+
+#include "tests/engine/network/mesh.h"
+#include "tests/support/testsupport.h"
+
+namespace {
+
+using test::Mesh;
+using test::NetKind;
+
+std::vector<uint8_t> Pattern(size_t n, uint8_t seed)
+{
+    std::vector<uint8_t> v(n);
+    for (size_t i = 0; i < n; ++i)
+        v[i] = static_cast<uint8_t>(seed ^ (i * 13 + (i >> 9)));
+    return v;
+}
+
+struct Received {
+    int32_t result = -1;
+    int32_t size = -1;
+    int32_t slot = -2;
+    int32_t type = 0;
+    std::vector<uint8_t> bytes;
+};
+
+Received Receive(int32_t slot, int32_t room, int32_t wanted = 1009)
+{
+    Received r;
+    r.bytes.assign(static_cast<size_t>(room), 0xEE);
+    r.slot = slot;
+    r.result = Net_ReceiveBlock(r.bytes.data(), room, &r.size, &r.slot, &r.type, wanted);
+    if (r.result == 0 && r.size >= 0 && r.size <= room)
+        r.bytes.resize(static_cast<size_t>(r.size));
+    return r;
+}
+
+// Which piece indices of data messages went out, counted from the sender's side.
+struct PieceLog {
+    std::mutex mutex;
+    std::map<int32_t, int> sent;
+    int dropFirstOf = -1;   // piece index to lose once
+    bool dropFirstAck = false;
+    int acksDropped = 0;
+
+    bool Filter(std::span<const uint8_t> m)
+    {
+        std::lock_guard lock(mutex);
+        NetHeader h = NetHeader_Read(m.first<kNetHeaderSize>());
+        if (h.type == NET_ACK && dropFirstAck && acksDropped == 0) {
+            ++acksDropped;
+            return false;
+        }
+        if (h.type == 1009) {
+            int n = sent[h.pieceIndex]++;
+            if (h.pieceIndex == dropFirstOf && n == 0)
+                return false;
+        }
+        return true;
+    }
+};
+
+class TransportTest : public ::testing::TestWithParam<NetKind> {
+protected:
+    test::HeadlessPlatform platform;
+};
+
+std::string KindName(const ::testing::TestParamInfo<NetKind>& info)
+{
+    return info.param == NetKind::Tcp ? "Tcp" : "Loopback";
+}
+
+// ---- block sizes ------------------------------------------------------------
+
+struct SizeCase {
+    const char* name;
+    NetKind kind;
+    int32_t size;
+    int32_t pieces;
+};
+
+class BlockSizeTest : public ::testing::TestWithParam<SizeCase> {
+protected:
+    test::HeadlessPlatform platform;
+};
+
+TEST_P(BlockSizeTest, ArrivesWholeWithItsSequence)
+{
+    const SizeCase& c = GetParam();
+    Mesh mesh(c.kind, 2);
+    ASSERT_TRUE(mesh.Ok());
+    const std::vector<uint8_t> block = Pattern(static_cast<size_t>(c.size), 7);
+    // An empty block never touches the caller's data: hand it a zero-byte allocation.
+    auto empty = std::make_unique<uint8_t[]>(0);
+    const uint8_t* data = c.size == 0 ? empty.get() : block.data();
+    int32_t sent = 0, sentSecond = 0;
+    Received got, second;
+    ASSERT_TRUE(mesh.Run(platform.Clock(), {
+        {0, [&] { sent = Net_SendBlock(data, 1, c.size, 1009);
+                  sentSecond = Net_SendBlock(Pattern(5, 1).data(), 1, 5, 1009); }},
+        {1, [&] { got = Receive(0, std::max(c.size, 1));
+                  second = Receive(0, 5); }},
+    }));
+    // The result names the last piece sent; a piece that was slow (a thread not
+    // scheduled for a tick) may have been asked for again.
+    EXPECT_GE(sent, 1);
+    EXPECT_LE(sent, c.pieces);
+    EXPECT_EQ(got.result, 0);
+    EXPECT_EQ(got.slot, 0);
+    EXPECT_EQ(got.type, 1009);
+    if (c.size == 0) {
+        EXPECT_EQ(got.bytes, std::vector<uint8_t>(1, 0));
+    } else {
+        EXPECT_EQ(got.bytes, block);
+    }
+    EXPECT_EQ(sentSecond, 1);
+    EXPECT_EQ(second.bytes, Pattern(5, 1));
+    EXPECT_EQ(mesh[0].state.sendSequence[1], kNetFirstSequence + 2);
+    EXPECT_EQ(mesh[1].state.receiveSequence[0], kNetFirstSequence + 2);
+    EXPECT_EQ(mesh[0].state.sendSequence[0], kNetFirstSequence);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sizes, BlockSizeTest,
+    ::testing::Values(SizeCase{"Empty_Loopback", NetKind::Loopback, 0, 1},
+                      SizeCase{"OneByte_Loopback", NetKind::Loopback, 1, 1},
+                      SizeCase{"OnePiece_Loopback", NetKind::Loopback, 65508, 1},
+                      SizeCase{"PieceAndAByte_Loopback", NetKind::Loopback, 65509, 2},
+                      SizeCase{"SeveralHundredK_Loopback", NetKind::Loopback, 400000, 7},
+                      SizeCase{"Empty_Tcp", NetKind::Tcp, 0, 1},
+                      SizeCase{"OneByte_Tcp", NetKind::Tcp, 1, 1},
+                      SizeCase{"OnePiece_Tcp", NetKind::Tcp, 65508, 1},
+                      SizeCase{"PieceAndAByte_Tcp", NetKind::Tcp, 65509, 2},
+                      SizeCase{"SeveralHundredK_Tcp", NetKind::Tcp, 400000, 7}),
+    test::CaseName());
+
+// ---- lost messages ----------------------------------------------------------
+
+TEST_P(TransportTest, LostPieceIsTheOnlyOneSentAgain)
+{
+    Mesh mesh(GetParam(), 2);
+    ASSERT_TRUE(mesh.Ok());
+    PieceLog log;
+    log.dropFirstOf = 1;
+    mesh[0].session->SetSendFilter([&](platform::net::PlayerId, std::span<const uint8_t> m) { return log.Filter(m); });
+    const auto block = Pattern(2 * kNetPieceSize + 100, 3);
+    int32_t sent = 0;
+    Received got;
+    ASSERT_TRUE(mesh.Run(platform.Clock(), {
+        {0, [&] { sent = Net_SendBlock(block.data(), 1, static_cast<int32_t>(block.size()), 1009); }},
+        {1, [&] { got = Receive(0, static_cast<int32_t>(block.size())); }},
+    }, 20000, 20000));  // slow ticks: no piece looks late but the lost one
+    EXPECT_NE(sent, 0);
+    ASSERT_EQ(got.result, 0);
+    EXPECT_EQ(got.bytes, block);
+    EXPECT_GE(log.sent[1], 2);
+    EXPECT_EQ(log.sent[0], 1);
+    EXPECT_EQ(log.sent[2], 1);
+}
+
+TEST_P(TransportTest, LostAcknowledgementIsAnsweredAgainAndBlockComesOnce)
+{
+    Mesh mesh(GetParam(), 2);
+    ASSERT_TRUE(mesh.Ok());
+    PieceLog log;
+    log.dropFirstAck = true;
+    mesh[1].session->SetSendFilter([&](platform::net::PlayerId, std::span<const uint8_t> m) { return log.Filter(m); });
+    const auto first = Pattern(1000, 1), second = Pattern(1000, 2);
+    int32_t sent1 = 0, sent2 = 0;
+    Received got1, got2;
+    ASSERT_TRUE(mesh.Run(platform.Clock(), {
+        {0, [&] { sent1 = Net_SendBlock(first.data(), 1, 1000, 1009);
+                  sent2 = Net_SendBlock(second.data(), 1, 1000, 1009); }},
+        {1, [&] { got1 = Receive(0, 1000);
+                  got2 = Receive(0, 1000); }},
+    }));
+    EXPECT_EQ(log.acksDropped, 1);
+    EXPECT_EQ(sent1, 1);
+    EXPECT_EQ(sent2, 1);
+    EXPECT_EQ(got1.bytes, first);
+    EXPECT_EQ(got2.bytes, second);
+    EXPECT_EQ(mesh[1].state.receiveSequence[0], kNetFirstSequence + 2);
+}
+
+// ---- several endpoints ------------------------------------------------------
+
+TEST_P(TransportTest, ReceiveFromAnySlotReportsEachSender)
+{
+    Mesh mesh(GetParam(), 4);
+    ASSERT_TRUE(mesh.Ok());
+    std::vector<Received> got(3);
+    std::vector<std::pair<size_t, std::function<void()>>> jobs;
+    for (size_t s = 1; s < 4; ++s)
+        jobs.emplace_back(s, [s] {
+            auto b = Pattern(70000 + s, static_cast<uint8_t>(s));
+            Net_SendBlock(b.data(), 0, static_cast<int32_t>(b.size()), 1009);
+        });
+    jobs.emplace_back(0, [&] {
+        for (auto& g : got)
+            g = Receive(-1, 80000);
+    });
+    ASSERT_TRUE(mesh.Run(platform.Clock(), jobs));
+    std::set<int32_t> slots;
+    for (const auto& g : got) {
+        ASSERT_EQ(g.result, 0);
+        ASSERT_GE(g.slot, 1);
+        ASSERT_LE(g.slot, 3);
+        slots.insert(g.slot);
+        EXPECT_EQ(g.bytes, Pattern(70000 + static_cast<size_t>(g.slot), static_cast<uint8_t>(g.slot)));
+    }
+    EXPECT_EQ(slots.size(), 3u);
+}
+
+TEST_P(TransportTest, EightPlayersExchangeWithTheServerInTurn)
+{
+    Mesh mesh(GetParam(), 8);
+    ASSERT_TRUE(mesh.Ok());
+    constexpr int kFrames = 3;
+    std::vector<int> good(8, 0);
+    std::vector<std::pair<size_t, std::function<void()>>> jobs;
+    jobs.emplace_back(0, [&] {
+        for (int f = 0; f < kFrames; ++f)
+            for (int32_t s = 1; s < 8; ++s) {
+                auto world = Pattern(20000, static_cast<uint8_t>(f * 8 + s));
+                Net_SendBlock(world.data(), s, 20000, 1009);
+                Received back = Receive(s, 20000);
+                world[0] ^= 0xFF;
+                good[0] += back.result == 0 && back.bytes == world;
+            }
+    });
+    for (int32_t s = 1; s < 8; ++s)
+        jobs.emplace_back(static_cast<size_t>(s), [&, s] {
+            for (int f = 0; f < kFrames; ++f) {
+                Received world = Receive(Net_GetServerSlot(), 20000);
+                good[static_cast<size_t>(s)] += world.bytes == Pattern(20000, static_cast<uint8_t>(f * 8 + s));
+                world.bytes[0] ^= 0xFF;
+                Net_SendBlock(world.bytes.data(), Net_GetServerSlot(), 20000, 1009);
+            }
+        });
+    ASSERT_TRUE(mesh.Run(platform.Clock(), jobs));
+    EXPECT_EQ(good[0], kFrames * 7);
+    for (size_t s = 1; s < 8; ++s)
+        EXPECT_EQ(good[s], kFrames) << "slot " << s;
+}
+
+// ---- untrusted peers --------------------------------------------------------
+
+std::vector<uint8_t> Message(NetHeader h, size_t dataBytes)
+{
+    std::vector<uint8_t> m(kNetHeaderSize + dataBytes, 0x5A);
+    NetHeader_Write(std::span<uint8_t, kNetHeaderSize>(m.data(), kNetHeaderSize), h);
+    return m;
+}
+
+TEST_P(TransportTest, HostileMessagesAreDroppedNeverWritten)
+{
+    Mesh mesh(GetParam(), 3);
+    ASSERT_TRUE(mesh.Ok());
+    // Slot 2 is in the session but not in the receiver's slots.
+    mesh[1].players[2].present = 0;
+    constexpr int32_t kRoom = 100;
+    constexpr int32_t kSeq = kNetFirstSequence + 1;
+    const std::vector<std::vector<uint8_t>> hostile = {
+        Message({0, 1009, 200, 1, 0, 0, kSeq}, 200),                    // more than the buffer holds
+        Message({0, 1009, 50, 2, 1, 0, kSeq}, 50),                      // second piece lands past the buffer
+        Message({0, 1009, 30, 2, 0, 0, kSeq}, 30),                      // a short piece that is not the last
+        Message({0, 1009, 10, 1, 1, 0, kSeq}, 10),                      // index beyond the count
+        Message({0, 1009, 10, 0, 0, 0, kSeq}, 10),                      // no pieces
+        Message({0, 1009, 10, kNetMaxPieces + 1, 0, 0, kSeq}, 10),      // more pieces than the tables hold
+        Message({0, 1009, 50, 1, 0, 0, kSeq}, 40),                      // says 50 bytes, carries 40
+        Message({0, 1009, -5, 1, 0, 0, kSeq}, 0),                       // negative size
+        Message({0, 1009, 0, 1, 0, 0, kSeq}, 0),                        // an empty piece
+        Message({0, NET_RESEND, 10, 0, 0, 0, kSeq}, 10),                // piece flags cut short
+        std::vector<uint8_t>(12, 0),                                    // shorter than a header
+    };
+    const auto real = Pattern(60, 9);
+    Received got;
+    std::vector<uint8_t> guarded(kRoom + 64, 0xEE);
+    int32_t result = -1, size = 0, slot = -1, type = 0;
+    ASSERT_TRUE(mesh.Run(platform.Clock(), {
+        {2, [&] {
+            // A whole, well-formed block from a player who holds no slot.
+            auto m = Message({0, 1009, 60, 1, 0, 2, kSeq}, 60);
+            mesh[2].session->Send(mesh[1].session->LocalId(), m);
+        }},
+        {0, [&] {
+            for (const auto& m : hostile)
+                mesh[0].session->Send(mesh[1].session->LocalId(), m);
+            Net_SendBlock(real.data(), 1, 60, 1009);
+        }},
+        {1, [&] { result = Net_ReceiveBlock(guarded.data(), kRoom, &size, &slot, &type, 1009); }},
+    }));
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(slot, 0);
+    ASSERT_EQ(size, 60);
+    EXPECT_TRUE(std::equal(real.begin(), real.end(), guarded.begin()));
+    EXPECT_TRUE(std::all_of(guarded.begin() + 60, guarded.end(), [](uint8_t b) { return b == 0xEE; }));
+}
+
+// ---- leaving players and the server role ------------------------------------
+
+TEST_P(TransportTest, SendToAPlayerWhoLeftGivesUp)
+{
+    Mesh mesh(GetParam(), 2);
+    ASSERT_TRUE(mesh.Ok());
+    mesh[1].session->Close();
+    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (mesh[0].session->Players().size() != 1 && std::chrono::steady_clock::now() < until) {
+    }
+    int32_t sent = -1;
+    const auto block = Pattern(100, 1);
+    ASSERT_TRUE(mesh.Run(platform.Clock(), {{0, [&] { sent = Net_SendBlock(block.data(), 1, 100, 1009); }}}, 2000));
+    EXPECT_EQ(sent, 0);
+    EXPECT_EQ(mesh[0].state.abort, 0);
+}
+
+TEST_P(TransportTest, ServerLeavesAndTheNextSlotTakesOver)
+{
+    Mesh mesh(GetParam(), 3);
+    ASSERT_TRUE(mesh.Ok());
+    mesh[0].session->Close();
+    Received got;
+    int32_t sent = 0;
+    int32_t serverOn1 = 0, slotOn1 = -1, serverOn2 = 0, slotOn2 = -1;
+    ASSERT_TRUE(mesh.Run(platform.Clock(), {
+        {1, [&] {
+            Net_RemovePlayer(0);
+            serverOn1 = Net_IsServer();
+            slotOn1 = Net_GetServerSlot();
+            sent = Net_SendBlock(Pattern(3000, 4).data(), 2, 3000, 1009);
+        }},
+        {2, [&] {
+            Net_RemovePlayer(0);
+            serverOn2 = Net_IsServer();
+            slotOn2 = Net_GetServerSlot();
+            got = Receive(Net_GetServerSlot(), 3000);
+        }},
+    }));
+    EXPECT_EQ(serverOn1, 1);
+    EXPECT_EQ(slotOn1, 1);
+    EXPECT_EQ(serverOn2, 0);
+    EXPECT_EQ(slotOn2, 1);
+    EXPECT_EQ(sent, 1);
+    EXPECT_EQ(got.bytes, Pattern(3000, 4));
+    EXPECT_EQ(Net_CountPlayers(), 0);  // the program's own state was never touched
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, TransportTest, ::testing::Values(NetKind::Loopback, NetKind::Tcp), KindName);
+
+// ---- time-outs on the virtual clock -----------------------------------------
+
+struct TimeoutCase {
+    const char* name;
+    bool sending;
+    bool suppressed;
+};
+
+class TimeoutTest : public ::testing::TestWithParam<TimeoutCase> {
+protected:
+    test::HeadlessPlatform platform;
+};
+
+std::atomic<int> boxCalls{0};
+std::atomic<bool> escDown{false};
+void CountingBox(const char* const lines[3])
+{
+    if (std::string(lines[0]) == "NETWORK ERROR HANDLER" && std::string(lines[2]) == "Or Press ESCAPE To EXIT")
+        ++boxCalls;
+}
+int32_t EscHeld() { return escDown.load() ? 1 : 0; }
+
+TEST_P(TimeoutTest, SilentPeerShowsTheBoxAndEscAborts)
+{
+    const TimeoutCase& c = GetParam();
+    Mesh mesh(NetKind::Loopback, 2);
+    ASSERT_TRUE(mesh.Ok());
+    boxCalls = 0;
+    escDown = false;
+    mesh[0].state.timeoutBox = CountingBox;
+    mesh[0].state.escapeHeld = EscHeld;
+    mesh[0].state.boxSuppressed = c.suppressed ? 1 : 0;
+    std::atomic<bool> finished{false};
+    int32_t result = -1, after = -1;
+    std::thread endpoint([&] {
+        Net_BindState(&mesh[0].state);
+        auto block = Pattern(10, 1);
+        result = c.sending ? Net_SendBlock(block.data(), 1, 10, 1009) : Receive(1, 10).result;
+        // Once aborted, every call returns at once.
+        after = c.sending ? Receive(1, 10).result : Net_SendBlock(block.data(), 1, 10, 1009);
+        Net_BindState(nullptr);
+        finished = true;
+    });
+    auto advanceTicks = [&](uint32_t ticks) {
+        for (uint32_t t = 0; t < ticks; ++t) {
+            platform.Clock().Advance(55'000);
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+        }
+    };
+    auto waitFor = [](auto condition) {
+        auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (!condition() && std::chrono::steady_clock::now() < until)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        return condition();
+    };
+    advanceTicks(kNetTimeoutTicks - 20);
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_EQ(boxCalls.load(), 0);
+    advanceTicks(40);
+    if (c.suppressed) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        EXPECT_EQ(boxCalls.load(), 0);
+        escDown = true;  // no box, so Esc is not even looked at
+        advanceTicks(kNetSuppressedLimitTicks - kNetTimeoutTicks - 40);
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        EXPECT_FALSE(finished.load());
+        advanceTicks(40);
+    } else {
+        EXPECT_TRUE(waitFor([] { return boxCalls.load() > 0; }));
+        EXPECT_FALSE(finished.load());
+        escDown = true;
+    }
+    bool ended = waitFor([&] { return finished.load(); });
+    if (!ended) {
+        mesh.giveUp = true;
+        mesh[0].state.escapeHeld = Mesh::GiveUpHeld;
+        mesh[0].state.boxSuppressed = 0;
+        advanceTicks(400);
+    }
+    endpoint.join();
+    ASSERT_TRUE(ended);
+    EXPECT_EQ(result, c.sending ? 0 : 1);
+    EXPECT_EQ(after, c.sending ? 1 : 0);
+    EXPECT_EQ(mesh[0].state.abort, 1);
+    if (c.suppressed) {
+        EXPECT_EQ(boxCalls.load(), 0);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Waits, TimeoutTest,
+                         ::testing::Values(TimeoutCase{"Receiving", false, false}, TimeoutCase{"Sending", true, false},
+                                           TimeoutCase{"ReceivingSuppressed", false, true},
+                                           TimeoutCase{"SendingSuppressed", true, true}),
+                         test::CaseName());
+
+}  // namespace

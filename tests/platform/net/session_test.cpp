@@ -1,0 +1,350 @@
+// The session layer over both backends: membership, delivery, leaving and host
+// migration, enumeration, and strangers kept out. TCP runs on 127.0.0.1 with ports
+// the system chooses.
+
+#include <gtest/gtest.h>
+
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+#include <arpa/inet.h>
+
+#include <chrono>
+#include <future>
+#include <thread>
+
+#include "platform/net/session.h"
+#include "platform/net/wire.h"
+#include "tests/support/testsupport.h"
+
+namespace net = platform::net;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+constexpr auto kPatience = std::chrono::seconds(10);
+
+enum class Kind { Loopback, Tcp };
+
+struct BackendCase {
+    const char* name;
+    Kind kind;
+};
+
+std::unique_ptr<net::Provider> MakeProvider(Kind k)
+{
+    return k == Kind::Loopback ? net::CreateLoopbackProvider() : net::CreateTcpProvider();
+}
+
+void PumpAll(std::vector<std::unique_ptr<net::Session>>& sessions)
+{
+    for (auto& s : sessions)
+        if (s)
+            s->Players();
+}
+
+// Joins while the existing sessions keep answering (TCP needs the host to pump).
+net::Result JoinWhilePumping(net::Provider& provider, const std::string& address, const std::string& name,
+                             std::vector<std::unique_ptr<net::Session>>& pumped, std::unique_ptr<net::Session>& out)
+{
+    auto joining = std::async(std::launch::async, [&] {
+        return provider.Join(address, {name, "HUMAN"}, 5000, out);
+    });
+    while (joining.wait_for(std::chrono::milliseconds(1)) != std::future_status::ready)
+        PumpAll(pumped);
+    return joining.get();
+}
+
+// Pumps until every session lists `count` players.
+bool Settle(std::vector<std::unique_ptr<net::Session>>& sessions, size_t count)
+{
+    auto until = Clock::now() + kPatience;
+    while (Clock::now() < until) {
+        bool all = true;
+        for (auto& s : sessions)
+            all = all && s->Players().size() == count;
+        if (all)
+            return true;
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+    return false;
+}
+
+struct Got {
+    net::Result result = net::Result::NoMessage;
+    net::PlayerId from = 0;
+    std::vector<uint8_t> bytes;
+};
+
+// Waits for the next message of one session while all of them pump.
+Got Next(std::vector<std::unique_ptr<net::Session>>& sessions, size_t who, size_t room = net::kMaxMessage)
+{
+    std::vector<uint8_t> buffer(room);
+    auto until = Clock::now() + kPatience;
+    while (Clock::now() < until) {
+        net::Received r = sessions[who]->Receive(buffer);
+        if (r.result != net::Result::NoMessage) {
+            Got g{r.result, r.from, {}};
+            if (r.result == net::Result::Ok)
+                g.bytes.assign(buffer.begin(), buffer.begin() + static_cast<std::ptrdiff_t>(r.size));
+            return g;
+        }
+        PumpAll(sessions);
+    }
+    return {};
+}
+
+// Nothing arrives for a while.
+bool Quiet(std::vector<std::unique_ptr<net::Session>>& sessions, size_t who)
+{
+    std::vector<uint8_t> buffer(net::kMaxMessage);
+    auto until = Clock::now() + std::chrono::milliseconds(50);
+    while (Clock::now() < until) {
+        if (sessions[who]->Receive(buffer).result != net::Result::NoMessage)
+            return false;
+        PumpAll(sessions);
+    }
+    return true;
+}
+
+class SessionTest : public ::testing::TestWithParam<BackendCase> {
+protected:
+    // A host and count - 1 joined players, settled.
+    void Open(size_t count)
+    {
+        provider = MakeProvider(GetParam().kind);
+        std::unique_ptr<net::Session> host;
+        net::CreateParams p;
+        p.sessionName = "BATTLE";
+        p.player = {"host", "HUMAN"};
+        p.maxPlayers = 4;
+        ASSERT_EQ(provider->Create(p, host), net::Result::Ok);
+        address = host->Info().address;
+        sessions.push_back(std::move(host));
+        for (size_t i = 1; i < count; ++i) {
+            std::unique_ptr<net::Session> s;
+            ASSERT_EQ(JoinWhilePumping(*provider, address, "p" + std::to_string(i), sessions, s), net::Result::Ok);
+            sessions.push_back(std::move(s));
+        }
+        ASSERT_TRUE(Settle(sessions, count));
+    }
+
+    std::unique_ptr<net::Provider> provider;
+    std::string address;
+    std::vector<std::unique_ptr<net::Session>> sessions;
+};
+
+std::vector<uint8_t> Pattern(size_t n, uint8_t seed)
+{
+    std::vector<uint8_t> v(n);
+    for (size_t i = 0; i < n; ++i)
+        v[i] = static_cast<uint8_t>(seed + i * 7 + (i >> 8));
+    return v;
+}
+
+TEST_P(SessionTest, PlayersShareIdsAndJoinOrder)
+{
+    Open(3);
+    auto first = sessions[0]->Players();
+    for (auto& s : sessions) {
+        auto list = s->Players();
+        ASSERT_EQ(list.size(), 3u);
+        for (size_t i = 0; i < list.size(); ++i) {
+            EXPECT_NE(list[i].id, 0u);
+            EXPECT_EQ(list[i].id, first[i].id);
+            EXPECT_EQ(list[i].name.shortName, first[i].name.shortName);
+        }
+    }
+    EXPECT_EQ(first[0].id, sessions[0]->LocalId());
+    EXPECT_EQ(first[2].name.shortName, "p2");
+    EXPECT_EQ(first[2].name.longName, "HUMAN");
+    EXPECT_TRUE(sessions[0]->IsHost());
+    EXPECT_FALSE(sessions[1]->IsHost());
+}
+
+TEST_P(SessionTest, DeliveryIsWholeInOrderAndNeverEchoed)
+{
+    Open(3);
+    const net::PlayerId id1 = sessions[1]->LocalId();
+    const net::PlayerId id2 = sessions[2]->LocalId();
+    const std::vector<size_t> sizes = {1, 28, 65536, 300, 65535};
+    for (size_t i = 0; i < sizes.size(); ++i)
+        ASSERT_EQ(sessions[1]->Send(id2, Pattern(sizes[i], static_cast<uint8_t>(i))), net::Result::Ok);
+    for (size_t i = 0; i < sizes.size(); ++i) {
+        Got g = Next(sessions, 2);
+        ASSERT_EQ(g.result, net::Result::Ok);
+        EXPECT_EQ(g.from, id1);
+        EXPECT_EQ(g.bytes, Pattern(sizes[i], static_cast<uint8_t>(i)));
+    }
+    EXPECT_EQ(sessions[1]->Send(id2, std::vector<uint8_t>(net::kMaxMessage + 1)), net::Result::TooLarge);
+    EXPECT_EQ(sessions[1]->Send(0x12345u, Pattern(4, 0)), net::Result::NoSuchPlayer);
+
+    ASSERT_EQ(sessions[2]->Send(net::kAllPlayers, Pattern(10, 9)), net::Result::Ok);
+    for (size_t who : {0u, 1u}) {
+        Got g = Next(sessions, who);
+        ASSERT_EQ(g.result, net::Result::Ok);
+        EXPECT_EQ(g.from, id2);
+        EXPECT_EQ(g.bytes, Pattern(10, 9));
+    }
+    EXPECT_TRUE(Quiet(sessions, 2));
+}
+
+TEST_P(SessionTest, MessageLargerThanBufferIsDroppedAndReported)
+{
+    Open(2);
+    ASSERT_EQ(sessions[0]->Send(sessions[1]->LocalId(), Pattern(600, 1)), net::Result::Ok);
+    ASSERT_EQ(sessions[0]->Send(sessions[1]->LocalId(), Pattern(20, 2)), net::Result::Ok);
+    Got big = Next(sessions, 1, 512);
+    EXPECT_EQ(big.result, net::Result::TooLarge);
+    Got small = Next(sessions, 1, 512);
+    ASSERT_EQ(small.result, net::Result::Ok);
+    EXPECT_EQ(small.bytes, Pattern(20, 2));
+}
+
+TEST_P(SessionTest, PlayerLeavingIsAnnounced)
+{
+    Open(3);
+    const net::PlayerId gone = sessions[2]->LocalId();
+    sessions[2]->Close();
+    for (size_t who : {0u, 1u}) {
+        Got g = Next(sessions, who);
+        ASSERT_EQ(g.result, net::Result::Ok);
+        EXPECT_EQ(g.from, net::kSystemSender);
+        ASSERT_EQ(g.bytes.size(), net::kSysDestroySize);
+        EXPECT_EQ(net::GetU32(g.bytes.data()), net::kSysDestroyPlayer);
+        EXPECT_EQ(net::GetU32(g.bytes.data() + 4), gone);
+        EXPECT_EQ(sessions[who]->Players().size(), 2u);
+    }
+    EXPECT_EQ(sessions[0]->Send(gone, Pattern(4, 0)), net::Result::NoSuchPlayer);
+}
+
+TEST_P(SessionTest, HostLeavingMovesHostAndSessionGoesOn)
+{
+    Open(3);
+    const net::PlayerId oldHost = sessions[0]->LocalId();
+    sessions[0]->Close();
+    // The next in join order takes over; it alone is told.
+    Got g1 = Next(sessions, 1);
+    ASSERT_EQ(g1.from, net::kSystemSender);
+    ASSERT_EQ(g1.bytes.size(), net::kSysDestroySize);
+    EXPECT_EQ(net::GetU32(g1.bytes.data() + 4), oldHost);
+    Got host = Next(sessions, 1);
+    ASSERT_EQ(host.result, net::Result::Ok);
+    ASSERT_EQ(host.bytes.size(), net::kSysHostSize);
+    EXPECT_EQ(net::GetU32(host.bytes.data()), net::kSysHost);
+    EXPECT_TRUE(sessions[1]->IsHost());
+    Got g2 = Next(sessions, 2);
+    ASSERT_EQ(g2.bytes.size(), net::kSysDestroySize);
+    EXPECT_EQ(net::GetU32(g2.bytes.data()), net::kSysDestroyPlayer);
+    EXPECT_FALSE(sessions[2]->IsHost());
+    sessions.erase(sessions.begin());
+    ASSERT_EQ(sessions[1]->Send(sessions[0]->LocalId(), Pattern(100, 3)), net::Result::Ok);
+    Got data = Next(sessions, 0);
+    EXPECT_EQ(data.bytes, Pattern(100, 3));
+    // The new host admits a newcomer.
+    std::unique_ptr<net::Session> late;
+    ASSERT_EQ(JoinWhilePumping(*provider, sessions[0]->Info().address, "late", sessions, late), net::Result::Ok);
+    sessions.push_back(std::move(late));
+    ASSERT_TRUE(Settle(sessions, 3));
+    ASSERT_EQ(sessions[2]->Send(net::kAllPlayers, Pattern(7, 5)), net::Result::Ok);
+    EXPECT_EQ(Next(sessions, 0).bytes, Pattern(7, 5));
+    EXPECT_EQ(Next(sessions, 1).bytes, Pattern(7, 5));
+}
+
+TEST_P(SessionTest, FullSessionRefusesAndEnumerationAsksOnlyGivenHosts)
+{
+    Open(4);
+    std::unique_ptr<net::Session> fifth;
+    EXPECT_EQ(JoinWhilePumping(*provider, address, "late", sessions, fifth), net::Result::Full);
+    EXPECT_EQ(fifth, nullptr);
+    std::vector<std::string> hosts = {address};
+    auto listing = std::async(std::launch::async, [&] { return provider->Enumerate(hosts, 3000); });
+    while (listing.wait_for(std::chrono::milliseconds(1)) != std::future_status::ready)
+        PumpAll(sessions);
+    auto found = listing.get();
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(found[0].name, "BATTLE");
+    EXPECT_EQ(found[0].players, 4);
+    EXPECT_EQ(found[0].maxPlayers, 4);
+    EXPECT_EQ(found[0].address, address);
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, SessionTest,
+                         ::testing::Values(BackendCase{"Loopback", Kind::Loopback}, BackendCase{"Tcp", Kind::Tcp}),
+                         test::CaseName());
+
+TEST(TcpSession, ListensOnIpv6Loopback)
+{
+    auto provider = net::CreateTcpProvider();
+    net::CreateParams p;
+    p.sessionName = "SIX";
+    p.bindAddress = "::1";
+    std::unique_ptr<net::Session> host;
+    if (provider->Create(p, host) != net::Result::Ok)
+        GTEST_SKIP() << "no IPv6 loopback here";
+    std::vector<std::unique_ptr<net::Session>> sessions;
+    std::string address = host->Info().address;
+    EXPECT_EQ(address.rfind("[::1]:", 0), 0u);
+    sessions.push_back(std::move(host));
+    std::unique_ptr<net::Session> guest;
+    ASSERT_EQ(JoinWhilePumping(*provider, address, "guest", sessions, guest), net::Result::Ok);
+    sessions.push_back(std::move(guest));
+    ASSERT_TRUE(Settle(sessions, 2));
+    ASSERT_EQ(sessions[1]->Send(sessions[0]->LocalId(), Pattern(9, 4)), net::Result::Ok);
+    EXPECT_EQ(Next(sessions, 0).bytes, Pattern(9, 4));
+}
+
+TEST(TcpSession, BadAddressesFailCleanly)
+{
+    auto provider = net::CreateTcpProvider();
+    std::unique_ptr<net::Session> s;
+    for (const char* bad : {"", "127.0.0.1", "127.0.0.1:", "127.0.0.1:99999x", "[::1", "a:b:c"})
+        EXPECT_EQ(provider->Join(bad, {"x", "HUMAN"}, 100, s), net::Result::Failed) << bad;
+    EXPECT_EQ(s, nullptr);
+}
+
+// A stranger that connects and claims to be a player, or talks nonsense, is cut off
+// and nothing it sends is delivered.
+TEST(TcpSession, StrangersAreNotAdmitted)
+{
+    auto provider = net::CreateTcpProvider();
+    net::CreateParams p;
+    p.sessionName = "KEEP";
+    std::unique_ptr<net::Session> host;
+    ASSERT_EQ(provider->Create(p, host), net::Result::Ok);
+    std::vector<std::unique_ptr<net::Session>> sessions;
+    sessions.push_back(std::move(host));
+
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    std::string address = sessions[0]->Info().address;
+    a.sin_port = htons(static_cast<uint16_t>(std::stoi(address.substr(address.rfind(':') + 1))));
+
+    auto attempt = [&](std::vector<uint8_t> bytes) {
+        int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+        ASSERT_EQ(::send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL), static_cast<ssize_t>(bytes.size()));
+        EXPECT_TRUE(Quiet(sessions, 0));
+        EXPECT_EQ(sessions[0]->Players().size(), 1u);
+        ::close(fd);
+    };
+    // A data frame with no introduction.
+    attempt({5, 0, 0, 0, 8, 'h', 'e', 'l', 'o'});
+    // A peer hello with a made-up id and token.
+    std::vector<uint8_t> hello(4 + 1 + 4 + 2 + 8 + 4 + 8 + 2);
+    net::PutU32(hello.data(), static_cast<uint32_t>(hello.size() - 4));
+    hello[4] = 7;
+    net::PutU32(hello.data() + 5, 0x4B535654);
+    net::PutU16(hello.data() + 9, 1);
+    net::PutU64(hello.data() + 11, sessions[0]->Info().instance);
+    net::PutU32(hello.data() + 19, 42);
+    net::PutU16(hello.data() + 31, 5000);
+    hello.insert(hello.end(), {5, 0, 0, 0, 8, 'h', 'e', 'l', 'o'});
+    attempt(hello);
+    // A frame length far beyond any frame.
+    attempt({0xFF, 0xFF, 0xFF, 0x7F, 8});
+}
+
+}  // namespace
