@@ -188,13 +188,13 @@ void WPortal_CopyRows(CopyMode mode, const uint8_t* source, int32_t sourceStride
 }
 
 void WPortal_CopyDouble(const uint8_t* source, int32_t sourceStride, uint8_t* destination,
-                        int32_t destinationPitch, const uint16_t* table)
+                        int32_t destinationPitch, int32_t width, int32_t height, const uint16_t* table)
 {
-    for (int32_t row = 0; row < 240; ++row) {
+    for (int32_t row = 0; row < height; ++row) {
         const uint8_t* s = source + static_cast<intptr_t>(row) * sourceStride;
         uint8_t* d0 = destination + static_cast<intptr_t>(row) * 2 * destinationPitch;
         uint8_t* d1 = d0 + destinationPitch;
-        for (int32_t i = 0; i < 320; ++i) {
+        for (int32_t i = 0; i < width; ++i) {
             uint16_t v = Load16(s + 2 * i);
             if (table)
                 v = table[v];

@@ -76,7 +76,7 @@ bool WPortal_Clip(int32_t x, int32_t y, int32_t width, int32_t height, int32_t s
 // Copies width x height pixels by the mode; strides and pitches in bytes.
 void WPortal_CopyRows(CopyMode mode, const uint8_t* source, int32_t sourceStride, uint8_t* destination,
                       int32_t destinationPitch, int32_t width, int32_t height, const CopyTables& tables);
-// A 320 x 240 area of 16-bit pixels as 640 x 480: each pixel (through the table
-// when given) twice in a row on two rows.
+// An area of 16-bit pixels (320 x 240 for the doubled screen) shown twice its size:
+// each pixel (through the table when given) twice in a row on two rows.
 void WPortal_CopyDouble(const uint8_t* source, int32_t sourceStride, uint8_t* destination,
-                        int32_t destinationPitch, const uint16_t* table);
+                        int32_t destinationPitch, int32_t width, int32_t height, const uint16_t* table);

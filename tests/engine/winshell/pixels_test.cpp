@@ -186,7 +186,7 @@ TEST(CopyDouble, FillsSixFortyByFourEighty)
         src[i] = static_cast<uint16_t>(i * 7);
     std::vector<uint16_t> dst(640 * 480 + 1, 0xBEEF);
     WPortal_CopyDouble(reinterpret_cast<const uint8_t*>(src.data()), 640, reinterpret_cast<uint8_t*>(dst.data()),
-                       1280, nullptr);
+                       1280, 320, 240, nullptr);
     for (int y : {0, 1, 2, 239 * 2 + 1})
         for (int x : {0, 1, 2, 3, 639})
             EXPECT_EQ(dst[static_cast<size_t>(y * 640 + x)], src[static_cast<size_t>((y / 2) * 320 + x / 2)]);
@@ -194,7 +194,7 @@ TEST(CopyDouble, FillsSixFortyByFourEighty)
     std::vector<uint16_t> remap(kConvTableSize);
     DDraw_BuildFormatTable(0x7C00, 0x03E0, 0x001F, ConvTable16(remap.data(), kConvTableSize));
     WPortal_CopyDouble(reinterpret_cast<const uint8_t*>(src.data()), 640, reinterpret_cast<uint8_t*>(dst.data()),
-                       1280, remap.data());
+                       1280, 320, 240, remap.data());
     EXPECT_EQ(dst[641], remap[src[0]]);
 }
 
