@@ -1,8 +1,8 @@
 #include "engine/mouse/mouse.h"
 
 #include <algorithm>
-#include <cstdio>
 
+#include "engine/file/file.h"
 #include "engine/keys/keys.h"
 #include "engine/maths/maths.h"
 
@@ -18,9 +18,8 @@ struct MouseModule {
     bool snapshotPending = false;
     int32_t flag = 0;
     const char* name = nullptr;
-    // The file layer's handles join here once it lands; until then the C streams.
-    std::FILE* recordFile = nullptr;
-    std::FILE* playbackFile = nullptr;
+    YRL_File* recordFile = nullptr;
+    YRL_File* playbackFile = nullptr;
 };
 MouseModule mouse;
 
@@ -30,16 +29,16 @@ int32_t AsWord(int32_t v)
     return static_cast<int16_t>(static_cast<uint16_t>(v));
 }
 
-bool WriteWord(std::FILE* f, int32_t v)
+bool WriteWord(YRL_File* f, int32_t v)
 {
     const uint8_t b[2] = {static_cast<uint8_t>(v & 0xFF), static_cast<uint8_t>((v >> 8) & 0xFF)};
-    return std::fwrite(b, 1, 2, f) == 2;
+    return File_Write(b, 1, 2, f) == 2;
 }
 
-bool ReadWord(std::FILE* f, int32_t& v)
+bool ReadWord(YRL_File* f, int32_t& v)
 {
     uint8_t b[2];
-    if (std::fread(b, 1, 2, f) != 2)
+    if (File_Read(b, 1, 2, f) != 2)
         return false;
     v = AsWord(b[0] | (b[1] << 8));
     return true;
@@ -162,7 +161,7 @@ void Mouse_SetPos(int32_t x, int32_t y)
 int32_t Mouse_StartRecord(const char* fileName)
 {
     Mouse_EndRecord();
-    std::FILE* f = fileName ? std::fopen(fileName, "wb") : nullptr;
+    YRL_File* f = fileName ? File_Open(fileName, "wb") : nullptr;
     if (!f)
         return -1;
     mouse.recordFile = f;
@@ -196,7 +195,7 @@ void Mouse_RecordFrame()
     InputFrame.leftReleases = AsWord(InputState.leftReleases.load());
     InputFrame.rightPresses = AsWord(InputState.rightPresses.load());
     InputFrame.rightReleases = AsWord(InputState.rightReleases.load());
-    std::FILE* f = mouse.recordFile;
+    YRL_File* f = mouse.recordFile;
     const int32_t words[9] = {InputFrame.x, InputFrame.y, InputFrame.buttons, InputFrame.motionX,
                               InputFrame.motionY, InputFrame.leftPresses, InputFrame.rightPresses,
                               InputFrame.leftReleases, InputFrame.rightReleases};
@@ -208,14 +207,15 @@ void Mouse_RecordFrame()
         if (KeySnapshot[static_cast<size_t>(k)])
             keys[n++] = static_cast<uint8_t>(k);
     const uint8_t count = static_cast<uint8_t>(n);   // modulo 256, as the file holds it
-    std::fwrite(&count, 1, 1, f);
-    std::fwrite(keys, 1, static_cast<size_t>(n), f);
+    File_Write(&count, 1, 1, f);
+    if (n > 0)
+        File_Write(keys, 1, n, f);
 }
 
 void Mouse_EndRecord()
 {
     if (mouse.recordFile)
-        std::fclose(mouse.recordFile);
+        File_Close(mouse.recordFile);
     mouse.recordFile = nullptr;
     mouse.recording = false;
 }
@@ -223,12 +223,12 @@ void Mouse_EndRecord()
 int32_t Mouse_StartPlayback(const char* fileName)
 {
     Mouse_EndPlayback();
-    std::FILE* f = fileName ? std::fopen(fileName, "rb") : nullptr;
+    YRL_File* f = fileName ? File_Open(fileName, "rb") : nullptr;
     if (!f)
         return -1;
     int32_t seed = 0;
     if (!ReadWord(f, seed)) {
-        std::fclose(f);
+        File_Close(f);
         return -1;
     }
     mouse.playbackFile = f;
@@ -244,7 +244,7 @@ void Mouse_PlaybackFrame()
 {
     if (!mouse.playback || !mouse.playbackFile)
         return;
-    std::FILE* f = mouse.playbackFile;
+    YRL_File* f = mouse.playbackFile;
     int32_t w[9];
     if (!ReadWord(f, w[0])) {
         mouse.playback = false;
@@ -264,13 +264,13 @@ void Mouse_PlaybackFrame()
     InputFrame.rightReleases = w[8];
     const bool f4 = KeyState[KEY_F4] == 255;
     uint8_t count = 0;
-    if (std::fread(&count, 1, 1, f) != 1)
+    if (File_Read(&count, 1, 1, f) != 1)
         return;
     for (auto& k : KeyState)
         k = 0;
     uint8_t keys[256];
-    const size_t got = std::fread(keys, 1, count, f);
-    for (size_t i = 0; i < got; ++i)
+    const int32_t got = count ? File_Read(keys, 1, count, f) : 0;
+    for (int32_t i = 0; i < got; ++i)
         KeyState[keys[i]] = 255;
     if (f4) {
         // Holding F4 stops a replay through the game's own quit keys.
@@ -282,7 +282,7 @@ void Mouse_PlaybackFrame()
 void Mouse_EndPlayback()
 {
     if (mouse.playbackFile)
-        std::fclose(mouse.playbackFile);
+        File_Close(mouse.playbackFile);
     mouse.playbackFile = nullptr;
     mouse.playback = false;
 }

@@ -12,7 +12,9 @@
 
 #include "engine/keys/keys.h"
 #include "engine/mouse/mouse.h"
+#include "engine/sound/sound.h"
 #include "platform/platform.h"
+#include "platform/sos/sos.h"
 #include "platform/stop.h"
 
 WinDisplayRecord WinDisplay;
@@ -145,13 +147,15 @@ void UpdateCursor()
 void Activate(bool active)
 {
     if (active) {
-        // sosDIGIAcquireDriver joins here with the sound module, when SoundStarted is set.
+        if (SoundStarted)
+            sosDIGIAcquireDriver(0);
         if (WinDisplay.flatScreen)
             TheWindow().SetMinimised(false);
         if (WinDisplay.fixedCursor)
             Win_ClipCursor(1);
     } else {
-        // sosDIGIReleaseDriver joins here with the sound module, when SoundStarted is set.
+        if (SoundStarted)
+            sosDIGIReleaseDriver(0, 0);
         if (WinDisplay.flatScreen)
             TheWindow().SetMinimised(true);
         // A window without focus must not hold the pointer.
@@ -475,8 +479,8 @@ WinParam Win_WndProc(uint32_t message, WinParam wParam, WinParam lParam)
     case WM_ERASEBKGND:
         return WinDisplay.fullScreen ? 1 : 0;
     case WM_ACTIVATEAPP:
-        // sosDIGIReleaseDriver joins here with the sound module: on losing activation
-        // while digital sound is on and SoundStarted is set.
+        if (wParam == 0 && Sound_DigitalActive() && SoundStarted)
+            sosDIGIReleaseDriver(0, 0);
         return 0;
     case WM_SETCURSOR:
         UpdateCursor();

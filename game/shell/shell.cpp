@@ -12,9 +12,12 @@
 #include "engine/keys/keys.h"
 #include "engine/memory/memory.h"
 #include "engine/mouse/mouse.h"
+#include "engine/network/network.h"
 #include "engine/screenmode/screenmode.h"
+#include "engine/sound/sound.h"
 #include "engine/timer/timer.h"
 #include "engine/winshell/winshell.h"
+#include "engine/yrl/yrl.h"
 #include "platform/platform.h"
 #include "platform/stop.h"
 
@@ -84,8 +87,7 @@ void Shell_Startup()
     shutdownDone = false;
     // Shell_SetPaths joins here with the shell's paths and the path log.
     Setup_Init(0);
-    // Net_Init joins here with the network module; its result goes to ShellStart.net.
-    ShellStart.net = 0;
+    ShellStart.net = Net_Init();
     Setup_GetDosExtender();
     ShellStart.physicalFree = Mem_GetPhysicalFree();
     ErrorState.shutdownHook = Shell_Shutdown;
@@ -98,11 +100,10 @@ void Shell_Startup()
     Mouse_FlagOn();
     // Sprite_Init joins here with the sprites module.
     // GUI_Init joins here with the interface toolkit.
-    // Sound_InitSystem (game folder's "hmiset.cfg") and Sound_OpenDigital (game
-    // folder with a backslash) join here with the sound module; the latter's result
-    // goes to ShellStart.sound and SoundStarted.
-    ShellStart.sound = 0;
-    SoundStarted = 0;
+    // The game folder is the current one until the shell's paths land.
+    Sound_InitSystem(".\\hmiset.cfg");
+    ShellStart.sound = Sound_OpenDigital(".\\");
+    SoundStarted = ShellStart.sound;
 }
 
 void Shell_Shutdown()
@@ -112,10 +113,11 @@ void Shell_Shutdown()
     // Every way out gives the desktop its cursor and screen saver back, the fatal
     // path (which arrives here through the error handler's hook) included.
     Win_RestoreDesktop();
-    // YRL_CloseLibrary (-1) joins here with the archive libraries.
+    YRL_CloseLibrary(YRL_LISTED);
     Timer_Close();
-    // Sound_CloseDigital and Sound_CloseSystem join here with the sound module.
-    // Net_Close joins here with the network module.
+    Sound_CloseDigital();
+    Sound_CloseSystem();
+    Net_Close();
     Mouse_FlagOff();
     Keys_Close();
     Mem_Close();

@@ -20,7 +20,8 @@ protected:
         Mouse_EndPlayback();
         Mouse_ResetState();
         Keys_Flush();
-        path_ = ::testing::TempDir() + "mouse_test_" +
+        // Names resolve inside the data folders: the working directory.
+        path_ = std::string("mouse_test_") +
                 ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".rec";
     }
     void TearDown() override
@@ -156,7 +157,7 @@ TEST_F(MouseTest, MissingFilesSwitchNothingOn)
 {
     EXPECT_EQ(Mouse_StartPlayback((path_ + ".none").c_str()), -1);
     EXPECT_FALSE(Mouse_IsPlayingBack());
-    EXPECT_EQ(Mouse_StartRecord("/nonexistent-dir/x.rec"), -1);
+    EXPECT_EQ(Mouse_StartRecord("nonexistent-dir\\x.rec"), -1);
     EXPECT_FALSE(Mouse_IsRecording());
 }
 
