@@ -82,7 +82,7 @@ int32_t Portal_Display(int32_t index)
         const bool full = WinDisplay.directDraw && WinDisplay.fullScreen;
         std::vector<uint8_t>& dest = full ? WinDisplay.surface : WinDisplay.backBuffer;
         const int32_t pitch = full ? WinDisplay.surfacePitch : WinDisplay.backRowBytes;
-        const int32_t kind = full ? WinDisplay.surfaceKind : WinDisplay.bits;
+        const int32_t kind = full ? WinDisplay.surfaceKind : WinDisplay.bits.load();
         const int32_t destBytes = (kind == 15 ? 16 : kind) / 8;
         const CopyMode mode = ModeFor(p.bytesPerPixel, kind);
         const CopyTables tables{palette.data(), WinDisplay.remap, WinDisplay.table8};

@@ -74,9 +74,10 @@ struct WinPaletteEntry {
 };
 
 struct WinDisplayRecord {
-    // The game screen.
-    int32_t width = 640, height = 24;
-    int32_t bits = 16, rowBytes = 1280;
+    // The game screen; written under the lock, read by the window thread's handlers too.
+    std::atomic<int32_t> width{640}, height{24};
+    std::atomic<int32_t> bits{16};
+    int32_t rowBytes = 1280;
     int32_t surfaceBits = 16, surfaceBytes = 2, surfaceRowBytes = 1280;
     int32_t backBits = 16, backBytes = 2, backRowBytes = 1280;
     int32_t copyWidth = 0, copyHeight = 0, copyBytes = 0;
