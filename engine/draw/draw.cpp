@@ -111,6 +111,26 @@ void CirclePoint(int32_t x, int32_t y, int32_t radius, int32_t count, int32_t i,
     py = static_cast<int32_t>(y + ((static_cast<int64_t>(SinTable[static_cast<size_t>((a + 1024) & 4095)]) * radius) >> 12));
 }
 
+// One pixel of a line or a plot, in the current mode.
+void Plot(const Target& t, int64_t x, int64_t y)
+{
+    if (!t.base || !Inside(t, x, y))
+        return;
+    uint8_t* p = t.base + y * t.stride + x * t.bpp;
+    const bool write = Draw_Mode == DRAW_SOLID || Draw_Mode == DRAW_SMOOTH;
+    if (t.bpp == 1) {
+        if (write)
+            *p = static_cast<uint8_t>(Draw_Colour);
+        else if (Draw_Mode == DRAW_XOR)
+            *p ^= static_cast<uint8_t>(Draw_Colour);
+    } else if (t.bpp == 2) {
+        if (write)
+            Pixel_Store(p, static_cast<uint16_t>(Draw_Colour));
+        else if (Draw_Mode == DRAW_XOR)
+            Pixel_Store(p, static_cast<uint16_t>(Pixel_Load(p) ^ Draw_Colour));
+    }
+}
+
 }  // namespace
 
 void Draw_SetColour(int32_t colour, int32_t colour2, int32_t mode)
@@ -142,22 +162,7 @@ void Draw_GetColour(int32_t* colour, int32_t* colour2, int32_t* mode)
 
 void Draw_Plot(int32_t x, int32_t y)
 {
-    const Target t = Current();
-    if (!t.base || !Inside(t, x, y))
-        return;
-    uint8_t* p = t.base + static_cast<int64_t>(y) * t.stride + static_cast<int64_t>(x) * t.bpp;
-    const bool write = Draw_Mode == DRAW_SOLID || Draw_Mode == DRAW_SMOOTH;
-    if (t.bpp == 1) {
-        if (write)
-            *p = static_cast<uint8_t>(Draw_Colour);
-        else if (Draw_Mode == DRAW_XOR)
-            *p ^= static_cast<uint8_t>(Draw_Colour);
-    } else if (t.bpp == 2) {
-        if (write)
-            Pixel_Store(p, static_cast<uint16_t>(Draw_Colour));
-        else if (Draw_Mode == DRAW_XOR)
-            Pixel_Store(p, static_cast<uint16_t>(Pixel_Load(p) ^ Draw_Colour));
-    }
+    Plot(Current(), x, y);
 }
 
 int32_t Draw_GetPixel(int32_t x, int32_t y)
@@ -185,9 +190,12 @@ void Draw_Line(int32_t x1, int32_t y1, int32_t x2, int32_t y2)
     const int32_t sx = x1 > x2 ? -1 : 1;
     const int32_t sy = y1 > y2 ? -1 : 1;
     const bool smooth = Draw_Mode == DRAW_SMOOTH;
+    const Target t = Current();
+    if (!t.base)
+        return;
     int64_t x = x1, y = y1;
     auto point = [&] {
-        Draw_Plot(static_cast<int32_t>(x), static_cast<int32_t>(y));
+        Plot(t, x, y);
         if (smooth) {
             const auto px = static_cast<int32_t>(x), py = static_cast<int32_t>(y);
             Col_AveragePixel(px + 1, py, 68);

@@ -1,10 +1,13 @@
+#include "engine/file/file.h"
 #include "engine/memory/memory.h"
 
 // Palette files reach the disk and the archive libraries through the file layer.
-// Until it is linked in, no palette file can be read or written.
-MemHandle Palette_ReadFile(const char*)
+MemHandle Palette_ReadFile(const char* fileName)
 {
-    return -1;
+    return File_LoadHandle(fileName);
 }
 
-void Palette_WriteFile(const char*, MemHandle) {}
+void Palette_WriteFile(const char* fileName, MemHandle block)
+{
+    File_SaveHandle(fileName, block);
+}

@@ -82,17 +82,45 @@ struct CopyJob {
     int32_t w, h;
 };
 
+// Mode 2 on one row of two rows that do not overlap, written so that it vectorises.
+void TransparentRow(const uint8_t* __restrict s, uint8_t* __restrict d, int32_t w)
+{
+    for (int32_t x = 0; x < w; ++x) {
+        const uint16_t sv = Pixel_Load(s + x * 2);
+        const uint16_t dv = Pixel_Load(d + x * 2);
+        Pixel_Store(d + x * 2, sv ? sv : dv);
+    }
+}
+
+inline bool Apart(const uint8_t* a, const uint8_t* b, int32_t bytes)
+{
+    return a + bytes <= b || b + bytes <= a;
+}
+
 // The row loop of one mode and orientation. Mirror reads each source row from its
 // right end; flip reads the source rows from the bottom up.
 template <int Mode, bool Mirror, bool Flip>
 void CopyLoop(const CopyJob& j)
 {
+    if constexpr (Mode == 1 && !Mirror && !Flip) {
+        // Whole rows of two portals of the same width lie end to end: one move.
+        if (j.srcPitch == j.w * 2 && j.dstPitch == j.w * 2) {
+            std::memmove(j.dst, j.src, static_cast<size_t>(j.w) * static_cast<size_t>(j.h) * 2);
+            return;
+        }
+    }
     for (int32_t row = 0; row < j.h; ++row) {
         const uint8_t* s = j.src + static_cast<ptrdiff_t>(Flip ? j.h - 1 - row : row) * j.srcPitch;
         uint8_t* d = j.dst + static_cast<ptrdiff_t>(row) * j.dstPitch;
         if constexpr (Mode == 1 && !Mirror) {
             std::memmove(d, s, static_cast<size_t>(j.w) * 2);
             continue;
+        }
+        if constexpr (Mode == 2 && !Mirror) {
+            if (Apart(s, d, j.w * 2)) {
+                TransparentRow(s, d, j.w);
+                continue;
+            }
         }
         for (int32_t x = 0; x < j.w; ++x) {
             const int32_t sxi = Mirror ? j.w - 1 - x : x;
@@ -101,8 +129,9 @@ void CopyLoop(const CopyJob& j)
             if constexpr (Mode == 1) {
                 Pixel_Store(dp, sp);
             } else if constexpr (Mode == 2) {
-                if (sp)
-                    Pixel_Store(dp, sp);
+                // A select rather than a branch, so that the loop vectorises.
+                const uint16_t dv = Pixel_Load(dp);
+                Pixel_Store(dp, sp ? sp : dv);
             } else if constexpr (Mode == 3) {
                 if (sp)
                     Pixel_Store(dp, AddBlend(Pixel_Load(dp), sp));
@@ -522,11 +551,13 @@ void Portal_Copy(int32_t source, int32_t x, int32_t y, int32_t destination, uint
     for (int64_t row = 0; row < h; ++row, s += sp->stride, d += dp->stride) {
         if (mode == 1) {
             std::memmove(d, s, static_cast<size_t>(w) * 2);
+        } else if (mode == 2 && Apart(s, d, static_cast<int32_t>(w) * 2)) {
+            TransparentRow(s, d, static_cast<int32_t>(w));
         } else if (mode == 2) {
             for (int64_t i = 0; i < w; ++i) {
                 const uint16_t v = Pixel_Load(s + i * 2);
-                if (v)
-                    Pixel_Store(d + i * 2, v);
+                const uint16_t dv = Pixel_Load(d + i * 2);
+                Pixel_Store(d + i * 2, v ? v : dv);
             }
         } else {
             for (int64_t i = 0; i < w; ++i) {

@@ -1,13 +1,12 @@
 #include "engine/sound/sound.h"
 
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
 #include <span>
 
 #include "engine/error/error.h"
-#include "engine/sound/sound_file.h"
+#include "engine/file/file.h"
 #include "engine/sound/wave.h"
 #include "engine/timer/timer.h"
 #include "game/generic/sintable.h"
@@ -280,22 +279,17 @@ int32_t Sound_LoadWav(const char* fileName)
     const int32_t slot = FirstFreeSlot();
     if (slot < 0)
         return -1;
-    // A missing file gives no slot: a filled slot would pass for a loaded sound.
-    const int32_t size = SoundFile_Size(fileName);
-    if (size < 0) {
-        char text[320];
-        std::snprintf(text, sizeof text, "Sound file not found: %s", fileName ? fileName : "(null)");
-        Error_Handler(text, 0, ERROR_PLACE(kModule));
-        return -1;
-    }
-    std::lock_guard lock(driftMutex);
-    SoundSample& s = SoundSamples[static_cast<size_t>(slot)];
+    // File_Size gives 0 for a missing file; File_Load then warns and fails, and a
+    // missing file leaves no filled slot that would pass for a loaded sound.
+    const int32_t size = File_Size(fileName);
+    // Built aside and then put in the table, so the drift tick never sees a half-made slot.
+    SoundSample s;
     if (!NewBlock(s, size)) {
         ReleaseBlock(s);
         return -1;
     }
     uint8_t* file = s.address + kSoundRecordSize;
-    if (!SoundFile_Load(fileName, file, size)) {
+    if (File_Load(fileName, file, 0, -1, size) != 0) {
         ReleaseBlock(s);
         return -1;
     }
@@ -311,6 +305,8 @@ int32_t Sound_LoadWav(const char* fileName)
         ReleaseBlock(s);
         return -1;
     }
+    std::lock_guard lock(driftMutex);
+    SoundSamples[static_cast<size_t>(slot)] = s;
     return slot;
 }
 
@@ -323,8 +319,7 @@ int32_t Sound_CreateSample(int32_t size, int32_t channels)
     const int32_t slot = FirstFreeSlot();
     if (slot < 0)
         return -1;
-    std::lock_guard lock(driftMutex);
-    SoundSample& s = SoundSamples[static_cast<size_t>(slot)];
+    SoundSample s;
     if (!NewBlock(s, size)) {
         ReleaseBlock(s);
         return -1;
@@ -334,6 +329,8 @@ int32_t Sound_CreateSample(int32_t size, int32_t channels)
         ReleaseBlock(s);
         return -1;
     }
+    std::lock_guard lock(driftMutex);
+    SoundSamples[static_cast<size_t>(slot)] = s;
     return slot;
 }
 

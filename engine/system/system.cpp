@@ -8,6 +8,7 @@
 #include "engine/palette/palette.h"
 #include "engine/portals/portals.h"
 #include "engine/sound/sound.h"
+#include "engine/sprites/sprites.h"
 
 // Modules join these two lists in the places their order gives as they land.
 
@@ -16,7 +17,7 @@ int32_t System_Init(int32_t)
     Mem_FreeAll();
     Error_InitTexts();
     File_ResetTable();
-    // global sprite list reset
+    Sprite_Init();
     // font slots reset
     // flic handles reset
     Sound_Reset();
@@ -36,7 +37,7 @@ int32_t System_Close(int32_t)
     Palette_FreeAll();
     Portal_DestroyAll();
     // free every font
-    // release every loaded sprite
+    Sprite_RemoveAll();
     Sound_FreeAllSamples();
     Sound_FreeAllSongs();
     Mem_FreeAll();

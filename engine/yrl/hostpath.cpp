@@ -118,19 +118,23 @@ bool YRL_ResolveName(const char* name, YrlResolve kind, std::string& hostPath)
     if (text.size() >= 2 && text[1] == ':' && ((text[0] >= 'A' && text[0] <= 'Z') || (text[0] >= 'a' && text[0] <= 'z')))
         text.erase(0, 2);
 
+    // With no data folder given, the current directory is the one.
     std::vector<std::string> roots;
-    if (DataFolderCount == 0)
-        roots.emplace_back(".");
     for (int32_t i = 0; i < DataFolderCount; ++i)
         roots.push_back(DataFolders[static_cast<size_t>(i)]);
+    if (roots.empty()) {
+        char real[PATH_MAX];
+        roots.emplace_back(::realpath(".", real) ? real : ".");
+    }
 
     // A host path that names a data folder keeps to that folder.
     if (!text.empty() && text[0] == '/') {
-        for (int32_t i = 0; i < DataFolderCount; ++i) {
-            const std::string& f = DataFolders[static_cast<size_t>(i)];
-            if (text.compare(0, f.size(), f) == 0 && (text.size() == f.size() || text[f.size()] == '/')) {
-                roots.assign(1, f);
-                text.erase(0, f.size());
+        for (const std::string& f : roots) {
+            if (f.size() > 1 && text.compare(0, f.size(), f) == 0 &&
+                (text.size() == f.size() || text[f.size()] == '/')) {
+                const std::string root = f;
+                roots.assign(1, root);
+                text.erase(0, root.size());
                 break;
             }
         }

@@ -65,6 +65,164 @@ uint32_t Rnc_ReadLong(const uint8_t* p)
 // ---------------------------------------------------------------------------------
 // Unpacking
 
+namespace {
+
+// One unpack. Codes are decoded with every bound checked near the ends of the input
+// and the output, and without the checks while both have room for the longest code.
+class RncUnpacker {
+public:
+    RncUnpacker(const uint8_t* in, const uint8_t* inEnd, uint8_t* out, uint8_t* outEnd)
+        : in_(in), inEnd_(inEnd), out_(out), outStart_(out), outEnd_(outEnd)
+    {
+    }
+
+    int32_t Run()
+    {
+        Bit<true>();
+        Bit<true>();
+        while (!bad_ && !done_) {
+            if (inEnd_ - in_ >= kInMargin && outEnd_ - out_ >= kOutMargin)
+                Code<false>();
+            else
+                Code<true>();
+        }
+        return static_cast<int32_t>(out_ - outStart_);
+    }
+
+private:
+    // The most one code reads (a 72-byte run with its flag bytes) and writes.
+    static constexpr std::ptrdiff_t kInMargin = 96;
+    static constexpr std::ptrdiff_t kOutMargin = kRncMaxMatch + 16;
+
+    // Flag bits come MSB first; the next flag byte is fetched only when a bit is
+    // wanted and the current one is used up, raw bytes from the same pointer.
+    template <bool Safe>
+    uint32_t Bit()
+    {
+        if (bits_ == 0) {
+            if (Safe && in_ >= inEnd_) {
+                bad_ = true;
+                return 0;
+            }
+            flags_ = *in_++;
+            bits_ = 8;
+        }
+        --bits_;
+        return (flags_ >> bits_) & 1;
+    }
+
+    template <bool Safe>
+    uint32_t Byte()
+    {
+        if (Safe && in_ >= inEnd_) {
+            bad_ = true;
+            return 0;
+        }
+        return *in_++;
+    }
+
+    template <bool Safe>
+    uint32_t Offset()
+    {
+        uint32_t high = 0;
+        if (Bit<Safe>()) {
+            high = Bit<Safe>();
+            if (Bit<Safe>()) {
+                high = ((high << 1) | Bit<Safe>()) | 4;
+                if (!Bit<Safe>())
+                    high = (high << 1) | Bit<Safe>();
+            } else if (high == 0) {
+                high = 2 + Bit<Safe>();
+            }
+        }
+        return ((high << 8) | Byte<Safe>()) + 1;
+    }
+
+    template <bool Safe>
+    void Code()
+    {
+        if (!Bit<Safe>()) {
+            const uint32_t v = Byte<Safe>();
+            if (Safe && (bad_ || out_ >= outEnd_)) {
+                bad_ = true;
+                return;
+            }
+            *out_++ = static_cast<uint8_t>(v);
+            return;
+        }
+        uint32_t length;
+        uint32_t offset;
+        if (!Bit<Safe>()) {
+            length = 4 + Bit<Safe>();
+            if (Bit<Safe>()) {
+                length = ((length - 1) << 1) | Bit<Safe>();
+                if (length == 9) {
+                    uint32_t v = Bit<Safe>() << 3;
+                    v |= Bit<Safe>() << 2;
+                    v |= Bit<Safe>() << 1;
+                    v |= Bit<Safe>();
+                    const uint32_t count = (v + 3) * 4;
+                    if (Safe && (bad_ || count > static_cast<uint32_t>(inEnd_ - in_) ||
+                                 count > static_cast<uint32_t>(outEnd_ - out_))) {
+                        bad_ = true;
+                        return;
+                    }
+                    std::memcpy(out_, in_, count);
+                    out_ += count;
+                    in_ += count;
+                    return;
+                }
+            }
+            offset = Offset<Safe>();
+        } else if (!Bit<Safe>()) {
+            length = 2;
+            offset = Byte<Safe>() + 1;
+        } else if (!Bit<Safe>()) {
+            length = 3;
+            offset = Offset<Safe>();
+        } else {
+            const uint32_t b = Byte<Safe>();
+            if (Safe && bad_)
+                return;
+            if (b == 0) {
+                if (!Bit<Safe>())
+                    done_ = true;   // the end of the data (or a missing last bit)
+                return;
+            }
+            length = b + 8;
+            offset = Offset<Safe>();
+        }
+        if (bad_ || offset > static_cast<uint32_t>(out_ - outStart_) ||
+            (Safe && length > static_cast<uint32_t>(outEnd_ - out_))) {
+            bad_ = true;
+            return;
+        }
+        const uint8_t* src = out_ - offset;
+        if (offset >= 8 && static_cast<uint32_t>(outEnd_ - out_) >= length + 7) {
+            for (uint32_t i = 0; i < length; i += 8)
+                std::memcpy(out_ + i, src + i, 8);
+        } else if (offset == 1) {
+            std::memset(out_, *src, length);
+        } else {
+            for (uint32_t i = 0; i < length; ++i)
+                out_[i] = src[i];
+        }
+        out_ += length;
+    }
+
+    const uint8_t* in_;
+    const uint8_t* const inEnd_;
+    uint8_t* out_;
+    uint8_t* const outStart_;
+    uint8_t* const outEnd_;
+    uint32_t flags_ = 0;
+    int bits_ = 0;
+    bool bad_ = false;
+    bool done_ = false;
+};
+
+}  // namespace
+
 int32_t Rnc_Unpack(const uint8_t* input, int32_t inputSize, uint8_t* output, int32_t outputSize)
 {
     RncUnpackState.result = 0;
@@ -78,119 +236,10 @@ int32_t Rnc_Unpack(const uint8_t* input, int32_t inputSize, uint8_t* output, int
     // Nothing is written unless the whole unpacked size fits the output.
     if (!output || outputSize < 0 || unpacked > static_cast<uint32_t>(outputSize))
         return 0;
-
     const uint8_t* in = input + kRncHeaderSize;
-    const uint8_t* const inEnd =
-        in + std::min<uint32_t>(packed, static_cast<uint32_t>(inputSize - kRncHeaderSize));
-    uint8_t* out = output;
-    uint8_t* const outEnd = output + unpacked;
-
-    // Flag bits come MSB first; the next flag byte is fetched only when a bit is
-    // wanted and the current one is used up, raw bytes from the same pointer.
-    uint32_t flags = 0;
-    int bits = 0;
-    bool bad = false;
-    auto bit = [&]() -> uint32_t {
-        if (bits == 0) {
-            if (in >= inEnd) {
-                bad = true;
-                return 0;
-            }
-            flags = *in++;
-            bits = 8;
-        }
-        --bits;
-        return (flags >> bits) & 1;
-    };
-    auto byte = [&]() -> uint32_t {
-        if (in >= inEnd) {
-            bad = true;
-            return 0;
-        }
-        return *in++;
-    };
-
-    bit();
-    bit();
-    while (!bad) {
-        if (!bit()) {
-            const uint32_t v = byte();
-            if (bad || out >= outEnd)
-                break;
-            *out++ = static_cast<uint8_t>(v);
-            continue;
-        }
-        uint32_t length;
-        uint32_t offset;
-        if (!bit()) {
-            length = 4 + bit();
-            if (bit()) {
-                length = ((length - 1) << 1) | bit();
-                if (length == 9) {
-                    uint32_t v = bit() << 3;
-                    v |= bit() << 2;
-                    v |= bit() << 1;
-                    v |= bit();
-                    const uint32_t count = (v + 3) * 4;
-                    if (bad || count > static_cast<uint32_t>(inEnd - in) || count > static_cast<uint32_t>(outEnd - out)) {
-                        bad = true;
-                        break;
-                    }
-                    std::memcpy(out, in, count);
-                    out += count;
-                    in += count;
-                    continue;
-                }
-            }
-        } else if (!bit()) {
-            length = 2;
-            offset = byte() + 1;
-            goto copy;
-        } else if (!bit()) {
-            length = 3;
-        } else {
-            const uint32_t b = byte();
-            if (bad)
-                break;
-            if (b == 0) {
-                if (!bit())
-                    break;   // end of the data (or a missing last bit)
-                continue;
-            }
-            length = b + 8;
-        }
-        {
-            uint32_t high = 0;
-            if (bit()) {
-                high = bit();
-                if (bit()) {
-                    high = ((high << 1) | bit()) | 4;
-                    if (!bit())
-                        high = (high << 1) | bit();
-                } else if (high == 0) {
-                    high = 2 + bit();
-                }
-            }
-            offset = ((high << 8) | byte()) + 1;
-        }
-    copy:
-        if (bad || offset > static_cast<uint32_t>(out - output) || length > static_cast<uint32_t>(outEnd - out)) {
-            bad = true;
-            break;
-        }
-        {
-            const uint8_t* src = out - offset;
-            if (offset >= 8 && static_cast<uint32_t>(outEnd - out) >= length + 7) {
-                for (uint32_t i = 0; i < length; i += 8)
-                    std::memcpy(out + i, src + i, 8);
-            } else {
-                for (uint32_t i = 0; i < length; ++i)
-                    out[i] = src[i];
-            }
-            out += length;
-        }
-    }
-    RncUnpackState.result = static_cast<int32_t>(out - output);
+    const uint8_t* inEnd = in + std::min<uint32_t>(packed, static_cast<uint32_t>(inputSize - kRncHeaderSize));
+    RncUnpacker unpacker(in, inEnd, output, output + unpacked);
+    RncUnpackState.result = unpacker.Run();
     return RncUnpackState.result;
 }
 

@@ -250,6 +250,28 @@ bool FindInLibrary(YRL_Library& lib, const std::string& dir, const std::string& 
     return found;
 }
 
+// The first normal file of a host folder, in name order, that the upper-case
+// pattern accepts; empty when none does.
+std::string FirstMatch(const std::string& folder, const std::string& pattern)
+{
+    DIR* d = ::opendir(folder.c_str());
+    if (!d)
+        return {};
+    std::string best;
+    while (const dirent* e = ::readdir(d)) {
+        if (e->d_name[0] == '.')
+            continue;
+        struct stat st {};
+        if (::stat((folder + "/" + e->d_name).c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+            continue;
+        if (YRL_MatchWild(pattern.c_str(), UpperCopy(e->d_name).c_str()) &&
+            (best.empty() || std::strcmp(e->d_name, best.c_str()) < 0))
+            best = e->d_name;
+    }
+    ::closedir(d);
+    return best;
+}
+
 std::FILE* OpenDisk(const char* name, const char* mode)
 {
     std::string dir, file;
@@ -260,25 +282,9 @@ std::FILE* OpenDisk(const char* name, const char* mode)
             return nullptr;
         return std::fopen(host.c_str(), mode);
     }
-    // The first matching normal file of the pattern's folder, in name order.
     if (!YRL_ResolveName(dir.empty() ? "." : dir.c_str(), YrlResolve::Folder, host))
         return nullptr;
-    DIR* d = ::opendir(host.c_str());
-    if (!d)
-        return nullptr;
-    const std::string pattern = UpperCopy(file.c_str());
-    std::string best;
-    while (const dirent* e = ::readdir(d)) {
-        if (e->d_name[0] == '.')
-            continue;
-        struct stat st {};
-        if (::stat((host + "/" + e->d_name).c_str(), &st) != 0 || !S_ISREG(st.st_mode))
-            continue;
-        if (YRL_MatchWild(pattern.c_str(), UpperCopy(e->d_name).c_str()) &&
-            (best.empty() || std::strcmp(e->d_name, best.c_str()) < 0))
-            best = e->d_name;
-    }
-    ::closedir(d);
+    const std::string best = FirstMatch(host, UpperCopy(file.c_str()));
     if (best.empty()) {
         errno = ENOENT;
         return nullptr;
@@ -563,7 +569,7 @@ YRL_File* YRL_OpenFile(YRL_Library* library, const char* name)
         slot->entry = entry;
         slot->library = found;
     } else {
-        slot->stream = OpenDisk(upper.c_str(), "rb");
+        slot->stream = OpenDisk(name, "rb");
         if (!slot->stream) {
             YRL_SetError(YRL_FILEERROR);
             return nullptr;
@@ -860,6 +866,35 @@ int32_t YRL_RefreshLibraries(YRL_Library* library)
     } else {
         refresh(library);
     }
+    return 0;
+}
+
+int32_t YRL_FindFirst(YRL_Library* library, const char* path, YRL_FindRecord& record)
+{
+    record = YRL_FindRecord{};
+    if (!path)
+        return -1;
+    YRL_Library* found = nullptr;
+    if (library && YRL_FindEntry(library, path, record.entry, found)) {
+        record.inLibrary = true;
+        std::snprintf(record.name, sizeof record.name, "%s", record.entry.name);
+        return 0;
+    }
+    std::string dir, file;
+    SplitPath(path, dir, file);
+    std::string host;
+    if (HasWild(file)) {
+        if (!YRL_ResolveName(dir.empty() ? "." : dir.c_str(), YrlResolve::Folder, host))
+            return -1;
+        const std::string name = FirstMatch(host, UpperCopy(file.c_str()));
+        if (name.empty())
+            return -1;
+        std::snprintf(record.name, sizeof record.name, "%s", name.c_str());
+        return 0;
+    }
+    if (!YRL_ResolveName(path, YrlResolve::Existing, host))
+        return -1;
+    std::snprintf(record.name, sizeof record.name, "%s", host.substr(host.find_last_of('/') + 1).c_str());
     return 0;
 }
 

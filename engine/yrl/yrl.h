@@ -103,6 +103,15 @@ int32_t YRL_StoredSize(const char* libraryPath, const char* name);
 // Reads a whole entry, unpacked, into a buffer of bufferSize bytes; the buffer or null.
 void* YRL_LoadEntry(const char* libraryPath, const char* name, void* buffer, int32_t bufferSize);
 int32_t YRL_RefreshLibraries(YRL_Library* library);
+
+// What YRL_FindFirst found: a library entry, or else a disk file, and its name.
+struct YRL_FindRecord {
+    bool inLibrary = false;
+    YRL_Entry entry;
+    char name[64] = {};
+};
+// Looks a path (wildcards allowed) up in the library, else on disk; 0 when found.
+int32_t YRL_FindFirst(YRL_Library* library, const char* path, YRL_FindRecord& record);
 // Writes a library holding one file; 0, or -1 when it cannot be written.
 int32_t YRL_WriteLibrary(const void* data, int32_t size, const char* libraryPath, const char* entryName,
                          int32_t packed);

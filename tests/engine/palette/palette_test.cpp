@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <string>
 #include <vector>
 
 #include "tests/support/testsupport.h"
@@ -311,6 +314,57 @@ TEST(Palette, FreeAllBeforeInitFailsAndASecondInitIsFatal)
             Palette_Init(10);
         },
         ::testing::ExitedWithCode(1), "Palettes Already Allocated");
+}
+
+}  // namespace
+
+namespace {
+
+// Palette files on disk: saved by slot, loaded back by name.
+class PaletteFileTest : public PaletteTest {
+protected:
+    void SetUp() override
+    {
+        PaletteTest::SetUp();
+        saved_ = std::filesystem::current_path();
+        dir_ = std::filesystem::temp_directory_path() /
+               ("palette_test_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
+                std::to_string(reinterpret_cast<uintptr_t>(this)));
+        std::filesystem::create_directories(dir_);
+        std::filesystem::current_path(dir_);
+    }
+    void TearDown() override
+    {
+        std::filesystem::current_path(saved_);
+        std::filesystem::remove_all(dir_);
+        PaletteTest::TearDown();
+    }
+    std::filesystem::path saved_, dir_;
+};
+
+TEST_F(PaletteFileTest, SaveThenLoadByName)
+{
+    const int32_t a = WithAll(0x4321);
+    ASSERT_EQ(Palette_Save("colours.pal", a), 0);
+    EXPECT_EQ(std::filesystem::file_size(dir_ / "colours.pal"), 524u);
+    const int32_t b = Palette_Load("colours.pal", -1, 0);
+    ASSERT_EQ(b, 1);
+    EXPECT_EQ(Entry(b, 17), 0x4321);
+    EXPECT_EQ(UsedBlocks(), 2);          // the file's block was given back
+    EXPECT_EQ(Palette_Load("missing.pal", -1, 0), -1);
+    EXPECT_EQ(PaletteTable[2].inUse, 0);
+    EXPECT_EQ(Palette_Save("never.pal", 9), -1);
+}
+
+TEST_F(PaletteFileTest, AFileWithoutTheMagicIsRefused)
+{
+    const std::vector<uint8_t> bytes = PalFile(16, Words(1, 1), "LAP ");
+    std::FILE* f = std::fopen("bad.pal", "wb");
+    ASSERT_NE(f, nullptr);
+    std::fwrite(bytes.data(), 1, bytes.size(), f);
+    std::fclose(f);
+    EXPECT_EQ(Palette_Load("bad.pal", -1, 0), -1);
+    EXPECT_EQ(UsedBlocks(), 0);
 }
 
 }  // namespace

@@ -390,6 +390,39 @@ TEST_F(PortalTest, CopyFastPathTakesTheVisibleWindowAndClips)
     EXPECT_EQ(Pixels(d), want2);
 }
 
+TEST_F(PortalTest, CopyFastPathMatchesAPixelByPixelCopyOnRandomPlaces)
+{
+    std::mt19937 rng(99);
+    auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+    for (int round = 0; round < 2000; ++round) {
+        Portal_Init();
+        Mem_FreeAll();
+        const int32_t sw = pick(1, 8), sh = pick(1, 8), dw = pick(1, 8), dh = pick(1, 8);
+        std::vector<uint16_t> sp(static_cast<size_t>(sw * sh)), dp(static_cast<size_t>(dw * dh));
+        for (auto& v : sp)
+            v = pick(0, 2) == 0 ? 0 : static_cast<uint16_t>(pick(1, 0xFFFF));
+        for (auto& v : dp)
+            v = static_cast<uint16_t>(pick(0, 0xFFFF));
+        const int32_t s = Make(sw, sh, sp), d = Make(dw, dh, dp);
+        const int32_t vx = pick(0, sw), vy = pick(0, sh), vw = pick(0, sw - vx), vh = pick(0, sh - vy);
+        Portal_Select(s);
+        Portal_SetVisible(vx, vy, vw, vh);
+        const int32_t dvy = pick(0, dh), dvh = pick(0, dh - dvy);
+        Portal_Select(d);
+        Portal_SetVisible(0, dvy, dw, dvh);
+        const int32_t x = pick(-9, 9), y = pick(-9, 9), mode = pick(1, 2);
+        std::vector<uint16_t> want = dp;
+        for (int32_t j = 0; j < vh; ++j)
+            for (int32_t i = 0; i < vw; ++i) {
+                const uint16_t v = sp[static_cast<size_t>((vy + j) * sw + vx + i)];
+                if (x + i >= 0 && x + i < dw && y + j >= 0 && y + j < dvy + dvh && (mode == 1 || v))
+                    want[static_cast<size_t>((y + j) * dw + x + i)] = v;
+            }
+        Portal_Copy(s, x, y, d, static_cast<uint32_t>(mode));
+        ASSERT_EQ(Pixels(d), want) << "round " << round;
+    }
+}
+
 TEST_F(PortalTest, CopyModeTwoLeavesZeroOutAndOrientationGoesThroughBlockCopy)
 {
     const int32_t s = Make(2, 1, {0, 5});

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include "engine/system/system.h"
+#include "engine/yrl/hostpath.h"
 #include "game/generic/sintable.h"
 #include "tests/support/testsupport.h"
 #include "tools/datawriters/wav_writer.h"
@@ -35,6 +36,9 @@ protected:
               ("sound_test_" + std::to_string(::getpid()) + "_" +
                ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::create_directories(dir);
+        // Sound files are found through the file layer, in its data folder.
+        YRL_ClearDataFolders();
+        YRL_AddDataFolder(dir.string().c_str());
     }
     void TearDown() override
     {
@@ -42,15 +46,16 @@ protected:
         Sound_CloseDigital();
         Sound_CloseSystem();
         Mem_Close();
+        YRL_ClearDataFolders();
         fs::remove_all(dir);
         EXPECT_EQ(Sound_KitUseCount(), 0);
         EXPECT_EQ(Sound_DigitalActive(), 0);
     }
+    // Writes the file into the data folder and gives the name to load it by.
     std::string Write(const std::string& name, const std::vector<uint8_t>& bytes)
     {
-        const std::string path = (dir / name).string();
-        EXPECT_TRUE(datawriters::WriteBytes(path, bytes));
-        return path;
+        EXPECT_TRUE(datawriters::WriteBytes((dir / name).string(), bytes));
+        return name;
     }
     // A sound of `seconds` of 16-bit mono at the rate.
     int32_t Load(double seconds, uint32_t rate = 22050, const std::string& name = "s.wav")
@@ -116,11 +121,30 @@ TEST_F(SoundTest, LoadsRiffAndRawFilesIntoTheStartRecord)
     EXPECT_EQ(RecordWord(raw, kSosRecLength), 1000u);
 }
 
+TEST_F(SoundTest, ACutFilePlaysWhatItHoldsAndOneWithoutFormatDoesNotStart)
+{
+    // The data chunk claims a second; the file holds 1000 bytes of it.
+    auto cut = datawriters::RiffImage({{"fmt ", datawriters::WavFmtBody({16, 1, 22050})},
+                                       {"data", std::vector<uint8_t>(1000, 0x40), 44100}});
+    const int32_t slot = Sound_LoadWav(Write("cut.wav", cut).c_str());
+    ASSERT_EQ(slot, 0);
+    EXPECT_EQ(RecordWord(slot, kSosRecLength), 1000u);
+    const int32_t v = Sound_PlaySample(slot, -1, -1, -1, 0);
+    Advance(100);
+    EXPECT_EQ(Sound_VoiceDone(v), 1);
+    EXPECT_EQ(Sound_GetVoicePosition(v), 1000);
+
+    const int32_t bare = Sound_LoadWav(Write("bare.wav", datawriters::RiffImage({{"data", std::vector<uint8_t>(64)}})).c_str());
+    ASSERT_EQ(bare, 1);
+    EXPECT_EQ(SoundSamples[1].bits, 0);
+    EXPECT_EQ(Sound_PlaySample(bare, -1, -1, -1, 0), -1);
+}
+
 TEST_F(SoundTest, AMissingFileFillsNoSlot)
 {
     test::ErrorCapture errors;
     ErrorState.watchPortal = 0;   // warnings go to the capture, not a box
-    EXPECT_EQ(Sound_LoadWav((dir / "nothere.wav").string().c_str()), -1);
+    EXPECT_EQ(Sound_LoadWav("nothere.wav"), -1);
     EXPECT_TRUE(errors.Contains("nothere.wav"));
     EXPECT_EQ(SoundSamples[0].inUse, 0);
     EXPECT_EQ(Load(0.1), 0);

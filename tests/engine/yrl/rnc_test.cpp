@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <random>
 #include <string>
@@ -127,6 +129,17 @@ struct Trace {
     int chunks = 0;
 };
 
+// Event names built with snprintf (string concatenation here trips a gcc 12 false warning).
+std::string Event(char kind, int a, int b = 0)
+{
+    char text[32];
+    if (kind == 'M')
+        std::snprintf(text, sizeof text, "M%d@%d", a, b);
+    else
+        std::snprintf(text, sizeof text, "%c%d", kind, a);
+    return text;
+}
+
 Trace Decode(const Bytes& block)
 {
     Trace t;
@@ -155,7 +168,7 @@ Trace Decode(const Bytes& block)
         return (h << 8) + raw() + 1;
     };
     auto copy = [&](int length, uint32_t off) {
-        t.events.push_back("M" + std::to_string(length) + "@" + std::to_string(off));
+        t.events.push_back(Event('M', length, static_cast<int>(off)));
         for (int i = 0; i < length; ++i)
             t.output.push_back(t.output.at(t.output.size() - off));
     };
@@ -175,7 +188,7 @@ Trace Decode(const Bytes& block)
                     int v = 0;
                     for (int i = 0; i < 4; ++i)
                         v = (v << 1) | bit();
-                    t.events.push_back("R" + std::to_string((v + 3) * 4));
+                    t.events.push_back(Event('R', (v + 3) * 4));
                     for (int i = 0; i < (v + 3) * 4; ++i)
                         t.output.push_back(raw());
                 } else {
@@ -372,7 +385,7 @@ TEST(RncPack, UsesATwoByteMatchOnlyWithin256Bytes)
         in.push_back(0xF0);
         in.push_back(0xF1);
         const Trace t = Decode(Pack(in));
-        const bool matched = std::find(t.events.begin(), t.events.end(), "M2@" + std::to_string(distance)) != t.events.end();
+        const bool matched = std::find(t.events.begin(), t.events.end(), Event('M', 2, static_cast<int>(distance))) != t.events.end();
         EXPECT_EQ(matched, distance <= 256) << "distance " << distance;
         EXPECT_EQ(t.output, in);
     }
@@ -429,7 +442,7 @@ INSTANTIATE_TEST_SUITE_P(
                     }},
         CraftedCase{"EveryOffsetHighPartAndLength",
                     [](BlockBuilder& b, Bytes& e) {
-                        const Bytes r = Random(4096, 9);
+                        const Bytes r = Random(4096 + 12, 9);
                         for (int i = 0; i < 4096; i += 12) {
                             b.Run(&r[static_cast<size_t>(i)], 0);
                             e.insert(e.end(), r.begin() + i, r.begin() + i + 12);

@@ -1,0 +1,118 @@
+// Pixels per second of the plotters on a 64 x 64 sprite, beside memcpy of the same
+// number of 16-bit pixels.
+
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+#include <random>
+#include <vector>
+
+#include "engine/memory/memory.h"
+#include "engine/palette/palette.h"
+#include "engine/portals/portals.h"
+#include "engine/sprites/plot.h"
+#include "engine/sprites/sprites.h"
+#include "tools/datawriters/sprite_writer.h"
+
+namespace {
+
+using datawriters::SpriteColour;
+
+constexpr int32_t kSide = 64;
+constexpr int64_t kPixels = kSide * kSide;
+
+struct Scene {
+    int32_t raw16 = -1, st2Half = -1, rawPal = -1;
+
+    Scene()
+    {
+        Mem_Init(1 << 24);
+        Portal_Init();
+        Palette_Init(kPaletteSlots);
+        Sprite_Init();
+        Palette_Alloc(0, kPaletteKind16);
+        Sprite_SetPalette(0);
+        Sprite_SetShade(128);
+        Portal_Select(Portal_Create(640, 480, 640, 480, 0, 0, 2, 0));
+        std::mt19937 rng(5);
+        std::vector<uint16_t> opaque(kPixels), half(kPixels), indices(kPixels);
+        for (auto& v : opaque)
+            v = static_cast<uint16_t>(rng() | 1);
+        for (auto& v : indices)
+            v = static_cast<uint16_t>(1 + rng() % 255);
+        // Half transparent, in runs of 1 to 8 pixels.
+        for (int64_t i = 0; i < kPixels;) {
+            const int64_t run = 1 + rng() % 8;
+            const bool clear = (i / 8) % 2 == 0;
+            for (int64_t k = 0; k < run && i < kPixels; ++k, ++i)
+                half[static_cast<size_t>(i)] = clear ? 0 : static_cast<uint16_t>(rng() | 1);
+        }
+        raw16 = Add(datawriters::SpriteRawChunk(SpriteColour::Rgb565, kSide, kSide, opaque));
+        st2Half = Add(datawriters::SpriteSt2Chunk(SpriteColour::Rgb565, kSide, kSide,
+                                                  datawriters::SpritePackRows(kSide, kSide, half)));
+        rawPal = Add(datawriters::SpriteRawChunk(SpriteColour::Pal8, kSide, kSide, indices));
+    }
+    static int32_t Add(const std::vector<uint8_t>& file)
+    {
+        const auto image = datawriters::SpriteImage(file);
+        const MemHandle block = Mem_Alloc(static_cast<int32_t>(image.size()));
+        std::memcpy(Mem_GetAddress(block), image.data(), image.size());
+        return Sprite_Register("bench", block);
+    }
+};
+
+Scene& TheScene()
+{
+    static Scene scene;
+    return scene;
+}
+
+void Plot(benchmark::State& state, int32_t Scene::*sprite, uint32_t mode)
+{
+    Scene& s = TheScene();
+    int32_t x = 0;
+    for (auto _ : state) {
+        Sprite_Direct(100 + x, 100, s.*sprite, mode);
+        x = (x + 1) & 15;
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * kPixels);
+}
+
+void BM_Memcpy(benchmark::State& state)
+{
+    std::vector<uint16_t> from(kPixels, 1), to(kPixels);
+    for (auto _ : state) {
+        std::memcpy(to.data(), from.data(), kPixels * 2);
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * kPixels);
+}
+BENCHMARK(BM_Memcpy);
+
+void BM_Raw16Copy(benchmark::State& state) { Plot(state, &Scene::raw16, PLOT_COPY); }
+BENCHMARK(BM_Raw16Copy);
+void BM_Raw16Key(benchmark::State& state) { Plot(state, &Scene::raw16, PLOT_KEY); }
+BENCHMARK(BM_Raw16Key);
+void BM_Raw16CopyMirrored(benchmark::State& state) { Plot(state, &Scene::raw16, PLOT_COPY | PlotFlag_MirrorX); }
+BENCHMARK(BM_Raw16CopyMirrored);
+void BM_Raw16CopyClipped(benchmark::State& state)
+{
+    Scene& s = TheScene();
+    for (auto _ : state) {
+        Sprite_Direct(-32, 100, s.raw16, PLOT_COPY);
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * kPixels / 2);
+}
+BENCHMARK(BM_Raw16CopyClipped);
+void BM_St2HalfKey(benchmark::State& state) { Plot(state, &Scene::st2Half, PLOT_KEY); }
+BENCHMARK(BM_St2HalfKey);
+void BM_St2HalfBlend(benchmark::State& state) { Plot(state, &Scene::st2Half, PLOT_BLEND); }
+BENCHMARK(BM_St2HalfBlend);
+void BM_PalRawCopy(benchmark::State& state) { Plot(state, &Scene::rawPal, PLOT_COPY); }
+BENCHMARK(BM_PalRawCopy);
+void BM_PalRawKey(benchmark::State& state) { Plot(state, &Scene::rawPal, PLOT_KEY); }
+BENCHMARK(BM_PalRawKey);
+
+}  // namespace

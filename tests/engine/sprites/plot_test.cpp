@@ -1,0 +1,598 @@
+// The plotter family against a slow reference that draws one pixel at a time
+// straight from the rules: placement by origin and orientation, the portal clip, and
+// each mode's arithmetic. Then the worked examples and malformed images.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
+#include <string>
+
+#include "tests/engine/sprites/spritetest.h"
+#include "tests/support/testsupport.h"
+
+namespace {
+
+using namespace spritetest;
+using datawriters::SpriteSpan;
+using datawriters::SpriteSpanRow;
+
+// ---- a sprite as the reference sees it
+
+enum class Cell { Beyond, Skip, Pixel, Raw };
+
+struct Model {
+    SpriteColour colour = SpriteColour::Rgb565;
+    bool st2 = false;
+    int32_t w = 0, h = 0;
+    std::vector<Cell> cells;
+    std::vector<uint16_t> values;
+    std::vector<SpriteSpanRow> rows;
+    bool hasOrigin = false;
+    int32_t ox = 0, oy = 0;
+    std::vector<uint8_t> file;
+};
+
+uint16_t RandomStored(std::mt19937& rng, SpriteColour colour)
+{
+    if (rng() % 5 == 0)
+        return 0;
+    return colour == SpriteColour::Pal8 ? static_cast<uint16_t>(rng() % 256) : static_cast<uint16_t>(rng());
+}
+
+Model RandomSprite(std::mt19937& rng, SpriteColour colour, bool st2)
+{
+    Model m;
+    m.colour = colour;
+    m.st2 = st2;
+    m.w = 1 + static_cast<int32_t>(rng() % 16);
+    m.h = 1 + static_cast<int32_t>(rng() % 12);
+    m.cells.assign(static_cast<size_t>(m.w * m.h), st2 ? Cell::Beyond : Cell::Raw);
+    m.values.assign(m.cells.size(), 0);
+    std::vector<uint8_t> chunk;
+    if (!st2) {
+        for (auto& v : m.values)
+            v = RandomStored(rng, colour);
+        chunk = datawriters::SpriteRawChunk(colour, m.w, m.h, m.values);
+    } else {
+        m.rows.resize(static_cast<size_t>(m.h));
+        for (int32_t y = 0; y < m.h; ++y) {
+            int32_t col = 0;
+            const int32_t spans = static_cast<int32_t>(rng() % 4);   // rows without spans draw nothing
+            for (int32_t s = 0; s < spans && col <= m.w; ++s) {
+                SpriteSpan span;
+                span.skipPixels = static_cast<uint32_t>(rng() % static_cast<uint32_t>(m.w - col + 1));
+                for (uint32_t k = 0; k < span.skipPixels; ++k)
+                    m.cells[static_cast<size_t>(y * m.w + col++)] = Cell::Skip;
+                const int32_t n = static_cast<int32_t>(rng() % static_cast<uint32_t>(m.w - col + 1));
+                for (int32_t k = 0; k < n; ++k) {
+                    const uint16_t v = RandomStored(rng, colour);
+                    span.pixels.push_back(v);
+                    m.cells[static_cast<size_t>(y * m.w + col)] = Cell::Pixel;
+                    m.values[static_cast<size_t>(y * m.w + col++)] = v;
+                }
+                m.rows[static_cast<size_t>(y)].push_back(span);
+            }
+        }
+        chunk = datawriters::SpriteSt2Chunk(colour, m.w, m.h, m.rows);
+    }
+    m.hasOrigin = rng() % 2 == 0;
+    if (m.hasOrigin) {
+        m.ox = static_cast<int32_t>(rng() % 21) - 10;
+        m.oy = static_cast<int32_t>(rng() % 21) - 10;
+        const auto point = datawriters::SpritePointChunk({"ORGN", m.ox, m.oy});
+        chunk.insert(rng() % 2 ? chunk.end() : chunk.begin(), point.begin(), point.end());
+    }
+    m.file = chunk;
+    return m;
+}
+
+// ---- the reference plotter
+
+int32_t R(uint16_t v) { return v >> 11; }
+int32_t G(uint16_t v) { return (v >> 5) & 63; }
+int32_t B(uint16_t v) { return v & 31; }
+uint16_t Pack(int32_t r, int32_t g, int32_t b) { return static_cast<uint16_t>(r << 11 | g << 5 | b); }
+
+uint16_t Combine(int32_t mode, uint16_t d, uint16_t s, int32_t level)
+{
+    const auto scale = [&](int32_t c) { return c * level / 255; };
+    const auto back = [&](int32_t c) { return c * (255 - level) / 255; };
+    switch (mode) {
+    case 3:
+        return Pack(std::min(31, R(d) + scale(R(s))), std::min(63, G(d) + scale(G(s))), std::min(31, B(d) + scale(B(s))));
+    case 4:
+        return Pack(std::max(0, R(d) - scale(R(s))), std::max(0, G(d) - scale(G(s))), std::max(0, B(d) - scale(B(s))));
+    case 9:
+        return Pack(scale(R(s)) + back(R(d)), scale(G(s)) + back(G(d)), scale(B(s)) + back(B(d)));
+    default:
+        return Pack((R(d) + R(s)) / 2, (G(d) + G(s)) / 2, (B(d) + B(s)) / 2);
+    }
+}
+
+struct Target {
+    std::vector<uint16_t>& px;
+    int32_t w, h;
+    bool Inside(int64_t x, int64_t y) const { return x >= 0 && y >= 0 && x < w && y < h; }
+    uint16_t& At(int64_t x, int64_t y) { return px[static_cast<size_t>(y * w + x)]; }
+};
+
+void ReferencePlot(Target t, const Model& m, int32_t x, int32_t y, uint32_t word, int32_t level,
+                   const std::vector<uint16_t>& pal)
+{
+    const bool mirror = word & PlotFlag_MirrorX, flip = word & PlotFlag_FlipY;
+    const int32_t ox = m.hasOrigin ? m.ox : 0, oy = m.hasOrigin ? m.oy : 0;
+    int64_t px = x, py = y;
+    if (!(word & PlotFlag_IgnoreOrigin)) {
+        px = mirror ? x - (m.w + ox) : x + ox;
+        py = flip ? y - (m.h + oy) : y + oy;
+    }
+    const int32_t mode = static_cast<int32_t>(word & 0xFFFF);
+    const bool pal8 = m.colour == SpriteColour::Pal8;
+    const auto colour = [&](uint16_t v) { return pal8 ? pal[v] : v; };
+    if (mode == 5 || mode == 12) {
+        const bool inside = px >= 0 && py >= 0 && px + m.w <= t.w && py + m.h <= t.h;
+        if (!inside || !m.st2 || pal8)
+            return;
+        for (int32_t iy = 0; iy < m.h; ++iy) {
+            int64_t col = px;
+            for (const SpriteSpan& s : m.rows[static_cast<size_t>(iy)]) {
+                col += s.skipPixels;
+                const int64_t n = static_cast<int64_t>(s.pixels.size());
+                const int64_t row = py + iy;
+                if (n > 0 && mode == 5) {
+                    if (s.pixels.front() != 0 && t.Inside(col - 1, row))
+                        t.At(col - 1, row) = Combine(9, t.At(col - 1, row), s.pixels.front(), level);
+                    for (int64_t k = 0; k < n; ++k)
+                        t.At(col + k, row) = s.pixels[static_cast<size_t>(k)];
+                    if (s.pixels.back() != 0 && t.Inside(col + n, row))
+                        t.At(col + n, row) = Combine(9, t.At(col + n, row), s.pixels.back(), level);
+                } else if (n > 0) {
+                    for (int64_t k = 0; k < n; ++k) {
+                        const bool edge = k == 0 || k == n - 1;
+                        uint16_t& d = t.At(col + k, row);
+                        d = edge ? Combine(12, d, s.pixels[static_cast<size_t>(k)], level) : s.pixels[static_cast<size_t>(k)];
+                    }
+                }
+                col += n;
+            }
+        }
+        return;
+    }
+    for (int32_t iy = 0; iy < m.h; ++iy)
+        for (int32_t ix = 0; ix < m.w; ++ix) {
+            const int64_t tx = px + (mirror ? m.w - 1 - ix : ix);
+            const int64_t ty = py + (flip ? m.h - 1 - iy : iy);
+            if (!t.Inside(tx, ty))
+                continue;
+            const Cell c = m.cells[static_cast<size_t>(iy * m.w + ix)];
+            const uint16_t v = m.values[static_cast<size_t>(iy * m.w + ix)];
+            uint16_t& d = t.At(tx, ty);
+            if (c == Cell::Beyond)
+                continue;
+            if (c == Cell::Skip) {
+                if (mode == 1)
+                    d = 0;
+                continue;
+            }
+            if (mode == 1)
+                d = colour(v);
+            else if (mode == 2) {
+                if (v != 0 || (c == Cell::Pixel && !pal8))
+                    d = colour(v);
+            } else if (v != 0)
+                d = Combine(mode, d, colour(v), level);
+        }
+}
+
+// ---- every member against the reference
+
+struct FamilyCase {
+    const char* name;
+    SpriteColour colour;
+    bool st2;
+};
+void PrintTo(const FamilyCase& c, std::ostream* os) { *os << c.name; }
+
+
+class PlotFamily : public SpriteFixture, public ::testing::WithParamInterface<FamilyCase> {};
+
+// Where one axis of the image lies: across the low edge, inside, across the high
+// edge, or wholly outside.
+enum class Axis { Low, Mid, High, Out };
+
+int32_t PlaceOnAxis(std::mt19937& rng, Axis a, int32_t size, int32_t bound)
+{
+    const auto pick = [&](int32_t lo, int32_t hi) { return lo + static_cast<int32_t>(rng() % static_cast<uint32_t>(hi - lo + 1)); };
+    switch (a) {
+    case Axis::Low:
+        return size > 1 ? pick(-(size - 1), -1) : -1;
+    case Axis::Mid:
+        return pick(0, bound - size);
+    case Axis::High:
+        return size > 1 ? pick(bound - size + 1, bound - 1) : bound;
+    case Axis::Out:
+        return rng() % 2 ? pick(-size - 3, -size) : pick(bound, bound + 3);
+    }
+    return 0;
+}
+
+TEST_P(PlotFamily, EveryModeOrientationAndPlacementMatchesTheReference)
+{
+    std::mt19937 rng(1234 + static_cast<uint32_t>(GetParam().colour == SpriteColour::Pal8) * 2 + GetParam().st2);
+    std::vector<uint16_t> pal(256);
+    for (int32_t i = 0; i < 256; ++i) {
+        pal[static_cast<size_t>(i)] = static_cast<uint16_t>(rng());
+        SetPaletteEntry(i, pal[static_cast<size_t>(i)]);
+    }
+    const Axis axes[] = {Axis::Low, Axis::Mid, Axis::High, Axis::Out};
+    int32_t trials = 0;
+    for (int32_t mode : {1, 2, 3, 4, 5, 9, 12})
+        for (uint32_t orientation = 0; orientation < 4; ++orientation)
+            for (Axis ax : axes)
+                for (Axis ay : axes)
+                    for (int32_t repeat = 0; repeat < (ax == Axis::Mid && ay == Axis::Mid ? 12 : 3); ++repeat) {
+                        const Model m = RandomSprite(rng, GetParam().colour, GetParam().st2);
+                        Sprite_RemoveAll();
+                        const int32_t sprite = AddSprite(m.file);
+                        ASSERT_GE(sprite, 0);
+                        const bool ignore = rng() % 4 == 0;
+                        const uint32_t word = static_cast<uint32_t>(mode) | orientation << 30 |
+                                              (ignore ? PlotFlag_IgnoreOrigin : 0u) | (rng() % 2 ? 0x10000u : 0u);
+                        const bool mirror = word & PlotFlag_MirrorX, flip = word & PlotFlag_FlipY;
+                        const int32_t px = PlaceOnAxis(rng, ax, m.w, width_);
+                        const int32_t py = PlaceOnAxis(rng, ay, m.h, height_);
+                        const int32_t ox = m.hasOrigin ? m.ox : 0, oy = m.hasOrigin ? m.oy : 0;
+                        const int32_t x = ignore ? px : mirror ? px + m.w + ox : px - ox;
+                        const int32_t y = ignore ? py : flip ? py + m.h + oy : py - oy;
+                        const int32_t level = static_cast<int32_t>(rng() % 256);
+                        Sprite_SetShade(level);
+                        std::vector<uint16_t> before(static_cast<size_t>(width_ * height_));
+                        for (auto& v : before)
+                            v = static_cast<uint16_t>(rng());
+                        SetScreen(before);
+                        std::vector<uint16_t> expected = before;
+                        ReferencePlot({expected, width_, height_}, m, x, y, word, level, pal);
+                        Sprite_Direct(x, y, sprite, word);
+                        ASSERT_EQ(Screen(), expected) << "mode " << mode << " orientation " << orientation << " at "
+                                                      << px << "," << py << " size " << m.w << "x" << m.h;
+                        ASSERT_TRUE(GuardsIntact());
+                        ++trials;
+                    }
+    EXPECT_GT(trials, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Images, PlotFamily,
+                         ::testing::Values(FamilyCase{"Raw16", SpriteColour::Rgb565, false},
+                                           FamilyCase{"St216", SpriteColour::Rgb565, true},
+                                           FamilyCase{"RawPal", SpriteColour::Pal8, false},
+                                           FamilyCase{"St2Pal", SpriteColour::Pal8, true}),
+                         test::CaseName());
+
+TEST_F(SpriteFixture, EveryUnscaledMemberOfTheMatrixExists)
+{
+    const PlotMemberTable& t = Plot_Members();
+    int32_t members = 0;
+    for (int32_t depth = 0; depth < kPlotDepths; ++depth)
+        for (int32_t kind = 0; kind < kPlotKinds; ++kind)
+            for (int32_t place = 0; place < kPlotPlaces; ++place)
+                for (int32_t mode : {1, 2, 3, 4, 9})
+                    for (int32_t o = 0; o < kPlotOrientations; ++o)
+                        members += t.unscaled[depth][kind][place][mode][o] != nullptr;
+    EXPECT_EQ(members, 160);
+    EXPECT_NE(t.unscaled[kPlotDepth16][kPlotSt2][kPlotInside][PLOT_EDGESHADE][0], nullptr);
+    EXPECT_NE(t.unscaled[kPlotDepth16][kPlotSt2][kPlotInside][PLOT_EDGEAVERAGE][0], nullptr);
+    EXPECT_EQ(t.unscaled[kPlotDepth16][kPlotSt2][kPlotClipped][PLOT_EDGESHADE][0], nullptr);
+    EXPECT_EQ(t.unscaled[kPlotDepthPal][kPlotSt2][kPlotInside][PLOT_EDGESHADE][0], nullptr);
+}
+
+// ---- the worked examples
+
+using PlotExamples = SpriteFixture;
+
+std::vector<uint8_t> St2Row(SpriteColour colour, int32_t width, const SpriteSpanRow& row)
+{
+    return datawriters::SpriteSt2Chunk(colour, width, 1, {row});
+}
+
+TEST_F(PlotExamples, St2CopyWritesBlackIntoSkipsAndKeyLeavesThem)
+{
+    for (SpriteColour colour : {SpriteColour::Pal8, SpriteColour::Rgb565}) {
+        const uint16_t a = colour == SpriteColour::Pal8 ? 7 : Rgb(1, 2, 3);
+        const uint16_t b = colour == SpriteColour::Pal8 ? 9 : Rgb(4, 5, 6);
+        const uint16_t ca = colour == SpriteColour::Pal8 ? PaletteEntry(7) : a;
+        const uint16_t cb = colour == SpriteColour::Pal8 ? PaletteEntry(9) : b;
+        // skip 3, two pixels, then a final span of two skipped pixels without pixels; one pixel beyond.
+        const int32_t s = AddSprite(St2Row(colour, 8, {{3, {a, b}}, {2, {}}}));
+        Fill(0xFFFF);
+        Sprite_Direct(10, 4, s, PLOT_COPY);
+        const std::vector<uint16_t> copy = {0, 0, 0, ca, cb, 0, 0, 0xFFFF};
+        for (int32_t i = 0; i < 8; ++i)
+            EXPECT_EQ(At(10 + i, 4), copy[static_cast<size_t>(i)]) << i;
+        Fill(0xFFFF);
+        Sprite_Direct(10, 4, s, PLOT_KEY);
+        const std::vector<uint16_t> key = {0xFFFF, 0xFFFF, 0xFFFF, ca, cb, 0xFFFF, 0xFFFF, 0xFFFF};
+        for (int32_t i = 0; i < 8; ++i)
+            EXPECT_EQ(At(10 + i, 4), key[static_cast<size_t>(i)]) << i;
+        Sprite_Remove(s);
+    }
+}
+
+TEST_F(PlotExamples, KeyDrawsAZeroStoredInA16BitSpanButNotInRaw)
+{
+    const int32_t st2 = AddSprite(St2Row(SpriteColour::Rgb565, 2, {{0, {0, Rgb(1, 1, 1)}}}), "st2");
+    const int32_t raw = AddSprite(datawriters::SpriteRawChunk(SpriteColour::Rgb565, 2, 1, {0, Rgb(1, 1, 1)}), "raw");
+    Fill(0xFFFF);
+    Sprite_Direct(0, 0, st2, PLOT_KEY);
+    Sprite_Direct(0, 1, raw, PLOT_KEY);
+    EXPECT_EQ(At(0, 0), 0);
+    EXPECT_EQ(At(0, 1), 0xFFFF);
+    EXPECT_EQ(At(1, 1), Rgb(1, 1, 1));
+}
+
+TEST_F(PlotExamples, EdgeAverageOnOneAndTwoPixelSpans)
+{
+    const uint16_t d = Rgb(10, 20, 30), s1 = Rgb(20, 40, 0), s2 = Rgb(0, 0, 2);
+    const int32_t sprite = AddSprite(St2Row(SpriteColour::Rgb565, 6, {{0, {s1}}, {1, {s1, s2}}}));
+    Fill(d);
+    Sprite_Direct(0, 0, sprite, PLOT_EDGEAVERAGE);
+    EXPECT_EQ(At(0, 0), Rgb(15, 30, 15));
+    EXPECT_EQ(At(1, 0), d);
+    EXPECT_EQ(At(2, 0), Rgb(15, 30, 15));
+    EXPECT_EQ(At(3, 0), Rgb(5, 10, 16));
+}
+
+TEST_F(PlotExamples, EdgeShadeBlendsOnlyTheNeighboursAndStaysInThePortalRow)
+{
+    Sprite_SetShade(255);
+    const uint16_t a = Rgb(31, 0, 0), b = Rgb(0, 0, 31), c = Rgb(0, 63, 0);
+    // A span touching the image's left edge, at the portal's left edge.
+    const int32_t sprite = AddSprite(St2Row(SpriteColour::Rgb565, 3, {{0, {a, c, b}}}));
+    Fill(0x1234);
+    Sprite_Direct(0, 1, sprite, PLOT_EDGESHADE);
+    EXPECT_EQ(At(width_ - 1, 0), 0x1234);   // the pixel before the row start in memory
+    EXPECT_EQ(At(0, 1), a);
+    EXPECT_EQ(At(1, 1), c);
+    EXPECT_EQ(At(2, 1), b);
+    EXPECT_EQ(At(3, 1), b);   // level 255: the right neighbour takes the last pixel
+    // The same span ending at the portal's right edge.
+    Fill(0x1234);
+    Sprite_Direct(width_ - 3, 2, sprite, PLOT_EDGESHADE | PlotFlag_IgnoreOrigin);
+    EXPECT_EQ(At(width_ - 4, 2), a);
+    EXPECT_EQ(At(0, 3), 0x1234);   // the pixel after the row end in memory
+    EXPECT_TRUE(GuardsIntact());
+}
+
+TEST_F(PlotExamples, PalettisedFourByOne)
+{
+    const int32_t s = AddSprite(datawriters::SpriteRawChunk(SpriteColour::Pal8, 4, 1, {0, 1, 2, 0}), "a");
+    Fill(0xFFFF);
+    Sprite_Direct(10, 0, s, PLOT_COPY);
+    EXPECT_EQ(Screen()[10], PaletteEntry(0));
+    EXPECT_EQ(Screen()[11], PaletteEntry(1));
+    EXPECT_EQ(Screen()[12], PaletteEntry(2));
+    EXPECT_EQ(Screen()[13], PaletteEntry(0));
+    Fill(0xFFFF);
+    Sprite_Direct(10, 0, s, PLOT_KEY);
+    EXPECT_EQ(Screen()[10], 0xFFFF);
+    EXPECT_EQ(Screen()[11], PaletteEntry(1));
+    EXPECT_EQ(Screen()[13], 0xFFFF);
+
+    const int32_t t = AddSprite(datawriters::SpriteRawChunk(SpriteColour::Pal8, 4, 1, {1, 2, 3, 4}), "b");
+    Sprite_Direct(10, 1, t, PLOT_COPY | PlotFlag_IgnoreOrigin | PlotFlag_MirrorX);
+    for (int32_t i = 0; i < 4; ++i)
+        EXPECT_EQ(At(10 + i, 1), PaletteEntry(4 - i));
+}
+
+TEST_F(PlotExamples, AddSaturatesAndLevelZeroChangesNothing)
+{
+    SetPaletteEntry(1, Rgb(31, 0, 0));
+    const int32_t s = AddSprite(datawriters::SpriteRawChunk(SpriteColour::Pal8, 1, 1, {1}));
+    Fill(Rgb(20, 5, 5));
+    Sprite_SetShade(255);
+    Sprite_Direct(0, 0, s, PLOT_ADD);
+    EXPECT_EQ(At(0, 0), Rgb(31, 5, 5));
+    Sprite_SetShade(0);
+    Fill(Rgb(20, 5, 5));
+    for (int32_t mode : {PLOT_ADD, PLOT_SUB, PLOT_BLEND})
+        Sprite_Direct(0, 0, s, static_cast<uint32_t>(mode));
+    EXPECT_EQ(At(0, 0), Rgb(20, 5, 5));
+    Fill(0);
+    Sprite_SetShade(255);
+    Sprite_Direct(0, 0, s, PLOT_SUB);
+    EXPECT_EQ(At(0, 0), 0);
+}
+
+TEST_F(PlotExamples, ClippedSpanAtTheLeftEdgeDrawsItsVisibleTail)
+{
+    std::vector<uint16_t> span(15);
+    for (int32_t i = 0; i < 15; ++i)
+        span[static_cast<size_t>(i)] = static_cast<uint16_t>(100 + i);
+    const int32_t s = AddSprite(St2Row(SpriteColour::Rgb565, 20, {{5, span}}));
+    Fill(1);
+    Sprite_Direct(-10, 0, s, PLOT_KEY);
+    for (int32_t x = 0; x < 10; ++x)
+        EXPECT_EQ(At(x, 0), 105 + x);
+    EXPECT_EQ(At(10, 0), 1);
+}
+
+struct PlaceCase {
+    const char* name;
+    bool origin;
+    uint32_t flags;
+    int32_t first, last;   // columns covered
+};
+void PrintTo(const PlaceCase& c, std::ostream* os) { *os << c.name; }
+
+
+class Placement : public SpriteFixture, public ::testing::WithParamInterface<PlaceCase> {};
+
+TEST_P(Placement, CoversTheColumns)
+{
+    MakePortal(200, 4);
+    datawriters::SpriteFrame f;
+    f.width = 32;
+    f.height = 1;
+    f.pixels.assign(32, 0x0F0F);
+    if (GetParam().origin)
+        f.points.push_back({"ORGN", -16, -16});
+    const int32_t s = AddSprite(datawriters::SpriteFile({f}));
+    Sprite_Direct(100, GetParam().origin && !(GetParam().flags & PlotFlag_IgnoreOrigin) ? 17 : 1, s, PLOT_COPY | GetParam().flags);
+    int32_t first = -1, last = -1;
+    for (int32_t x = 0; x < 200; ++x)
+        if (At(x, 1) == 0x0F0F) {
+            first = first < 0 ? x : first;
+            last = x;
+        }
+    EXPECT_EQ(first, GetParam().first);
+    EXPECT_EQ(last, GetParam().last);
+}
+
+INSTANTIATE_TEST_SUITE_P(Examples, Placement,
+                         ::testing::Values(PlaceCase{"OriginNormal", true, 0, 84, 115},
+                                           PlaceCase{"OriginMirrored", true, PlotFlag_MirrorX, 84, 115},
+                                           PlaceCase{"NoOriginNormal", false, 0, 100, 131},
+                                           PlaceCase{"NoOriginMirrored", false, PlotFlag_MirrorX, 68, 99},
+                                           PlaceCase{"IgnoreOriginMirrored", true,
+                                                     PlotFlag_MirrorX | PlotFlag_IgnoreOrigin, 100, 131}),
+                         test::CaseName());
+
+TEST_F(PlotExamples, AnImageFillingThePortalIsInsideAndOnePixelRightLosesItsLastColumn)
+{
+    MakePortal(4, 2);
+    const int32_t s = AddSprite(datawriters::SpriteRawChunk(SpriteColour::Rgb565, 4, 2, {1, 2, 3, 4, 5, 6, 7, 8}));
+    Sprite_Direct(0, 0, s, PLOT_COPY);
+    EXPECT_EQ(Screen(), (std::vector<uint16_t>{1, 2, 3, 4, 5, 6, 7, 8}));
+    Fill(0);
+    Sprite_Direct(1, 0, s, PLOT_COPY);
+    EXPECT_EQ(Plot_SkipRight, 1);
+    EXPECT_EQ(Screen(), (std::vector<uint16_t>{0, 1, 2, 3, 0, 5, 6, 7}));
+    EXPECT_TRUE(GuardsIntact());
+}
+
+TEST_F(PlotExamples, FramesOutsideTheIndexDrawNothing)
+{
+    datawriters::SpriteFrame f;
+    f.width = f.height = 1;
+    f.pixels = {5};
+    const int32_t s = AddSprite(datawriters::SpriteFile({f, f}));
+    Sprite_DirectFrame(0, 0, s, 2, PLOT_COPY);
+    Sprite_DirectFrame(0, 0, s, -1, PLOT_COPY);
+    EXPECT_EQ(At(0, 0), 0);
+    Sprite_DirectFrame(0, 0, s, 1, PLOT_COPY);
+    EXPECT_EQ(At(0, 0), 5);
+}
+
+// ---- refusals
+
+using PlotDeath = SpriteFixture;
+
+TEST_F(PlotDeath, UnknownModesAreFatalWithTheWholeWord)
+{
+    const int32_t s = AddSprite(datawriters::SpriteRawChunk(SpriteColour::Rgb565, 1, 1, {1}));
+    EXPECT_EXIT(Sprite_Direct(0, 0, s, 6u | PlotFlag_FlipY), ::testing::ExitedWithCode(1),
+                "Plot Mode -2147483642 Not Supported");
+    EXPECT_EXIT(Sprite_Direct(0, 0, s, 0), ::testing::ExitedWithCode(1), "Plot Mode 0 Not Supported");
+}
+
+TEST_F(PlotDeath, FreeHandlesAreFatalAndBadOnesWarn)
+{
+    test::ErrorCapture errors;
+    Sprite_Direct(0, 0, 3000, PLOT_COPY);
+    EXPECT_TRUE(errors.Contains("Sprite handle in Sprite Direct"));
+    EXPECT_EXIT(Sprite_Direct(0, 0, 5, PLOT_COPY), ::testing::ExitedWithCode(1),
+                "Sprite handle not initalised in Sprite Direct");
+}
+
+TEST_F(PlotDeath, PalettisedImagesNeedAPalette)
+{
+    const int32_t s = AddSprite(datawriters::SpriteRawChunk(SpriteColour::Pal8, 1, 1, {1}));
+    Sprite_SetPalette(7);
+    EXPECT_EXIT(Sprite_Direct(0, 0, s, PLOT_COPY), ::testing::ExitedWithCode(1), "Palette Handle is Invalid");
+}
+
+std::vector<uint8_t> Patch32(std::vector<uint8_t> b, size_t at, uint32_t v)
+{
+    for (int i = 0; i < 4; ++i)
+        b[at + static_cast<size_t>(i)] = static_cast<uint8_t>(v >> (8 * i));
+    return b;
+}
+std::vector<uint8_t> Patch16(std::vector<uint8_t> b, size_t at, uint16_t v)
+{
+    b[at] = static_cast<uint8_t>(v);
+    b[at + 1] = static_cast<uint8_t>(v >> 8);
+    return b;
+}
+
+struct MalformedCase {
+    const char* name;
+    std::vector<uint8_t> file;
+    bool warns;   // refused with a report (else simply absent)
+};
+void PrintTo(const MalformedCase& c, std::ostream* os) { *os << c.name; }
+
+
+class Malformed : public SpriteFixture, public ::testing::WithParamInterface<MalformedCase> {};
+
+// A 4 x 2 16-bit ST2 image: rows {skip 1, 2 pixels, then skip 1, 0 pixels}.
+std::vector<uint8_t> GoodSt2()
+{
+    const SpriteSpanRow row = {{1, {7, 8}}, {1, {}}};
+    return datawriters::SpriteSt2Chunk(SpriteColour::Rgb565, 4, 2, {row, row});
+}
+// Offsets in GoodSt2: 20 row count; 22 first row's span count; 24 first skip; 26 first pixel count.
+
+TEST_P(Malformed, IsRefusedWithoutTouchingMemory)
+{
+    test::ErrorCapture errors;
+    Fill(0x5555);
+    const int32_t s = AddSprite(GetParam().file);
+    for (uint32_t mode : {1u, 2u, 5u, 12u, 1u | PlotFlag_MirrorX | PlotFlag_FlipY})
+        for (int32_t x : {-2, 0, 3, 38})
+            Sprite_Direct(x, 0, s, mode);
+    EXPECT_TRUE(GuardsIntact());
+    EXPECT_EQ(Screen(), std::vector<uint16_t>(static_cast<size_t>(width_ * height_), 0x5555));
+    EXPECT_EQ(errors.Contains("malformed"), GetParam().warns);
+    // The frame form is checked on every call.
+    errors.Clear();
+    const uint8_t* image = Mem_GetAddress(SpriteList[static_cast<size_t>(s)].block);
+    Sprite_PlotImage(0, 0, image, PLOT_COPY);
+    EXPECT_EQ(Screen(), std::vector<uint16_t>(static_cast<size_t>(width_ * height_), 0x5555));
+    // Queries stay inside the block too.
+    int32_t x = 0, y = 0;
+    Sprite_GetOrigin(s, &x, &y);
+    Sprite_GetWidth(s);
+    Sprite_CheckImage(image);
+}
+
+std::vector<uint8_t> Indexed()
+{
+    datawriters::SpriteFrame f;
+    f.width = f.height = 2;
+    f.pixels = {1, 2, 3, 4};
+    return datawriters::SpriteFile({f, f});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, Malformed,
+    ::testing::Values(
+        MalformedCase{"SpanPastTheChunk", Patch16(GoodSt2(), 26, 200), true},
+        MalformedCase{"RowWiderThanTheImage", Patch16(GoodSt2(), 24, 2 * 3), true},
+        MalformedCase{"RowCountAboveTheHeight", Patch16(GoodSt2(), 20, 3), true},
+        MalformedCase{"RowCountBelowTheHeight", Patch16(GoodSt2(), 20, 1), true},
+        MalformedCase{"TooManySpans", Patch16(GoodSt2(), 22, 9), true},
+        MalformedCase{"HugeSide", Patch32(GoodSt2(), 12, 70000), true},
+        MalformedCase{"RawShorterThanItsPixels", Patch32(datawriters::SpriteRawChunk(SpriteColour::Rgb565, 4, 4,
+                                                                                      std::vector<uint16_t>(16, 1)),
+                                                         16, 40),
+                      true},
+        MalformedCase{"RawPixelCountOverflowing", Patch32(Patch32(datawriters::SpriteRawChunk(SpriteColour::Rgb565, 1, 1, {1}),
+                                                                  12, 65535),
+                                                          16, 65535),
+                      true},
+        MalformedCase{"ChunkLengthPastTheFile", Patch32(GoodSt2(), 4, 5000), true},
+        MalformedCase{"FrameOffsetPastTheFile", Patch32(Indexed(), 12, 4000), true},
+        MalformedCase{"FrameCountPastTheFile", Patch32(Indexed(), 8, 1000000), true}),
+    test::CaseName());
+
+}  // namespace

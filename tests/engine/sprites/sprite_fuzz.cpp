@@ -1,0 +1,118 @@
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "engine/memory/memory.h"
+#include "engine/palette/palette.h"
+#include "engine/portals/portals.h"
+#include "engine/sprites/image.h"
+#include "engine/sprites/plot.h"
+#include "engine/sprites/sprites.h"
+#include "engine/yrl/hostpath.h"
+#include "tools/datawriters/sprite_writer.h"
+
+namespace {
+
+// A well-formed two-frame file whose bytes the input may overwrite, so that the
+// fuzzer reaches deep into frames and spans from the start.
+std::vector<uint8_t> Template()
+{
+    using namespace datawriters;
+    SpriteFrame a;
+    a.width = 6;
+    a.height = 4;
+    for (int32_t i = 0; i < 24; ++i)
+        a.pixels.push_back(static_cast<uint16_t>(i % 3 ? i * 999 : 0));
+    a.st2 = true;
+    a.points = {{"ORGN", -3, -2}, {"FIRE", 1, 1}};
+    SpriteFrame b = a;
+    b.colour = SpriteColour::Pal8;
+    b.st2 = false;
+    for (auto& v : b.pixels)
+        v &= 0xFF;
+    return SpriteFile({a, b});
+}
+
+// Any bytes as a sprite file: loaded from disk, queried, plotted in every orientation
+// across the portal's edges, packed, joined and brightened; never a read or write
+// outside its block or the portal.
+void RunOne(const uint8_t* data, size_t size)
+{
+    static const std::string folder = [] {
+        Mem_Init(1 << 24);
+        Mem_EnableShuffle();
+        std::string dir = "/tmp/sprite_fuzz_" + std::to_string(::getpid());
+        std::remove((dir + "/F.SPR").c_str());
+        ::mkdir(dir.c_str(), 0700);
+        YRL_AddDataFolder(dir.c_str());
+        return dir;
+    }();
+    std::FILE* f = std::fopen((folder + "/F.SPR").c_str(), "wb");
+    if (!f)
+        return;
+    if (size > 0)
+        std::fwrite(data, 1, size, f);
+    std::fclose(f);
+
+    Palette_FreeAll();
+    Portal_DestroyAll();
+    Mem_FreeAll();
+    Portal_Init();
+    Palette_Init(4);
+    Palette_Alloc(0, kPaletteKind16);
+    Sprite_Init();
+    Sprite_SetPalette(0);
+    Sprite_SetShade(128);
+    Portal_Select(Portal_Create(24, 16, 24, 16, 0, 0, 2, 0));
+
+    const int32_t s = Sprite_Load("F");
+    const int32_t frames = Sprite_GetFrameCount(s);
+    int32_t x = 0, y = 0;
+    for (int32_t frame = 0; frame < frames && frame < 8; ++frame) {
+        Sprite_GetFrameWidth(s, frame);
+        Sprite_GetFrameScaledHeight(s, frame, 50);
+        Sprite_GetFrameOrigin(s, frame, &x, &y);
+        Sprite_GetFrameFire(s, frame, &x, &y);
+        Sprite_GetFrameAnim(s, frame, &x, &y);
+        // Colour formats the plotters refuse are fatal by design: leave them out.
+        const uint8_t* image = Mem_GetAddress(SpriteList[static_cast<size_t>(s)].block);
+        int64_t frameSize = 0, chunkSize = 0;
+        const uint8_t* fr = sprite_image::Frame(image, Mem_BlockSize(SpriteList[static_cast<size_t>(s)].block), frame, frameSize);
+        const uint8_t* chunk = fr ? sprite_image::ImageChunk(fr, frameSize, chunkSize) : nullptr;
+        if (!chunk || chunkSize < kImageDataAt)
+            continue;
+        const uint32_t colour = sprite_image::U32(chunk + kImageColourAt);
+        if (colour != Sprite_Tag("256 ") && colour != Sprite_Tag("64K "))
+            continue;
+        for (uint32_t mode : {1u, 2u, 3u, 4u, 5u, 9u, 12u})
+            for (uint32_t orientation = 0; orientation < 4; ++orientation)
+                for (int32_t at : {-7, 0, 5, 20})
+                    Sprite_DirectFrame(at, at / 2, s, frame, mode | orientation << 30);
+    }
+    const int32_t copy = Sprite_Copy(s);
+    const int32_t parts[] = {s, copy};
+    Sprite_Join(2, parts, "joined");
+    Sprite_ExtractFrame(s, 1);
+    Sprite_SetBrightness(-1, 90);
+    Sprite_CheckImage(Mem_GetAddress(SpriteList[static_cast<size_t>(s)].block));
+    Sprite_PackSpans(copy);
+    Sprite_RemoveAll();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    RunOne(data, size);
+    static const std::vector<uint8_t> base = Template();
+    std::vector<uint8_t> patched = base;
+    for (size_t i = 0; i + 2 < size; i += 3)
+        patched[(data[i] | data[i + 1] << 8) % patched.size()] = data[i + 2];
+    RunOne(patched.data(), patched.size());
+    return 0;
+}

@@ -1,0 +1,33 @@
+// Unpacks arbitrary bytes as an RNC block into an output of exactly the size its header
+// gives; other inputs are packed and must unpack to themselves.
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "engine/yrl/rnc.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    if (size >= 4 && std::memcmp(data, "RNC\x02", 4) == 0) {
+        if (size < static_cast<size_t>(kRncHeaderSize))
+            return 0;
+        const uint32_t unpacked = Rnc_ReadLong(data + 4);
+        const int32_t capacity = static_cast<int32_t>(unpacked > (1u << 20) ? (1u << 20) : unpacked);
+        std::vector<uint8_t> out(static_cast<size_t>(capacity));
+        const int32_t n = Rnc_Unpack(data, static_cast<int32_t>(size), out.data(), capacity);
+        if (n < 0 || n > capacity)
+            std::abort();
+        return 0;
+    }
+    if (size > 16384)
+        return 0;
+    const int32_t length = static_cast<int32_t>(size);
+    std::vector<uint8_t> packed(static_cast<size_t>(RNC_PackBound(length)));
+    const int32_t n = RNC_Pack(data, packed.data(), length, 2, static_cast<int32_t>(packed.size()));
+    if (n <= 0)
+        std::abort();
+    std::vector<uint8_t> back(size);
+    if (Rnc_Unpack(packed.data(), n, back.data(), length) != length || std::memcmp(back.data(), data, size) != 0)
+        std::abort();
+    return 0;
+}
