@@ -15,6 +15,7 @@
 #include "engine/network/network.h"
 #include "engine/screenmode/screenmode.h"
 #include "engine/sound/sound.h"
+#include "engine/sprites/sprites.h"
 #include "engine/timer/timer.h"
 #include "engine/winshell/winshell.h"
 #include "engine/yrl/yrl.h"
@@ -98,7 +99,7 @@ void Shell_Startup()
     Vesa_BuildModeTable();
     ShellStart.mouse = Mouse_ResetState();
     Mouse_FlagOn();
-    // Sprite_Init joins here with the sprites module.
+    Sprite_Init();
     // GUI_Init joins here with the interface toolkit.
     // The game folder is the current one until the shell's paths land.
     Sound_InitSystem(".\\hmiset.cfg");
