@@ -1,21 +1,29 @@
-// The program as far as it is built: it starts the engine services that exist,
-// opens the window on the chosen backend until it is closed, and stops.
+// The program: picks the backend and enters the game. With a display it opens a
+// real window; without one (or with --headless) it runs on the headless backend,
+// starts the whole program, and closes it once the game has reached its loop.
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
+#include <thread>
 
-#include "engine/error/error.h"
-#include "engine/memory/memory.h"
-#include "engine/system/system.h"
-#include "engine/timer/timer.h"
+#include "game/shell/shell.h"
 #include "platform/platform.h"
 
 int main(int argc, char** argv)
 {
     bool headless = std::getenv("DISPLAY") == nullptr && std::getenv("WAYLAND_DISPLAY") == nullptr;
-    for (int i = 1; i < argc; ++i)
-        if (std::strcmp(argv[i], "--headless") == 0)
+    std::string commandLine;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--headless") == 0) {
             headless = true;
+            continue;
+        }
+        if (!commandLine.empty())
+            commandLine += ' ';
+        commandLine += argv[i];
+    }
 #if TAVROSK_HAVE_SDL
     if (!headless) {
         if (auto sdl = platform::CreateSdl())
@@ -23,32 +31,27 @@ int main(int argc, char** argv)
         else
             headless = true;
     }
+#else
+    headless = true;
 #endif
     if (headless)
         platform::Install(platform::CreateHeadless(false));
 
-    Mem_Init(0x1600000);
-    Error_InitTexts();
-    Timer_Open();
-    System_Init(0);
-    std::printf("Tavrosk: engine core started on the %.*s backend (memory workspace, error handler, timer).\n"
-                "The game itself is not built yet.\n",
-                static_cast<int>(platform::Get().Name().size()), platform::Get().Name().data());
-
-    platform::Window& window = platform::Get().GetWindow();
-    if (!headless && window.Open("Tavrosk", 640, 480)) {
-        std::puts("Close the window to quit.");
-        platform::Event e;
-        for (;;) {
-            if (window.WaitEvent(e, 100) && e.type == platform::EventType::Quit)
-                break;
-        }
-        window.Close();
+    std::thread closer;
+    if (headless) {
+        closer = std::thread([] {
+            while (!Shell_MainRunning())
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            std::puts("Tavrosk: started headless; closing.");
+            platform::Get().GetWindow().PostQuit();
+        });
     }
-
-    System_Close(0);
-    Timer_Close();
-    Mem_Close();
+    // The argument vector points into this buffer for the whole run.
+    static std::string buffer;
+    buffer = commandLine;
+    const int32_t code = WinMain(nullptr, nullptr, buffer.data(), 1);
+    if (closer.joinable())
+        closer.join();
     platform::Install(nullptr);
-    return 0;
+    return code;
 }

@@ -34,6 +34,7 @@ bool HeadlessWindow::Open(std::string_view, int width, int height)
     open_ = true;
     width_ = width;
     height_ = height;
+    placement_ = Placement{100, 100, width, height, true};
     return true;
 }
 
@@ -41,6 +42,8 @@ void HeadlessWindow::Close()
 {
     std::lock_guard lock(mutex_);
     open_ = false;
+    fullScreen_ = false;
+    grabbed_ = false;
 }
 
 bool HeadlessWindow::IsOpen() const
@@ -68,24 +71,205 @@ void HeadlessWindow::PostQuit()
     Inject(e);
 }
 
-void HeadlessWindow::Present(std::span<const uint16_t> pixels, int width, int height, int pitch)
+void HeadlessWindow::Wake(intptr_t data)
 {
-    if (width <= 0 || height <= 0 || pitch < width ||
-        pixels.size() < static_cast<size_t>(height - 1) * static_cast<size_t>(pitch) + static_cast<size_t>(width))
+    Event e;
+    e.type = EventType::Wake;
+    e.data = data;
+    Inject(e);
+}
+
+void HeadlessWindow::PresentFrame(std::span<const uint8_t> bytes, int width, int height, int pitchBytes,
+                                  PixelFormat format, bool stretch)
+{
+    const int bpp = (format.bits + 7) / 8;
+    if (width <= 0 || height <= 0 || bpp <= 0 || pitchBytes < width * bpp ||
+        bytes.size() < static_cast<size_t>(height - 1) * static_cast<size_t>(pitchBytes) +
+                           static_cast<size_t>(width) * static_cast<size_t>(bpp))
         return;
     Frame f;
     f.width = width;
     f.height = height;
-    f.pixels.reserve(static_cast<size_t>(width) * static_cast<size_t>(height));
+    f.format = format;
+    f.stretch = stretch;
+    const size_t rowBytes = static_cast<size_t>(width) * static_cast<size_t>(bpp);
+    f.bytes.reserve(rowBytes * static_cast<size_t>(height));
     for (int y = 0; y < height; ++y) {
-        auto row = pixels.subspan(static_cast<size_t>(y) * static_cast<size_t>(pitch), static_cast<size_t>(width));
-        f.pixels.insert(f.pixels.end(), row.begin(), row.end());
+        auto row = bytes.subspan(static_cast<size_t>(y) * static_cast<size_t>(pitchBytes), rowBytes);
+        f.bytes.insert(f.bytes.end(), row.begin(), row.end());
+    }
+    if (bpp == 2) {
+        f.pixels.resize(f.bytes.size() / 2);
+        for (size_t i = 0; i < f.pixels.size(); ++i)
+            f.pixels[i] = static_cast<uint16_t>(f.bytes[2 * i] | (f.bytes[2 * i + 1] << 8));
     }
     std::lock_guard lock(mutex_);
+    ++frameCount_;
     // A long headless run presents many frames; keep the latest ones.
     if (frames_.size() >= kKeptFrames)
         frames_.erase(frames_.begin());
     frames_.push_back(std::move(f));
+}
+
+void HeadlessWindow::SetClientSize(int width, int height)
+{
+    std::lock_guard lock(mutex_);
+    width_ = width;
+    height_ = height;
+    placement_.width = width;
+    placement_.height = height;
+}
+
+void HeadlessWindow::GetClientSize(int& width, int& height) const
+{
+    std::lock_guard lock(mutex_);
+    width = width_;
+    height = height_;
+}
+
+Placement HeadlessWindow::GetPlacement() const
+{
+    std::lock_guard lock(mutex_);
+    return placement_;
+}
+
+void HeadlessWindow::SetPlacement(const Placement& placement)
+{
+    std::lock_guard lock(mutex_);
+    placement_ = placement;
+    width_ = placement.width;
+    height_ = placement.height;
+}
+
+void HeadlessWindow::GetDesktopSize(int& width, int& height) const
+{
+    width = 1920;
+    height = 1080;
+}
+
+void HeadlessWindow::SetSizing(bool resizable, int maxWidth, int maxHeight)
+{
+    std::lock_guard lock(mutex_);
+    resizable_ = resizable;
+    maxWidth_ = maxWidth;
+    maxHeight_ = maxHeight;
+}
+
+void HeadlessWindow::SetMinimised(bool minimised)
+{
+    std::lock_guard lock(mutex_);
+    minimised_ = minimised;
+}
+
+std::vector<DisplayMode> HeadlessWindow::DisplayModes()
+{
+    std::lock_guard lock(mutex_);
+    return modes_;
+}
+
+bool HeadlessWindow::SetFullScreen(bool on, int width, int height, int bits)
+{
+    std::lock_guard lock(mutex_);
+    if (!on) {
+        fullScreen_ = false;
+        return true;
+    }
+    if (fullScreenFails_)
+        return false;
+    for (const auto& m : modes_)
+        if (m.width == width && m.height == height && m.bits == bits) {
+            fullScreen_ = true;
+            return true;
+        }
+    return false;
+}
+
+PixelFormat HeadlessWindow::SurfaceFormat(int bits) const
+{
+    std::lock_guard lock(mutex_);
+    if (bits == 8)
+        return PixelFormat{8, 0, 0, 0};
+    if (bits == 24)
+        return kBGR24;
+    return surface16_;
+}
+
+void HeadlessWindow::SetCursorGrab(bool grab)
+{
+    std::lock_guard lock(mutex_);
+    grabbed_ = grab;
+}
+
+void HeadlessWindow::SetCursorVisible(bool visible)
+{
+    std::lock_guard lock(mutex_);
+    cursorVisible_ = visible;
+}
+
+bool HeadlessWindow::ScreenSaverEnabled() const
+{
+    std::lock_guard lock(mutex_);
+    return screenSaver_;
+}
+
+void HeadlessWindow::SetScreenSaver(bool enabled)
+{
+    std::lock_guard lock(mutex_);
+    screenSaver_ = enabled;
+}
+
+void HeadlessWindow::SetDisplayModes(std::vector<DisplayMode> modes)
+{
+    std::lock_guard lock(mutex_);
+    modes_ = std::move(modes);
+}
+
+void HeadlessWindow::SetSurfaceFormat16(PixelFormat format)
+{
+    std::lock_guard lock(mutex_);
+    surface16_ = format;
+}
+
+void HeadlessWindow::SetFullScreenFails(bool fails)
+{
+    std::lock_guard lock(mutex_);
+    fullScreenFails_ = fails;
+}
+
+bool HeadlessWindow::FullScreen() const
+{
+    std::lock_guard lock(mutex_);
+    return fullScreen_;
+}
+
+bool HeadlessWindow::CursorGrabbed() const
+{
+    std::lock_guard lock(mutex_);
+    return grabbed_;
+}
+
+bool HeadlessWindow::CursorVisible() const
+{
+    std::lock_guard lock(mutex_);
+    return cursorVisible_;
+}
+
+bool HeadlessWindow::Resizable() const
+{
+    std::lock_guard lock(mutex_);
+    return resizable_;
+}
+
+bool HeadlessWindow::Minimised() const
+{
+    std::lock_guard lock(mutex_);
+    return minimised_;
+}
+
+size_t HeadlessWindow::FrameCount() const
+{
+    std::lock_guard lock(mutex_);
+    return frameCount_;
 }
 
 void HeadlessWindow::Inject(const Event& event)

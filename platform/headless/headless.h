@@ -19,26 +19,65 @@ public:
     bool IsOpen() const override;
     bool WaitEvent(Event& event, int timeoutMs) override;
     void PostQuit() override;
-    void Present(std::span<const uint16_t> pixels, int width, int height, int pitch) override;
+    void Wake(intptr_t data = 0) override;
+    void PresentFrame(std::span<const uint8_t> bytes, int width, int height, int pitchBytes, PixelFormat format,
+                      bool stretch) override;
+    void SetClientSize(int width, int height) override;
+    void GetClientSize(int& width, int& height) const override;
+    Placement GetPlacement() const override;
+    void SetPlacement(const Placement& placement) override;
+    void GetDesktopSize(int& width, int& height) const override;
+    void SetSizing(bool resizable, int maxWidth, int maxHeight) override;
+    void SetMinimised(bool minimised) override;
+    std::vector<DisplayMode> DisplayModes() override;
+    bool SetFullScreen(bool on, int width, int height, int bits) override;
+    PixelFormat SurfaceFormat(int bits) const override;
+    void SetCursorGrab(bool grab) override;
+    void SetCursorVisible(bool visible) override;
+    bool ScreenSaverEnabled() const override;
+    void SetScreenSaver(bool enabled) override;
 
     // Test side.
     void Inject(const Event& event);
     struct Frame {
         int width = 0, height = 0;
-        std::vector<uint16_t> pixels;  // width * height, rows packed
+        PixelFormat format;
+        bool stretch = true;
+        std::vector<uint16_t> pixels;  // 16-bit formats: width * height, rows packed
+        std::vector<uint8_t> bytes;    // every format: the rows packed
     };
     static constexpr size_t kKeptFrames = 64;
     std::vector<Frame> TakeFrames();
+    size_t FrameCount() const;
     int Width() const;
     int Height() const;
+    // The desktop as tests set it up: the modes offered, the 16-bit surface layout,
+    // whether switching to full screen works.
+    void SetDisplayModes(std::vector<DisplayMode> modes);
+    void SetSurfaceFormat16(PixelFormat format);
+    void SetFullScreenFails(bool fails);
+    bool FullScreen() const;
+    bool CursorGrabbed() const;
+    bool CursorVisible() const;
+    bool Resizable() const;
+    bool Minimised() const;
 
 private:
     mutable std::mutex mutex_;
     std::condition_variable cv_;
     std::deque<Event> events_;
     std::vector<Frame> frames_;
+    size_t frameCount_ = 0;
     bool open_ = false;
     int width_ = 0, height_ = 0;
+    Placement placement_{};
+    bool fullScreen_ = false, fullScreenFails_ = false;
+    bool grabbed_ = false, cursorVisible_ = true, screenSaver_ = true;
+    bool resizable_ = true, minimised_ = false;
+    int maxWidth_ = 0, maxHeight_ = 0;
+    std::vector<DisplayMode> modes_{{640, 480, 8}, {640, 480, 16}, {640, 480, 24},
+                                    {800, 600, 16}, {1024, 768, 16}};
+    PixelFormat surface16_ = kRGB565;
 };
 
 // No device: Open fails, so the game runs silent.

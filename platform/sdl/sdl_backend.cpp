@@ -4,6 +4,8 @@
 
 #include <cstdio>
 #include <mutex>
+#include <string>
+#include <vector>
 
 #include "platform/headless/headless.h"
 #include "platform/platform.h"
@@ -24,6 +26,15 @@ uint32_t ModifiersOf(uint16_t mod)
     return m;
 }
 
+// SDL's user event that stands for Wake().
+uint32_t WakeEventType()
+{
+    static const uint32_t type = SDL_RegisterEvents(1);
+    return type;
+}
+
+// Window calls are made on the window thread (SDL wants its video calls on the
+// thread that made the window); the few marked "any thread" only set SDL state.
 class SdlWindow final : public Window {
 public:
     ~SdlWindow() override { Close(); }
@@ -34,17 +45,23 @@ public:
         if (window_)
             return true;
         std::string t(title);
-        window_ = SDL_CreateWindow(t.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
+        window_ = SDL_CreateWindow(t.c_str(), SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, width, height,
                                    SDL_WINDOW_RESIZABLE);
         if (!window_)
             return false;
         renderer_ = SDL_CreateRenderer(window_, -1, 0);
+        if (!renderer_)
+            renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
         return true;
     }
 
     void Close() override
     {
         std::lock_guard lock(mutex_);
+        if (window_) {
+            SDL_SetWindowGrab(window_, SDL_FALSE);
+            SDL_SetWindowFullscreen(window_, 0);
+        }
         if (texture_) SDL_DestroyTexture(texture_);
         if (renderer_) SDL_DestroyRenderer(renderer_);
         if (window_) SDL_DestroyWindow(window_);
@@ -80,30 +97,204 @@ public:
         SDL_PushEvent(&e);
     }
 
-    void Present(std::span<const uint16_t> pixels, int width, int height, int pitch) override
+    void Wake(intptr_t data = 0) override
+    {
+        SDL_Event e{};
+        e.type = WakeEventType();
+        e.user.data1 = reinterpret_cast<void*>(data);
+        SDL_PushEvent(&e);
+    }
+
+    void PresentFrame(std::span<const uint8_t> bytes, int width, int height, int pitchBytes, PixelFormat format,
+                      bool stretch) override
     {
         std::lock_guard lock(mutex_);
-        if (!renderer_ || width <= 0 || height <= 0 || pitch < width ||
-            pixels.size() < static_cast<size_t>(height - 1) * static_cast<size_t>(pitch) + static_cast<size_t>(width))
+        const int bpp = (format.bits + 7) / 8;
+        if (!renderer_ || width <= 0 || height <= 0 || (bpp != 2 && bpp != 3) || pitchBytes < width * bpp ||
+            bytes.size() < static_cast<size_t>(height - 1) * static_cast<size_t>(pitchBytes) +
+                               static_cast<size_t>(width) * static_cast<size_t>(bpp))
             return;
-        if (!texture_ || texW_ != width || texH_ != height) {
+        const uint32_t sdlFormat = bpp == 3 ? static_cast<uint32_t>(SDL_PIXELFORMAT_BGR24)
+                                            : SDL_MasksToPixelFormatEnum(16, format.red, format.green, format.blue, 0);
+        if (sdlFormat == SDL_PIXELFORMAT_UNKNOWN)
+            return;
+        if (!texture_ || texW_ != width || texH_ != height || texFormat_ != sdlFormat) {
             if (texture_) SDL_DestroyTexture(texture_);
-            texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB565, SDL_TEXTUREACCESS_STREAMING, width, height);
+            texture_ = SDL_CreateTexture(renderer_, sdlFormat, SDL_TEXTUREACCESS_STREAMING, width, height);
             texW_ = width;
             texH_ = height;
+            texFormat_ = sdlFormat;
         }
         if (!texture_)
             return;
-        SDL_UpdateTexture(texture_, nullptr, pixels.data(), pitch * 2);
+        SDL_UpdateTexture(texture_, nullptr, bytes.data(), pitchBytes);
+        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
         SDL_RenderClear(renderer_);
-        SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
+        if (stretch || fullScreen_) {
+            SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
+        } else {
+            SDL_Rect to{0, 0, width, height};
+            SDL_RenderCopy(renderer_, texture_, nullptr, &to);
+        }
         SDL_RenderPresent(renderer_);
+    }
+
+    void SetClientSize(int width, int height) override
+    {
+        std::lock_guard lock(mutex_);
+        if (window_ && !fullScreen_)
+            SDL_SetWindowSize(window_, width, height);
+    }
+
+    void GetClientSize(int& width, int& height) const override
+    {
+        std::lock_guard lock(mutex_);
+        width = height = 0;
+        if (window_)
+            SDL_GetWindowSize(window_, &width, &height);
+    }
+
+    Placement GetPlacement() const override
+    {
+        std::lock_guard lock(mutex_);
+        Placement p;
+        if (window_) {
+            SDL_GetWindowPosition(window_, &p.x, &p.y);
+            SDL_GetWindowSize(window_, &p.width, &p.height);
+            p.bordered = (SDL_GetWindowFlags(window_) & SDL_WINDOW_BORDERLESS) == 0;
+        }
+        return p;
+    }
+
+    void SetPlacement(const Placement& p) override
+    {
+        std::lock_guard lock(mutex_);
+        if (!window_)
+            return;
+        SDL_SetWindowBordered(window_, p.bordered ? SDL_TRUE : SDL_FALSE);
+        SDL_SetWindowAlwaysOnTop(window_, p.bordered ? SDL_FALSE : SDL_TRUE);
+        SDL_SetWindowSize(window_, p.width, p.height);
+        SDL_SetWindowPosition(window_, p.x, p.y);
+    }
+
+    void GetDesktopSize(int& width, int& height) const override
+    {
+        SDL_DisplayMode m;
+        width = 640;
+        height = 480;
+        if (SDL_GetDesktopDisplayMode(0, &m) == 0) {
+            width = m.w;
+            height = m.h;
+        }
+    }
+
+    void SetSizing(bool resizable, int maxWidth, int maxHeight) override
+    {
+        std::lock_guard lock(mutex_);
+        if (!window_)
+            return;
+        SDL_SetWindowResizable(window_, resizable ? SDL_TRUE : SDL_FALSE);
+        if (maxWidth > 0 && maxHeight > 0)
+            SDL_SetWindowMaximumSize(window_, maxWidth, maxHeight);
+    }
+
+    void SetMinimised(bool minimised) override
+    {
+        std::lock_guard lock(mutex_);
+        if (!window_)
+            return;
+        if (minimised)
+            SDL_MinimizeWindow(window_);
+        else
+            SDL_RestoreWindow(window_);
+    }
+
+    // The picture goes through a texture, so any mode size the display has can show
+    // a game screen of any depth.
+    std::vector<DisplayMode> DisplayModes() override
+    {
+        std::vector<DisplayMode> out;
+        const int n = SDL_GetNumDisplayModes(0);
+        for (int i = 0; i < n; ++i) {
+            SDL_DisplayMode m;
+            if (SDL_GetDisplayMode(0, i, &m) != 0)
+                continue;
+            for (int bits : {8, 16, 24}) {
+                DisplayMode d{m.w, m.h, bits};
+                bool seen = false;
+                for (const auto& o : out)
+                    seen = seen || o == d;
+                if (!seen)
+                    out.push_back(d);
+            }
+        }
+        return out;
+    }
+
+    bool SetFullScreen(bool on, int width, int height, int) override
+    {
+        std::lock_guard lock(mutex_);
+        if (!window_)
+            return false;
+        if (!on) {
+            fullScreen_ = false;
+            return SDL_SetWindowFullscreen(window_, 0) == 0;
+        }
+        SDL_DisplayMode want{};
+        want.w = width;
+        want.h = height;
+        SDL_DisplayMode got;
+        if (!SDL_GetClosestDisplayMode(0, &want, &got) || got.w != width || got.h != height)
+            return false;
+        if (SDL_SetWindowDisplayMode(window_, &got) != 0 || SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN) != 0)
+            return false;
+        fullScreen_ = true;
+        return true;
+    }
+
+    PixelFormat SurfaceFormat(int bits) const override
+    {
+        if (bits == 8)
+            return PixelFormat{8, 0, 0, 0};
+        if (bits == 24)
+            return kBGR24;
+        return kRGB565;
+    }
+
+    void SetCursorGrab(bool grab) override
+    {
+        std::lock_guard lock(mutex_);
+        if (!window_)
+            return;
+        SDL_SetWindowGrab(window_, grab ? SDL_TRUE : SDL_FALSE);
+        if (grab) {
+            int w = 0, h = 0;
+            SDL_GetWindowSize(window_, &w, &h);
+            SDL_WarpMouseInWindow(window_, w / 2, h / 2);
+        }
+    }
+
+    void SetCursorVisible(bool visible) override { SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE); }
+
+    bool ScreenSaverEnabled() const override { return SDL_IsScreenSaverEnabled() == SDL_TRUE; }
+
+    void SetScreenSaver(bool enabled) override
+    {
+        if (enabled)
+            SDL_EnableScreenSaver();
+        else
+            SDL_DisableScreenSaver();
     }
 
 private:
     static bool Translate(const SDL_Event& e, Event& out)
     {
         out = Event{};
+        if (e.type == WakeEventType()) {
+            out.type = EventType::Wake;
+            out.data = reinterpret_cast<intptr_t>(e.user.data1);
+            return true;
+        }
         switch (e.type) {
         case SDL_QUIT: out.type = EventType::Quit; return true;
         case SDL_KEYDOWN:
@@ -147,6 +338,8 @@ private:
     SDL_Renderer* renderer_ = nullptr;
     SDL_Texture* texture_ = nullptr;
     int texW_ = 0, texH_ = 0;
+    uint32_t texFormat_ = 0;
+    bool fullScreen_ = false;
 };
 
 class SdlBackend final : public Backend {
@@ -181,6 +374,9 @@ private:
 
 std::unique_ptr<Backend> CreateSdl()
 {
+    // Keep the desktop's screen saver as it is; the shell switches it off itself
+    // and restores it when the program ends.
+    SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         std::fprintf(stderr, "SDL could not start: %s\n", SDL_GetError());
         return nullptr;

@@ -1,0 +1,284 @@
+#include "engine/keys/keys.h"
+
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+
+#include "platform/stop.h"
+
+std::array<std::atomic<uint8_t>, kKeyCount> KeyState{};
+std::atomic<uint16_t> KeyLastWord{0};
+std::atomic<uint16_t> KeyLastChar{0};
+std::atomic<uint16_t> KeyCapsLock{0};
+KeyBufferRecord KeyBuffer;
+
+namespace {
+
+using Table = std::array<uint8_t, kKeyCount>;
+
+// Fills `count` consecutive entries from a string of characters.
+constexpr void Put(Table& t, int first, const char* chars)
+{
+    for (int i = 0; chars[i] != 0; ++i)
+        t[static_cast<size_t>(first + i)] = static_cast<uint8_t>(chars[i]);
+}
+
+// The entries every table shares: control keys and the keypad Enter.
+constexpr void PutCommon(Table& t)
+{
+    t[0x01] = 27;
+    t[0x0E] = 8;
+    t[0x1C] = 13;
+    t[0x39] = ' ';
+    t[0x9C] = 13;
+}
+
+constexpr Table MakeNormal()
+{
+    Table t{};
+    PutCommon(t);
+    Put(t, 0x02, "1234567890-=");
+    t[0x0F] = 9;
+    Put(t, 0x10, "qwertyuiop[]");
+    Put(t, 0x1E, "asdfghjkl;'#");
+    t[0x2B] = '\\';
+    Put(t, 0x2C, "zxcvbnm,./");
+    t[0x56] = '\\';
+    return t;
+}
+
+constexpr Table MakeShift()
+{
+    Table t{};
+    PutCommon(t);
+    Put(t, 0x02, "!\"");
+    t[0x04] = 0x9C;   // the pound sign of code page 437
+    Put(t, 0x05, "$%^&*()_+");
+    t[0x0F] = 15;
+    Put(t, 0x10, "QWERTYUIOP{}");
+    Put(t, 0x1E, "ASDFGHJKL:@~");
+    t[0x2B] = '|';
+    Put(t, 0x2C, "ZXCVBNM<>?");
+    t[0x56] = '|';
+    return t;
+}
+
+constexpr Table MakeCaps()
+{
+    Table t{};
+    PutCommon(t);
+    Put(t, 0x02, "1234567890-=");
+    t[0x0F] = 9;
+    Put(t, 0x10, "QWERTYUIOP[]");
+    Put(t, 0x1E, "ASDFGHJKL;'#");
+    t[0x2B] = '\\';
+    Put(t, 0x2C, "ZXCVBNM,./");
+    t[0x56] = '\\';
+    return t;
+}
+
+// Set by an 0xE0 byte; window thread only.
+bool extendedPrefix = false;
+
+std::mutex waitMutex;
+std::condition_variable keyArrived;
+
+// Game-thread waits sleep on the window thread's key events but wake now and then
+// to see a stop request.
+void WaitForKeyEvent()
+{
+    platform::CheckGameStop();
+    std::unique_lock lock(waitMutex);
+    keyArrived.wait_for(lock, std::chrono::milliseconds(10));
+    lock.unlock();
+    platform::CheckGameStop();
+}
+
+}  // namespace
+
+const Table KeyTableNormal = MakeNormal();
+const Table KeyTableShift = MakeShift();
+const Table KeyTableCaps = MakeCaps();
+
+void Keys_ScanCodeIn(uint8_t byte)
+{
+    if (!extendedPrefix && byte == 0xE0) {
+        extendedPrefix = true;
+        return;
+    }
+    const int k = (byte & 0x7F) + (extendedPrefix ? 128 : 0);
+    extendedPrefix = false;
+    if (byte & 0x80) {
+        KeyState[static_cast<size_t>(k)] = 0;
+        KeyLastWord = 0;
+        KeyLastChar = 0;
+    } else {
+        KeyState[static_cast<size_t>(k)] = 255;
+        KeyLastWord = static_cast<uint16_t>(k | 0xFF00);
+        if (k == KEY_CAPSLOCK)
+            KeyCapsLock = static_cast<uint16_t>(KeyCapsLock ^ 0xFFFF);
+        const Table* table = &KeyTableNormal;
+        if (KeyState[KEY_LSHIFT] == 255 || KeyState[KEY_RSHIFT] == 255)
+            table = &KeyTableShift;
+        else if (KeyCapsLock != 0)
+            table = &KeyTableCaps;
+        KeyLastChar = (*table)[static_cast<size_t>(k)];
+    }
+    if (KeyBuffer.count.load() < kKeyBufferEvents * 2) {
+        const auto slot = static_cast<size_t>(KeyBuffer.writeOffset / 2);
+        KeyBuffer.keys[slot] = KeyLastWord.load();
+        KeyBuffer.chars[slot] = KeyLastChar.load();
+        KeyBuffer.writeOffset = (KeyBuffer.writeOffset + 2) & 0xFF;
+        KeyBuffer.count.fetch_add(2);
+    }
+    {
+        std::lock_guard lock(waitMutex);
+    }
+    keyArrived.notify_all();
+}
+
+int32_t Keys_GetBuffered()
+{
+    while (KeyBuffer.count.load() != 0) {
+        const auto slot = static_cast<size_t>(KeyBuffer.readOffset / 2);
+        const uint16_t key = KeyBuffer.keys[slot];
+        const uint16_t ch = KeyBuffer.chars[slot];
+        KeyBuffer.readOffset = (KeyBuffer.readOffset + 2) & 0xFF;
+        KeyBuffer.count.fetch_sub(2);
+        if (key & 0xFF00)
+            return static_cast<uint16_t>(((ch & 0xFF) << 8) | (key & 0xFF));
+    }
+    return -1;
+}
+
+int32_t Keys_Get()
+{
+    const int32_t v = Keys_GetBuffered();
+    if (v == -1)
+        return -1;
+    return static_cast<int16_t>(static_cast<uint16_t>(v));
+}
+
+int32_t Keys_GetScan()
+{
+    const int32_t v = Keys_Get();
+    return v == -1 ? -1 : (v & 0xFF);
+}
+
+int32_t Keys_GetChar()
+{
+    const int32_t v = Keys_Get();
+    return v == -1 ? -1 : ((v >> 8) & 0xFF);
+}
+
+int32_t Keys_Wait()
+{
+    while (Keys_Get() != -1) {
+    }
+    for (;;) {
+        const int32_t v = Keys_Get();
+        if (v != -1)
+            return v;
+        WaitForKeyEvent();
+    }
+}
+
+int32_t Keys_WaitChange()
+{
+    const uint16_t last = KeyLastWord;
+    while (KeyLastWord == last)
+        WaitForKeyEvent();
+    return KeyLastWord;
+}
+
+void Keys_FlushBuffer()
+{
+    // The window thread may append meanwhile; dropping whole events keeps the
+    // offsets and count in step.
+    while (KeyBuffer.count.load() != 0) {
+        KeyBuffer.readOffset = (KeyBuffer.readOffset + 2) & 0xFF;
+        KeyBuffer.count.fetch_sub(2);
+    }
+}
+
+void Keys_Flush()
+{
+    for (auto& k : KeyState)
+        k = 0;
+    Keys_FlushBuffer();
+}
+
+int32_t Keys_Install(int32_t)
+{
+    return 0;
+}
+
+int32_t Keys_Close()
+{
+    return 0;
+}
+
+namespace {
+
+// USB HID usage to set-1 scan code; bit 8 marks the 0xE0 prefix.
+constexpr int kExt = 0x100;
+constexpr std::array<int16_t, 256> MakePlatformTable()
+{
+    std::array<int16_t, 256> t{};
+    constexpr uint8_t letters[26] = {0x1E, 0x30, 0x2E, 0x20, 0x12, 0x21, 0x22, 0x23, 0x17, 0x24, 0x25, 0x26, 0x32,
+                                     0x31, 0x18, 0x19, 0x10, 0x13, 0x1F, 0x14, 0x16, 0x2F, 0x11, 0x2D, 0x15, 0x2C};
+    for (int i = 0; i < 26; ++i)
+        t[static_cast<size_t>(4 + i)] = letters[i];
+    for (int i = 0; i < 10; ++i)
+        t[static_cast<size_t>(30 + i)] = static_cast<int16_t>(0x02 + i);   // 1..9, 0
+    constexpr int16_t row[] = {0x1C, 0x01, 0x0E, 0x0F, 0x39, 0x0C, 0x0D, 0x1A, 0x1B, 0x2B, 0x2B, 0x27, 0x28,
+                               0x29, 0x33, 0x34, 0x35, 0x3A};
+    for (size_t i = 0; i < sizeof row / sizeof row[0]; ++i)
+        t[40 + i] = row[i];   // Return .. Caps Lock
+    for (int i = 0; i < 10; ++i)
+        t[static_cast<size_t>(58 + i)] = static_cast<int16_t>(0x3B + i);   // F1..F10
+    t[68] = 0x57;                  // F11
+    t[69] = 0x58;                  // F12
+    t[70] = kExt | 0x37;           // Print Screen
+    t[71] = 0x46;                  // Scroll Lock
+    t[73] = kExt | 0x52;           // Insert
+    t[74] = kExt | 0x47;           // Home
+    t[75] = kExt | 0x49;           // Page Up
+    t[76] = kExt | 0x53;           // Delete
+    t[77] = kExt | 0x4F;           // End
+    t[78] = kExt | 0x51;           // Page Down
+    t[79] = kExt | 0x4D;           // Right
+    t[80] = kExt | 0x4B;           // Left
+    t[81] = kExt | 0x50;           // Down
+    t[82] = kExt | 0x48;           // Up
+    t[83] = 0x45;                  // Num Lock
+    t[84] = kExt | 0x35;           // keypad /
+    t[85] = 0x37;                  // keypad *
+    t[86] = 0x4A;                  // keypad -
+    t[87] = 0x4E;                  // keypad +
+    t[88] = kExt | 0x1C;           // keypad Enter
+    constexpr int16_t pad[] = {0x4F, 0x50, 0x51, 0x4B, 0x4C, 0x4D, 0x47, 0x48, 0x49, 0x52, 0x53};
+    for (size_t i = 0; i < sizeof pad / sizeof pad[0]; ++i)
+        t[89 + i] = pad[i];        // keypad 1..9, 0, .
+    t[100] = 0x56;                 // the key left of Z
+    t[101] = kExt | 0x5D;          // Application
+    t[0xE0] = 0x1D;                // left Ctrl
+    t[0xE1] = 0x2A;                // left Shift
+    t[0xE2] = 0x38;                // left Alt
+    t[0xE3] = kExt | 0x5B;         // left GUI
+    t[0xE4] = kExt | 0x1D;         // right Ctrl
+    t[0xE5] = 0x36;                // right Shift
+    t[0xE6] = kExt | 0x38;         // right Alt
+    t[0xE7] = kExt | 0x5C;         // right GUI
+    return t;
+}
+constexpr auto kPlatformTable = MakePlatformTable();
+
+}  // namespace
+
+int32_t Keys_FromPlatform(int32_t key)
+{
+    if (key < 0 || key >= 256)
+        return 0;
+    return kPlatformTable[static_cast<size_t>(key)];
+}

@@ -1,0 +1,68 @@
+#pragma once
+// The keyboard: the key messages of the main window, fed in by the window thread as
+// PC set-1 scan codes, become the table of keys held down and a ring of key events
+// with their characters (UK layout), which the game thread polls.
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+
+constexpr int kKeyCount = 256;
+constexpr int kKeyBufferEvents = 128;
+
+// Key indices the engine and game name.
+enum KeyIndex : int32_t {
+    KEY_ESC = 0x01,
+    KEY_RETURN = 0x1C,
+    KEY_LSHIFT = 0x2A,
+    KEY_RSHIFT = 0x36,
+    KEY_SPACE = 0x39,
+    KEY_CAPSLOCK = 0x3A,
+    KEY_F4 = 62,
+    KEY_PADENTER = 0x9C,
+    KEY_UP = 200,
+    KEY_LEFT = 203,
+    KEY_RIGHT = 205,
+    KEY_DOWN = 208,
+};
+
+// 255 while the key is down, 0 when up; written by the window thread.
+extern std::array<std::atomic<uint8_t>, kKeyCount> KeyState;
+extern std::atomic<uint16_t> KeyLastWord;   // key index | 0xFF00 after a press, 0 after a release
+extern std::atomic<uint16_t> KeyLastChar;   // character of the last press, 0 after a release
+extern std::atomic<uint16_t> KeyCapsLock;   // 0 or 0xFFFF
+
+struct KeyBufferRecord {
+    std::array<std::atomic<uint16_t>, kKeyBufferEvents> keys{};
+    std::array<std::atomic<uint16_t>, kKeyBufferEvents> chars{};
+    std::atomic<int32_t> count{0};   // bytes, 2 per event
+    int32_t writeOffset = 0;         // bytes 0..254; window thread
+    int32_t readOffset = 0;          // bytes 0..254; game thread
+};
+extern KeyBufferRecord KeyBuffer;
+
+extern const std::array<uint8_t, kKeyCount> KeyTableNormal;
+extern const std::array<uint8_t, kKeyCount> KeyTableShift;
+extern const std::array<uint8_t, kKeyCount> KeyTableCaps;
+
+// Window thread: one byte of a key message (0xE0 prefix, or a code with bit 7 for a release).
+void Keys_ScanCodeIn(uint8_t byte);
+
+// Game thread.
+int32_t Keys_Get();
+int32_t Keys_GetScan();
+int32_t Keys_GetChar();
+// Empties the buffer and waits for the next press. Sees the game thread's stop
+// request (throws platform::GameStop).
+int32_t Keys_Wait();
+// Waits until KeyLastWord changes; sees the stop request like Keys_Wait.
+int32_t Keys_WaitChange();
+void Keys_Flush();
+void Keys_FlushBuffer();
+int32_t Keys_GetBuffered();
+int32_t Keys_Install(int32_t unused);
+int32_t Keys_Close();
+
+// The platform's key code (USB HID usage) as a set-1 scan code: the code in bits
+// 0..6, bit 8 for keys that send the 0xE0 prefix; 0 for keys the game never sees.
+int32_t Keys_FromPlatform(int32_t key);
