@@ -89,6 +89,8 @@ void Shell_Startup()
     // Shell_SetPaths joins here with the shell's paths and the path log.
     Setup_Init(0);
     ShellStart.net = Net_Init();
+    // The transport's time-out box ends the wait when the player holds Esc.
+    Net_State().escapeHeld = [] { return KeyState[KEY_ESC].load() != 0 ? 1 : 0; };
     Setup_GetDosExtender();
     ShellStart.physicalFree = Mem_GetPhysicalFree();
     ErrorState.shutdownHook = Shell_Shutdown;
