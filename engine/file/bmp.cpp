@@ -143,13 +143,10 @@ namespace image_detail {
 LoadResult BMP_Read(const char* name, int32_t width, int32_t height, int32_t flags, int32_t readSize,
                     MemHandle destination)
 {
-    ImageError = 0;
     LoadResult result;
     const PictureFile f(name);
-    if (!f.Open()) {
-        ImageError = kImageCannotOpen;
+    if (!OpenPicture(f))
         return result;
-    }
     BmpHeader b;
     if (!ReadBmpHeader(f, b))
         return result;
@@ -170,24 +167,16 @@ LoadResult BMP_Read(const char* name, int32_t width, int32_t height, int32_t fla
         return result;
     }
 
-    result.ok = true;
-    if (keep)
-        result.table = table;
-    else
-        FreeBlock(table);
-    return result;
+    return Succeeded(table, keep);
 }
 
 }  // namespace image_detail
 
 MemHandle BMP_LoadPalette(const char* name)
 {
-    ImageError = 0;
     const PictureFile f(name);
-    if (!f.Open()) {
-        ImageError = kImageCannotOpen;
+    if (!OpenPicture(f))
         return -1;
-    }
     BmpHeader b;
     if (!ReadBmpHeader(f, b) || b.bits < 8)
         return -1;

@@ -2,6 +2,7 @@
 // Steps shared by the picture readers (not part of the file module's interface).
 
 #include <algorithm>
+#include <utility>
 #include <cstdint>
 
 #include "engine/file/file.h"
@@ -71,6 +72,13 @@ inline void FreeBlock(MemHandle& handle)
     handle = -1;
 }
 
+// Clears ImageError for a new read; false, with kImageCannotOpen, when the picture did not open.
+inline bool OpenPicture(const PictureFile& file)
+{
+    ImageError = file.Open() ? 0 : kImageCannotOpen;
+    return file.Open();
+}
+
 // How a reader may write into its destination block: rows rowBytes apart, never more
 // rows than the block holds.
 struct Destination {
@@ -87,6 +95,17 @@ struct LoadResult {
     bool ok = false;
     MemHandle table = -1;
 };
+
+// A reader's success: the colour table goes to the caller when it keeps it, else it is freed.
+inline LoadResult Succeeded(MemHandle& table, bool keep)
+{
+    LoadResult result;
+    result.ok = true;
+    if (keep)
+        std::swap(result.table, table);
+    FreeBlock(table);
+    return result;
+}
 
 LoadResult BMP_Read(const char* name, int32_t width, int32_t height, int32_t flags, int32_t readSize,
                     MemHandle destination);

@@ -123,13 +123,10 @@ namespace image_detail {
 LoadResult PCX_Read(const char* name, int32_t format, int32_t width, int32_t height, int32_t flags,
                     MemHandle destination)
 {
-    ImageError = 0;
     LoadResult result;
     const PictureFile f(name);
-    if (!f.Open()) {
-        ImageError = kImageCannotOpen;
+    if (!OpenPicture(f))
         return result;
-    }
     PcxHeader p;
     if (!ReadPcxHeader(f, p))
         return result;
@@ -188,24 +185,16 @@ LoadResult PCX_Read(const char* name, int32_t format, int32_t width, int32_t hei
         FreeBlock(palette);
         return result;
     }
-    result.ok = true;
-    if (keep)
-        result.table = palette;
-    else
-        FreeBlock(palette);
-    return result;
+    return Succeeded(palette, keep);
 }
 
 }  // namespace image_detail
 
 MemHandle PCX_LoadPalette(const char* name)
 {
-    ImageError = 0;
     const PictureFile f(name);
-    if (!f.Open()) {
-        ImageError = kImageCannotOpen;
+    if (!OpenPicture(f))
         return -1;
-    }
     PcxHeader p;
     if (!ReadPcxHeader(f, p) || p.planes != 1 || p.bits != 8)
         return -1;

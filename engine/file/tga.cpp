@@ -176,13 +176,10 @@ namespace image_detail {
 LoadResult Tga_Read(const char* name, int32_t format, int32_t width, int32_t height, int32_t flags, int32_t readSize,
                     MemHandle destination)
 {
-    ImageError = 0;
     LoadResult result;
     const PictureFile f(name);
-    if (!f.Open()) {
-        ImageError = kImageCannotOpen;
+    if (!OpenPicture(f))
         return result;
-    }
     TgaHeader t;
     if (!ReadTgaHeader(f, t) || !SupportedDepth(t.depth))
         return result;
@@ -242,24 +239,16 @@ LoadResult Tga_Read(const char* name, int32_t format, int32_t width, int32_t hei
             return result;
         }
     }
-    result.ok = true;
-    if (keep)
-        result.table = map;
-    else
-        FreeBlock(map);
-    return result;
+    return Succeeded(map, keep);
 }
 
 }  // namespace image_detail
 
 MemHandle Tga_LoadPalette(const char* name)
 {
-    ImageError = 0;
     const PictureFile f(name);
-    if (!f.Open()) {
-        ImageError = kImageCannotOpen;
+    if (!OpenPicture(f))
         return -1;
-    }
     TgaHeader t;
     if (!ReadTgaHeader(f, t) || t.mapType == 0)
         return -1;
