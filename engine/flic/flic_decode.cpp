@@ -224,6 +224,26 @@ void WordDelta(const FlicDecodeContext& c)
     }
 }
 
+// One run-length packet: n pixels copied from the data, or one value repeated n times,
+// cut at the line's end. False when the data or the line runs out.
+template <class Px>
+bool RunPacket(Reader& r, const Target& t, uint8_t* line, int32_t& pos, int32_t n, bool copy)
+{
+    const int32_t room = Room<Px>(pos, t.lineBytes);
+    const size_t need = copy ? static_cast<size_t>(n) * Px::kSrc : static_cast<size_t>(Px::kSrc);
+    if (r.Left() < need)
+        return false;
+    if (copy)
+        CopyPixels<Px>(line + pos, r.p, n <= room ? n : room, t.table);
+    else
+        FillPixels<Px>(line + pos, Px::Value(r.p, t.table), n <= room ? n : room);
+    if (n > room)
+        return false;
+    r.p += need;
+    pos += n * Px::kDst;
+    return true;
+}
+
 // ---------------------------------------------------------------- line delta (FLI)
 
 template <class Px>
@@ -252,19 +272,9 @@ void LineDelta(const FlicDecodeContext& c)
                 return;
             pos += skip * Px::kDst;
             const int32_t count = static_cast<int8_t>(countByte);
-            const int32_t room = Room<Px>(pos, t.lineBytes);
-            const int32_t n = count >= 0 ? count : -count;
-            const size_t need = count >= 0 ? static_cast<size_t>(n) : 1;
-            if (r.Left() < need)
+            // Line delta: a positive count copies, a negative one repeats.
+            if (!RunPacket<Px>(r, t, line, pos, count >= 0 ? count : -count, count >= 0))
                 return;
-            if (count >= 0)
-                CopyPixels<Px>(line + pos, r.p, n <= room ? n : room, t.table);
-            else
-                FillPixels<Px>(line + pos, Px::Value(r.p, t.table), n <= room ? n : room);
-            if (n > room)
-                return;
-            r.p += need;
-            pos += n * Px::kDst;
         }
     }
 }
@@ -289,19 +299,9 @@ void ByteRun(const FlicDecodeContext& c)
             if (!r.U8(countByte))
                 return;
             const int32_t count = static_cast<int8_t>(countByte);
-            const int32_t room = Room<Px>(pos, t.lineBytes);
-            const int32_t n = count >= 0 ? count : -count;
-            const size_t need = count >= 0 ? Px::kSrc : static_cast<size_t>(n) * Px::kSrc;
-            if (r.Left() < need)
+            // Byte run: a positive count repeats, a negative one copies.
+            if (!RunPacket<Px>(r, t, line, pos, count >= 0 ? count : -count, count < 0))
                 return;
-            if (count >= 0)
-                FillPixels<Px>(line + pos, Px::Value(r.p, t.table), n <= room ? n : room);
-            else
-                CopyPixels<Px>(line + pos, r.p, n <= room ? n : room, t.table);
-            if (n > room)
-                return;
-            r.p += need;
-            pos += n * Px::kDst;
         }
     }
 }
