@@ -54,6 +54,17 @@ void Error_MakeWatchPortal()
     ErrorState.watchPortal = Portal_Create(168, 168, 168, 168, 0, 0, 2, 0);
 }
 
+int32_t Error_CheckSkipChunk(int32_t handle, const char* module, int32_t line, const char* time, const char* date)
+{
+    if (File_CheckChunks(handle) == 0)
+        return 0;
+    char text[128];
+    std::snprintf(text, sizeof text, "Bad data, does not conform to oruk ASCII-SKIP CHUNK format Memory Handle is %d",
+                  handle);
+    Error_Handler(text, 0, module, line, time, date);
+    return -1;
+}
+
 const void* Error_CheckPointer(const void* pointer, int32_t handle, const char* module, int32_t line,
                                const char* time, const char* date)
 {

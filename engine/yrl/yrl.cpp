@@ -849,6 +849,19 @@ void* YRL_LoadEntry(const char* libraryPath, const char* name, void* buffer, int
     return result;
 }
 
+std::vector<uint8_t> YRL_LoadEntryAlloc(const char* libraryPath, const char* name)
+{
+    const int32_t size = YRL_FileSize(libraryPath, name);
+    if (size < 0)
+        return {};
+    // At least one byte, so that an empty entry still has a buffer to load into.
+    std::vector<uint8_t> data(static_cast<size_t>(size > 0 ? size : 1));
+    if (!YRL_LoadEntry(libraryPath, name, data.data(), size))
+        return {};
+    data.resize(static_cast<size_t>(size));
+    return data;
+}
+
 int32_t YRL_RefreshLibraries(YRL_Library* library)
 {
     auto refresh = [](YRL_Library* lib) {

@@ -102,6 +102,8 @@ int32_t YRL_FileSize(const char* libraryPath, const char* name);
 int32_t YRL_StoredSize(const char* libraryPath, const char* name);
 // Reads a whole entry, unpacked, into a buffer of bufferSize bytes; the buffer or null.
 void* YRL_LoadEntry(const char* libraryPath, const char* name, void* buffer, int32_t bufferSize);
+// The same into a new buffer of the entry's full size; empty on failure (see YRL_GetLastError).
+std::vector<uint8_t> YRL_LoadEntryAlloc(const char* libraryPath, const char* name);
 int32_t YRL_RefreshLibraries(YRL_Library* library);
 
 // What YRL_FindFirst found: a library entry, or else a disk file, and its name.

@@ -109,3 +109,22 @@ TEST(System, CheckPointerAcceptsOnlyTheBlocksBytes)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(System, CheckSkipChunkWantsWholeChunks)
+{
+    ASSERT_NE(Mem_Init(1 << 17), nullptr);
+    test::ErrorCapture errors;
+    MemHandle h = Mem_NewInt(0x11223344);
+    Mem_PrependInt(&h, 4);
+    Mem_PrependTag(&h, "DATA");
+    EXPECT_EQ(Error_CheckSkipChunk(h, ERROR_PLACE("t")), 0);
+    Mem_AppendInt(&h, 7);  // four bytes that are no chunk
+    EXPECT_EQ(Error_CheckSkipChunk(h, ERROR_PLACE("t")), -1);
+    EXPECT_TRUE(errors.Contains("Bad data, does not conform to oruk ASCII-SKIP CHUNK format Memory Handle is " +
+                                std::to_string(h)));
+    Mem_Close();
+}
+
+}  // namespace

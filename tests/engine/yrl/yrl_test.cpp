@@ -179,6 +179,10 @@ TEST_F(YrlLibraries, SizesAndWholeLoads)
     EXPECT_EQ(YRL_LoadEntry(YRL_LISTED_PATH, "PACKED.TXT", buf.data(), 999), nullptr);
     EXPECT_EQ(YRL_LoadEntry(YRL_LISTED_PATH, "PACKED.TXT", buf.data(), 1000), buf.data());
     EXPECT_EQ(buf, TextOf(1000));
+    const std::vector<uint8_t> whole = YRL_LoadEntryAlloc(YRL_LISTED_PATH, "packed.txt");
+    EXPECT_EQ(std::string(whole.begin(), whole.end()), TextOf(1000));
+    EXPECT_TRUE(YRL_LoadEntryAlloc("B.WAD", "only b.txt").empty());
+    EXPECT_EQ(YRL_GetLastError(), YRL_FILENOTFOUND);
 }
 
 TEST_F(YrlLibraries, FindFirstLooksInTheLibraryThenOnDisk)
