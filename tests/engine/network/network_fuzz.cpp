@@ -35,7 +35,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             __builtin_trap();
         std::vector<uint8_t> again(static_cast<size_t>(n));
         if (Net_UnpackRuns(std::span<const uint8_t>(packed.data(), static_cast<size_t>(p)), again) != n ||
-            std::memcmp(again.data(), out.data(), static_cast<size_t>(n)) != 0)
+            (n > 0 && std::memcmp(again.data(), out.data(), static_cast<size_t>(n)) != 0))
             __builtin_trap();
     }
     return 0;

@@ -27,7 +27,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (n <= 0)
         std::abort();
     std::vector<uint8_t> back(size);
-    if (Rnc_Unpack(packed.data(), n, back.data(), length) != length || std::memcmp(back.data(), data, size) != 0)
+    if (Rnc_Unpack(packed.data(), n, back.data(), length) != length ||
+        (size > 0 && std::memcmp(back.data(), data, size) != 0))
         std::abort();
     return 0;
 }
