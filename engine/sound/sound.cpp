@@ -7,6 +7,7 @@
 
 #include "engine/error/error.h"
 #include "engine/file/file.h"
+#include "engine/maths/crand.h"
 #include "engine/sound/wave.h"
 #include "engine/timer/timer.h"
 #include "game/generic/sintable.h"
@@ -537,11 +538,11 @@ void Sound_DriftTick()
             const SoundSample& s = SoundSamples[static_cast<size_t>(slot)];
             if (!s.inUse || !(s.flags & SOUND_DRIFT))
                 continue;
-            const int32_t rate = Sound_DriftRate(s.rate, std::rand(), SinTable[static_cast<size_t>(SoundState.driftPhase & 4095)]);
+            const int32_t rate = Sound_DriftRate(s.rate, CRand_Next(), SinTable[static_cast<size_t>(SoundState.driftPhase & 4095)]);
             sosDIGISetSampleRate(SoundState.digitalDriver, static_cast<uint16_t>(v), static_cast<uint16_t>(rate));
         }
     }
-    SoundState.driftPhase += std::rand() % 200;
+    SoundState.driftPhase += CRand_Next() % 200;
 }
 
 // ---------------------------------------------------------------- songs: the MIDI driver is never on
