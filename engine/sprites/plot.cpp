@@ -273,19 +273,31 @@ bool LoadTarget()
 
 }  // namespace
 
-// Plots a frame record of `available` readable bytes whose image chunk is known good
-// (checked) or is checked here.
-void Sprite_PlotFrame(int32_t x, int32_t y, const uint8_t* frame, int64_t available, uint32_t mode, bool checked)
+namespace {
+
+// The frame's image chunk ready to plot (checked here unless it already was, and a
+// target portal loaded); null when there is nothing to plot.
+const uint8_t* PlotChunk(const uint8_t* frame, int64_t available, bool checked)
 {
     int64_t chunkSize = 0;
     const uint8_t* chunk = sprite_image::ImageChunk(frame, available, chunkSize);
     if (!chunk)
-        return;
+        return nullptr;
     if (!checked && Plot_CheckImage(chunk, chunkSize) != 0) {
         Error_Handler("Sprite image is malformed", 0, ERROR_PLACE(kModule));
-        return;
+        return nullptr;
     }
-    if (!LoadTarget())
+    return LoadTarget() ? chunk : nullptr;
+}
+
+}  // namespace
+
+// Plots a frame record of `available` readable bytes whose image chunk is known good
+// (checked) or is checked here.
+void Sprite_PlotFrame(int32_t x, int32_t y, const uint8_t* frame, int64_t available, uint32_t mode, bool checked)
+{
+    const uint8_t* chunk = PlotChunk(frame, available, checked);
+    if (!chunk)
         return;
     const int64_t w = U32(chunk + kImageWidthAt);
     const int64_t h = U32(chunk + kImageHeightAt);
@@ -321,15 +333,8 @@ void Sprite_PlotFrameScaled(int32_t x, int32_t y, int32_t percent, const uint8_t
         Sprite_PlotFrame(x, y, frame, available, mode, checked);
         return;
     }
-    int64_t chunkSize = 0;
-    const uint8_t* chunk = sprite_image::ImageChunk(frame, available, chunkSize);
+    const uint8_t* chunk = PlotChunk(frame, available, checked);
     if (!chunk)
-        return;
-    if (!checked && Plot_CheckImage(chunk, chunkSize) != 0) {
-        Error_Handler("Sprite image is malformed", 0, ERROR_PLACE(kModule));
-        return;
-    }
-    if (!LoadTarget())
         return;
     const int64_t w = U32(chunk + kImageWidthAt);
     const int64_t h = U32(chunk + kImageHeightAt);

@@ -207,7 +207,12 @@ int32_t Win_LeaveFullScreen()
     return 1;
 }
 
-void Win_SaveScreen(const uint16_t* table)
+namespace {
+
+// Copies the whole screen between the surface and the back buffer, through the
+// table when one is given.
+void CopyScreen(const uint8_t* source, uint8_t* destination, int32_t sourcePitch, int32_t destinationPitch,
+                const uint16_t* table)
 {
     WinDisplay.copyWidth = WinDisplay.width;
     WinDisplay.copyHeight = WinDisplay.height;
@@ -215,26 +220,25 @@ void Win_SaveScreen(const uint16_t* table)
     if (WinDisplay.surface.size() < WinDisplay.backBuffer.size())
         return;
     if (table)
-        DDraw_CopyRowsRemap(WinDisplay.surface.data(), WinDisplay.backBuffer.data(), WinDisplay.surfacePitch,
-                            WinDisplay.backRowBytes, WinDisplay.width, WinDisplay.height, table);
+        DDraw_CopyRowsRemap(source, destination, sourcePitch, destinationPitch, WinDisplay.width, WinDisplay.height,
+                            table);
     else
-        DDraw_CopyRows(WinDisplay.surface.data(), WinDisplay.backBuffer.data(), WinDisplay.surfacePitch,
-                       WinDisplay.backRowBytes, WinDisplay.copyWidth * WinDisplay.copyBytes, WinDisplay.copyHeight);
+        DDraw_CopyRows(source, destination, sourcePitch, destinationPitch, WinDisplay.copyWidth * WinDisplay.copyBytes,
+                       WinDisplay.copyHeight);
+}
+
+}  // namespace
+
+void Win_SaveScreen(const uint16_t* table)
+{
+    CopyScreen(WinDisplay.surface.data(), WinDisplay.backBuffer.data(), WinDisplay.surfacePitch,
+               WinDisplay.backRowBytes, table);
 }
 
 void Win_RestoreScreen(const uint16_t* table)
 {
-    WinDisplay.copyWidth = WinDisplay.width;
-    WinDisplay.copyHeight = WinDisplay.height;
-    WinDisplay.copyBytes = WinDisplay.backBytes;
-    if (WinDisplay.surface.size() < WinDisplay.backBuffer.size())
-        return;
-    if (table)
-        DDraw_CopyRowsRemap(WinDisplay.backBuffer.data(), WinDisplay.surface.data(), WinDisplay.backRowBytes,
-                            WinDisplay.surfacePitch, WinDisplay.width, WinDisplay.height, table);
-    else
-        DDraw_CopyRows(WinDisplay.backBuffer.data(), WinDisplay.surface.data(), WinDisplay.backRowBytes,
-                       WinDisplay.surfacePitch, WinDisplay.copyWidth * WinDisplay.copyBytes, WinDisplay.copyHeight);
+    CopyScreen(WinDisplay.backBuffer.data(), WinDisplay.surface.data(), WinDisplay.backRowBytes,
+               WinDisplay.surfacePitch, table);
 }
 
 void Win_Paint()
