@@ -4,8 +4,14 @@ set(TAVROSK_WARNINGS -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor
     -Wcast-align -Wunused -Woverloaded-virtual -Wnull-dereference -Wimplicit-fallthrough
     -Wno-date-time)
 if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
-  list(APPEND TAVROSK_WARNINGS -Wno-maybe-uninitialized)
+  # GCC 12 reports -Wrestrict inside libstdc++'s own string concatenation when
+  # optimising (a known false positive); it says nothing about our code.
+  list(APPEND TAVROSK_WARNINGS -Wno-maybe-uninitialized -Wno-restrict)
 endif()
+# Tests lean on the standard streams, whose inlined internals trip GCC's
+# null-dereference heuristics; product code keeps the warning.
+set(TAVROSK_TEST_WARNINGS ${TAVROSK_WARNINGS})
+list(REMOVE_ITEM TAVROSK_TEST_WARNINGS -Wnull-dereference)
 
 if(TAVROSK_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
@@ -51,7 +57,7 @@ function(tavrosk_test name)
   endif()
   find_package(GTest REQUIRED)
   add_executable(${name} ${T_SOURCES})
-  target_compile_options(${name} PRIVATE ${TAVROSK_WARNINGS})
+  target_compile_options(${name} PRIVATE ${TAVROSK_TEST_WARNINGS})
   target_link_libraries(${name} PRIVATE ${T_LIBS} testsupport GTest::gtest GTest::gmock GTest::gtest_main)
   if(NOT T_LABELS)
     set(T_LABELS unit)
