@@ -65,10 +65,14 @@ void Map_Draw(int32_t x, int32_t y, int32_t columns, int32_t rows, MemHandle map
         const uint8_t* p = MemHandles[static_cast<size_t>(map)].address;
         width = U32(p + 8);
         // Cells the header claims but the block does not hold read as empty.
-        cells = std::min<int64_t>(width * int64_t{U32(p + 12)}, (bytes - kMapCellsAt) / 2);
+        cells = static_cast<int64_t>(
+            std::min<uint64_t>(uint64_t{U32(p + 8)} * U32(p + 12), static_cast<uint64_t>(bytes - kMapCellsAt) / 2));
     }
+    // The cell index stays far from overflow whatever the window; past the cells it is
+    // only ever compared.
+    constexpr int64_t kFar = int64_t{1} << 62;
     int64_t cell = int64_t{firstRow} * width + firstColumn;
-    for (int32_t i = 0; i < rows; ++i, cell += width - columns) {
+    for (int32_t i = 0; i < rows; ++i, cell = std::clamp(cell + width - columns, -kFar, kFar)) {
         for (int32_t j = 0; j < columns; ++j, ++cell) {
             const int64_t px = x + j * tileWidth;
             const int64_t py = y + i * tileHeight;

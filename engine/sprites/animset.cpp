@@ -368,7 +368,11 @@ int32_t AnimSet_DrawFrame(int32_t set, int32_t x, int32_t y, int32_t frame)
     const ptrdiff_t at = parts - data;
     for (int32_t i = 0; i < h.parts; ++i) {
         // Plotting may move the part data: read each entry through its handle.
-        const uint8_t* part = Mem_GetAddress(h.partData) + at + ptrdiff_t{i} * kAnimSetPartBytes;
+        int32_t size = 0;
+        const uint8_t* base = Block(h.partData, size);
+        if (!base || at + ptrdiff_t{i + 1} * kAnimSetPartBytes > size)
+            break;
+        const uint8_t* part = base + at + ptrdiff_t{i} * kAnimSetPartBytes;
         const int32_t sprite = I32(part);
         if (sprite < 0)
             continue;
