@@ -6,6 +6,7 @@
 
 #include <cstring>
 #include <random>
+#include <set>
 #include <string>
 
 #include "game/generic/sintable.h"
@@ -534,6 +535,41 @@ TEST_F(SpecialExamples, TheScaledWaveHelpersClipAndTurnCutsIntoLeads)
     Plot_Y = 30;
     Plot_DrawHeight = 16;
     EXPECT_EQ(ScalePlot16Raw_WaveSetup(), -1);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SpriteFixture, EveryScaledAndSpecialMemberOfTheMatrixExists)
+{
+    const PlotMemberTable& t = Plot_Members();
+    int32_t scaled = 0;
+    std::set<const void*> special;
+    for (int32_t depth = 0; depth < kPlotDepths; ++depth)
+        for (int32_t kind = 0; kind < kPlotKinds; ++kind) {
+            for (int32_t mode : {1, 2, 3, 4, 9})
+                for (int32_t o = 0; o < kPlotOrientations; ++o)
+                    scaled += t.scaled[depth][kind][mode][o] != nullptr;
+            for (int32_t mode : {5, 7, 8, 11, 12, 13}) {
+                for (int32_t place = 0; place < kPlotPlaces; ++place)
+                    if (PlotMember m = t.unscaled[depth][kind][place][mode][0])
+                        special.insert(reinterpret_cast<const void*>(m));
+                if (ScalePlotMember m = t.scaled[depth][kind][mode][0])
+                    special.insert(reinterpret_cast<const void*>(m));
+                for (int32_t o = 1; o < kPlotOrientations; ++o)
+                    EXPECT_EQ(t.scaled[depth][kind][mode][o], nullptr);
+            }
+        }
+    EXPECT_EQ(scaled, 80);
+    EXPECT_EQ(special.size(), 44u);
+    // The wave and ST2 section members serve both placements.
+    EXPECT_EQ(t.unscaled[kPlotDepth16][kPlotRaw][kPlotInside][PLOT_WAVE][0],
+              t.unscaled[kPlotDepth16][kPlotRaw][kPlotClipped][PLOT_WAVE][0]);
+    EXPECT_EQ(t.unscaled[kPlotDepthPal][kPlotSt2][kPlotInside][PLOT_SECTION][0],
+              t.unscaled[kPlotDepthPal][kPlotSt2][kPlotClipped][PLOT_SECTION][0]);
+    EXPECT_NE(t.unscaled[kPlotDepth16][kPlotRaw][kPlotInside][PLOT_SECTION][0],
+              t.unscaled[kPlotDepth16][kPlotRaw][kPlotClipped][PLOT_SECTION][0]);
 }
 
 }  // namespace
