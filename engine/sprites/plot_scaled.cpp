@@ -22,6 +22,7 @@ template <class S>
 struct ScaleCopy {
     static constexpr int32_t kMode = PLOT_COPY;
     static constexpr bool kGaps = true;
+    static constexpr bool kSourceOnly = true;
     Ctx c = MakeCtx<S>();
     void Row(int32_t) {}
     void Pixel(uint8_t* d, int32_t, int32_t, uint16_t v, int32_t, bool) const { Pixel_Store(d, S::Colour(v, c)); }
@@ -32,6 +33,7 @@ template <class S>
 struct ScaleKey {
     static constexpr int32_t kMode = PLOT_KEY;
     static constexpr bool kGaps = false;
+    static constexpr bool kSourceOnly = false;
     Ctx c = MakeCtx<S>();
     void Row(int32_t) {}
     void Pixel(uint8_t* d, int32_t, int32_t, uint16_t v, int32_t, bool run) const
@@ -45,6 +47,7 @@ template <class S, uint16_t (*Combine)(uint16_t, uint16_t, const Ctx&), int32_t 
 struct ScaleCombine {
     static constexpr int32_t kMode = Mode;
     static constexpr bool kGaps = false;
+    static constexpr bool kSourceOnly = false;
     Ctx c = MakeCtx<S>();
     void Row(int32_t) {}
     void Pixel(uint8_t* d, int32_t, int32_t, uint16_t v, int32_t, bool) const

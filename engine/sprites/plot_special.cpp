@@ -38,6 +38,7 @@ int32_t AddressPhase()
 // The portal pixel eight rows below, where the sprite is set.
 struct DisplaceOp {
     static constexpr bool kGaps = false;
+    static constexpr bool kSourceOnly = false;
     std::ptrdiff_t below = std::ptrdiff_t{kDisplaceRows} * Plot_TargetStride;
     void Row(int32_t) {}
     void Pixel(uint8_t* d, int32_t, int32_t, uint16_t v, int32_t, bool) const
@@ -51,6 +52,7 @@ struct DisplaceOp {
 // One that would lie outside the portal is taken from its nearest edge pixel.
 struct Jitter16Op {
     static constexpr bool kGaps = false;
+    static constexpr bool kSourceOnly = false;
     int32_t k = 0;
     bool perRow = false;   // k counts the drawn rows
     void Row(int32_t i)
@@ -70,6 +72,7 @@ struct Jitter16Op {
 
 struct JitterPalOp {
     static constexpr bool kGaps = false;
+    static constexpr bool kSourceOnly = false;
     void Row(int32_t) {}
     void Pixel(uint8_t* d, int32_t, int32_t, uint16_t v, int32_t, bool) const
     {
@@ -81,6 +84,7 @@ struct JitterPalOp {
 template <class S>
 struct WaveOp {
     static constexpr bool kGaps = false;
+    static constexpr bool kSourceOnly = false;
     Ctx c = MakeCtx<S>();
     void Row(int32_t) {}
     void Pixel(uint8_t* d, int32_t, int32_t, uint16_t v, int32_t, bool) const
@@ -94,6 +98,7 @@ struct WaveOp {
 template <class S>
 struct SectionOp {
     static constexpr bool kGaps = false;
+    static constexpr bool kSourceOnly = false;
     Ctx c = MakeCtx<S>();
     void Row(int32_t) {}
     void Pixel(uint8_t* d, int32_t, int32_t, uint16_t v, int32_t, bool run) const

@@ -3,6 +3,7 @@
 // target pixels and hands each one's sample to an operation:
 //
 //   static constexpr bool kGaps;              ST2 gap pixels are written as 0
+//   static constexpr bool kSourceOnly;        a RAW pixel's result depends on the sample alone
 //   void Row(int32_t i);                      before drawn row i (0 = first drawn)
 //   void Pixel(uint8_t* d, int32_t x, int32_t y, uint16_t stored, int32_t left, bool run);
 //
@@ -13,6 +14,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include "engine/sprites/plot_pixel.h"
 
@@ -166,9 +168,19 @@ void RawRect(const Walk& k, int32_t ox, int32_t oy, Op& op)
     const std::ptrdiff_t rowStep = Flip ? -std::ptrdiff_t{Plot_TargetStride} : Plot_TargetStride;
     const uint64_t lead = uint64_t(uint32_t(k.sx)) * k.stepX;
     uint64_t rowAcc = uint64_t(uint32_t(k.sy)) * k.stepY;
+    const uint8_t* previous = nullptr;
     for (int32_t i = 0; i < Plot_DrawHeight; ++i, d += rowStep, y += Flip ? -1 : 1, rowAcc += k.stepY) {
         op.Row(i);
         const uint8_t* src = data + (static_cast<std::ptrdiff_t>(rowAcc >> 16) + oy) * rowBytes;
+        // A row that depends on its source row alone repeats the row drawn before it.
+        if constexpr (Op::kSourceOnly) {
+            if (src == previous) {
+                std::memcpy(plot_pixel::TargetAt(Plot_DrawX, y), plot_pixel::TargetAt(Plot_DrawX, y - (Flip ? -1 : 1)),
+                            static_cast<size_t>(Plot_DrawWidth) * 2);
+                continue;
+            }
+            previous = src;
+        }
         RawRow<S, Op, Mirror>(src, d, x, y, lead, k.stepX, Plot_DrawWidth, op);
     }
 }
