@@ -361,6 +361,42 @@ TEST_F(RotateTest, RotatedCopyOrientationBitsBecomeMirrorAndHalfTurns)
     EXPECT_EQ(Screen(), whole);
 }
 
+TEST_F(RotateTest, PortalRotationKinds)
+{
+    std::mt19937 rng(4);
+    std::vector<uint16_t> px(9 * 7);
+    for (auto& v : px)
+        v = static_cast<uint16_t>(rng() | 1);
+    const int32_t src = PortalOf(9, 7, px);
+    auto draw = [&](int32_t angle, int32_t kind) {
+        Fill(2);
+        Sprite_RotatePortal(src, 20, 15, angle, 150, portal_, PLOT_COPY, 4, 3, kind);
+        return Screen();
+    };
+    EXPECT_EQ(draw(300, 2), draw(300 + 2048, 1));
+    EXPECT_NE(draw(300, 1), draw(300, 0));
+    EXPECT_EQ(draw(300, 3), std::vector<uint16_t>(40 * 30, 2));
+    EXPECT_EQ(draw(300, -1), std::vector<uint16_t>(40 * 30, 2));
+}
+
+TEST_F(RotateTest, EdgeTracersStoreTheirRowsInsideTheWindowOnly)
+{
+    RotateSpanStart = RotateSpanTable{};
+    RotateSpanEnd = RotateSpanTable{};
+    // From row -1, 4 rows, x from 10 by 2.5 a row, u from 0 by 1, v from 8 down by 2.
+    Sprite_TraceSpanEnds(-1, 4, 10 << 16, 5 << 15, 0, 1 << 16, 8 << 16, -(2 << 16), 0, 2);
+    Sprite_TraceSpanStarts(-1, 4, 10 << 16, 5 << 15, 0, 1 << 16, 8 << 16, -(2 << 16), 0, 1024);
+    EXPECT_EQ(RotateSpanEnd.x[0], 12);   // row 0 is the second row traced
+    EXPECT_EQ(RotateSpanEnd.x[1], 15);
+    EXPECT_EQ(RotateSpanEnd.x[2], 0);    // row 2 lies outside the window
+    EXPECT_EQ(RotateSpanEnd.u[1], 2);
+    EXPECT_EQ(RotateSpanEnd.v[1], 4);
+    // Starts store one row more: rows -1 .. 3.
+    EXPECT_EQ(RotateSpanStart.x[3], 20);
+    EXPECT_EQ(RotateSpanStart.v[3], 0);
+    EXPECT_EQ(RotateSpanStart.x[4], 0);
+}
+
 TEST_F(RotateTest, ScaledCopyModes)
 {
     std::vector<uint16_t> px(200 * 2);
