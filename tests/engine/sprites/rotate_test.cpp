@@ -9,6 +9,7 @@
 #include <string>
 
 #include "engine/sprites/rotate.h"
+#include "engine/sprites/spritelist.h"
 #include "game/generic/sintable.h"
 #include "tests/engine/sprites/spritetest.h"
 #include "tests/support/testsupport.h"
@@ -395,6 +396,20 @@ TEST_F(RotateTest, EdgeTracersStoreTheirRowsInsideTheWindowOnly)
     EXPECT_EQ(RotateSpanStart.x[3], 20);
     EXPECT_EQ(RotateSpanStart.v[3], 0);
     EXPECT_EQ(RotateSpanStart.x[4], 0);
+}
+
+TEST_F(RotateTest, RotatedListEntriesAreDrawnByTheRotation)
+{
+    const int32_t s = AddSprite(datawriters::SpriteFile({MarkedFrame(10, 6)}));
+    Fill(1);
+    Sprite_DirectRotated(20, 15, 700, 130, s, PLOT_KEY | PlotFlag_MirrorX);
+    const auto direct = Screen();
+    const int32_t listed = Portal_Create(40, 30, 40, 30, 0, 0, 2, 4);
+    Portal_Select(listed);
+    Portal_Clear(1);
+    Sprite_SetupRotated(20, 15, 700, 130, s, 0, PLOT_KEY | PlotFlag_MirrorX);
+    Sprite_DrawList();
+    EXPECT_EQ(PixelsOf(listed), direct);
 }
 
 TEST_F(RotateTest, ScaledCopyModes)
