@@ -9,10 +9,11 @@
 
 #include "engine/error/error.h"
 #include "engine/sprites/animset.h"
+#include "engine/sprites/rotate.h"
 #include "engine/sprites/sprites.h"
 
 void (*SpriteList_RotatedPlotter)(int32_t x, int32_t y, int32_t angle, int32_t scale, int32_t sprite,
-                                  uint32_t mode) = nullptr;
+                                  uint32_t mode) = &Sprite_DirectRotated;
 
 namespace {
 

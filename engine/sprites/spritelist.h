@@ -42,8 +42,8 @@ void Sprite_SortByPosition();
 void Sprite_DrawList();
 void Sprite_PruneList(int32_t portal);
 
-// Draws a rotated entry: set by the rotation plotter when it is built in; while it is
-// null rotated entries draw nothing.
+// Draws a rotated entry: Sprite_DirectRotated unless a caller puts another in; while it
+// is null rotated entries draw nothing.
 extern void (*SpriteList_RotatedPlotter)(int32_t x, int32_t y, int32_t angle, int32_t scale, int32_t sprite,
                                          uint32_t mode);
 

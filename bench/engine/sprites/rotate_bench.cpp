@@ -1,0 +1,119 @@
+// Pixels per second of rotation: a 64 x 64 sprite turned by 30 degrees (341 of 4096),
+// counted in source pixels and in target pixels written, beside the unrotated plot.
+
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+#include <random>
+#include <vector>
+
+#include "engine/memory/memory.h"
+#include "engine/palette/palette.h"
+#include "engine/portals/portals.h"
+#include "engine/sprites/plot.h"
+#include "engine/sprites/rotate.h"
+#include "engine/sprites/sprites.h"
+#include "tools/datawriters/sprite_writer.h"
+
+namespace {
+
+using datawriters::SpriteColour;
+
+constexpr int32_t kSide = 64;
+constexpr int64_t kPixels = kSide * kSide;
+constexpr int32_t kThirtyDegrees = 341;
+
+struct Scene {
+    int32_t raw = -1, st2 = -1, target = -1, picture = -1;
+    int64_t covered = 0;   // target pixels one rotated plot writes
+
+    Scene()
+    {
+        Mem_Init(1 << 24);
+        Portal_Init();
+        Palette_Init(kPaletteSlots);
+        Sprite_Init();
+        Sprite_SetShade(128);
+        target = Portal_Create(640, 480, 640, 480, 0, 0, 2, 0);
+        Portal_Select(target);
+        std::mt19937 rng(9);
+        std::vector<uint16_t> opaque(kPixels);
+        for (auto& v : opaque)
+            v = static_cast<uint16_t>(rng() | 1);
+        datawriters::SpriteFrame f;
+        f.width = f.height = kSide;
+        f.pixels = opaque;
+        raw = Add(datawriters::SpriteFile({f}));
+        f.st2 = true;
+        st2 = Add(datawriters::SpriteFile({f}));
+        picture = Portal_Create(kSide, kSide, kSide, kSide, 0, 0, 2, 0);
+        std::memcpy(Portal_PixelBase(*Portal_GetInfo(picture)), opaque.data(), kPixels * 2);
+        Portal_Clear(0);
+        Sprite_DirectRotated(200, 200, kThirtyDegrees, 100, raw, PLOT_COPY);
+        const auto* p = reinterpret_cast<const uint16_t*>(Portal_PixelBase(*Portal_GetInfo(target)));
+        for (int64_t i = 0; i < 640 * 480; ++i)
+            covered += p[i] != 0;
+    }
+    static int32_t Add(const std::vector<uint8_t>& file)
+    {
+        const auto image = datawriters::SpriteImage(file);
+        const MemHandle block = Mem_Alloc(static_cast<int32_t>(image.size()));
+        std::memcpy(Mem_GetAddress(block), image.data(), image.size());
+        return Sprite_Register("bench", block);
+    }
+};
+
+Scene& TheScene()
+{
+    static Scene scene;
+    return scene;
+}
+
+void Rotated(benchmark::State& state, int32_t Scene::*sprite, uint32_t mode, int32_t angle)
+{
+    Scene& s = TheScene();
+    int32_t x = 0;
+    for (auto _ : state) {
+        Sprite_DirectRotated(200 + x, 200, angle, 100, s.*sprite, mode);
+        x = (x + 1) & 15;
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * kPixels);
+    state.counters["written/s"] =
+        benchmark::Counter(static_cast<double>(state.iterations() * s.covered), benchmark::Counter::kIsRate);
+}
+
+void BM_Rotate30RawCopy(benchmark::State& state) { Rotated(state, &Scene::raw, PLOT_COPY, kThirtyDegrees); }
+BENCHMARK(BM_Rotate30RawCopy);
+void BM_Rotate30RawKey(benchmark::State& state) { Rotated(state, &Scene::raw, PLOT_KEY, kThirtyDegrees); }
+BENCHMARK(BM_Rotate30RawKey);
+void BM_Rotate30RawAdd(benchmark::State& state) { Rotated(state, &Scene::raw, PLOT_ADD, kThirtyDegrees); }
+BENCHMARK(BM_Rotate30RawAdd);
+void BM_Rotate30St2Key(benchmark::State& state) { Rotated(state, &Scene::st2, PLOT_KEY, kThirtyDegrees); }
+BENCHMARK(BM_Rotate30St2Key);
+void BM_Rotate0RawCopy(benchmark::State& state) { Rotated(state, &Scene::raw, PLOT_COPY, 0); }
+BENCHMARK(BM_Rotate0RawCopy);
+
+void BM_UnrotatedRawCopy(benchmark::State& state)
+{
+    Scene& s = TheScene();
+    for (auto _ : state) {
+        Sprite_Direct(200, 200, s.raw, PLOT_COPY);
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * kPixels);
+}
+BENCHMARK(BM_UnrotatedRawCopy);
+
+void BM_PortalRotatedCopy30(benchmark::State& state)
+{
+    Scene& s = TheScene();
+    for (auto _ : state) {
+        Portal_RotatedCopy(s.picture, s.target, 200, 200, 1, 100, kThirtyDegrees, 32, 32);
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * kPixels);
+}
+BENCHMARK(BM_PortalRotatedCopy30);
+
+}  // namespace

@@ -1,0 +1,379 @@
+// The rotation scan converter and the sprite paths through it.
+//
+// The four corners of the rotated, scaled picture are traced edge by edge into the
+// span tables (16.16 steps along the edges), then each target row is filled from its
+// span start to its span end with 24.8 source steps. Every coordinate is carried in
+// 64 bits, so pictures placed far off the portal, or scaled hugely, clip instead of
+// wrapping around; only the rows and columns inside the target are visited.
+
+#include "engine/sprites/rotate.h"
+
+#include <algorithm>
+#include <cstring>
+#include <limits>
+
+#include "engine/memory/memory.h"
+#include "engine/portals/portals.h"
+#include "engine/sprites/image.h"
+#include "engine/sprites/plot.h"
+#include "engine/sprites/sprites.h"
+#include "game/generic/sintable.h"
+
+RotateSpanTable RotateSpanStart;
+RotateSpanTable RotateSpanEnd;
+std::array<int32_t, kRotateMaxSide + 1> RotateRowStart{};
+
+namespace {
+
+using sprite_image::U32;
+
+// Corner offsets (after scaling) beyond this many pixels are not drawn: it keeps every
+// product of the converter inside 64 bits.
+constexpr int64_t kRotateFar = int64_t{1} << 40;
+
+// Wrapping arithmetic for the public tracers, whose inputs are not trusted.
+int64_t StepAt(int64_t start, int64_t k, int64_t step)
+{
+    return static_cast<int64_t>(static_cast<uint64_t>(start) + static_cast<uint64_t>(k) * static_cast<uint64_t>(step));
+}
+
+void Trace(RotateSpanTable& table, int64_t firstRow, int64_t rows, int64_t x, int64_t xStep, int64_t u, int64_t uStep,
+           int64_t v, int64_t vStep, int64_t lowRow, int64_t highRow)
+{
+    if (rows <= 0 || firstRow > std::numeric_limits<int64_t>::max() - rows)
+        return;
+    highRow = std::min(highRow, lowRow > std::numeric_limits<int64_t>::max() - kRotateSpanRows
+                                    ? std::numeric_limits<int64_t>::max()
+                                    : lowRow + kRotateSpanRows);
+    const int64_t from = std::max(firstRow, lowRow);
+    const int64_t to = std::min(firstRow + rows, highRow);
+    for (int64_t row = from; row < to; ++row) {
+        const int64_t k = row - firstRow;
+        const auto i = static_cast<size_t>(row - lowRow);
+        table.x[i] = StepAt(x, k, xStep) >> 16;
+        table.u[i] = static_cast<int32_t>(StepAt(u, k, uStep) >> 16);
+        table.v[i] = static_cast<int32_t>(StepAt(v, k, vStep) >> 16);
+    }
+}
+
+struct RotateSource {
+    const uint8_t* pixels;   // width x height RGB565 words, rows width apart
+    int32_t width;
+    int32_t height;
+    int64_t originX;         // the point that lands on (x, y), inside the picture
+    int64_t originY;
+    bool mirror;
+};
+
+struct RotateTarget {
+    uint8_t* base;
+    int32_t width;
+    int32_t height;
+};
+
+inline int32_t Red(uint16_t p) { return p >> 11; }
+inline int32_t Green(uint16_t p) { return (p >> 5) & 63; }
+inline int32_t Blue(uint16_t p) { return p & 31; }
+inline uint16_t Rgb(int32_t r, int32_t g, int32_t b)
+{
+    return static_cast<uint16_t>(r << 11 | g << 5 | b);
+}
+
+enum Rule { kRuleCopy, kRuleKey, kRuleAdd, kRuleSub };
+
+template <Rule R>
+void Span(const uint8_t* source, uint8_t* target, int64_t count, int32_t u, int32_t v, int32_t du, int32_t dv,
+          const int32_t* shade)
+{
+    for (; count > 0; --count, target += 2, u += du, v += dv) {
+        const uint16_t s =
+            Pixel_Load(source + 2 * static_cast<size_t>(RotateRowStart[static_cast<size_t>(v >> 8)] + (u >> 8)));
+        if constexpr (R == kRuleCopy) {
+            Pixel_Store(target, s);
+        } else {
+            if (s == 0)
+                continue;
+            if constexpr (R == kRuleKey) {
+                Pixel_Store(target, s);
+            } else {
+                const uint16_t d = Pixel_Load(target);
+                if constexpr (R == kRuleAdd)
+                    Pixel_Store(target, Rgb(std::min(31, Red(d) + shade[Red(s)]), std::min(63, Green(d) + shade[Green(s)]),
+                                            std::min(31, Blue(d) + shade[Blue(s)])));
+                else
+                    Pixel_Store(target, Rgb(std::max(0, Red(d) - shade[Red(s)]), std::max(0, Green(d) - shade[Green(s)]),
+                                            std::max(0, Blue(d) - shade[Blue(s)])));
+            }
+        }
+    }
+}
+
+using SpanFn = void (*)(const uint8_t*, uint8_t*, int64_t, int32_t, int32_t, int32_t, int32_t, const int32_t*);
+
+SpanFn SpanFor(uint32_t mode)
+{
+    switch (mode & 0xFF) {
+    case 2: return &Span<kRuleKey>;
+    case 3: return &Span<kRuleAdd>;
+    case 4: return &Span<kRuleSub>;
+    default: return &Span<kRuleCopy>;
+    }
+}
+
+struct Corner {
+    int64_t x, y;
+    int32_t u, v;
+};
+
+void Rotate(const RotateSource& src, const RotateTarget& target, int64_t x, int64_t y, int32_t angle, int64_t scale,
+            uint32_t mode)
+{
+    const int32_t w = src.width, h = src.height;
+    if (w <= 0 || h <= 0 || w > kRotateMaxSide || h > kRotateMaxSide)
+        return;
+    const auto a = static_cast<uint32_t>(angle);
+    const int64_t sine = SinTable[a & 4095];
+    const int64_t cosine = SinTable[(a + 1024) & 4095];
+
+    // Corner offsets from the origin and the source pixel each carries.
+    const int64_t ox = src.originX, oy = src.originY;
+    std::array<Corner, 4> c = src.mirror ? std::array<Corner, 4>{{{ox - w, -oy, w - 1, 0},
+                                                                  {ox, -oy, 0, 0},
+                                                                  {ox, h - oy, 0, h - 1},
+                                                                  {ox - w, h - oy, w - 1, h - 1}}}
+                                         : std::array<Corner, 4>{{{-ox, -oy, 0, 0},
+                                                                  {w - ox, -oy, w - 1, 0},
+                                                                  {w - ox, h - oy, w - 1, h - 1},
+                                                                  {-ox, h - oy, 0, h - 1}}};
+    for (Corner& k : c) {
+        const int64_t sx = k.x * scale / 100, sy = k.y * scale / 100;
+        if (sx > kRotateFar || sx < -kRotateFar || sy > kRotateFar || sy < -kRotateFar)
+            return;
+        k.x = x + ((sx * cosine - sy * sine) >> 12);
+        k.y = y + ((sy * cosine + sx * sine) >> 12);
+    }
+
+    for (int32_t r = 0; r < h; ++r)
+        RotateRowStart[static_cast<size_t>(r)] = r * w;
+    RotateRowStart[static_cast<size_t>(h)] = (h - 1) * w;
+
+    int64_t top = c[0].y, bottom = c[0].y;
+    for (const Corner& k : c) {
+        top = std::min(top, k.y);
+        bottom = std::max(bottom, k.y);
+    }
+    const int64_t firstRow = std::max<int64_t>(top, 0);
+    const int64_t endRow = std::min<int64_t>(bottom, target.height);
+
+    const SpanFn span = SpanFor(mode);
+    const int32_t* shade = ShadeTable[static_cast<size_t>(std::clamp(SpriteShadeLevel, 0, 255))].data();
+
+    // Targets taller than the span tables are drawn in bands of rows.
+    for (int64_t band = firstRow; band < endRow; band += kRotateSpanRows) {
+        const int64_t bandEnd = std::min(band + kRotateSpanRows, endRow);
+        // A row that no edge reaches (slivers whose rounded corners cross) stays empty.
+        for (int64_t r = band; r < bandEnd; ++r) {
+            const auto i = static_cast<size_t>(r - band);
+            RotateSpanStart.x[i] = RotateSpanEnd.x[i] = 0;
+            RotateSpanStart.u[i] = RotateSpanEnd.u[i] = RotateSpanStart.v[i] = RotateSpanEnd.v[i] = 0;
+        }
+        for (size_t e = 0; e < 4; ++e) {
+            const Corner& p = c[e];
+            const Corner& q = c[(e + 1) & 3];
+            if (q.y > p.y) {
+                const int64_t n = q.y - p.y;
+                Sprite_TraceSpanEnds(p.y, n, p.x << 16, ((q.x - p.x) << 16) / n, int64_t{p.u} << 16,
+                                     (int64_t{q.u - p.u} << 16) / n, int64_t{p.v} << 16, (int64_t{q.v - p.v} << 16) / n,
+                                     band, bandEnd);
+            } else {
+                const int64_t n = p.y == q.y ? 1 : p.y - q.y;
+                Sprite_TraceSpanStarts(q.y, n, q.x << 16, ((p.x - q.x) << 16) / n, int64_t{q.u} << 16,
+                                       (int64_t{p.u - q.u} << 16) / n, int64_t{q.v} << 16,
+                                       (int64_t{p.v - q.v} << 16) / n, band, bandEnd);
+            }
+        }
+        for (int64_t r = band; r < bandEnd; ++r) {
+            const auto i = static_cast<size_t>(r - band);
+            const int64_t xs = RotateSpanStart.x[i], xe = RotateSpanEnd.x[i];
+            const int64_t x0 = std::max<int64_t>(xs, 0), x1 = std::min<int64_t>(xe, target.width);
+            if (x0 >= x1)
+                continue;
+            // The source stays between the span's two ends, which are kept inside the picture.
+            const int64_t us = std::clamp(RotateSpanStart.u[i], 0, w - 1), ue = std::clamp(RotateSpanEnd.u[i], 0, w - 1);
+            const int64_t vs = std::clamp(RotateSpanStart.v[i], 0, h - 1), ve = std::clamp(RotateSpanEnd.v[i], 0, h - 1);
+            const int64_t width = xe == xs ? 1 : xe - xs;
+            const int64_t du = ((ue - us) << 8) / width, dv = ((ve - vs) << 8) / width;
+            const int64_t u = (us << 8) + (x0 - xs) * du, v = (vs << 8) + (x0 - xs) * dv;
+            span(src.pixels, target.base + (r * target.width + x0) * 2, x1 - x0, static_cast<int32_t>(u),
+                 static_cast<int32_t>(v), static_cast<int32_t>(du), static_cast<int32_t>(dv), shade);
+        }
+    }
+}
+
+// A 16-bit portal whose block holds its width x height words.
+bool TargetOf(int32_t portal, RotateTarget& t)
+{
+    const Portal* p = Portal_Active(portal);
+    if (!p || p->bytesPerPixel != 2 || p->width <= 0 || p->height <= 0)
+        return false;
+    t.base = Portal_PixelBase(*p);
+    t.width = p->width;
+    t.height = p->height;
+    return t.base && int64_t{p->width} * p->height * 2 <= Portal_PixelBytes(*p);
+}
+
+// The image of a used sprite entry and its block size; null otherwise (no report).
+const uint8_t* SpriteImageOf(int32_t sprite, int64_t& size)
+{
+    size = 0;
+    if (sprite < 0 || sprite >= kSpriteListSize)
+        return nullptr;
+    const SpriteListEntry& e = SpriteList[static_cast<size_t>(sprite)];
+    if (e.count < 0 || e.block < 0 || e.block >= kMemHandles)
+        return nullptr;
+    const MemHandleEntry& m = MemHandles[static_cast<size_t>(e.block)];
+    if (m.state != MEM_USED)
+        return nullptr;
+    size = m.size;
+    return m.address;
+}
+
+// A frame of a sprite with its image chunk; false when either is missing.
+bool FrameChunk(int32_t sprite, int32_t frame, const uint8_t*& record, int64_t& recordSize, const uint8_t*& chunk,
+                int64_t& chunkSize)
+{
+    int64_t size = 0;
+    const uint8_t* image = SpriteImageOf(sprite, size);
+    record = image ? sprite_image::Frame(image, size, frame, recordSize) : nullptr;
+    chunk = record ? sprite_image::ImageChunk(record, recordSize, chunkSize) : nullptr;
+    return chunk != nullptr;
+}
+
+bool Fits(int64_t v)
+{
+    return v >= std::numeric_limits<int32_t>::min() && v <= std::numeric_limits<int32_t>::max();
+}
+
+}  // namespace
+
+void Sprite_TraceSpanEnds(int64_t firstRow, int64_t n, int64_t x, int64_t xStep, int64_t u, int64_t uStep, int64_t v,
+                          int64_t vStep, int64_t lowRow, int64_t highRow)
+{
+    Trace(RotateSpanEnd, firstRow, n, x, xStep, u, uStep, v, vStep, lowRow, highRow);
+}
+
+void Sprite_TraceSpanStarts(int64_t firstRow, int64_t n, int64_t x, int64_t xStep, int64_t u, int64_t uStep,
+                            int64_t v, int64_t vStep, int64_t lowRow, int64_t highRow)
+{
+    if (n >= 0 && n < std::numeric_limits<int64_t>::max())
+        Trace(RotateSpanStart, firstRow, n + 1, x, xStep, u, uStep, v, vStep, lowRow, highRow);
+}
+
+void Sprite_PlotRotated(int32_t x, int32_t y, int32_t angle, int32_t scale, int32_t sprite, int32_t frame,
+                        uint32_t mode)
+{
+    const uint8_t *record = nullptr, *chunk = nullptr;
+    int64_t recordSize = 0, chunkSize = 0;
+    if (!FrameChunk(sprite, frame, record, recordSize, chunk, chunkSize))
+        return;
+    // The converter reads 16-bit pixels by index: only whole RAW RGB565 pictures qualify.
+    if (U32(chunk) != Sprite_Tag("RAW ") || Plot_CheckImage(chunk, chunkSize) != 0 ||
+        U32(chunk + kImageColourAt) != Sprite_Tag("64K "))
+        return;
+    // Each frame's own size: frames of one sprite need not share it.
+    const auto w = static_cast<int32_t>(U32(chunk + kImageWidthAt));
+    const auto h = static_cast<int32_t>(U32(chunk + kImageHeightAt));
+    int32_t orgX = 0, orgY = 0;
+    RotateSource src{chunk + kImageDataAt, w, h, w >> 1, h >> 1, (mode & PlotFlag_MirrorX) != 0};
+    if (sprite_image::Point(record, recordSize, Sprite_Tag("ORGN"), orgX, orgY)) {
+        src.originX = -int64_t{orgX};
+        src.originY = -int64_t{orgY};
+    }
+    RotateTarget target{};
+    if (TargetOf(CurrentPortal, target))
+        Rotate(src, target, x, y, angle, scale, mode);
+}
+
+void Sprite_DirectRotatedFrame(int32_t x, int32_t y, int32_t angle, int32_t scale, int32_t sprite, int32_t frame,
+                               uint32_t mode)
+{
+    const uint8_t *record = nullptr, *chunk = nullptr;
+    int64_t recordSize = 0, chunkSize = 0;
+    if (!FrameChunk(sprite, frame, record, recordSize, chunk, chunkSize))
+        return;
+    if (U32(chunk) == Sprite_Tag("RAW ")) {
+        Sprite_PlotRotated(x, y, angle, scale, sprite, frame, mode);
+        return;
+    }
+    if (U32(chunk) != Sprite_Tag("ST2 ") || chunkSize < kImageDataAt)
+        return;
+    // Span-packed frames are unpacked into a RAW copy first: the converter reads pixels
+    // by index. The copy has this frame's size and origin.
+    const uint32_t w = U32(chunk + kImageWidthAt), h = U32(chunk + kImageHeightAt);
+    if (w == 0 || h == 0 || w > kRotateMaxSide || h > kRotateMaxSide)
+        return;
+    int32_t orgX = 0, orgY = 0;
+    sprite_image::Point(record, recordSize, Sprite_Tag("ORGN"), orgX, orgY);
+
+    const int32_t saved = CurrentPortal;
+    const int32_t scratch =
+        Portal_Create(static_cast<int32_t>(w), static_cast<int32_t>(h), static_cast<int32_t>(w), static_cast<int32_t>(h),
+                      0, 0, 2, 0);
+    if (scratch < 0)
+        return;
+    Portal_Select(scratch);
+    // Skipped pixels of the spans become colour 0 rather than whatever the block held.
+    Portal_Clear(0);
+    Sprite_DirectFrame(0, 0, sprite, frame, PLOT_COPY | PlotFlag_IgnoreOrigin);
+    const int32_t copy = Sprite_CreateRaw(0, 0, static_cast<int32_t>(w), static_cast<int32_t>(h));
+    if (copy >= 0) {
+        const MemHandle origin = Mem_Alloc(16);
+        if (uint8_t* p = origin >= 0 ? Mem_GetAddress(origin) : nullptr) {
+            const uint32_t words[4] = {Sprite_Tag("ORGN"), 8, static_cast<uint32_t>(orgX), static_cast<uint32_t>(orgY)};
+            std::memcpy(p, words, sizeof words);
+            Sprite_AppendChunk(copy, origin);
+            Mem_Free(origin);
+        }
+    }
+    CurrentPortal = saved;
+    if (copy >= 0) {
+        Sprite_PlotRotated(x, y, angle, scale, copy, 0, mode);
+        Sprite_Remove(copy);
+    }
+    Portal_Destroy(scratch);
+}
+
+void Sprite_DirectRotated(int32_t x, int32_t y, int32_t angle, int32_t scale, int32_t sprite, uint32_t mode)
+{
+    Sprite_DirectRotatedFrame(x, y, angle, scale, sprite, 0, mode);
+}
+
+void Sprite_DirectRotatedToWidth(int32_t x, int32_t y, int32_t angle, int32_t width, int32_t sprite, uint32_t mode)
+{
+    const int64_t w = Sprite_GetWidth(sprite);
+    if (width == 0 || w <= 0)
+        return;
+    const int64_t scale = ((int64_t{width} * 65536 / w) * 100) >> 16;
+    if (scale == 0 || !Fits(scale))
+        return;
+    const int64_t h = Sprite_GetHeight(sprite);
+    const int64_t cx = int64_t{x} + width / 2;
+    const int64_t cy = int64_t{y} + (h * scale / 100) / 2;
+    if (Fits(cx) && Fits(cy))
+        Sprite_DirectRotated(static_cast<int32_t>(cx), static_cast<int32_t>(cy), angle, static_cast<int32_t>(scale),
+                             sprite, mode);
+}
+
+void Sprite_RotatePortal(int32_t source, int32_t x, int32_t y, int32_t angle, int32_t scale, int32_t target,
+                         uint32_t mode, int32_t centreX, int32_t centreY, int32_t kind)
+{
+    if (kind < 0 || kind > 2)
+        return;
+    RotateTarget from{}, to{};
+    // The target portal given is both the one written and the one whose size bounds the
+    // drawing.
+    if (!TargetOf(source, from) || !TargetOf(target, to))
+        return;
+    const RotateSource src{from.base, from.width, from.height, centreX, centreY, kind != 0};
+    Rotate(src, to, x, y, kind == 2 ? static_cast<int32_t>(static_cast<uint32_t>(angle) + 2048u) : angle, scale, mode);
+}
