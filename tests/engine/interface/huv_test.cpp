@@ -193,10 +193,14 @@ std::vector<uint8_t> Named(const std::string& directory, const std::string& spri
 }
 std::vector<uint8_t> Unterminated()
 {
-    std::vector<uint8_t> b = {'H', 'U', 'V', ' '};
-    b.resize(16, 0);
-    datawriters::PutU32(b, 0);
-    b.insert(b.end(), {'g', 'f', 'x', 'x'});   // the directory runs off the end
+    // Header with no groups, then a directory that runs off the end.
+    std::vector<uint8_t> b(24, 0);
+    const std::string text = "HUV ";
+    const std::string directory = "gfxx";
+    for (size_t i = 0; i < 4; ++i) {
+        b[i] = static_cast<uint8_t>(text[i]);
+        b[20 + i] = static_cast<uint8_t>(directory[i]);
+    }
     return b;
 }
 
