@@ -6,6 +6,7 @@
 #include "engine/file/file.h"
 #include "engine/file/image.h"
 #include "engine/flic/flic.h"
+#include "engine/interface/gui.h"
 #include "engine/memory/memory.h"
 #include "engine/palette/palette.h"
 #include "engine/portals/portals.h"
@@ -23,6 +24,8 @@ int32_t System_Init(int32_t)
     File_ResetTable();
     Sprite_Init();
     AnimSet_Init();
+    // Groups, buttons and list items live in blocks that Mem_FreeAll has just taken.
+    GUI_Init();
     Text_Init();
     Flic_Init();
     Sound_Reset();

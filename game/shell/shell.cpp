@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include "engine/error/error.h"
+#include "engine/interface/gui.h"
 #include "engine/keys/keys.h"
 #include "engine/memory/memory.h"
 #include "engine/mouse/mouse.h"
@@ -102,7 +103,7 @@ void Shell_Startup()
     ShellStart.mouse = Mouse_ResetState();
     Mouse_FlagOn();
     Sprite_Init();
-    // GUI_Init joins here with the interface toolkit.
+    GUI_Init();
     // The game folder is the current one until the shell's paths land.
     Sound_InitSystem(".\\hmiset.cfg");
     ShellStart.sound = Sound_OpenDigital(".\\");

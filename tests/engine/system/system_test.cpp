@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/error/error.h"
+#include "engine/interface/gui.h"
 #include "engine/memory/memory.h"
 #include "engine/palette/palette.h"
 #include "engine/portals/portals.h"
@@ -43,6 +44,25 @@ TEST(System, InitAndCloseLeaveNothingAllocated)
     EXPECT_EQ(Portals[0].active, 0);
     EXPECT_EQ(PaletteCount, -1);
     EXPECT_EQ(MemWorkspace.free, MemWorkspace.size);
+    Mem_Close();
+}
+
+TEST(System, InitForgetsTheToolkitWhoseBlocksItFreed)
+{
+    ASSERT_NE(Mem_Init(1 << 17), nullptr);
+    System_Init(0);
+    const int32_t key = GUI_CreateGroup(GUI_RADIO);
+    ASSERT_EQ(key, 0);
+    const int32_t window = GUI_CreateWindow(0, 0, 4, 4, kWindowNoFrame);
+    ASSERT_EQ(GUI_AddListItem(window, "item"), 0);
+    System_Close(0);
+    System_Init(0);
+    EXPECT_EQ(GUI_GroupIndex(key), -1);
+    EXPECT_EQ(GuiState.highWater, 0);
+    EXPECT_EQ(GUI_TopWindow(), -1);
+    EXPECT_EQ(ListWindows[static_cast<size_t>(window)].firstItem, -1);
+    EXPECT_EQ(GuiState.ready, 1);
+    System_Close(0);
     Mem_Close();
 }
 

@@ -1,0 +1,108 @@
+// One frame of a toolkit screen: hit-testing a group of masked buttons, drawing it,
+// and the pointer step and drawing of a framed list window of 200 items.
+
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "engine/interface/gui.h"
+#include "engine/memory/memory.h"
+#include "engine/portals/portals.h"
+#include "engine/sprites/sprites.h"
+#include "engine/text/text.h"
+#include "tools/datawriters/sprite_writer.h"
+
+namespace {
+
+int32_t Box(int32_t w, int32_t h, uint16_t value)
+{
+    datawriters::SpriteFrame f;
+    f.width = w;
+    f.height = h;
+    f.pixels.assign(static_cast<size_t>(w * h), value);
+    f.pixels[0] = 0;   // a hole, so the masks matter
+    const auto image = datawriters::SpriteImage(datawriters::SpriteFile({f}));
+    const MemHandle block = Mem_Alloc(static_cast<int32_t>(image.size()));
+    std::memcpy(Mem_GetAddress(block), image.data(), image.size());
+    return Sprite_RegisterBlock(block);
+}
+
+struct Screen {
+    int32_t key = -1;
+    int32_t window = -1;
+    Screen()
+    {
+        Mem_Init(1 << 24);
+        Portal_Init();
+        Sprite_Init();
+        Text_Init();
+        Text_SetFont(0);
+        Text_PrintMode = 2;
+        GUI_Init();
+        Portal_Select(Portal_Create(640, 480, 640, 480, 0, 0, 2, 0));
+        const int32_t normal = Box(48, 24, 0x1111);
+        const int32_t selected = Box(48, 24, 0x2222);
+        key = GUI_CreateGroup(GUI_RADIO);
+        for (int32_t i = 0; i < 16; ++i) {
+            const int32_t id = GUI_AddButton(key, (i % 4) * 50, (i / 4) * 26, normal);
+            GUI_SetButtonSelectedSprite(key, id, selected);
+            GUI_BuildHitMasks(key, id);
+        }
+        GUI_EnableGroup(key);
+        std::vector<int32_t> frame(11);
+        for (auto& s : frame)
+            s = Box(10, 10, 0x3333);
+        window = GUI_CreateWindow(220, 20, 30, 20, frame.data());
+        GUI_SetWindowTitle(window, 14, 0xF800, 0x001F, "Files");
+        for (int32_t i = 0; i < 200; ++i)
+            GUI_AddListItem(window, ("file number " + std::to_string(i) + ".dat").c_str());
+    }
+};
+
+Screen& TheScreen()
+{
+    static Screen screen;
+    return screen;
+}
+
+void BM_CheckGroup(benchmark::State& state)
+{
+    Screen& s = TheScreen();
+    int32_t frame = 0;
+    for (auto _ : state) {
+        ++frame;
+        benchmark::DoNotOptimize(GUI_CheckGroup(s.key, (frame * 7) % 200, (frame * 3) % 104, frame & 1));
+    }
+}
+BENCHMARK(BM_CheckGroup);
+
+void BM_ShowGroup(benchmark::State& state)
+{
+    Screen& s = TheScreen();
+    for (auto _ : state)
+        GUI_ShowGroup(s.key);
+}
+BENCHMARK(BM_ShowGroup);
+
+void BM_WindowInput(benchmark::State& state)
+{
+    TheScreen();
+    int32_t frame = 0, out = -1;
+    for (auto _ : state) {
+        ++frame;
+        benchmark::DoNotOptimize(GUI_WindowInput(&out, 230 + frame % 200, 40 + frame % 250, (frame / 5) & 1));
+    }
+}
+BENCHMARK(BM_WindowInput);
+
+void BM_DrawWindows(benchmark::State& state)
+{
+    TheScreen();
+    for (auto _ : state)
+        GUI_DrawWindows();
+}
+BENCHMARK(BM_DrawWindows);
+
+}  // namespace

@@ -1,0 +1,109 @@
+#pragma once
+// A workspace, portals, sprites, the built-in font and a fresh toolkit over a
+// temporary data folder, with helpers to write sprite files into it.
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "engine/interface/gui.h"
+#include "engine/keys/keys.h"
+#include "engine/memory/memory.h"
+#include "engine/portals/portals.h"
+#include "engine/sprites/sprites.h"
+#include "engine/text/text.h"
+#include "engine/yrl/hostpath.h"
+#include "tools/datawriters/sprite_writer.h"
+
+namespace guitest {
+
+class GuiFixture : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        std::string pattern = (std::filesystem::temp_directory_path() / "tavrosk-gui-XXXXXX").string();
+        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+        root_ = pattern;
+        YRL_ClearDataFolders();
+        ASSERT_EQ(YRL_AddDataFolder(root_.c_str()), 0);
+        ASSERT_NE(Mem_Init(1 << 22), nullptr);
+        Portal_Init();
+        Sprite_Init();
+        Text_Init();
+        Text_SetFont(0);
+        Text_PrintMode = 2;
+        ReleaseKeys();
+        GUI_SetWindowSprites(nullptr);
+        GUI_Init();
+    }
+    void TearDown() override
+    {
+        ReleaseKeys();
+        GUI_CloseAllWindows();
+        Text_FreeAllFonts();
+        Sprite_RemoveAll();
+        Portal_DestroyAll();
+        Mem_Close();
+        YRL_ClearDataFolders();
+        std::error_code ec;
+        std::filesystem::remove_all(root_, ec);
+    }
+    static void ReleaseKeys()
+    {
+        for (auto& k : KeyState)
+            k.store(0);
+    }
+    void Put(const std::string& name, const std::vector<uint8_t>& bytes) const
+    {
+        const std::filesystem::path path = root_ / name;
+        std::filesystem::create_directories(path.parent_path());
+        std::ofstream(path, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    }
+    // A one-frame RGB565 sprite file of w × h pixels of `value` (with an origin when given).
+    static std::vector<uint8_t> BoxSprite(int32_t w, int32_t h, uint16_t value, int32_t ox = 0, int32_t oy = 0)
+    {
+        datawriters::SpriteFrame f;
+        f.width = w;
+        f.height = h;
+        f.pixels.assign(static_cast<size_t>(w * h), value);
+        if (ox || oy)
+            f.points = {{"ORGN", ox, oy}};
+        return datawriters::SpriteFile({f});
+    }
+    int32_t LoadBox(const std::string& name, int32_t w, int32_t h, uint16_t value, int32_t ox = 0, int32_t oy = 0)
+    {
+        Put(name + ".SPR", BoxSprite(w, h, value, ox, oy));
+        return Sprite_Load((name + ".SPR").c_str());
+    }
+    // A current portal of w × h pixels cleared to `clear`.
+    static int32_t Canvas(int32_t w, int32_t h, uint16_t clear = 0)
+    {
+        const int32_t p = Portal_Create(w, h, w, h, 0, 0, 2, 0);
+        Portal_Select(p);
+        Portal_Clear(clear);
+        return p;
+    }
+    // Blocks of the workspace in use.
+    static int32_t UsedBlocks()
+    {
+        int32_t n = 0;
+        for (const auto& e : MemHandles)
+            n += e.state == MEM_USED ? 1 : 0;
+        return n;
+    }
+    static uint16_t At(int32_t x, int32_t y)
+    {
+        const Portal& p = Portals[static_cast<size_t>(CurrentPortal)];
+        return Pixel_Load(Mem_GetAddress(p.pixels) + y * p.stride + x * 2);
+    }
+
+    std::filesystem::path root_;
+};
+
+}  // namespace guitest
