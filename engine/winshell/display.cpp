@@ -5,6 +5,8 @@
 #include "engine/winshell/winshell.h"
 #include "platform/platform.h"
 
+std::atomic<uint8_t*> Screen_SurfaceBits{nullptr};
+
 namespace {
 
 platform::Window& TheWindow()
@@ -219,12 +221,14 @@ void CopyScreen(const uint8_t* source, uint8_t* destination, int32_t sourcePitch
     WinDisplay.copyBytes = WinDisplay.backBytes;
     if (WinDisplay.surface.size() < WinDisplay.backBuffer.size())
         return;
+    Screen_SurfaceBits = WinDisplay.surface.data();
     if (table)
         DDraw_CopyRowsRemap(source, destination, sourcePitch, destinationPitch, WinDisplay.width, WinDisplay.height,
                             table);
     else
         DDraw_CopyRows(source, destination, sourcePitch, destinationPitch, WinDisplay.copyWidth * WinDisplay.copyBytes,
                        WinDisplay.copyHeight);
+    Screen_SurfaceBits = nullptr;
 }
 
 }  // namespace

@@ -115,6 +115,8 @@ extern WinDisplayRecord WinDisplay;
 extern std::array<WinPaletteEntry, 256> GamePalette;
 // The main window, null until Win_Main has opened it.
 extern platform::Window* MainWindow;
+// The full-screen surface's pixels while a copy holds the display lock; null otherwise.
+extern std::atomic<uint8_t*> Screen_SurfaceBits;
 // 1 when digital sound was started; written by the start-up.
 extern std::atomic<int32_t> SoundStarted;
 // 1 while the network lobby runs; written by the lobby.
