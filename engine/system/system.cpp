@@ -8,6 +8,7 @@
 #include "engine/flic/flic.h"
 #include "engine/memory/memory.h"
 #include "engine/palette/palette.h"
+#include "engine/pointer/pointer.h"
 #include "engine/portals/portals.h"
 #include "engine/sound/sound.h"
 #include "engine/sprites/sprites.h"
@@ -39,6 +40,7 @@ int32_t System_Close(int32_t)
     File_CloseAll();
     Flic_CloseAll();
     Palette_FreeAll();
+    Pointer_Stop();   // its timer event shows a portal that is about to go
     Portal_DestroyAll();
     Text_FreeAllFonts();
     Sprite_RemoveAll();
