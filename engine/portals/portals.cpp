@@ -104,7 +104,7 @@ inline bool Apart(const uint8_t* a, const uint8_t* b, int32_t bytes)
 // The row loop of one mode and orientation. Mirror reads each source row from its
 // right end; flip reads the source rows from the bottom up.
 template <int Mode, bool Mirror, bool Flip>
-void CopyLoop(const CopyJob& j)
+void Portal_CopyLoop(const CopyJob& j)
 {
     if constexpr (Mode == 1 && !Mirror && !Flip) {
         // Whole rows of two portals of the same width lie end to end: one move.
@@ -161,8 +161,8 @@ template <int Mode>
 constexpr std::array<LoopFn, 4> Orientations()
 {
     if constexpr (Mode >= 1 && Mode <= 5)
-        return {&CopyLoop<Mode, false, false>, &CopyLoop<Mode, true, false>, &CopyLoop<Mode, false, true>,
-                &CopyLoop<Mode, true, true>};
+        return {&Portal_CopyLoop<Mode, false, false>, &Portal_CopyLoop<Mode, true, false>,
+                &Portal_CopyLoop<Mode, false, true>, &Portal_CopyLoop<Mode, true, true>};
     else
         return {nullptr, nullptr, nullptr, nullptr};
 }

@@ -18,6 +18,7 @@
 
 int32_t System_Init(int32_t)
 {
+    Pointer_Stop();   // its timer event must not outlive the blocks it shows
     Mem_FreeAll();
     Error_InitTexts();
     File_ResetTable();
