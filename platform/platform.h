@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "platform/audio.h"
+#include "platform/console.h"
 #include "platform/window.h"
 
 namespace platform {
@@ -72,6 +73,8 @@ public:
     virtual Clock& GetClock() = 0;
     virtual Window& GetWindow() = 0;
     virtual AudioDevice& GetAudio() = 0;
+    // The debug console window beside the main window.
+    virtual ConsoleWindow& GetConsole() = 0;
     // A modal message box owned by the main window; returns when dismissed.
     virtual void MessageBox(std::string_view caption, std::string_view text, MessageIcon icon) = 0;
 };

@@ -58,6 +58,12 @@ inline constexpr PixelFormat kRGB565{16, 0xF800, 0x07E0, 0x001F};
 inline constexpr PixelFormat kRGB555{16, 0x7C00, 0x03E0, 0x001F};
 inline constexpr PixelFormat kBGR24{24, 0xFF0000, 0x00FF00, 0x0000FF};
 
+// One entry of a desktop palette, with the flags the system keeps beside it.
+struct PaletteColour {
+    uint8_t red = 0, green = 0, blue = 0, flags = 0;
+    friend bool operator==(const PaletteColour&, const PaletteColour&) = default;
+};
+
 // A full-screen mode the display can show.
 struct DisplayMode {
     int width = 0, height = 0, bits = 0;
@@ -111,6 +117,12 @@ public:
     virtual bool SetFullScreen(bool on, int width, int height, int bits) = 0;
     // Layout of the full-screen surface for a game depth of `bits` (8, 16 or 24).
     virtual PixelFormat SurfaceFormat(int bits) const = 0;
+
+    // Bits per pixel of the desktop; 8 means a palettised desktop.
+    virtual int DesktopBits() const = 0;
+    // Makes the colours the desktop's palette (a palettised desktop only has one):
+    // 8-bit frames presented afterwards are shown through them.
+    virtual void RealisePalette(std::span<const PaletteColour> colours) = 0;
 
     // Safe from any thread. Confines the pointer to the client area (and centres it).
     virtual void SetCursorGrab(bool grab) = 0;

@@ -45,36 +45,81 @@ Target Current()
 
 inline bool Inside(const Target& t, int64_t x, int64_t y) { return x >= 0 && y >= 0 && x < t.width && y < t.height; }
 
-void Run(const Target& t, int32_t x, int32_t y, int32_t count, bool vertical)
+// A run of `count` pixels from (x, y), cut to the portal; false when nothing is left.
+bool ClipRun(const Target& t, int32_t& x, int32_t& y, int32_t& count, bool vertical)
 {
+    if (!t.base || count <= 0 || x < 0 || y < 0 || x >= t.width || y >= t.height)
+        return false;
+    const int32_t room = vertical ? t.height - y : t.width - x;
+    count = std::min(count, room);
+    return true;
+}
+
+// The first pixel of a run: rows are addressed by width x bytes per pixel.
+inline uint8_t* RunStart(const Target& t, int32_t x, int32_t y)
+{
+    return t.base + static_cast<int64_t>(y) * t.width * t.bpp + static_cast<int64_t>(x) * t.bpp;
+}
+
+enum class RunKind { Solid, Xor, Smooth };
+
+template <RunKind Kind>
+void Run8(int32_t x, int32_t y, int32_t count, bool vertical)
+{
+    const Target t = Current();
+    if (t.bpp != 1 || !ClipRun(t, x, y, count, vertical))
+        return;
+    const auto colour = static_cast<uint8_t>(Draw_Colour);
+    const int64_t step = vertical ? t.width : 1;
+    uint8_t* p = RunStart(t, x, y);
+    for (int32_t k = 0; k < count; ++k, p += step) {
+        if constexpr (Kind == RunKind::Solid)
+            *p = colour;
+        else
+            *p ^= colour;
+    }
+}
+
+template <RunKind Kind>
+void Run16(int32_t x, int32_t y, int32_t count, bool vertical)
+{
+    const Target t = Current();
+    if (t.bpp != 2 || !ClipRun(t, x, y, count, vertical))
+        return;
     const auto colour = static_cast<uint16_t>(Draw_Colour);
-    const int32_t pitch = t.width * t.bpp;
-    for (int32_t k = 0; k < count; ++k) {
-        const int32_t px = vertical ? x : x + k;
-        const int32_t py = vertical ? y + k : y;
-        uint8_t* p = t.base + static_cast<int64_t>(py) * pitch + static_cast<int64_t>(px) * t.bpp;
-        if (t.bpp == 1) {
-            if (Draw_Mode == DRAW_SOLID)
-                *p = static_cast<uint8_t>(colour);
-            else if (Draw_Mode == DRAW_XOR)
-                *p ^= static_cast<uint8_t>(colour);
-        } else if (t.bpp == 2) {
-            if (Draw_Mode == DRAW_SOLID) {
-                Pixel_Store(p, colour);
-            } else if (Draw_Mode == DRAW_XOR) {
-                Pixel_Store(p, static_cast<uint16_t>(Pixel_Load(p) ^ colour));
-            } else if (Draw_Mode == DRAW_SMOOTH) {
-                Pixel_Store(p, colour);
-                if (vertical) {
-                    Col_AveragePixel(px - 1, py, 228);
-                    Col_AveragePixel(px + 1, py, 78);
-                } else {
-                    Col_AveragePixel(px, py - 1, 147);
-                    Col_AveragePixel(px, py + 1, 57);
-                }
+    const int64_t step = vertical ? static_cast<int64_t>(t.width) * 2 : 2;
+    uint8_t* p = RunStart(t, x, y);
+    for (int32_t k = 0; k < count; ++k, p += step) {
+        if constexpr (Kind == RunKind::Solid) {
+            Pixel_Store(p, colour);
+        } else if constexpr (Kind == RunKind::Xor) {
+            Pixel_Store(p, static_cast<uint16_t>(Pixel_Load(p) ^ colour));
+        } else {
+            Pixel_Store(p, colour);
+            if (vertical) {
+                Col_AveragePixel(x - 1, y + k, 228);
+                Col_AveragePixel(x + 1, y + k, 78);
+            } else {
+                Col_AveragePixel(x + k, y - 1, 147);
+                Col_AveragePixel(x + k, y + 1, 57);
             }
         }
     }
+}
+
+// The run operation of the current portal's depth and the draw mode; null for none.
+using RunFn = void (*)(int32_t, int32_t, int32_t);
+RunFn RunFor(int32_t bpp, int32_t mode, bool vertical)
+{
+    if (bpp == 1) {
+        if (mode == DRAW_SOLID) return vertical ? Draw_VLineSolid8 : Draw_HLineSolid8;
+        if (mode == DRAW_XOR) return vertical ? Draw_VLineXor8 : Draw_HLineXor8;
+    } else if (bpp == 2) {
+        if (mode == DRAW_SOLID) return vertical ? Draw_VLineSolid16 : Draw_HLineSolid16;
+        if (mode == DRAW_SMOOTH) return vertical ? Draw_VLineSmooth16 : Draw_HLineSmooth16;
+        if (mode == DRAW_XOR) return vertical ? Draw_VLineXor16 : Draw_HLineXor16;
+    }
+    return nullptr;
 }
 
 // A horizontal run (vertical: x and y exchanged) clamped into the portal.
@@ -91,10 +136,13 @@ void Line(int32_t a1, int32_t b, int32_t a2, bool vertical)
     a2 = std::clamp(a2, 0, along - 1);
     const int32_t from = std::min(a1, a2);
     const int32_t count = std::max(a1, a2) - from + 1;
+    const RunFn run = RunFor(t.bpp, Draw_Mode, vertical);
+    if (!run)
+        return;
     if (vertical)
-        Run(t, b, from, count, true);
+        run(b, from, count);
     else
-        Run(t, from, b, count, false);
+        run(from, b, count);
 }
 
 inline void Point16(const Target& t, int64_t x, int64_t y, uint16_t colour)
@@ -242,20 +290,23 @@ void Draw_Box(int32_t x1, int32_t y1, int32_t x2, int32_t y2)
     Draw_VLine(x2, y1 + 1, y2 - 1);
 }
 
-void Draw_BoxFill(int32_t x1, int32_t y1, int32_t x2, int32_t y2)
+void Draw_HLineSolid8(int32_t x, int32_t y, int32_t count) { Run8<RunKind::Solid>(x, y, count, false); }
+void Draw_HLineXor8(int32_t x, int32_t y, int32_t count) { Run8<RunKind::Xor>(x, y, count, false); }
+void Draw_HLineSolid16(int32_t x, int32_t y, int32_t count) { Run16<RunKind::Solid>(x, y, count, false); }
+void Draw_HLineSmooth16(int32_t x, int32_t y, int32_t count) { Run16<RunKind::Smooth>(x, y, count, false); }
+void Draw_HLineXor16(int32_t x, int32_t y, int32_t count) { Run16<RunKind::Xor>(x, y, count, false); }
+void Draw_VLineSolid8(int32_t x, int32_t y, int32_t count) { Run8<RunKind::Solid>(x, y, count, true); }
+void Draw_VLineXor8(int32_t x, int32_t y, int32_t count) { Run8<RunKind::Xor>(x, y, count, true); }
+void Draw_VLineSolid16(int32_t x, int32_t y, int32_t count) { Run16<RunKind::Solid>(x, y, count, true); }
+void Draw_VLineSmooth16(int32_t x, int32_t y, int32_t count) { Run16<RunKind::Smooth>(x, y, count, true); }
+void Draw_VLineXor16(int32_t x, int32_t y, int32_t count) { Run16<RunKind::Xor>(x, y, count, true); }
+
+bool Draw_ClipBox(DrawBox* box)
 {
-    if (x1 == x2 || y1 == y2)
-        return;
-    if (Draw_Mode != DRAW_SOLID && Draw_Mode != DRAW_XOR && Draw_Mode != DRAW_HALVE) {
-        Error_Handler("Box Fill Mode Not Supported", 1, kModule, 115, __TIME__, __DATE__);
-        return;
-    }
     const Target t = Current();
-    if (!t.base || t.bpp != 2)
-        return;
-    // The box as a sprite rectangle, clipped to the portal.
-    int64_t x = std::min(x1, x2), y = std::min(y1, y2);
-    int64_t w = std::abs(static_cast<int64_t>(x2) - x1), h = std::abs(static_cast<int64_t>(y2) - y1);
+    if (!box || !t.base)
+        return false;
+    int64_t x = box->x, y = box->y, w = box->width, h = box->height;
     if (x < 0) {
         w += x;
         x = 0;
@@ -267,21 +318,59 @@ void Draw_BoxFill(int32_t x1, int32_t y1, int32_t x2, int32_t y2)
     w = std::min<int64_t>(w, t.width - x);
     h = std::min<int64_t>(h, t.height - y);
     if (w <= 0 || h <= 0)
+        return false;
+    *box = DrawBox{static_cast<int32_t>(x), static_cast<int32_t>(y), static_cast<int32_t>(w), static_cast<int32_t>(h)};
+    return true;
+}
+
+namespace {
+
+enum class FillKind { Solid, Xor, Shade };
+
+template <FillKind Kind>
+void BoxFill16(DrawBox box)
+{
+    const Target t = Current();
+    if (t.bpp != 2 || !Draw_ClipBox(&box))
         return;
     const auto colour = static_cast<uint16_t>(Draw_Colour);
-    for (int64_t row = 0; row < h; ++row) {
-        uint8_t* p = t.base + (y + row) * t.stride + x * 2;
-        if (Draw_Mode == DRAW_SOLID) {
-            for (int64_t i = 0; i < w; ++i)
-                Pixel_Store(p + i * 2, colour);
-        } else if (Draw_Mode == DRAW_XOR) {
-            for (int64_t i = 0; i < w; ++i)
-                Pixel_Store(p + i * 2, static_cast<uint16_t>(Pixel_Load(p + i * 2) ^ colour));
-        } else {
-            for (int64_t i = 0; i < w; ++i)
-                Pixel_Store(p + i * 2, static_cast<uint16_t>((Pixel_Load(p + i * 2) >> 1) & 0x7BCF));
+    for (int32_t row = 0; row < box.height; ++row) {
+        uint8_t* p = t.base + static_cast<int64_t>(box.y + row) * t.stride + static_cast<int64_t>(box.x) * 2;
+        for (int32_t i = 0; i < box.width; ++i, p += 2) {
+            if constexpr (Kind == FillKind::Solid)
+                Pixel_Store(p, colour);
+            else if constexpr (Kind == FillKind::Xor)
+                Pixel_Store(p, static_cast<uint16_t>(Pixel_Load(p) ^ colour));
+            else
+                Pixel_Store(p, static_cast<uint16_t>((Pixel_Load(p) >> 1) & 0x7BCF));
         }
     }
+}
+
+}  // namespace
+
+void Draw_BoxFillSolid16(const DrawBox& box) { BoxFill16<FillKind::Solid>(box); }
+void Draw_BoxFillXor16(const DrawBox& box) { BoxFill16<FillKind::Xor>(box); }
+void Draw_BoxFillShade16(const DrawBox& box) { BoxFill16<FillKind::Shade>(box); }
+
+void Draw_BoxFill(int32_t x1, int32_t y1, int32_t x2, int32_t y2)
+{
+    if (x1 == x2 || y1 == y2)
+        return;
+    if (Draw_Mode != DRAW_SOLID && Draw_Mode != DRAW_XOR && Draw_Mode != DRAW_HALVE) {
+        Error_Handler("Box Fill Mode Not Supported", 1, kModule, 115, __TIME__, __DATE__);
+        return;
+    }
+    // The box as a sprite rectangle; its size in wide arithmetic, then cut to fit.
+    const int64_t w = std::abs(static_cast<int64_t>(x2) - x1), h = std::abs(static_cast<int64_t>(y2) - y1);
+    const DrawBox box{std::min(x1, x2), std::min(y1, y2), static_cast<int32_t>(std::min<int64_t>(w, INT32_MAX)),
+                      static_cast<int32_t>(std::min<int64_t>(h, INT32_MAX))};
+    if (Draw_Mode == DRAW_SOLID)
+        Draw_BoxFillSolid16(box);
+    else if (Draw_Mode == DRAW_XOR)
+        Draw_BoxFillXor16(box);
+    else
+        Draw_BoxFillShade16(box);
 }
 
 void Draw_Circle(int32_t x, int32_t y, int32_t radius, int32_t count)

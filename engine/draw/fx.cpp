@@ -220,6 +220,11 @@ void FX_Dissolve(int32_t picture, int32_t target)
 
 void FX_AddColour(int32_t portal, int32_t x, int32_t y, int32_t width, int32_t height, int32_t colour)
 {
+    FX_AddColourRect16(portal, x, y, width, height, colour);
+}
+
+void FX_AddColourRect16(int32_t portal, int32_t x, int32_t y, int32_t width, int32_t height, int32_t colour)
+{
     Picture p;
     if (!Picture16(portal, p))
         return;

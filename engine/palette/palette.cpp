@@ -237,31 +237,53 @@ int32_t Palette_Load(const char* fileName, int32_t slot, int32_t)
         return -1;
     int32_t result = -1;
     switch (Palette_SourceOf(fileName)) {
-    case PaletteSource::PAL: {
-        const MemHandle file = Palette_ReadFile(fileName);
-        if (file < 0)
-            return -1;
-        const MemHandle block = Palette_ParsePAL({Mem_GetAddress(file), static_cast<size_t>(Mem_BlockSize(file))});
-        Mem_Free(file);
-        if (block >= 0) {
-            Fill(slot, kPaletteKind16, block);
-            result = 0;
-        }
-        break;
-    }
-    case PaletteSource::BMP:
-        result = LoadPicture(PaletteReaders.bmp, Palette_ConvertBGRX, fileName, slot);
-        break;
-    case PaletteSource::TGA:
-        result = LoadPicture(PaletteReaders.tga, Palette_ConvertBGR, fileName, slot);
-        break;
-    case PaletteSource::PCX:
-        result = LoadPicture(PaletteReaders.pcx, Palette_ConvertRGB, fileName, slot);
-        break;
-    case PaletteSource::None:
-        break;
+    case PaletteSource::PAL: result = Palette_LoadPAL(fileName, slot); break;
+    case PaletteSource::BMP: result = Palette_LoadBMP(fileName, slot); break;
+    case PaletteSource::TGA: result = Palette_LoadTGA(fileName, slot); break;
+    case PaletteSource::PCX: result = Palette_LoadPCX(fileName, slot); break;
+    case PaletteSource::None: break;
     }
     return result == 0 ? slot : -1;
+}
+
+namespace {
+
+// The steps fill only a free slot of the table.
+bool FreeSlot(int32_t slot)
+{
+    return SlotInTable(slot) && !PaletteTable[static_cast<size_t>(slot)].inUse;
+}
+
+}  // namespace
+
+int32_t Palette_LoadPAL(const char* fileName, int32_t slot)
+{
+    if (!FreeSlot(slot))
+        return -1;
+    const MemHandle file = Palette_ReadFile(fileName);
+    if (file < 0)
+        return -1;
+    const MemHandle block = Palette_ParsePAL({Mem_GetAddress(file), static_cast<size_t>(Mem_BlockSize(file))});
+    Mem_Free(file);
+    if (block < 0)
+        return -1;
+    Fill(slot, kPaletteKind16, block);
+    return 0;
+}
+
+int32_t Palette_LoadBMP(const char* fileName, int32_t slot)
+{
+    return FreeSlot(slot) ? LoadPicture(PaletteReaders.bmp, Palette_ConvertBGRX, fileName, slot) : -1;
+}
+
+int32_t Palette_LoadTGA(const char* fileName, int32_t slot)
+{
+    return FreeSlot(slot) ? LoadPicture(PaletteReaders.tga, Palette_ConvertBGR, fileName, slot) : -1;
+}
+
+int32_t Palette_LoadPCX(const char* fileName, int32_t slot)
+{
+    return FreeSlot(slot) ? LoadPicture(PaletteReaders.pcx, Palette_ConvertRGB, fileName, slot) : -1;
 }
 
 int32_t Palette_Alloc(int32_t slot, int32_t kind)

@@ -46,6 +46,12 @@ int32_t Palette_FreeAll();
 int32_t Palette_Load(const char* fileName, int32_t slot, int32_t unused);
 // Palette_Load of a palette file already in memory.
 int32_t Palette_LoadMemory(std::span<const uint8_t> file, int32_t slot);
+// The steps of Palette_Load, one per source: fill a free slot from the file; 0, or
+// -1 with the slot left free.
+int32_t Palette_LoadPAL(const char* fileName, int32_t slot);
+int32_t Palette_LoadBMP(const char* fileName, int32_t slot);
+int32_t Palette_LoadTGA(const char* fileName, int32_t slot);
+int32_t Palette_LoadPCX(const char* fileName, int32_t slot);
 int32_t Palette_Alloc(int32_t slot, int32_t kind);
 int32_t Palette_Free(int32_t slot);
 // Entry 0 of the slot's colour table (256 little-endian RGB565 words); null when the

@@ -9,6 +9,7 @@
 #include "engine/memory/memory.h"
 #include "engine/palette/palette.h"
 #include "engine/portals/portals.h"
+#include "engine/portals/wportals.h"
 #include "engine/screenmode/screenmode.h"
 #include "engine/winshell/pixels.h"
 #include "engine/winshell/winshell.h"
@@ -37,7 +38,89 @@ CopyMode ModeFor(int32_t sourceBytes, int32_t kind)
     }
 }
 
+bool NeedsPalette(CopyMode m) { return static_cast<int32_t>(m) < 4; }
+bool NeedsRemap(CopyMode m) { return m == CopyMode::Pal8ToRemap || m == CopyMode::Remap; }
+bool NeedsTable8(CopyMode m) { return m == CopyMode::Pal8ToTable8 || m == CopyMode::To332; }
+
+// Whether a width x height area of `bytes`-byte pixels at (x, y) lies inside a
+// picture of rows `pitch` bytes apart.
+bool Fits(std::span<const uint8_t> picture, int32_t pitch, int32_t x, int32_t y, int32_t width, int32_t height,
+          int32_t bytes)
+{
+    if (picture.empty() || x < 0 || y < 0 || width <= 0 || height <= 0 ||
+        static_cast<int64_t>(width) * bytes > pitch)
+        return false;
+    const int64_t end = static_cast<int64_t>(y + height - 1) * pitch + static_cast<int64_t>(x + width) * bytes;
+    return end <= static_cast<int64_t>(picture.size());
+}
+
+// The pitch of the second destination: the screen mode's, while one is set.
+int32_t SecondPitch(int32_t pitch)
+{
+    return ScreenMode.pitch > 0 ? ScreenMode.pitch : pitch;
+}
+
 }  // namespace
+
+WPortalSourceRecord WPortal_Source;
+
+int32_t WPortal_Display(std::span<uint8_t> destination, std::span<uint8_t> second, const CopyTables& tables,
+                        int32_t pitch)
+{
+    const WPortalSourceRecord& s = WPortal_Source;
+    if (!s.pixels || s.bytesPerPixel != WPortal_SourceBytes(s.mode))
+        return -1;
+    CopyTables t = tables;
+    if (!t.palette)
+        t.palette = s.palette;
+    if ((NeedsPalette(s.mode) && !t.palette) || (NeedsRemap(s.mode) && !t.remap) ||
+        (NeedsTable8(s.mode) && !t.table8))
+        return -1;
+    CopyRect r;
+    if (!WPortal_Clip(s.screenX, s.screenY, s.width, s.height, WinDisplay.width, WinDisplay.height, &r))
+        return -1;
+    const int32_t bytes = WPortal_DestinationBytes(s.mode);
+    if (!Fits(destination, pitch, r.destinationX, r.destinationY, r.width, r.height, bytes))
+        return -1;
+    const uint8_t* from = s.pixels + static_cast<intptr_t>(r.sourceY) * s.stride +
+                          static_cast<intptr_t>(r.sourceX) * s.bytesPerPixel;
+    uint8_t* to = destination.data() + static_cast<intptr_t>(r.destinationY) * pitch +
+                  static_cast<intptr_t>(r.destinationX) * bytes;
+    WPortal_CopyRows(s.mode, from, s.stride, to, pitch, r.width, r.height, t);
+    if (!second.empty()) {
+        const int32_t pitch2 = SecondPitch(pitch);
+        // The remap's second picture keeps the game's own RGB565.
+        const bool raw = s.mode == CopyMode::Remap;
+        const int32_t bytes2 = raw ? 2 : bytes;
+        if (Fits(second, pitch2, r.destinationX, r.destinationY, r.width, r.height, bytes2)) {
+            uint8_t* to2 = second.data() + static_cast<intptr_t>(r.destinationY) * pitch2 +
+                           static_cast<intptr_t>(r.destinationX) * bytes2;
+            if (raw)
+                DDraw_CopyRows(from, to2, s.stride, pitch2, r.width * 2, r.height);
+            else
+                DDraw_CopyRows(to, to2, pitch, pitch2, r.width * bytes, r.height);
+        }
+    }
+    return 0;
+}
+
+int32_t WPortal_DisplayDouble(std::span<uint8_t> destination, std::span<uint8_t> second, const uint16_t* remap,
+                              int32_t pitch)
+{
+    const WPortalSourceRecord& s = WPortal_Source;
+    if (!s.pixels || s.bytesPerPixel != 2)
+        return -1;
+    // A smaller source shows what it has.
+    const int32_t w = std::min(s.width, 320);
+    const int32_t h = std::min(s.height, 240);
+    if (!Fits(destination, pitch, 0, 0, w * 2, h * 2, 2))
+        return -1;
+    WPortal_CopyDouble(s.pixels, s.stride, destination.data(), pitch, w, h, remap);
+    const int32_t pitch2 = SecondPitch(pitch);
+    if (Fits(second, pitch2, 0, 0, w * 2, h * 2, 2))
+        WPortal_CopyDouble(s.pixels, s.stride, second.data(), pitch2, w, h, nullptr);
+    return 0;
+}
 
 int32_t Portal_Display(int32_t index)
 {
@@ -65,7 +148,7 @@ int32_t Portal_Display(int32_t index)
 
     std::array<uint16_t, 256> palette{};
     if (p.bytesPerPixel == 1) {
-        const uint8_t* table = Palette_GetAddress(p.paletteSlot == -1 ? 0 : p.paletteSlot);
+        const uint8_t* table = Palette_GetAddress(p.paletteSlot == -1 ? Portal_GetDefaultPalette() : p.paletteSlot);
         if (!table) {
             Error_Handler("Portal Palette Handle is Invalid", 1, ERROR_PLACE(kModule));
             return -1;
@@ -85,30 +168,19 @@ int32_t Portal_Display(int32_t index)
         const int32_t kind = full ? WinDisplay.surfaceKind : WinDisplay.bits.load();
         const int32_t destBytes = (kind == 15 ? 16 : kind) / 8;
         const CopyMode mode = ModeFor(p.bytesPerPixel, kind);
-        const CopyTables tables{palette.data(), WinDisplay.remap, WinDisplay.table8};
-        const bool tablesReady = (mode != CopyMode::Remap && mode != CopyMode::Pal8ToRemap) || WinDisplay.remap;
-        const bool table8Ready = (mode != CopyMode::To332 && mode != CopyMode::Pal8ToTable8) || WinDisplay.table8;
-        const size_t needed = static_cast<size_t>(pitch) * static_cast<size_t>(WinDisplay.height);
-        if (!dest.empty() && dest.size() >= needed && destBytes == WPortal_DestinationBytes(mode) && tablesReady &&
-            table8Ready) {
-            if (PortalDoubling && p.bytesPerPixel == 2 && (kind == 15 || kind == 16) && WinDisplay.width >= 640 &&
-                WinDisplay.height >= 480) {
-                // A 320 x 240 picture fills the screen from its top-left corner.
-                WPortal_CopyDouble(source, p.stride, dest.data(), pitch, std::min(p.visibleWidth, 320),
-                                   std::min(p.visibleHeight, 240), kind == 15 ? WinDisplay.remap : nullptr);
-            } else {
-                CopyRect r;
-                if (WPortal_Clip(p.screenX, p.screenY, p.visibleWidth, p.visibleHeight, WinDisplay.width,
-                                 WinDisplay.height, &r))
-                    WPortal_CopyRows(mode,
-                                     source + static_cast<intptr_t>(r.sourceY) * p.stride +
-                                         static_cast<intptr_t>(r.sourceX) * p.bytesPerPixel,
-                                     p.stride,
-                                     dest.data() + static_cast<intptr_t>(r.destinationY) * pitch +
-                                         static_cast<intptr_t>(r.destinationX) * destBytes,
-                                     pitch, r.width, r.height, tables);
-            }
+        WPortal_Source = WPortalSourceRecord{source,   p.stride, p.visibleWidth, p.visibleHeight, p.screenX,
+                                             p.screenY, p.bytesPerPixel, mode, palette.data()};
+        if (full)
+            Screen_SurfaceBits = dest.data();
+        if (destBytes == WPortal_DestinationBytes(mode)) {
+            if (PortalDoubling && p.bytesPerPixel == 2 && (kind == 15 || kind == 16))
+                WPortal_DisplayDouble(dest, {}, kind == 15 ? WinDisplay.remap : nullptr, pitch);
+            else
+                WPortal_Display(dest, {}, CopyTables{palette.data(), WinDisplay.remap, WinDisplay.table8}, pitch);
         }
+        Screen_SurfaceBits = nullptr;
+        // The source lies in a movable block: nothing may copy from it later.
+        WPortal_Source = WPortalSourceRecord{};
         WinDisplay.displayBusy = 0;
     }
     Win_Invalidate();
@@ -116,4 +188,51 @@ int32_t Portal_Display(int32_t index)
     if (PortalDisplayHook)
         PortalDisplayHook(index);
     return 0;
+}
+
+int32_t Portal_DisplayRect(int32_t index, int32_t x, int32_t y, int32_t width, int32_t height)
+{
+    if (Error_CheckRange(index, 0, kPortalCount - 1, "Portal handle", ERROR_PLACE(kModule)))
+        return -1;
+    const Portal* p = Portal_Active(index);
+    if (!p || p->bytesPerPixel != 2 || p->width <= 0 || p->height <= 0 || p->stride < p->width * 2 ||
+        static_cast<int64_t>(p->stride) * p->height > Portal_PixelBytes(*p))
+        return -1;
+    {
+        std::lock_guard lock(WinDisplay.lock);
+        const bool full = WinDisplay.directDraw && WinDisplay.fullScreen;
+        std::vector<uint8_t>& dest = full ? WinDisplay.surface : WinDisplay.backBuffer;
+        const int32_t pitch = full ? WinDisplay.surfacePitch : WinDisplay.backRowBytes;
+        const int32_t kind = full ? WinDisplay.surfaceKind : WinDisplay.bits.load();
+        if (kind != 15 && kind != 16)
+            return -1;
+        // The rectangle inside both the portal and the screen.
+        const int64_t x0 = std::max(x, 0), y0 = std::max(y, 0);
+        const int64_t x1 = std::min<int64_t>({static_cast<int64_t>(x) + width, p->width, WinDisplay.width.load()});
+        const int64_t y1 = std::min<int64_t>({static_cast<int64_t>(y) + height, p->height, WinDisplay.height.load()});
+        if (x1 <= x0 || y1 <= y0)
+            return 0;
+        const auto w = static_cast<int32_t>(x1 - x0), h = static_cast<int32_t>(y1 - y0);
+        if (!Fits(dest, pitch, static_cast<int32_t>(x0), static_cast<int32_t>(y0), w, h, 2))
+            return -1;
+        const uint8_t* from = Portal_PixelBase(*p) + y0 * p->stride + x0 * 2;
+        uint8_t* to = dest.data() + y0 * pitch + x0 * 2;
+        if (full)
+            Screen_SurfaceBits = dest.data();
+        // A surface that is not RGB565 still gets true colours.
+        if (kind == 15 && WinDisplay.remap)
+            DDraw_CopyRowsRemap(from, to, p->stride, pitch, w, h, WinDisplay.remap);
+        else if (kind == 16)
+            DDraw_CopyRows(from, to, p->stride, pitch, w * 2, h);
+        Screen_SurfaceBits = nullptr;
+    }
+    Win_Invalidate();
+    return 0;
+}
+
+int32_t Portal_ReadScreenInto(int32_t index, int32_t x, int32_t y)
+{
+    if (Error_CheckRange(index, 0, kPortalCount - 1, "Portal handle", ERROR_PLACE(kModule)))
+        return -1;
+    return Vga_ReadScreen(index, x, y);
 }

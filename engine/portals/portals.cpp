@@ -1,6 +1,7 @@
 #include "engine/portals/portals.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "engine/error/error.h"
 
@@ -13,6 +14,9 @@ void (*PortalDisplayHook)(int32_t index) = nullptr;
 namespace {
 
 constexpr const char* kModule = "..\\portals\\portals";
+
+// The palette slot that palette slot -1 stands for.
+int32_t DefaultPalette = 0;
 
 // Range check of an index; then the warning for an inactive portal. Null when the
 // caller must stop.
@@ -100,7 +104,7 @@ inline bool Apart(const uint8_t* a, const uint8_t* b, int32_t bytes)
 // The row loop of one mode and orientation. Mirror reads each source row from its
 // right end; flip reads the source rows from the bottom up.
 template <int Mode, bool Mirror, bool Flip>
-void CopyLoop(const CopyJob& j)
+void Portal_CopyLoop(const CopyJob& j)
 {
     if constexpr (Mode == 1 && !Mirror && !Flip) {
         // Whole rows of two portals of the same width lie end to end: one move.
@@ -157,8 +161,8 @@ template <int Mode>
 constexpr std::array<LoopFn, 4> Orientations()
 {
     if constexpr (Mode >= 1 && Mode <= 5)
-        return {&CopyLoop<Mode, false, false>, &CopyLoop<Mode, true, false>, &CopyLoop<Mode, false, true>,
-                &CopyLoop<Mode, true, true>};
+        return {&Portal_CopyLoop<Mode, false, false>, &Portal_CopyLoop<Mode, true, false>,
+                &Portal_CopyLoop<Mode, false, true>, &Portal_CopyLoop<Mode, true, true>};
     else
         return {nullptr, nullptr, nullptr, nullptr};
 }
@@ -256,6 +260,7 @@ int32_t Portal_PixelBytes(const Portal& portal)
 void Portal_Init()
 {
     Portals.fill(Portal{});
+    DefaultPalette = 0;
 }
 
 int32_t Portal_Create(int32_t width, int32_t height, int32_t visibleWidth, int32_t visibleHeight, int32_t visibleX,
@@ -579,4 +584,105 @@ void Portal_ScaledCopy16Key(int32_t source, int32_t sx, int32_t sy, int32_t sw, 
                             int32_t dx, int32_t dy, int32_t dw, int32_t dh)
 {
     ScaledCopy(true, source, sx, sy, sw, sh, destination, dx, dy, dw, dh);
+}
+
+// ---- operations the game itself does not call
+
+namespace {
+
+// The current portal's record when the index names one; no reports.
+Portal* CurrentRecord()
+{
+    if (CurrentPortal < 0 || CurrentPortal >= kPortalCount)
+        return nullptr;
+    return &Portals[static_cast<size_t>(CurrentPortal)];
+}
+
+inline int32_t Clamp(int32_t v, int32_t hi) { return v < 0 ? 0 : (v > hi ? hi : v); }
+
+}  // namespace
+
+void Portal_SetDisplayFlag(int32_t flag)
+{
+    if (Portal* p = CurrentRecord())
+        p->displayFlag = flag;
+}
+
+void Portal_SetDisplayMode(int32_t mode)
+{
+    if (Portal* p = CurrentRecord())
+        p->displayMode = mode;
+}
+
+int32_t Portal_GetDefaultPalette()
+{
+    return DefaultPalette;
+}
+
+void Portal_SetDefaultPalette(int32_t slot)
+{
+    DefaultPalette = slot;
+}
+
+int32_t Portal_CreateStd(const PortalCreateArgs& a)
+{
+    return Portal_Create(a.width, a.height, a.visibleWidth, a.visibleHeight, a.visibleX, a.visibleY,
+                         a.bytesPerPixel, a.spriteCapacity);
+}
+
+void Portal_MirrorInPlace(int32_t index, uint32_t modeWord)
+{
+    const Portal* p = Checked(index);
+    if (!p)
+        return;
+    uint8_t* base = Portal_PixelBase(*p);
+    const int32_t bpp = p->bytesPerPixel;
+    if (!base || bpp < 1 || bpp > 3 || p->width <= 0 || p->height <= 0 || p->stride < p->width * bpp ||
+        static_cast<int64_t>(p->stride) * p->height > Portal_PixelBytes(*p))
+        return;
+    const size_t rowBytes = static_cast<size_t>(p->width) * static_cast<size_t>(bpp);
+    if (modeWord & kPortalMirror) {
+        for (int32_t y = 0; y < p->height; ++y) {
+            uint8_t* row = base + static_cast<ptrdiff_t>(y) * p->stride;
+            for (int32_t l = 0, r = p->width - 1; l < r; ++l, --r)
+                std::swap_ranges(row + l * bpp, row + (l + 1) * bpp, row + r * bpp);
+        }
+    }
+    if (modeWord & kPortalFlip) {
+        for (int32_t t = 0, b = p->height - 1; t < b; ++t, --b)
+            std::swap_ranges(base + static_cast<ptrdiff_t>(t) * p->stride,
+                             base + static_cast<ptrdiff_t>(t) * p->stride + static_cast<ptrdiff_t>(rowBytes),
+                             base + static_cast<ptrdiff_t>(b) * p->stride);
+    }
+}
+
+void Portal_Emboss(int32_t source, int32_t destination, int32_t step)
+{
+    const Portal* sp = Checked(source);
+    if (!sp)
+        return;
+    const Portal* dp = Checked(destination);
+    if (!dp)
+        return;
+    Surface s{}, d{};
+    if (!Surface16(*sp, s) || !Surface16(*dp, d))
+        return;
+    const int64_t count = std::min<int64_t>(static_cast<int64_t>(s.width) * s.height,
+                                            static_cast<int64_t>(d.width) * d.height);
+    // Only pixels whose partner lies inside the source block are written.
+    const int64_t from = std::max<int64_t>(0, -static_cast<int64_t>(step));
+    const int64_t to = std::min<int64_t>(count, static_cast<int64_t>(s.width) * s.height - step);
+    // Into a copy when the two are one portal, so every pixel reads the original.
+    std::vector<uint8_t> copy;
+    const uint8_t* src = s.base;
+    if (s.base == d.base) {
+        copy.assign(s.base, s.base + count * 2);
+        src = copy.data();
+    }
+    for (int64_t i = from; i < to; ++i) {
+        const uint16_t a = Pixel_Load(src + i * 2);
+        const uint16_t b = Pixel_Load(src + (i + step) * 2);
+        Pixel_Store(d.base + i * 2, Pack(Clamp(Red(a) - Red(b) + 5, 31), Clamp(Green(a) - Green(b) + 10, 63),
+                                         Clamp(Blue(a) - Blue(b) + 5, 31)));
+    }
 }

@@ -74,6 +74,37 @@ void Portal_ScaledCopy16Key(int32_t source, int32_t sx, int32_t sy, int32_t sw, 
 // Shows the portal's visible window at its screen position.
 int32_t Portal_Display(int32_t index);
 
+// ---- operations the game itself does not call
+
+// One field of the current portal, unchecked.
+void Portal_SetDisplayFlag(int32_t flag);
+void Portal_SetDisplayMode(int32_t mode);
+// The palette slot a portal with palette slot -1 is shown through (0 until set).
+int32_t Portal_GetDefaultPalette();
+void Portal_SetDefaultPalette(int32_t slot);
+// Portal_Create for callers that pass the arguments as one record.
+struct PortalCreateArgs {
+    int32_t width = 0, height = 0;
+    int32_t visibleWidth = 0, visibleHeight = 0;
+    int32_t visibleX = 0, visibleY = 0;
+    int32_t bytesPerPixel = 2;
+    int32_t spriteCapacity = 0;
+};
+int32_t Portal_CreateStd(const PortalCreateArgs& args);
+// Bit 30 of the mode word reverses every row of the whole pixel block, bit 31 the
+// order of its rows; both together turn the picture half round.
+void Portal_MirrorInPlace(int32_t index, uint32_t modeWord);
+// Emboss filter between two 16-bit portals: per channel the source pixel minus the
+// pixel `step` pixels further on in the block, plus 5, 10 and 5, clamped. Pixels
+// whose partner lies outside the block are left as they are.
+void Portal_Emboss(int32_t source, int32_t destination, int32_t step);
+// Reads the screen area at (x, y) of the portal's visible size into its visible
+// window (the screen in the game's own format; depths must match).
+int32_t Portal_ReadScreenInto(int32_t index, int32_t x, int32_t y);
+// Copies the rectangle (x, y, width, height) of a 16-bit portal to the same place
+// of the screen, without any other conversion than the full-screen remap.
+int32_t Portal_DisplayRect(int32_t index, int32_t x, int32_t y, int32_t width, int32_t height);
+
 // ---- helpers for the drawing modules (no reports)
 
 // The record of an active portal whose pixel block is in use; null otherwise.

@@ -47,15 +47,25 @@ int32_t Fail()
 
 }  // namespace
 
+int32_t Vesa_EnumModeCallback(const platform::DisplayMode&, VesaModeEntry* entry)
+{
+    if (entry)
+        entry->offered = 1;
+    return 1;
+}
+
 void Vesa_ProbeMode(int32_t row)
 {
+    if (row < 0 || row >= kVesaModeRows)
+        return;
     VesaModeEntry& e = VesaModeTable[static_cast<size_t>(row)];
     e.offered = 0;
     if (!WinDisplay.directDraw)
         return;
+    // The display's modes of the row's width, height and depth, one call each.
     for (const auto& m : WinDisplay.displayModes)
-        if (m.width == e.width && m.height == e.height && m.bits == e.bits)
-            e.offered = 1;
+        if (m.width == e.width && m.height == e.height && m.bits == e.bits && !Vesa_EnumModeCallback(m, &e))
+            break;
 }
 
 int32_t Vesa_BuildModeTable()
@@ -158,3 +168,10 @@ int32_t Setup_GetDosExtender()
 {
     return Setup_TestExtender() == 1 ? 1 : 0;
 }
+
+// No video ports: the border colour and the retrace waits of the DOS build do nothing.
+void Setup_SetBorderColour(int32_t) {}
+
+void Setup_WaitRetraceEnd() {}
+
+void Setup_WaitRetrace() {}

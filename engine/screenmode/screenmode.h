@@ -7,6 +7,8 @@
 #include <atomic>
 #include <cstdint>
 
+#include "platform/window.h"
+
 struct VesaModeEntry {
     int32_t mode = -1;
     int32_t bits = 0;
@@ -39,6 +41,9 @@ int32_t Vesa_SetMode(int32_t mode);
 int32_t Vesa_SetBank(int32_t bank);
 // Sets the row's offered flag from the display's full-screen modes.
 void Vesa_ProbeMode(int32_t row);
+// Called by the probe for each display mode matching the row: marks it offered;
+// 1 to go on.
+int32_t Vesa_EnumModeCallback(const platform::DisplayMode& mode, VesaModeEntry* entry);
 void Vesa_BuildPalette332();
 // The row of a mode number, or -1.
 int32_t Vesa_FindRow(int32_t mode);
@@ -50,3 +55,7 @@ int32_t Setup_SetVideoMode(int32_t mode, int32_t flag);
 int32_t Setup_SetTextMode(int32_t value);
 int32_t Setup_GetDosExtender();
 int32_t Setup_TestExtender();
+// Video-port routines of the DOS build; nothing calls them and there are no ports.
+void Setup_SetBorderColour(int32_t colour);
+void Setup_WaitRetraceEnd();
+void Setup_WaitRetrace();

@@ -9,6 +9,7 @@
 #include "engine/interface/gui.h"
 #include "engine/memory/memory.h"
 #include "engine/palette/palette.h"
+#include "engine/pointer/pointer.h"
 #include "engine/portals/portals.h"
 #include "engine/sound/sound.h"
 #include "engine/sprites/animset.h"
@@ -19,6 +20,7 @@
 
 int32_t System_Init(int32_t)
 {
+    Pointer_Stop();   // its timer event must not outlive the blocks it shows
     Mem_FreeAll();
     Error_InitTexts();
     File_ResetTable();
@@ -44,6 +46,7 @@ int32_t System_Close(int32_t)
     File_CloseAll();
     Flic_CloseAll();
     Palette_FreeAll();
+    Pointer_Stop();   // its timer event shows a portal that is about to go
     Portal_DestroyAll();
     Text_FreeAllFonts();
     Sprite_RemoveAll();

@@ -1,9 +1,12 @@
 // The game screen: its size and depth, the back buffer a windowed game is painted
 // from, and the switch between a window and full screen.
+#include <array>
 #include <cstring>
 
 #include "engine/winshell/winshell.h"
 #include "platform/platform.h"
+
+std::atomic<uint8_t*> Screen_SurfaceBits{nullptr};
 
 namespace {
 
@@ -31,30 +34,58 @@ bool Is565(const platform::PixelFormat& f)
     return f.bits == 16 && f.red == 0xF800 && f.green == 0x07E0 && f.blue == 0x001F;
 }
 
-// What the window shows: an 8-bit picture goes through the game palette.
+// Blue, green, red of colour n of an 8-bit picture.
+using ColourOf = void (*)(int32_t n, uint8_t* bgr);
+
+// What the window shows; an 8-bit picture goes through `colour`, or to the platform
+// as indices (shown through the realised desktop palette) when there is none.
 void PresentPicture(const std::vector<uint8_t>& pixels, int32_t width, int32_t height, int32_t pitch,
-                    const platform::PixelFormat& format, bool stretch)
+                    const platform::PixelFormat& format, bool stretch, ColourOf colour)
 {
     if (pixels.empty() || width <= 0 || height <= 0)
         return;
     platform::Window& w = TheWindow();
-    if (format.bits != 8) {
+    if (format.bits != 8 || !colour) {
         w.PresentFrame(pixels, width, height, pitch, format, stretch);
         return;
     }
+    std::array<std::array<uint8_t, 3>, 256> table{};
+    for (int32_t n = 0; n < 256; ++n)
+        colour(n, table[static_cast<size_t>(n)].data());
     static thread_local std::vector<uint8_t> rgb;
     rgb.resize(static_cast<size_t>(width) * static_cast<size_t>(height) * 3);
     for (int32_t y = 0; y < height; ++y) {
         const uint8_t* s = pixels.data() + static_cast<size_t>(y) * static_cast<size_t>(pitch);
         uint8_t* d = rgb.data() + static_cast<size_t>(y) * static_cast<size_t>(width) * 3;
-        for (int32_t x = 0; x < width; ++x) {
-            const WinPaletteEntry& e = GamePalette[s[x]];
-            d[3 * x] = e.blue;
-            d[3 * x + 1] = e.green;
-            d[3 * x + 2] = e.red;
-        }
+        for (int32_t x = 0; x < width; ++x)
+            std::memcpy(d + 3 * x, table[s[x]].data(), 3);
     }
     w.PresentFrame(rgb, width, height, width * 3, platform::kBGR24, stretch);
+}
+
+void FromGamePalette(int32_t n, uint8_t* bgr)
+{
+    const WinPaletteEntry& e = GamePalette[static_cast<size_t>(n)];
+    bgr[0] = e.blue;
+    bgr[1] = e.green;
+    bgr[2] = e.red;
+}
+
+void FromBitmapHeader(int32_t n, uint8_t* bgr)
+{
+    std::memcpy(bgr, WinDisplay.bitmap.colours[static_cast<size_t>(n)].data(), 3);
+}
+
+uint32_t Get32(const uint8_t* p)
+{
+    return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16 |
+           static_cast<uint32_t>(p[3]) << 24;
+}
+
+void Put32(uint8_t* p, uint32_t v)
+{
+    for (int i = 0; i < 4; ++i)
+        p[i] = static_cast<uint8_t>(v >> (8 * i));
 }
 
 }  // namespace
@@ -83,9 +114,9 @@ int32_t Win_SetScreenMode(int32_t width, int32_t height, int32_t bits, int32_t f
         }
         WinDisplay.backBuffer.assign(static_cast<size_t>(width) * static_cast<size_t>(height) * static_cast<size_t>(bytes),
                                      0);
-        // The platform's desktops are never palettised, so the desktop palette of an
-        // 8-bit display needs no setting up: the paint converts through GamePalette.
+        Win_FillBitmapHeader(width, height, bits);
     }
+    Win_SendMessage(WM_SHELL_GAMEPALETTE, 0, 0);
     Win_SendMessage(WM_SHELL_SIZECLIENT, width, height);
     WinDisplay.fullScreenAllowed = fullScreenAllowed;
     for (auto& item : WinDisplay.menu)
@@ -219,12 +250,14 @@ void CopyScreen(const uint8_t* source, uint8_t* destination, int32_t sourcePitch
     WinDisplay.copyBytes = WinDisplay.backBytes;
     if (WinDisplay.surface.size() < WinDisplay.backBuffer.size())
         return;
+    Screen_SurfaceBits = WinDisplay.surface.data();
     if (table)
         DDraw_CopyRowsRemap(source, destination, sourcePitch, destinationPitch, WinDisplay.width, WinDisplay.height,
                             table);
     else
         DDraw_CopyRows(source, destination, sourcePitch, destinationPitch, WinDisplay.copyWidth * WinDisplay.copyBytes,
                        WinDisplay.copyHeight);
+    Screen_SurfaceBits = nullptr;
 }
 
 }  // namespace
@@ -241,6 +274,55 @@ void Win_RestoreScreen(const uint16_t* table)
                WinDisplay.surfacePitch, table);
 }
 
+void Win_FillBitmapHeader(int32_t width, int32_t height, int32_t bits)
+{
+    WinBitmapHeader& b = WinDisplay.bitmap;
+    b = WinBitmapHeader{};
+    uint8_t* h = b.header.data();
+    const int32_t bytes = (bits + 7) / 8;
+    Put32(h, 40);
+    Put32(h + 4, static_cast<uint32_t>(width));
+    Put32(h + 8, static_cast<uint32_t>(-height));   // rows top-down
+    h[12] = 1;                                      // planes
+    h[14] = static_cast<uint8_t>(bits);
+    Put32(h + 16, bits == 16 ? kBitmapBitfields : kBitmapRGB);
+    Put32(h + 20, static_cast<uint32_t>(width) * static_cast<uint32_t>(height) * static_cast<uint32_t>(bytes));
+    for (size_t i = 0; i < b.colours.size(); ++i)
+        b.colours[i] = {GamePalette[i].blue, GamePalette[i].green, GamePalette[i].red, 0};
+    if (bits == 16) {
+        Put32(b.colours[0].data(), 0xF800);
+        Put32(b.colours[1].data(), 0x07E0);
+        Put32(b.colours[2].data(), 0x001F);
+        Put32(b.colours[3].data(), 0);
+    }
+}
+
+void Win_SetGamePalette()
+{
+    if (!MainWindow)
+        return;
+    platform::Window& w = TheWindow();
+    if (w.DesktopBits() != 8)
+        return;
+    // The identity palette goes in while the old game palette is replaced.
+    w.RealisePalette(WinDisplay.identityPalette);
+    WinDisplay.gamePaletteMade = 0;
+    for (size_t i = 0; i < WinDisplay.gamePalette.size(); ++i)
+        WinDisplay.gamePalette[i] =
+            platform::PaletteColour{GamePalette[i].red, GamePalette[i].green, GamePalette[i].blue, kPaletteNoCollapse};
+    WinDisplay.gamePaletteMade = 1;
+    w.RealisePalette(WinDisplay.gamePalette);
+}
+
+void Win_DropFullScreen()
+{
+    std::lock_guard lock(WinDisplay.lock);
+    if (!WinDisplay.fullScreen)
+        return;
+    Win_LeaveFullScreen();
+    WinDisplay.fullScreen = 0;
+}
+
 void Win_Paint()
 {
     if (!MainWindow)
@@ -248,12 +330,30 @@ void Win_Paint()
     std::lock_guard lock(WinDisplay.lock);
     if (WinDisplay.fullScreen) {
         PresentPicture(WinDisplay.surface, WinDisplay.width, WinDisplay.height, WinDisplay.surfacePitch,
-                       WinDisplay.surfaceFormat, true);
+                       WinDisplay.surfaceFormat, true, FromGamePalette);
         return;
     }
-    platform::PixelFormat format = WinDisplay.bits == 24 ? platform::kBGR24
-                                   : WinDisplay.bits == 8 ? platform::PixelFormat{8, 0, 0, 0}
-                                                          : platform::kRGB565;
-    PresentPicture(WinDisplay.backBuffer, WinDisplay.width, WinDisplay.height, WinDisplay.backRowBytes, format,
-                   WinDisplay.stretch != 0);
+    // The back buffer as its bitmap header describes it.
+    const uint8_t* h = WinDisplay.bitmap.header.data();
+    const auto width = static_cast<int32_t>(Get32(h + 4));
+    const int32_t height = -static_cast<int32_t>(Get32(h + 8));
+    const int32_t bits = h[14];
+    if (width != WinDisplay.width || height != WinDisplay.height)
+        return;
+    platform::PixelFormat format = platform::kRGB565;
+    ColourOf colour = nullptr;
+    if (bits == 24) {
+        format = platform::kBGR24;
+    } else if (bits == 8) {
+        format = platform::PixelFormat{8, 0, 0, 0};
+        // A palettised desktop shows the indices through the realised game palette.
+        if (!(WinDisplay.gamePaletteMade && TheWindow().DesktopBits() == 8))
+            colour = FromBitmapHeader;
+    } else if (Get32(h + 16) == kBitmapBitfields) {
+        format = platform::PixelFormat{16, Get32(WinDisplay.bitmap.colours[0].data()),
+                                       Get32(WinDisplay.bitmap.colours[1].data()),
+                                       Get32(WinDisplay.bitmap.colours[2].data())};
+    }
+    PresentPicture(WinDisplay.backBuffer, width, height, WinDisplay.backRowBytes, format, WinDisplay.stretch != 0,
+                   colour);
 }

@@ -133,6 +133,12 @@ void Win_Create()
     WinDisplay.frameWidth = 0;
     WinDisplay.frameHeight = 0;
     ResetMenu();
+    Win_FillBitmapHeader(WinDisplay.width, WinDisplay.height, WinDisplay.bits);
+    for (size_t i = 0; i < WinDisplay.identityPalette.size(); ++i)
+        WinDisplay.identityPalette[i] = platform::PaletteColour{
+            0, 0, 0, static_cast<uint8_t>(i >= 10 && i <= 245 ? kPaletteNoCollapse : 0)};
+    WinDisplay.gamePalette = {};
+    WinDisplay.gamePaletteMade = 0;
 }
 
 void UpdateCursor()
@@ -376,7 +382,17 @@ void Win_RestoreDesktop()
         w.SetCursorGrab(false);
     if (shell.saverSaved.exchange(false))
         w.SetScreenSaver(shell.saverWasOn.load());
-    if (WinDisplay.fullScreen && Win_IsWindowThread()) {
+    if (!WinDisplay.fullScreen)
+        return;
+    // The window thread leaves full screen itself; the fatal path on the game thread
+    // asks it to, and switches here only when its loop no longer runs.
+    if (Win_IsWindowThread()) {
+        Win_DropFullScreen();
+        return;
+    }
+    Win_SendMessage(WM_SHELL_LEAVEFULLSCREEN, 0, 0);
+    if (WinDisplay.fullScreen && shell.loop.load() != LoopState::Running) {
+        std::lock_guard lock(WinDisplay.lock);
         w.SetFullScreen(false, 0, 0, 0);
         WinDisplay.fullScreen = 0;
     }
@@ -432,6 +448,8 @@ int32_t Win_Main(void*, void*, char*, int32_t)
         }
         if (shell.paintPending.exchange(false) && !shell.quit)
             Win_WndProc(WM_PAINT, 0, 0);
+        if (!shell.quit)
+            Win_ConsolePaintPending();
     }
     EndLoop();
 
@@ -473,8 +491,7 @@ WinParam Win_WndProc(uint32_t message, WinParam wParam, WinParam lParam)
         Win_Paint();
         return 0;
     case WM_CLOSE:
-        Win_ClipCursor(0);
-        Win_WndProc(WM_DESTROY, 0, 0);
+        Win_Close();
         return 0;
     case WM_ERASEBKGND:
         return WinDisplay.fullScreen ? 1 : 0;
@@ -521,9 +538,21 @@ WinParam Win_WndProc(uint32_t message, WinParam wParam, WinParam lParam)
     case WM_SHELL_SIZECLIENT:
         Win_SizeClient(static_cast<int32_t>(wParam), static_cast<int32_t>(lParam));
         return 0;
+    case WM_SHELL_LEAVEFULLSCREEN:
+        Win_DropFullScreen();
+        return 0;
+    case WM_SHELL_GAMEPALETTE:
+        Win_SetGamePalette();
+        return 0;
     default:
         return 0;
     }
+}
+
+void Win_Close()
+{
+    Win_ClipCursor(0);
+    Win_WndProc(WM_DESTROY, 0, 0);
 }
 
 void Win_KeyMessage(uint32_t highWord)

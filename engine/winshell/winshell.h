@@ -43,6 +43,10 @@ constexpr uint32_t WM_EXITSIZEMOVE = 0x0232;
 // The shell's own: resize the client area (wParam width, lParam height) on the
 // window thread for a caller on another thread.
 constexpr uint32_t WM_SHELL_SIZECLIENT = 0x0401;
+// Leave full screen at once, on the way out.
+constexpr uint32_t WM_SHELL_LEAVEFULLSCREEN = 0x0402;
+// Set up the desktop palette of an 8-bit desktop from GamePalette.
+constexpr uint32_t WM_SHELL_GAMEPALETTE = 0x0403;
 
 constexpr int32_t WA_INACTIVE = 0;
 constexpr int32_t WA_ACTIVE = 1;
@@ -72,6 +76,18 @@ struct WinRect {
 struct WinPaletteEntry {
     uint8_t red = 0, green = 0, blue = 0, flags = 0;
 };
+
+// The back buffer's bitmap header: a 40-byte device-independent bitmap header
+// (width, height negated for top-down rows, 1 plane, bit count, compression, image
+// size) followed by 256 colour entries of blue, green, red and 0. 16-bit pictures
+// keep their red, green and blue masks in the first three entries instead.
+struct WinBitmapHeader {
+    std::array<uint8_t, 40> header{};
+    std::array<std::array<uint8_t, 4>, 256> colours{};
+};
+constexpr uint32_t kBitmapRGB = 0;         // no compression
+constexpr uint32_t kBitmapBitfields = 3;   // 16-bit channel masks in the colour entries
+constexpr uint8_t kPaletteNoCollapse = 4;  // flag of a desktop palette entry
 
 struct WinDisplayRecord {
     // The game screen; written under the lock, read by the window thread's handlers too.
@@ -106,6 +122,13 @@ struct WinDisplayRecord {
     // Menu options.
     int32_t fixedCursor = 0, flatScreen = 0, stretch = 0;
     std::array<WinMenuItem, kWinMenuItems> menu{};
+    // How the back buffer is described to the paint.
+    WinBitmapHeader bitmap{};
+    // The identity palette made at window creation (entries 10..245 black and kept
+    // apart, the others zero) and the game palette made for 8-bit desktops.
+    std::array<platform::PaletteColour, 256> identityPalette{};
+    std::array<platform::PaletteColour, 256> gamePalette{};
+    int32_t gamePaletteMade = 0;
     // Taken by every reader and writer of the back buffer, the surface and the
     // tables: the frame copy, the paint, the screen-mode change and the switch.
     std::mutex lock;
@@ -115,6 +138,8 @@ extern WinDisplayRecord WinDisplay;
 extern std::array<WinPaletteEntry, 256> GamePalette;
 // The main window, null until Win_Main has opened it.
 extern platform::Window* MainWindow;
+// The full-screen surface's pixels while a copy holds the display lock; null otherwise.
+extern std::atomic<uint8_t*> Screen_SurfaceBits;
 // 1 when digital sound was started; written by the start-up.
 extern std::atomic<int32_t> SoundStarted;
 // 1 while the network lobby runs; written by the lobby.
@@ -146,11 +171,39 @@ void Win_ScaleMouse(int32_t x, int32_t y, int32_t clientWidth, int32_t clientHei
 void Win_Sizing(WinRect* drag, const WinRect& current, int32_t gameWidth, int32_t gameHeight, int32_t frameWidth,
                 int32_t frameHeight, bool stretch);
 void Win_Command(int32_t command);
+// WM_CLOSE: the cursor clip released and the window destroyed.
+void Win_Close();
 void Win_SizeClient(int32_t width, int32_t height);
 void Win_ClipCursor(int32_t on);
 void Win_Paint();
 void Win_ToggleFlat();
 const WinMenuItem* Win_MenuItem(int32_t command);
+
+// ---- the debug console window: the text console's cells (character, attribute;
+// `columns` cells a row) in the fixed font, 9 by 15 pixel cells, white on black
+
+constexpr int32_t kConsoleCellWidth = 9;
+constexpr int32_t kConsoleCellHeight = 15;
+constexpr int32_t kConsoleMaxText = 4000;
+// Opens the console over a cell buffer that outlives it, centred on the desktop.
+int32_t Win_ConsoleOpen(const uint8_t* cells, int32_t columns, int32_t rows);
+void Win_ConsoleClose();
+bool Win_ConsoleIsOpen();
+// The console's paint: every cell of the update rectangle (pixels, right and
+// bottom edges excluded) drawn from the buffer.
+void Win_ConsolePaint(int32_t left, int32_t top, int32_t right, int32_t bottom);
+// Marks for repainting the rows that a string of up to 4000 characters covers from
+// the start of a row, 720 pixels wide. Any thread; the window thread paints them.
+void Win_ConsoleInvalidate(int32_t row, const char* text);
+// Paints what was marked; the window thread's loop calls it.
+void Win_ConsolePaintPending();
+// Draws a string at pixel (x, y) of the console.
+void Win_ConsoleDrawString(int32_t x, int32_t y, const char* text);
+// The two placements of the console dialog: centred on the desktop; at 0, 0 with
+// 320 by 200 pixels, closing it forgets the console.
+void Win_ConsoleDialogCentre();
+void Win_ConsoleDialogCorner();
+void Win_ConsoleDialogClosed();
 
 // ---- the game screen and the display switch
 int32_t Win_SetScreenMode(int32_t width, int32_t height, int32_t bits, int32_t fullScreenAllowed);
@@ -158,5 +211,11 @@ int32_t Win_InitDirectDraw();
 int32_t Win_ToggleFullScreen();
 int32_t Win_EnterFullScreen();
 int32_t Win_LeaveFullScreen();
+// Fills the bitmap header for a game screen (colour entries from GamePalette).
+void Win_FillBitmapHeader(int32_t width, int32_t height, int32_t bits);
+// On an 8-bit desktop, makes the game palette from GamePalette and realises it.
+void Win_SetGamePalette();
+// Window thread: leaves full screen at once, the picture carried back into the back buffer.
+void Win_DropFullScreen();
 void Win_SaveScreen(const uint16_t* table);
 void Win_RestoreScreen(const uint16_t* table);

@@ -266,6 +266,91 @@ bool HeadlessWindow::Minimised() const
     return minimised_;
 }
 
+int HeadlessWindow::DesktopBits() const
+{
+    std::lock_guard lock(mutex_);
+    return desktopBits_;
+}
+
+void HeadlessWindow::SetDesktopBits(int bits)
+{
+    std::lock_guard lock(mutex_);
+    desktopBits_ = bits;
+}
+
+void HeadlessWindow::RealisePalette(std::span<const PaletteColour> colours)
+{
+    std::lock_guard lock(mutex_);
+    palette_.assign(colours.begin(), colours.end());
+    ++realisations_;
+}
+
+std::vector<PaletteColour> HeadlessWindow::RealisedPalette() const
+{
+    std::lock_guard lock(mutex_);
+    return palette_;
+}
+
+int HeadlessWindow::PaletteRealisations() const
+{
+    std::lock_guard lock(mutex_);
+    return realisations_;
+}
+
+bool HeadlessConsole::Open(std::string_view, int x, int y, int width, int height)
+{
+    std::lock_guard lock(mutex_);
+    if (!open_)
+        cells_.Clear();
+    open_ = true;
+    place_ = Place{x, y, width, height};
+    return true;
+}
+
+void HeadlessConsole::Close()
+{
+    std::lock_guard lock(mutex_);
+    open_ = false;
+}
+
+bool HeadlessConsole::IsOpen() const
+{
+    std::lock_guard lock(mutex_);
+    return open_;
+}
+
+void HeadlessConsole::DrawText(int x, int y, std::string_view text)
+{
+    if (IsOpen())
+        cells_.Draw(x, y, text);
+}
+
+void HeadlessConsole::Present()
+{
+    std::vector<int> rows = cells_.TakeChanged();
+    std::lock_guard lock(mutex_);
+    ++presents_;
+    lastPresented_ = std::move(rows);
+}
+
+int HeadlessConsole::Presents() const
+{
+    std::lock_guard lock(mutex_);
+    return presents_;
+}
+
+HeadlessConsole::Place HeadlessConsole::Placement() const
+{
+    std::lock_guard lock(mutex_);
+    return place_;
+}
+
+std::vector<int> HeadlessConsole::LastPresented() const
+{
+    std::lock_guard lock(mutex_);
+    return lastPresented_;
+}
+
 size_t HeadlessWindow::FrameCount() const
 {
     std::lock_guard lock(mutex_);

@@ -32,6 +32,8 @@ public:
     std::vector<DisplayMode> DisplayModes() override;
     bool SetFullScreen(bool on, int width, int height, int bits) override;
     PixelFormat SurfaceFormat(int bits) const override;
+    int DesktopBits() const override;
+    void RealisePalette(std::span<const PaletteColour> colours) override;
     void SetCursorGrab(bool grab) override;
     void SetCursorVisible(bool visible) override;
     bool ScreenSaverEnabled() const override;
@@ -61,6 +63,10 @@ public:
     bool CursorVisible() const;
     bool Resizable() const;
     bool Minimised() const;
+    void SetDesktopBits(int bits);
+    // The palette last realised, and how many times one was.
+    std::vector<PaletteColour> RealisedPalette() const;
+    int PaletteRealisations() const;
 
 private:
     mutable std::mutex mutex_;
@@ -78,6 +84,37 @@ private:
     std::vector<DisplayMode> modes_{{640, 480, 8}, {640, 480, 16}, {640, 480, 24},
                                     {800, 600, 16}, {1024, 768, 16}};
     PixelFormat surface16_ = kRGB565;
+    int desktopBits_ = 32;
+    std::vector<PaletteColour> palette_;
+    int realisations_ = 0;
+};
+
+// The console as cells in memory.
+class HeadlessConsole final : public ConsoleWindow {
+public:
+    bool Open(std::string_view title, int x, int y, int width, int height) override;
+    void Close() override;
+    bool IsOpen() const override;
+    void DrawText(int x, int y, std::string_view text) override;
+    void Present() override;
+
+    // Test side.
+    std::string Row(int row) const { return cells_.Row(row); }
+    int Presents() const;
+    struct Place {
+        int x = 0, y = 0, width = 0, height = 0;
+    };
+    Place Placement() const;
+    // The rows drawn into before the last Present.
+    std::vector<int> LastPresented() const;
+
+private:
+    mutable std::mutex mutex_;
+    ConsoleCells cells_;
+    bool open_ = false;
+    Place place_;
+    int presents_ = 0;
+    std::vector<int> lastPresented_;
 };
 
 // No device: Open fails, so the game runs silent.
@@ -132,9 +169,11 @@ public:
     Clock& GetClock() override { return *clock_; }
     Window& GetWindow() override { return window_; }
     AudioDevice& GetAudio() override { return *audio_; }
+    ConsoleWindow& GetConsole() override { return console_; }
     void MessageBox(std::string_view caption, std::string_view text, MessageIcon icon) override;
 
     HeadlessWindow& Headless() { return window_; }
+    HeadlessConsole& Console() { return console_; }
     // Replaces the audio device (tests give a clock-driven one).
     void SetAudio(std::unique_ptr<AudioDevice> audio) { audio_ = std::move(audio); }
     VirtualClock* Virtual() { return dynamic_cast<VirtualClock*>(clock_.get()); }
@@ -142,6 +181,7 @@ public:
 private:
     std::unique_ptr<Clock> clock_;
     HeadlessWindow window_;
+    HeadlessConsole console_;
     std::unique_ptr<AudioDevice> audio_ = std::make_unique<NullAudio>();
 };
 

@@ -2,6 +2,7 @@
 // SDL is used from this file only.
 #include <SDL.h>
 
+#include <array>
 #include <cstdio>
 #include <mutex>
 #include <string>
@@ -110,11 +111,29 @@ public:
     {
         std::lock_guard lock(mutex_);
         const int bpp = (format.bits + 7) / 8;
-        if (!renderer_ || width <= 0 || height <= 0 || (bpp != 2 && bpp != 3) || pitchBytes < width * bpp ||
+        if (!renderer_ || width <= 0 || height <= 0 || bpp < 1 || bpp > 3 || pitchBytes < width * bpp ||
             bytes.size() < static_cast<size_t>(height - 1) * static_cast<size_t>(pitchBytes) +
                                static_cast<size_t>(width) * static_cast<size_t>(bpp))
             return;
-        const uint32_t sdlFormat = bpp == 3 ? static_cast<uint32_t>(SDL_PIXELFORMAT_BGR24)
+        if (bpp == 1) {
+            // Palette indices go through the realised palette.
+            indexed_.resize(static_cast<size_t>(width) * static_cast<size_t>(height) * 3);
+            for (int y = 0; y < height; ++y) {
+                const uint8_t* row = bytes.data() + static_cast<size_t>(y) * static_cast<size_t>(pitchBytes);
+                uint8_t* out = indexed_.data() + static_cast<size_t>(y) * static_cast<size_t>(width) * 3;
+                for (int x = 0; x < width; ++x) {
+                    const PaletteColour& c = palette_[row[x]];
+                    out[3 * x] = c.blue;
+                    out[3 * x + 1] = c.green;
+                    out[3 * x + 2] = c.red;
+                }
+            }
+            bytes = indexed_;
+            pitchBytes = width * 3;
+            format = kBGR24;
+        }
+        const int texBpp = (format.bits + 7) / 8;
+        const uint32_t sdlFormat = texBpp == 3 ? static_cast<uint32_t>(SDL_PIXELFORMAT_BGR24)
                                             : SDL_MasksToPixelFormatEnum(16, format.red, format.green, format.blue, 0);
         if (sdlFormat == SDL_PIXELFORMAT_UNKNOWN)
             return;
@@ -276,6 +295,22 @@ public:
 
     void SetCursorVisible(bool visible) override { SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE); }
 
+    int DesktopBits() const override
+    {
+        SDL_DisplayMode m;
+        if (SDL_GetDesktopDisplayMode(0, &m) != 0)
+            return 32;
+        return static_cast<int>(SDL_BITSPERPIXEL(m.format));
+    }
+
+    void RealisePalette(std::span<const PaletteColour> colours) override
+    {
+        std::lock_guard lock(mutex_);
+        palette_ = {};
+        for (size_t i = 0; i < colours.size() && i < palette_.size(); ++i)
+            palette_[i] = colours[i];
+    }
+
     bool ScreenSaverEnabled() const override { return SDL_IsScreenSaverEnabled() == SDL_TRUE; }
 
     void SetScreenSaver(bool enabled) override
@@ -340,6 +375,52 @@ private:
     int texW_ = 0, texH_ = 0;
     uint32_t texFormat_ = 0;
     bool fullScreen_ = false;
+    std::array<PaletteColour, 256> palette_{};
+    std::vector<uint8_t> indexed_;
+};
+
+// The console is the program's standard error: every Present writes the rows that
+// changed since the last one.
+class SdlConsole final : public ConsoleWindow {
+public:
+    bool Open(std::string_view, int, int, int, int) override
+    {
+        std::lock_guard lock(mutex_);
+        if (!open_)
+            cells_.Clear();
+        open_ = true;
+        return true;
+    }
+    void Close() override
+    {
+        std::lock_guard lock(mutex_);
+        open_ = false;
+    }
+    bool IsOpen() const override
+    {
+        std::lock_guard lock(mutex_);
+        return open_;
+    }
+    void DrawText(int x, int y, std::string_view text) override
+    {
+        if (IsOpen())
+            cells_.Draw(x, y, text);
+    }
+    void Present() override
+    {
+        if (!IsOpen())
+            return;
+        for (int row : cells_.TakeChanged()) {
+            const std::string text = cells_.Row(row);
+            std::fprintf(stderr, "console %2d| %s\n", row, text.c_str());
+        }
+        std::fflush(stderr);
+    }
+
+private:
+    mutable std::mutex mutex_;
+    ConsoleCells cells_;
+    bool open_ = false;
 };
 
 class SdlBackend final : public Backend {
@@ -354,6 +435,7 @@ public:
     Clock& GetClock() override { return clock_; }
     Window& GetWindow() override { return window_; }
     AudioDevice& GetAudio() override { return *audio_; }
+    ConsoleWindow& GetConsole() override { return console_; }
     void MessageBox(std::string_view caption, std::string_view text, MessageIcon icon) override
     {
         std::string c(caption), t(text);
@@ -367,6 +449,7 @@ public:
 private:
     SteadyClock clock_;
     SdlWindow window_;
+    SdlConsole console_;
     std::unique_ptr<AudioDevice> audio_ = CreateSdlAudio();
 };
 

@@ -35,4 +35,35 @@ TEST(HeadlessBackend, HasNoSoundDevice)
     EXPECT_NE(b.Virtual(), nullptr);
 }
 
+TEST(ConsoleCells, KeepCharactersByCellAndMarkChangedRows)
+{
+    platform::ConsoleCells cells;
+    cells.Draw(2 * platform::kConsoleCellWidth + 4, 3 * platform::kConsoleCellHeight + 14, "ab\ncd");
+    EXPECT_EQ(cells.Row(3), "  ab cd");
+    cells.Draw(0, 3 * platform::kConsoleCellHeight, "X");
+    EXPECT_EQ(cells.Row(3), "X ab cd");
+    EXPECT_EQ(cells.TakeChanged(), (std::vector<int>{3}));
+    EXPECT_TRUE(cells.TakeChanged().empty());
+    // Far away or negative positions keep nothing; rows are never grown without end.
+    cells.Draw(-1, 0, "z");
+    cells.Draw(0, 1 << 30, "z");
+    cells.Draw(1 << 30, 0, "z");
+    EXPECT_EQ(cells.Rows(), 4);
+    EXPECT_EQ(cells.Row(99), "");
+}
+
+TEST(HeadlessConsole, DrawsOnlyWhileOpen)
+{
+    platform::HeadlessBackend b(true);
+    platform::HeadlessConsole& c = b.Console();
+    c.DrawText(0, 0, "lost");
+    EXPECT_EQ(c.Row(0), "");
+    ASSERT_TRUE(b.GetConsole().Open("Console", 1, 2, 30, 40));
+    c.DrawText(0, 0, "kept");
+    c.Present();
+    EXPECT_EQ(c.Row(0), "kept");
+    EXPECT_EQ(c.LastPresented(), (std::vector<int>{0}));
+    EXPECT_EQ(c.Placement().y, 2);
+}
+
 }  // namespace

@@ -119,6 +119,81 @@ INSTANTIATE_TEST_SUITE_P(
                       RunCase{"v_column_outside", true, 0, -1, 3, {}}),
     test::CaseName());
 
+// The run operations called directly: each draws only at its own depth and cuts
+// where the run leaves the portal (4 x 3, 8-bit or 16-bit, cleared to 0x11 bytes).
+struct NamedRunCase {
+    const char* name;
+    void (*run)(int32_t, int32_t, int32_t);
+    int32_t bpp;
+    int32_t x, y, count;
+    std::vector<uint8_t> bytes;   // the whole block afterwards, colour 0x0F0F
+};
+void PrintTo(const NamedRunCase& c, std::ostream* os) { *os << c.name; }
+
+class DrawNamedRuns : public DrawTest, public ::testing::WithParamInterface<NamedRunCase> {};
+
+TEST_P(DrawNamedRuns, DrawAtTheirDepthAndStayInThePortal)
+{
+    const auto& c = GetParam();
+    const int32_t p = Make(4, 3, 0x1111, c.bpp);
+    Draw_Colour = 0x0F0F;
+    c.run(c.x, c.y, c.count);
+    const uint8_t* b = Base(p);
+    EXPECT_EQ(std::vector<uint8_t>(b, b + 4 * 3 * c.bpp), c.bytes);
+}
+
+constexpr uint8_t k = 0x11;
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DrawNamedRuns,
+    ::testing::Values(
+        NamedRunCase{"HSolid8CutAtTheRight", Draw_HLineSolid8, 1, 2, 1, 9, {k, k, k, k, k, k, 0x0F, 0x0F, k, k, k, k}},
+        NamedRunCase{"HXor8", Draw_HLineXor8, 1, 0, 0, 2, {0x1E, 0x1E, k, k, k, k, k, k, k, k, k, k}},
+        NamedRunCase{"VSolid8CutAtTheBottom", Draw_VLineSolid8, 1, 3, 1, 5, {k, k, k, k, k, k, k, 0x0F, k, k, k, 0x0F}},
+        NamedRunCase{"VXor8", Draw_VLineXor8, 1, 0, 0, 3, {0x1E, k, k, k, 0x1E, k, k, k, 0x1E, k, k, k}},
+        NamedRunCase{"Solid16On8DrawsNothing", Draw_HLineSolid16, 1, 0, 0, 4, std::vector<uint8_t>(12, k)},
+        NamedRunCase{"NegativeStartDrawsNothing", Draw_HLineSolid8, 1, -1, 0, 4, std::vector<uint8_t>(12, k)},
+        NamedRunCase{"NoPixelsDrawNothing", Draw_VLineSolid8, 1, 0, 0, 0, std::vector<uint8_t>(12, k)},
+        NamedRunCase{"HSolid16", Draw_HLineSolid16, 2, 3, 2, 2,
+                     {k, k, k, k, k, k, k, k, k, k, k, k, k, k, k, k, k, k, k, k, k, k, 0x0F, 0x0F}},
+        NamedRunCase{"VXor16", Draw_VLineXor16, 2, 1, 1, 9,
+                     {k, k, k, k, k, k, k, k, k, k, 0x1E, 0x1E, k, k, k, k, k, k, 0x1E, 0x1E, k, k, k, k}},
+        NamedRunCase{"Xor8On16DrawsNothing", Draw_VLineXor8, 2, 0, 0, 3, std::vector<uint8_t>(24, k)}),
+    test::CaseName());
+
+struct ClipBoxCase {
+    const char* name;
+    DrawBox in;
+    bool kept;
+    DrawBox out;
+};
+void PrintTo(const ClipBoxCase& c, std::ostream* os) { *os << c.name; }
+
+class DrawClipBoxes : public DrawTest, public ::testing::WithParamInterface<ClipBoxCase> {};
+
+TEST_P(DrawClipBoxes, CutLikeASpriteRectangle)
+{
+    const auto& c = GetParam();
+    Make(10, 6);
+    DrawBox box = c.in;
+    ASSERT_EQ(Draw_ClipBox(&box), c.kept);
+    if (c.kept) {
+        EXPECT_EQ(box.x, c.out.x);
+        EXPECT_EQ(box.y, c.out.y);
+        EXPECT_EQ(box.width, c.out.width);
+        EXPECT_EQ(box.height, c.out.height);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, DrawClipBoxes,
+                         ::testing::Values(ClipBoxCase{"Inside", {1, 2, 3, 4}, true, {1, 2, 3, 4}},
+                                           ClipBoxCase{"NegativeCorner", {-2, -1, 5, 3}, true, {0, 0, 3, 2}},
+                                           ClipBoxCase{"PastTheEdges", {8, 4, 9, 9}, true, {8, 4, 2, 2}},
+                                           ClipBoxCase{"AllLeft", {-5, 0, 5, 3}, false, {}},
+                                           ClipBoxCase{"AllBelow", {0, 6, 5, 3}, false, {}},
+                                           ClipBoxCase{"Huge", {-2147483647, -2147483647, 2147483647, 2147483647},
+                                                       false, {}}),
+                         test::CaseName());
+
 TEST_F(DrawTest, BoxDrawsFourRuns)
 {
     const int32_t p = Make(8, 8);

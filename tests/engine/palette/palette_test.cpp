@@ -356,6 +356,21 @@ TEST_F(PaletteFileTest, SaveThenLoadByName)
     EXPECT_EQ(Palette_Save("never.pal", 9), -1);
 }
 
+TEST_F(PaletteFileTest, TheStepsFillOnlyAFreeSlotOfTheTable)
+{
+    const int32_t a = WithAll(0x1357);
+    ASSERT_EQ(Palette_Save("steps.pal", a), 0);
+    // Whatever the name's extension, each step reads its own kind of file.
+    EXPECT_EQ(Palette_LoadPAL("steps.pal", 3), 0);
+    EXPECT_EQ(Entry(3, 9), 0x1357);
+    EXPECT_EQ(Palette_LoadPAL("steps.pal", 3), -1);    // in use: untouched
+    EXPECT_EQ(Palette_LoadPAL("steps.pal", -1), -1);   // the steps take no -1
+    EXPECT_EQ(Palette_LoadPAL("steps.pal", kPaletteSlots), -1);
+    EXPECT_EQ(Palette_LoadBMP("steps.pal", 4), -1);    // no picture reader installed
+    EXPECT_EQ(PaletteTable[4].inUse, 0);
+    EXPECT_EQ(UsedBlocks(), 2);
+}
+
 TEST_F(PaletteFileTest, AFileWithoutTheMagicIsRefused)
 {
     const std::vector<uint8_t> bytes = PalFile(16, Words(1, 1), "LAP ");

@@ -469,4 +469,97 @@ TEST_F(PortalTest, ScaledCopyNeverReadsOutsideTheSource)
     EXPECT_EQ(Get(d, 0, 0), 4);
 }
 
+// ---------------------------------------------------------------- operations the game does not call
+
+TEST_F(PortalTest, SingleFieldSettersAndTheDefaultPalette)
+{
+    const int32_t p = Make(2, 2);
+    Portal_Select(p);
+    Portal_SetDisplayFlag(0);
+    Portal_SetDisplayMode(40);   // unchecked
+    EXPECT_EQ(Portals[static_cast<size_t>(p)].displayFlag, 0);
+    EXPECT_EQ(Portals[static_cast<size_t>(p)].displayMode, 40);
+    CurrentPortal = 500;   // out of the table: nothing is written anywhere
+    Portal_SetDisplayFlag(3);
+    Portal_SetDisplayMode(3);
+    CurrentPortal = p;
+
+    EXPECT_EQ(Portal_GetDefaultPalette(), 0);
+    Portal_SetDefaultPalette(7);
+    EXPECT_EQ(Portal_GetDefaultPalette(), 7);
+    Portal_Init();
+    EXPECT_EQ(Portal_GetDefaultPalette(), 0);
+}
+
+TEST_F(PortalTest, CreateStdIsCreateWithOneRecord)
+{
+    test::ErrorCapture errors;
+    const int32_t p = Portal_CreateStd({10, 8, 6, 4, 3, 2, 2, 5});
+    ASSERT_EQ(p, 0);
+    EXPECT_EQ(Portals[0].visibleStart, 2 * 20 + 3 * 2);
+    EXPECT_EQ(Portals[0].spriteCapacity, 5);
+    EXPECT_EQ(Portal_CreateStd({4, 4, 5, 4, 0, 0, 2, 0}), -1);
+    EXPECT_TRUE(errors.Contains("Portals' visual width"));
+}
+
+struct MirrorCase {
+    const char* name;
+    uint32_t word;
+    int32_t bytesPerPixel;
+    std::vector<uint8_t> expected;   // the 3 x 2 block after the call
+};
+
+class PortalMirrorInPlace : public PortalTest, public ::testing::WithParamInterface<MirrorCase> {};
+
+TEST_P(PortalMirrorInPlace, ReversesRowsOrTheirOrder)
+{
+    const MirrorCase& c = GetParam();
+    const int32_t p = Portal_Create(3, 2, 3, 2, 0, 0, c.bytesPerPixel, 0);
+    uint8_t* base = Base(p);
+    const int32_t bytes = 3 * 2 * c.bytesPerPixel;
+    for (int32_t i = 0; i < bytes; ++i)
+        base[i] = static_cast<uint8_t>(i + 1);
+    Portal_MirrorInPlace(p, c.word);
+    EXPECT_EQ(std::vector<uint8_t>(base, base + bytes), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Orientations, PortalMirrorInPlace,
+    ::testing::Values(
+        MirrorCase{"None16", 1, 2, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}},
+        MirrorCase{"Mirror16", kPortalMirror, 2, {5, 6, 3, 4, 1, 2, 11, 12, 9, 10, 7, 8}},
+        MirrorCase{"Flip16", kPortalFlip, 2, {7, 8, 9, 10, 11, 12, 1, 2, 3, 4, 5, 6}},
+        MirrorCase{"Both16", kPortalMirror | kPortalFlip, 2, {11, 12, 9, 10, 7, 8, 5, 6, 3, 4, 1, 2}},
+        MirrorCase{"Mirror8", kPortalMirror, 1, {3, 2, 1, 6, 5, 4}},
+        MirrorCase{"Mirror24", kPortalMirror, 3,
+                   {7, 8, 9, 4, 5, 6, 1, 2, 3, 16, 17, 18, 13, 14, 15, 10, 11, 12}}),
+    test::CaseName());
+
+TEST_F(PortalTest, EmbossSubtractsThePixelFurtherOnAndStaysInTheBlock)
+{
+    const auto rgb = [](int r, int g, int b) { return static_cast<uint16_t>(r << 11 | g << 5 | b); };
+    // One row: the last pixel has no partner one step on and keeps its value.
+    const int32_t s = Make(4, 1, {rgb(20, 40, 20), rgb(10, 20, 30), rgb(31, 63, 31), rgb(1, 1, 1)});
+    const int32_t d = Make(4, 1, std::vector<uint16_t>(4, 0x1234));
+    Portal_Emboss(s, d, 1);
+    EXPECT_EQ(Get(d, 0, 0), rgb(15, 30, 0));    // 20-10+5, 40-20+10, 20-30+5 clamped to 0
+    EXPECT_EQ(Get(d, 1, 0), rgb(0, 0, 4));      // 10-31+5 -> 0, 20-63+10 -> 0, 30-31+5
+    EXPECT_EQ(Get(d, 2, 0), rgb(31, 63, 31));   // clamped at the top of each channel
+    EXPECT_EQ(Get(d, 3, 0), 0x1234);
+    // A negative step looks back; the first pixel has no partner.
+    Portal_Select(d);
+    Portal_Clear(0x1234);
+    Portal_Emboss(s, d, -1);
+    EXPECT_EQ(Get(d, 0, 0), 0x1234);
+    EXPECT_EQ(Get(d, 1, 0), rgb(0, 0, 15));
+    // In place, every pixel reads the picture as it was.
+    Portal_Emboss(s, s, 1);
+    EXPECT_EQ(Get(s, 1, 0), rgb(0, 0, 4));
+    // Steps beyond the block write nothing.
+    Portal_Clear(0x1234);
+    Portal_Emboss(s, d, 100);
+    Portal_Emboss(s, d, -100);
+    EXPECT_EQ(Pixels(d), std::vector<uint16_t>(4, 0x1234));
+}
+
 }  // namespace

@@ -6,6 +6,7 @@
 #include "engine/memory/memory.h"
 #include "engine/palette/palette.h"
 #include "engine/portals/portals.h"
+#include "engine/portals/wportals.h"
 #include "engine/screenmode/screenmode.h"
 #include "engine/winshell/winshell.h"
 #include "tests/support/testsupport.h"
@@ -224,6 +225,163 @@ TEST_F(PortalDisplayTest, PresentsTheFrameOnThePaint)
     auto frames = platform_.Window().TakeFrames();
     ASSERT_EQ(frames.size(), 1u);
     EXPECT_EQ(frames[0].pixels, (std::vector<uint16_t>{0xFFFF, 0xF800, 0, 0, 0x07E0, 0x001F, 0, 0}));
+}
+
+TEST_F(PortalDisplayTest, SlotMinusOneUsesTheDefaultPalette)
+{
+    Win_SetScreenMode(8, 4, 16, 0);
+    SetPalette(3);
+    Portal_SetDefaultPalette(3);
+    const int32_t index = MakePortal8(2, 2, 0, 0, kIndices, -1);
+    ASSERT_EQ(Portal_Display(index), 0);
+    EXPECT_EQ(BackRow(0, 0, 4), (std::vector<uint8_t>{0xFF, 0xFF, 0x00, 0xF8}));
+}
+
+// The copy stage on its own: a 2 x 2 source at (1, 1) of an 8 x 4 screen.
+struct SecondCase {
+    const char* name;
+    CopyMode mode;
+    std::vector<uint8_t> first;    // row 1 from x = 1 of the destination
+    std::vector<uint8_t> second;   // the same place of the second destination
+};
+
+class WPortalSecond : public PortalDisplayTest, public ::testing::WithParamInterface<SecondCase> {};
+
+TEST_P(WPortalSecond, EveryWrittenPixelGoesToBothDestinations)
+{
+    const SecondCase& c = GetParam();
+    Win_SetScreenMode(8, 4, 16, 0);
+    ScreenMode.pitch = 16;
+    std::vector<uint16_t> remap(kConvTableSize);
+    DDraw_BuildFormatTable(0x7C00, 0x03E0, 0x001F, ConvTable16(remap.data(), kConvTableSize));
+    const int32_t bytes = WPortal_DestinationBytes(c.mode);
+    std::vector<uint8_t> first(static_cast<size_t>(8 * bytes * 4)), second(16 * 4);
+    WPortal_Source = WPortalSourceRecord{reinterpret_cast<const uint8_t*>(kColours16.data()), 4, 2, 2, 1, 1, 2, c.mode};
+    ASSERT_EQ(WPortal_Display(first, second, CopyTables{nullptr, remap.data(), nullptr}, 8 * bytes), 0);
+    EXPECT_EQ(std::vector<uint8_t>(first.begin() + 8 * bytes + bytes, first.begin() + 8 * bytes + 3 * bytes), c.first);
+    const size_t at = 16 + static_cast<size_t>(c.second.size() / 2);
+    EXPECT_EQ(std::vector<uint8_t>(second.begin() + static_cast<ptrdiff_t>(at),
+                                   second.begin() + static_cast<ptrdiff_t>(at + c.second.size())),
+              c.second);
+    // A destination too small for the copy is left alone; the copy says so.
+    std::vector<uint8_t> tiny(4);
+    EXPECT_EQ(WPortal_Display(tiny, {}, CopyTables{nullptr, remap.data(), nullptr}, 8 * bytes), -1);
+    EXPECT_EQ(tiny, std::vector<uint8_t>(4, 0));
+    WPortal_Source = WPortalSourceRecord{};
+    ScreenMode.pitch = 0;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Modes, WPortalSecond,
+    ::testing::Values(SecondCase{"Straight", CopyMode::Straight, {0xFF, 0xFF, 0x00, 0xF8}, {0xFF, 0xFF, 0x00, 0xF8}},
+                      // The remap's second picture keeps RGB565.
+                      SecondCase{"RemapUnconverted", CopyMode::Remap, {0xFF, 0x7F, 0x00, 0x7C}, {0xFF, 0xFF, 0x00, 0xF8}}),
+    test::CaseName());
+
+TEST_F(PortalDisplayTest, DisplayDoubleWritesTheSecondDestinationToo)
+{
+    Win_SetScreenMode(4, 4, 16, 0);
+    ScreenMode.pitch = 8;
+    const std::vector<uint16_t> px{1, 2, 3, 4};
+    std::vector<uint8_t> first(32), second(32);
+    WPortal_Source = WPortalSourceRecord{reinterpret_cast<const uint8_t*>(px.data()), 4, 2, 2, 0, 0, 2};
+    ASSERT_EQ(WPortal_DisplayDouble(first, second, nullptr, 8), 0);
+    EXPECT_EQ(first, second);
+    EXPECT_EQ((std::vector<uint8_t>(first.begin() + 8, first.begin() + 16)), (std::vector<uint8_t>{1, 0, 1, 0, 2, 0, 2, 0}));
+    WPortal_Source = WPortalSourceRecord{};
+    ScreenMode.pitch = 0;
+}
+
+TEST_F(PortalDisplayTest, DisplayRectCopiesOnlyTheRectangleToTheSamePlace)
+{
+    Win_SetScreenMode(4, 3, 16, 0);
+    std::vector<uint16_t> px(5 * 4);
+    for (size_t i = 0; i < px.size(); ++i)
+        px[i] = static_cast<uint16_t>(0x100 + i);
+    const int32_t index = MakePortal16(5, 4, 2, 2, px);   // the screen position plays no part
+    ASSERT_EQ(Portal_DisplayRect(index, 1, 1, 2, 1), 0);
+    EXPECT_EQ(BackRow(1, 0, 8), (std::vector<uint8_t>{0, 0, 0x06, 0x01, 0x07, 0x01, 0, 0}));
+    EXPECT_EQ(BackRow(0, 0, 8), std::vector<uint8_t>(8, 0));
+    // Cut at the screen's right and bottom edges and the portal's; negative corners start at 0.
+    ASSERT_EQ(Portal_DisplayRect(index, -3, 2, 100, 100), 0);
+    EXPECT_EQ(BackRow(2, 0, 8), (std::vector<uint8_t>{0x0A, 0x01, 0x0B, 0x01, 0x0C, 0x01, 0x0D, 0x01}));
+    EXPECT_EQ(Portal_DisplayRect(index, 10, 10, 2, 2), 0);
+    // 8-bit portals and 8-bit screens have no such copy.
+    const int32_t p8 = MakePortal8(2, 2, 0, 0, kIndices, 0);
+    EXPECT_EQ(Portal_DisplayRect(p8, 0, 0, 2, 2), -1);
+    Win_SetScreenMode(4, 3, 8, 0);
+    EXPECT_EQ(Portal_DisplayRect(index, 0, 0, 2, 2), -1);
+}
+
+TEST_F(PortalDisplayTest, DisplayRectRemapsOnA555Surface)
+{
+    Win_SetScreenMode(640, 480, 16, 1);
+    FullScreen(platform::kRGB555);
+    const int32_t index = MakePortal16(2, 2, 0, 0, kColours16);
+    ASSERT_EQ(Portal_DisplayRect(index, 0, 0, 2, 1), 0);
+    EXPECT_EQ(SurfaceRow(0, 0, 4), (std::vector<uint8_t>{0xFF, 0x7F, 0x00, 0x7C}));
+    EXPECT_EQ(Screen_SurfaceBits.load(), nullptr);
+}
+
+struct VgaCase {
+    const char* name;
+    int32_t (*copy)(int32_t);
+    std::vector<uint16_t> row0;   // screen row 0 after a 3 x 1 portal {0, 5, 6} at (-1, 0) over 7s
+};
+
+class VgaCopies : public PortalDisplayTest, public ::testing::WithParamInterface<VgaCase> {};
+
+TEST_P(VgaCopies, PlaceClipAndSkip)
+{
+    Win_SetScreenMode(4, 2, 16, 0);
+    ASSERT_EQ(Vga_FillScreen(7), 0);
+    const int32_t index = MakePortal16(3, 1, -1, 0, {0, 5, 6});
+    ASSERT_EQ(GetParam().copy(index), 0);
+    std::vector<uint16_t> row(4);
+    std::memcpy(row.data(), WinDisplay.backBuffer.data(), 8);
+    EXPECT_EQ(row, GetParam().row0);
+    EXPECT_EQ(BackRow(1, 0, 2), (std::vector<uint8_t>{7, 0}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, VgaCopies,
+                         ::testing::Values(VgaCase{"Opaque", Vga_CopyPortal, {5, 6, 7, 7}},
+                                           VgaCase{"Mirror", Vga_CopyPortalMirror, {5, 0, 7, 7}},
+                                           VgaCase{"Key", Vga_CopyPortalKey, {5, 6, 7, 7}}),
+                         test::CaseName());
+
+TEST_F(PortalDisplayTest, VgaKeySkipsZeroAndDepthsMustMatch)
+{
+    Win_SetScreenMode(4, 1, 16, 0);
+    Vga_FillScreen(7);
+    const int32_t index = MakePortal16(3, 1, 1, 0, {5, 0, 6});
+    ASSERT_EQ(Vga_CopyPortalKey(index), 0);
+    EXPECT_EQ(BackRow(0, 0, 8), (std::vector<uint8_t>{7, 0, 5, 0, 7, 0, 6, 0}));
+    const int32_t p8 = MakePortal8(2, 1, 0, 0, {1, 2}, 0);
+    EXPECT_EQ(Vga_CopyPortal(p8), -1);
+    EXPECT_EQ(BackRow(0, 0, 2), (std::vector<uint8_t>{7, 0}));
+}
+
+TEST_F(PortalDisplayTest, ReadScreenIntoFillsTheVisibleWindowClipped)
+{
+    Win_SetScreenMode(4, 2, 16, 0);
+    for (size_t i = 0; i < WinDisplay.backBuffer.size(); i += 2)
+        WinDisplay.backBuffer[i] = static_cast<uint8_t>(i / 2 + 1);
+    // A 4 x 3 portal whose visible window is its 2 x 2 lower-right corner.
+    const int32_t index = Portal_Create(4, 3, 2, 2, 2, 1, 2, 0);
+    uint8_t* block = Mem_GetAddress(Portal_GetInfo(index)->pixels);
+    std::memset(block, 0xAA, 24);
+    ASSERT_EQ(Portal_ReadScreenInto(index, 1, 0), 0);
+    EXPECT_EQ(std::vector<uint8_t>(block + 12, block + 16), (std::vector<uint8_t>{2, 0, 3, 0}));
+    EXPECT_EQ(std::vector<uint8_t>(block + 20, block + 24), (std::vector<uint8_t>{6, 0, 7, 0}));
+    EXPECT_EQ(block[8], 0xAA);   // outside the visible window
+    // Off the screen's left edge: the window's first column stays.
+    std::memset(block, 0xAA, 24);
+    ASSERT_EQ(Portal_ReadScreenInto(index, -1, 1), 0);
+    EXPECT_EQ(std::vector<uint8_t>(block + 12, block + 16), (std::vector<uint8_t>{0xAA, 0xAA, 5, 0}));
+    EXPECT_EQ(std::vector<uint8_t>(block + 20, block + 24), (std::vector<uint8_t>(4, 0xAA)));
+    test::ErrorCapture errors;
+    EXPECT_EQ(Portal_ReadScreenInto(100, 0, 0), -1);
+    EXPECT_TRUE(errors.Contains("Portal handle"));
 }
 
 TEST(PortalDisplayDeathTest, InvalidPaletteSlotIsFatal)

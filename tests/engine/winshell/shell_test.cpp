@@ -3,6 +3,9 @@
 #include <atomic>
 #include <cstring>
 #include <functional>
+#include <string>
+#include <vector>
+#include <array>
 #include <thread>
 
 #include "engine/keys/keys.h"
@@ -331,9 +334,10 @@ TEST_F(WinShellTest, PaintsTheBackBufferInTheGameFormat)
         EXPECT_EQ(frames.back().format, platform::kRGB565);
         EXPECT_EQ(frames.back().pixels[7], 0x1007);
 
-        Win_SetScreenMode(2, 1, 8, 0);
+        // The bitmap header takes its colours from GamePalette when the mode is set.
         for (int i = 0; i < 256; ++i)
             GamePalette[static_cast<size_t>(i)] = WinPaletteEntry{static_cast<uint8_t>(i), 2, 3, 4};
+        Win_SetScreenMode(2, 1, 8, 0);
         {
             std::lock_guard lock(WinDisplay.lock);
             WinDisplay.backBuffer[1] = 9;
@@ -392,6 +396,86 @@ TEST_F(WinShellTest, FullScreenOnA555DisplayCarriesThePictureBothWays)
         EXPECT_EQ(p[0], 0xF800);
         EXPECT_EQ(p[1], 0x07C0);   // the lowest green bit does not survive 555
         EXPECT_EQ(p[2], 0x0001);
+    });
+}
+
+TEST_F(WinShellTest, TheFatalPathLeavesFullScreenFromTheGameThread)
+{
+    Run([&] {
+        Win_SetScreenMode(640, 480, 16, 1);
+        Key(69, true, platform::ModCtrl);   // Ctrl+F12
+        Sync();
+        ASSERT_TRUE(Window().FullScreen());
+        {
+            std::lock_guard lock(WinDisplay.lock);
+            reinterpret_cast<uint16_t*>(WinDisplay.surface.data())[0] = 0x1234;
+        }
+        Win_RestoreDesktop();   // what the shutdown hook runs after a fatal report
+        EXPECT_FALSE(Window().FullScreen());
+        EXPECT_EQ(WinDisplay.fullScreen.load(), 0);
+        EXPECT_TRUE(Window().ScreenSaverEnabled());
+        std::lock_guard lock(WinDisplay.lock);
+        EXPECT_EQ(reinterpret_cast<const uint16_t*>(WinDisplay.backBuffer.data())[0], 0x1234);
+    });
+}
+
+TEST_F(WinShellTest, AnEightBitDesktopRealisesTheGamePaletteAndGetsIndices)
+{
+    Window().SetDesktopBits(8);
+    Run([&] {
+        for (int i = 0; i < 256; ++i)
+            GamePalette[static_cast<size_t>(i)] = WinPaletteEntry{static_cast<uint8_t>(i), 7, 9, 4};
+        const int before = Window().PaletteRealisations();
+        Win_SetScreenMode(2, 1, 8, 0);
+        // The identity palette first, then the game palette.
+        EXPECT_EQ(Window().PaletteRealisations(), before + 2);
+        const auto palette = Window().RealisedPalette();
+        ASSERT_EQ(palette.size(), 256u);
+        EXPECT_EQ(palette[200], (platform::PaletteColour{200, 7, 9, kPaletteNoCollapse}));
+        EXPECT_EQ(WinDisplay.gamePaletteMade, 1);
+        {
+            std::lock_guard lock(WinDisplay.lock);
+            WinDisplay.backBuffer[0] = 200;
+            WinDisplay.backBuffer[1] = 3;
+        }
+        Window().TakeFrames();
+        Win_Invalidate();
+        Sync();
+        const auto frames = Window().TakeFrames();
+        ASSERT_FALSE(frames.empty());
+        EXPECT_EQ(frames.back().format.bits, 8);
+        EXPECT_EQ(frames.back().bytes, (std::vector<uint8_t>{200, 3}));
+    });
+}
+
+TEST_F(WinShellTest, ATrueColourDesktopKeepsItsPalette)
+{
+    Run([&] {
+        Win_SetScreenMode(2, 1, 8, 0);
+        EXPECT_EQ(Window().PaletteRealisations(), 0);
+        EXPECT_EQ(WinDisplay.gamePaletteMade, 0);
+    });
+}
+
+TEST_F(WinShellTest, MarkedConsoleRowsArePaintedByTheWindowThread)
+{
+    static std::array<uint8_t, 80 * 2 * 4> cells{};
+    cells.fill(0);
+    Run([&] {
+        ASSERT_EQ(Win_ConsoleOpen(cells.data(), 80, 4), 0);
+        const char* hello = "HELLO";
+        for (int i = 0; i < 5; ++i) {
+            cells[static_cast<size_t>(80 * 2 + i * 2)] = static_cast<uint8_t>(hello[i]);
+            cells[static_cast<size_t>(80 * 2 + i * 2 + 1)] = 0x1F;   // the attribute is not shown
+        }
+        // 81 characters from row 1 reach into row 2.
+        Win_ConsoleInvalidate(1, std::string(81, 'x').c_str());
+        Sync();
+        const platform::HeadlessConsole& shown = platform_.Backend().Console();
+        EXPECT_EQ(shown.Row(1), "HELLO" + std::string(75, ' '));
+        EXPECT_EQ(shown.Row(2), std::string(80, ' '));
+        EXPECT_EQ(shown.Row(3), "");   // not marked, not painted
+        Win_ConsoleClose();
     });
 }
 
