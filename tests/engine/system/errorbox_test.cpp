@@ -56,24 +56,32 @@ void Record(int32_t index)
     boxShown = index;
 }
 
-// Plays the window thread: once the watch portal is on screen (its key wait empties
-// the key buffer first) presses a key a little later and lets it go after `holdMs`,
-// or asks the game thread to stop.
+// Plays the window thread once the watch portal is on screen. The box's key wait
+// empties the key buffer first, so the key is pressed again and again (as a held
+// key repeats) for a while, then held still for `holdMs` and let go; until the call
+// under test is over (the object goes) this starts again. With `stop` it asks the
+// game thread to stop instead.
 class WindowThread {
 public:
     WindowThread(int32_t scan, int holdMs, bool stop = false)
         : thread_([=, this] {
-              const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+              const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
               while (boxShown.load() != ErrorState.watchPortal && !quit_ && std::chrono::steady_clock::now() < until)
                   std::this_thread::sleep_for(std::chrono::milliseconds(1));
-              std::this_thread::sleep_for(std::chrono::milliseconds(30));
               if (stop) {
                   platform::RequestGameStop();
                   return;
               }
-              Keys_ScanCodeIn(static_cast<uint8_t>(scan));
-              std::this_thread::sleep_for(std::chrono::milliseconds(holdMs));
-              Keys_ScanCodeIn(static_cast<uint8_t>(scan | 0x80));
+              while (!quit_ && std::chrono::steady_clock::now() < until) {
+                  for (int i = 0; i < 10 && !quit_; ++i) {
+                      Keys_ScanCodeIn(static_cast<uint8_t>(scan));
+                      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+                  }
+                  std::this_thread::sleep_for(std::chrono::milliseconds(holdMs));
+                  Keys_ScanCodeIn(static_cast<uint8_t>(scan | 0x80));
+                  for (int i = 0; i < 50 && !quit_; ++i)
+                      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+              }
           })
     {
     }
@@ -82,6 +90,8 @@ public:
         quit_ = true;
         thread_.join();
     }
+    WindowThread(const WindowThread&) = delete;
+    WindowThread& operator=(const WindowThread&) = delete;
 
 private:
     std::atomic<bool> quit_{false};

@@ -2,6 +2,7 @@
 // through the portal display hook, as the window thread would feed it keys.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstring>
 #include <string>
@@ -138,6 +139,23 @@ struct Script {
 Script* script = nullptr;
 std::vector<Frame>* frames = nullptr;
 std::thread escRelease;
+std::atomic<bool> inputDone{false};
+
+// Lets Esc go a little later. A game thread slower than that misses the press, as
+// a player's too-short tap is missed: Esc goes down again until the edit is over.
+void ReleaseEscLater()
+{
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    for (;;) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+        Keys_ScanCodeIn(0x81);
+        for (int i = 0; i < 100 && !inputDone; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        if (inputDone || std::chrono::steady_clock::now() > until)
+            return;
+        Keys_ScanCodeIn(0x01);
+    }
+}
 
 void OnDisplay(int32_t index)
 {
@@ -157,10 +175,7 @@ void OnDisplay(int32_t index)
         Feed(script->frames[static_cast<size_t>(n)]);
     if (n == script->escFrame) {
         Keys_ScanCodeIn(0x01);
-        escRelease = std::thread([] {
-            std::this_thread::sleep_for(std::chrono::milliseconds(30));
-            Keys_ScanCodeIn(0x81);
-        });
+        escRelease = std::thread(ReleaseEscLater);
     }
     if (n == script->stopFrame)
         platform::RequestGameStop();
@@ -185,11 +200,13 @@ protected:
         before_ = Portals[static_cast<size_t>(portal_)];
         blocksBefore_ = UsedBlocks();
         script = &script_;
+        inputDone = false;
         frames = &frames_;
         PortalDisplayHook = OnDisplay;
     }
     void TearDown() override
     {
+        inputDone = true;
         if (escRelease.joinable())
             escRelease.join();
         PortalDisplayHook = nullptr;
@@ -256,6 +273,7 @@ TEST_P(TextInputScripts, EditsTheLineFrameByFrame)
     script_.frames = c.frames;
     script_.escFrame = c.escFrame;
     const MemHandle h = Text_Input(c.maxLength, kX, kY, c.flags);
+    inputDone = true;
     if (c.text) {
         ASSERT_GE(h, 0);
         EXPECT_EQ(TextOf(h), c.text);
