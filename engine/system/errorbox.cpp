@@ -10,7 +10,6 @@
 namespace {
 
 constexpr int32_t kWatchSide = 168;
-constexpr int32_t kKeyQ = 16;
 constexpr int32_t kKeyW = 17;
 
 // Puts the text margins and the current portal back on every way out (the stop
