@@ -140,7 +140,8 @@ const PlotMemberTable& Plot_Members()
     static const PlotMemberTable table = [] {
         PlotMemberTable t;
         Plot_AddUnscaledMembers(t);
-        // scaled and special-mode members join here
+        Plot_AddScaledMembers(t);
+        Plot_AddSpecialMembers(t);
         return t;
     }();
     return table;

@@ -25,6 +25,20 @@ extern int32_t Plot_SkipLeft, Plot_SkipRight, Plot_SkipTop, Plot_SkipBottom;
 extern int32_t Plot_DrawX, Plot_DrawY;
 extern int32_t Plot_SpanPos;
 
+// Working values of the last scaled walk (16.16): source columns and rows per target
+// pixel, target columns per source column (ST2), the leading cuts times the steps, and
+// the fraction an ST2 row has accumulated.
+extern uint32_t Plot_StepX, Plot_StepY, Plot_GrowX, Plot_LeadX, Plot_LeadY;
+extern uint32_t Plot_SpanFrac;
+
+// Settings of the special modes, written by game code right before a plot: the wave
+// factor of mode 11 and the image rectangle that mode 13 draws.
+struct PlotSection {
+    int32_t x, y, width, height;
+};
+extern int32_t Plot_EffectLevel;
+extern PlotSection Plot_Section;
+
 // Clip Plot_X, Plot_Y, Plot_DrawWidth, Plot_DrawHeight against the target; 0 when
 // something is visible, -1 when nothing is.
 int32_t Plot_ClipRect();
@@ -103,6 +117,17 @@ struct PlotMemberTable {
 
 // Each group of members enters itself here (plot.cpp builds the table once).
 void Plot_AddUnscaledMembers(PlotMemberTable& table);
+void Plot_AddScaledMembers(PlotMemberTable& table);
+void Plot_AddSpecialMembers(PlotMemberTable& table);
+
+// Scaled RAW wave helpers: the steps, row size and vertical clip of the target
+// rectangle (Plot_DrawWidth x Plot_DrawHeight at Plot_X, Plot_Y), rows cut at the top
+// turned into Plot_LeadY; and the clip of one row shifted to x, the columns cut at the
+// left turned into Plot_LeadX (Plot_X is kept). -1 when nothing is left, else 0.
+int32_t ScalePlot16Raw_WaveSetup();
+int32_t ScalePlotPalRaw_WaveSetup();
+int32_t ScalePlot16Raw_WaveClipX(int32_t x);
+int32_t ScalePlotPalRaw_WaveClipX(int32_t x);
 
 const PlotMemberTable& Plot_Members();
 

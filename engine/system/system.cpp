@@ -10,6 +10,7 @@
 #include "engine/palette/palette.h"
 #include "engine/portals/portals.h"
 #include "engine/sound/sound.h"
+#include "engine/sprites/animset.h"
 #include "engine/sprites/sprites.h"
 #include "engine/system/errorbox.h"
 #include "engine/text/text.h"
@@ -22,6 +23,7 @@ int32_t System_Init(int32_t)
     Error_InitTexts();
     File_ResetTable();
     Sprite_Init();
+    AnimSet_Init();
     Text_Init();
     Flic_Init();
     Sound_Reset();

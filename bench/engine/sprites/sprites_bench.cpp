@@ -116,3 +116,38 @@ void BM_PalRawKey(benchmark::State& state) { Plot(state, &Scene::rawPal, PLOT_KE
 BENCHMARK(BM_PalRawKey);
 
 }  // namespace
+
+namespace {
+
+// Scaled plots: items are the target pixels written.
+void PlotScaled(benchmark::State& state, int32_t Scene::*sprite, int32_t percent, uint32_t mode)
+{
+    Scene& s = TheScene();
+    const int64_t side = kSide * percent / 100;
+    int32_t x = 0;
+    for (auto _ : state) {
+        Sprite_DirectScaled(200 + x, 200, percent, s.*sprite, mode | PlotFlag_IgnoreOrigin);
+        x = (x + 1) & 15;
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * side * side);
+}
+
+void BM_Raw16CopyScaledDouble(benchmark::State& state) { PlotScaled(state, &Scene::raw16, 200, PLOT_COPY); }
+BENCHMARK(BM_Raw16CopyScaledDouble);
+void BM_Raw16CopyScaledHalf(benchmark::State& state) { PlotScaled(state, &Scene::raw16, 50, PLOT_COPY); }
+BENCHMARK(BM_Raw16CopyScaledHalf);
+void BM_St2HalfKeyScaledDouble(benchmark::State& state) { PlotScaled(state, &Scene::st2Half, 200, PLOT_KEY); }
+BENCHMARK(BM_St2HalfKeyScaledDouble);
+void BM_St2HalfKeyScaledHalf(benchmark::State& state) { PlotScaled(state, &Scene::st2Half, 50, PLOT_KEY); }
+BENCHMARK(BM_St2HalfKeyScaledHalf);
+void BM_PalRawKeyScaledDouble(benchmark::State& state) { PlotScaled(state, &Scene::rawPal, 200, PLOT_KEY); }
+BENCHMARK(BM_PalRawKeyScaledDouble);
+void BM_Raw16WaveScaledDouble(benchmark::State& state)
+{
+    Plot_EffectLevel = 40;
+    PlotScaled(state, &Scene::raw16, 200, PLOT_WAVE);
+}
+BENCHMARK(BM_Raw16WaveScaledDouble);
+
+}  // namespace

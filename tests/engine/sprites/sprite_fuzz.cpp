@@ -39,8 +39,8 @@ std::vector<uint8_t> Template()
 }
 
 // Any bytes as a sprite file: loaded from disk, queried, plotted in every orientation
-// across the portal's edges, packed, joined and brightened; never a read or write
-// outside its block or the portal.
+// across the portal's edges, scaled and in the special modes, packed, joined and
+// brightened; never a read or write outside its block or the portal.
 void RunOne(const uint8_t* data, size_t size)
 {
     static const std::string folder = [] {
@@ -68,7 +68,7 @@ void RunOne(const uint8_t* data, size_t size)
     Sprite_Init();
     Sprite_SetPalette(0);
     Sprite_SetShade(128);
-    Portal_Select(Portal_Create(24, 16, 24, 16, 0, 0, 2, 0));
+    Portal_Select(Portal_Create(24, 96, 24, 96, 0, 0, 2, 0));   // tall enough for displace and jitter
 
     const int32_t s = Sprite_Load("F");
     const int32_t frames = Sprite_GetFrameCount(s);
@@ -93,6 +93,14 @@ void RunOne(const uint8_t* data, size_t size)
             for (uint32_t orientation = 0; orientation < 4; ++orientation)
                 for (int32_t at : {-7, 0, 5, 20})
                     Sprite_DirectFrame(at, at / 2, s, frame, mode | orientation << 30);
+        // Scaled plots and the special modes, with settings taken from the file's size.
+        Plot_EffectLevel = static_cast<int32_t>(size * 37 % 600) - 300;
+        Plot_Section = {static_cast<int32_t>(size % 5), static_cast<int32_t>(size % 3), static_cast<int32_t>(size % 7),
+                        static_cast<int32_t>(size % 4)};
+        for (uint32_t mode : {1u, 2u, 4u, 7u, 8u, 9u, 11u, 13u})
+            for (int32_t percent : {1, 50, 100, 150, 333})
+                for (int32_t at : {-9, 3, 20})
+                    Sprite_DirectScaledFrame(at, at * 3, percent, s, frame, mode | (at & 3u) << 30);
     }
     const int32_t copy = Sprite_Copy(s);
     const int32_t parts[] = {s, copy};
