@@ -6,6 +6,7 @@
 #include "engine/portals/portals.h"
 #include "game/generic/sintable.h"
 #include "platform/platform.h"
+#include "platform/stop.h"
 
 namespace {
 
@@ -250,6 +251,10 @@ void FX_AddColourRect16(int32_t portal, int32_t x, int32_t y, int32_t width, int
 
 void FX_Delay(int32_t milliseconds)
 {
-    if (milliseconds > 0)
-        platform::Get().GetClock().SleepMicros(static_cast<uint64_t>(milliseconds) * 1000);
+    platform::CheckGameStop();
+    if (milliseconds > 0) {
+        platform::Clock& clock = platform::Get().GetClock();
+        clock.WaitUntil(clock.NowMicros() + static_cast<uint64_t>(milliseconds) * 1000, platform::GameStopFlag());
+        platform::CheckGameStop();
+    }
 }

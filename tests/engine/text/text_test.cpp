@@ -157,7 +157,11 @@ INSTANTIATE_TEST_SUITE_P(
                       LayoutCase{"LeftMarginIsTheLineStart", 40, 40, 5, 0, 0, 3, "AB\r\nC", {{'A', 5, 3}, {'B', 13, 3}, {'C', 5, 12}}},
                       LayoutCase{"BelowTheBottomGoesBackToTheTop", 30, 12, 0, 0, 0, 0, "ABCD", {{'D', 0, 0}, {'B', 8, 0}}},
                       LayoutCase{"StartingBelowTheBottom", 30, 12, 0, 0, 0, 20, "AB", {{'A', 0, 0}, {'B', 8, 0}}},
-                      LayoutCase{"LoneLineFeedIsACharacter", 40, 20, 0, 0, 0, 0, "A\nB", {{'\n', 8, 0}, {'B', 16, 0}}}),
+                      LayoutCase{"LoneLineFeedIsACharacter", 40, 20, 0, 0, 0, 0, "A\nB", {{'\n', 8, 0}, {'B', 16, 0}}},
+                      LayoutCase{"AboveTheTopGoesBackToTheTop", 30, 20, 0, 0, 4, -5, "AB", {{'A', 0, 0}, {'B', 8, 0}}},
+                      LayoutCase{"MarginsWiderThanThePortal", 20, 30, 0, 40, 0, 0, "AB", {{'A', 0, 9}, {'B', 0, 18}}},
+                      // Every line is below the bottom: each character starts over at the top.
+                      LayoutCase{"FontTallerThanThePortal", 30, 5, 0, 0, 0, 0, "AB", {{'B', 0, 0}, {'B', 7, 4}}}),
     test::CaseName());
 
 TEST_F(TextTest, PrintingWithoutAFontIsFatal)
