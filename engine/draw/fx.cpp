@@ -6,6 +6,7 @@
 #include "engine/portals/portals.h"
 #include "game/generic/sintable.h"
 #include "platform/platform.h"
+#include "platform/stop.h"
 
 namespace {
 
@@ -245,6 +246,10 @@ void FX_AddColour(int32_t portal, int32_t x, int32_t y, int32_t width, int32_t h
 
 void FX_Delay(int32_t milliseconds)
 {
-    if (milliseconds > 0)
-        platform::Get().GetClock().SleepMicros(static_cast<uint64_t>(milliseconds) * 1000);
+    platform::CheckGameStop();
+    if (milliseconds > 0) {
+        platform::Clock& clock = platform::Get().GetClock();
+        clock.WaitUntil(clock.NowMicros() + static_cast<uint64_t>(milliseconds) * 1000, platform::GameStopFlag());
+        platform::CheckGameStop();
+    }
 }

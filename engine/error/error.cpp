@@ -125,7 +125,14 @@ void Error_Handler(const char* message, int32_t fatal, const char* module, int32
     bool toBox = fatal || ErrorState.watchPortal == -1;
     if (!toBox && ErrorState.reporting == 1 && ErrorState.screenBox) {
         const ErrorReport report{message, fatal, module, line, time, date};
-        const int32_t key = ErrorState.screenBox(report);
+        int32_t key = -1;
+        try {
+            key = ErrorState.screenBox(report);
+        } catch (...) {
+            // The box's key wait unwinds on the game thread's stop request.
+            ErrorState.handlerActive = 0;
+            throw;
+        }
         if (key == 16)   // Q
             toBox = true;
         else if (key >= 0) {

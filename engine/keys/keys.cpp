@@ -191,6 +191,16 @@ int32_t Keys_WaitChange()
     return KeyLastWord;
 }
 
+void Keys_Idle() { WaitForKeyEvent(); }
+
+void Keys_WaitRelease(int32_t key)
+{
+    if (key < 0 || key >= kKeyCount)
+        return;
+    while (KeyState[static_cast<size_t>(key)] != 0)
+        WaitForKeyEvent();
+}
+
 void Keys_FlushBuffer()
 {
     // The window thread may append meanwhile; dropping whole events keeps the

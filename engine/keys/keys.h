@@ -57,6 +57,11 @@ int32_t Keys_GetChar();
 int32_t Keys_Wait();
 // Waits until KeyLastWord changes; sees the stop request like Keys_Wait.
 int32_t Keys_WaitChange();
+// Sleeps until the next key event or a short while (about 10 ms), whichever comes
+// first; sees the stop request. The pacing of loops that poll the keys.
+void Keys_Idle();
+// Waits while the key is held down; sees the stop request.
+void Keys_WaitRelease(int32_t key);
 void Keys_Flush();
 void Keys_FlushBuffer();
 int32_t Keys_GetBuffered();

@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "engine/timer/timer.h"
+#include "platform/stop.h"
 
 namespace {
 
@@ -63,6 +64,8 @@ void SendFlags(NetStateRecord& s, int32_t slot, int32_t sequence)
 // the box is suppressed and the peer has been silent past the limit. Sets the abort flag.
 bool SilenceEnds(NetStateRecord& s, uint32_t now, uint32_t since)
 {
+    // Every pass of the block loops comes here: the stop request ends the wait.
+    platform::CheckGameStop();
     const auto silent = static_cast<int32_t>(now - since);
     if (silent < static_cast<int32_t>(kNetTimeoutTicks))
         return false;
@@ -193,6 +196,7 @@ int32_t Net_SendPiece(const void* data, int32_t slot, int32_t type, int32_t size
             return 0;
         if (r != platform::net::Result::Busy)
             return -1;
+        platform::CheckGameStop();
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     return -1;

@@ -11,6 +11,7 @@
 #include "engine/portals/portals.h"
 #include "engine/sound/sound.h"
 #include "engine/sprites/sprites.h"
+#include "engine/system/errorbox.h"
 #include "engine/text/text.h"
 
 // Modules join these two lists in the places their order gives as they land.
@@ -52,6 +53,8 @@ int32_t System_Close(int32_t)
 void Error_MakeWatchPortal()
 {
     ErrorState.watchPortal = Portal_Create(168, 168, 168, 168, 0, 0, 2, 0);
+    // From here on warnings can be shown in the red box.
+    ErrorState.screenBox = Error_ScreenBox;
 }
 
 int32_t Error_CheckSkipChunk(int32_t handle, const char* module, int32_t line, const char* time, const char* date)

@@ -58,6 +58,19 @@ int32_t Text_Printf(int32_t x, int32_t y, const char* format, ...) __attribute__
 uint8_t* Text_GetFontAddress(int32_t slot);
 void Text_SetCharLimit(int32_t character);
 
+// Line editing. Text_Input edits a line at (x, y) of the current portal, shown while
+// the player types (flags 0 any printable character, 1 digits only); it returns a
+// block holding the text, or -1 when Esc ended the edit. It sees the stop request.
+constexpr int32_t kTextInputMax = 4096;   // largest maximum length
+MemHandle Text_Input(int32_t maxLength, int32_t x, int32_t y, int32_t flags);
+// One key into the buffer (at least maxLength bytes, holding at most maxLength - 1
+// characters): 1 when it was Return, else 0.
+int32_t Text_EditLine(char* buffer, int32_t maxLength, int32_t flags);
+// One editing step shown in a portal of its own, made anew in *portalVariable every
+// step. The text's block on the first step (continueFlag 0) and when Return ends the
+// edit, else -1.
+MemHandle Text_EditPopup(int32_t continueFlag, int32_t maxLength, int32_t* portalVariable, int32_t flags);
+
 void Text_ConsolePrint(int32_t column, int32_t row, const char* text, int32_t attribute, int32_t flags);
 void Text_ConsoleScroll(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t flags);
 void Text_ConsoleScrollColour(int32_t x1, int32_t y1, int32_t x2, int32_t y2);

@@ -16,6 +16,7 @@
 #include "engine/screenmode/screenmode.h"
 #include "engine/sound/sound.h"
 #include "engine/sprites/sprites.h"
+#include "engine/system/errorbox.h"
 #include "engine/timer/timer.h"
 #include "engine/winshell/winshell.h"
 #include "engine/yrl/yrl.h"
@@ -91,6 +92,7 @@ void Shell_Startup()
     ShellStart.net = Net_Init();
     // The transport's time-out box ends the wait when the player holds Esc.
     Net_State().escapeHeld = [] { return KeyState[KEY_ESC].load() != 0 ? 1 : 0; };
+    Net_State().timeoutBox = Net_DrawTimeoutBox;
     Setup_GetDosExtender();
     ShellStart.physicalFree = Mem_GetPhysicalFree();
     ErrorState.shutdownHook = Shell_Shutdown;

@@ -1,5 +1,9 @@
+#include <chrono>
+#include <thread>
+
 #include "engine/maths/crand.h"
 #include "platform/platform.h"
+#include "platform/stop.h"
 #include "tests/engine/draw/drawtest.h"
 #include "tests/support/testsupport.h"
 
@@ -131,6 +135,23 @@ TEST_F(FxTest, HorizontalStripWipeWaitsBetweenSteps)
     ASSERT_EQ(shown.size(), 16u * 2u - 12u);   // the second strip starts past the bottom in the first 12 steps
     EXPECT_EQ(shown[0], (Shown{8, 1, 0, 0, 15}));
     EXPECT_EQ(Portals[static_cast<size_t>(p)].visibleHeight, 20);
+    platform::Install(nullptr);
+}
+
+TEST_F(FxTest, DelaySeesTheStopRequest)
+{
+    // A virtual clock that nobody moves: only the stop request can end the wait.
+    platform::Install(platform::CreateHeadless(true));
+    platform::RequestGameStop();
+    EXPECT_THROW(FX_Delay(20), platform::GameStop);
+    platform::ResetGameStop();
+    std::thread stopper([] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        platform::RequestGameStop();
+    });
+    EXPECT_THROW(FX_Delay(1000), platform::GameStop);
+    stopper.join();
+    platform::ResetGameStop();
     platform::Install(nullptr);
 }
 

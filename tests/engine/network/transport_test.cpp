@@ -8,6 +8,7 @@
 #include <set>
 #include <mutex>
 
+#include "platform/stop.h"
 #include "tests/engine/network/mesh.h"
 #include "tests/support/testsupport.h"
 
@@ -487,5 +488,60 @@ INSTANTIATE_TEST_SUITE_P(Waits, TimeoutTest,
                                            TimeoutCase{"ReceivingSuppressed", false, true},
                                            TimeoutCase{"SendingSuppressed", true, true}),
                          test::CaseName());
+
+}  // namespace
+
+namespace {
+
+// The game thread's stop request ends a block wait at once, sending or receiving.
+class StopTest : public ::testing::TestWithParam<bool> {
+protected:
+    test::HeadlessPlatform platform;
+};
+
+TEST_P(StopTest, StopRequestEndsTheWait)
+{
+    const bool sending = GetParam();
+    Mesh mesh(NetKind::Loopback, 2);
+    ASSERT_TRUE(mesh.Ok());
+    std::atomic<bool> started{false}, stopped{false}, finished{false};
+    std::thread endpoint([&] {
+        Net_BindState(&mesh[0].state);
+        auto block = Pattern(10, 1);
+        started = true;
+        try {
+            if (sending)
+                Net_SendBlock(block.data(), 1, 10, 1009);
+            else
+                Receive(1, 10);
+        } catch (const platform::GameStop&) {
+            stopped = true;
+        }
+        Net_BindState(nullptr);
+        finished = true;
+    });
+    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!started.load() && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_FALSE(finished.load());
+    platform::RequestGameStop();
+    while (!finished.load() && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    const bool ended = finished.load();
+    if (!ended) {
+        mesh.giveUp = true;   // let the thread out before the test fails
+        mesh[0].state.escapeHeld = Mesh::GiveUpHeld;
+        for (int t = 0; t < 400 && !finished.load(); ++t)
+            platform.Clock().Advance(55'000);
+    }
+    endpoint.join();
+    platform::ResetGameStop();
+    EXPECT_TRUE(ended);
+    EXPECT_TRUE(stopped.load());
+}
+
+INSTANTIATE_TEST_SUITE_P(Waits, StopTest, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& p) { return p.param ? "Sending" : "Receiving"; });
 
 }  // namespace
