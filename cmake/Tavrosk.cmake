@@ -39,6 +39,9 @@ function(tavrosk_module name)
   add_library(${name} STATIC ${M_SOURCES})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
   target_compile_options(${name} PRIVATE ${TAVROSK_WARNINGS})
+  # The engine's modules call each other both ways (files make portals, the file
+  # selector draws with the interface), so their link group is repeated.
+  set_target_properties(${name} PROPERTIES LINK_INTERFACE_MULTIPLICITY 4)
   if(M_DEPS)
     target_link_libraries(${name} PUBLIC ${M_DEPS})
   endif()
