@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "engine/memory/memory.h"
@@ -21,6 +22,17 @@ using datawriters::SpriteColour;
 constexpr uint16_t Rgb(int r, int g, int b)
 {
     return static_cast<uint16_t>(r << 11 | g << 5 | b);
+}
+
+// A frame of w x h pixels of the value v.
+inline datawriters::SpriteFrame Solid(int32_t w, int32_t h, uint16_t v, std::vector<datawriters::SpritePoint> points = {})
+{
+    datawriters::SpriteFrame f;
+    f.width = w;
+    f.height = h;
+    f.pixels.assign(static_cast<size_t>(w * h), v);
+    f.points = std::move(points);
+    return f;
 }
 
 class SpriteFixture : public ::testing::Test {
