@@ -13,6 +13,7 @@
 #include "engine/portals/portals.h"
 #include "engine/sprites/plot.h"
 #include "engine/sprites/sprites.h"
+#include "tests/support/spritefile.h"
 #include "tools/datawriters/sprite_writer.h"
 
 namespace spritetest {
@@ -117,10 +118,7 @@ protected:
     // Registers an image of the file under a name; the handle.
     static int32_t AddSprite(const std::vector<uint8_t>& file, const char* name = "test")
     {
-        const std::vector<uint8_t> image = datawriters::SpriteImage(file);
-        const MemHandle block = Mem_Alloc(static_cast<int32_t>(image.size()));
-        std::memcpy(Mem_GetAddress(block), image.data(), image.size());
-        return Sprite_Register(name, block);
+        return test::RegisterSpriteFile(file, name);
     }
     static std::vector<uint8_t> Bytes(int32_t sprite)
     {
