@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "engine/memory/memory.h"
+#include "engine/portals/portals.h"
 #include "engine/yrl/hostpath.h"
 
 namespace fuzz {
@@ -47,6 +48,23 @@ inline bool WriteFile(const std::string& path, const uint8_t* data, size_t size)
         std::fwrite(data, 1, size, f);
     std::fclose(f);
     return true;
+}
+
+// Frees every portal and block and starts the portals afresh, so that every input
+// starts from the same empty workspace (modules holding blocks are reset by the caller).
+inline void FreshWorkspace()
+{
+    Portal_DestroyAll();
+    Mem_FreeAll();
+    Portal_Init();
+}
+
+// A new current 16-bit portal of w x h pixels, all visible.
+inline int32_t SelectCanvas(int32_t w, int32_t h, int32_t spriteCapacity = 0)
+{
+    const int32_t portal = Portal_Create(w, h, w, h, 0, 0, 2, spriteCapacity);
+    Portal_Select(portal);
+    return portal;
 }
 
 inline int32_t UsedBlocks()

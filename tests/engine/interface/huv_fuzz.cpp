@@ -64,11 +64,9 @@ void RunOne(const uint8_t* data, size_t size)
     if (!fuzz::WriteFile(folder + "/F.HUV", data, size))
         return;
 
-    Portal_DestroyAll();
-    Mem_FreeAll();
-    Portal_Init();
+    fuzz::FreshWorkspace();
     GUI_Init();
-    Portal_Select(Portal_Create(32, 32, 32, 32, 0, 0, 2, 0));
+    fuzz::SelectCanvas(32, 32);
 
     const int32_t index = GUI_LoadInterface("F.HUV", nullptr);
     if (index >= 0) {

@@ -74,12 +74,10 @@ void RunOne(const uint8_t* data, size_t size)
     if (!fuzz::WriteFile(Folder() + "/s.ani", data, size))
         std::abort();
 
-    Portal_DestroyAll();
-    Mem_FreeAll();
-    Portal_Init();
+    fuzz::FreshWorkspace();
     Sprite_Init();
     AnimSet_Init();
-    Portal_Select(Portal_Create(24, 16, 24, 16, 0, 0, 2, 3));
+    fuzz::SelectCanvas(24, 16, 3);
 
     AnimSetFile file;
     const bool readable = AnimSet_ReadFile(data, size, file) == 0;

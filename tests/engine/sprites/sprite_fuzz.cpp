@@ -48,15 +48,13 @@ void RunOne(const uint8_t* data, size_t size)
         return;
 
     Palette_FreeAll();
-    Portal_DestroyAll();
-    Mem_FreeAll();
-    Portal_Init();
+    fuzz::FreshWorkspace();
     Palette_Init(4);
     Palette_Alloc(0, kPaletteKind16);
     Sprite_Init();
     Sprite_SetPalette(0);
     Sprite_SetShade(128);
-    Portal_Select(Portal_Create(24, 96, 24, 96, 0, 0, 2, 0));   // tall enough for displace and jitter
+    fuzz::SelectCanvas(24, 96);   // tall enough for displace and jitter
 
     const int32_t s = Sprite_Load("F");
     const int32_t frames = Sprite_GetFrameCount(s);

@@ -44,9 +44,7 @@ constexpr int32_t kGuard = 256;
 inline void Restart()
 {
     Palette_FreeAll();
-    Portal_DestroyAll();
-    Mem_FreeAll();
-    Portal_Init();
+    FreshWorkspace();
     Palette_Init(8);
 }
 
