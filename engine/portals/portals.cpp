@@ -32,6 +32,15 @@ Portal* Checked(int32_t index)
     return &p;
 }
 
+// Both portals of a copy, source first; false (after the first one's report) when
+// either cannot be used.
+bool CheckedPair(int32_t source, int32_t destination, const Portal*& sp, const Portal*& dp)
+{
+    sp = Checked(source);
+    dp = sp ? Checked(destination) : nullptr;
+    return dp != nullptr;
+}
+
 inline int32_t Red(uint16_t v) { return v >> 11; }
 inline int32_t Green(uint16_t v) { return (v >> 5) & 63; }
 inline int32_t Blue(uint16_t v) { return v & 31; }
@@ -164,11 +173,8 @@ inline int32_t OrientationIndex(uint32_t modeWord)
 void ScaledCopy(bool key, int32_t source, int32_t sx, int32_t sy, int32_t sw, int32_t sh, int32_t destination,
                 int32_t dx, int32_t dy, int32_t dw, int32_t dh)
 {
-    const Portal* sp = Checked(source);
-    if (!sp)
-        return;
-    const Portal* dp = Checked(destination);
-    if (!dp)
+    const Portal *sp = nullptr, *dp = nullptr;
+    if (!CheckedPair(source, destination, sp, dp))
         return;
     PortalPicture s, d;
     if (!Portal_Picture16(*sp, s) || !Portal_Picture16(*dp, d) || dw <= 0 || dh <= 0 || sw <= 0 || sh <= 0)
@@ -448,11 +454,8 @@ void Portal_SetBlendLevel(int32_t level)
 void Portal_BlockCopy(int32_t source, int32_t sx, int32_t sy, int32_t width, int32_t height, int32_t destination,
                       int32_t dx, int32_t dy, uint32_t modeWord)
 {
-    const Portal* sp = Checked(source);
-    if (!sp)
-        return;
-    const Portal* dp = Checked(destination);
-    if (!dp)
+    const Portal *sp = nullptr, *dp = nullptr;
+    if (!CheckedPair(source, destination, sp, dp))
         return;
     const auto mode = static_cast<int32_t>(modeWord & 0xFFFF);
     if (Error_CheckRange(mode, 1, 15, "Portal_BlockCopy Display mode", ERROR_PLACE(kModule)))
@@ -502,11 +505,8 @@ void Portal_BlockCopy(int32_t source, int32_t sx, int32_t sy, int32_t width, int
 
 void Portal_Copy(int32_t source, int32_t x, int32_t y, int32_t destination, uint32_t modeWord)
 {
-    const Portal* sp = Checked(source);
-    if (!sp)
-        return;
-    const Portal* dp = Checked(destination);
-    if (!dp)
+    const Portal *sp = nullptr, *dp = nullptr;
+    if (!CheckedPair(source, destination, sp, dp))
         return;
     const auto mode = static_cast<int32_t>(modeWord & 0xFFFF);
     if (OrientationIndex(modeWord) != 0 || mode < 1 || mode > 3) {
@@ -657,11 +657,8 @@ void Portal_MirrorInPlace(int32_t index, uint32_t modeWord)
 
 void Portal_Emboss(int32_t source, int32_t destination, int32_t step)
 {
-    const Portal* sp = Checked(source);
-    if (!sp)
-        return;
-    const Portal* dp = Checked(destination);
-    if (!dp)
+    const Portal *sp = nullptr, *dp = nullptr;
+    if (!CheckedPair(source, destination, sp, dp))
         return;
     PortalPicture s, d;
     if (!Portal_Picture16(*sp, s) || !Portal_Picture16(*dp, d))
