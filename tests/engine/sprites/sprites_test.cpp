@@ -3,16 +3,16 @@
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <random>
 #include <string>
 
 #include "engine/yrl/hostpath.h"
 #include "engine/yrl/yrl.h"
 #include "tests/engine/sprites/spritetest.h"
+#include "tests/support/datafolder.h"
 #include "tests/support/testsupport.h"
 #include "tools/datawriters/wad_writer.h"
 #include "tools/datawriters/wav_writer.h"
@@ -36,27 +36,22 @@ protected:
     void SetUp() override
     {
         SpriteFixture::SetUp();
-        dir_ = fs::temp_directory_path() / ("sprites_test_" + std::to_string(::getpid()) + "_" +
-                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::create_directories(dir_);
-        YRL_ClearDataFolders();
-        ASSERT_EQ(YRL_AddDataFolder(dir_.string().c_str()), 0);
+        data_.emplace();
         datawriters::WadWriter wad;
         wad.AddFile("GFX\\UNIT1.SPR", datawriters::SpriteFile({Solid(3, 2, 7, {{"ORGN", -1, -2}})}));
         wad.AddFile("OTHER\\UNIT1.ABC", datawriters::SpriteFile({Solid(9, 9, 9)}));
         wad.AddFile("GFX\\LONGNAME12.SPR", datawriters::SpriteFile({Solid(1, 1, 1), Solid(2, 2, 2)}), true);
-        const std::string path = (dir_ / "TEST.WAD").string();
+        const std::string path = (Dir() / "TEST.WAD").string();
         ASSERT_TRUE(wad.Write(path));
         ASSERT_NE(YRL_OpenLibrary(path.c_str(), 1), nullptr);
     }
     void TearDown() override
     {
-        YRL_CloseLibrary(YRL_LISTED);
-        YRL_ClearDataFolders();
-        fs::remove_all(dir_);
+        data_.reset();
         SpriteFixture::TearDown();
     }
-    fs::path dir_;
+    const fs::path& Dir() const { return data_->Root(); }
+    std::optional<test::DataFolder> data_;
 };
 
 TEST_F(SpriteList_, LoadingTheSameBaseNameAddsHoldersUntilTheLastRemove)
@@ -99,8 +94,7 @@ TEST_F(SpriteList_, LongBaseNamesAreKeyedByTheirFirstEightCharactersAndPackedEnt
 TEST_F(SpriteList_, LoadsFromTheDiskAfterTheLibraries)
 {
     const std::vector<uint8_t> file = datawriters::SpriteFile({Solid(4, 1, 3)});
-    std::ofstream(dir_ / "DISK.SPR", std::ios::binary)
-        .write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
+    data_->Put("DISK.SPR", file);
     const int32_t s = Sprite_Load("disk");
     ASSERT_GE(s, 0);
     EXPECT_EQ(Sprite_GetWidth(s), 4);
@@ -375,9 +369,7 @@ TEST_F(SpriteList_, SaveWritesTheFileBytes)
 {
     const int32_t s = Sprite_Load("gfx\\unit1");
     ASSERT_EQ(Sprite_Save(s, "saved.spr"), 0);
-    std::ifstream in(dir_ / "saved.spr", std::ios::binary);
-    const std::vector<uint8_t> saved((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    EXPECT_EQ(saved, datawriters::SpriteFile({Solid(3, 2, 7, {{"ORGN", -1, -2}})}));
+    EXPECT_EQ(data_->Get("saved.spr"), datawriters::SpriteFile({Solid(3, 2, 7, {{"ORGN", -1, -2}})}));
     EXPECT_EQ(Sprite_Save(3000, "x.spr"), -1);
 }
 
@@ -387,7 +379,7 @@ namespace {
 
 TEST_F(SpriteList_, TheLogNamesEveryLoadWithItsBlockSize)
 {
-    const std::string path = (dir_ / "sprites.log").string();
+    const std::string path = (Dir() / "sprites.log").string();
     Sprite_OpenLog(path.c_str());
     const int32_t s = Sprite_Load("gfx\\unit1");
     Sprite_Load("gfx\\unit1.spr");
