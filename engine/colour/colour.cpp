@@ -4,26 +4,6 @@
 
 namespace {
 
-// A 16-bit portal whose block holds width x height words; rows are width pixels apart.
-struct Picture {
-    uint8_t* base = nullptr;
-    int32_t width = 0;
-    int32_t height = 0;
-};
-
-bool Picture16(int32_t index, Picture& pic)
-{
-    const Portal* p = Portal_Active(index);
-    if (!p || p->bytesPerPixel != 2 || p->width <= 0 || p->height <= 0)
-        return false;
-    if (static_cast<int64_t>(p->width) * p->height * 2 > Portal_PixelBytes(*p))
-        return false;
-    pic.base = Portal_PixelBase(*p);
-    pic.width = p->width;
-    pic.height = p->height;
-    return pic.base != nullptr;
-}
-
 constexpr int32_t kOffsets[8][2] = {{0, -1}, {1, -1}, {1, 0}, {1, 1}, {0, 1}, {-1, 1}, {-1, 0}, {-1, -1}};
 
 }  // namespace
@@ -51,8 +31,8 @@ int32_t Col_BlendPixel(uint16_t p, uint16_t q, int32_t level)
 
 void Col_AveragePixel(int32_t x, int32_t y, int32_t mask)
 {
-    Picture pic;
-    if (!Picture16(CurrentPortal, pic) || x < 0 || y < 0 || x >= pic.width || y >= pic.height)
+    PortalPicture pic;
+    if (!Portal_Picture16(CurrentPortal, pic) || x < 0 || y < 0 || x >= pic.width || y >= pic.height)
         return;
     int32_t r = 0, g = 0, b = 0, n = 0;
     auto add = [&](int32_t px, int32_t py) {
@@ -83,8 +63,8 @@ void Col_CrossFade(int32_t first, int32_t last, int32_t display, int32_t x, int3
     Portal_Copy(first, x, y, display, 1);
     Portal_Display(display);
     for (int32_t level = 0; level <= 255; level += step) {
-        Picture a, b, c;
-        if (!Picture16(first, a) || !Picture16(last, b) || !Picture16(display, c))
+        PortalPicture a, b, c;
+        if (!Portal_Picture16(first, a) || !Portal_Picture16(last, b) || !Portal_Picture16(display, c))
             break;
         // Only pixels inside both pictures and the display portal take part.
         const int32_t rows = b.height < a.height ? b.height : a.height;
@@ -110,8 +90,8 @@ void Col_CrossFade(int32_t first, int32_t last, int32_t display, int32_t x, int3
 
 uint8_t* Col_PixelAddress(int32_t x, int32_t y)
 {
-    Picture pic;
-    if (!Picture16(CurrentPortal, pic) || x < 0 || y < 0 || x >= pic.width || y >= pic.height)
+    PortalPicture pic;
+    if (!Portal_Picture16(CurrentPortal, pic) || x < 0 || y < 0 || x >= pic.width || y >= pic.height)
         return nullptr;
     return pic.base + (static_cast<int64_t>(y) * pic.width + x) * 2;
 }

@@ -34,24 +34,6 @@ int32_t Pack(double x, double y)
     return static_cast<int32_t>(static_cast<uint32_t>(ix) + (static_cast<uint32_t>(iy) << 16));
 }
 
-// A 16-bit portal whose block holds width x height words.
-struct Picture {
-    uint8_t* base = nullptr;
-    int32_t width = 0;
-    int32_t height = 0;
-};
-
-bool PictureOf(int32_t portal, Picture& p)
-{
-    const Portal* info = Portal_Active(portal);
-    if (!info || info->bytesPerPixel != 2 || info->width <= 0 || info->height <= 0)
-        return false;
-    p.base = Portal_PixelBase(*info);
-    p.width = info->width;
-    p.height = info->height;
-    return p.base && int64_t{p.width} * p.height * 2 <= Portal_PixelBytes(*info);
-}
-
 // The source wraps around its edges (once past the right or bottom edge in practice).
 int64_t Wrap(int64_t v, int64_t size)
 {
@@ -80,8 +62,8 @@ void Quadrant(MemHandle handle, int32_t source, int64_t sx, int64_t sy, int32_t 
     const int64_t at = kDeformHeaderWords + f * frameWords;
     if ((at + frameWords) * 4 > blockSize)
         return;
-    Picture src, dst;
-    if (!PictureOf(source, src) || !PictureOf(destination, dst))
+    PortalPicture src, dst;
+    if (!Portal_Picture16(source, src) || !Portal_Picture16(destination, dst))
         return;
     const int64_t xSign = mirror ? -1 : 1, ySign = flip ? -1 : 1;
     for (int64_t k = 0; k < th; ++k) {

@@ -32,23 +32,13 @@ Portal* Checked(int32_t index)
     return &p;
 }
 
-// A 16-bit picture whose block holds width x height words.
-struct Surface {
-    uint8_t* base;
-    int32_t width;
-    int32_t height;
-};
-
-bool Surface16(const Portal& p, Surface& s)
+// Both portals of a copy, source first; false (after the first one's report) when
+// either cannot be used.
+bool CheckedPair(int32_t source, int32_t destination, const Portal*& sp, const Portal*& dp)
 {
-    if (p.bytesPerPixel != 2 || p.width <= 0 || p.height <= 0)
-        return false;
-    s.base = Portal_PixelBase(p);
-    if (!s.base || static_cast<int64_t>(p.width) * p.height * 2 > Portal_PixelBytes(p))
-        return false;
-    s.width = p.width;
-    s.height = p.height;
-    return true;
+    sp = Checked(source);
+    dp = sp ? Checked(destination) : nullptr;
+    return dp != nullptr;
 }
 
 inline int32_t Red(uint16_t v) { return v >> 11; }
@@ -183,14 +173,11 @@ inline int32_t OrientationIndex(uint32_t modeWord)
 void ScaledCopy(bool key, int32_t source, int32_t sx, int32_t sy, int32_t sw, int32_t sh, int32_t destination,
                 int32_t dx, int32_t dy, int32_t dw, int32_t dh)
 {
-    const Portal* sp = Checked(source);
-    if (!sp)
+    const Portal *sp = nullptr, *dp = nullptr;
+    if (!CheckedPair(source, destination, sp, dp))
         return;
-    const Portal* dp = Checked(destination);
-    if (!dp)
-        return;
-    Surface s{}, d{};
-    if (!Surface16(*sp, s) || !Surface16(*dp, d) || dw <= 0 || dh <= 0 || sw <= 0 || sh <= 0)
+    PortalPicture s, d;
+    if (!Portal_Picture16(*sp, s) || !Portal_Picture16(*dp, d) || dw <= 0 || dh <= 0 || sw <= 0 || sh <= 0)
         return;
     const int64_t xStep = (static_cast<int64_t>(sw) << 16) / dw;
     const int64_t yStep = (static_cast<int64_t>(sh) << 16) / dh;
@@ -255,6 +242,24 @@ uint8_t* Portal_PixelBase(const Portal& portal)
 int32_t Portal_PixelBytes(const Portal& portal)
 {
     return Portal_PixelBase(portal) ? MemHandles[static_cast<size_t>(portal.pixels)].size : 0;
+}
+
+bool Portal_Picture16(const Portal& portal, PortalPicture& picture)
+{
+    if (portal.bytesPerPixel != 2 || portal.width <= 0 || portal.height <= 0)
+        return false;
+    picture.base = Portal_PixelBase(portal);
+    if (!picture.base || static_cast<int64_t>(portal.width) * portal.height * 2 > Portal_PixelBytes(portal))
+        return false;
+    picture.width = portal.width;
+    picture.height = portal.height;
+    return true;
+}
+
+bool Portal_Picture16(int32_t index, PortalPicture& picture)
+{
+    const Portal* portal = Portal_Active(index);
+    return portal && Portal_Picture16(*portal, picture);
 }
 
 void Portal_Init()
@@ -449,17 +454,14 @@ void Portal_SetBlendLevel(int32_t level)
 void Portal_BlockCopy(int32_t source, int32_t sx, int32_t sy, int32_t width, int32_t height, int32_t destination,
                       int32_t dx, int32_t dy, uint32_t modeWord)
 {
-    const Portal* sp = Checked(source);
-    if (!sp)
-        return;
-    const Portal* dp = Checked(destination);
-    if (!dp)
+    const Portal *sp = nullptr, *dp = nullptr;
+    if (!CheckedPair(source, destination, sp, dp))
         return;
     const auto mode = static_cast<int32_t>(modeWord & 0xFFFF);
     if (Error_CheckRange(mode, 1, 15, "Portal_BlockCopy Display mode", ERROR_PLACE(kModule)))
         return;
-    Surface s{}, d{};
-    if (!Surface16(*sp, s) || !Surface16(*dp, d))
+    PortalPicture s, d;
+    if (!Portal_Picture16(*sp, s) || !Portal_Picture16(*dp, d))
         return;
 
     // Wide arithmetic, so that no rectangle can wrap around into the portals.
@@ -503,11 +505,8 @@ void Portal_BlockCopy(int32_t source, int32_t sx, int32_t sy, int32_t width, int
 
 void Portal_Copy(int32_t source, int32_t x, int32_t y, int32_t destination, uint32_t modeWord)
 {
-    const Portal* sp = Checked(source);
-    if (!sp)
-        return;
-    const Portal* dp = Checked(destination);
-    if (!dp)
+    const Portal *sp = nullptr, *dp = nullptr;
+    if (!CheckedPair(source, destination, sp, dp))
         return;
     const auto mode = static_cast<int32_t>(modeWord & 0xFFFF);
     if (OrientationIndex(modeWord) != 0 || mode < 1 || mode > 3) {
@@ -658,14 +657,11 @@ void Portal_MirrorInPlace(int32_t index, uint32_t modeWord)
 
 void Portal_Emboss(int32_t source, int32_t destination, int32_t step)
 {
-    const Portal* sp = Checked(source);
-    if (!sp)
+    const Portal *sp = nullptr, *dp = nullptr;
+    if (!CheckedPair(source, destination, sp, dp))
         return;
-    const Portal* dp = Checked(destination);
-    if (!dp)
-        return;
-    Surface s{}, d{};
-    if (!Surface16(*sp, s) || !Surface16(*dp, d))
+    PortalPicture s, d;
+    if (!Portal_Picture16(*sp, s) || !Portal_Picture16(*dp, d))
         return;
     const int64_t count = std::min<int64_t>(static_cast<int64_t>(s.width) * s.height,
                                             static_cast<int64_t>(d.width) * d.height);

@@ -113,6 +113,16 @@ Portal* Portal_Active(int32_t index);
 uint8_t* Portal_PixelBase(const Portal& portal);
 // Bytes of the pixel block (0 when there is none).
 int32_t Portal_PixelBytes(const Portal& portal);
+// A 16-bit portal picture: a block of width x height words, rows width pixels apart.
+struct PortalPicture {
+    uint8_t* base = nullptr;
+    int32_t width = 0;
+    int32_t height = 0;
+};
+// Fills `picture` when the portal is 16-bit and its block holds width x height words.
+bool Portal_Picture16(const Portal& portal, PortalPicture& picture);
+// The same for an active portal; false for any other index.
+bool Portal_Picture16(int32_t index, PortalPicture& picture);
 
 // Pixel words are read and written through memcpy: workspace blocks have no alignment.
 inline uint16_t Pixel_Load(const uint8_t* p)

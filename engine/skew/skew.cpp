@@ -13,24 +13,6 @@ namespace {
 
 constexpr const char* kModule = "..\\skew\\skew";
 
-struct Picture {
-    uint8_t* base = nullptr;
-    int32_t width = 0;
-    int32_t height = 0;
-};
-
-// A 16-bit portal whose block holds width x height words.
-bool PictureOf(int32_t portal, Picture& p)
-{
-    const Portal* info = Portal_Active(portal);
-    if (!info || info->bytesPerPixel != 2 || info->width <= 0 || info->height <= 0)
-        return false;
-    p.base = Portal_PixelBase(*info);
-    p.width = info->width;
-    p.height = info->height;
-    return p.base && int64_t{p.width} * p.height * 2 <= Portal_PixelBytes(*info);
-}
-
 inline int64_t Sample(int64_t pos, int32_t size)
 {
     return std::clamp<int64_t>(pos >> 16, 0, size - 1);
@@ -125,8 +107,8 @@ void Trapezium(const Lines& g, int32_t along, int32_t across, int32_t lines, int
 template <bool Key>
 void Horizontal(int32_t a, int32_t b, int32_t c, int32_t d, int32_t e, int32_t f, int32_t source, int32_t destination)
 {
-    Picture src, dst;
-    if (!PictureOf(source, src) || !PictureOf(destination, dst))
+    PortalPicture src, dst;
+    if (!Portal_Picture16(source, src) || !Portal_Picture16(destination, dst))
         return;
     Trapezium(Lines{b, a, c, e, d, f}, src.height, src.width, dst.height, dst.width,
               [&](int64_t row, int64_t sourceRow, int64_t x, int32_t n, int64_t start, int64_t step) {
@@ -138,8 +120,8 @@ void Horizontal(int32_t a, int32_t b, int32_t c, int32_t d, int32_t e, int32_t f
 template <bool Key>
 void Vertical(int32_t a, int32_t b, int32_t c, int32_t d, int32_t e, int32_t f, int32_t source, int32_t destination)
 {
-    Picture src, dst;
-    if (!PictureOf(source, src) || !PictureOf(destination, dst))
+    PortalPicture src, dst;
+    if (!Portal_Picture16(source, src) || !Portal_Picture16(destination, dst))
         return;
     if (Error_CheckRange(a, 0, dst.width - 1, "Trapezium x coordinate", ERROR_PLACE(kModule)))
         return;
@@ -219,8 +201,8 @@ void Skew_TrapeziumVerticalOpaque(int32_t leftX, int32_t leftY, int32_t leftHeig
 MemHandle Skew_Create(int32_t vertical, int32_t firstX, int32_t firstY, int32_t firstSize, int32_t source,
                       int32_t destination, int32_t secondX, int32_t secondY, int32_t secondSize)
 {
-    Picture src, dst;
-    if (!PictureOf(source, src) || !PictureOf(destination, dst))
+    PortalPicture src, dst;
+    if (!Portal_Picture16(source, src) || !Portal_Picture16(destination, dst))
         return -1;
     const int64_t slots = int64_t{src.height} + 8;
     const MemHandle table = slots * 4 <= INT32_MAX ? Mem_Alloc(static_cast<int32_t>(slots * 4)) : -1;

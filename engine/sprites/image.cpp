@@ -1,6 +1,8 @@
 #include "engine/sprites/image.h"
 
+#include "engine/memory/memory.h"
 #include "engine/sprites/plot.h"
+#include "engine/sprites/sprites.h"
 
 namespace sprite_image {
 
@@ -131,6 +133,21 @@ int32_t CheckPlottable(const uint8_t* image, int64_t available)
             return -1;
     }
     return 0;
+}
+
+uint8_t* EntryImage(int32_t sprite, int64_t& size)
+{
+    size = 0;
+    if (sprite < 0 || sprite >= kSpriteListSize)
+        return nullptr;
+    const SpriteListEntry& e = SpriteList[static_cast<size_t>(sprite)];
+    if (e.count < 0 || e.block < 0 || e.block >= kMemHandles)
+        return nullptr;
+    const MemHandleEntry& m = MemHandles[static_cast<size_t>(e.block)];
+    if (m.state != MEM_USED)
+        return nullptr;
+    size = m.size;
+    return m.address;
 }
 
 }  // namespace sprite_image

@@ -17,52 +17,6 @@ namespace {
 using namespace plot_pixel;
 using namespace plot_walk;
 
-// Pixel rules. For palettised images the zero test is on the index.
-template <class S>
-struct ScaleCopy {
-    static constexpr int32_t kMode = PLOT_COPY;
-    static constexpr bool kGaps = true;
-    static constexpr bool kSourceOnly = true;
-    Ctx c = MakeCtx<S>();
-    void Row(int32_t) {}
-    void Pixel(uint8_t* d, int32_t, int32_t, uint16_t v, int32_t, bool) const { Pixel_Store(d, S::Colour(v, c)); }
-};
-
-// RAW: 0 is transparent. ST2: every run sample is written, 0 included.
-template <class S>
-struct ScaleKey {
-    static constexpr int32_t kMode = PLOT_KEY;
-    static constexpr bool kGaps = false;
-    static constexpr bool kSourceOnly = false;
-    Ctx c = MakeCtx<S>();
-    void Row(int32_t) {}
-    void Pixel(uint8_t* d, int32_t, int32_t, uint16_t v, int32_t, bool run) const
-    {
-        if (run || v != 0)
-            Pixel_Store(d, S::Colour(v, c));
-    }
-};
-
-template <class S, uint16_t (*Combine)(uint16_t, uint16_t, const Ctx&), int32_t Mode>
-struct ScaleCombine {
-    static constexpr int32_t kMode = Mode;
-    static constexpr bool kGaps = false;
-    static constexpr bool kSourceOnly = false;
-    Ctx c = MakeCtx<S>();
-    void Row(int32_t) {}
-    void Pixel(uint8_t* d, int32_t, int32_t, uint16_t v, int32_t, bool) const
-    {
-        if (v != 0)
-            Pixel_Store(d, Combine(Pixel_Load(d), S::Colour(v, c), c));
-    }
-};
-template <class S>
-using ScaleAdd = ScaleCombine<S, AddPixel, PLOT_ADD>;
-template <class S>
-using ScaleSub = ScaleCombine<S, SubPixel, PLOT_SUB>;
-template <class S>
-using ScaleBlend = ScaleCombine<S, BlendPixel, PLOT_BLEND>;
-
 // Set-up of every scaled member: sizes, steps (from the unclipped size), clip and
 // leading cuts. False when nothing is to be drawn.
 template <class S, bool Mirror, bool Flip>

@@ -81,32 +81,12 @@ struct JitterPalOp {
     }
 };
 
+// Wave pixels blend as the scaled Blend does; section pixels are drawn as the scaled
+// Key draws them (RAW skips 0, ST2 writes every run pixel).
 template <class S>
-struct WaveOp {
-    static constexpr bool kGaps = false;
-    static constexpr bool kSourceOnly = false;
-    Ctx c = MakeCtx<S>();
-    void Row(int32_t) {}
-    void Pixel(uint8_t* d, int32_t, int32_t, uint16_t v, int32_t, bool) const
-    {
-        if (v != 0)
-            Pixel_Store(d, BlendPixel(Pixel_Load(d), S::Colour(v, c), c));
-    }
-};
-
-// Section pixels: RAW skips 0, ST2 writes every run pixel.
+using WaveOp = ScaleBlend<S>;
 template <class S>
-struct SectionOp {
-    static constexpr bool kGaps = false;
-    static constexpr bool kSourceOnly = false;
-    Ctx c = MakeCtx<S>();
-    void Row(int32_t) {}
-    void Pixel(uint8_t* d, int32_t, int32_t, uint16_t v, int32_t, bool run) const
-    {
-        if (run || v != 0)
-            Pixel_Store(d, S::Colour(v, c));
-    }
-};
+using SectionOp = ScaleKey<S>;
 
 template <class S, class Op, bool St2>
 void DrawRect(const Walk& k, int32_t ox, int32_t oy, Op& op)

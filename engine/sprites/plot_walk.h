@@ -20,8 +20,13 @@
 
 namespace plot_walk {
 
+using plot_pixel::AddPixel;
+using plot_pixel::BlendPixel;
+using plot_pixel::Ctx;
 using plot_pixel::Load16;
 using plot_pixel::Load32;
+using plot_pixel::MakeCtx;
+using plot_pixel::SubPixel;
 
 // Steps of a scaled walk (64-bit, so no size overflows them) and where it starts.
 struct Walk {
@@ -207,5 +212,52 @@ void St2Rect(const Walk& k, int32_t oy, Op& op)
         }
     }
 }
+
+// Pixel rules of the scaled members, which the special modes share. For palettised
+// images the zero test is on the index.
+template <class S>
+struct ScaleCopy {
+    static constexpr int32_t kMode = PLOT_COPY;
+    static constexpr bool kGaps = true;
+    static constexpr bool kSourceOnly = true;
+    Ctx c = MakeCtx<S>();
+    void Row(int32_t) {}
+    void Pixel(uint8_t* d, int32_t, int32_t, uint16_t v, int32_t, bool) const { Pixel_Store(d, S::Colour(v, c)); }
+};
+
+// RAW: 0 is transparent. ST2: every run sample is written, 0 included.
+template <class S>
+struct ScaleKey {
+    static constexpr int32_t kMode = PLOT_KEY;
+    static constexpr bool kGaps = false;
+    static constexpr bool kSourceOnly = false;
+    Ctx c = MakeCtx<S>();
+    void Row(int32_t) {}
+    void Pixel(uint8_t* d, int32_t, int32_t, uint16_t v, int32_t, bool run) const
+    {
+        if (run || v != 0)
+            Pixel_Store(d, S::Colour(v, c));
+    }
+};
+
+template <class S, uint16_t (*Combine)(uint16_t, uint16_t, const Ctx&), int32_t Mode>
+struct ScaleCombine {
+    static constexpr int32_t kMode = Mode;
+    static constexpr bool kGaps = false;
+    static constexpr bool kSourceOnly = false;
+    Ctx c = MakeCtx<S>();
+    void Row(int32_t) {}
+    void Pixel(uint8_t* d, int32_t, int32_t, uint16_t v, int32_t, bool) const
+    {
+        if (v != 0)
+            Pixel_Store(d, Combine(Pixel_Load(d), S::Colour(v, c), c));
+    }
+};
+template <class S>
+using ScaleAdd = ScaleCombine<S, AddPixel, PLOT_ADD>;
+template <class S>
+using ScaleSub = ScaleCombine<S, SubPixel, PLOT_SUB>;
+template <class S>
+using ScaleBlend = ScaleCombine<S, BlendPixel, PLOT_BLEND>;
 
 }  // namespace plot_walk

@@ -65,11 +65,7 @@ struct RotateSource {
     bool mirror;
 };
 
-struct RotateTarget {
-    uint8_t* base;
-    int32_t width;
-    int32_t height;
-};
+using RotateTarget = PortalPicture;
 
 inline int32_t Red(uint16_t p) { return p >> 11; }
 inline int32_t Green(uint16_t p) { return (p >> 5) & 63; }
@@ -210,40 +206,12 @@ void Rotate(const RotateSource& src, const RotateTarget& target, int64_t x, int6
     }
 }
 
-// A 16-bit portal whose block holds its width x height words.
-bool TargetOf(int32_t portal, RotateTarget& t)
-{
-    const Portal* p = Portal_Active(portal);
-    if (!p || p->bytesPerPixel != 2 || p->width <= 0 || p->height <= 0)
-        return false;
-    t.base = Portal_PixelBase(*p);
-    t.width = p->width;
-    t.height = p->height;
-    return t.base && int64_t{p->width} * p->height * 2 <= Portal_PixelBytes(*p);
-}
-
-// The image of a used sprite entry and its block size; null otherwise (no report).
-const uint8_t* SpriteImageOf(int32_t sprite, int64_t& size)
-{
-    size = 0;
-    if (sprite < 0 || sprite >= kSpriteListSize)
-        return nullptr;
-    const SpriteListEntry& e = SpriteList[static_cast<size_t>(sprite)];
-    if (e.count < 0 || e.block < 0 || e.block >= kMemHandles)
-        return nullptr;
-    const MemHandleEntry& m = MemHandles[static_cast<size_t>(e.block)];
-    if (m.state != MEM_USED)
-        return nullptr;
-    size = m.size;
-    return m.address;
-}
-
 // A frame of a sprite with its image chunk; false when either is missing.
 bool FrameChunk(int32_t sprite, int32_t frame, const uint8_t*& record, int64_t& recordSize, const uint8_t*& chunk,
                 int64_t& chunkSize)
 {
     int64_t size = 0;
-    const uint8_t* image = SpriteImageOf(sprite, size);
+    const uint8_t* image = sprite_image::EntryImage(sprite, size);
     record = image ? sprite_image::Frame(image, size, frame, recordSize) : nullptr;
     chunk = record ? sprite_image::ImageChunk(record, recordSize, chunkSize) : nullptr;
     return chunk != nullptr;
@@ -290,7 +258,7 @@ void Sprite_PlotRotated(int32_t x, int32_t y, int32_t angle, int32_t scale, int3
         src.originY = -int64_t{orgY};
     }
     RotateTarget target{};
-    if (TargetOf(CurrentPortal, target))
+    if (Portal_Picture16(CurrentPortal, target))
         Rotate(src, target, x, y, angle, scale, mode);
 }
 
@@ -372,7 +340,7 @@ void Sprite_RotatePortal(int32_t source, int32_t x, int32_t y, int32_t angle, in
     RotateTarget from{}, to{};
     // The target portal given is both the one written and the one whose size bounds the
     // drawing.
-    if (!TargetOf(source, from) || !TargetOf(target, to))
+    if (!Portal_Picture16(source, from) || !Portal_Picture16(target, to))
         return;
     const RotateSource src{from.base, from.width, from.height, centreX, centreY, kind != 0};
     Rotate(src, to, x, y, kind == 2 ? static_cast<int32_t>(static_cast<uint32_t>(angle) + 2048u) : angle, scale, mode);

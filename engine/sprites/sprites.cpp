@@ -39,6 +39,7 @@ namespace {
 
 constexpr const char* kModule = "..\\sprites\\sprites";
 
+using sprite_image::EntryImage;
 using sprite_image::I32;
 using sprite_image::U16;
 using sprite_image::U32;
@@ -76,27 +77,11 @@ bool InList(int32_t sprite)
     return sprite >= 0 && sprite < kSpriteListSize;
 }
 
-// The image of a used entry and its block size; null for anything else (no report).
-uint8_t* Image(int32_t sprite, int64_t& size)
-{
-    size = 0;
-    if (!InList(sprite))
-        return nullptr;
-    const SpriteListEntry& e = SpriteList[static_cast<size_t>(sprite)];
-    if (e.count < 0 || e.block < 0 || e.block >= kMemHandles)
-        return nullptr;
-    const MemHandleEntry& m = MemHandles[static_cast<size_t>(e.block)];
-    if (m.state != MEM_USED)
-        return nullptr;
-    size = m.size;
-    return m.address;
-}
-
 // Frame `frame` of a used entry; null when either does not exist.
 const uint8_t* FrameOf(int32_t sprite, int32_t frame, int64_t& frameSize)
 {
     int64_t size = 0;
-    const uint8_t* image = Image(sprite, size);
+    const uint8_t* image = EntryImage(sprite, size);
     frameSize = 0;
     return image ? sprite_image::Frame(image, size, frame, frameSize) : nullptr;
 }
@@ -323,7 +308,7 @@ int32_t Sprite_RegisterBlock(MemHandle block)
 int32_t Sprite_Save(int32_t sprite, const char* fileName)
 {
     int64_t size = 0;
-    const uint8_t* image = Image(sprite, size);
+    const uint8_t* image = EntryImage(sprite, size);
     if (!image)
         return -1;
     YRL_File* f = File_Open(fileName, "wb");
@@ -415,7 +400,7 @@ int32_t Sprite_CreateRaw(int32_t x, int32_t y, int32_t width, int32_t height)
 int32_t Sprite_PackSpans(int32_t sprite)
 {
     int64_t size = 0;
-    const uint8_t* image = Image(sprite, size);
+    const uint8_t* image = EntryImage(sprite, size);
     if (!image)
         return -1;
     uint32_t frames = 0;
@@ -467,7 +452,7 @@ int32_t Sprite_PackSpans(int32_t sprite)
     if (!out)
         return -1;
     // The allocation may have moved the old image.
-    image = Image(sprite, size);
+    image = EntryImage(sprite, size);
     chunk = image + chunkAt;
     std::memcpy(out, image, static_cast<size_t>(chunkAt));
     Put32(out, static_cast<uint32_t>(chunkAt + bytes - 4));
@@ -569,13 +554,13 @@ int32_t Sprite_Join(int32_t count, const int32_t* sprites, const char* name)
 void Sprite_AppendChunk(int32_t sprite, MemHandle chunk)
 {
     int64_t size = 0;
-    if (!Image(sprite, size) || chunk < 0 || chunk >= kMemHandles ||
+    if (!EntryImage(sprite, size) || chunk < 0 || chunk >= kMemHandles ||
         MemHandles[static_cast<size_t>(chunk)].state != MEM_USED)
         return;
     const int32_t chunkSize = Mem_BlockSize(chunk);
     if (chunkSize < 4)
         return;
-    const uint8_t* image = Image(sprite, size);
+    const uint8_t* image = EntryImage(sprite, size);
     if (sprite_image::FindChunk(image, size, U32(Mem_GetAddress(chunk)), 1) >= 0)
         return;
     if (size + chunkSize > INT32_MAX)
@@ -584,7 +569,7 @@ void Sprite_AppendChunk(int32_t sprite, MemHandle chunk)
     uint8_t* out = block >= 0 ? Mem_GetAddress(block) : nullptr;
     if (!out)
         return;
-    image = Image(sprite, size);
+    image = EntryImage(sprite, size);
     std::memcpy(out, image, static_cast<size_t>(size));
     std::memcpy(out + size, Mem_GetAddress(chunk), static_cast<size_t>(chunkSize));
     Put32(out, U32(out) + static_cast<uint32_t>(chunkSize));
@@ -598,13 +583,13 @@ void Sprite_AppendChunk(int32_t sprite, MemHandle chunk)
 int32_t Sprite_Copy(int32_t sprite)
 {
     int64_t size = 0;
-    if (!Image(sprite, size) || size <= 0)
+    if (!EntryImage(sprite, size) || size <= 0)
         return -1;
     const MemHandle block = Mem_Alloc(static_cast<int32_t>(size));
     uint8_t* out = block >= 0 ? Mem_GetAddress(block) : nullptr;
     if (!out)
         return -1;
-    std::memcpy(out, Image(sprite, size), static_cast<size_t>(size));
+    std::memcpy(out, EntryImage(sprite, size), static_cast<size_t>(size));
     const int32_t copy = RegisterGenerated(block);
     if (copy < 0)
         Mem_Free(block);
@@ -634,7 +619,7 @@ int32_t Sprite_ExtractFrame(int32_t sprite, int32_t frame)
 MemHandle Sprite_CopyChunk(const char* tag, int32_t sprite, int32_t occurrence)
 {
     int64_t size = 0;
-    const uint8_t* image = Image(sprite, size);
+    const uint8_t* image = EntryImage(sprite, size);
     if (!image)
         return -1;
     const int32_t at = sprite_image::FindChunk(image, size, TagOf(tag), occurrence);
@@ -651,7 +636,7 @@ MemHandle Sprite_CopyChunk(const char* tag, int32_t sprite, int32_t occurrence)
 int32_t Sprite_GetFrameCount(int32_t sprite)
 {
     int64_t size = 0;
-    const uint8_t* image = Image(sprite, size);
+    const uint8_t* image = EntryImage(sprite, size);
     if (!image)
         return -1;
     uint32_t n = 0;
@@ -789,7 +774,7 @@ int32_t Sprite_FindChunk(const char* tag, const uint8_t* base, int32_t occurrenc
 int32_t Sprite_ChunkOffset(const char* tag, int32_t sprite, int32_t occurrence)
 {
     int64_t size = 0;
-    const uint8_t* image = Image(sprite, size);
+    const uint8_t* image = EntryImage(sprite, size);
     return image ? sprite_image::FindChunk(image, size, TagOf(tag), std::max(occurrence, 1)) : -1;
 }
 
@@ -891,7 +876,7 @@ uint16_t Brighter(uint16_t p, int32_t level)
 void ApplyBrightness(int32_t sprite, int32_t level)
 {
     int64_t size = 0;
-    uint8_t* image = Image(sprite, size);
+    uint8_t* image = EntryImage(sprite, size);
     if (!image)
         return;
     int64_t frameSize = 0;
@@ -948,7 +933,7 @@ namespace {
 const uint8_t* PlottableFrame(int32_t sprite, int32_t frame, int64_t& frameSize)
 {
     int64_t size = 0;
-    const uint8_t* image = Image(sprite, size);
+    const uint8_t* image = EntryImage(sprite, size);
     if (!image)
         return nullptr;
     SpriteCheck& check = SpriteChecks[static_cast<size_t>(sprite)];

@@ -11,6 +11,7 @@
 #include "engine/palette/palette.h"
 #include "engine/portals/portals.h"
 #include "engine/sprites/sprites.h"
+#include "tests/support/spritefile.h"
 #include "tools/datawriters/map_writer.h"
 #include "tools/datawriters/sprite_writer.h"
 
@@ -38,10 +39,7 @@ struct Scene {
             for (int32_t i = 0; i < kTile * kTile; ++i)
                 frames[f].pixels.push_back(static_cast<uint16_t>(i * 31 + f + 1));
         }
-        const auto image = datawriters::SpriteImage(datawriters::SpriteFile(frames));
-        const MemHandle block = Mem_Alloc(static_cast<int32_t>(image.size()));
-        std::memcpy(Mem_GetAddress(block), image.data(), image.size());
-        tiles = Sprite_Register("tiles", block);
+        tiles = test::RegisterSpriteFile(datawriters::SpriteFile(frames), "tiles");
         std::vector<uint16_t> cells;
         for (int32_t i = 0; i < 64 * 64; ++i)
             cells.push_back(i % 8 == 7 ? 0 : static_cast<uint16_t>((i % 4 + 1) | (i % 4 == 0 ? 0x4000 : 0)));

@@ -13,6 +13,7 @@
 #include "engine/sprites/plot.h"
 #include "engine/sprites/rotate.h"
 #include "engine/sprites/sprites.h"
+#include "tests/support/spritefile.h"
 #include "tools/datawriters/sprite_writer.h"
 
 namespace {
@@ -54,13 +55,7 @@ struct Scene {
         for (int64_t i = 0; i < 640 * 480; ++i)
             covered += p[i] != 0;
     }
-    static int32_t Add(const std::vector<uint8_t>& file)
-    {
-        const auto image = datawriters::SpriteImage(file);
-        const MemHandle block = Mem_Alloc(static_cast<int32_t>(image.size()));
-        std::memcpy(Mem_GetAddress(block), image.data(), image.size());
-        return Sprite_Register("bench", block);
-    }
+    static int32_t Add(const std::vector<uint8_t>& file) { return test::RegisterSpriteFile(file, "bench"); }
 };
 
 Scene& TheScene()

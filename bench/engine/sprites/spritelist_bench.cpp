@@ -12,6 +12,7 @@
 #include "engine/portals/portals.h"
 #include "engine/sprites/spritelist.h"
 #include "engine/sprites/sprites.h"
+#include "tests/support/spritefile.h"
 #include "tools/datawriters/sprite_writer.h"
 
 namespace {
@@ -37,10 +38,7 @@ struct Scene {
         for (int32_t i = 0; i < 256; ++i)
             f.pixels.push_back(static_cast<uint16_t>(i % 5 ? i * 77 : 0));
         f.st2 = true;
-        const auto image = datawriters::SpriteImage(datawriters::SpriteFile({f}));
-        const MemHandle block = Mem_Alloc(static_cast<int32_t>(image.size()));
-        std::memcpy(Mem_GetAddress(block), image.data(), image.size());
-        sprite = Sprite_Register("unit", block);
+        sprite = test::RegisterSpriteFile(datawriters::SpriteFile({f}), "unit");
         std::mt19937 rng(9);
         for (int32_t i = 0; i < kEntries; ++i) {
             xs.push_back(static_cast<int32_t>(rng() % 640));

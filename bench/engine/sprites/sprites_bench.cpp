@@ -12,6 +12,7 @@
 #include "engine/portals/portals.h"
 #include "engine/sprites/plot.h"
 #include "engine/sprites/sprites.h"
+#include "tests/support/spritefile.h"
 #include "tools/datawriters/sprite_writer.h"
 
 namespace {
@@ -52,13 +53,7 @@ struct Scene {
                                                   datawriters::SpritePackRows(kSide, kSide, half)));
         rawPal = Add(datawriters::SpriteRawChunk(SpriteColour::Pal8, kSide, kSide, indices));
     }
-    static int32_t Add(const std::vector<uint8_t>& file)
-    {
-        const auto image = datawriters::SpriteImage(file);
-        const MemHandle block = Mem_Alloc(static_cast<int32_t>(image.size()));
-        std::memcpy(Mem_GetAddress(block), image.data(), image.size());
-        return Sprite_Register("bench", block);
-    }
+    static int32_t Add(const std::vector<uint8_t>& file) { return test::RegisterSpriteFile(file, "bench"); }
 };
 
 Scene& TheScene()

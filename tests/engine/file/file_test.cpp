@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "engine/memory/memory.h"
-#include "tests/engine/yrl/datafolder.h"
+#include "tests/support/datafolder.h"
 #include "tests/support/testsupport.h"
 #include "tools/datawriters/wad_writer.h"
 

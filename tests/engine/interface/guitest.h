@@ -4,10 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
-#include <filesystem>
-#include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -17,7 +14,7 @@
 #include "engine/portals/portals.h"
 #include "engine/sprites/sprites.h"
 #include "engine/text/text.h"
-#include "engine/yrl/hostpath.h"
+#include "tests/support/datafolder.h"
 #include "tools/datawriters/sprite_writer.h"
 
 namespace guitest {
@@ -26,11 +23,7 @@ class GuiFixture : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        std::string pattern = (std::filesystem::temp_directory_path() / "tavrosk-gui-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        root_ = pattern;
-        YRL_ClearDataFolders();
-        ASSERT_EQ(YRL_AddDataFolder(root_.c_str()), 0);
+        data_.emplace();
         ASSERT_NE(Mem_Init(1 << 22), nullptr);
         Portal_Init();
         Sprite_Init();
@@ -49,9 +42,7 @@ protected:
         Sprite_RemoveAll();
         Portal_DestroyAll();
         Mem_Close();
-        YRL_ClearDataFolders();
-        std::error_code ec;
-        std::filesystem::remove_all(root_, ec);
+        data_.reset();
     }
     static void ReleaseKeys()
     {
@@ -60,10 +51,7 @@ protected:
     }
     void Put(const std::string& name, const std::vector<uint8_t>& bytes) const
     {
-        const std::filesystem::path path = root_ / name;
-        std::filesystem::create_directories(path.parent_path());
-        std::ofstream(path, std::ios::binary)
-            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        data_->Put(name, bytes);
     }
     // A one-frame RGB565 sprite file of w × h pixels of `value` (with an origin when given).
     static std::vector<uint8_t> BoxSprite(int32_t w, int32_t h, uint16_t value, int32_t ox = 0, int32_t oy = 0)
@@ -103,7 +91,7 @@ protected:
         return Pixel_Load(Mem_GetAddress(p.pixels) + y * p.stride + x * 2);
     }
 
-    std::filesystem::path root_;
+    std::optional<test::DataFolder> data_;
 };
 
 }  // namespace guitest

@@ -1,9 +1,7 @@
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 #include <span>
 #include <string>
 #include <vector>
@@ -12,7 +10,7 @@
 #include "engine/memory/memory.h"
 #include "engine/portals/portals.h"
 #include "engine/sprites/sprites.h"
-#include "engine/yrl/hostpath.h"
+#include "tests/support/fuzzsupport.h"
 #include "tools/datawriters/huv_writer.h"
 #include "tools/datawriters/sprite_writer.h"
 
@@ -38,8 +36,7 @@ void RunOne(const uint8_t* data, size_t size)
     static const std::string folder = [] {
         Mem_Init(1 << 20);
         Sprite_Init();   // its tables are costly; the list is emptied after every run
-        std::string dir = "/tmp/huv_fuzz_" + std::to_string(::getpid());
-        ::mkdir(dir.c_str(), 0700);
+        std::string dir = fuzz::MakeDataFolder("tavrosk-huvfuzz");
         ::mkdir((dir + "/gfx").c_str(), 0700);
         for (const char* name : {"A", "B"}) {
             datawriters::SpriteFrame f;
@@ -49,13 +46,8 @@ void RunOne(const uint8_t* data, size_t size)
                 f.pixels.push_back(static_cast<uint16_t>(i % 4 ? 0x1234 : 0));
             f.points = {{"ORGN", -1, -2}};
             const std::vector<uint8_t> bytes = datawriters::SpriteFile({f});
-            std::FILE* s = std::fopen((dir + "/gfx/" + name + ".RAW").c_str(), "wb");
-            if (s) {
-                std::fwrite(bytes.data(), 1, bytes.size(), s);
-                std::fclose(s);
-            }
+            fuzz::WriteFile(dir + "/gfx/" + name + ".RAW", bytes.data(), bytes.size());
         }
-        YRL_AddDataFolder(dir.c_str());
         return dir;
     }();
 
@@ -69,18 +61,12 @@ void RunOne(const uint8_t* data, size_t size)
     if (!loadable)
         return;
 
-    std::FILE* f = std::fopen((folder + "/F.HUV").c_str(), "wb");
-    if (!f)
+    if (!fuzz::WriteFile(folder + "/F.HUV", data, size))
         return;
-    if (size > 0)
-        std::fwrite(data, 1, size, f);
-    std::fclose(f);
 
-    Portal_DestroyAll();
-    Mem_FreeAll();
-    Portal_Init();
+    fuzz::FreshWorkspace();
     GUI_Init();
-    Portal_Select(Portal_Create(32, 32, 32, 32, 0, 0, 2, 0));
+    fuzz::SelectCanvas(32, 32);
 
     const int32_t index = GUI_LoadInterface("F.HUV", nullptr);
     if (index >= 0) {
@@ -102,11 +88,7 @@ void RunOne(const uint8_t* data, size_t size)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    RunOne(data, size);
     static const std::vector<uint8_t> base = Template();
-    std::vector<uint8_t> patched = base;
-    for (size_t i = 0; i + 2 < size; i += 3)
-        patched[(data[i] | data[i + 1] << 8) % patched.size()] = data[i + 2];
-    RunOne(patched.data(), patched.size());
+    fuzz::RunAsIsAndPatched(data, size, base, RunOne);
     return 0;
 }

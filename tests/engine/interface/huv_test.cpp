@@ -275,7 +275,7 @@ TEST_F(HuvTest, FilesAndSpritesAreFoundInsideArchives)
     datawriters::WadWriter wad;
     wad.AddFile("UI\\PANEL.HUV", Named("ui", "KNOB"));
     wad.AddFile("UI\\KNOB.RAW", BoxSprite(5, 5, 0x5555));
-    ASSERT_TRUE(wad.Write((root_ / "UI.WAD").string()));
+    ASSERT_TRUE(wad.Write((data_->Root() / "UI.WAD").string()));
     ASSERT_EQ(YRL_OpenLibrary("UI.WAD", 1), YRL_LISTED);
     const int32_t index = GUI_LoadInterface("ui\\panel.huv", nullptr);
     EXPECT_EQ(index, 0);

@@ -3,11 +3,8 @@
 // list and freed; a refused file leaves no block behind. Part names that do not exist
 // are left out: a missing part is fatal by design.
 
-#include <unistd.h>
-
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -20,6 +17,7 @@
 #include "engine/sprites/spritelist.h"
 #include "engine/sprites/sprites.h"
 #include "engine/yrl/hostpath.h"
+#include "tests/support/fuzzsupport.h"
 #include "tools/datawriters/animset_writer.h"
 #include "tools/datawriters/sprite_writer.h"
 
@@ -28,14 +26,9 @@ namespace {
 const std::string& Folder()
 {
     static const std::string folder = [] {
-        const std::filesystem::path base =
-            std::filesystem::is_directory("/dev/shm") ? "/dev/shm" : std::filesystem::temp_directory_path();
-        std::string pattern = (base / "tavrosk-animfuzz-XXXXXX").string();
-        if (!::mkdtemp(pattern.data()))
-            std::abort();
-        YRL_AddDataFolder(pattern.c_str());
+        std::string dir = fuzz::MakeDataFolder("tavrosk-animfuzz");
         Mem_Init(1 << 22);
-        std::filesystem::create_directories(pattern + "/p");
+        std::filesystem::create_directories(dir + "/p");
         datawriters::SpriteFrame f;
         f.width = 3;
         f.height = 2;
@@ -43,17 +36,10 @@ const std::string& Folder()
         f.points = {{"ORGN", -1, -1}};
         for (const char* name : {"a", "b"}) {
             const std::vector<uint8_t> bytes = datawriters::SpriteFile({f});
-            std::FILE* out = std::fopen((pattern + "/p/" + name + ".raw").c_str(), "wb");
-            std::fwrite(bytes.data(), 1, bytes.size(), out);
-            std::fclose(out);
+            fuzz::WriteFile(dir + "/p/" + name + ".raw", bytes.data(), bytes.size());
             f.st2 = true;
         }
-        static const std::string* const removeAtExit = new std::string(pattern);
-        std::atexit([] {
-            std::error_code ec;
-            std::filesystem::remove_all(*removeAtExit, ec);
-        });
-        return pattern;
+        return dir;
     }();
     return folder;
 }
@@ -68,14 +54,6 @@ std::vector<uint8_t> Template()
     s.partNames = {"a", "b"};
     s.frames = {{0, {{0, 1, 1}, {1, -2, 3}}}, {1, {{1, 0, 0}, {-1, 0, 0}}}, {0, {{0, 20, 9}, {0, -3, -3}}}};
     return datawriters::AnimSetFile(s);
-}
-
-int32_t UsedBlocks()
-{
-    int32_t n = 0;
-    for (const MemHandleEntry& e : MemHandles)
-        n += e.state == MEM_USED;
-    return n;
 }
 
 // Every part resolves to one of the fixture's files, as the sprite loader would find it.
@@ -93,29 +71,22 @@ bool PartsExist(const AnimSetFile& file)
 
 void RunOne(const uint8_t* data, size_t size)
 {
-    const std::string path = Folder() + "/s.ani";
-    std::FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f)
+    if (!fuzz::WriteFile(Folder() + "/s.ani", data, size))
         std::abort();
-    if (size)
-        std::fwrite(data, 1, size, f);
-    std::fclose(f);
 
-    Portal_DestroyAll();
-    Mem_FreeAll();
-    Portal_Init();
+    fuzz::FreshWorkspace();
     Sprite_Init();
     AnimSet_Init();
-    Portal_Select(Portal_Create(24, 16, 24, 16, 0, 0, 2, 3));
+    fuzz::SelectCanvas(24, 16, 3);
 
     AnimSetFile file;
     const bool readable = AnimSet_ReadFile(data, size, file) == 0;
     if (readable && !PartsExist(file))
         return;
-    const int32_t blocks = UsedBlocks();
+    const int32_t blocks = fuzz::UsedBlocks();
     const int32_t set = AnimSet_Load("s.ani");
     if (set < 0) {
-        if (readable || UsedBlocks() != blocks || SpriteListLength != 0)
+        if (readable || fuzz::UsedBlocks() != blocks || SpriteListLength != 0)
             std::abort();
         return;
     }
@@ -138,13 +109,9 @@ void RunOne(const uint8_t* data, size_t size)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    RunOne(data, size);
-    // The same bytes as changes to a well-formed set, to reach the part loading and
-    // drawing from the start.
+    // Also as changes to a well-formed set, to reach the part loading and drawing from
+    // the start.
     static const std::vector<uint8_t> base = Template();
-    std::vector<uint8_t> patched = base;
-    for (size_t i = 0; i + 2 < size; i += 3)
-        patched[(data[i] | data[i + 1] << 8) % patched.size()] = data[i + 2];
-    RunOne(patched.data(), patched.size());
+    fuzz::RunAsIsAndPatched(data, size, base, RunOne);
     return 0;
 }

@@ -13,7 +13,7 @@
 #include "engine/sprites/animset.h"
 #include "engine/sprites/spritelist.h"
 #include "tests/engine/sprites/spritetest.h"
-#include "tests/engine/yrl/datafolder.h"
+#include "tests/support/datafolder.h"
 #include "tests/support/testsupport.h"
 #include "tools/datawriters/animset_writer.h"
 
@@ -25,16 +25,6 @@ using datawriters::AnimSetPart;
 using datawriters::AnimSetSpec;
 
 constexpr uint16_t kColour[3] = {Rgb(31, 0, 0), Rgb(0, 63, 0), Rgb(0, 0, 31)};
-
-datawriters::SpriteFrame Solid(int32_t w, int32_t h, uint16_t v, std::vector<datawriters::SpritePoint> points = {})
-{
-    datawriters::SpriteFrame f;
-    f.width = w;
-    f.height = h;
-    f.pixels.assign(static_cast<size_t>(w * h), v);
-    f.points = std::move(points);
-    return f;
-}
 
 void Put16(std::vector<uint8_t>& b, size_t at, int32_t v)
 {

@@ -1,9 +1,5 @@
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -13,7 +9,7 @@
 #include "engine/sprites/image.h"
 #include "engine/sprites/plot.h"
 #include "engine/sprites/sprites.h"
-#include "engine/yrl/hostpath.h"
+#include "tests/support/fuzzsupport.h"
 #include "tools/datawriters/sprite_writer.h"
 
 namespace {
@@ -46,29 +42,19 @@ void RunOne(const uint8_t* data, size_t size)
     static const std::string folder = [] {
         Mem_Init(1 << 24);
         Mem_EnableShuffle();
-        std::string dir = "/tmp/sprite_fuzz_" + std::to_string(::getpid());
-        std::remove((dir + "/F.SPR").c_str());
-        ::mkdir(dir.c_str(), 0700);
-        YRL_AddDataFolder(dir.c_str());
-        return dir;
+        return fuzz::MakeDataFolder("tavrosk-spritefuzz");
     }();
-    std::FILE* f = std::fopen((folder + "/F.SPR").c_str(), "wb");
-    if (!f)
+    if (!fuzz::WriteFile(folder + "/F.SPR", data, size))
         return;
-    if (size > 0)
-        std::fwrite(data, 1, size, f);
-    std::fclose(f);
 
     Palette_FreeAll();
-    Portal_DestroyAll();
-    Mem_FreeAll();
-    Portal_Init();
+    fuzz::FreshWorkspace();
     Palette_Init(4);
     Palette_Alloc(0, kPaletteKind16);
     Sprite_Init();
     Sprite_SetPalette(0);
     Sprite_SetShade(128);
-    Portal_Select(Portal_Create(24, 96, 24, 96, 0, 0, 2, 0));   // tall enough for displace and jitter
+    fuzz::SelectCanvas(24, 96);   // tall enough for displace and jitter
 
     const int32_t s = Sprite_Load("F");
     const int32_t frames = Sprite_GetFrameCount(s);
@@ -116,11 +102,7 @@ void RunOne(const uint8_t* data, size_t size)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    RunOne(data, size);
     static const std::vector<uint8_t> base = Template();
-    std::vector<uint8_t> patched = base;
-    for (size_t i = 0; i + 2 < size; i += 3)
-        patched[(data[i] | data[i + 1] << 8) % patched.size()] = data[i + 2];
-    RunOne(patched.data(), patched.size());
+    fuzz::RunAsIsAndPatched(data, size, base, RunOne);
     return 0;
 }

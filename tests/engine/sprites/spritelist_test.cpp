@@ -15,15 +15,6 @@ namespace {
 
 using namespace spritetest;
 
-datawriters::SpriteFrame Solid(int32_t w, int32_t h, uint16_t v)
-{
-    datawriters::SpriteFrame f;
-    f.width = w;
-    f.height = h;
-    f.pixels.assign(static_cast<size_t>(w * h), v);
-    return f;
-}
-
 class PortalList : public SpriteFixture {
 protected:
     static constexpr int32_t kCapacity = 6;

@@ -3,16 +3,16 @@
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <random>
 #include <string>
 
 #include "engine/yrl/hostpath.h"
 #include "engine/yrl/yrl.h"
 #include "tests/engine/sprites/spritetest.h"
+#include "tests/support/datafolder.h"
 #include "tests/support/testsupport.h"
 #include "tools/datawriters/wad_writer.h"
 #include "tools/datawriters/wav_writer.h"
@@ -31,42 +31,27 @@ uint16_t U16At(const std::vector<uint8_t>& b, size_t at)
     return static_cast<uint16_t>(b.at(at) | b.at(at + 1) << 8);
 }
 
-datawriters::SpriteFrame Frame(int32_t w, int32_t h, uint16_t v, std::vector<datawriters::SpritePoint> points = {})
-{
-    datawriters::SpriteFrame f;
-    f.width = w;
-    f.height = h;
-    f.pixels.assign(static_cast<size_t>(w * h), v);
-    f.points = std::move(points);
-    return f;
-}
-
 class SpriteList_ : public SpriteFixture {
 protected:
     void SetUp() override
     {
         SpriteFixture::SetUp();
-        dir_ = fs::temp_directory_path() / ("sprites_test_" + std::to_string(::getpid()) + "_" +
-                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::create_directories(dir_);
-        YRL_ClearDataFolders();
-        ASSERT_EQ(YRL_AddDataFolder(dir_.string().c_str()), 0);
+        data_.emplace();
         datawriters::WadWriter wad;
-        wad.AddFile("GFX\\UNIT1.SPR", datawriters::SpriteFile({Frame(3, 2, 7, {{"ORGN", -1, -2}})}));
-        wad.AddFile("OTHER\\UNIT1.ABC", datawriters::SpriteFile({Frame(9, 9, 9)}));
-        wad.AddFile("GFX\\LONGNAME12.SPR", datawriters::SpriteFile({Frame(1, 1, 1), Frame(2, 2, 2)}), true);
-        const std::string path = (dir_ / "TEST.WAD").string();
+        wad.AddFile("GFX\\UNIT1.SPR", datawriters::SpriteFile({Solid(3, 2, 7, {{"ORGN", -1, -2}})}));
+        wad.AddFile("OTHER\\UNIT1.ABC", datawriters::SpriteFile({Solid(9, 9, 9)}));
+        wad.AddFile("GFX\\LONGNAME12.SPR", datawriters::SpriteFile({Solid(1, 1, 1), Solid(2, 2, 2)}), true);
+        const std::string path = (Dir() / "TEST.WAD").string();
         ASSERT_TRUE(wad.Write(path));
         ASSERT_NE(YRL_OpenLibrary(path.c_str(), 1), nullptr);
     }
     void TearDown() override
     {
-        YRL_CloseLibrary(YRL_LISTED);
-        YRL_ClearDataFolders();
-        fs::remove_all(dir_);
+        data_.reset();
         SpriteFixture::TearDown();
     }
-    fs::path dir_;
+    const fs::path& Dir() const { return data_->Root(); }
+    std::optional<test::DataFolder> data_;
 };
 
 TEST_F(SpriteList_, LoadingTheSameBaseNameAddsHoldersUntilTheLastRemove)
@@ -108,9 +93,8 @@ TEST_F(SpriteList_, LongBaseNamesAreKeyedByTheirFirstEightCharactersAndPackedEnt
 
 TEST_F(SpriteList_, LoadsFromTheDiskAfterTheLibraries)
 {
-    const std::vector<uint8_t> file = datawriters::SpriteFile({Frame(4, 1, 3)});
-    std::ofstream(dir_ / "DISK.SPR", std::ios::binary)
-        .write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
+    const std::vector<uint8_t> file = datawriters::SpriteFile({Solid(4, 1, 3)});
+    data_->Put("DISK.SPR", file);
     const int32_t s = Sprite_Load("disk");
     ASSERT_GE(s, 0);
     EXPECT_EQ(Sprite_GetWidth(s), 4);
@@ -241,15 +225,15 @@ TEST_F(SpriteFixture, PackedSpritesDrawAsTheirRawKeyPlot)
 
 TEST_F(SpriteFixture, PackingKeepsST2AndDropsChunksBehindTheImage)
 {
-    datawriters::SpriteFrame f = Frame(2, 2, 5, {{"ORGN", 3, 4}});
+    datawriters::SpriteFrame f = Solid(2, 2, 5, {{"ORGN", 3, 4}});
     f.st2 = true;
     const int32_t st2 = AddSprite(datawriters::SpriteFile({f}), "s");
     EXPECT_EQ(Sprite_PackSpans(st2), st2);
-    const int32_t raw = AddSprite(datawriters::SpriteFile({Frame(2, 2, 5, {{"ORGN", 3, 4}})}), "r");
+    const int32_t raw = AddSprite(datawriters::SpriteFile({Solid(2, 2, 5, {{"ORGN", 3, 4}})}), "r");
     const int32_t packed = Sprite_PackSpans(raw);
     int32_t x = 0, y = 0;
     EXPECT_EQ(Sprite_GetOrigin(packed, &x, &y), -1);
-    datawriters::SpriteFrame g = Frame(2, 2, 5);
+    datawriters::SpriteFrame g = Solid(2, 2, 5);
     g.pointsBefore = {{"ORGN", 3, 4}};
     const int32_t kept = Sprite_PackSpans(AddSprite(datawriters::SpriteFile({g}), "k"));
     EXPECT_EQ(Sprite_GetOrigin(kept, &x, &y), 0);
@@ -258,8 +242,8 @@ TEST_F(SpriteFixture, PackingKeepsST2AndDropsChunksBehindTheImage)
 
 TEST_F(SpriteFixture, JoinIndexesEveryFrameInOrder)
 {
-    const int32_t a = AddSprite(datawriters::SpriteFile({Frame(1, 1, 11)}), "a");
-    const int32_t b = AddSprite(datawriters::SpriteFile({Frame(2, 1, 22), Frame(3, 1, 33, {{"FIRE", 5, 6}})}), "b");
+    const int32_t a = AddSprite(datawriters::SpriteFile({Solid(1, 1, 11)}), "a");
+    const int32_t b = AddSprite(datawriters::SpriteFile({Solid(2, 1, 22), Solid(3, 1, 33, {{"FIRE", 5, 6}})}), "b");
     const int32_t both[] = {a, b, a};
     const int32_t j = Sprite_Join(3, both, "joined");
     ASSERT_GE(j, 0);
@@ -295,7 +279,7 @@ TEST_F(SpriteFixture, AppendChunkAddsAnOriginOnce)
 
 TEST_F(SpriteFixture, CopiesOfImagesFramesAndChunks)
 {
-    const int32_t s = AddSprite(datawriters::SpriteFile({Frame(1, 1, 1), Frame(2, 1, 2, {{"WHLA", 7, 8}})}), "m");
+    const int32_t s = AddSprite(datawriters::SpriteFile({Solid(1, 1, 1), Solid(2, 1, 2, {{"WHLA", 7, 8}})}), "m");
     const int32_t copy = Sprite_Copy(s);
     EXPECT_EQ(Bytes(copy), Bytes(s));
     const int32_t frame = Sprite_ExtractFrame(s, 1);
@@ -316,7 +300,7 @@ TEST_F(SpriteFixture, CopiesOfImagesFramesAndChunks)
 
 TEST_F(SpriteFixture, QueriesAnswerTheirErrorValues)
 {
-    const int32_t s = AddSprite(datawriters::SpriteFile({Frame(3, 5, 1, {{"ANIM", 4, 5}})}), "q");
+    const int32_t s = AddSprite(datawriters::SpriteFile({Solid(3, 5, 1, {{"ANIM", 4, 5}})}), "q");
     EXPECT_EQ(Sprite_GetFrameCount(s), 1);
     EXPECT_EQ(Sprite_GetFrameCount(-1), -1);
     EXPECT_EQ(Sprite_GetFrameCount(9), -1);
@@ -340,7 +324,7 @@ TEST_F(SpriteFixture, QueriesAnswerTheirErrorValues)
     EXPECT_EQ(Sprite_GetImage(image), image + 4);
     // The picture must end its frame: a point chunk behind it fails the check.
     EXPECT_EQ(Sprite_CheckFrame(image), -1);
-    datawriters::SpriteFrame f = Frame(3, 5, 1);
+    datawriters::SpriteFrame f = Solid(3, 5, 1);
     f.pointsBefore = {{"ANIM", 4, 5}};
     const int32_t t = AddSprite(datawriters::SpriteFile({f, f}), "t");
     EXPECT_EQ(Sprite_CheckImage(Mem_GetAddress(SpriteList[static_cast<size_t>(t)].block)), 0);
@@ -385,9 +369,7 @@ TEST_F(SpriteList_, SaveWritesTheFileBytes)
 {
     const int32_t s = Sprite_Load("gfx\\unit1");
     ASSERT_EQ(Sprite_Save(s, "saved.spr"), 0);
-    std::ifstream in(dir_ / "saved.spr", std::ios::binary);
-    const std::vector<uint8_t> saved((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    EXPECT_EQ(saved, datawriters::SpriteFile({Frame(3, 2, 7, {{"ORGN", -1, -2}})}));
+    EXPECT_EQ(data_->Get("saved.spr"), datawriters::SpriteFile({Solid(3, 2, 7, {{"ORGN", -1, -2}})}));
     EXPECT_EQ(Sprite_Save(3000, "x.spr"), -1);
 }
 
@@ -397,7 +379,7 @@ namespace {
 
 TEST_F(SpriteList_, TheLogNamesEveryLoadWithItsBlockSize)
 {
-    const std::string path = (dir_ / "sprites.log").string();
+    const std::string path = (Dir() / "sprites.log").string();
     Sprite_OpenLog(path.c_str());
     const int32_t s = Sprite_Load("gfx\\unit1");
     Sprite_Load("gfx\\unit1.spr");

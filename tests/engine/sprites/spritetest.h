@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "engine/memory/memory.h"
@@ -12,6 +13,7 @@
 #include "engine/portals/portals.h"
 #include "engine/sprites/plot.h"
 #include "engine/sprites/sprites.h"
+#include "tests/support/spritefile.h"
 #include "tools/datawriters/sprite_writer.h"
 
 namespace spritetest {
@@ -21,6 +23,17 @@ using datawriters::SpriteColour;
 constexpr uint16_t Rgb(int r, int g, int b)
 {
     return static_cast<uint16_t>(r << 11 | g << 5 | b);
+}
+
+// A frame of w x h pixels of the value v.
+inline datawriters::SpriteFrame Solid(int32_t w, int32_t h, uint16_t v, std::vector<datawriters::SpritePoint> points = {})
+{
+    datawriters::SpriteFrame f;
+    f.width = w;
+    f.height = h;
+    f.pixels.assign(static_cast<size_t>(w * h), v);
+    f.points = std::move(points);
+    return f;
 }
 
 class SpriteFixture : public ::testing::Test {
@@ -105,10 +118,7 @@ protected:
     // Registers an image of the file under a name; the handle.
     static int32_t AddSprite(const std::vector<uint8_t>& file, const char* name = "test")
     {
-        const std::vector<uint8_t> image = datawriters::SpriteImage(file);
-        const MemHandle block = Mem_Alloc(static_cast<int32_t>(image.size()));
-        std::memcpy(Mem_GetAddress(block), image.data(), image.size());
-        return Sprite_Register(name, block);
+        return test::RegisterSpriteFile(file, name);
     }
     static std::vector<uint8_t> Bytes(int32_t sprite)
     {

@@ -8,7 +8,7 @@
 
 #include "engine/yrl/hostpath.h"
 #include "engine/yrl/rnc.h"
-#include "tests/engine/yrl/datafolder.h"
+#include "tests/support/datafolder.h"
 #include "tests/support/testsupport.h"
 #include "tools/datawriters/wad_writer.h"
 

@@ -3,13 +3,9 @@
 // folder and read by one reader every way it can be; whatever the bytes, nothing is
 // written outside the destination, no block leaks and every file is closed.
 
-#include <unistd.h>
-
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <string>
 
 #include "engine/file/file.h"
@@ -17,52 +13,27 @@
 #include "engine/memory/memory.h"
 #include "engine/palette/palette.h"
 #include "engine/portals/portals.h"
-#include "engine/yrl/hostpath.h"
+#include "tests/support/fuzzsupport.h"
 
 namespace fuzz {
 
 inline const std::string& Folder()
 {
     static const std::string folder = [] {
-        // A memory-backed folder where there is one: a file is written for every input.
-        const std::filesystem::path base =
-            std::filesystem::is_directory("/dev/shm") ? "/dev/shm" : std::filesystem::temp_directory_path();
-        std::string pattern = (base / "tavrosk-fuzz-XXXXXX").string();
-        if (!::mkdtemp(pattern.data()))
-            std::abort();
-        YRL_AddDataFolder(pattern.c_str());
+        std::string dir = MakeDataFolder("tavrosk-fuzz");
         Mem_Init(1 << 22);
         Portal_Init();
         Palette_Init(8);
         File_InstallPictureReaders();
-        // Removed at exit through a copy that outlives the function's static.
-        static const std::string* const removeAtExit = new std::string(pattern);
-        std::atexit([] {
-            std::error_code ec;
-            std::filesystem::remove_all(*removeAtExit, ec);
-        });
-        return pattern;
+        return dir;
     }();
     return folder;
 }
 
 inline void Write(const char* name, const uint8_t* data, size_t size)
 {
-    const std::string path = Folder() + "/" + name;
-    std::FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f)
+    if (!WriteFile(Folder() + "/" + name, data, size))
         std::abort();
-    if (size)
-        std::fwrite(data, 1, size, f);
-    std::fclose(f);
-}
-
-inline int32_t UsedBlocks()
-{
-    int32_t n = 0;
-    for (const MemHandleEntry& e : MemHandles)
-        n += e.state == MEM_USED;
-    return n;
 }
 
 constexpr int32_t kWidth = 33;
@@ -73,9 +44,7 @@ constexpr int32_t kGuard = 256;
 inline void Restart()
 {
     Palette_FreeAll();
-    Portal_DestroyAll();
-    Mem_FreeAll();
-    Portal_Init();
+    FreshWorkspace();
     Palette_Init(8);
 }
 

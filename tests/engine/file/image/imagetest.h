@@ -4,10 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <filesystem>
-#include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,8 +14,7 @@
 #include "engine/memory/memory.h"
 #include "engine/palette/palette.h"
 #include "engine/portals/portals.h"
-#include "engine/yrl/hostpath.h"
-#include "engine/yrl/yrl.h"
+#include "tests/support/datafolder.h"
 
 namespace test {
 
@@ -27,11 +24,7 @@ class ImageTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        std::string pattern = (std::filesystem::temp_directory_path() / "tavrosk-image-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        root_ = pattern;
-        YRL_ClearDataFolders();
-        ASSERT_EQ(YRL_AddDataFolder(root_.c_str()), 0);
+        data_.emplace();
         ASSERT_NE(Mem_Init(1 << 22), nullptr);
         File_ResetTable();
         Portal_Init();
@@ -48,23 +41,12 @@ protected:
         PaletteReaders = {};
         Portal_DestroyAll();
         Mem_Close();
-        YRL_CloseLibrary(YRL_LISTED);
-        YRL_ClearDataFolders();
-        std::error_code ec;
-        std::filesystem::remove_all(root_, ec);
+        data_.reset();
     }
 
-    void Put(const std::string& name, const Bytes& bytes) const
-    {
-        std::ofstream(root_ / name, std::ios::binary)
-            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    }
-    Bytes Get(const std::string& name) const
-    {
-        std::ifstream in(root_ / name, std::ios::binary);
-        return Bytes(std::istreambuf_iterator<char>(in), {});
-    }
-    const std::filesystem::path& Root() const { return root_; }
+    void Put(const std::string& name, const Bytes& bytes) const { data_->Put(name, bytes); }
+    Bytes Get(const std::string& name) const { return data_->Get(name); }
+    const std::filesystem::path& Root() const { return data_->Root(); }
 
     // A destination block of w × h pixels of the given bytes, every byte 0xAA.
     static MemHandle Block(int32_t w, int32_t h, int32_t bytesPerPixel = 2)
@@ -101,7 +83,7 @@ protected:
     static constexpr uint16_t kUntouched = 0xAAAA;
 
 private:
-    std::filesystem::path root_;
+    std::optional<DataFolder> data_;
 };
 
 }  // namespace test

@@ -1,0 +1,76 @@
+#pragma once
+// A fresh data folder for one test: a temporary directory registered as the only data
+// folder, with helpers to put files in it. Everything opened is closed at the end.
+
+#include <filesystem>
+#include <fstream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+#include "engine/yrl/hostpath.h"
+#include "engine/yrl/yrl.h"
+
+namespace test {
+
+class DataFolder {
+public:
+    DataFolder()
+    {
+        std::string pattern = (std::filesystem::temp_directory_path() / "tavrosk-XXXXXX").string();
+        if (!::mkdtemp(pattern.data()))
+            throw std::runtime_error("no temporary folder");
+        base_ = pattern;
+        root_ = base_ / "data";
+        std::filesystem::create_directories(root_);
+        YRL_ClearDataFolders();
+        if (YRL_AddDataFolder(root_.c_str()) != 0)
+            throw std::runtime_error("data folder refused: " + root_.string());
+    }
+    ~DataFolder()
+    {
+        for (YRL_File& f : YRL_Files)
+            if (f.flags)
+                YRL_Close(&f);
+        YRL_CloseLibrary(YRL_LISTED);
+        for (YRL_Library& l : YRL_Libraries)
+            if (l.tag)
+                YRL_CloseLibrary(&l);
+        YRL_ClearDataFolders();
+        std::error_code ec;
+        std::filesystem::remove_all(base_, ec);
+    }
+    DataFolder(const DataFolder&) = delete;
+    DataFolder& operator=(const DataFolder&) = delete;
+
+    // The data folder, and the folder around it (outside the data).
+    const std::filesystem::path& Root() const { return root_; }
+    const std::filesystem::path& Outside() const { return base_; }
+
+    // Writes bytes at a path relative to the data folder (forward slashes).
+    std::string Put(const std::string& relative, const std::vector<uint8_t>& bytes) const
+    {
+        const std::filesystem::path p = root_ / relative;
+        std::filesystem::create_directories(p.parent_path());
+        std::ofstream(p, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
+                                                 static_cast<std::streamsize>(bytes.size()));
+        return p.string();
+    }
+    std::string Put(const std::string& relative, const std::string& text) const
+    {
+        return Put(relative, std::vector<uint8_t>(text.begin(), text.end()));
+    }
+    std::vector<uint8_t> Get(const std::string& relative) const
+    {
+        std::ifstream in(root_ / relative, std::ios::binary);
+        return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
+    }
+
+private:
+    std::filesystem::path base_;
+    std::filesystem::path root_;
+};
+
+}  // namespace test

@@ -1,0 +1,91 @@
+#pragma once
+// Set-up shared by the fuzz targets (header only: they link no test library): a
+// private data folder, writing an input into it, counting live blocks, and running an
+// input both as it is and as changes to a well-formed file.
+
+#include <unistd.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "engine/memory/memory.h"
+#include "engine/portals/portals.h"
+#include "engine/yrl/hostpath.h"
+
+namespace fuzz {
+
+// A new folder named after prefix, memory-backed where there is one (a file is written
+// for every input), added as a data folder and removed at exit. Call it once per run.
+inline std::string MakeDataFolder(const char* prefix)
+{
+    const std::filesystem::path base =
+        std::filesystem::is_directory("/dev/shm") ? "/dev/shm" : std::filesystem::temp_directory_path();
+    std::string pattern = (base / (std::string(prefix) + "-XXXXXX")).string();
+    if (!::mkdtemp(pattern.data()))
+        std::abort();
+    YRL_AddDataFolder(pattern.c_str());
+    // Removed at exit through a copy that outlives the caller's static.
+    static const std::string* const removeAtExit = new std::string(pattern);
+    std::atexit([] {
+        std::error_code ec;
+        std::filesystem::remove_all(*removeAtExit, ec);
+    });
+    return pattern;
+}
+
+// Writes size bytes as the file at path; false when it cannot be created.
+inline bool WriteFile(const std::string& path, const uint8_t* data, size_t size)
+{
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f)
+        return false;
+    if (size)
+        std::fwrite(data, 1, size, f);
+    std::fclose(f);
+    return true;
+}
+
+// Frees every portal and block and starts the portals afresh, so that every input
+// starts from the same empty workspace (modules holding blocks are reset by the caller).
+inline void FreshWorkspace()
+{
+    Portal_DestroyAll();
+    Mem_FreeAll();
+    Portal_Init();
+}
+
+// A new current 16-bit portal of w x h pixels, all visible.
+inline int32_t SelectCanvas(int32_t w, int32_t h, int32_t spriteCapacity = 0)
+{
+    const int32_t portal = Portal_Create(w, h, w, h, 0, 0, 2, spriteCapacity);
+    Portal_Select(portal);
+    return portal;
+}
+
+inline int32_t UsedBlocks()
+{
+    int32_t n = 0;
+    for (const MemHandleEntry& e : MemHandles)
+        n += e.state == MEM_USED;
+    return n;
+}
+
+// Runs run(bytes, size) on the input, then on a copy of base patched by it: each three
+// input bytes give an offset (16 bits, wrapped to base's size) and the byte put there,
+// so that mutations reach deep into a well-formed file from the start.
+template <class Run>
+void RunAsIsAndPatched(const uint8_t* data, size_t size, const std::vector<uint8_t>& base, Run run)
+{
+    run(data, size);
+    std::vector<uint8_t> patched = base;
+    for (size_t i = 0; i + 2 < size; i += 3)
+        patched[(data[i] | data[i + 1] << 8) % patched.size()] = data[i + 2];
+    run(patched.data(), patched.size());
+}
+
+}  // namespace fuzz
