@@ -136,7 +136,7 @@ protected:
         Put("oruksys/fselect.huv", datawriters::HuvFile(huv));
 
         // The tree to walk.
-        browse_ = root_ / "browse";
+        browse_ = data_->Root() / "browse";
         for (const char* folder : {"alpha", "alpha/inner", ".hidden"})
             fs::create_directories(browse_ / folder);
         Put("browse/one.txt", {1});
@@ -349,7 +349,7 @@ TEST_F(SelectorTest, NoRoomForTheAnswersIsRefused)
 
 TEST_F(SelectorTest, MissingPictureIsFatal)
 {
-    fs::remove(root_ / "oruksys/fselect.pcx");
+    fs::remove(data_->Root() / "oruksys/fselect.pcx");
     char name[16] = "";
     EXPECT_EXIT(
         {
