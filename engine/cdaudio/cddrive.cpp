@@ -294,6 +294,23 @@ bool DeviceOpen(const Drive& d, uint32_t device)
     return std::find(d.devices.begin(), d.devices.end(), device) != d.devices.end();
 }
 
+enum class Needs { Device, Disc };
+
+// Runs a command on the drive under its lock once the device is open (and, for
+// commands that read the disc, a disc is in behind a shut door); otherwise the
+// device's error.
+template <class Command>
+uint32_t OnDrive(uint32_t device, Needs needs, Command&& command)
+{
+    Drive& d = TheDrive();
+    std::lock_guard lock(d.mutex);
+    if (!DeviceOpen(d, device))
+        return kCdErrInvalidDevice;
+    if (needs == Needs::Disc && (d.doorOpen || d.tracks.empty()))
+        return kCdErrNotReady;
+    return command(d);
+}
+
 }  // namespace
 
 void CdDrive_SetFolder(const std::string& folder, char letter)
@@ -330,156 +347,124 @@ uint32_t CdDrive_Open(char letter, uint32_t* device)
 
 uint32_t CdDrive_Close(uint32_t device)
 {
-    Drive& d = TheDrive();
-    std::lock_guard lock(d.mutex);
-    if (!DeviceOpen(d, device))
-        return kCdErrInvalidDevice;
-    d.devices.erase(std::find(d.devices.begin(), d.devices.end(), device));
-    // Nothing could stop the music once the last device has gone.
-    if (d.devices.empty())
-        Halt(d);
-    return 0;
+    return OnDrive(device, Needs::Device, [&](Drive& d) -> uint32_t {
+        d.devices.erase(std::find(d.devices.begin(), d.devices.end(), device));
+        // Nothing could stop the music once the last device has gone.
+        if (d.devices.empty())
+            Halt(d);
+        return 0;
+    });
 }
 
 uint32_t CdDrive_SetTimeFormatTmsf(uint32_t device)
 {
-    Drive& d = TheDrive();
-    std::lock_guard lock(d.mutex);
-    return DeviceOpen(d, device) ? 0 : kCdErrInvalidDevice;
+    return OnDrive(device, Needs::Device, [](Drive&) -> uint32_t { return 0; });
 }
 
 uint32_t CdDrive_TrackCount(uint32_t device, uint32_t* count)
 {
-    Drive& d = TheDrive();
-    std::lock_guard lock(d.mutex);
-    if (!DeviceOpen(d, device))
-        return kCdErrInvalidDevice;
-    if (d.doorOpen || d.tracks.empty())
-        return kCdErrNotReady;
-    *count = static_cast<uint32_t>(d.tracks.size());
-    return 0;
+    return OnDrive(device, Needs::Disc, [&](Drive& d) -> uint32_t {
+        *count = static_cast<uint32_t>(d.tracks.size());
+        return 0;
+    });
 }
 
 uint32_t CdDrive_TrackLength(uint32_t device, uint32_t track, uint32_t* msf)
 {
-    Drive& d = TheDrive();
-    std::lock_guard lock(d.mutex);
-    if (!DeviceOpen(d, device))
-        return kCdErrInvalidDevice;
-    if (d.doorOpen || d.tracks.empty())
-        return kCdErrNotReady;
-    if (track < 1 || track > d.tracks.size())
-        return kCdErrOutOfRange;
-    const uint32_t length = d.tracks[track - 1].frames;
-    *msf = (length / (60 * kCdFramesPerSecond) & 0xFF) | (length / kCdFramesPerSecond % 60) << 8 |
-           (length % kCdFramesPerSecond) << 16;
-    return 0;
+    return OnDrive(device, Needs::Disc, [&](Drive& d) -> uint32_t {
+        if (track < 1 || track > d.tracks.size())
+            return kCdErrOutOfRange;
+        const uint32_t length = d.tracks[track - 1].frames;
+        *msf = (length / (60 * kCdFramesPerSecond) & 0xFF) | (length / kCdFramesPerSecond % 60) << 8 |
+               (length % kCdFramesPerSecond) << 16;
+        return 0;
+    });
 }
 
 uint32_t CdDrive_Play(uint32_t device, uint32_t fromTmsf, uint32_t toTmsf)
 {
-    Drive& d = TheDrive();
-    std::lock_guard lock(d.mutex);
-    if (!DeviceOpen(d, device))
-        return kCdErrInvalidDevice;
-    if (d.doorOpen || d.tracks.empty())
-        return kCdErrNotReady;
-    uint32_t from = 0, to = 0;
-    if (!FromTmsf(d, fromTmsf, &from) || !FromTmsf(d, toTmsf, &to) || from > to)
-        return kCdErrOutOfRange;
-    Halt(d);
-    d.state = PlayState::Playing;
-    d.playStarted = Now();
-    d.from = from;
-    d.to = to;
-    d.streamer = std::make_unique<Streamer>(d.tracks, from, to);
-    sosSTREAMSet(&Streamer::Source, d.streamer.get());
-    return 0;
+    return OnDrive(device, Needs::Disc, [&](Drive& d) -> uint32_t {
+        uint32_t from = 0, to = 0;
+        if (!FromTmsf(d, fromTmsf, &from) || !FromTmsf(d, toTmsf, &to) || from > to)
+            return kCdErrOutOfRange;
+        Halt(d);
+        d.state = PlayState::Playing;
+        d.playStarted = Now();
+        d.from = from;
+        d.to = to;
+        d.streamer = std::make_unique<Streamer>(d.tracks, from, to);
+        sosSTREAMSet(&Streamer::Source, d.streamer.get());
+        return 0;
+    });
 }
 
 uint32_t CdDrive_Pause(uint32_t device)
 {
-    Drive& d = TheDrive();
-    std::lock_guard lock(d.mutex);
-    if (!DeviceOpen(d, device))
-        return kCdErrInvalidDevice;
-    Head(d);
-    const bool playing = d.state == PlayState::Playing;
-    Halt(d);
-    if (playing)
-        d.state = PlayState::Paused;
-    return 0;
+    return OnDrive(device, Needs::Device, [&](Drive& d) -> uint32_t {
+        Head(d);
+        const bool playing = d.state == PlayState::Playing;
+        Halt(d);
+        if (playing)
+            d.state = PlayState::Paused;
+        return 0;
+    });
 }
 
 uint32_t CdDrive_Stop(uint32_t device)
 {
-    Drive& d = TheDrive();
-    std::lock_guard lock(d.mutex);
-    if (!DeviceOpen(d, device))
-        return kCdErrInvalidDevice;
-    Halt(d);
-    return 0;
+    return OnDrive(device, Needs::Device, [&](Drive& d) -> uint32_t {
+        Halt(d);
+        return 0;
+    });
 }
 
 uint32_t CdDrive_Mode(uint32_t device, uint32_t* mode)
 {
-    Drive& d = TheDrive();
-    std::lock_guard lock(d.mutex);
-    if (!DeviceOpen(d, device))
-        return kCdErrInvalidDevice;
-    Head(d);
-    // A drive without a disc answers "stopped", not "not ready": the game waits for
-    // "not ready" to clear and would wait for ever on an empty drive.
-    if (d.doorOpen)
-        *mode = kCdModeOpen;
-    else if (d.state == PlayState::Playing)
-        *mode = kCdModePlay;
-    else if (d.state == PlayState::Paused)
-        *mode = kCdModePause;
-    else
-        *mode = kCdModeStop;
-    return 0;
+    return OnDrive(device, Needs::Device, [&](Drive& d) -> uint32_t {
+        Head(d);
+        // A drive without a disc answers "stopped", not "not ready": the game waits for
+        // "not ready" to clear and would wait for ever on an empty drive.
+        if (d.doorOpen)
+            *mode = kCdModeOpen;
+        else if (d.state == PlayState::Playing)
+            *mode = kCdModePlay;
+        else if (d.state == PlayState::Paused)
+            *mode = kCdModePause;
+        else
+            *mode = kCdModeStop;
+        return 0;
+    });
 }
 
 uint32_t CdDrive_Position(uint32_t device, uint32_t* tmsf)
 {
-    Drive& d = TheDrive();
-    std::lock_guard lock(d.mutex);
-    if (!DeviceOpen(d, device))
-        return kCdErrInvalidDevice;
-    if (d.doorOpen || d.tracks.empty())
-        return kCdErrNotReady;
-    *tmsf = ToTmsf(d, Head(d));
-    return 0;
+    return OnDrive(device, Needs::Disc, [&](Drive& d) -> uint32_t {
+        *tmsf = ToTmsf(d, Head(d));
+        return 0;
+    });
 }
 
 uint32_t CdDrive_CurrentTrack(uint32_t device, uint32_t* track)
 {
-    Drive& d = TheDrive();
-    std::lock_guard lock(d.mutex);
-    if (!DeviceOpen(d, device))
-        return kCdErrInvalidDevice;
-    if (d.doorOpen || d.tracks.empty())
-        return kCdErrNotReady;
-    *track = ToTmsf(d, Head(d)) & 0xFF;
-    return 0;
+    return OnDrive(device, Needs::Disc, [&](Drive& d) -> uint32_t {
+        *track = ToTmsf(d, Head(d)) & 0xFF;
+        return 0;
+    });
 }
 
 uint32_t CdDrive_SetDoor(uint32_t device, bool open)
 {
-    Drive& d = TheDrive();
-    std::lock_guard lock(d.mutex);
-    if (!DeviceOpen(d, device))
-        return kCdErrInvalidDevice;
-    if (open == d.doorOpen)
+    return OnDrive(device, Needs::Device, [&](Drive& d) -> uint32_t {
+        if (open == d.doorOpen)
+            return 0;
+        Halt(d);
+        d.doorOpen = open;
+        if (!open) {
+            ReadDisc(d);
+            d.stoppedAt = 0;
+        }
         return 0;
-    Halt(d);
-    d.doorOpen = open;
-    if (!open) {
-        ReadDisc(d);
-        d.stoppedAt = 0;
-    }
-    return 0;
+    });
 }
 
 void CdDrive_ErrorString(uint32_t error, char* out, size_t size)
