@@ -1,7 +1,7 @@
 #include "engine/file/selector.h"
 
 #include <algorithm>
-#include <cstdio>
+#include <cctype>
 #include <cstring>
 #include <filesystem>
 #include <system_error>
