@@ -44,14 +44,23 @@ int64_t Wrap(int64_t v, int64_t size)
     return v;
 }
 
+// The table's bytes when the handle names a used block that holds a header; null
+// otherwise; no report.
+const uint8_t* TableOf(MemHandle handle)
+{
+    if (handle < 0 || handle >= kMemHandles)
+        return nullptr;
+    const MemHandleEntry& m = MemHandles[static_cast<size_t>(handle)];
+    return m.state == MEM_USED && m.size >= kDeformHeaderWords * 4 ? m.address : nullptr;
+}
+
 void Quadrant(MemHandle handle, int32_t source, int64_t sx, int64_t sy, int32_t destination, int64_t dx, int64_t dy,
               int32_t frame, bool mirror, bool flip)
 {
-    const int32_t blockSize = Mem_BlockSize(handle);
-    if (handle < 0 || handle >= kMemHandles || MemHandles[static_cast<size_t>(handle)].state != MEM_USED ||
-        blockSize < kDeformHeaderWords * 4)
+    const uint8_t* table = TableOf(handle);
+    if (!table)
         return;
-    const uint8_t* table = MemHandles[static_cast<size_t>(handle)].address;
+    const int32_t blockSize = MemHandles[static_cast<size_t>(handle)].size;
     const int64_t tw = Word(table, DEFORM_TABLE_WIDTH), th = Word(table, DEFORM_TABLE_HEIGHT);
     const int64_t frames = Word(table, DEFORM_FRAME_COUNT);
     if (tw < 0 || th < 0 || frames <= 0)
@@ -166,12 +175,12 @@ void Deform_PlotQuadrantMirrorXFlipY(MemHandle table, int32_t source, int32_t sx
 void Deform_Draw(MemHandle handle, int32_t source, int32_t sx, int32_t sy, int32_t destination, int32_t dx, int32_t dy,
                  int32_t frame)
 {
-    if (handle < 0 || handle >= kMemHandles || MemHandles[static_cast<size_t>(handle)].state != MEM_USED ||
-        Mem_BlockSize(handle) < kDeformHeaderWords * 4)
+    const uint8_t* table = TableOf(handle);
+    if (!table)
         return;
     std::array<int32_t, kDeformHeaderWords> h{};
     for (int32_t i = 0; i < kDeformHeaderWords; ++i)
-        h[static_cast<size_t>(i)] = Word(MemHandles[static_cast<size_t>(handle)].address, i);
+        h[static_cast<size_t>(i)] = Word(table, i);
     const int64_t qw = h[DEFORM_QUADRANT_WIDTH], qh = h[DEFORM_QUADRANT_HEIGHT];
     const int64_t tw = h[DEFORM_TABLE_WIDTH], th = h[DEFORM_TABLE_HEIGHT];
     for (int32_t i = 0; i < h[DEFORM_TILES_DOWN]; ++i)

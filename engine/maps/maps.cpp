@@ -66,7 +66,7 @@ void Map_Draw(int32_t x, int32_t y, int32_t columns, int32_t rows, MemHandle map
         width = U32(p + 8);
         // Cells the header claims but the block does not hold read as empty.
         cells = static_cast<int64_t>(
-            std::min<uint64_t>(uint64_t{U32(p + 8)} * U32(p + 12), static_cast<uint64_t>(bytes - kMapCellsAt) / 2));
+            std::min<uint64_t>(static_cast<uint64_t>(width) * U32(p + 12), static_cast<uint64_t>(bytes - kMapCellsAt) / 2));
     }
     // The cell index stays far from overflow whatever the window; past the cells it is
     // only ever compared.
