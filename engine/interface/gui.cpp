@@ -37,18 +37,32 @@ GuiInterfaceEntry& CurrentInterface()
     return GuiState.interfaces[static_cast<size_t>(GuiState.current)];
 }
 
-// Node of the key map of an interface holding the key; -1 when absent.
-MemHandle FindKeyNode(const GuiInterfaceEntry& entry, int32_t key, GuiKeyNode& node)
+// Visits the nodes of an interface's key map in list order until `visit` answers
+// false; a broken or looping list ends the walk.
+template <class F>
+void ForEachNode(const GuiInterfaceEntry& entry, F&& visit)
 {
     int32_t steps = 0;
     for (MemHandle h = entry.firstNode; h >= 0 && steps <= kGuiGroups * 4; ++steps) {
-        if (!Load(h, node))
-            return -1;
-        if (node.key == key)
-            return h;
+        GuiKeyNode node;
+        if (!Load(h, node) || !visit(h, node))
+            return;
         h = node.next;
     }
-    return -1;
+}
+
+// Node of the key map of an interface holding the key; -1 when absent.
+MemHandle FindKeyNode(const GuiInterfaceEntry& entry, int32_t key, GuiKeyNode& node)
+{
+    MemHandle found = -1;
+    ForEachNode(entry, [&](MemHandle h, const GuiKeyNode& each) {
+        if (each.key != key)
+            return true;
+        found = h;
+        node = each;
+        return false;
+    });
+    return found;
 }
 
 bool KeyMapped(const GuiInterfaceEntry& entry, int32_t key)
@@ -116,6 +130,22 @@ std::vector<MemHandle> Ring(const ButtonGroup& g, MemHandle start = -1)
     return out;
 }
 
+// Changes every button of a group through `change`.
+template <class F>
+void ForEachButton(int32_t group, F&& change)
+{
+    const ButtonGroup* g = GroupAt(group);
+    if (!g)
+        return;
+    for (MemHandle h : Ring(*g)) {
+        GuiButton b;
+        if (Load(h, b)) {
+            change(b);
+            Store(h, b);
+        }
+    }
+}
+
 MemHandle CurrentButton(const ButtonGroup& g)
 {
     for (MemHandle h : Ring(g)) {
@@ -129,18 +159,8 @@ MemHandle CurrentButton(const ButtonGroup& g)
 void SetCurrentButton(MemHandle button)
 {
     GuiButton hit;
-    if (!Load(button, hit))
-        return;
-    const ButtonGroup* g = GroupAt(hit.group);
-    if (!g)
-        return;
-    for (MemHandle h : Ring(*g)) {
-        GuiButton b;
-        if (Load(h, b)) {
-            b.current = h == button ? 1 : 0;
-            Store(h, b);
-        }
-    }
+    if (Load(button, hit))
+        ForEachButton(hit.group, [button](GuiButton& b) { b.current = b.self == button ? 1 : 0; });
 }
 
 MemHandle FindButton(int32_t group, int32_t id)
@@ -160,22 +180,6 @@ MemHandle ButtonOfKey(int32_t key, int32_t id, GuiButton& b)
 {
     const MemHandle h = FindButton(GUI_GroupIndex(key), id);
     return h >= 0 && Load(h, b) ? h : -1;
-}
-
-// Changes every button of a group through `change`.
-template <class F>
-void ForEachButton(int32_t group, F&& change)
-{
-    const ButtonGroup* g = GroupAt(group);
-    if (!g)
-        return;
-    for (MemHandle h : Ring(*g)) {
-        GuiButton b;
-        if (Load(h, b)) {
-            change(b);
-            Store(h, b);
-        }
-    }
 }
 
 // Visits the group's buttons from its current one, once around, searching each
@@ -283,26 +287,24 @@ void DisableIndex(int32_t group, int depth = 0)
         DisableIndex(link, depth + 1);
 }
 
-// Releases every button of a group, closing their linked groups; `keep` stays down
-// and its linked group is left alone.
-void ReleaseAll(int32_t group, MemHandle keep, bool closeLinks)
+// Closes the groups linked from a group's buttons, all but `keep`'s.
+void CloseLinks(int32_t group, MemHandle keep = -1)
 {
     std::vector<int32_t> links;
-    const ButtonGroup* g = GroupAt(group);
-    if (!g)
-        return;
-    for (MemHandle h : Ring(*g)) {
-        GuiButton b;
-        if (!Load(h, b))
-            continue;
-        b.down = h == keep ? 1 : 0;
-        Store(h, b);
-        if (h != keep && b.link >= 0)
+    ForEachButton(group, [&](GuiButton& b) {
+        if (b.self != keep && b.link >= 0)
             links.push_back(b.link);
-    }
-    if (closeLinks)
-        for (int32_t link : links)
-            DisableIndex(link);
+    });
+    for (int32_t link : links)
+        DisableIndex(link);
+}
+
+// Releases every button of a group, closing their linked groups; `keep` stays down
+// and its linked group is left alone.
+void ReleaseAll(int32_t group, MemHandle keep)
+{
+    ForEachButton(group, [keep](GuiButton& b) { b.down = b.self == keep ? 1 : 0; });
+    CloseLinks(group, keep);
 }
 
 void FreeMasks(GuiButton& b)
@@ -462,15 +464,11 @@ void GUI_FreeInterface(int32_t index)
     if (Error_CheckRange(index, 0, kGuiInterfaces - 1, "Interface handle", ERROR_PLACE(kModule)))
         return;
     GuiInterfaceEntry& entry = GuiState.interfaces[static_cast<size_t>(index)];
-    int32_t steps = 0;
-    for (MemHandle h = entry.firstNode; h >= 0 && steps <= kGuiGroups * 4; ++steps) {
-        GuiKeyNode node;
-        if (!Load(h, node))
-            break;
+    ForEachNode(entry, [](MemHandle h, const GuiKeyNode& node) {
         DeleteIndex(node.group);
         Mem_Free(h);
-        h = node.next;
-    }
+        return true;
+    });
     entry = GuiInterfaceEntry{};
 }
 
@@ -484,16 +482,14 @@ int32_t GUI_GroupIndex(int32_t key)
 
 int32_t GUI_GroupKey(int32_t index)
 {
-    int32_t steps = 0;
-    for (MemHandle h = CurrentInterface().firstNode; h >= 0 && steps <= kGuiGroups * 4; ++steps) {
-        GuiKeyNode node;
-        if (!Load(h, node))
-            return -1;
-        if (node.group == index)
-            return node.key;
-        h = node.next;
-    }
-    return -1;
+    int32_t key = -1;
+    ForEachNode(CurrentInterface(), [&](MemHandle, const GuiKeyNode& node) {
+        if (node.group != index)
+            return true;
+        key = node.key;
+        return false;
+    });
+    return key;
 }
 
 int32_t GUI_CreateGroup(int32_t kind)
@@ -627,11 +623,11 @@ int32_t GUI_CheckGroup(int32_t key, int32_t x, int32_t y, int32_t down)
         if (!down)
             break;
         if (haveHit) {
-            ReleaseAll(b.group, hit, true);
+            ReleaseAll(b.group, hit);
             if (Load(hit, b) && b.link >= 0)
                 EnableIndex(b.link);
         } else {
-            ReleaseAll(group, -1, true);
+            ReleaseAll(group, -1);
         }
         break;
     default:
@@ -653,13 +649,7 @@ int32_t GUI_CheckGroup(int32_t key, int32_t x, int32_t y, int32_t down)
         EnableIndex(b.link);
         return -1;
     }
-    std::vector<int32_t> links;
-    ForEachButton(group, [&](GuiButton& each) {
-        if (each.link >= 0)
-            links.push_back(each.link);
-    });
-    for (int32_t link : links)
-        DisableIndex(link);
+    CloseLinks(group);
     if (b.result != -1)
         return b.result;
     return b.group == group ? b.id : -1;

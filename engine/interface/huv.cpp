@@ -195,31 +195,35 @@ int32_t GUI_LoadInterface(const char* fileName, void*)
         GuiState.current = previous;
         return -1;
     };
+    // Loaded sprites are kept for the clean-up of a failed load.
+    auto load = [&](const std::string& name) {
+        const int32_t s = LoadSprite(layout.directory, name);
+        if (s >= 0)
+            sprites.push_back(s);
+        return s;
+    };
     for (const auto& group : layout.groups) {
         const int32_t key = GUI_CreateGroup(GUI_MOMENTARY);
         if (key == kGuiNone)
             return fail();
         GUI_EnableGroup(key);
         for (const HuvButton& b : group) {
-            const int32_t normal = LoadSprite(layout.directory, b.normal);
+            const int32_t normal = load(b.normal);
             if (normal < 0)
                 return fail();
-            sprites.push_back(normal);
             const int32_t id = GUI_AddButton(key, b.x, b.y, normal);
             if (id == kGuiNone)
                 return fail();
             if (!b.selected.empty()) {
-                const int32_t s = LoadSprite(layout.directory, b.selected);
+                const int32_t s = load(b.selected);
                 if (s < 0)
                     return fail();
-                sprites.push_back(s);
                 GUI_SetButtonSelectedSprite(key, id, s);
             }
             if (!b.hover.empty()) {
-                const int32_t s = LoadSprite(layout.directory, b.hover);
+                const int32_t s = load(b.hover);
                 if (s < 0)
                     return fail();
-                sprites.push_back(s);
                 GUI_SetButtonHoverSprite(key, id, s);
             }
         }

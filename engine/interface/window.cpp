@@ -183,6 +183,15 @@ void FreeItems(ListWindow& w)
     w.longest = 0;
 }
 
+// Keeps the selection on a visible row.
+void PullSelection(ListWindow& w)
+{
+    if (w.selection < w.topRow)
+        w.selection = w.topRow;
+    if (w.selection >= w.topRow + w.rows)
+        w.selection = std::max(w.topRow + w.rows - 1, 0);
+}
+
 void Fit(ListWindow& w)
 {
     w.columns = std::clamp(w.columns, w.minColumns, std::max(w.minColumns, w.maxColumns));
@@ -193,20 +202,9 @@ void Fit(ListWindow& w)
         w.topRow = w.count - w.rows;
     w.hScroll = std::max(w.hScroll, 0);
     w.topRow = std::max(w.topRow, 0);
-    if (w.selection < w.topRow)
-        w.selection = w.topRow;
-    if (w.selection >= w.topRow + w.rows)
-        w.selection = w.topRow + w.rows - 1;
+    PullSelection(w);
     w.selection = std::max(w.selection, 0);
     w.selection = std::min(w.selection, w.count - 1);
-}
-
-void PullSelection(ListWindow& w)
-{
-    if (w.selection < w.topRow)
-        w.selection = w.topRow;
-    if (w.selection >= w.topRow + w.rows)
-        w.selection = std::max(w.topRow + w.rows - 1, 0);
 }
 
 // Position along a track as a share of a range, truncated.
