@@ -10,6 +10,7 @@
 
 #include "engine/error/error.h"
 #include "engine/portals/portals.h"
+#include "engine/sprites/image.h"
 #include "engine/sprites/sprites.h"
 #include "engine/sprites/spritelist.h"
 #include "engine/yrl/hostpath.h"
@@ -25,18 +26,9 @@ constexpr long kMaxFileBytes = 64L << 20;      // far beyond any set; keeps a st
 // Which memory handles are set headers; a handle that is not cannot be drawn or freed.
 std::array<uint8_t, kMemHandles> AnimSetLive{};
 
-uint32_t U32(const uint8_t* p)
-{
-    uint32_t v;
-    std::memcpy(&v, p, 4);
-    return v;
-}
-int32_t I32(const uint8_t* p)
-{
-    int32_t v;
-    std::memcpy(&v, p, 4);
-    return v;
-}
+using sprite_image::I32;
+using sprite_image::U32;
+
 int16_t I16(const uint8_t* p)
 {
     int16_t v;
@@ -56,14 +48,10 @@ std::string FixedText(const uint8_t* p, size_t bytes)
 // The used block behind a handle and its size; null for anything else (no report).
 uint8_t* Block(MemHandle h, int32_t& size)
 {
-    size = 0;
-    if (h < 0 || h >= kMemHandles)
-        return nullptr;
-    const MemHandleEntry& e = MemHandles[static_cast<size_t>(h)];
-    if (e.state != MEM_USED)
-        return nullptr;
-    size = e.size;
-    return e.address;
+    int64_t bytes = 0;
+    uint8_t* p = sprite_image::UsedBlock(h, bytes);
+    size = static_cast<int32_t>(bytes);
+    return p;
 }
 
 void WriteHeader(uint8_t* p, const AnimSetHeader& h)

@@ -135,19 +135,25 @@ int32_t CheckPlottable(const uint8_t* image, int64_t available)
     return 0;
 }
 
+uint8_t* UsedBlock(int32_t handle, int64_t& size)
+{
+    size = 0;
+    if (handle < 0 || handle >= kMemHandles)
+        return nullptr;
+    const MemHandleEntry& m = MemHandles[static_cast<size_t>(handle)];
+    if (m.state != MEM_USED)
+        return nullptr;
+    size = m.size;
+    return m.address;
+}
+
 uint8_t* EntryImage(int32_t sprite, int64_t& size)
 {
     size = 0;
     if (sprite < 0 || sprite >= kSpriteListSize)
         return nullptr;
     const SpriteListEntry& e = SpriteList[static_cast<size_t>(sprite)];
-    if (e.count < 0 || e.block < 0 || e.block >= kMemHandles)
-        return nullptr;
-    const MemHandleEntry& m = MemHandles[static_cast<size_t>(e.block)];
-    if (m.state != MEM_USED)
-        return nullptr;
-    size = m.size;
-    return m.address;
+    return e.count < 0 ? nullptr : UsedBlock(e.block, size);
 }
 
 }  // namespace sprite_image

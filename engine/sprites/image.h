@@ -56,6 +56,10 @@ const uint8_t* ImageChunk(const uint8_t* frame, int64_t available, int64_t& chun
 // The two integers of a point chunk; false when absent or shorter than 8 bytes.
 bool Point(const uint8_t* frame, int64_t available, uint32_t tag, int32_t& x, int32_t& y);
 
+// The used workspace block behind a handle and its size; null for anything else (no
+// report, unlike Mem_GetAddress).
+uint8_t* UsedBlock(int32_t handle, int64_t& size);
+
 // The image of a used sprite list entry and its block size; null for anything else
 // (no report).
 uint8_t* EntryImage(int32_t sprite, int64_t& size);

@@ -34,40 +34,31 @@ bool ScaleSetUp(int32_t sw, int32_t sh, Walk& k)
     return true;
 }
 
-template <class S, template <class> class Rule, bool Mirror, bool Flip>
-void ScaleRawMember(int32_t sw, int32_t sh)
+template <class S, template <class> class Rule, bool St2, bool Mirror, bool Flip>
+void ScaleMember(int32_t sw, int32_t sh)
 {
     Walk k;
     if (!ScaleSetUp<S, Mirror, Flip>(sw, sh, k))
         return;
     Rule<S> op;
-    RawRect<S, Rule<S>, Mirror, Flip>(k, 0, 0, op);
+    DrawRect<S, Rule<S>, St2, Mirror, Flip>(k, 0, 0, op);
 }
 
-template <class S, template <class> class Rule, bool Mirror, bool Flip>
-void ScaleSt2Member(int32_t sw, int32_t sh)
+template <class S, template <class> class Rule, bool St2>
+void AddScaledForm(PlotMemberTable& t, int32_t depth)
 {
-    Walk k;
-    if (!ScaleSetUp<S, Mirror, Flip>(sw, sh, k))
-        return;
-    Rule<S> op;
-    St2Rect<S, Rule<S>, Mirror, Flip>(k, 0, op);
+    auto& m = t.scaled[static_cast<size_t>(depth)][St2 ? kPlotSt2 : kPlotRaw][Rule<S>::kMode];
+    m[kPlotNormal] = ScaleMember<S, Rule, St2, false, false>;
+    m[kPlotMirrorX] = ScaleMember<S, Rule, St2, true, false>;
+    m[kPlotFlipY] = ScaleMember<S, Rule, St2, false, true>;
+    m[kPlotMirrorXFlipY] = ScaleMember<S, Rule, St2, true, true>;
 }
 
 template <class S, template <class> class Rule>
 void AddScaledMode(PlotMemberTable& t, int32_t depth)
 {
-    constexpr int32_t mode = Rule<S>::kMode;
-    auto& raw = t.scaled[static_cast<size_t>(depth)][kPlotRaw][mode];
-    raw[kPlotNormal] = ScaleRawMember<S, Rule, false, false>;
-    raw[kPlotMirrorX] = ScaleRawMember<S, Rule, true, false>;
-    raw[kPlotFlipY] = ScaleRawMember<S, Rule, false, true>;
-    raw[kPlotMirrorXFlipY] = ScaleRawMember<S, Rule, true, true>;
-    auto& st2 = t.scaled[static_cast<size_t>(depth)][kPlotSt2][mode];
-    st2[kPlotNormal] = ScaleSt2Member<S, Rule, false, false>;
-    st2[kPlotMirrorX] = ScaleSt2Member<S, Rule, true, false>;
-    st2[kPlotFlipY] = ScaleSt2Member<S, Rule, false, true>;
-    st2[kPlotMirrorXFlipY] = ScaleSt2Member<S, Rule, true, true>;
+    AddScaledForm<S, Rule, false>(t, depth);
+    AddScaledForm<S, Rule, true>(t, depth);
 }
 
 template <class S>

@@ -88,15 +88,6 @@ using WaveOp = ScaleBlend<S>;
 template <class S>
 using SectionOp = ScaleKey<S>;
 
-template <class S, class Op, bool St2>
-void DrawRect(const Walk& k, int32_t ox, int32_t oy, Op& op)
-{
-    if constexpr (St2)
-        St2Rect<S, Op, false, false>(k, oy, op);
-    else
-        RawRect<S, Op, false, false>(k, ox, oy, op);
-}
-
 // The rectangle without clipping: the dispatcher found it inside the portal.
 void NoClip()
 {

@@ -213,6 +213,16 @@ void St2Rect(const Walk& k, int32_t oy, Op& op)
     }
 }
 
+// The clipped rectangle from either image form; ox is a RAW image's first column.
+template <class S, class Op, bool St2, bool Mirror = false, bool Flip = false>
+void DrawRect(const Walk& k, int32_t ox, int32_t oy, Op& op)
+{
+    if constexpr (St2)
+        St2Rect<S, Op, Mirror, Flip>(k, oy, op);
+    else
+        RawRect<S, Op, Mirror, Flip>(k, ox, oy, op);
+}
+
 // Pixel rules of the scaled members, which the special modes share. For palettised
 // images the zero test is on the index.
 template <class S>

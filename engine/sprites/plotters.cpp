@@ -75,11 +75,9 @@ constexpr bool kSpanCopy = S::kDepth16 && (Op::kMode == PLOT_COPY || Op::kMode =
 template <class S>
 void Enter(int32_t& w, int32_t& h)
 {
-    w = Load32(Plot_Image + kImageWidthAt);
-    h = Load32(Plot_Image + kImageHeightAt);
-    Plot_ImageWidth = Plot_DrawWidth = w;
-    Plot_ImageHeight = Plot_DrawHeight = h;
-    Plot_ImageRowBytes = w * S::kBytes;
+    plot_walk::EnterImage<S>(w, h);
+    Plot_DrawWidth = w;
+    Plot_DrawHeight = h;
 }
 
 // Where a member starts: the first target pixel and the image rows/columns it passes

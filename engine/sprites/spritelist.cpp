@@ -9,6 +9,7 @@
 
 #include "engine/error/error.h"
 #include "engine/sprites/animset.h"
+#include "engine/sprites/image.h"
 #include "engine/sprites/rotate.h"
 #include "engine/sprites/sprites.h"
 
@@ -21,10 +22,8 @@ constexpr const char* kModule = "..\\sprites\\sprites";
 
 uint8_t* ListBase(const Portal& portal)
 {
-    if (!portal.active || portal.spriteList < 0 || portal.spriteList >= kMemHandles)
-        return nullptr;
-    const MemHandleEntry& e = MemHandles[static_cast<size_t>(portal.spriteList)];
-    return e.state == MEM_USED ? e.address : nullptr;
+    int64_t size = 0;
+    return portal.active ? sprite_image::UsedBlock(portal.spriteList, size) : nullptr;
 }
 
 // The current portal, with the portal module's reports when it does not exist.
