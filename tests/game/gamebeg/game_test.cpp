@@ -1,0 +1,47 @@
+#include "game/gamebeg/game.h"
+
+#include <cstring>
+
+#include <gtest/gtest.h>
+
+TEST(GameRecord, ResetPlayerListsClearsMoneyAndSatellitesOnly) {
+    Game = GameRecord{};
+    Game.MapClear = 1;
+    Game.Side = 2;
+    Game.GameMode = 1;
+    Game.Difficulty = 3;
+    Game.PlayerSide[3] = 2;
+    std::strcpy(Game.DataPath, "data");
+    for (int p = 0; p < kGamePlayerSlots; ++p) {
+        Game.Resources[p] = 100 + p;
+        Game.StartResources[p] = 200 + p;
+        Game.Worth[p] = 300 + p;
+        Game.SatelliteCount[p] = 2;
+        Game.Satellites[p][0] = 1;
+        Game.Satellites[p][kGameSatellitesPerPlayer - 1] = 3;
+    }
+
+    Game_ResetPlayerLists();
+
+    EXPECT_EQ(Game.MapClear, 0);
+    for (int p = 0; p < kGamePlayerSlots; ++p) {
+        EXPECT_EQ(Game.Resources[p], 0);
+        EXPECT_EQ(Game.StartResources[p], 0);
+        EXPECT_EQ(Game.Worth[p], 0);
+        EXPECT_EQ(Game.SatelliteCount[p], 0);
+        EXPECT_EQ(Game.Satellites[p][0], 0);
+        EXPECT_EQ(Game.Satellites[p][kGameSatellitesPerPlayer - 1], 0);
+    }
+    EXPECT_EQ(Game.Side, 2u);
+    EXPECT_EQ(Game.GameMode, 1);
+    EXPECT_EQ(Game.Difficulty, 3);
+    EXPECT_EQ(Game.PlayerSide[3], 2);
+    EXPECT_STREQ(Game.DataPath, "data");
+}
+
+TEST(GameRecord, PlayerSlotGuard) {
+    EXPECT_FALSE(Game_IsPlayerSlot(-1));
+    EXPECT_TRUE(Game_IsPlayerSlot(0));
+    EXPECT_TRUE(Game_IsPlayerSlot(15));
+    EXPECT_FALSE(Game_IsPlayerSlot(16));
+}
