@@ -4,8 +4,10 @@
 
 #include <array>
 #include <cstdio>
+#include <cstdlib>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/headless/headless.h"
@@ -455,13 +457,26 @@ private:
 
 }  // namespace
 
-std::unique_ptr<Backend> CreateSdl()
+std::unique_ptr<Backend> CreateSdl(bool requireDisplay)
 {
     // Keep the desktop's screen saver as it is; the shell switches it off itself
     // and restores it when the program ends.
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-        std::fprintf(stderr, "SDL could not start: %s\n", SDL_GetError());
+        std::fprintf(stderr, "SDL could not start: %s; running headless.\n", SDL_GetError());
+        return nullptr;
+    }
+    // When no display answers (DISPLAY naming a dead X server, say) SDL falls back
+    // to a driver that draws into memory: the window would never be seen.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const std::string_view name = driver ? driver : "";
+    const bool showsNothing = name.empty() || name == "offscreen" || name == "dummy" || SDL_GetNumVideoDisplays() < 1;
+    if (requireDisplay && showsNothing) {
+        const char* display = std::getenv("DISPLAY");
+        std::fprintf(stderr,
+                     "No display can show the window (DISPLAY \"%s\", SDL video driver \"%s\"); running headless.\n",
+                     display ? display : "", driver ? driver : "none");
+        SDL_Quit();
         return nullptr;
     }
     return std::make_unique<SdlBackend>();
