@@ -66,4 +66,67 @@ TEST(SdlBackend, RefusesADisplayThatShowsNothing)
     }
 }
 
+// The window on SDL's in-memory driver (a 1024 by 768 desktop, no borders), driven
+// as the window shell drives it.
+class SdlWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        env_.Set("SDL_VIDEODRIVER", "offscreen");
+        backend_ = platform::CreateSdl(false);
+        ASSERT_NE(backend_, nullptr);
+        ASSERT_TRUE(Window().Open("test", 640, 24));
+        Window().GetDesktopSize(desktopWidth_, desktopHeight_);
+    }
+    platform::Window& Window() { return backend_->GetWindow(); }
+
+    Environment env_;
+    std::unique_ptr<platform::Backend> backend_;
+    int desktopWidth_ = 0, desktopHeight_ = 0;
+};
+
+TEST_F(SdlWindowTest, GrowsFromItsFirstPlaceOntoTheDesktop)
+{
+    // The shell makes the window 24 rows high and sets the game's size later,
+    // keeping the top-left corner where it is.
+    Window().SetSizing(false, 640, 480);
+    Window().SetClientSize(640, 480);
+    const platform::Placement p = Window().GetPlacement();
+    EXPECT_EQ(p.width, 640);
+    EXPECT_EQ(p.height, 480);
+    EXPECT_GE(p.x, 0);
+    EXPECT_GE(p.y, 0);
+    EXPECT_LE(p.x + p.width, desktopWidth_);
+    EXPECT_LE(p.y + p.height, desktopHeight_);
+}
+
+TEST_F(SdlWindowTest, FlatPlacementIsNotHeldToTheDragLimit)
+{
+    Window().SetSizing(false, 640, 480);
+    Window().SetClientSize(640, 480);
+    const platform::Placement windowed = Window().GetPlacement();
+    // Stretch on: the user may drag the window smaller than the game, not larger.
+    Window().SetSizing(true, 640, 480);
+    // Flat screen with stretch: the whole desktop.
+    Window().SetPlacement(platform::Placement{0, 0, desktopWidth_, desktopHeight_, false});
+    platform::Placement p = Window().GetPlacement();
+    EXPECT_EQ(p.x, 0);
+    EXPECT_EQ(p.y, 0);
+    EXPECT_EQ(p.width, desktopWidth_);
+    EXPECT_EQ(p.height, desktopHeight_);
+    // The sizing rules set again while flat leave the flat window alone.
+    Window().SetSizing(true, 640, 480);
+    int w = 0, h = 0;
+    Window().GetClientSize(w, h);
+    EXPECT_EQ(w, desktopWidth_);
+    EXPECT_EQ(h, desktopHeight_);
+    // Back in a window, where it was, at its size.
+    Window().SetPlacement(windowed);
+    p = Window().GetPlacement();
+    EXPECT_EQ(p.x, windowed.x);
+    EXPECT_EQ(p.y, windowed.y);
+    EXPECT_EQ(p.width, 640);
+    EXPECT_EQ(p.height, 480);
+}
+
 }  // namespace
