@@ -2,7 +2,16 @@
 # Installs what is missing, builds the game and starts it.
 set -euo pipefail
 cd "$(dirname "$0")"
+# One build at a time in this checkout: a second ./run.sh waits for the first one's
+# build to finish instead of writing into the same build folder.
+mkdir -p build
+exec 9>build/.run.lock
+if ! flock -n 9; then
+  echo "Another ./run.sh is building in this folder; waiting for it to finish." >&2
+  flock 9
+fi
 tools/install-deps.sh
 cmake --preset release >/dev/null
 cmake --build --preset release --target tavrosk
+exec 9>&-
 exec build/release/game/shell/tavrosk "$@"

@@ -1,6 +1,8 @@
 #include "platform/platform.h"
 
+#include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <condition_variable>
 #include <mutex>
 #include <list>
@@ -10,7 +12,9 @@ namespace platform {
 void Clock::SleepMicros(uint64_t micros)
 {
     std::atomic<bool> never{false};
-    WaitUntil(NowMicros() + micros, never);
+    const uint64_t now = NowMicros();
+    // A sleep past the end of time sleeps for good rather than wrapping into the past.
+    WaitUntil(micros > UINT64_MAX - now ? UINT64_MAX : now + micros, never);
 }
 
 // ---------------------------------------------------------------- steady clock
@@ -31,13 +35,17 @@ uint64_t SteadyClock::NowMicros()
 
 bool SteadyClock::WaitUntil(uint64_t deadlineMicros, const std::atomic<bool>& stop)
 {
-    auto when = impl_->start + std::chrono::microseconds(deadlineMicros);
+    // Deadlines up to the largest uint64_t are allowed ("never"), but the steady
+    // clock's time points overflow long before that: wait in bounded steps and
+    // compare in this clock's own microseconds.
+    constexpr uint64_t kLongestStep = 3'600'000'000;   // an hour
     std::unique_lock lock(impl_->mutex);
     while (!stop.load()) {
-        if (impl_->cv.wait_until(lock, when) == std::cv_status::timeout)
-            return std::chrono::steady_clock::now() >= when;
-        if (std::chrono::steady_clock::now() >= when)
+        const uint64_t now = NowMicros();
+        if (now >= deadlineMicros)
             return true;
+        const uint64_t step = std::min(deadlineMicros - now, kLongestStep);
+        impl_->cv.wait_for(lock, std::chrono::microseconds(static_cast<int64_t>(step)));
     }
     return false;
 }

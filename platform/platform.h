@@ -87,8 +87,10 @@ void Install(std::unique_ptr<Backend> backend);
 // Headless backend: virtual clock, message boxes to standard error, injected
 // window events, presented frames kept in memory, no sound device.
 std::unique_ptr<Backend> CreateHeadless(bool virtualClock = true);
-// SDL2 backend (only in programs linked with platform_sdl); null when SDL cannot start.
-std::unique_ptr<Backend> CreateSdl();
+// SDL2 backend (only in programs linked with platform_sdl); null, with the reason on
+// standard error, when SDL cannot start or, with `requireDisplay`, when its video
+// driver shows nothing (no display answered): the program then runs headless.
+std::unique_ptr<Backend> CreateSdl(bool requireDisplay = true);
 
 // Ends the process at once with the code, after flushing the C streams; no
 // destructors run, so threads still running cannot trip over torn-down globals.

@@ -2,10 +2,13 @@
 // SDL is used from this file only.
 #include <SDL.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
+#include <cstdlib>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/headless/headless.h"
@@ -45,9 +48,16 @@ public:
         std::lock_guard lock(mutex_);
         if (window_)
             return true;
+        bordered_ = resizable_ = true;
+        maxWidth_ = maxHeight_ = 0;
         std::string t(title);
-        window_ = SDL_CreateWindow(t.c_str(), SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, width, height,
-                                   SDL_WINDOW_RESIZABLE);
+        // The desktop's first place for a new window, its top-left corner, rather than
+        // SDL's centre: the window grows from its top-left corner once the game sets its
+        // screen size, and a small window centred first would grow off the bottom.
+        SDL_Rect usable{0, 0, 0, 0};
+        if (SDL_GetDisplayUsableBounds(0, &usable) != 0)
+            usable = SDL_Rect{0, 0, 0, 0};
+        window_ = SDL_CreateWindow(t.c_str(), usable.x, usable.y, width, height, SDL_WINDOW_RESIZABLE);
         if (!window_)
             return false;
         renderer_ = SDL_CreateRenderer(window_, -1, 0);
@@ -190,8 +200,10 @@ public:
         std::lock_guard lock(mutex_);
         if (!window_)
             return;
+        bordered_ = p.bordered;
         SDL_SetWindowBordered(window_, p.bordered ? SDL_TRUE : SDL_FALSE);
         SDL_SetWindowAlwaysOnTop(window_, p.bordered ? SDL_FALSE : SDL_TRUE);
+        ApplySizing(p.width, p.height);
         SDL_SetWindowSize(window_, p.width, p.height);
         SDL_SetWindowPosition(window_, p.x, p.y);
     }
@@ -210,11 +222,17 @@ public:
     void SetSizing(bool resizable, int maxWidth, int maxHeight) override
     {
         std::lock_guard lock(mutex_);
+        resizable_ = resizable;
+        if (maxWidth > 0 && maxHeight > 0) {
+            maxWidth_ = maxWidth;
+            maxHeight_ = maxHeight;
+        }
         if (!window_)
             return;
-        SDL_SetWindowResizable(window_, resizable ? SDL_TRUE : SDL_FALSE);
-        if (maxWidth > 0 && maxHeight > 0)
-            SDL_SetWindowMaximumSize(window_, maxWidth, maxHeight);
+        int w = 0, h = 0;
+        if (!bordered_)
+            SDL_GetWindowSize(window_, &w, &h);
+        ApplySizing(w, h);
     }
 
     void SetMinimised(bool minimised) override
@@ -322,6 +340,16 @@ public:
     }
 
 private:
+    // The sizing limit is for the user's drags, but SDL holds the program's own
+    // resizing to it too: it is raised as far as the size the program keeps (the flat
+    // window filling the desktop). A borderless window is not sized by hand.
+    void ApplySizing(int keepWidth, int keepHeight)
+    {
+        SDL_SetWindowResizable(window_, resizable_ && bordered_ ? SDL_TRUE : SDL_FALSE);
+        if (maxWidth_ > 0 && maxHeight_ > 0)
+            SDL_SetWindowMaximumSize(window_, std::max(maxWidth_, keepWidth), std::max(maxHeight_, keepHeight));
+    }
+
     static bool Translate(const SDL_Event& e, Event& out)
     {
         out = Event{};
@@ -375,6 +403,8 @@ private:
     int texW_ = 0, texH_ = 0;
     uint32_t texFormat_ = 0;
     bool fullScreen_ = false;
+    bool bordered_ = true, resizable_ = true;
+    int maxWidth_ = 0, maxHeight_ = 0;
     std::array<PaletteColour, 256> palette_{};
     std::vector<uint8_t> indexed_;
 };
@@ -455,13 +485,26 @@ private:
 
 }  // namespace
 
-std::unique_ptr<Backend> CreateSdl()
+std::unique_ptr<Backend> CreateSdl(bool requireDisplay)
 {
     // Keep the desktop's screen saver as it is; the shell switches it off itself
     // and restores it when the program ends.
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-        std::fprintf(stderr, "SDL could not start: %s\n", SDL_GetError());
+        std::fprintf(stderr, "SDL could not start: %s; running headless.\n", SDL_GetError());
+        return nullptr;
+    }
+    // When no display answers (DISPLAY naming a dead X server, say) SDL falls back
+    // to a driver that draws into memory: the window would never be seen.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const std::string_view name = driver ? driver : "";
+    const bool showsNothing = name.empty() || name == "offscreen" || name == "dummy" || SDL_GetNumVideoDisplays() < 1;
+    if (requireDisplay && showsNothing) {
+        const char* display = std::getenv("DISPLAY");
+        std::fprintf(stderr,
+                     "No display can show the window (DISPLAY \"%s\", SDL video driver \"%s\"); running headless.\n",
+                     display ? display : "", driver ? driver : "none");
+        SDL_Quit();
         return nullptr;
     }
     return std::make_unique<SdlBackend>();

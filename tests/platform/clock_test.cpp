@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <atomic>
+#include <chrono>
+#include <cstdint>
 #include <thread>
 
 #include "platform/platform.h"
@@ -47,6 +50,58 @@ TEST(SteadyClock, WaitUntilReachesItsDeadlineOrStops)
     EXPECT_GE(clock.NowMicros(), start + 2000);
     stop = true;
     EXPECT_FALSE(clock.WaitUntil(clock.NowMicros() + 60'000'000, stop));
+}
+
+// "Never" deadlines and the ones around the steady clock's limits (2^63 micros, and
+// the first whose nanoseconds overflow) must block until stopped, not come back at once.
+TEST(SteadyClock, FarDeadlinesSleepUntilStopped)
+{
+    struct Case {
+        const char* name;
+        uint64_t deadline;
+    };
+    constexpr std::array cases{
+        Case{"largest", UINT64_MAX},
+        Case{"2^63", uint64_t{1} << 63},
+        Case{"2^63 - 1", (uint64_t{1} << 63) - 1},
+        Case{"nanoseconds overflow", static_cast<uint64_t>(INT64_MAX) / 1000 + 1},
+    };
+    platform::SteadyClock clock;
+    std::atomic<bool> stop{false};
+    std::array<std::atomic<int>, cases.size()> result{};   // 0 waiting, 1 reached, 2 stopped
+    std::array<std::thread, cases.size()> threads;
+    for (size_t i = 0; i < cases.size(); ++i)
+        threads[i] = std::thread([&, i] { result[i] = clock.WaitUntil(cases[i].deadline, stop) ? 1 : 2; });
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    for (size_t i = 0; i < cases.size(); ++i)
+        EXPECT_EQ(result[i].load(), 0) << cases[i].name << " did not wait";
+    stop = true;
+    clock.Wake();
+    for (size_t i = 0; i < cases.size(); ++i) {
+        threads[i].join();
+        EXPECT_EQ(result[i].load(), 2) << cases[i].name;
+    }
+}
+
+TEST(Clock, SleepPastTheEndOfTimeDoesNotWrap)
+{
+    platform::VirtualClock clock;
+    clock.Advance(5);
+    std::atomic<bool> attached{false}, woke{false};
+    std::thread t([&] {
+        clock.Attach();
+        attached = true;
+        clock.SleepMicros(UINT64_MAX);
+        woke = true;
+        clock.Detach();
+    });
+    while (!attached)
+        std::this_thread::yield();
+    clock.Advance(1);   // returns once the sleeper waits on a later deadline, or has left
+    EXPECT_FALSE(woke.load());
+    clock.Advance(UINT64_MAX - 6);
+    t.join();
+    EXPECT_TRUE(woke.load());
 }
 
 }  // namespace

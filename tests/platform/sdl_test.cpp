@@ -1,0 +1,134 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/platform.h"
+
+namespace {
+
+// Sets environment variables for a test's lifetime (null unsets), then puts them back.
+class Environment {
+public:
+    void Set(const char* name, const char* value)
+    {
+        const char* old = std::getenv(name);
+        saved_.emplace_back(name, old ? std::optional<std::string>(old) : std::nullopt);
+        if (value)
+            setenv(name, value, 1);
+        else
+            unsetenv(name);
+    }
+    ~Environment()
+    {
+        for (auto it = saved_.rbegin(); it != saved_.rend(); ++it) {
+            if (it->second)
+                setenv(it->first.c_str(), it->second->c_str(), 1);
+            else
+                unsetenv(it->first.c_str());
+        }
+    }
+
+private:
+    std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
+};
+
+// SDL comes up on a driver that draws into memory when no display answers; the
+// program must hear that there is no display, and why, instead of a window nobody sees.
+TEST(SdlBackend, RefusesADisplayThatShowsNothing)
+{
+    struct Case {
+        const char* name;
+        const char* driver;    // SDL_VIDEODRIVER
+        const char* display;   // DISPLAY
+    };
+    const Case cases[] = {
+        {"drawing into memory", "offscreen", nullptr},
+        {"no video at all", "dummy", nullptr},
+        // What SDL does by itself when the X server named is not there.
+        {"X server not answering", "x11,offscreen", ":987"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Environment env;
+        env.Set("SDL_VIDEODRIVER", c.driver);
+        env.Set("DISPLAY", c.display);
+        env.Set("WAYLAND_DISPLAY", nullptr);
+        testing::internal::CaptureStderr();
+        auto backend = platform::CreateSdl();
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(backend, nullptr);
+        EXPECT_NE(said.find("No display"), std::string::npos) << said;
+        EXPECT_NE(said.find("running headless"), std::string::npos) << said;
+    }
+}
+
+// The window on SDL's in-memory driver (a 1024 by 768 desktop, no borders), driven
+// as the window shell drives it.
+class SdlWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        env_.Set("SDL_VIDEODRIVER", "offscreen");
+        backend_ = platform::CreateSdl(false);
+        if (!backend_)
+            GTEST_SKIP() << "this SDL has no in-memory video driver";
+        ASSERT_TRUE(Window().Open("test", 640, 24));
+        Window().GetDesktopSize(desktopWidth_, desktopHeight_);
+    }
+    platform::Window& Window() { return backend_->GetWindow(); }
+
+    Environment env_;
+    std::unique_ptr<platform::Backend> backend_;
+    int desktopWidth_ = 0, desktopHeight_ = 0;
+};
+
+TEST_F(SdlWindowTest, GrowsFromItsFirstPlaceOntoTheDesktop)
+{
+    // The shell makes the window 24 rows high and sets the game's size later,
+    // keeping the top-left corner where it is.
+    Window().SetSizing(false, 640, 480);
+    Window().SetClientSize(640, 480);
+    const platform::Placement p = Window().GetPlacement();
+    EXPECT_EQ(p.width, 640);
+    EXPECT_EQ(p.height, 480);
+    EXPECT_GE(p.x, 0);
+    EXPECT_GE(p.y, 0);
+    EXPECT_LE(p.x + p.width, desktopWidth_);
+    EXPECT_LE(p.y + p.height, desktopHeight_);
+}
+
+TEST_F(SdlWindowTest, FlatPlacementIsNotHeldToTheDragLimit)
+{
+    Window().SetSizing(false, 640, 480);
+    Window().SetClientSize(640, 480);
+    const platform::Placement windowed = Window().GetPlacement();
+    // Stretch on: the user may drag the window smaller than the game, not larger.
+    Window().SetSizing(true, 640, 480);
+    // Flat screen with stretch: the whole desktop.
+    Window().SetPlacement(platform::Placement{0, 0, desktopWidth_, desktopHeight_, false});
+    platform::Placement p = Window().GetPlacement();
+    EXPECT_EQ(p.x, 0);
+    EXPECT_EQ(p.y, 0);
+    EXPECT_EQ(p.width, desktopWidth_);
+    EXPECT_EQ(p.height, desktopHeight_);
+    // The sizing rules set again while flat leave the flat window alone.
+    Window().SetSizing(true, 640, 480);
+    int w = 0, h = 0;
+    Window().GetClientSize(w, h);
+    EXPECT_EQ(w, desktopWidth_);
+    EXPECT_EQ(h, desktopHeight_);
+    // Back in a window, where it was, at its size.
+    Window().SetPlacement(windowed);
+    p = Window().GetPlacement();
+    EXPECT_EQ(p.x, windowed.x);
+    EXPECT_EQ(p.y, windowed.y);
+    EXPECT_EQ(p.width, 640);
+    EXPECT_EQ(p.height, 480);
+}
+
+}  // namespace
