@@ -11,9 +11,12 @@
 // Liveness: a quiet connection carries a keepalive every tenth of the silence limit;
 // a player not heard from for the whole limit is dropped. Every machine must drop
 // the same players, or two of them could each take the host role: a machine that
-// drops a player for any reason but a goodbye tells the others (kGone). One that
-// still hears that player well takes it for a fault of the link between the two and
-// drops whichever of them joined later, so the earlier (the host first) stays.
+// loses a player itself, for any reason but a goodbye, tells the others (kGone).
+// Each of them gives the player half the silence limit: heard from in that time, it
+// is alive and the link between the two has failed, so whichever of them joined
+// later is dropped (the earlier, the host first, stays); not heard, it is dropped.
+// A word from a player dropped in the meantime no longer counts, so the parting
+// words of a player on its way out cannot take anyone with it.
 
 #include <arpa/inet.h>
 #include <fcntl.h>
@@ -379,6 +382,13 @@ struct Inbound {
     std::vector<uint8_t> bytes;
 };
 
+// A player has said it lost another; decided once the other has had time to be heard.
+struct Report {
+    PlayerId teller = 0;
+    PlayerId gone = 0;
+    int64_t since = 0;
+};
+
 class TcpSession final : public Session {
 public:
     TcpSession()
@@ -533,6 +543,7 @@ public:
         conns_.clear();
         members_.clear();
         admitted_.clear();
+        reports_.clear();
         listen_.Reset();
     }
 
@@ -758,6 +769,7 @@ private:
         const int64_t now = NowMillis();
         // While the owner lets the inbox fill, nothing is read: no one can be heard.
         const bool listening = inboxBytes_ < kInboxLimit;
+        Decide(now);
         for (auto& c : conns_) {
             if (c->player == 0 || c->dead)
                 continue;
@@ -896,16 +908,31 @@ private:
             Depart(c.player, !goodbye);
     }
 
-    // `reporter` has dropped `id`. Every machine comes to the same choice: the player
-    // when no one hears it any more, else the later of the two to join.
-    void Gone(PlayerId reporter, PlayerId id)
+    // `teller` has lost `id`: decided in Tend.
+    void Gone(PlayerId teller, PlayerId id)
     {
-        const Member* gone = FindMember(id);
-        const Member* teller = FindMember(reporter);
-        if (!gone || !teller || id == localId_ || id == reporter)
+        if (id == localId_ || id == teller || !FindMember(id) || reports_.size() >= kMaxPlayers * kMaxPlayers)
             return;
-        const bool heard = gone->conn && NowMillis() - gone->conn->lastHeard < silenceMillis_ / 2;
-        Depart(heard && teller->order > gone->order ? reporter : id, true);
+        reports_.push_back({teller, id, NowMillis()});
+    }
+
+    // Every machine comes to the same choice on the reports that have waited their time.
+    void Decide(int64_t now)
+    {
+        for (size_t i = 0; i < reports_.size();) {
+            const Report r = reports_[i];
+            if (now - r.since < silenceMillis_ / 2) {
+                ++i;
+                continue;
+            }
+            reports_.erase(reports_.begin() + static_cast<std::ptrdiff_t>(i));
+            const Member* gone = FindMember(r.gone);
+            const Member* teller = FindMember(r.teller);
+            if (!gone || !teller)
+                continue;
+            const bool heard = gone->conn && gone->conn->lastHeard > r.since;
+            Depart(heard && teller->order > gone->order ? r.teller : r.gone, false);
+        }
     }
 
     void Handle(Conn& c, std::span<const uint8_t> body)
@@ -1163,6 +1190,7 @@ private:
     std::vector<std::unique_ptr<Conn>> conns_;
     std::vector<Member> members_;
     std::vector<Admitted> admitted_;
+    std::vector<Report> reports_;
     std::deque<Inbound> inbox_;
     size_t inboxBytes_ = 0;
     SessionInfo info_;
