@@ -209,6 +209,10 @@ int32_t Net_SendPiece(const void* data, int32_t slot, int32_t type, int32_t size
         platform::net::Result r = s.session->Send(to, message);
         if (r == platform::net::Result::Ok)
             return 0;
+        // The session no longer has the player: its slot goes now, before the
+        // session's notice comes round, so that nothing more is tried with it.
+        if (r == platform::net::Result::NoSuchPlayer && slot != -1 && slot != Net_GetLocalSlot())
+            Net_DropPlayer(slot);
         if (r != platform::net::Result::Busy)
             return -1;
         platform::CheckGameStop();

@@ -116,7 +116,8 @@ int32_t Net_ReceiveBlock(void* buffer, int32_t bufferSize, int32_t* size, int32_
 // notice that a player left is taken here: the player's slot is dropped
 // (Net_DropPlayer, which passes the server role on when it was theirs).
 int32_t Net_Poll(NetHeader* header, int32_t* senderSlot, std::span<const uint8_t>* data);
-// Sends one message to the slot (-1: every other player). 0 sent, -1 not sent.
+// Sends one message to the slot (-1: every other player). 0 sent, -1 not sent. A
+// slot whose player the session no longer has is dropped (Net_DropPlayer).
 int32_t Net_SendPiece(const void* data, int32_t slot, int32_t type, int32_t size, int32_t pieceCount,
                       int32_t pieceIndex, int32_t sequence);
 
