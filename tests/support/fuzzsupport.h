@@ -16,6 +16,7 @@
 #include "engine/memory/memory.h"
 #include "engine/portals/portals.h"
 #include "engine/yrl/hostpath.h"
+#include "tests/support/fuzzseeds.h"
 
 namespace fuzz {
 
