@@ -86,14 +86,7 @@ void RunOne(const uint8_t* data, size_t size)
         Sprite_GetFrameFire(s, frame, &x, &y);
         Sprite_GetFrameAnim(s, frame, &x, &y);
         // Colour formats the plotters refuse are fatal by design: leave them out.
-        const uint8_t* image = Mem_GetAddress(SpriteList[static_cast<size_t>(s)].block);
-        int64_t frameSize = 0, chunkSize = 0;
-        const uint8_t* fr = sprite_image::Frame(image, Mem_BlockSize(SpriteList[static_cast<size_t>(s)].block), frame, frameSize);
-        const uint8_t* chunk = fr ? sprite_image::ImageChunk(fr, frameSize, chunkSize) : nullptr;
-        if (!chunk || chunkSize < kImageDataAt)
-            continue;
-        const uint32_t colour = sprite_image::U32(chunk + kImageColourAt);
-        if (colour != Sprite_Tag("256 ") && colour != Sprite_Tag("64K "))
+        if (!fuzz::PlottableColour(s, frame))
             continue;
         for (uint32_t mode : {1u, 2u, 3u, 4u, 5u, 9u, 12u})
             for (uint32_t orientation = 0; orientation < 4; ++orientation)
