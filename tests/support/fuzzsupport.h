@@ -19,6 +19,8 @@
 #include "engine/sprites/plot.h"
 #include "engine/sprites/sprites.h"
 #include "engine/yrl/hostpath.h"
+#include "engine/yrl/rnc.h"
+#include "engine/yrl/yrl.h"
 #include "tests/support/fuzzseeds.h"
 
 namespace fuzz {
@@ -84,6 +86,21 @@ inline bool PlottableColour(int32_t sprite, int32_t frame)
         return true;
     const uint32_t colour = sprite_image::U32(chunk + kImageColourAt);
     return colour == Sprite_Tag("256 ") || colour == Sprite_Tag("64K ");
+}
+
+// True when a library entry may be read whole: an entry stored as it is, or a packed
+// one of at most limit bytes that unpacks to its full size from the library's bytes. A
+// packed entry that does not is refused with a fatal report by design.
+inline bool ReadsWhole(const uint8_t* library, size_t size, const YRL_Entry& e, uint32_t limit = 1 << 20)
+{
+    if (!e.packed)
+        return true;
+    if (e.fullSize > limit || e.dataOffset > size || e.storedSize > size - e.dataOffset ||
+        e.storedSize < static_cast<uint32_t>(kRncHeaderSize) || Rnc_ReadLong(library + e.dataOffset + 4) != e.fullSize)
+        return false;
+    std::vector<uint8_t> out(e.fullSize);
+    return Rnc_Unpack(library + e.dataOffset, static_cast<int32_t>(e.storedSize), out.data(),
+                      static_cast<int32_t>(out.size())) == static_cast<int32_t>(e.fullSize);
 }
 
 inline int32_t UsedBlocks()
