@@ -915,7 +915,8 @@ private:
             m.info.name.longName = r.Text();
             members.push_back(m);
         }
-        if (!r.Ok() || !r.AtEnd() || localId_ == 0 || count == 0 || count >= kMaxPlayers ||
+        // Every member listed must have been read: the host is the first of them.
+        if (!r.Ok() || !r.AtEnd() || localId_ == 0 || count == 0 || count >= kMaxPlayers || members.size() != count ||
             info_.maxPlayers > kMaxPlayers) {
             joinResult_ = Result::Failed;
             c.dead = true;
