@@ -1146,7 +1146,7 @@ private:
             for (size_t j = 0; j < i && unique; ++j)
                 unique = members[j].info.id != members[i].info.id && members[j].order != members[i].order;
         }
-        if (!r.Ok() || !r.AtEnd() || !unique || count == 0 || count >= kMaxPlayers ||
+        if (!r.Ok() || !r.AtEnd() || !unique || count == 0 || count >= kMaxPlayers || members.size() != count ||
             info_.maxPlayers > kMaxPlayers || count >= info_.maxPlayers) {
             joinResult_ = Result::Failed;
             c.dead = true;

@@ -26,6 +26,15 @@ std::vector<uint8_t> Template()
     return datawriters::HuvFile(spec);
 }
 
+// The template and a file of one group with a button of each sprite.
+fuzz::Seeds Seeds()
+{
+    datawriters::HuvSpec spec;
+    spec.directory = "gfx";
+    spec.groups = {{{0, 0, "B", "A", "A"}}};
+    return {Template(), datawriters::HuvFile(spec)};
+}
+
 // Names whose sprites exist: a missing sprite named by a file is fatal by design.
 bool Known(const std::string& name) { return name.empty() || name == "A" || name == "B"; }
 
@@ -85,6 +94,11 @@ void RunOne(const uint8_t* data, size_t size)
 }
 
 }  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
+{
+    return fuzz::AddSeedCorpus(argc, argv, Seeds);
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

@@ -56,6 +56,17 @@ std::vector<uint8_t> Template()
     return datawriters::AnimSetFile(s);
 }
 
+// The template, and a looping set of one part a frame with empty parts.
+fuzz::Seeds Seeds()
+{
+    datawriters::AnimSetSpec s;
+    s.prefix = "p\\";
+    s.name = "one";
+    s.partNames = {"b"};
+    s.frames = {{1, {{0, 2, 2}}}, {0, {{-1, 0, 0}}}, {0, {{0, -30, 40}}}};
+    return {Template(), datawriters::AnimSetFile(s)};
+}
+
 // Every part resolves to one of the fixture's files, as the sprite loader would find it.
 bool PartsExist(const AnimSetFile& file)
 {
@@ -106,6 +117,11 @@ void RunOne(const uint8_t* data, size_t size)
 }
 
 }  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
+{
+    return fuzz::AddSeedCorpus(argc, argv, Seeds);
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

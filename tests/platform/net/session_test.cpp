@@ -19,6 +19,7 @@
 #include "platform/net/wire.h"
 #include "tests/support/processes.h"
 #include "tests/support/testsupport.h"
+#include "tools/datawriters/session_writer.h"
 
 namespace net = platform::net;
 
@@ -348,6 +349,43 @@ TEST(TcpSession, StrangersAreNotAdmitted)
     attempt(hello);
     // A frame length far beyond any frame.
     attempt({0xFF, 0xFF, 0xFF, 0x7F, 8});
+}
+
+// A host whose welcome lists a member it does not give in full (an address of port 0
+// as the frame's last bytes) leaves the joining player with no session, not with an
+// empty list of members.
+TEST(TcpSession, AWelcomeWithAMemberMissingFailsTheJoin)
+{
+    int listener = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t len = sizeof a;
+    ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+    ASSERT_EQ(::listen(listener, 1), 0);
+    ASSERT_EQ(::getsockname(listener, reinterpret_cast<sockaddr*>(&a), &len), 0);
+
+    datawriters::SessionWelcome w;
+    w.id = 11;
+    w.members = {{3, 0, 4, {127, 0, 0, 1}, 0, "", ""}};
+    std::vector<uint8_t> welcome = datawriters::SessionWelcomeFrame(w);
+    welcome.resize(welcome.size() - 2);   // no names after the address
+    net::PutU32(welcome.data(), static_cast<uint32_t>(welcome.size() - 4));
+    std::thread host([&] {
+        const int fd = ::accept(listener, nullptr, nullptr);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(::send(fd, welcome.data(), welcome.size(), MSG_NOSIGNAL), static_cast<ssize_t>(welcome.size()));
+        uint8_t sink[256];
+        while (::recv(fd, sink, sizeof sink, 0) > 0) {
+        }
+        ::close(fd);
+    });
+    std::unique_ptr<net::Session> s;
+    EXPECT_EQ(net::CreateTcpProvider()->Join("127.0.0.1:" + std::to_string(ntohs(a.sin_port)), {"x", "HUMAN"}, 2000, s),
+              net::Result::Failed);
+    EXPECT_EQ(s, nullptr);
+    host.join();
+    ::close(listener);
 }
 
 }  // namespace
