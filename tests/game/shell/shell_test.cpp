@@ -13,6 +13,7 @@
 
 #include "engine/cdaudio/cdaudio.h"
 #include "engine/error/error.h"
+#include "engine/file/file.h"
 #include "engine/memory/memory.h"
 #include "engine/winshell/winshell.h"
 #include "game/gamebeg/game.h"
@@ -249,6 +250,23 @@ TEST_F(GameFolder, StartUpAndShutdownRunInOrder)
                                                "Sound_CloseSystem", "Net_Close", "Mouse_FlagOff", "Keys_Close",
                                                "Mem_Close", "Setup_Close"}));
     EXPECT_EQ(MemWorkspace.base, nullptr);
+}
+
+TEST_F(GameFolder, FileTrackOnLogsTheFilesOpenedWhileTheGameRuns)
+{
+    test::HeadlessPlatform platform;
+    folder.Put("country.ini", std::string("Language= French\n"));
+    folder.Put("desktop.txt", std::string("FILETRACK ON\nQJ_LEVELS 12\n"));
+    Shell_Startup();
+    Shell_Main();
+    YRL_File* after = File_Open("country.ini", "rt");   // the log has stopped
+    File_Close(after);
+    Shell_Shutdown();
+    ErrorState.shutdownHook = nullptr;
+    EXPECT_EQ(Game.Language, 1);
+    EXPECT_EQ(MissionLimit, 12);
+    // From the start of the log: the shell's keys, then the second look at FILETRACK.
+    EXPECT_EQ(ReadText(folder.Root() / "filesopn.txt"), "\\desktop.txt\n\\desktop.txt\n");
 }
 
 // The program on the generated data set: window thread (this one), game thread,
