@@ -12,11 +12,11 @@
 
 #include "engine/error/error.h"
 #include "engine/file/file.h"
+#include "engine/maths/sintable.h"
 #include "engine/portals/portals.h"
 #include "engine/sprites/image.h"
 #include "engine/sprites/plot.h"
 #include "engine/yrl/yrl.h"
-#include "game/generic/sintable.h"
 
 std::array<SpriteListEntry, kSpriteListSize> SpriteList;
 int32_t SpriteListLength = 0;

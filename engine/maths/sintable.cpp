@@ -1,4 +1,4 @@
-#include "game/generic/sintable.h"
+#include "engine/maths/sintable.h"
 
 #include <cmath>
 
