@@ -30,13 +30,16 @@ int32_t SignedValue(const uint8_t* cells, size_t i)
 }
 
 // Scratch of the region builds, kept between builds so a rebuild allocates nothing.
+// The cell flags and labels are held with a border of one closed cell on every side,
+// so the flood needs no bounds tests.
 struct RegionScratch {
-    std::vector<uint8_t> seed;
-    std::vector<uint8_t> flood;
+    std::vector<uint8_t> flags;
     std::vector<int16_t> labels;
     std::vector<int32_t> stack;
 };
 RegionScratch Scratch;
+
+enum : uint8_t { kSeed = 1, kFlood = 2 };
 
 enum class RegionSize { Small, Large };
 
@@ -55,52 +58,64 @@ int32_t BuildRegions(MemHandle grid, RegionSize size, int32_t threshold)
         OccupancyThreshold = 0;
         return 1;
     }
-    const size_t n = CellIndex(0, h);
-    Scratch.seed.assign(n, 0);
-    Scratch.flood.assign(n, 0);
-    Scratch.labels.assign(n, 0);
-    for (size_t i = 0; i < n; ++i) {
-        const bool open = OpenCell(cells, occupancy, i, SearchClass, threshold);
-        if (size == RegionSize::Small) {
-            Scratch.seed[i] = Scratch.flood[i] = open;
-        } else {
-            // A clear cell that the search refuses still seeds its own region.
-            const bool clear = SignedValue(cells, i) > kTerrainClearBit;
-            Scratch.seed[i] = clear;
-            Scratch.flood[i] = clear && open;
+    const size_t stride = static_cast<size_t>(w) + 2;
+    const size_t padded = stride * (static_cast<size_t>(h) + 2);
+    Scratch.flags.assign(padded, 0);
+    Scratch.labels.assign(padded, 0);
+    Scratch.stack.resize(padded);
+    uint8_t* const flags = Scratch.flags.data();
+    int16_t* const labels = Scratch.labels.data();
+    int32_t* const stack = Scratch.stack.data();
+
+    for (int32_t z = 0; z < h; ++z) {
+        const size_t row = CellIndex(0, z);
+        uint8_t* f = flags + (static_cast<size_t>(z) + 1) * stride + 1;
+        for (int32_t x = 0; x < w; ++x) {
+            const size_t i = row + static_cast<size_t>(x);
+            const bool open = OpenCell(cells, occupancy, i, SearchClass, threshold);
+            if (size == RegionSize::Small) {
+                f[x] = open ? kSeed | kFlood : 0;
+            } else {
+                // A clear cell that the search refuses still seeds its own region.
+                const bool clear = SignedValue(cells, i) > kTerrainClearBit;
+                f[x] = static_cast<uint8_t>((clear ? kSeed : 0) | (clear && open ? kFlood : 0));
+            }
         }
     }
 
+    const int32_t s = static_cast<int32_t>(stride);
     int32_t counter = 0;
-    for (size_t start = 0; start < n; ++start) {
-        if (!Scratch.seed[start] || Scratch.labels[start] != 0)
-            continue;
-        // Labels are 16 bits; a map with more regions than that reuses labels, never 0.
-        ++counter;
-        if (static_cast<int16_t>(counter) == 0)
+    for (int32_t z = 0; z < h; ++z) {
+        const int32_t first = (z + 1) * s + 1;
+        for (int32_t start = first; start < first + w; ++start) {
+            if (!(flags[start] & kSeed) || labels[start] != 0)
+                continue;
+            // Labels are 16 bits; a map with more regions than that reuses labels, never 0.
             ++counter;
-        const int16_t label = static_cast<int16_t>(counter);
-        Scratch.labels[start] = label;
-        Scratch.stack.assign(1, static_cast<int32_t>(start));
-        while (!Scratch.stack.empty()) {
-            const int32_t i = Scratch.stack.back();
-            Scratch.stack.pop_back();
-            const int32_t cx = i % w;
-            const int32_t cz = i / w;
-            const auto visit = [&](bool inside, int32_t j) {
-                if (inside && Scratch.flood[static_cast<size_t>(j)] && Scratch.labels[static_cast<size_t>(j)] == 0) {
-                    Scratch.labels[static_cast<size_t>(j)] = label;
-                    Scratch.stack.push_back(j);
+            if (static_cast<int16_t>(counter) == 0)
+                ++counter;
+            const int16_t label = static_cast<int16_t>(counter);
+            labels[start] = label;
+            int32_t top = 0;
+            stack[top++] = start;
+            while (top > 0) {
+                const int32_t i = stack[--top];
+                for (const int32_t j : {i - s, i - 1, i + s, i + 1}) {
+                    if ((flags[j] & kFlood) && labels[j] == 0) {
+                        labels[j] = label;
+                        stack[top++] = j;
+                    }
                 }
-            };
-            visit(cz > 0, i - w);
-            visit(cx > 0, i - 1);
-            visit(cz < h - 1, i + w);
-            visit(cx < w - 1, i + 1);
+            }
         }
     }
-    for (size_t i = 0; i < n; ++i)
-        Terrain_WriteU16(out + 2 * i, static_cast<uint16_t>(Scratch.labels[i]));
+
+    for (int32_t z = 0; z < h; ++z) {
+        const int16_t* l = labels + (static_cast<size_t>(z) + 1) * stride + 1;
+        uint8_t* o = out + 2 * CellIndex(0, z);
+        for (int32_t x = 0; x < w; ++x)
+            Terrain_WriteU16(o + 2 * x, static_cast<uint16_t>(l[x]));
+    }
     OccupancyThreshold = 0;
     return 1;
 }
