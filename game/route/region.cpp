@@ -10,11 +10,6 @@ int32_t OccupancyThreshold = 0;
 
 namespace {
 
-size_t CellIndex(int32_t cx, int32_t cz)
-{
-    return static_cast<size_t>(cz) * static_cast<size_t>(TerrainMap.CollisionWidth) + static_cast<size_t>(cx);
-}
-
 // Route_CellOpen on cells known to lie on the map.
 bool OpenCell(const uint8_t* cells, const uint8_t* occupancy, size_t i, int32_t moveClass, int32_t threshold)
 {
@@ -22,11 +17,6 @@ bool OpenCell(const uint8_t* cells, const uint8_t* occupancy, size_t i, int32_t 
         return false;
     const int32_t c = cells[2 * i] & 7;
     return c != 0 && Terrain_Passable(moveClass, c);
-}
-
-int32_t SignedValue(const uint8_t* cells, size_t i)
-{
-    return static_cast<int16_t>(Terrain_ReadU16(cells + 2 * i));
 }
 
 // Scratch of the region builds, kept between builds so a rebuild allocates nothing.
@@ -68,7 +58,7 @@ int32_t BuildRegions(MemHandle grid, RegionSize size, int32_t threshold)
     int32_t* const stack = Scratch.stack.data();
 
     for (int32_t z = 0; z < h; ++z) {
-        const size_t row = CellIndex(0, z);
+        const size_t row = Terrain_CellIndex(0, z);
         uint8_t* f = flags + (static_cast<size_t>(z) + 1) * stride + 1;
         for (int32_t x = 0; x < w; ++x) {
             const size_t i = row + static_cast<size_t>(x);
@@ -77,7 +67,7 @@ int32_t BuildRegions(MemHandle grid, RegionSize size, int32_t threshold)
                 f[x] = open ? kSeed | kFlood : 0;
             } else {
                 // A clear cell that the search refuses still seeds its own region.
-                const bool clear = SignedValue(cells, i) > kTerrainClearBit;
+                const bool clear = Terrain_SignedCell(cells, i) > kTerrainClearBit;
                 f[x] = static_cast<uint8_t>((clear ? kSeed : 0) | (clear && open ? kFlood : 0));
             }
         }
@@ -112,7 +102,7 @@ int32_t BuildRegions(MemHandle grid, RegionSize size, int32_t threshold)
 
     for (int32_t z = 0; z < h; ++z) {
         const int16_t* l = labels + (static_cast<size_t>(z) + 1) * stride + 1;
-        uint8_t* o = out + 2 * CellIndex(0, z);
+        uint8_t* o = out + 2 * Terrain_CellIndex(0, z);
         for (int32_t x = 0; x < w; ++x)
             Terrain_WriteU16(o + 2 * x, static_cast<uint16_t>(l[x]));
     }
@@ -125,7 +115,7 @@ int32_t LabelAt(MemHandle grid, int32_t cx, int32_t cz)
     if (!Terrain_InCollisionGrid(cx, cz) || grid < 0)
         return 0;
     const uint8_t* p = Mem_GetAddress(grid);
-    return p ? static_cast<int16_t>(Terrain_ReadU16(p + 2 * CellIndex(cx, cz))) : 0;
+    return p ? Terrain_SignedCell(p, Terrain_CellIndex(cx, cz)) : 0;
 }
 
 }  // namespace
@@ -153,7 +143,7 @@ int32_t Route_CellOpen(int32_t cellX, int32_t cellZ)
     const uint8_t* occupancy = Terrain_OccupancyCells();
     if (!cells || !occupancy)
         return 0;
-    return OpenCell(cells, occupancy, CellIndex(cellX, cellZ), SearchClass, OccupancyThreshold) ? 1 : 0;
+    return OpenCell(cells, occupancy, Terrain_CellIndex(cellX, cellZ), SearchClass, OccupancyThreshold) ? 1 : 0;
 }
 
 int32_t Route_SeaAreaClear(int32_t cellX, int32_t cellZ, int32_t radius)
@@ -166,7 +156,7 @@ int32_t Route_SeaAreaClear(int32_t cellX, int32_t cellZ, int32_t radius)
         for (int64_t x = int64_t{cellX} - r; x <= int64_t{cellX} + r; ++x) {
             if (x < 0 || z < 0 || x >= TerrainMap.CollisionWidth || z >= TerrainMap.CollisionHeight)
                 return 0;
-            const int32_t c = cells[2 * CellIndex(static_cast<int32_t>(x), static_cast<int32_t>(z))] & 7;
+            const int32_t c = cells[2 * Terrain_CellIndex(static_cast<int32_t>(x), static_cast<int32_t>(z))] & 7;
             if (c == 0 || !Terrain_Passable(static_cast<int32_t>(MoveClass::Sea), c))
                 return 0;
         }
@@ -182,7 +172,7 @@ int32_t Route_CellOpenForSize(int32_t cellX, int32_t cellZ, int32_t radius, int3
         return Route_SeaAreaClear(cellX, cellZ, radius);
     if (radius >= kRouteLargeRadius) {
         const uint8_t* cells = Terrain_CollisionCells();
-        return SignedValue(cells, CellIndex(cellX, cellZ)) >= kTerrainClearBit ? 1 : 0;
+        return Terrain_SignedCell(cells, Terrain_CellIndex(cellX, cellZ)) >= kTerrainClearBit ? 1 : 0;
     }
     return 1;
 }

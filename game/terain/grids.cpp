@@ -15,15 +15,9 @@ int32_t FootprintDropped = 0;
 
 namespace {
 
-// Index of a collision cell in every per-cell grid.
-size_t CellIndex(int32_t cx, int32_t cz)
-{
-    return static_cast<size_t>(cz) * static_cast<size_t>(TerrainMap.CollisionWidth) + static_cast<size_t>(cx);
-}
-
 int32_t CollisionValue(const uint8_t* cells, int32_t cx, int32_t cz)
 {
-    return Terrain_ReadU16(cells + 2 * CellIndex(cx, cz));
+    return Terrain_ReadU16(cells + 2 * Terrain_CellIndex(cx, cz));
 }
 
 // The byte of a per-cell byte grid for world point (x, z); 0 outside the map.
@@ -34,7 +28,7 @@ int32_t ByteAtPoint(MemHandle grid, int32_t x, int32_t z)
     if (!Terrain_InCollisionGrid(cx, cz) || grid < 0)
         return 0;
     const uint8_t* p = Mem_GetAddress(grid);
-    return p ? p[CellIndex(cx, cz)] : 0;
+    return p ? p[Terrain_CellIndex(cx, cz)] : 0;
 }
 
 // A footprint rectangle cut to the map; empty when nothing of it lies on the map.
@@ -99,7 +93,7 @@ void MarkCells(int32_t type, int32_t cellX, int32_t cellZ, int32_t width, int32_
             // Removing a wall rebuilds the grids; fetch the address afresh.
             uint8_t* occupancy = Terrain_OccupancyCells();
             if (occupancy)
-                occupancy[CellIndex(cx, cz)] = static_cast<uint8_t>(type + 1);
+                occupancy[Terrain_CellIndex(cx, cz)] = static_cast<uint8_t>(type + 1);
         }
     }
     Terrain_DropClearBits();
@@ -120,7 +114,7 @@ void UnmarkCells(int32_t type, int32_t cellX, int32_t cellZ, int32_t width, int3
             for (int32_t cx = r.x0; cx < r.x1; ++cx)
                 if (whole || BuildingType_FootprintAt(BuildingTypeTable[static_cast<size_t>(type)], cx - cellX,
                                                       cz - cellZ) != kFootprintFree)
-                    occupancy[CellIndex(cx, cz)] = 0;
+                    occupancy[Terrain_CellIndex(cx, cz)] = 0;
     }
     Terrain_AddClearBits();
     RebuildRegions();
@@ -130,7 +124,7 @@ void UnmarkCells(int32_t type, int32_t cellX, int32_t cellZ, int32_t width, int3
 // holding a wall.
 bool ClearOpen(const uint8_t* cells, const uint8_t* occupancy, int32_t cx, int32_t cz)
 {
-    return Terrain_Passable(0, CollisionValue(cells, cx, cz)) && occupancy[CellIndex(cx, cz)] <= 1;
+    return Terrain_Passable(0, CollisionValue(cells, cx, cz)) && occupancy[Terrain_CellIndex(cx, cz)] <= 1;
 }
 
 bool BlockOpen(const uint8_t* cells, const uint8_t* occupancy, int32_t cx, int32_t cz)
@@ -141,13 +135,13 @@ bool BlockOpen(const uint8_t* cells, const uint8_t* occupancy, int32_t cx, int32
 
 bool BlockHasBuilding(const uint8_t* occupancy, int32_t cx, int32_t cz)
 {
-    return occupancy[CellIndex(cx, cz)] > 1 || occupancy[CellIndex(cx + 1, cz)] > 1 ||
-           occupancy[CellIndex(cx, cz + 1)] > 1 || occupancy[CellIndex(cx + 1, cz + 1)] > 1;
+    return occupancy[Terrain_CellIndex(cx, cz)] > 1 || occupancy[Terrain_CellIndex(cx + 1, cz)] > 1 ||
+           occupancy[Terrain_CellIndex(cx, cz + 1)] > 1 || occupancy[Terrain_CellIndex(cx + 1, cz + 1)] > 1;
 }
 
 void SetHighByte(uint8_t* cells, int32_t cx, int32_t cz, uint8_t high)
 {
-    cells[2 * CellIndex(cx, cz) + 1] = high;
+    cells[2 * Terrain_CellIndex(cx, cz) + 1] = high;
 }
 
 // Visits the interior cells (the outermost ring keeps its stored bits), row by row.
@@ -163,11 +157,6 @@ void ForInterior(Visit visit)
             visit(cells, occupancy, cx, cz);
 }
 
-int32_t SignedValue(const uint8_t* cells, int32_t cx, int32_t cz)
-{
-    return static_cast<int16_t>(CollisionValue(cells, cx, cz));
-}
-
 }  // namespace
 
 int32_t Terrain_CanEnter(int32_t x, int32_t z, int32_t, int32_t moveClass)
@@ -178,7 +167,7 @@ int32_t Terrain_CanEnter(int32_t x, int32_t z, int32_t, int32_t moveClass)
         return 0;
     const uint8_t* cells = Terrain_CollisionCells();
     const uint8_t* occupancy = Terrain_OccupancyCells();
-    if (!cells || !occupancy || occupancy[CellIndex(cx, cz)] != 0)
+    if (!cells || !occupancy || occupancy[Terrain_CellIndex(cx, cz)] != 0)
         return 0;
     return Terrain_Passable(moveClass, CollisionValue(cells, cx, cz));
 }
@@ -196,7 +185,7 @@ int32_t Terrain_AreaIsClear(int32_t x, int32_t z, int32_t radius, int32_t moveCl
         return 0;
     for (int32_t cz = z0; cz <= z1; ++cz)
         for (int32_t cx = x0; cx <= x1; ++cx)
-            if (occupancy[CellIndex(cx, cz)] != 0 || !Terrain_Passable(moveClass, CollisionValue(cells, cx, cz)))
+            if (occupancy[Terrain_CellIndex(cx, cz)] != 0 || !Terrain_Passable(moveClass, CollisionValue(cells, cx, cz)))
                 return 0;
     return 1;
 }
@@ -238,7 +227,7 @@ int32_t Terrain_GetCell(int32_t handle, int32_t x, int32_t z)
 void Terrain_ClearOccupancy()
 {
     if (uint8_t* occupancy = Terrain_OccupancyCells())
-        std::memset(occupancy, 0, CellIndex(0, TerrainMap.CollisionHeight));
+        std::memset(occupancy, 0, Terrain_CellIndex(0, TerrainMap.CollisionHeight));
 }
 
 void Terrain_MarkBuildingLogged(int32_t type, int32_t cellX, int32_t cellZ, int32_t width, int32_t height)
@@ -280,7 +269,7 @@ void Terrain_BuildClearBits()
 void Terrain_DropClearBits()
 {
     ForInterior([](uint8_t* cells, const uint8_t* occupancy, int32_t cx, int32_t cz) {
-        if (SignedValue(cells, cx, cz) > kTerrainClearBit && BlockHasBuilding(occupancy, cx, cz))
+        if (Terrain_SignedCell(cells, Terrain_CellIndex(cx, cz)) > kTerrainClearBit && BlockHasBuilding(occupancy, cx, cz))
             SetHighByte(cells, cx, cz, 0);
     });
 }
@@ -288,7 +277,7 @@ void Terrain_DropClearBits()
 void Terrain_AddClearBits()
 {
     ForInterior([](uint8_t* cells, const uint8_t* occupancy, int32_t cx, int32_t cz) {
-        if (SignedValue(cells, cx, cz) < kTerrainClearBit && BlockOpen(cells, occupancy, cx, cz))
+        if (Terrain_SignedCell(cells, Terrain_CellIndex(cx, cz)) < kTerrainClearBit && BlockOpen(cells, occupancy, cx, cz))
             SetHighByte(cells, cx, cz, 1);
     });
 }
@@ -307,7 +296,7 @@ void Terrain_MarkRings(int32_t value, int32_t cellX, int32_t cellZ)
             const int32_t x = cellX + ((SinTable[static_cast<size_t>((a - 1024) & 4095)] * r) >> 12);
             const int32_t z = cellZ + ((SinTable[static_cast<size_t>(a & 4095)] * r) >> 12);
             if (Terrain_InCollisionGrid(x, z))
-                ring[CellIndex(x, z)] = static_cast<uint8_t>(std::max(value, 0));
+                ring[Terrain_CellIndex(x, z)] = static_cast<uint8_t>(std::max(value, 0));
         }
         value -= 10;
     }

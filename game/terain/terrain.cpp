@@ -110,11 +110,14 @@ struct LevelFiles {
 
 void LoadBlock(const char* value, MemHandle& handle, char (&path)[kPathSize])
 {
-    LevelPath(value, path);
-    // A key given twice takes the later file.
+    // A key given twice takes the later file; a key without a name loads nothing.
     if (handle >= 0)
         Mem_Free(handle);
-    handle = File_LoadHandle(path);
+    handle = -1;
+    if (*value) {
+        LevelPath(value, path);
+        handle = File_LoadHandle(path);
+    }
 }
 
 // Reads the level's section of maps.txt and loads the files it names.

@@ -10,6 +10,7 @@
 // of the offset table, then the blocks: a 40-byte header and 32 rows of 32 pixels.
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 
 #include "engine/memory/memory.h"
@@ -90,6 +91,18 @@ inline int32_t Terrain_ReadI32(const uint8_t* p)
 {
     return static_cast<int32_t>(static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
                                 static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24);
+}
+
+// Index of collision cell (cx, cz) in every per-cell grid.
+inline size_t Terrain_CellIndex(int32_t cx, int32_t cz)
+{
+    return static_cast<size_t>(cz) * static_cast<size_t>(TerrainMap.CollisionWidth) + static_cast<size_t>(cx);
+}
+
+// A collision cell as a signed 16-bit value, as the clear-bit comparisons take it.
+inline int32_t Terrain_SignedCell(const uint8_t* cells, size_t index)
+{
+    return static_cast<int16_t>(Terrain_ReadU16(cells + 2 * index));
 }
 
 // True when (cx, cz) is a cell of the collision grid.

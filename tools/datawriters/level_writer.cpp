@@ -48,31 +48,25 @@ std::string Join(const std::string& folder, const std::string& name)
     return folder.empty() ? name : folder + "\\" + name;
 }
 
-int32_t ISqrt(int32_t v)
-{
-    int32_t r = 0;
-    while ((r + 1) * (r + 1) <= v)
-        ++r;
-    return r;
-}
-
 // Covered neighbours that each edge piece 2..16 shows: 1 above, 2 right, 4 below,
 // 8 left, 16 above left, 32 above right, 64 below right, 128 below left.
 constexpr uint32_t kPieceCover[17] = {0, 0, 4, 128, 8, 16, 1, 32, 2, 64, 1 | 8, 1 | 2, 2 | 4, 4 | 8, 15, 32 | 128, 16 | 64};
 
-// Distance of a pixel of a 64 x 64 piece from the side or corner of a neighbour bit.
-int32_t DistanceFrom(uint32_t bit, int32_t x, int32_t y)
+// Whether a pixel of a 64 x 64 piece lies within `reach` of the side or corner of a
+// neighbour bit.
+bool NearNeighbour(uint32_t bit, int32_t x, int32_t y, int32_t reach)
 {
     const int32_t far = 63;
+    const auto corner = [reach](int32_t dx, int32_t dy) { return dx * dx + dy * dy < reach * reach; };
     switch (bit) {
-    case 1: return y;
-    case 2: return far - x;
-    case 4: return far - y;
-    case 8: return x;
-    case 16: return ISqrt(x * x + y * y);
-    case 32: return ISqrt((far - x) * (far - x) + y * y);
-    case 64: return ISqrt((far - x) * (far - x) + (far - y) * (far - y));
-    default: return ISqrt(x * x + (far - y) * (far - y));
+    case 1: return y < reach;
+    case 2: return far - x < reach;
+    case 4: return far - y < reach;
+    case 8: return x < reach;
+    case 16: return corner(x, y);
+    case 32: return corner(far - x, y);
+    case 64: return corner(far - x, far - y);
+    default: return corner(x, far - y);
     }
 }
 
@@ -91,7 +85,7 @@ std::vector<uint8_t> CloudSprite(int32_t piece, int32_t variant, bool alien)
             bool cloud = piece == 1;
             for (uint32_t bit = 1; bit <= 128 && !cloud; bit <<= 1)
                 if (kPieceCover[piece] & bit)
-                    cloud = DistanceFrom(bit, x, y) < 22 + static_cast<int32_t>((n >> 8) % 12);
+                    cloud = NearNeighbour(bit, x, y, 22 + static_cast<int32_t>((n >> 8) % 12));
             f.pixels.push_back(cloud ? colour : 0);
         }
     }

@@ -270,6 +270,8 @@ INSTANTIATE_TEST_SUITE_P(
                      "CD Read Error On Map Files"},
         BadLevelCase{"LevelFileNotNamed", kAsWritten, [](Files& f) { ReplaceInList(f, "BLOCKS", "# BLOCKS"); },
                      "CD Read Error On Map Files"},
+        BadLevelCase{"LevelFileKeyWithoutAName", kAsWritten,
+                     [](Files& f) { ReplaceInList(f, "BLOCKS blocks.blk", "BLOCKS"); }, "CD Read Error On Map Files"},
         BadLevelCase{"GridShorterThanItsHeader", kAsWritten,
                      [](Files& f) { FileNamed(f, "blkmap.map").bytes.resize(15); },
                      "Bad level file qj_data.levels.lev_01.blkmap.map: 15 bytes hold no grid header"},

@@ -117,10 +117,7 @@ public:
     {
         return static_cast<int16_t>(Terrain_ReadU16(Mem_GetAddress(grid) + 2 * Index(cx, cz)));
     }
-    static size_t Index(int32_t cx, int32_t cz)
-    {
-        return static_cast<size_t>(cz) * static_cast<size_t>(TerrainMap.CollisionWidth) + static_cast<size_t>(cx);
-    }
+    static size_t Index(int32_t cx, int32_t cz) { return Terrain_CellIndex(cx, cz); }
 
 protected:
     // A building type of w x h cells whose footprint rows are given as strings: '#' an
