@@ -13,4 +13,15 @@ std::vector<uint8_t> PalFile(uint32_t bits, const std::vector<uint8_t>& colours,
     return f;
 }
 
+std::vector<uint8_t> PaletteFile16(const std::vector<uint16_t>& colours)
+{
+    std::vector<uint8_t> bytes;
+    for (size_t i = 0; i < 256; ++i) {
+        const uint16_t c = i < colours.size() ? colours[i] : 0;
+        bytes.push_back(static_cast<uint8_t>(c));
+        bytes.push_back(static_cast<uint8_t>(c >> 8));
+    }
+    return PalFile(16, bytes);
+}
+
 }  // namespace datawriters

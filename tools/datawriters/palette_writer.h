@@ -8,5 +8,7 @@
 namespace datawriters {
 
 std::vector<uint8_t> PalFile(uint32_t bits, const std::vector<uint8_t>& colours, const char* magic = "PAL ");
+// A 16-bit palette of 256 colours (missing ones black).
+std::vector<uint8_t> PaletteFile16(const std::vector<uint16_t>& colours);
 
 }  // namespace datawriters
