@@ -1,5 +1,8 @@
 #include "game/cost/cost.h"
 
+std::array<TerraformSlot, kTerraformSlots> TerraformSlots;
+int32_t TerraformSlotCount = 0;
+
 std::array<CostEntry, kCostEntries> CostTable;
 int32_t CostLastIndex = -1;
 

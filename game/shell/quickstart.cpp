@@ -1,0 +1,3 @@
+#include "game/shell/quickstart.h"
+
+QuickStartRecord QuickStart;
