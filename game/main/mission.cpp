@@ -1,6 +1,8 @@
 #include "game/main/mission.h"
 
 int32_t DesktopSide = 1;
+int32_t StartCentreX = -1;
+int32_t StartCentreZ = -1;
 int32_t hDesktop = -1;
 int32_t hScreenAnimScreen = -1;
 PlayerInts MoneyGaugeScale{};

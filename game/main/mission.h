@@ -11,6 +11,8 @@
 constexpr int32_t kPrintBufferSize = 256;
 
 extern int32_t DesktopSide;          // desktop shown to the local player: 1 human, 2 alien
+extern int32_t StartCentreX;         // view centre the level object list starts with; -1 none
+extern int32_t StartCentreZ;
 extern int32_t hDesktop;             // 640 x 480 desktop picture while it is cut up; -1 none
 extern int32_t hScreenAnimScreen;    // 192 x 480 side-panel strip; -1 none
 extern PlayerInts MoneyGaugeScale;   // alien gauge pixels per unit of money, 16.16
