@@ -352,7 +352,8 @@ int32_t Object_SaveOList(const char* path)
     Put(f, "MAP_X_START %d\n", ViewState.centreX);
     Put(f, "MAP_Y_START %d\n\n", ViewState.centreZ);
     Put(f, "OBJECTS\n");
-    for (int32_t p = 0; p < kObjectPlayers; ++p) {
+    // Every side number the readers take, so that a saved level keeps all its players.
+    for (int32_t p = 0; p < kSideNumbers; ++p) {
         int32_t first = -1;
         for (int32_t r = 0; r < ObjectCount && first == -1; ++r)
             if (ObjectTable[static_cast<size_t>(r)].PlayerNo == p)
@@ -369,7 +370,7 @@ int32_t Object_SaveOList(const char* path)
         }
     }
     Put(f, "\nBUILDINGS\n");
-    for (int32_t p = 0; p < kObjectPlayers; ++p) {
+    for (int32_t p = 0; p < kSideNumbers; ++p) {
         bool side = false;
         for (int32_t b = 0; b < BuildingCount; ++b) {
             const Building& bd = BuildingTable[static_cast<size_t>(b)];

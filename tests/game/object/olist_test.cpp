@@ -362,10 +362,14 @@ TEST_F(OListTest, AWrittenFileReadsBackToTheSameObjects)
     network.control = "NETWORK";
     network.race = "ALIENS";
     network.objects.push_back(object("AlienLaserMan", 4, 900, 900, 2048, "Escort 1"));
-    spec.sides = {computer, network};
+    datawriters::OListSide twelfth;   // side numbers past 7 are players too
+    twelfth.player = 12;
+    twelfth.objects.push_back(object("HumanTank", 5, 300, 900, 0, "Guard"));
+    spec.sides = {computer, network, twelfth};
     ReadLevel(datawriters::OList(spec));
     const std::vector<Listed> read = Snapshot();
-    ASSERT_EQ(read.size(), 4u);
+    ASSERT_EQ(read.size(), 5u);
+    EXPECT_EQ(read[4].player, 12);
     EXPECT_EQ(read[0].wayX[5], 26);   // the sixth waypoint
     EXPECT_EQ(read[1].endX, 30 * 32);
 
