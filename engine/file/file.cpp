@@ -93,6 +93,8 @@ YRL_File* File_Open(const char* name, const char* mode)
     YRL_File* handle = nullptr;
     if (mode && (mode[0] == 'w' || mode[0] == 'W'))
         handle = YRL_Create(name);
+    else if (mode && (mode[0] == 'a' || mode[0] == 'A'))
+        handle = YRL_Append(name);
     else
         handle = YRL_OpenFile(YRL_LISTED, name);
     if (!handle)

@@ -1,0 +1,3 @@
+#include "game/main/view.h"
+
+ViewStateRecord ViewState;
