@@ -8,16 +8,17 @@
 #include "engine/error/error.h"
 #include "engine/file/file.h"
 #include "engine/file/image.h"
+#include "engine/mouse/mouse.h"
 #include "engine/palette/palette.h"
 #include "engine/portals/portals.h"
 #include "engine/sprites/sprites.h"
 #include "game/cost/cost.h"
 #include "game/gamebeg/game.h"
-#include "game/main/desktop.h"
-#include "engine/mouse/mouse.h"
 #include "game/g_sound/g_sound.h"
+#include "game/main/desktop.h"
 #include "game/main/mission.h"
 #include "game/main/view.h"
+#include "game/object/textline.h"
 #include "game/screen/panel.h"
 
 DesktopArtRecord DesktopArt;
@@ -124,16 +125,6 @@ void LoadPlacementBoxes()
     DesktopArt.placeBox2 = Load("desktop\\human\\box2");
 }
 
-std::string_view FirstWord(const char* line)
-{
-    const std::string_view s(line);
-    const size_t at = s.find_first_not_of(" \t\r\n");
-    if (at == std::string_view::npos)
-        return {};
-    const size_t end = s.find_first_of(" \t\r\n", at);
-    return s.substr(at, (end == std::string_view::npos ? s.size() : end) - at);
-}
-
 void WarnSdef(const char* text)
 {
     Error_Handler(text, 0, ERROR_PLACE(kModule));
@@ -238,6 +229,7 @@ void ScreenAnim_Load()
     char line[kSdefLine];
     bool warnedAnims = false;
     while (File_GetString(line, kSdefLine, file)) {
+        line[std::strcspn(line, "\r\n")] = 0;
         char word[kSdefLine] = {};
         int32_t count = 0, x = 0, y = 0;
         if (std::sscanf(line, "%80s %d %d %d", word, &count, &x, &y) < 1 || std::strcmp(word, "ANIM") != 0)
@@ -258,7 +250,8 @@ void ScreenAnim_Load()
         // The count lines after the ANIM line are its frames, whatever they hold; a
         // blank line or the end of the file leaves its frame out.
         for (int32_t i = 0; i < count && File_GetString(line, kSdefLine, file); ++i) {
-            const std::string_view name = FirstWord(line);
+            line[std::strcspn(line, "\r\n")] = 0;
+            const std::string_view name = objtext::Split(line)[0];
             if (!anim || name.empty() || anim->frameCount >= kScreenAnimFrames)
                 continue;
             anim->frames[static_cast<size_t>(anim->frameCount++)] = Load(std::string(name));

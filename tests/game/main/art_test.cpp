@@ -301,12 +301,8 @@ protected:
     // Frame sprites of one pixel whose colour is their number.
     void PutFrames(const Names& names)
     {
-        for (size_t i = 0; i < names.size(); ++i) {
-            datawriters::SpriteFrame f;
-            f.width = f.height = 1;
-            f.pixels = {static_cast<uint16_t>(i + 1)};
-            folder.Put(test::GamePath(names[i]), datawriters::SpriteFile({f}));
-        }
+        for (size_t i = 0; i < names.size(); ++i)
+            test::PutSprite(folder, names[i], static_cast<uint16_t>(i + 1));
     }
     void Load(const datawriters::SdefWriter& sdef)
     {

@@ -6,7 +6,6 @@
 #include "engine/memory/memory.h"
 #include "engine/mouse/mouse.h"
 #include "engine/portals/portals.h"
-#include "engine/sprites/sprites.h"
 #include "engine/system/system.h"
 #include "game/gamebeg/game.h"
 #include "game/gamebeg/gamebeg.h"
@@ -17,7 +16,7 @@
 #include "game/object/object.h"
 #include "game/screen/panel.h"
 #include "game/terain/terrain.h"
-#include "tests/support/datafolder.h"
+#include "tests/support/spritefile.h"
 #include "tests/support/testsupport.h"
 #include "tools/datawriters/sprite_writer.h"
 
@@ -89,15 +88,12 @@ protected:
         System_Close(0);
         Mem_Close();
     }
-    int32_t Pixel(const char* name, uint16_t colour)
+    static int32_t Pixel(const char* name, uint16_t colour)
     {
         datawriters::SpriteFrame f;
         f.width = f.height = 1;
         f.pixels = {colour};
-        const std::vector<uint8_t> image = datawriters::SpriteImage(datawriters::SpriteFile({f}));
-        const MemHandle block = Mem_Alloc(static_cast<int32_t>(image.size()));
-        std::copy(image.begin(), image.end(), Mem_GetAddress(block));
-        return Sprite_Register(name, block);
+        return test::RegisterSpriteFile(datawriters::SpriteFile({f}), name);
     }
     static void Track(int32_t panel, int32_t row, int32_t key, int32_t x, int32_t z)
     {
