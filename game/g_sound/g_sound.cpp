@@ -16,6 +16,7 @@
 #include "game/main/mission.h"
 #include "game/main/view.h"
 #include "game/misc/debuglog.h"
+#include "game/object/textline.h"
 #include "game/shell/shell.h"
 
 std::array<SampleEntry, kSampleEntries> SampleEntries;
@@ -39,21 +40,6 @@ SampleEntry* EntryAt(int32_t entry)
     if (entry < 0 || entry >= kSampleEntries)
         return nullptr;
     return &SampleEntries[static_cast<size_t>(entry)];
-}
-
-std::string_view Word(const char* line, int32_t index)
-{
-    std::string_view s(line);
-    size_t at = 0;
-    for (int32_t i = 0;; ++i) {
-        at = s.find_first_not_of(" \t\r\n", at);
-        if (at == std::string_view::npos)
-            return {};
-        const size_t end = std::min(s.find_first_of(" \t\r\n", at), s.size());
-        if (i == index)
-            return s.substr(at, end - at);
-        at = end;
-    }
 }
 
 // An entry's sample is released before the entry is given another, so that a number
@@ -105,7 +91,8 @@ void ReadSection(YRL_File* file, const char* listName, int32_t side, bool load)
 {
     char line[kSectionLine];
     while (File_GetString(line, kSectionLine, file)) {
-        if (Word(line, 0) == "#endif")
+        line[std::strcspn(line, "\r\n")] = 0;
+        if (objtext::Split(line)[0] == "#endif")
             return;
         if (load && line[0] != '#')
             ReadEntry(line, listName, side == 1);
@@ -164,13 +151,15 @@ void GameSound_LoadList()
     }
     char line[kListLine];
     while (File_GetString(line, kListLine, file)) {
+        line[std::strcspn(line, "\r\n")] = 0;
         if (line[0] != '#') {
             ReadEntry(line, listName, false);
             continue;
         }
-        if (Word(line, 0) != "#ifdef")
+        const objtext::Words words = objtext::Split(line);
+        if (words[0] != "#ifdef")
             continue;
-        const std::string_view word = Word(line, 1);
+        const std::string_view word = words[1];
         const int32_t side = word == "HUMAN" ? 1 : word == "ALIEN" ? 2 : 0;
         if (side != 0)
             ReadSection(file, listName, side, side == DesktopSide);

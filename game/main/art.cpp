@@ -8,13 +8,18 @@
 #include "engine/error/error.h"
 #include "engine/file/file.h"
 #include "engine/file/image.h"
+#include "engine/mouse/mouse.h"
 #include "engine/palette/palette.h"
 #include "engine/portals/portals.h"
 #include "engine/sprites/sprites.h"
 #include "game/cost/cost.h"
 #include "game/gamebeg/game.h"
+#include "game/g_sound/g_sound.h"
 #include "game/main/desktop.h"
 #include "game/main/mission.h"
+#include "game/main/view.h"
+#include "game/object/textline.h"
+#include "game/screen/panel.h"
 
 DesktopArtRecord DesktopArt;
 std::array<int32_t, kStatusPictures> StatusPictures = Art_Unloaded<kStatusPictures>();
@@ -118,16 +123,6 @@ void LoadPlacementBoxes()
 {
     DesktopArt.placeBox1 = Load("desktop\\human\\box1");
     DesktopArt.placeBox2 = Load("desktop\\human\\box2");
-}
-
-std::string_view FirstWord(const char* line)
-{
-    const std::string_view s(line);
-    const size_t at = s.find_first_not_of(" \t\r\n");
-    if (at == std::string_view::npos)
-        return {};
-    const size_t end = s.find_first_of(" \t\r\n", at);
-    return s.substr(at, (end == std::string_view::npos ? s.size() : end) - at);
 }
 
 void WarnSdef(const char* text)
@@ -234,6 +229,7 @@ void ScreenAnim_Load()
     char line[kSdefLine];
     bool warnedAnims = false;
     while (File_GetString(line, kSdefLine, file)) {
+        line[std::strcspn(line, "\r\n")] = 0;
         char word[kSdefLine] = {};
         int32_t count = 0, x = 0, y = 0;
         if (std::sscanf(line, "%80s %d %d %d", word, &count, &x, &y) < 1 || std::strcmp(word, "ANIM") != 0)
@@ -254,7 +250,8 @@ void ScreenAnim_Load()
         // The count lines after the ANIM line are its frames, whatever they hold; a
         // blank line or the end of the file leaves its frame out.
         for (int32_t i = 0; i < count && File_GetString(line, kSdefLine, file); ++i) {
-            const std::string_view name = FirstWord(line);
+            line[std::strcspn(line, "\r\n")] = 0;
+            const std::string_view name = objtext::Split(line)[0];
             if (!anim || name.empty() || anim->frameCount >= kScreenAnimFrames)
                 continue;
             anim->frames[static_cast<size_t>(anim->frameCount++)] = Load(std::string(name));
@@ -299,6 +296,91 @@ void Art_LoadTerraformIcons()
             slot.iconScale = kTerraformIconScale;
             slot.kind = icon.kind;
             break;
+        }
+    }
+}
+
+namespace {
+
+constexpr int32_t kCentreSound = 44;
+
+struct Box {
+    int32_t x0, x1, y0, y1;
+    bool Holds(int32_t x, int32_t y) const { return x >= x0 && x <= x1 && y >= y0 && y <= y1; }
+};
+
+// Per side: where each window's button stands and the pointer box that works it.
+struct ToggleButton {
+    ArtPoint at;
+    Box box;
+};
+constexpr ToggleButton kHumanToggle[2] = {{{503, 84}, {481, 506, 75, 105}}, {{503, 244}, {481, 506, 225, 265}}};
+constexpr ArtPoint kHumanIdleButton = {503, 384};
+constexpr ArtPoint kStripMarkerIn = {598, 498}, kStripMarkerOut = {592, 498};
+constexpr ToggleButton kAlienToggle[2] = {{{477, 84}, {470, 484, 75, 93}}, {{492, 224}, {485, 499, 215, 233}}};
+
+void DrawButton(ArtPoint at, int32_t sprite)
+{
+    if (sprite >= 0)
+        Sprite_DirectScaled(at.x, at.y, 100, sprite, kPlotCopy);
+}
+
+bool PanelShowsSomething(int32_t n, bool needOpen)
+{
+    const InfoPanelRecord& p = InfoPanel[static_cast<size_t>(n)];
+    return p.active && (!needOpen || p.open);
+}
+
+void CentreOnWindow(int32_t n)
+{
+    GameSound_Play(0, kCentreSound);
+    Panel_GetTrackedPos(n, &ViewState.centreX, &ViewState.centreZ, MouseButtons);
+    View_ClampCentre(&ViewState.centreX, &ViewState.centreZ, ViewState.frameZoom);
+    if (MouseButtons == 4)
+        DesktopModes.MouseRightPressed = 1;
+    if (MouseButtons == 1)
+        DesktopModes.MouseLeftPressed = 1;
+    Mouse_SetPos(224, 224);
+}
+
+}  // namespace
+
+void Desktop_ViewToggleButtons()
+{
+    const int32_t px = ViewState.pointerViewX + kViewMargin;
+    const int32_t py = ViewState.pointerViewY + kViewMargin;
+    const bool clicked = !DesktopModes.BandBoxDrag && (MouseButtons == 1 || MouseButtons == 4);
+    if (DesktopSide == 1) {
+        if (!Portal_Active(BackScreen))
+            return;
+        Portal_Select(BackScreen);
+        for (const ToggleButton& b : kHumanToggle)
+            DrawButton(b.at, DesktopArt.viewButton);
+        DrawButton(kHumanIdleButton, DesktopArt.viewButton);
+        const bool onStrip = px >= 481 && px <= 506 && !(py >= 75 && py <= 105);
+        DrawButton(onStrip ? kStripMarkerIn : kStripMarkerOut, DesktopArt.stripMarker);
+        // Hovering lights the button of a window that shows something; a click centres.
+        for (int32_t n = 0; n < 2; ++n) {
+            const ToggleButton& b = kHumanToggle[n];
+            if (!b.box.Holds(px, py) || !PanelShowsSomething(n, true))
+                continue;
+            DrawButton(b.at, DesktopArt.viewButtonLit);
+            DesktopModes.PointerOnPanel = 1;
+            if (clicked)
+                CentreOnWindow(n);
+        }
+    } else if (DesktopSide == 2) {
+        for (const ToggleButton& b : kAlienToggle)
+            DrawButton(b.at, DesktopArt.viewButton);
+        // Only a held button lights; it centres when the window shows something.
+        for (int32_t n = 0; n < 2; ++n) {
+            const ToggleButton& b = kAlienToggle[n];
+            if (!clicked || !b.box.Holds(px, py))
+                continue;
+            DesktopModes.MouseOnAlienControlPanel = 1;
+            DrawButton(b.at, DesktopArt.viewButtonLit);
+            if (PanelShowsSomething(n, false))
+                CentreOnWindow(n);
         }
     }
 }

@@ -121,6 +121,10 @@ void ScreenAnim_DrawAll();
 // Icons, palettes, scale and kind of the named terraform slots.
 void Art_LoadTerraformIcons();
 
+// The two buttons that centre the main view on what viewport window 0 or 1 shows,
+// drawn and handled twice a frame by the frame loop.
+void Desktop_ViewToggleButtons();
+
 // Hooks that do nothing: between the marker palettes and the panel sprites of the
 // human loader, and just before the frame loop zooms in or out.
 void Art_PanelHook();

@@ -13,3 +13,7 @@ struct ViewStateRecord {
 };
 
 extern ViewStateRecord ViewState;
+
+// Clamps a main-view centre to the map at the zoom: a margin of (224 << zoom) + 64 world
+// units from every edge; on a map smaller than the view the far edge wins.
+void View_ClampCentre(int32_t* x, int32_t* z, int32_t zoom);

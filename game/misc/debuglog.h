@@ -23,8 +23,15 @@ int32_t Misc_FileExists(const char* path);
 int32_t Misc_Stub(int32_t unused);
 
 // Formats into the mission's print buffer, moves the page down a line and prints the
-// line there into the current portal.
+// line there through DebugPagePrinter.
 void Debug_PagePrint(const char* format, ...) __attribute__((format(printf, 1, 2)));
+// Where the page's lines go: Text_Print into the current portal unless replaced.
+extern void (*DebugPagePrinter)(int32_t x, int32_t y, const char* text);
+
+// While the editor runs or the debug overlay shows page 1: every field of the unit
+// InspectKey names, with its route. The unit's row, or -1 ("Object is DEAD" when
+// the key names no live unit).
+int32_t Debug_ObjectPage(int32_t unused);
 
 // Marks every sprite-list entry, portal and memory handle free and sets the
 // workspace's allocation back to its start, without freeing anything.

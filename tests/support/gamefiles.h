@@ -21,13 +21,13 @@ inline std::string GamePath(std::string name, const std::string& extension = ".s
     return name;
 }
 
-// A one-frame sprite of width x 1 pixels under a game name.
-inline void PutSprite(const DataFolder& folder, const std::string& name, int32_t width = 1)
+// A sprite of one pixel of the colour under a game name.
+inline void PutSprite(const DataFolder& folder, const std::string& name, uint16_t colour = 0xFFFF)
 {
     datawriters::SpriteFrame frame;
-    frame.width = width;
+    frame.width = 1;
     frame.height = 1;
-    frame.pixels.assign(static_cast<size_t>(width), 0xFFFF);
+    frame.pixels = {colour};
     folder.Put(GamePath(name), datawriters::SpriteFile({frame}));
 }
 
