@@ -20,3 +20,7 @@ extern int32_t MouseX, MouseY;       // pointer in screen pixels
 extern int32_t MouseButtons;         // bit 0 left held, bit 2 right held
 extern int32_t DebugShowCycle;       // page of the debug overlay, 0 off
 extern std::array<char, kPrintBufferSize> PrintBuffer;   // shared text of the debug prints
+
+// Sets the mission's result once: 1 won (with its sound), 2 lost (with its sound);
+// anything else, or a result already set, changes nothing.
+void Game_SetMissionResult(int32_t result);

@@ -10,6 +10,7 @@ std::array<RouteJob, kRouteJobs> RouteJobs;
 std::array<RouteSlotRecord, kRouteSlots> RouteSlot;
 std::array<AirRouteEntry, kAirRouteCacheSize> AirRouteCache;
 int32_t MaxPathLength = 0;
+int32_t RouteSearchCount = 0;
 
 void Route_Init()
 {

@@ -36,6 +36,8 @@ extern std::array<RouteJob, kRouteJobs> RouteJobs;
 extern std::array<RouteSlotRecord, kRouteSlots> RouteSlot;
 extern std::array<AirRouteEntry, kAirRouteCacheSize> AirRouteCache;
 extern int32_t MaxPathLength;
+// Path searches started this tick; the script step resets it before the units move.
+extern int32_t RouteSearchCount;
 
 // Resets every table.
 void Route_Init();
