@@ -141,28 +141,39 @@ bool PlaceAtRandom(int32_t row, int32_t radius)
     return false;
 }
 
-bool CanCreate(const char* name, int32_t& type)
+// Sets up the next row for the named type when the table has room and gate (the
+// buyer's payment check) agrees: the row, not yet counted, or -1.
+template <class Gate>
+int32_t SetupNext(const char* name, int32_t player, int32_t control, int32_t x, int32_t y, int32_t z,
+                  int32_t angle, Gate gate)
 {
     if (ObjectCount + 1 >= kObjectRows)
-        return false;
-    type = Object_FindType(name ? name : "");
-    return type >= 0;
+        return -1;
+    const int32_t type = Object_FindType(name ? name : "");
+    if (type < 0 || !gate())
+        return -1;
+    const int32_t row = ObjectCount;
+    return Object_Setup(row, type, player, control, x, y, z, angle) == -1 ? -1 : row;
 }
+
+// Counts the new row under its key.
+int32_t Finish(int32_t row, int32_t key)
+{
+    ObjectTable[static_cast<size_t>(row)].Key = key;
+    ++ObjectCount;
+    return row;
+}
+
+constexpr auto kFree = [] { return true; };
 
 int32_t CreateFresh(const char* name, int32_t player, int32_t control, int32_t x, int32_t y, int32_t z,
                     int32_t angle)
 {
-    int32_t type = -1;
-    if (!CanCreate(name, type))
+    const int32_t row = SetupNext(name, player, control, x, y, z, angle, kFree);
+    if (row == -1)
         return -1;
-    const int32_t row = ObjectCount;
-    if (Object_Setup(row, type, player, control, x, y, z, angle) == -1)
-        return -1;
-    Object& o = ObjectTable[static_cast<size_t>(row)];
-    o.Bought = 0;
-    o.Key = Object_NewKey(row, KEY_OBJECT);
-    ++ObjectCount;
-    return row;
+    ObjectTable[static_cast<size_t>(row)].Bought = 0;
+    return Finish(row, Object_NewKey(row, KEY_OBJECT));
 }
 
 }  // namespace
@@ -283,17 +294,15 @@ int32_t Object_Create2(const char* name, int32_t player, int32_t control, int32_
 int32_t Object_CreateBought(const char* name, int32_t player, int32_t control, int32_t x, int32_t y, int32_t z,
                             int32_t angle)
 {
-    int32_t type = -1;
-    if (!CanCreate(name, type))
-        return -1;
     // The computer pays, but only for an object that is made: the price is checked
     // first and taken once the object stands.
     const bool pays = Game.NetworkOn == 0 && player == ComputerPlayer && Game_IsPlayerSlot(player);
     int32_t cost = 0;
-    if (pays && (Cost_GetPrice(name, &cost) == -1 || Game.Resources[static_cast<size_t>(player)] < cost))
-        return -1;
-    const int32_t row = ObjectCount;
-    if (Object_Setup(row, type, player, control, x, y, z, angle) == -1)
+    const int32_t row = SetupNext(name, player, control, x, y, z, angle, [&] {
+        return !pays ||
+               (Cost_GetPrice(name, &cost) == 0 && Game.Resources[static_cast<size_t>(player)] >= cost);
+    });
+    if (row == -1)
         return -1;
     if (pays) {
         int32_t& money = Game.Resources[static_cast<size_t>(player)];
@@ -302,26 +311,18 @@ int32_t Object_CreateBought(const char* name, int32_t player, int32_t control, i
     Object& o = ObjectTable[static_cast<size_t>(row)];
     o.Flash = std::strcmp(name, "AlienGunTower") == 0 ? 128 : 255;
     o.Bought = 2;
-    o.Key = Object_NewKey(row, KEY_OBJECT);
-    ++ObjectCount;
-    return row;
+    return Finish(row, Object_NewKey(row, KEY_OBJECT));
 }
 
 int32_t Object_CreateWithKey(const char* name, int32_t key, int32_t player, int32_t control, int32_t x, int32_t y,
                              int32_t z, int32_t angle)
 {
-    int32_t type = -1;
-    if (!CanCreate(name, type))
+    const int32_t row = SetupNext(name, player, control, x, y, z, angle, kFree);
+    if (row == -1)
         return -1;
-    const int32_t row = ObjectCount;
-    if (Object_Setup(row, type, player, control, x, y, z, angle) == -1)
-        return -1;
-    Object& o = ObjectTable[static_cast<size_t>(row)];
-    o.Key = key;
-    o.Flash = 0;
-    o.Bought = 0;
-    ++ObjectCount;
-    return row;
+    ObjectTable[static_cast<size_t>(row)].Flash = 0;
+    ObjectTable[static_cast<size_t>(row)].Bought = 0;
+    return Finish(row, key);
 }
 
 void Object_Kill(int32_t row)
