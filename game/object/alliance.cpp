@@ -94,7 +94,7 @@ int32_t Object_CheckMove(int32_t a, int32_t x, int32_t y, int32_t z, int32_t mov
         const ObjectType* t = Object_TypeOf(a);
         radius = t ? t->RADIUS : 0;
     } else {
-        radius = -a;
+        radius = a == INT32_MIN ? INT32_MAX : -a;
     }
     return Object_CheckMoveDebug(radius, a >= 0 ? a : -1, x, y, z, moveClass);
 }

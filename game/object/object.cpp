@@ -1,5 +1,8 @@
 #include "game/object/object.h"
 
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string_view>
 
@@ -90,6 +93,31 @@ struct WireReader {
 
 bool IsPlayer(int32_t filter, int32_t player) { return filter == -1 || filter == player; }
 
+// Packs rows 0..count-1 of a keyed table in order: a dropped row frees its key, a kept
+// row moves down and its key is bound to its new row. The new count.
+template <class Row, size_t N, class Drop>
+int32_t PackKeyed(std::array<Row, N>& table, int32_t count, Drop drop)
+{
+    int32_t kept = 0;
+    for (int32_t r = 0; r < count; ++r) {
+        const Row& row = table[static_cast<size_t>(r)];
+        const bool key = Object_IsKey(row.Key);
+        if (drop(row)) {
+            if (key) {
+                KeyMap[static_cast<size_t>(row.Key)] = -1;
+                KeyKind[static_cast<size_t>(row.Key)] = KEY_FREE;
+            }
+            continue;
+        }
+        if (key)
+            KeyMap[static_cast<size_t>(row.Key)] = kept;
+        if (kept != r)
+            table[static_cast<size_t>(kept)] = row;
+        ++kept;
+    }
+    return kept;
+}
+
 // Random spot as the placement draws it: x = (r1 % 8) * (r2 % 255) + 400, r2 first.
 int32_t RandomCoordinate()
 {
@@ -113,28 +141,39 @@ bool PlaceAtRandom(int32_t row, int32_t radius)
     return false;
 }
 
-bool CanCreate(const char* name, int32_t& type)
+// Sets up the next row for the named type when the table has room and gate (the
+// buyer's payment check) agrees: the row, not yet counted, or -1.
+template <class Gate>
+int32_t SetupNext(const char* name, int32_t player, int32_t control, int32_t x, int32_t y, int32_t z,
+                  int32_t angle, Gate gate)
 {
     if (ObjectCount + 1 >= kObjectRows)
-        return false;
-    type = Object_FindType(name ? name : "");
-    return type >= 0;
+        return -1;
+    const int32_t type = Object_FindType(name ? name : "");
+    if (type < 0 || !gate())
+        return -1;
+    const int32_t row = ObjectCount;
+    return Object_Setup(row, type, player, control, x, y, z, angle) == -1 ? -1 : row;
 }
+
+// Counts the new row under its key.
+int32_t Finish(int32_t row, int32_t key)
+{
+    ObjectTable[static_cast<size_t>(row)].Key = key;
+    ++ObjectCount;
+    return row;
+}
+
+constexpr auto kFree = [] { return true; };
 
 int32_t CreateFresh(const char* name, int32_t player, int32_t control, int32_t x, int32_t y, int32_t z,
                     int32_t angle)
 {
-    int32_t type = -1;
-    if (!CanCreate(name, type))
+    const int32_t row = SetupNext(name, player, control, x, y, z, angle, kFree);
+    if (row == -1)
         return -1;
-    const int32_t row = ObjectCount;
-    if (Object_Setup(row, type, player, control, x, y, z, angle) == -1)
-        return -1;
-    Object& o = ObjectTable[static_cast<size_t>(row)];
-    o.Bought = 0;
-    o.Key = Object_NewKey(row, KEY_OBJECT);
-    ++ObjectCount;
-    return row;
+    ObjectTable[static_cast<size_t>(row)].Bought = 0;
+    return Finish(row, Object_NewKey(row, KEY_OBJECT));
 }
 
 }  // namespace
@@ -153,7 +192,7 @@ void Object_ReadWire(std::span<const uint8_t, kObjectWireSize> in, Object& objec
 
 Object* Object_Row(int32_t row)
 {
-    if (row < 0 || row >= ObjectCount || row >= kObjectRows)
+    if (row < 0 || row >= kObjectRows)
         return nullptr;
     return &ObjectTable[static_cast<size_t>(row)];
 }
@@ -255,17 +294,15 @@ int32_t Object_Create2(const char* name, int32_t player, int32_t control, int32_
 int32_t Object_CreateBought(const char* name, int32_t player, int32_t control, int32_t x, int32_t y, int32_t z,
                             int32_t angle)
 {
-    int32_t type = -1;
-    if (!CanCreate(name, type))
-        return -1;
     // The computer pays, but only for an object that is made: the price is checked
     // first and taken once the object stands.
     const bool pays = Game.NetworkOn == 0 && player == ComputerPlayer && Game_IsPlayerSlot(player);
     int32_t cost = 0;
-    if (pays && (Cost_GetPrice(name, &cost) == -1 || Game.Resources[static_cast<size_t>(player)] < cost))
-        return -1;
-    const int32_t row = ObjectCount;
-    if (Object_Setup(row, type, player, control, x, y, z, angle) == -1)
+    const int32_t row = SetupNext(name, player, control, x, y, z, angle, [&] {
+        return !pays ||
+               (Cost_GetPrice(name, &cost) == 0 && Game.Resources[static_cast<size_t>(player)] >= cost);
+    });
+    if (row == -1)
         return -1;
     if (pays) {
         int32_t& money = Game.Resources[static_cast<size_t>(player)];
@@ -274,33 +311,27 @@ int32_t Object_CreateBought(const char* name, int32_t player, int32_t control, i
     Object& o = ObjectTable[static_cast<size_t>(row)];
     o.Flash = std::strcmp(name, "AlienGunTower") == 0 ? 128 : 255;
     o.Bought = 2;
-    o.Key = Object_NewKey(row, KEY_OBJECT);
-    ++ObjectCount;
-    return row;
+    return Finish(row, Object_NewKey(row, KEY_OBJECT));
 }
 
 int32_t Object_CreateWithKey(const char* name, int32_t key, int32_t player, int32_t control, int32_t x, int32_t y,
                              int32_t z, int32_t angle)
 {
-    int32_t type = -1;
-    if (!CanCreate(name, type))
+    const int32_t row = SetupNext(name, player, control, x, y, z, angle, kFree);
+    if (row == -1)
         return -1;
-    const int32_t row = ObjectCount;
-    if (Object_Setup(row, type, player, control, x, y, z, angle) == -1)
-        return -1;
-    Object& o = ObjectTable[static_cast<size_t>(row)];
-    o.Key = key;
-    o.Flash = 0;
-    o.Bought = 0;
-    ++ObjectCount;
-    return row;
+    ObjectTable[static_cast<size_t>(row)].Flash = 0;
+    ObjectTable[static_cast<size_t>(row)].Bought = 0;
+    return Finish(row, key);
 }
 
 void Object_Kill(int32_t row)
 {
     // Only rows in use: a row past the count holds a stale copy of a moved object.
+    if (row < 0 || row >= ObjectCount)
+        return;
     Object* o = Object_Row(row);
-    if (!o || o->Status == OBJ_DEAD)
+    if (o->Status == OBJ_DEAD)
         return;
     ObjectType* t = Object_TypeOf(row);
     Route_Clear(row);
@@ -316,46 +347,13 @@ void Object_Kill(int32_t row)
 
 void Object_Compact(int32_t player)
 {
-    int32_t kept = 0;
-    for (int32_t r = 0; r < ObjectCount; ++r) {
-        Object& o = ObjectTable[static_cast<size_t>(r)];
-        const bool drop = (o.Status & OBJ_DEAD) && IsPlayer(player, o.PlayerNo);
-        if (drop) {
-            if (Object_IsKey(o.Key)) {
-                KeyMap[static_cast<size_t>(o.Key)] = -1;
-                KeyKind[static_cast<size_t>(o.Key)] = KEY_FREE;
-            }
-            continue;
-        }
-        if (kept != r)
-            ObjectTable[static_cast<size_t>(kept)] = o;
-        if (Object_IsKey(ObjectTable[static_cast<size_t>(kept)].Key))
-            KeyMap[static_cast<size_t>(ObjectTable[static_cast<size_t>(kept)].Key)] = kept;
-        ++kept;
-    }
-    ObjectCount = kept;
-
+    ObjectCount = PackKeyed(ObjectTable, ObjectCount,
+                            [&](const Object& o) { return (o.Status & OBJ_DEAD) && IsPlayer(player, o.PlayerNo); });
     Fx_Compact(player);
     Projectile_Compact(player);
-
-    kept = 0;
-    for (int32_t b = 0; b < BuildingCount; ++b) {
-        Building& bd = BuildingTable[static_cast<size_t>(b)];
-        const bool drop = bd.X == kBuildingRemoved && IsPlayer(player, bd.PNO);
-        if (drop) {
-            if (Object_IsKey(bd.Key)) {
-                KeyMap[static_cast<size_t>(bd.Key)] = -1;
-                KeyKind[static_cast<size_t>(bd.Key)] = KEY_FREE;
-            }
-            continue;
-        }
-        if (kept != b)
-            BuildingTable[static_cast<size_t>(kept)] = bd;
-        if (Object_IsKey(BuildingTable[static_cast<size_t>(kept)].Key))
-            KeyMap[static_cast<size_t>(BuildingTable[static_cast<size_t>(kept)].Key)] = kept;
-        ++kept;
-    }
-    BuildingCount = kept;
+    BuildingCount = PackKeyed(BuildingTable, BuildingCount, [&](const Building& b) {
+        return b.X == kBuildingRemoved && IsPlayer(player, b.PNO);
+    });
 }
 
 int32_t Object_RemovePlayer(int32_t player)
@@ -388,23 +386,7 @@ int32_t Object_RemovePlayer(int32_t player)
         fx.X = kFxEnded;
     }
     // Every dead row goes, whatever its player.
-    int32_t kept = 0;
-    for (int32_t r = 0; r < ObjectCount; ++r) {
-        Object& o = ObjectTable[static_cast<size_t>(r)];
-        if (o.Status & OBJ_DEAD) {
-            if (Object_IsKey(o.Key)) {
-                KeyMap[static_cast<size_t>(o.Key)] = -1;
-                KeyKind[static_cast<size_t>(o.Key)] = KEY_FREE;
-            }
-            continue;
-        }
-        if (kept != r)
-            ObjectTable[static_cast<size_t>(kept)] = o;
-        if (Object_IsKey(ObjectTable[static_cast<size_t>(kept)].Key))
-            KeyMap[static_cast<size_t>(ObjectTable[static_cast<size_t>(kept)].Key)] = kept;
-        ++kept;
-    }
-    ObjectCount = kept;
+    ObjectCount = PackKeyed(ObjectTable, ObjectCount, [](const Object& o) { return (o.Status & OBJ_DEAD) != 0; });
     Projectile_Compact(-1);
     Fx_Compact(-1);
     return Held.objectCount + Held.projectileCount + Held.effectCount;
@@ -460,13 +442,17 @@ int32_t Object_CountOfType(const char* name)
 
 int32_t Object_FindOverlap(int32_t radius, int32_t skip, int32_t x, int32_t y, int32_t z)
 {
+    // Beyond this distance nothing on a map is within reach; it keeps the squares in range.
+    constexpr int64_t kFar = int64_t{1} << 30;
     for (int32_t r = 0; r < ObjectCount; ++r) {
         const Object& o = ObjectTable[static_cast<size_t>(r)];
         if ((o.Status & OBJ_DEAD) || r == skip || o.Col)
             continue;
         const ObjectType* t = Object_TypeAt(o.Type);
-        const int64_t reach = radius + (t ? t->RADIUS : 0);
-        const int64_t dx = (o.X >> 16) - x, dy = (o.Y >> 16) - y, dz = (o.Z >> 16) - z;
+        const int64_t reach = std::min(int64_t{radius} + (t ? t->RADIUS : 0), kFar);
+        const int64_t dx = int64_t{o.X >> 16} - x, dy = int64_t{o.Y >> 16} - y, dz = int64_t{o.Z >> 16} - z;
+        if (std::max({std::abs(dx), std::abs(dy), std::abs(dz)}) > kFar)
+            continue;
         if (dx * dx + dy * dy + dz * dz < reach * reach)
             return r;
     }

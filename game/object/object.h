@@ -144,7 +144,8 @@ extern std::array<int32_t, kObjectKeys> KeyKind;
 // The last key handed out; never reset, so keys rotate across missions.
 extern int32_t LastKey;
 
-// The row, or null for a row outside the used rows.
+// The row, or null for a row outside the table. Rows from ObjectCount on are not in use
+// (the row being created is introduced to its procedure before it is counted).
 Object* Object_Row(int32_t row);
 
 // Frees every key.
