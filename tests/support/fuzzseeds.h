@@ -5,11 +5,7 @@
 // run of a few seconds starts from valid files. Nothing is added when an input file is
 // named on the command line (a finding being reproduced).
 //
-// A target adds its seeds with
-//   extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
-//   {
-//       return fuzz::AddSeedCorpus(argc, argv, Seeds);
-//   }
+// A target adds its seeds with TAVROSK_FUZZ_SEEDS(Seeds), Seeds making them.
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -80,3 +76,10 @@ inline int AddSeedCorpus(int* argc, char*** argv, Seeds (*make)())
 }
 
 }  // namespace fuzz
+
+// libFuzzer's start-up entry point, adding the seeds that `make` builds.
+#define TAVROSK_FUZZ_SEEDS(make)                                                    \
+    extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)                    \
+    {                                                                               \
+        return fuzz::AddSeedCorpus(argc, argv, make);                               \
+    }

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "engine/memory/memory.h"
+#include "engine/palette/palette.h"
 #include "engine/portals/portals.h"
 #include "engine/sprites/image.h"
 #include "engine/sprites/plot.h"
@@ -63,6 +64,17 @@ inline void FreshWorkspace()
     Portal_DestroyAll();
     Mem_FreeAll();
     Portal_Init();
+}
+
+// The same for sprites: an empty sprite list plotting through palette slot 0 (of four).
+inline void FreshSpriteWorkspace()
+{
+    Palette_FreeAll();
+    FreshWorkspace();
+    Palette_Init(4);
+    Palette_Alloc(0, kPaletteKind16);
+    Sprite_Init();
+    Sprite_SetPalette(0);
 }
 
 // A new current 16-bit portal of w x h pixels, all visible.
@@ -125,3 +137,15 @@ void RunAsIsAndPatched(const uint8_t* data, size_t size, const std::vector<uint8
 }
 
 }  // namespace fuzz
+
+// The entry points of a target whose input is a file: it starts from seeds() and runs
+// each input with run(bytes, size) as it is and as changes to the well-formed file
+// that base() makes (RunAsIsAndPatched).
+#define TAVROSK_FUZZ_FILE_TARGET(seeds, base, run)                                  \
+    TAVROSK_FUZZ_SEEDS(seeds)                                                       \
+    extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)         \
+    {                                                                               \
+        static const std::vector<uint8_t> patchBase = base();                       \
+        fuzz::RunAsIsAndPatched(data, size, patchBase, run);                        \
+        return 0;                                                                   \
+    }

@@ -40,7 +40,7 @@ Bytes Mixed()
             b.push_back(static_cast<uint8_t>(px));
             b.push_back(static_cast<uint8_t>(px >> 8));
         }
-        b.insert(b.end(), 2500, 0);
+        b.insert(b.end(), 5000, 0);   // longer than the window
         for (int i = 0; i < 1000; ++i)
             b.push_back(static_cast<uint8_t>(rng()));
     }

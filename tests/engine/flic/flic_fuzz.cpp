@@ -86,16 +86,7 @@ fuzz::Seeds Seeds()
 const std::string& Folder()
 {
     static const std::string folder = [] {
-        fuzz::InstallManualSound();
-        Mem_Init(1 << 22);
-        if (Sound_InitSystem("") != 0 || Sound_OpenDigital("") != 1)
-            std::abort();
-        // The kit's timer thread is stopped before the program's statics go.
-        std::atexit([] {
-            Flic_StopTimer();
-            Sound_CloseDigital();
-            Sound_CloseSystem();
-        });
+        fuzz::StartSound(1 << 22, Flic_StopTimer);
         return fuzz::MakeDataFolder("tavrosk-flicfuzz");
     }();
     return folder;
@@ -196,10 +187,7 @@ void DecodeChunk(const uint8_t* data, size_t size)
 
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
-{
-    return fuzz::AddSeedCorpus(argc, argv, Seeds);
-}
+TAVROSK_FUZZ_SEEDS(Seeds)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

@@ -95,14 +95,4 @@ void RunOne(const uint8_t* data, size_t size)
 
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
-{
-    return fuzz::AddSeedCorpus(argc, argv, Seeds);
-}
-
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
-{
-    static const std::vector<uint8_t> base = Template();
-    fuzz::RunAsIsAndPatched(data, size, base, RunOne);
-    return 0;
-}
+TAVROSK_FUZZ_FILE_TARGET(Seeds, Template, RunOne)

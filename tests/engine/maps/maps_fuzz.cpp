@@ -95,16 +95,12 @@ void RunOne(const uint8_t* data, size_t size)
     Sprite_RemoveAll();
 }
 
+// The well-formed file that inputs also change.
+std::vector<uint8_t> Template()
+{
+    return datawriters::TileMap(6, 5, Cells(30));
+}
+
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
-{
-    return fuzz::AddSeedCorpus(argc, argv, Seeds);
-}
-
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
-{
-    static const std::vector<uint8_t> base = datawriters::TileMap(6, 5, Cells(30));
-    fuzz::RunAsIsAndPatched(data, size, base, RunOne);
-    return 0;
-}
+TAVROSK_FUZZ_FILE_TARGET(Seeds, Template, RunOne)

@@ -24,10 +24,7 @@ fuzz::Seeds Seeds()
 
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
-{
-    return fuzz::AddSeedCorpus(argc, argv, Seeds);
-}
+TAVROSK_FUZZ_SEEDS(Seeds)
 
 // Any bytes as a palette file: a palette or a refusal, never a read past the bytes.
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)

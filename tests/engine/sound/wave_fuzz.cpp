@@ -50,15 +50,7 @@ void Play(int32_t slot, uint8_t choice)
 void Load(const uint8_t* data, size_t size)
 {
     static const std::string folder = [] {
-        fuzz::InstallManualSound();
-        Mem_Init(1 << 22);
-        if (Sound_InitSystem("") != 0 || Sound_OpenDigital("") != 1)
-            std::abort();
-        // The kit's timer thread is stopped before the program's statics go.
-        std::atexit([] {
-            Sound_CloseDigital();
-            Sound_CloseSystem();
-        });
+        fuzz::StartSound(1 << 22);
         return fuzz::MakeDataFolder("tavrosk-wavefuzz");
     }();
     if (!fuzz::WriteFile(folder + "/F.WAV", data, size))
@@ -74,10 +66,7 @@ void Load(const uint8_t* data, size_t size)
 
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
-{
-    return fuzz::AddSeedCorpus(argc, argv, Seeds);
-}
+TAVROSK_FUZZ_SEEDS(Seeds)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

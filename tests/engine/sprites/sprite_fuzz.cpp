@@ -4,7 +4,6 @@
 #include <vector>
 
 #include "engine/memory/memory.h"
-#include "engine/palette/palette.h"
 #include "engine/portals/portals.h"
 #include "engine/sprites/image.h"
 #include "engine/sprites/plot.h"
@@ -67,12 +66,7 @@ void RunOne(const uint8_t* data, size_t size)
     if (!fuzz::WriteFile(folder + "/F.SPR", data, size))
         return;
 
-    Palette_FreeAll();
-    fuzz::FreshWorkspace();
-    Palette_Init(4);
-    Palette_Alloc(0, kPaletteKind16);
-    Sprite_Init();
-    Sprite_SetPalette(0);
+    fuzz::FreshSpriteWorkspace();
     Sprite_SetShade(128);
     fuzz::SelectCanvas(24, 96);   // tall enough for displace and jitter
 
@@ -113,14 +107,4 @@ void RunOne(const uint8_t* data, size_t size)
 
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
-{
-    return fuzz::AddSeedCorpus(argc, argv, Seeds);
-}
-
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
-{
-    static const std::vector<uint8_t> base = Template();
-    fuzz::RunAsIsAndPatched(data, size, base, RunOne);
-    return 0;
-}
+TAVROSK_FUZZ_FILE_TARGET(Seeds, Template, RunOne)

@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "engine/memory/memory.h"
-#include "engine/palette/palette.h"
 #include "engine/sprites/sprites.h"
 #include "engine/text/text.h"
 #include "tests/support/fuzzsupport.h"
@@ -65,12 +64,7 @@ void RunOne(const uint8_t* data, size_t size)
     if (!fuzz::WriteFile(folder + "/F.SPR", data, size))
         std::abort();
 
-    Palette_FreeAll();
-    fuzz::FreshWorkspace();
-    Palette_Init(4);
-    Palette_Alloc(0, kPaletteKind16);
-    Sprite_Init();
-    Sprite_SetPalette(0);
+    fuzz::FreshSpriteWorkspace();
     Text_Init();
     fuzz::SelectCanvas(30, 20);
     const std::string text = AllCodes(data, size);
@@ -96,16 +90,12 @@ void RunOne(const uint8_t* data, size_t size)
     Sprite_RemoveAll();
 }
 
+// The well-formed file that inputs also change.
+std::vector<uint8_t> Template()
+{
+    return datawriters::SpriteBoxFont(2, 2, 80);
+}
+
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
-{
-    return fuzz::AddSeedCorpus(argc, argv, Seeds);
-}
-
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
-{
-    static const std::vector<uint8_t> base = datawriters::SpriteBoxFont(2, 2, 80);
-    fuzz::RunAsIsAndPatched(data, size, base, RunOne);
-    return 0;
-}
+TAVROSK_FUZZ_FILE_TARGET(Seeds, Template, RunOne)
