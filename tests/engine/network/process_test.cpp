@@ -454,34 +454,45 @@ TEST(PlayerProcesses, FourExchangeEveryRoundThroughADelayingRelay)
     game.CheckTogether({0, 1, 2, 3}, 0);
 }
 
-TEST(PlayerProcesses, HostKilledMidRunAndTheNextTakesOver)
+// A player killed by its pid in the middle of the run, at once or after it was
+// frozen (and dropped for its silence): those left go on with one server.
+struct LossCase {
+    const char* name;
+    size_t victim;
+    bool frozenFirst;
+    size_t server;  // who serves those left
+};
+
+class LostPlayerTest : public ::testing::TestWithParam<LossCase> {};
+
+TEST_P(LostPlayerTest, OthersGoOnWithOneServer)
 {
+    const LossCase& c = GetParam();
     Plan plan;
     Game game(plan, false);
     ASSERT_TRUE(game.Started());
     ASSERT_TRUE(game.AwaitRound(0, 8));
-    game.players[0]->Signal(SIGKILL);
-    ASSERT_TRUE(game.AwaitDone({0}, 0));
-    game.CheckBlocks({0});
-    game.CheckTogether({1, 2, 3}, 1);
-    game.CheckAllSawDrop({1, 2, 3}, 0);
+    if (c.frozenFirst) {
+        game.players[c.victim]->Signal(SIGSTOP);
+        auto all = game.All();
+        ASSERT_TRUE(test::Gather(all, [&] { return Count(*game.players[c.server], kDropped, c.victim) > 0; },
+                                 3 * kSilence));
+    }
+    game.players[c.victim]->Signal(SIGKILL);
+    ASSERT_TRUE(game.AwaitDone({c.victim}, static_cast<int>(c.victim)));
+    game.CheckBlocks({c.victim});
+    std::vector<size_t> left;
+    for (size_t i = 0; i < game.players.size(); ++i)
+        if (i != c.victim)
+            left.push_back(i);
+    game.CheckTogether(left, c.server);
+    game.CheckAllSawDrop(left, static_cast<uint8_t>(c.victim));
 }
 
-TEST(PlayerProcesses, StoppedPlayerIsDroppedWithinTheSilenceLimitThenKilled)
-{
-    Plan plan;
-    Game game(plan, false);
-    ASSERT_TRUE(game.Started());
-    ASSERT_TRUE(game.AwaitRound(0, 8));
-    game.players[2]->Signal(SIGSTOP);
-    auto all = game.All();
-    ASSERT_TRUE(test::Gather(all, [&] { return Count(*game.players[0], kDropped, 2) > 0; }, 15000));
-    game.players[2]->Signal(SIGKILL);
-    ASSERT_TRUE(game.AwaitDone({2}, 2));
-    game.CheckBlocks({2});
-    game.CheckTogether({0, 1, 3}, 0);
-    game.CheckAllSawDrop({0, 1, 3}, 2);
-}
+INSTANTIATE_TEST_SUITE_P(PlayerProcesses, LostPlayerTest,
+                         ::testing::Values(LossCase{"HostKilled", 0, false, 1},
+                                           LossCase{"PlayerFrozenThenKilled", 2, true, 0}),
+                         test::CaseName());
 
 TEST(PlayerProcesses, PlayerThatNeverReadsIsDroppedAndTheOthersGoOn)
 {
