@@ -474,11 +474,11 @@ TEST(PlayerProcesses, PlayerThatNeverReadsIsDroppedAndTheOthersGoOn)
 }
 
 // Mid-run, a player is killed by its pid (at once, or after it was frozen and dropped
-// for its silence), or links to the host stall without a reset through the relay.
-// Those still together go on with one server; a player cut off is left alone. When
-// links stall, every machine drops the same player (the later to join of the two
-// that lost each other), so those still together never get two servers.
-enum class Mishap { Killed, FrozenThenKilled, LinkStalled };
+// for its silence), or links to the host stall without a reset or are cut through
+// the relay. Those still together go on with one server; a player cut off is left
+// alone. When links fail, every machine drops the same player (the later to join of
+// the two that lost each other), so those still together never get two servers.
+enum class Mishap { Killed, FrozenThenKilled, LinkStalled, LinkCut };
 
 struct MishapCase {
     const char* name;
@@ -493,7 +493,7 @@ class MishapTest : public ::testing::TestWithParam<MishapCase> {};
 TEST_P(MishapTest, PlayersStillTogetherGoOnWithOneServer)
 {
     const MishapCase& c = GetParam();
-    const bool killed = c.mishap != Mishap::LinkStalled;
+    const bool killed = c.mishap == Mishap::Killed || c.mishap == Mishap::FrozenThenKilled;
     Plan plan;
     Game game(plan, !killed);
     ASSERT_TRUE(game.Started());
@@ -507,7 +507,7 @@ TEST_P(MishapTest, PlayersStillTogetherGoOnWithOneServer)
     if (killed) {
         game.players[c.victim]->Signal(SIGKILL);
     } else {
-        game.relay->Order(test::kRelayStall);
+        game.relay->Order(c.mishap == Mishap::LinkCut ? test::kRelayCut : test::kRelayStall);
         game.relay->Order(c.link);
     }
     std::vector<size_t> gone, together;
@@ -528,7 +528,8 @@ INSTANTIATE_TEST_SUITE_P(PlayerProcesses, MishapTest,
                          ::testing::Values(MishapCase{"HostKilled", Mishap::Killed, 0, 0, 1},
                                            MishapCase{"PlayerFrozenThenKilled", Mishap::FrozenThenKilled, 2, 0, 0},
                                            MishapCase{"HostCutOff", Mishap::LinkStalled, 0, test::kRelayEvery, 1},
-                                           MishapCase{"OneLinkToTheHost", Mishap::LinkStalled, 1, 0, 0}),
+                                           MishapCase{"OneLinkToTheHostStalled", Mishap::LinkStalled, 1, 0, 0},
+                                           MishapCase{"OneLinkToTheHostCut", Mishap::LinkCut, 2, 1, 0}),
                          test::CaseName());
 
 }  // namespace
