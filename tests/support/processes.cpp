@@ -11,25 +11,18 @@
 #include <cstring>
 #include <thread>
 
+#include "platform/net/wire.h"
+
 namespace test {
 
 namespace {
 
+using platform::net::GetU32;
+using platform::net::PutU32;
+
 constexpr size_t kNoteSize = 16;
 constexpr int kOrdersFd = 3;
 constexpr int kNotesFd = 4;
-
-void PutU32(uint8_t* p, uint32_t v)
-{
-    for (int i = 0; i < 4; ++i)
-        p[i] = static_cast<uint8_t>(v >> (8 * i));
-}
-
-uint32_t GetU32(const uint8_t* p)
-{
-    return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) | (static_cast<uint32_t>(p[2]) << 16) |
-           (static_cast<uint32_t>(p[3]) << 24);
-}
 
 int64_t NowMillis()
 {

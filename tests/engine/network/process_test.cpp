@@ -18,6 +18,7 @@
 #include "engine/network/network.h"
 #include "platform/headless/headless.h"
 #include "platform/net/session.h"
+#include "platform/net/wire.h"
 #include "platform/platform.h"
 #include "tests/support/processes.h"
 #include "tests/support/relay.h"
@@ -67,14 +68,12 @@ uint32_t Fnv(const uint8_t* p, size_t n)
 
 void Put(std::vector<uint8_t>& b, size_t at, uint32_t v)
 {
-    for (int i = 0; i < 4; ++i)
-        b[at + static_cast<size_t>(i)] = static_cast<uint8_t>(v >> (8 * i));
+    platform::net::PutU32(b.data() + at, v);
 }
 
 uint32_t Get(const uint8_t* p)
 {
-    return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) | (static_cast<uint32_t>(p[2]) << 16) |
-           (static_cast<uint32_t>(p[3]) << 24);
+    return platform::net::GetU32(p);
 }
 
 // A block: round, from, to, serial, then filler of a length the four choose, then
@@ -454,46 +453,6 @@ TEST(PlayerProcesses, FourExchangeEveryRoundThroughADelayingRelay)
     game.CheckTogether({0, 1, 2, 3}, 0);
 }
 
-// A player killed by its pid in the middle of the run, at once or after it was
-// frozen (and dropped for its silence): those left go on with one server.
-struct LossCase {
-    const char* name;
-    size_t victim;
-    bool frozenFirst;
-    size_t server;  // who serves those left
-};
-
-class LostPlayerTest : public ::testing::TestWithParam<LossCase> {};
-
-TEST_P(LostPlayerTest, OthersGoOnWithOneServer)
-{
-    const LossCase& c = GetParam();
-    Plan plan;
-    Game game(plan, false);
-    ASSERT_TRUE(game.Started());
-    ASSERT_TRUE(game.AwaitRound(0, 8));
-    if (c.frozenFirst) {
-        game.players[c.victim]->Signal(SIGSTOP);
-        auto all = game.All();
-        ASSERT_TRUE(test::Gather(all, [&] { return Count(*game.players[c.server], kDropped, c.victim) > 0; },
-                                 3 * kSilence));
-    }
-    game.players[c.victim]->Signal(SIGKILL);
-    ASSERT_TRUE(game.AwaitDone({c.victim}, static_cast<int>(c.victim)));
-    game.CheckBlocks({c.victim});
-    std::vector<size_t> left;
-    for (size_t i = 0; i < game.players.size(); ++i)
-        if (i != c.victim)
-            left.push_back(i);
-    game.CheckTogether(left, c.server);
-    game.CheckAllSawDrop(left, static_cast<uint8_t>(c.victim));
-}
-
-INSTANTIATE_TEST_SUITE_P(PlayerProcesses, LostPlayerTest,
-                         ::testing::Values(LossCase{"HostKilled", 0, false, 1},
-                                           LossCase{"PlayerFrozenThenKilled", 2, true, 0}),
-                         test::CaseName());
-
 TEST(PlayerProcesses, PlayerThatNeverReadsIsDroppedAndTheOthersGoOn)
 {
     Plan plan;
@@ -514,41 +473,63 @@ TEST(PlayerProcesses, PlayerThatNeverReadsIsDroppedAndTheOthersGoOn)
     }
 }
 
-// A link stalled without a reset: the players who lose each other time out, and every
-// machine drops the same one (the later to join), so those still together keep one
-// server and the dropped one is left alone.
-struct StallCase {
+// Mid-run, a player is killed by its pid (at once, or after it was frozen and dropped
+// for its silence), or links to the host stall without a reset or are cut through
+// the relay. Those still together go on with one server; a player cut off is left
+// alone. When links fail, every machine drops the same player (the later to join of
+// the two that lost each other), so those still together never get two servers.
+enum class Mishap { Killed, FrozenThenKilled, LinkStalled, LinkCut };
+
+struct MishapCase {
     const char* name;
-    uint8_t link;         // relay connection stalled (each joiner's link to the host)
-    size_t alone;         // the player left alone
-    size_t server;        // who serves the others
+    Mishap mishap;
+    size_t victim;   // killed, or left alone
+    uint8_t link;    // relay connection stalled (each joiner's link to the host)
+    size_t server;   // who serves the others afterwards
 };
 
-class StalledLinkTest : public ::testing::TestWithParam<StallCase> {};
+class MishapTest : public ::testing::TestWithParam<MishapCase> {};
 
-TEST_P(StalledLinkTest, PlayersStillTogetherKeepOneServer)
+TEST_P(MishapTest, PlayersStillTogetherGoOnWithOneServer)
 {
-    const StallCase& c = GetParam();
+    const MishapCase& c = GetParam();
+    const bool killed = c.mishap == Mishap::Killed || c.mishap == Mishap::FrozenThenKilled;
     Plan plan;
-    Game game(plan, true);
+    Game game(plan, !killed);
     ASSERT_TRUE(game.Started());
     ASSERT_TRUE(game.AwaitRound(0, 8));
-    game.relay->Order(test::kRelayStall);
-    game.relay->Order(c.link);
-    ASSERT_TRUE(game.AwaitDone({}, static_cast<int>(c.alone)));
-    game.CheckBlocks();
-    std::vector<size_t> together;
+    if (c.mishap == Mishap::FrozenThenKilled) {
+        game.players[c.victim]->Signal(SIGSTOP);
+        auto all = game.All();
+        ASSERT_TRUE(test::Gather(all, [&] { return Count(*game.players[c.server], kDropped, c.victim) > 0; },
+                                 3 * kSilence));
+    }
+    if (killed) {
+        game.players[c.victim]->Signal(SIGKILL);
+    } else {
+        game.relay->Order(c.mishap == Mishap::LinkCut ? test::kRelayCut : test::kRelayStall);
+        game.relay->Order(c.link);
+    }
+    std::vector<size_t> gone, together;
+    if (killed)
+        gone.push_back(c.victim);
     for (size_t i = 0; i < game.players.size(); ++i)
-        if (i != c.alone)
+        if (i != c.victim)
             together.push_back(i);
+    ASSERT_TRUE(game.AwaitDone(gone, static_cast<int>(c.victim)));
+    game.CheckBlocks(gone);
     game.CheckTogether(together, c.server);
-    game.CheckAlone(c.alone);
-    game.CheckAllSawDrop(together, static_cast<uint8_t>(c.alone));
+    game.CheckAllSawDrop(together, static_cast<uint8_t>(c.victim));
+    if (!killed)
+        game.CheckAlone(c.victim);
 }
 
-INSTANTIATE_TEST_SUITE_P(Relay, StalledLinkTest,
-                         ::testing::Values(StallCase{"HostCutOff", test::kRelayEvery, 0, 1},
-                                           StallCase{"OneLinkToTheHost", 0, 1, 0}),
+INSTANTIATE_TEST_SUITE_P(PlayerProcesses, MishapTest,
+                         ::testing::Values(MishapCase{"HostKilled", Mishap::Killed, 0, 0, 1},
+                                           MishapCase{"PlayerFrozenThenKilled", Mishap::FrozenThenKilled, 2, 0, 0},
+                                           MishapCase{"HostCutOff", Mishap::LinkStalled, 0, test::kRelayEvery, 1},
+                                           MishapCase{"OneLinkToTheHostStalled", Mishap::LinkStalled, 1, 0, 0},
+                                           MishapCase{"OneLinkToTheHostCut", Mishap::LinkCut, 2, 1, 0}),
                          test::CaseName());
 
 }  // namespace

@@ -392,6 +392,15 @@ TEST(TcpSession, AWelcomeWithAMemberMissingFailsTheJoin)
 
 namespace {
 
+// A TCP session hosted here, the first of `sessions`.
+void HostTcp(net::Provider& provider, const char* name, std::vector<std::unique_ptr<net::Session>>& sessions)
+{
+    net::CreateParams p;
+    p.sessionName = name;
+    sessions.resize(1);
+    ASSERT_EQ(provider.Create(p, sessions[0]), net::Result::Ok);
+}
+
 sockaddr_in LoopbackAddress(const std::string& address, uint32_t host = INADDR_LOOPBACK)
 {
     sockaddr_in a{};
@@ -434,10 +443,8 @@ TEST_P(IdleConnectionTest, RealJoinStillGetsIn)
 {
     const IdleCase& c = GetParam();
     auto provider = net::CreateTcpProvider();
-    net::CreateParams p;
-    p.sessionName = "CROWD";
-    std::vector<std::unique_ptr<net::Session>> sessions(1);
-    ASSERT_EQ(provider->Create(p, sessions[0]), net::Result::Ok);
+    std::vector<std::unique_ptr<net::Session>> sessions;
+    ASSERT_NO_FATAL_FAILURE(HostTcp(*provider, "CROWD", sessions));
     const std::string address = sessions[0]->Info().address;
     std::vector<int> idle;
     for (int i = 0; i < 16; ++i) {
@@ -588,10 +595,8 @@ protected:
 TEST_P(BehindTest, PlayerThatNeverReadsIsDroppedAndTheOthersGoOn)
 {
     auto provider = net::CreateTcpProvider();
-    std::vector<std::unique_ptr<net::Session>> sessions(1);
-    net::CreateParams p;
-    p.sessionName = "FLOOD";
-    ASSERT_EQ(provider->Create(p, sessions[0]), net::Result::Ok);
+    std::vector<std::unique_ptr<net::Session>> sessions;
+    ASSERT_NO_FATAL_FAILURE(HostTcp(*provider, "FLOOD", sessions));
     for (const char* name : {"reader", "sleeper"}) {
         std::unique_ptr<net::Session> s;
         ASSERT_EQ(JoinWhilePumping(*provider, sessions[0]->Info().address, name, sessions, s), net::Result::Ok);
@@ -645,10 +650,8 @@ INSTANTIATE_TEST_SUITE_P(Tcp, BehindTest,
 TEST(TcpSession, FrozenPlayerIsDroppedAfterTheDefaultSilenceLimit)
 {
     auto provider = net::CreateTcpProvider();
-    std::vector<std::unique_ptr<net::Session>> sessions(1);
-    net::CreateParams p;
-    p.sessionName = "FROZEN";
-    ASSERT_EQ(provider->Create(p, sessions[0]), net::Result::Ok);
+    std::vector<std::unique_ptr<net::Session>> sessions;
+    ASSERT_NO_FATAL_FAILURE(HostTcp(*provider, "FROZEN", sessions));
     const std::string address = sessions[0]->Info().address;
     auto child = test::Spawn([address](test::ChildLink& link) {
         auto own = net::CreateTcpProvider();
