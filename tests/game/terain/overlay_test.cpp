@@ -272,3 +272,13 @@ TEST_F(OverlayTest, RadarRingStepsEveryRateLessOneTicks)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(TerrainDebugPrint, TextsStartingBelowASpacePrintNothing)
+{
+    EXPECT_EQ(Terrain_DebugPrint(0, 0, "%s", ""), 0);
+    EXPECT_EQ(Terrain_DebugPrint(0, 0, "%c%d", 31, 5), 0);
+}
+
+}  // namespace
