@@ -37,6 +37,22 @@ void PlotSquare(const uint8_t* source, uint8_t* destination)
             std::memcpy(out, in, 2 * T);
             continue;
         }
+        if constexpr (T == 2 * S) {
+            // Each source pixel fills two tile pixels: one 32-bit store.
+            for (int i = 0; i < S; ++i) {
+                const int sc = MirrorX ? S - 1 - i : i;
+                uint16_t v;
+                if constexpr (Eight)
+                    std::memcpy(&v, palette + 2 * in[sc], 2);
+                else
+                    std::memcpy(&v, in + 2 * sc, 2);
+                if (Transparent && v == 0)
+                    continue;
+                const uint32_t pair = v | static_cast<uint32_t>(v) << 16;
+                std::memcpy(out + 4 * i, &pair, 4);
+            }
+            continue;
+        }
         for (int c = 0; c < T; ++c) {
             const int sc = MirrorX ? (T - 1 - c) * S / T : c * S / T;
             uint16_t v;

@@ -34,7 +34,7 @@ constexpr int32_t kPathSize = 256;
 template <class... Args>
 [[noreturn]] void FatalF(const char* format, Args... args)
 {
-    char text[512];
+    char text[kGamePathSize + 512];   // room for a whole path
     std::snprintf(text, sizeof text, format, args...);
     Fatal(text);
 }
