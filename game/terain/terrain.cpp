@@ -9,6 +9,7 @@
 #include "engine/file/file.h"
 #include "engine/maths/maths.h"
 #include "engine/palette/palette.h"
+#include "engine/sprites/image.h"
 #include "engine/sprites/sprites.h"
 #include "game/gamebeg/game.h"
 #include "game/route/region.h"
@@ -33,7 +34,7 @@ constexpr int32_t kPathSize = 256;
 template <class... Args>
 [[noreturn]] void FatalF(const char* format, Args... args)
 {
-    char text[512];
+    char text[kGamePathSize + 512];   // room for a whole path
     std::snprintf(text, sizeof text, format, args...);
     Fatal(text);
 }
@@ -322,6 +323,63 @@ void Terrain_LoadMap()
     Region_BuildLarge();
     Region_BuildSmallLenient();
     Region_BuildLargeLenient();
+}
+
+TerrainBlockSet Terrain_BlockSetOf(MemHandle blockSet, int32_t bytesPerPixel)
+{
+    TerrainBlockSet set;
+    set.bytesPerPixel = bytesPerPixel;
+    uint8_t* p = blockSet >= 0 ? Mem_GetAddress(blockSet) : nullptr;
+    const int64_t size = p ? Mem_BlockSize(blockSet) : 0;
+    if (size < kTerrainBlockSetHeader)
+        return set;
+    const int32_t count = Terrain_ReadI32(p + 8);
+    const int64_t base = kTerrainBlockSetHeader + 4 * int64_t{count};
+    if (count <= 0 || base > size)
+        return set;
+    set.offsets = p + kTerrainBlockSetHeader;
+    set.data = p + base;
+    set.dataBytes = size - base;
+    set.count = count;
+    return set;
+}
+
+uint8_t* Terrain_BlockPixels(const TerrainBlockSet& set, int32_t n)
+{
+    if (n <= 0 || n > set.count)
+        return nullptr;
+    const int64_t offset = Terrain_ReadI32(set.offsets + 4 * static_cast<size_t>(n - 1));
+    const int64_t end = offset + kTerrainBlockHeader + int64_t{kTerrainBlockSide} * kTerrainBlockSide * set.bytesPerPixel;
+    if (offset < 0 || end > set.dataBytes)
+        return nullptr;
+    return set.data + offset + kTerrainBlockHeader;
+}
+
+bool Terrain_SpriteImage(int32_t sprite, TerrainSpriteImage& out)
+{
+    out = TerrainSpriteImage{};
+    int64_t size = 0;
+    const uint8_t* image = sprite >= 0 ? sprite_image::EntryImage(sprite, size) : nullptr;
+    int64_t frameSize = 0;
+    const uint8_t* frame = image ? sprite_image::Frame(image, size, 0, frameSize) : nullptr;
+    int64_t chunkSize = 0;
+    const uint8_t* chunk = frame ? sprite_image::ImageChunk(frame, frameSize, chunkSize) : nullptr;
+    constexpr int64_t kPixelsAt = 20;   // tag, length, colour tag, width, height
+    if (!chunk || chunkSize < kPixelsAt || sprite_image::U32(chunk) != Sprite_Tag("RAW "))
+        return false;
+    const uint32_t colour = sprite_image::U32(chunk + 8);
+    const int32_t bytesPerPixel = colour == Sprite_Tag("64K ") ? 2 : (colour == Sprite_Tag("256 ") ? 1 : 0);
+    const int32_t width = sprite_image::I32(chunk + 12);
+    const int32_t height = sprite_image::I32(chunk + 16);
+    if (bytesPerPixel == 0 || width <= 0 || height <= 0 ||
+        kPixelsAt + int64_t{width} * height * bytesPerPixel > chunkSize)
+        return false;
+    out.pixels = chunk + kPixelsAt;
+    out.width = width;
+    out.height = height;
+    out.bytesPerPixel = bytesPerPixel;
+    out.hasOrigin = sprite_image::Point(frame, frameSize, Sprite_Tag("ORGN"), out.originX, out.originY);
+    return true;
 }
 
 int32_t Terrain_Random(int32_t n)

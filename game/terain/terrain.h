@@ -93,6 +93,36 @@ inline int32_t Terrain_ReadI32(const uint8_t* p)
                                 static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24);
 }
 
+// The loaded block set as the drawing and the prints read it: each lookup checks the
+// block number and its offset again, since the block map can change after loading.
+struct TerrainBlockSet {
+    uint8_t* data = nullptr;   // the first block (after the offset table)
+    int64_t dataBytes = 0;
+    const uint8_t* offsets = nullptr;
+    int32_t count = 0;
+    int32_t bytesPerPixel = 2;
+};
+// The block set behind a handle; count 0 when there is none.
+TerrainBlockSet Terrain_BlockSetOf(MemHandle blockSet, int32_t bytesPerPixel);
+// Pixels of block n (counted from 1), row 0 first; null for 0, a number above the
+// count or a block that does not lie whole in the file.
+uint8_t* Terrain_BlockPixels(const TerrainBlockSet& set, int32_t n);
+
+// The first frame of a loaded RAW sprite as the clouds and prints read it: its pixels
+// (rows of width pixels, bytesPerPixel each), size and ORGN point when it has one.
+struct TerrainSpriteImage {
+    const uint8_t* pixels = nullptr;
+    int32_t width = 0;
+    int32_t height = 0;
+    int32_t bytesPerPixel = 2;
+    bool hasOrigin = false;
+    int32_t originX = 0;
+    int32_t originY = 0;
+};
+// False for a handle of no loaded sprite, or a first frame without a RAW image whose
+// pixels lie whole inside the sprite's block.
+bool Terrain_SpriteImage(int32_t sprite, TerrainSpriteImage& out);
+
 // Index of collision cell (cx, cz) in every per-cell grid.
 inline size_t Terrain_CellIndex(int32_t cx, int32_t cz)
 {

@@ -12,12 +12,15 @@
 
 #include "engine/memory/memory.h"
 #include "engine/palette/palette.h"
+#include "engine/portals/portals.h"
 #include "engine/sprites/sprites.h"
 #include "engine/yrl/hostpath.h"
 #include "engine/yrl/yrl.h"
 #include "game/building/building.h"
 #include "game/gamebeg/game.h"
 #include "game/route/region.h"
+#include "game/terain/cloud.h"
+#include "game/terain/drawing.h"
 #include "game/terain/grids.h"
 #include "game/terain/terrain.h"
 #include "tools/datawriters/level_writer.h"
@@ -153,5 +156,60 @@ void BM_RegionMaps(benchmark::State& state)
     state.SetBytesProcessed(state.iterations() * 4 * 2 * cells);
 }
 BENCHMARK(BM_RegionMaps)->Arg(64)->Arg(128)->Unit(benchmark::kMicrosecond);
+
+// The main view (448 x 448 in a 512 x 584 portal) drawn at the zoom given, against a
+// copy of the same view bytes.
+constexpr int64_t kViewBytes = 448 * 448 * 2;
+
+int32_t MainViewPortal()
+{
+    Portal_Init();
+    const int32_t portal = Portal_Create(512, 584, 448, 448, 64, 64, 2, 0);
+    Portal_Select(portal);
+    return portal;
+}
+
+void BM_TerrainDraw(benchmark::State& state)
+{
+    ArchiveLevel level(64);
+    Terrain_LoadMap();
+    MainViewPortal();
+    const auto zoom = static_cast<int32_t>(state.range(0));
+    for (auto _ : state) {
+        View_DrawMap(2000, 2000, 448, 448, zoom);
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(state.iterations() * kViewBytes);
+}
+BENCHMARK(BM_TerrainDraw)->DenseRange(0, 3)->Unit(benchmark::kMicrosecond);
+
+void BM_ViewBaselineCopy(benchmark::State& state)
+{
+    std::vector<uint8_t> from(kViewBytes, 1), to(kViewBytes);
+    for (auto _ : state) {
+        std::memcpy(to.data(), from.data(), from.size());
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(state.iterations() * kViewBytes);
+}
+BENCHMARK(BM_ViewBaselineCopy)->Unit(benchmark::kMicrosecond);
+
+// The cloud overlay over a whole view: covered all round a revealed middle, so fill,
+// edge pieces and clear cells all appear.
+void BM_CloudDraw(benchmark::State& state)
+{
+    ArchiveLevel level(64);
+    Terrain_LoadMap();
+    MainViewPortal();
+    Cloud_Fill(1);
+    Cloud_Reveal(31, 31, 5, 5);
+    const auto zoom = static_cast<int32_t>(state.range(0));
+    for (auto _ : state) {
+        View_DrawClouds(2000, 2000, 448, 448, zoom);
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(state.iterations() * kViewBytes);
+}
+BENCHMARK(BM_CloudDraw)->DenseRange(0, 2)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
