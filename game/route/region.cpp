@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "game/object/objtype.h"
 #include "game/terain/grids.h"
 #include "game/terain/terrain.h"
 
@@ -175,6 +176,12 @@ int32_t Route_CellOpenForSize(int32_t cellX, int32_t cellZ, int32_t radius, int3
         return Terrain_SignedCell(cells, Terrain_CellIndex(cellX, cellZ)) >= kTerrainClearBit ? 1 : 0;
     }
     return 1;
+}
+
+int32_t Route_CellOpenForUnit(int32_t cellX, int32_t cellZ, int32_t row)
+{
+    const ObjectType* type = Object_TypeOf(row);
+    return type ? Route_CellOpenForSize(cellX, cellZ, type->RADIUS, type->SURFACE) : 0;
 }
 
 int32_t Region_BuildSmall()

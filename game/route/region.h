@@ -25,6 +25,9 @@ int32_t Route_SeaAreaClear(int32_t cellX, int32_t cellZ, int32_t radius);
 // Route_CellOpen, then the size test of a unit of that RADIUS and SURFACE: sea units
 // need open water around them, other units of RADIUS 16 or more the ground-clear bit.
 int32_t Route_CellOpenForSize(int32_t cellX, int32_t cellZ, int32_t radius, int32_t surface);
+// The same for the object in that row, by its type's RADIUS and SURFACE; 0 for a row
+// that holds no typed object.
+int32_t Route_CellOpenForUnit(int32_t cellX, int32_t cellZ, int32_t row);
 
 // Rebuild one region map each by flood fill; 1.
 int32_t Region_BuildSmall();

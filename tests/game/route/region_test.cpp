@@ -1,5 +1,7 @@
 // The cell tests of the route search and the four region maps of land units.
 
+#include "game/object/object.h"
+#include "game/object/objtype.h"
 #include "tests/game/terain/terraintest.h"
 #include "tests/support/testsupport.h"
 
@@ -153,6 +155,20 @@ TEST_F(Regions, SizeTestsNeedOpenWaterAroundShipsAndClearBlocksUnderLargeUnits)
     EXPECT_EQ(Route_CellOpenForSize(1, 1, 16, 0), 1);
     EXPECT_EQ(Route_CellOpenForSize(1, 1, 16, 2), 1);
     EXPECT_EQ(Route_CellOpenForSize(3, 3, 16, 0), 0);   // border cell
+
+    // A unit's own test reads its type's RADIUS and SURFACE.
+    TypeTable[0] = ObjectType{};
+    TypeTable[0].RADIUS = 16;
+    TypeTable[0].SURFACE = 0;
+    TypeCount = 1;
+    ObjectTable[0] = Object{};
+    ObjectTable[0].Type = 0;
+    ObjectCount = 1;
+    EXPECT_EQ(Route_CellOpenForUnit(1, 1, 0), 1);
+    EXPECT_EQ(Route_CellOpenForUnit(3, 3, 0), 0);
+    EXPECT_EQ(Route_CellOpenForUnit(1, 1, -1), 0) << "no row";
+    ObjectCount = 0;
+    TypeCount = 0;
 }
 
 TEST_F(Regions, MoreRegionsThanLabelsReuseLabelsButNeverZero)
