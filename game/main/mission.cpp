@@ -37,6 +37,7 @@ PlayerInts MoneyGaugeValue{};
 PlayerInts MoneyGaugeStep{};
 int32_t AlienPanelItem = 0;
 int32_t CdTrack = 3;
+std::array<int32_t, 3> MissionClock{};
 MissionModesRecord MissionModes;
 
 namespace {

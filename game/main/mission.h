@@ -36,6 +36,7 @@ extern PlayerInts MoneyGaugeValue;   // alien gauge: value shown
 extern PlayerInts MoneyGaugeStep;    // largest change per frame
 extern int32_t AlienPanelItem;       // cost entry on the alien panel's item page
 extern int32_t CdTrack;              // CD track of the mission: 3, 4 or 5
+extern std::array<int32_t, 3> MissionClock;   // seconds, minutes, hours
 
 // Interface and mode state of the mission that every mission starts from.
 struct MissionModesRecord {

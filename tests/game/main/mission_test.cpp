@@ -16,6 +16,7 @@
 #include "game/gamebeg/game.h"
 #include "game/gamebeg/gamebeg.h"
 #include "game/main/frame.h"
+#include "game/main/missionrun.h"
 #include "game/main/mission.h"
 #include "game/main/stats.h"
 #include "game/main/view.h"
@@ -531,6 +532,41 @@ TEST_F(MissionFrames, ArrowsStep32AndEdgesStepWithTheZoom)
     View_Scroll();
     EXPECT_EQ(ViewState.centreX, 2048 + 32 + 128);
     EXPECT_EQ(ViewState.centreZ, 2048);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(MissionStart, ViewStartsAtTheLevelPointElseTheMapCentre)
+{
+    TerrainMap.BlockMapWidth = 80;
+    TerrainMap.BlockMapHeight = 40;
+    StartZoom = 2;
+    StartCentreX = -1;
+    StartCentreZ = 1234;
+    Mission_StartView();
+    EXPECT_EQ(ViewState.centreX, 80 * 32);
+    EXPECT_EQ(ViewState.centreZ, 1234);
+    EXPECT_EQ(ViewState.zoom, 2);
+    StartZoom = 0;
+}
+
+TEST(MissionStart, CdTrackCyclesThreeToFive)
+{
+    EXPECT_EQ(Mission_CdTrackOf(1), 3);
+    EXPECT_EQ(Mission_CdTrackOf(2), 4);
+    EXPECT_EQ(Mission_CdTrackOf(3), 5);
+    EXPECT_EQ(Mission_CdTrackOf(4), 3);
+    EXPECT_EQ(Mission_CdTrackOf(30), 5);
+}
+
+TEST(MissionStart, RecordingIsWrittenInTheWorkFolder)
+{
+    std::strcpy(Game.WorkPath, "work");
+    std::strcpy(Game.DemoFile, "x.rec");
+    EXPECT_EQ(Mission_RecordPath(), "work\\x.rec");
+    Game.DemoFile[0] = 0;
 }
 
 }  // namespace
