@@ -1,6 +1,11 @@
 #include "game/main/missionrun.h"
 
+#include <cstdio>
+
+#include "engine/file/file.h"
 #include "engine/flic/flic.h"
+#include "engine/memory/memory.h"
+#include "engine/sprites/sprites.h"
 #include "engine/mouse/mouse.h"
 #include "engine/sound/sound.h"
 #include "game/g_sound/g_sound.h"
@@ -69,4 +74,24 @@ void Mission_Run(int32_t level)
     Sound_StopAll();
     GameSound_FreeAll();
     GameSound_CdStop();
+    Mission_WriteGameInf();
+}
+
+std::string Mission_GameInfText()
+{
+    char text[256];
+    std::snprintf(text, sizeof text, "M %d, SL %d\nF %d\nMW %d\nSC %d CT %s CD %s\n", Mem_GetFree(), SpritesLoaded,
+                  Game.FrameCount, MaxPathLength, SampleCount, __TIME__, __DATE__);
+    return text;
+}
+
+void Mission_WriteGameInf()
+{
+    if (Game.DebugMode == 0)
+        return;
+    YRL_File* f = File_Open("GAME.INF", "wt");
+    if (f == nullptr)
+        return;   // the file layer has reported it
+    File_PutString(Mission_GameInfText().c_str(), f);
+    File_Close(f);
 }

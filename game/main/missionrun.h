@@ -12,3 +12,7 @@ constexpr int32_t Mission_CdTrackOf(int32_t level) { return ((level - 1) % 3 + 3
 void Mission_StartView();
 // Where a recording of Game.DemoFile is written: inside the work folder.
 std::string Mission_RecordPath();
+// The debug statistics of the mission, four lines.
+std::string Mission_GameInfText();
+// Writes them to GAME.INF; only in debug mode.
+void Mission_WriteGameInf();

@@ -2,6 +2,7 @@
 // player statistics.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstring>
 #include <string>
@@ -567,6 +568,20 @@ TEST(MissionStart, RecordingIsWrittenInTheWorkFolder)
     std::strcpy(Game.DemoFile, "x.rec");
     EXPECT_EQ(Mission_RecordPath(), "work\\x.rec");
     Game.DemoFile[0] = 0;
+}
+
+}  // namespace
+
+namespace {
+
+TEST(MissionStart, GameInfHasFourLinesWithTheFrameCount)
+{
+    Game.FrameCount = 77;
+    const std::string text = Mission_GameInfText();
+    EXPECT_NE(text.find("\nF 77\n"), std::string::npos) << text;
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 4);
+    EXPECT_EQ(text.rfind("SC ", 0), std::string::npos);
+    EXPECT_EQ(text.rfind("M ", 0), 0u);
 }
 
 }  // namespace
