@@ -12,6 +12,7 @@
 #include "game/g_sound/g_sound.h"
 #include "game/gamebeg/game.h"
 #include "game/gamebeg/gamebeg.h"
+#include "game/main/art.h"
 #include "game/main/desktop.h"
 #include "game/main/mission.h"
 #include "game/main/stats.h"
@@ -49,6 +50,38 @@ constexpr std::array<int32_t, 19> kLatchedKeys = {
     MKEY_ENTER, MKEY_RCTRL, MKEY_SLASH, MKEY_ESC, MKEY_L, 59, 60, 62, 63, 64, 65, 66, 68,
     MKEY_Z, 24, MKEY_PADENTER, MKEY_EQUALS, MKEY_MINUS, MKEY_BACKSLASH,
 };
+
+// One layer of a status picture over the view's centre; a picture that was not loaded
+// is not drawn.
+void DrawStatus(StatusRole role, uint32_t mode)
+{
+    const int32_t sprite = StatusPictures[static_cast<size_t>(role)];
+    if (sprite >= 0)
+        Sprite_DirectScaledFrame(288, 256, 100, sprite, 0, mode);
+}
+
+void DrawResultPicture()
+{
+    if (BackScreen < 0)
+        return;
+    Portal_Select(BackScreen);
+    const int32_t shade = Sprite_GetShade();
+    if (Game.MissionResult == 1) {
+        Sprite_SetShade(150);
+        DrawStatus(STATUS_COMPLETE1, 3);
+        if (DesktopSide == 2 && Game.Language == 0) {
+            DrawStatus(STATUS_COMPLETE2, 3);
+            DrawStatus(STATUS_COMPLETE3, 2);
+        } else {
+            DrawStatus(STATUS_COMPLETE2, 2);
+        }
+    } else if (Game.MissionResult == 2) {
+        Sprite_SetShade(255);
+        DrawStatus(STATUS_FAILED1, 4);
+        DrawStatus(STATUS_FAILED2, 2);
+    }
+    Sprite_SetShade(shade);
+}
 
 }  // namespace
 
@@ -120,6 +153,7 @@ ResultStep Mission_ResultDisplay()
         // result picture is drawn over it, which then shows from frame 0 on.
         if (ResultCounter == 0)
             Screen_Snapshot();
+        DrawResultPicture();
         ++ResultCounter;
         return ResultStep::Picture;
     }
