@@ -585,3 +585,67 @@ TEST(MissionStart, GameInfHasFourLinesWithTheFrameCount)
 }
 
 }  // namespace
+
+#include "engine/memory/memory.h"
+#include "engine/portals/portals.h"
+#include "engine/system/system.h"
+#include "game/main/art.h"
+#include "game/main/desktop.h"
+#include "tests/support/spritefile.h"
+#include "tools/datawriters/sprite_writer.h"
+
+namespace {
+
+class ResultPictures : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_NE(Mem_Init(1 << 22), nullptr);
+        System_Init(0);
+        BackScreen = Portal_Create(512, 584, 448, 448, 64, 64, 2, 1);
+        Portal_Select(BackScreen);
+        Portal_Clear(0);
+        StatusPictures.fill(-1);
+        DesktopSide = 1;
+        ResultCounter = 1;   // past the snapshot
+        LeaveRequest = 0;
+    }
+    void TearDown() override
+    {
+        StatusPictures.fill(-1);
+        Game.MissionResult = 0;
+        BackScreen = -1;
+        System_Close(0);
+        Mem_Close();
+    }
+    static int32_t Pixel(const char* name, uint16_t colour)
+    {
+        datawriters::SpriteFrame f;
+        f.width = f.height = 1;
+        f.pixels = {colour};
+        return test::RegisterSpriteFile(datawriters::SpriteFile({f}), name);
+    }
+    static uint16_t At(int32_t x, int32_t y)
+    {
+        Portal* p = Portal_GetInfo(BackScreen);
+        return Pixel_Load(Portal_PixelBase(*p) + (y * p->width + x) * 2);
+    }
+};
+
+TEST_F(ResultPictures, WonAndLostDrawTheirPictureAndMissingOnesNothing)
+{
+    Game.MissionResult = 1;
+    EXPECT_EQ(Mission_ResultDisplay(), ResultStep::Picture);   // nothing loaded: nothing drawn
+    EXPECT_EQ(At(288, 256), 0);
+    StatusPictures[STATUS_COMPLETE2] = Pixel("complete2", 0x1234);
+    StatusPictures[STATUS_FAILED2] = Pixel("failed2", 0x4321);
+    Mission_ResultDisplay();
+    EXPECT_NE(At(288, 256), 0);
+    Portal_Select(BackScreen);
+    Portal_Clear(0);
+    Game.MissionResult = 3;   // quit: no picture
+    Mission_ResultDisplay();
+    EXPECT_EQ(At(288, 256), 0);
+}
+
+}  // namespace
