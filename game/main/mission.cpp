@@ -48,7 +48,8 @@ template <size_t N>
 void CopyText(char (&dest)[N], std::string_view text)
 {
     const size_t n = std::min(text.size(), N - 1);
-    std::memcpy(dest, text.data(), n);
+    if (n > 0)
+        std::memcpy(dest, text.data(), n);
     dest[n] = 0;
 }
 
