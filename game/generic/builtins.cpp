@@ -6,6 +6,7 @@
 #include "game/gamebeg/game.h"
 #include "game/generic/script.h"
 #include "game/generic/stats.h"
+#include "game/main/frame.h"
 #include "game/main/mission.h"
 #include "game/object/object.h"
 #include "game/object/objtype.h"
