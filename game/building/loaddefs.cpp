@@ -343,9 +343,8 @@ int32_t Building_LoadDefs()
         File_Close(list);
     } else {
         File_Close(dir);
-        char text[kGamePathSize + 32];
-        std::snprintf(text, sizeof text, "Failed To Open : \n\t%s", listPath);
-        Error_Handler(text, 1, kModule, __LINE__, __TIME__, __DATE__);
+        const std::string text = std::string("Failed To Open : \n\t") + listPath;
+        Error_Handler(text.c_str(), 1, kModule, __LINE__, __TIME__, __DATE__);
         return 0;
     }
     // The count covers every id named, the largest included.
