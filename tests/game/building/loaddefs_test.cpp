@@ -4,6 +4,7 @@
 #include "tests/game/terain/terraintest.h"
 #include "tests/support/gamefiles.h"
 #include "tools/datawriters/building_writer.h"
+#include "tools/gendata/dataset.h"
 
 namespace {
 
@@ -184,6 +185,28 @@ TEST_F(LoadDefs, AMissingDirectoryListLoadsNothing)
     EXPECT_EQ(Building_LoadDefs(), 0);
     EXPECT_EQ(BuildingCount, 0);
     EXPECT_EQ(BuildingTypeCount, 0);
+}
+
+TEST_F(LoadDefs, TheGeneratedDataGivesEachSideABase)
+{
+    gendata::DataSet set;
+    gendata::AddBuildings(set);
+    data_->Put("QJ_DATA.WAD", set.Library("QJ_DATA.WAD").Build());
+    ASSERT_EQ(YRL_OpenLibrary("QJ_DATA.WAD", 1), YRL_LISTED);
+    List({"Sandbags", "Barracks", "AlienGenerator", "AlienPowerPlant", "HumanPowerPlant", "Factory"});
+    Game.Side = 2;
+    ASSERT_EQ(Building_LoadDefs(), 1);
+    EXPECT_EQ(BuildingTypeCount, 8);
+    EXPECT_EQ(BuildingType_FindByName("Factory"), 7);
+    EXPECT_EQ(BuildingTypeTable[0].Kind, 3);
+    EXPECT_EQ(BuildingTypeTable[3].Race, 2);
+    EXPECT_EQ(BuildingTypeTable[4].Race, 1);
+    for (int32_t id : {0, 1, 2, 3, 4, 7}) {
+        EXPECT_EQ(BuildingTypeTable[static_cast<size_t>(id)].Loaded, 1) << id;
+        EXPECT_NE(BuildingTypeTable[static_cast<size_t>(id)].Main[3], -1) << id;
+        EXPECT_EQ(BuildingTypeTable[static_cast<size_t>(id)].Collision[0][0], 1) << id;
+    }
+    EXPECT_EQ(NoPowerModes[0], 3);
 }
 
 }  // namespace
