@@ -135,7 +135,7 @@ int32_t Building_Remove(int32_t row);
 // 1 when the type's placement-only cells at the cell position are clear of walls,
 // units and closed terrain; cells off the map are not tested.
 int32_t Building_CanPlace(int32_t type, int32_t cellX, int32_t cellZ, int32_t width, int32_t height);
-// 1 when a building in use stands with X/32, Z/32 at the cell.
+// 1 when a building in play stands with X/32, Z/32 at the cell.
 int32_t Building_ExistsAt(int32_t cellX, int32_t cellZ);
 // The wall piece for the cell holding (x, z), from the walls beside it.
 int32_t Building_WallPiece(int32_t x, int32_t z);

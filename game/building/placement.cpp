@@ -92,7 +92,8 @@ int32_t Building_ExistsAt(int32_t cellX, int32_t cellZ)
 {
     for (int32_t row = 0; row < BuildingCount; ++row) {
         const Building& b = BuildingTable[static_cast<size_t>(row)];
-        if (b.X / 32 == cellX && b.Z / 32 == cellZ)
+        // A removed row's X of -1 would otherwise stand in column 0.
+        if (b.X != kBuildingRemoved && b.X / 32 == cellX && b.Z / 32 == cellZ)
             return 1;
     }
     return 0;

@@ -143,6 +143,8 @@ TEST_F(Buildings, ExistsAtMatchesTheAnchorCell)
     AddBuilding(0, 320, 640);
     EXPECT_EQ(Building_ExistsAt(10, 20), 1);
     EXPECT_EQ(Building_ExistsAt(11, 20), 0);
+    BuildingTable[static_cast<size_t>(AddBuilding(0, 16, 320))].X = kBuildingRemoved;
+    EXPECT_EQ(Building_ExistsAt(0, 10), 0);
 }
 
 TEST_F(Buildings, PlacementTestsOnlyPlacementCellsAgainstWallsUnitsAndTerrain)
