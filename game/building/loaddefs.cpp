@@ -6,6 +6,7 @@
 
 #include "engine/error/error.h"
 #include "engine/file/file.h"
+#include "engine/file/safename.h"
 #include "engine/sprites/sprites.h"
 #include "game/building/building.h"
 #include "game/gamebeg/game.h"
@@ -27,24 +28,6 @@ void Warn(const std::string& text)
 }
 
 std::string Text(std::string_view s) { return std::string(s); }
-
-// A name from a data file names a file inside the data folders: no climbing out, no
-// absolute path, no drive.
-bool InsideData(std::string_view name)
-{
-    if (name.empty() || name.front() == '/' || name.front() == '\\' || name.find(':') != std::string_view::npos)
-        return false;
-    size_t start = 0;
-    while (start <= name.size()) {
-        size_t end = name.find_first_of("/\\", start);
-        if (end == std::string_view::npos)
-            end = name.size();
-        if (name.substr(start, end - start) == "..")
-            return false;
-        start = end + 1;
-    }
-    return true;
-}
 
 int32_t LoadSprite(const char* pattern, int32_t n = 0)
 {
@@ -140,7 +123,7 @@ private:
     // the data folders.
     int32_t Sprite(std::string_view name)
     {
-        if (!InsideData(name)) {
+        if (!File_NameStaysInside(name)) {
             Warn("Building sprite " + Text(name) + " lies outside the data folder");
             return -1;
         }
@@ -361,7 +344,7 @@ int32_t Building_LoadDefs()
             Warn("build\\dir.txt: type id " + std::to_string(id) + " outside 0..39");
             continue;
         }
-        if (!InsideData(w[1])) {
+        if (!File_NameStaysInside(w[1])) {
             Warn("build\\dir.txt: directory " + Text(w[1]) + " lies outside the data folder");
             continue;
         }
