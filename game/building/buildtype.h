@@ -57,6 +57,36 @@ struct BuildingType {
 extern std::array<BuildingType, kBuildingTypes> BuildingTypeTable;
 extern int32_t BuildingTypeCount;
 
+// Sprites every building draws with, loaded with the types; -1 none.
+constexpr int32_t kBuildingScorches = 5;
+constexpr int32_t kSiliconPieces = 4;
+constexpr int32_t kBuildingFlags = 8;
+constexpr int32_t kScaffoldBlocks = 13;
+struct BuildingSpriteSet {
+    std::array<int32_t, 2> NoPower{-1, -1};
+    std::array<int32_t, kBuildingScorches> Scorch{-1, -1, -1, -1, -1};
+    int32_t DeadSandbag = -1;
+    std::array<int32_t, kSiliconPieces> SiliconPiece{-1, -1, -1, -1};
+    int32_t SandbagBlock = -1;
+    int32_t Crater = -1;
+    int32_t Spanner = -1;
+    std::array<int32_t, kBuildingFlags> Flag{};
+    std::array<int32_t, kScaffoldBlocks> Scaffold{};   // blocks 1..13
+};
+extern BuildingSpriteSet BuildingSprites;
+
+// Chosen by the local side with the no-power overlays.
+extern std::array<int32_t, 2> NoPowerModes;
+extern int32_t RadarRate13;
+extern int32_t RadarRate11;
+
+// Reads "build\dir.txt" and every definition it names into BuildingTypeTable, in full
+// for the types the work folder's "building.txt" lists; loads the shared sprites and
+// empties the building table. 1, or 0 when the directory list cannot be opened.
+int32_t Building_LoadDefs();
+// 1 when a line of the list file at path begins with the word name, case aside.
+int32_t BuildingList_Contains(const char* path, const char* name);
+
 constexpr bool BuildingType_IsId(int32_t type) { return type >= 0 && type < kBuildingTypes; }
 
 // The footprint in collision cells: Width and Height rounded up to whole cells.

@@ -49,3 +49,7 @@ extern int32_t CostLastIndex;
 int32_t Cost_FindEntry(std::string_view name);
 // 0 and the entry's price, or -1 with price untouched.
 int32_t Cost_GetPrice(std::string_view name, int32_t* price);
+
+// 1 unless a unit at or below height 16 has its body, widened by its radius, strictly
+// inside the square of half size half around (x, z).
+int32_t Cost_AreaClear(int32_t x, int32_t z, int32_t half);

@@ -325,6 +325,22 @@ int32_t Object_CreateWithKey(const char* name, int32_t key, int32_t player, int3
     return Finish(row, key);
 }
 
+int32_t Object_AtPoint2D(int32_t x, int32_t z)
+{
+    for (int32_t row = 0; row < ObjectCount; ++row) {
+        const Object& o = ObjectTable[static_cast<size_t>(row)];
+        if ((o.Status & OBJ_DEAD) || o.Col != 0)
+            continue;
+        const ObjectType* t = Object_TypeOf(row);
+        const int64_t r = t ? t->RADIUS : 0;
+        const int64_t dx = (o.X >> 16) - x;
+        const int64_t dz = (o.Z >> 16) - z;
+        if (dx * dx + dz * dz < r * r)
+            return row;
+    }
+    return -1;
+}
+
 void Object_Kill(int32_t row)
 {
     // Only rows in use: a row past the count holds a stale copy of a moved object.

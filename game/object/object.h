@@ -184,6 +184,10 @@ int32_t Object_Setup(int32_t row, int32_t type, int32_t player, int32_t control,
 // Random places tried before a creation gives up.
 constexpr int32_t kRandomPlaceTries = 1000;
 
+// Row of the first live, colliding object whose horizontal distance from (x, z), in
+// world units, is below its type's radius; -1 none.
+int32_t Object_AtPoint2D(int32_t x, int32_t z);
+
 // The object dies; its row stays until the next compaction.
 void Object_Kill(int32_t row);
 // Packs objects, effects, projectiles and buildings of the player (-1 all), rebinding

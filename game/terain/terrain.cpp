@@ -7,6 +7,7 @@
 
 #include "engine/error/error.h"
 #include "engine/file/file.h"
+#include "engine/file/safename.h"
 #include "engine/maths/maths.h"
 #include "engine/palette/palette.h"
 #include "engine/sprites/image.h"
@@ -39,29 +40,11 @@ template <class... Args>
     Fatal(text);
 }
 
-// A level file name from maps.txt stays inside the level's folder: no absolute name,
-// no drive letter and no step up.
-bool SafeLevelName(std::string_view name)
-{
-    if (name.empty() || name.front() == '\\' || name.front() == '/' || name.find(':') != std::string_view::npos)
-        return false;
-    size_t start = 0;
-    while (start <= name.size()) {
-        size_t end = name.find_first_of("\\/", start);
-        if (end == std::string_view::npos)
-            end = name.size();
-        if (name.substr(start, end - start) == "..")
-            return false;
-        start = end + 1;
-    }
-    return true;
-}
-
 // The path of a level file named in maps.txt.
 void LevelPath(const char* value, char (&path)[kPathSize])
 {
     const int n = std::snprintf(path, sizeof path, "%s\\levels\\lev_%02d\\%s", Game.DataPath, Game.Level, value);
-    if (!SafeLevelName(value) || n < 0 || n >= kPathSize)
+    if (!File_NameStaysInside(value) || n < 0 || n >= kPathSize)
         FatalF("Bad level file name in maps.txt: %s", value);
 }
 

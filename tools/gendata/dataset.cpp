@@ -70,6 +70,7 @@ DataSet BuildDataSet()
 {
     DataSet set;
     AddStartup(set);
+    AddBuildings(set);
     return set;
 }
 

@@ -36,6 +36,9 @@ private:
 // What start-up reads: the seven libraries, country.ini, desktop.txt and the work folder.
 void AddStartup(DataSet& set);
 
+// Building types, a base for each side, and the sprites all buildings share.
+void AddBuildings(DataSet& set);
+
 // The whole data set, the same bytes on every run.
 DataSet BuildDataSet();
 

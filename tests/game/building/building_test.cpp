@@ -94,4 +94,74 @@ TEST_F(Buildings, RemovalCountsTheLossAndFreesTheFootprintOnce)
     EXPECT_EQ(Building_Remove(BuildingCount), 0);
 }
 
+TEST_F(Buildings, WallPiecesFollowTheWallsBeside)
+{
+    AddBuilding(0, 320, 320);   // the wall under test, cell (10, 10)
+    AddBuilding(0, 320, 288);   // north
+    AddBuilding(0, 320, 352);   // south
+    AddBuilding(1, 416, 320);   // not a wall, east of (11, 10)
+    EXPECT_EQ(Building_WallPiece(330, 330), 7);
+    AddBuilding(0, 352, 320);   // east
+    EXPECT_EQ(Building_WallPiece(330, 330), 11);
+    // Walls to the east and west only.
+    AddBuilding(0, 640, 320);
+    AddBuilding(0, 608, 320);
+    AddBuilding(0, 672, 320);
+    EXPECT_EQ(Building_WallPiece(640, 320), 0);
+    EXPECT_EQ(Building_WallPiece(700, 320), 11);   // only a west neighbour
+}
+
+TEST_F(Buildings, SizeRoundsUpToWholeCellsAndGivesTheOffsetInTheCell)
+{
+    BuildingTypeTable[5].Width = 70;
+    BuildingTypeTable[5].Height = 64;
+    int32_t xOff = -1, zOff = -1, width = -1, height = -1;
+    BuildingType_GetSize(5, 1000, 64, &xOff, &zOff, &width, &height);
+    EXPECT_EQ(width, 96);
+    EXPECT_EQ(height, 64);
+    EXPECT_EQ(xOff, 8);
+    EXPECT_EQ(zOff, 0);
+    int32_t only = -1;
+    BuildingType_GetSize(5, 1000, 64, nullptr, nullptr, &only, nullptr);
+    EXPECT_EQ(only, 96);
+}
+
+TEST_F(Buildings, QuadrantsTakeSharedBordersInOrder)
+{
+    const int32_t row = AddBuilding(1, 320, 320);   // 272..368 both ways, halves at 320
+    struct Case {
+        int32_t x, z, quadrant;
+    };
+    for (const Case& c : {Case{280, 280, 0}, Case{330, 280, 1}, Case{330, 330, 2}, Case{280, 330, 3},
+                          Case{320, 320, 0}, Case{368, 320, 1}, Case{320, 368, 2}, Case{271, 300, -1}})
+        EXPECT_EQ(Building_Quadrant(row, c.x, c.z), c.quadrant) << c.x << "," << c.z;
+    EXPECT_EQ(Building_Quadrant(BuildingCount, 320, 320), -1);
+}
+
+TEST_F(Buildings, ExistsAtMatchesTheAnchorCell)
+{
+    AddBuilding(0, 320, 640);
+    EXPECT_EQ(Building_ExistsAt(10, 20), 1);
+    EXPECT_EQ(Building_ExistsAt(11, 20), 0);
+    BuildingTable[static_cast<size_t>(AddBuilding(0, 16, 320))].X = kBuildingRemoved;
+    EXPECT_EQ(Building_ExistsAt(0, 10), 0);
+}
+
+TEST_F(Buildings, PlacementTestsOnlyPlacementCellsAgainstWallsUnitsAndTerrain)
+{
+    LoadAscii({"..........", "..........", "..........", "...~......", "..........", ".........."});
+    DefineType(3, {"p#", "#p"});
+    Terrain_MarkBuilding(0, 2, 2, 1, 1);   // occupancy 1 at (2, 2)
+    Terrain_MarkBuilding(1, 5, 5, 1, 1);   // another building at (5, 5)
+    struct Case {
+        const char* name;
+        int32_t cellX, cellZ, answer;
+    };
+    for (const Case& c : {Case{"Clear", 0, 0, 1}, Case{"WallUnderPlacementCell", 2, 2, 0},
+                          Case{"WallUnderOccupiedCell", 1, 2, 1}, Case{"OtherBuildingDoesNotRefuse", 4, 4, 1},
+                          Case{"Water", 3, 3, 0},
+                          Case{"PlacementCellsOffTheMap", 9, -1, 1}})
+        EXPECT_EQ(Building_CanPlace(3, c.cellX, c.cellZ, 2, 2), c.answer) << c.name;
+}
+
 }  // namespace
