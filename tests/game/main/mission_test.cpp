@@ -399,6 +399,7 @@ TEST_F(MissionFrames, PacingWaitsOnTheClockForTheCounter)
     Press(MKEY_B, false);
     FrameDelay = 3;
     LastFrameTick = FlicTicks.load();
+    const int32_t start = LastFrameTick;
     EXPECT_FALSE(Mission_FrameDue(LastFrameTick + 2));
     EXPECT_TRUE(Mission_FrameDue(LastFrameTick + 3));
     std::atomic<bool> done{false};
@@ -417,7 +418,9 @@ TEST_F(MissionFrames, PacingWaitsOnTheClockForTheCounter)
     platform_.Clock().AdvanceMillis(100);
     game.join();
     EXPECT_TRUE(done);
-    EXPECT_EQ(LastFrameTick, FlicTicks.load());
+    // The driver may tick once more before it sees the wait end.
+    EXPECT_GE(LastFrameTick - start, 3);
+    EXPECT_LE(LastFrameTick, FlicTicks.load());
 }
 
 TEST_F(MissionFrames, AStopRequestEndsThePause)
