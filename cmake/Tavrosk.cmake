@@ -13,9 +13,34 @@ endif()
 set(TAVROSK_TEST_WARNINGS ${TAVROSK_WARNINGS})
 list(REMOVE_ITEM TAVROSK_TEST_WARNINGS -Wnull-dereference)
 
+# lld links the many test programs several times faster than the default linker.
+option(TAVROSK_LLD "Link with lld when the toolchain has it" ON)
+if(TAVROSK_LLD)
+  include(CheckLinkerFlag)
+  check_linker_flag(CXX -fuse-ld=lld TAVROSK_HAVE_LLD)
+  if(TAVROSK_HAVE_LLD)
+    add_link_options(-fuse-ld=lld)
+  endif()
+endif()
+
+# The fuzz targets share the sanitizer build: every library carries libFuzzer's
+# coverage hooks (-fsanitize=fuzzer-no-link), which the sanitizer runtime answers in
+# the unit tests; only the fuzz programs link libFuzzer itself. The tests' own code
+# needs no hooks.
+set(TAVROSK_TEST_FLAGS "")
+if(TAVROSK_FUZZ)
+  if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+    message(FATAL_ERROR "The fuzz targets need clang (libFuzzer); use the asan or fuzz preset.")
+  endif()
+  set(TAVROSK_SANITIZE ON)
+endif()
 if(TAVROSK_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=address,undefined)
+endif()
+if(TAVROSK_FUZZ)
+  add_compile_options(-fsanitize=fuzzer-no-link)
+  set(TAVROSK_TEST_FLAGS -fno-sanitize=fuzzer-no-link)
 endif()
 
 # Adds every direct sub-folder of DIR that has a CMakeLists.txt, in name order.
@@ -60,8 +85,10 @@ function(tavrosk_test name)
   endif()
   find_package(GTest REQUIRED)
   add_executable(${name} ${T_SOURCES})
-  target_compile_options(${name} PRIVATE ${TAVROSK_TEST_WARNINGS})
+  target_compile_options(${name} PRIVATE ${TAVROSK_TEST_WARNINGS} ${TAVROSK_TEST_FLAGS})
   target_link_libraries(${name} PRIVATE ${T_LIBS} testsupport GTest::gtest GTest::gmock GTest::gtest_main)
+  # GoogleTest and the common standard headers are parsed once, for testsupport.
+  target_precompile_headers(${name} REUSE_FROM testsupport)
   if(NOT T_LABELS)
     set(T_LABELS unit)
   endif()
@@ -89,9 +116,10 @@ function(tavrosk_fuzz name)
     set(F_SECONDS 5)
   endif()
   add_executable(${name} ${F_SOURCES})
-  target_compile_options(${name} PRIVATE -fsanitize=fuzzer,address,undefined -fno-omit-frame-pointer)
-  target_link_options(${name} PRIVATE -fsanitize=fuzzer,address,undefined)
+  target_link_options(${name} PRIVATE -fsanitize=fuzzer)
   target_link_libraries(${name} PRIVATE ${F_LIBS})
   add_test(NAME ${name} COMMAND ${name} -seed=1 -max_total_time=${F_SECONDS} -rss_limit_mb=2048 -print_final_stats=0)
-  set_tests_properties(${name} PROPERTIES LABELS fuzz TIMEOUT 300)
+  # Undefined behaviour is a finding too: stop at the first report.
+  set_tests_properties(${name} PROPERTIES LABELS fuzz TIMEOUT 300
+                       ENVIRONMENT "UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1")
 endfunction()

@@ -5,8 +5,8 @@
 
 #include "engine/colour/colour.h"
 #include "engine/error/error.h"
+#include "engine/maths/sintable.h"
 #include "engine/portals/portals.h"
-#include "game/generic/sintable.h"
 
 int32_t Draw_Colour = 0xFFFF;
 int32_t Draw_Colour2 = 0;

@@ -3,8 +3,8 @@
 
 #include "engine/draw/draw.h"
 #include "engine/maths/crand.h"
+#include "engine/maths/sintable.h"
 #include "engine/portals/portals.h"
-#include "game/generic/sintable.h"
 #include "platform/platform.h"
 #include "platform/stop.h"
 

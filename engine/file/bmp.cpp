@@ -1,4 +1,5 @@
-// Windows BMP: bottom-up 8-, 16- and 24-bit pictures with a 40-byte information header.
+// Windows BMP: bottom-up uncompressed 8-, 16- and 24-bit pictures with a 40-byte
+// information header.
 #include <algorithm>
 #include <cstring>
 
@@ -113,10 +114,11 @@ bool ReadRows(const PictureFile& f, const BmpHeader& b, int32_t width, int32_t h
     const uint8_t* colours = table >= 0 ? Mem_GetAddress(table) : nullptr;
     uint8_t* rowData = Mem_GetAddress(buffer);
     bool ok = true;
-    // The picture's top rows are the file's last: file row j is picture row height - 1 - j.
-    int32_t fileRow = b.height - rows;
-    while (ok && fileRow < b.height) {
-        const int32_t n = static_cast<int32_t>(std::min<int64_t>(chunkRows, b.height - fileRow));
+    // Rows are stored bottom up: the file's first rows are the ones that fit, file row
+    // j going to destination row rows - 1 - j.
+    int32_t fileRow = 0;
+    while (ok && fileRow < rows) {
+        const int32_t n = static_cast<int32_t>(std::min<int64_t>(chunkRows, rows - fileRow));
         const int32_t bytes = static_cast<int32_t>(n * rowLength);
         if (f.ReadAt(int64_t{b.dataOffset} + int64_t{fileRow} * rowLength, rowData, bytes) != bytes) {
             ImageError = kImageTruncated;
@@ -125,7 +127,7 @@ bool ReadRows(const PictureFile& f, const BmpHeader& b, int32_t width, int32_t h
         }
         for (int32_t k = 0; k < n; ++k, ++fileRow) {
             const uint8_t* row = rowData + k * rowLength;
-            uint8_t* out = dest.base + int64_t{b.height - 1 - fileRow} * dest.rowBytes;
+            uint8_t* out = dest.base + int64_t{rows - 1 - fileRow} * dest.rowBytes;
             if (keep)
                 std::memcpy(out, row, static_cast<size_t>(pixels) * static_cast<size_t>(bytesPerPixel));
             else if (bytesPerPixel != 1 || colours)
@@ -150,7 +152,16 @@ LoadResult BMP_Read(const char* name, int32_t width, int32_t height, int32_t fla
     BmpHeader b;
     if (!ReadBmpHeader(f, b))
         return result;
-    if ((b.bits != 8 && b.bits != 16 && b.bits != 24) || b.width < 0 || b.height < 0)
+    if (b.bits != 8 && b.bits != 16 && b.bits != 24) {
+        ImageError = kImageUnsupported;
+        return result;
+    }
+    // Run-length and bit-field pixels are not decoded; loading them would show black.
+    if (b.compression != 0) {
+        ImageError = kImageUnsupported;
+        return result;
+    }
+    if (b.width < 0 || b.height < 0)
         return result;
     const bool keep = (flags & kImageKeepStored) != 0;
 
@@ -161,8 +172,7 @@ LoadResult BMP_Read(const char* name, int32_t width, int32_t height, int32_t fla
             return result;
     }
 
-    // Compressed pixels are not decoded; the destination stays as it was.
-    if (b.compression == 0 && !ReadRows(f, b, width, height, keep, readSize, destination, table)) {
+    if (!ReadRows(f, b, width, height, keep, readSize, destination, table)) {
         FreeBlock(table);
         return result;
     }

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "engine/error/error.h"
+#include "engine/file/safename.h"
 #include "engine/yrl/hostpath.h"
 
 std::array<FileTrackEntry, kFileTrackEntries> FileTrackTable;
@@ -93,6 +94,8 @@ YRL_File* File_Open(const char* name, const char* mode)
     YRL_File* handle = nullptr;
     if (mode && (mode[0] == 'w' || mode[0] == 'W'))
         handle = YRL_Create(name);
+    else if (mode && (mode[0] == 'a' || mode[0] == 'A'))
+        handle = YRL_Append(name);
     else
         handle = YRL_OpenFile(YRL_LISTED, name);
     if (!handle)
@@ -370,4 +373,20 @@ int32_t File_ChangeDir(const char* path)
     if (!path || !YRL_ResolveName(path, YrlResolve::Folder, host))
         return -1;
     return ::chdir(host.c_str()) == 0 ? 0 : -1;
+}
+
+bool File_NameStaysInside(std::string_view name)
+{
+    if (name.empty() || name.front() == '\\' || name.front() == '/' || name.find(':') != std::string_view::npos)
+        return false;
+    size_t start = 0;
+    while (start <= name.size()) {
+        size_t end = name.find_first_of("\\/", start);
+        if (end == std::string_view::npos)
+            end = name.size();
+        if (name.substr(start, end - start) == "..")
+            return false;
+        start = end + 1;
+    }
+    return true;
 }

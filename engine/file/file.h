@@ -1,7 +1,8 @@
 #pragma once
 // Buffered files: the one door through which the engine and the game read and write
 // files. Reads look in the listed archive libraries first, then on disk; writes always
-// create a disk file. A handle is an archive open-file slot; null means failure.
+// create a disk file, appends ("a") add to the end of one. A handle is an archive
+// open-file slot; null means failure.
 
 #include <array>
 #include <cstdint>

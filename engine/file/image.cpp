@@ -64,7 +64,7 @@ bool EndsWithTga(const char* name)
     return std::memcmp(last, ".TGA", 4) == 0;
 }
 
-bool TgaDepth(int32_t depth) { return depth == 8 || depth == 15 || depth == 16 || depth == 24 || depth == 32; }
+bool TgaDepth(int32_t depth) { return depth == 8 || depth == 15 || depth == 16 || depth == 24; }
 
 int32_t Clamp32(int64_t v) { return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); }
 
@@ -172,9 +172,12 @@ int32_t File_LoadImage(const char* name, int32_t flags)
         format = kFormats[bytesPerPixel];
     }
     // The portal's blocks must fit, or its creation would end the program; so must the
-    // palette's small blocks after it.
+    // palette's small blocks after it. Sides from the header are bounded before they
+    // are multiplied: no block holds more than INT32_MAX bytes.
     constexpr int64_t kHeadroom = kPortalSpriteEntryBytes + 2048;
-    if (!CanAllocate(int64_t{width} * info.height * bytesPerPixel + kHeadroom)) {
+    const int64_t rowBytes = int64_t{width} * bytesPerPixel;
+    if (info.height > (INT32_MAX - kHeadroom) / rowBytes ||
+        !CanAllocate(rowBytes * info.height + kHeadroom)) {
         ImageError = kImageNoMemory;
         return -1;
     }

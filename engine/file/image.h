@@ -14,6 +14,7 @@ constexpr int32_t kImageCannotOpen = 10000;
 constexpr int32_t kImageNoMemory = 10001;
 constexpr int32_t kImageTruncated = 10003;    // the file ends before its data does
 constexpr int32_t kImageCannotCreate = 10004;
+constexpr int32_t kImageUnsupported = 10005;  // a kind the readers do not decode (compressed BMP)
 constexpr int32_t kImageNoPlaneBuffer = 10010;
 extern int32_t ImageError;
 

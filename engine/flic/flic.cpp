@@ -141,10 +141,13 @@ void Flic_DecodeChunk(int32_t handle, FlicRecord& f, std::span<const uint8_t> ch
     if (type == FLIC_RNC_FRAME) {
         if (skipPacked || !FlicDecode.dest || chunk.size() < 6 + kRncHeaderSize)
             return;
-        // A packed frame is a whole picture of the portal; any other size is skipped.
-        if (Rnc_ReadLong(chunk.data() + 10) != static_cast<uint32_t>(FlicDecode.destBytes))
+        // A packed frame is a whole picture as wide as the portal, unpacked onto its top
+        // rows; one larger than the portal is skipped.
+        const int32_t room = static_cast<int32_t>(
+            std::min<int64_t>(FlicDecode.destBytes, int64_t{FlicDecode.stride} * FlicDecode.destHeight));
+        if (Rnc_ReadLong(chunk.data() + 10) > static_cast<uint32_t>(std::max(room, 0)))
             return;
-        Rnc_Unpack(chunk.data() + 6, static_cast<int32_t>(chunk.size() - 6), FlicDecode.dest, FlicDecode.destBytes);
+        Rnc_Unpack(chunk.data() + 6, static_cast<int32_t>(chunk.size() - 6), FlicDecode.dest, room);
         return;
     }
     if (type == FLIC_SOUND) {

@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "engine/error/error.h"
-#include "game/generic/sintable.h"
+#include "engine/maths/sintable.h"
 
 int32_t Maths_SinPairA = 0;
 int32_t Maths_SinPairB = 0;

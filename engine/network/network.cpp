@@ -49,10 +49,25 @@ int32_t SlotOf(const NetStateRecord& s, uint32_t id)
     return -1;
 }
 
-// Sends a control message without data (acknowledgement, poll) to a slot.
-void SendControl(int32_t type, int32_t slot, int32_t sequence)
+bool Present(const NetStateRecord& s, int32_t slot)
 {
-    Net_SendPiece(nullptr, slot, type, 0, 0, 0, sequence);
+    return ValidSlot(slot) && s.players && s.players[slot].present;
+}
+
+// True while some player other than the local one is present.
+bool AnyoneElse(const NetStateRecord& s)
+{
+    const int32_t local = SlotOf(s, s.localId);
+    for (int32_t i = 0; i < kNetSlots; ++i)
+        if (i != local && Present(s, i))
+            return true;
+    return false;
+}
+
+// Sends a control message without data (acknowledgement, poll) to a slot; 0 when sent.
+int32_t SendControl(int32_t type, int32_t slot, int32_t sequence)
+{
+    return Net_SendPiece(nullptr, slot, type, 0, 0, 0, sequence);
 }
 
 void SendFlags(NetStateRecord& s, int32_t slot, int32_t sequence)
@@ -194,6 +209,10 @@ int32_t Net_SendPiece(const void* data, int32_t slot, int32_t type, int32_t size
         platform::net::Result r = s.session->Send(to, message);
         if (r == platform::net::Result::Ok)
             return 0;
+        // The session no longer has the player: its slot goes now, before the
+        // session's notice comes round, so that nothing more is tried with it.
+        if (r == platform::net::Result::NoSuchPlayer && slot != -1 && slot != Net_GetLocalSlot())
+            Net_DropPlayer(slot);
         if (r != platform::net::Result::Busy)
             return -1;
         platform::CheckGameStop();
@@ -214,8 +233,17 @@ int32_t Net_Poll(NetHeader* header, int32_t* senderSlot, std::span<const uint8_t
                 continue;  // dropped by the session: too big to be ours
             return 0;
         }
-        if (r.from == platform::net::kSystemSender)
-            return 0;  // a system message is consumed here
+        if (r.from == platform::net::kSystemSender) {
+            // A system message is consumed here. A player the session has dropped
+            // leaves its slot at once, so that no wait is kept for it.
+            if (r.size == platform::net::kSysDestroySize &&
+                GetI32(s.buffer.data()) == static_cast<int32_t>(platform::net::kSysDestroyPlayer)) {
+                const int32_t gone = SlotOf(s, static_cast<uint32_t>(GetI32(s.buffer.data() + 4)));
+                if (gone >= 0 && gone != Net_GetLocalSlot())
+                    Net_DropPlayer(gone);
+            }
+            return 0;
+        }
         if (r.to != s.localId && r.to != platform::net::kAllPlayers)
             continue;
         // Only players admitted to the slots may speak; the header must hold together.
@@ -277,7 +305,8 @@ int32_t Net_SendBlock(const void* data, int32_t slot, int32_t size, int32_t type
         // b. Polls every few ticks, except between a resend request and the moment all
         //    pieces are out again.
         if (polling && now - pollTime >= kNetPollTicks) {
-            SendControl(NET_POLL, slot, seq);
+            if (SendControl(NET_POLL, slot, seq) != 0)
+                return 0;  // the player has left since the piece went out
             pollTime = now;
         } else if (!polling && first == s.pieceFlags.begin() + pieces) {
             polling = true;
@@ -290,7 +319,10 @@ int32_t Net_SendBlock(const void* data, int32_t slot, int32_t size, int32_t type
         NetHeader h;
         int32_t sender = 0;
         std::span<const uint8_t> in;
-        if (!Net_Poll(&h, &sender, &in))
+        const int32_t polled = Net_Poll(&h, &sender, &in);
+        if (!Present(s, slot))
+            return 0;  // left while we waited
+        if (!polled)
             continue;
         if (h.type == NET_ACK && sender == slot && h.sequence == seq) {
             s.sendSequence[static_cast<size_t>(slot)] = seq;
@@ -315,7 +347,12 @@ int32_t Net_ReceiveBlock(void* buffer, int32_t bufferSize, int32_t* size, int32_
     if (s.abort)
         return 1;
     const int32_t awaited = slot ? *slot : -1;
-    if (awaited != -1 && !ValidSlot(awaited))
+    // A player who has left (or no one left to hear from) is not waited for.
+    auto abandoned = [&](int32_t blockSender) {
+        return awaited == -1 ? !AnyoneElse(s) || (blockSender >= 0 && !Present(s, blockSender))
+                             : !Present(s, awaited);
+    };
+    if (abandoned(-1))
         return 1;
     auto* out = static_cast<uint8_t*>(buffer);
     const int64_t room = out ? std::max<int32_t>(bufferSize, 0) : INT64_MAX;
@@ -337,13 +374,20 @@ int32_t Net_ReceiveBlock(void* buffer, int32_t bufferSize, int32_t* size, int32_
             NetHeader h;
             int32_t sender = 0;
             std::span<const uint8_t> in;
-            if (Net_Poll(&h, &sender, &in)) {
+            const int32_t polled = Net_Poll(&h, &sender, &in);
+            if (abandoned(blockSender))
+                return 1;
+            if (polled) {
                 const int32_t expected = s.receiveSequence[static_cast<size_t>(sender)] + 1;
-                lastHeard = now + 1;
-                window = now + 2;
-                lastSeq = h.sequence;
-                s.boxShown = 0;
                 const bool fromAwaited = awaited == -1 || sender == awaited;
+                // Only the player waited for ends the silence: others' traffic must
+                // not keep a wait for someone else alive.
+                if (fromAwaited) {
+                    lastHeard = now + 1;
+                    window = now + 2;
+                    s.boxShown = 0;
+                }
+                lastSeq = h.sequence;
                 if (h.type == wanted && h.type != NET_POLL && h.type != NET_RESEND && h.type != NET_ACK &&
                     fromAwaited && h.sequence == expected &&
                     (pieces == 0 || (sender == blockSender && h.pieceCount == pieces)) &&
@@ -361,10 +405,13 @@ int32_t Net_ReceiveBlock(void* buffer, int32_t bufferSize, int32_t* size, int32_
                     if (out)
                         std::memcpy(out + index * kNetPieceSize, in.data(), in.size());
                 } else if (h.type == NET_POLL) {
-                    if (s.receiveSequence[static_cast<size_t>(sender)] < h.sequence)
-                        SendFlags(s, sender, h.sequence);
-                    else
+                    // The flags describe the block being gathered: only its sender
+                    // (or one who could be it) gets them. Another player's new block
+                    // waits for its turn unanswered.
+                    if (s.receiveSequence[static_cast<size_t>(sender)] >= h.sequence)
                         SendControl(NET_ACK, sender, h.sequence);
+                    else if (fromAwaited && (pieces == 0 || sender == blockSender))
+                        SendFlags(s, sender, h.sequence);
                 }
             }
             if (pieces > 0 && received == pieces) {

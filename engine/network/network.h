@@ -101,17 +101,23 @@ void Net_SetSession(platform::net::Session* session, uint32_t localId);
 void Net_SetPlayers(NetPlayer* players);
 void Net_AllocBuffer(int32_t size);
 
-// Non-zero (last piece index + 1) when the block was acknowledged; 0 when abandoned.
+// Non-zero (last piece index + 1) when the block was acknowledged; 0 when abandoned,
+// at once when the player is not present or leaves during the wait.
 int32_t Net_SendBlock(const void* data, int32_t slot, int32_t size, int32_t type);
-// 0 when a whole block arrived (size, slot and type filled), 1 when abandoned.
+// 0 when a whole block arrived (size, slot and type filled), 1 when abandoned: at
+// once when the awaited player is not present or leaves during the wait (for `slot`
+// -1: when the block's sender leaves, or no other player is left).
 // `slot` -1 on entry takes any sender. A null buffer takes and acknowledges the block
 // without keeping it; otherwise pieces that would not fit bufferSize are refused.
 int32_t Net_ReceiveBlock(void* buffer, int32_t bufferSize, int32_t* size, int32_t* slot, int32_t* type,
                          int32_t wanted);
 // 1 when a transport message from a present player came: its header, sender slot and
-// data (inside the transport buffer, valid until the next poll); else 0.
+// data (inside the transport buffer, valid until the next poll); else 0. The session's
+// notice that a player left is taken here: the player's slot is dropped
+// (Net_DropPlayer, which passes the server role on when it was theirs).
 int32_t Net_Poll(NetHeader* header, int32_t* senderSlot, std::span<const uint8_t>* data);
-// Sends one message to the slot (-1: every other player). 0 sent, -1 not sent.
+// Sends one message to the slot (-1: every other player). 0 sent, -1 not sent. A
+// slot whose player the session no longer has is dropped (Net_DropPlayer).
 int32_t Net_SendPiece(const void* data, int32_t slot, int32_t type, int32_t size, int32_t pieceCount,
                       int32_t pieceIndex, int32_t sequence);
 

@@ -8,9 +8,9 @@
 #include "engine/error/error.h"
 #include "engine/file/file.h"
 #include "engine/maths/crand.h"
+#include "engine/maths/sintable.h"
 #include "engine/sound/wave.h"
 #include "engine/timer/timer.h"
-#include "game/generic/sintable.h"
 
 std::array<SoundSample, kSoundSamples> SoundSamples;
 std::array<int32_t, kSoundVoices> SoundVoiceTable = [] {

@@ -12,12 +12,12 @@
 #include <cstring>
 #include <limits>
 
+#include "engine/maths/sintable.h"
 #include "engine/memory/memory.h"
 #include "engine/portals/portals.h"
 #include "engine/sprites/image.h"
 #include "engine/sprites/plot.h"
 #include "engine/sprites/sprites.h"
-#include "game/generic/sintable.h"
 
 RotateSpanTable RotateSpanStart;
 RotateSpanTable RotateSpanEnd;

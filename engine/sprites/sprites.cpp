@@ -12,11 +12,11 @@
 
 #include "engine/error/error.h"
 #include "engine/file/file.h"
+#include "engine/maths/sintable.h"
 #include "engine/portals/portals.h"
 #include "engine/sprites/image.h"
 #include "engine/sprites/plot.h"
 #include "engine/yrl/yrl.h"
-#include "game/generic/sintable.h"
 
 std::array<SpriteListEntry, kSpriteListSize> SpriteList;
 int32_t SpriteListLength = 0;
@@ -807,8 +807,13 @@ int32_t CheckFrameIn(const uint8_t* frame, int64_t available)
         return -1;
     if (U32(chunk) == Sprite_Tag("ST2 "))
         return chunkSize >= kImageDataAt + 2 && U16(chunk + kImageDataAt) == U32(chunk + kImageHeightAt) ? 0 : -1;
+    // Sides are bounded as for plotting before they are multiplied.
+    const uint32_t w = U32(chunk + kImageWidthAt);
+    const uint32_t h = U32(chunk + kImageHeightAt);
+    if (w > kImageMaxSide || h > kImageMaxSide)
+        return -1;
     const int64_t length = U32(frame);
-    const int64_t end = (chunk - frame) + 16 + int64_t{U32(chunk + kImageWidthAt)} * U32(chunk + kImageHeightAt) * bpp;
+    const int64_t end = (chunk - frame) + 16 + int64_t{w} * h * bpp;
     return length - end >= 0 && length - end <= 3 ? 0 : -1;
 }
 

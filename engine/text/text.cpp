@@ -7,6 +7,7 @@
 
 #include "engine/error/error.h"
 #include "engine/portals/portals.h"
+#include "engine/sprites/plot.h"
 #include "engine/sprites/sprites.h"
 
 FontSlotsRecord FontSlots = [] {
@@ -49,7 +50,13 @@ int32_t FrameSide(int32_t character, bool width)
     if (sprite < 0 || frame >= Sprite_GetFrameCount(sprite))
         return 0;
     const int32_t v = width ? Sprite_GetFrameWidth(sprite, frame) : Sprite_GetFrameHeight(sprite, frame);
-    return std::max(v, 0);
+    // Sides come from the font file; no plottable frame is larger.
+    return std::clamp(v, 0, kImageMaxSide);
+}
+
+int32_t Clamp32(int64_t v)
+{
+    return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX));
 }
 
 // Places and plots one character of the running print.
@@ -59,16 +66,17 @@ void Text_Wrap(int32_t sprite, int32_t character)
     const int32_t w = Text_CharWidth(character);
     if (s.x < s.lineStart)
         s.x = s.lineStart;
-    if (s.x + w > s.rightLimit) {
+    // Positions start where the caller says: sums are taken wide.
+    if (int64_t{s.x} + w > s.rightLimit) {
         s.x = s.lineStart;
-        s.y += s.lineHeight;
+        s.y = Clamp32(int64_t{s.y} + s.lineHeight);
     }
-    if (s.y + s.lineHeight > s.bottomLimit || s.y < s.topLimit) {
+    if (int64_t{s.y} + s.lineHeight > s.bottomLimit || s.y < s.topLimit) {
         s.x = s.lineStart;
         s.y = 0;
     }
     Sprite_DirectFrame(s.x, s.y, sprite, character, Text_PrintMode);
-    s.x += w;
+    s.x = Clamp32(int64_t{s.x} + w);
 }
 
 }  // namespace
@@ -161,7 +169,7 @@ void Text_Print(int32_t x, int32_t y, const char* text)
     for (const char* p = text; *p; ++p) {
         if (p[0] == '\r' && p[1] == '\n') {
             s.x = s.lineStart;
-            s.y += s.lineHeight;
+            s.y = Clamp32(int64_t{s.y} + s.lineHeight);
             ++p;
             continue;
         }
@@ -191,10 +199,10 @@ int32_t Text_CharHeight(int32_t character) { return FrameSide(character, false);
 
 int32_t Text_StringWidth(const char* text)
 {
-    int32_t w = 0;
+    int64_t w = 0;
     for (const char* p = text; p && *p; ++p)
         w += Text_CharWidth(static_cast<uint8_t>(*p));
-    return w;
+    return Clamp32(w);
 }
 
 int32_t Text_StringHeight(const char* text)
@@ -214,7 +222,7 @@ void Text_WordWrap(int32_t x, int32_t y, int32_t width, int32_t height, char* te
     char* start = text;
     for (int32_t line = 0; line < lines && *start; ++line) {
         // The longest run of characters that fits, and the last blank inside it.
-        int32_t used = 0;
+        int64_t used = 0;
         char* end = start;
         char* blank = nullptr;
         while (*end && used + Text_CharWidth(static_cast<uint8_t>(*end)) <= width) {
@@ -226,7 +234,7 @@ void Text_WordWrap(int32_t x, int32_t y, int32_t width, int32_t height, char* te
         // A blank that would pass the width is a break as well.
         if (*end == ' ')
             blank = end;
-        const int32_t lineY = y + line * lineHeight;
+        const int32_t lineY = Clamp32(y + int64_t{line} * lineHeight);
         if (*end == 0) {
             Text_Print(x, lineY, start);
             return;

@@ -14,6 +14,8 @@ namespace {
 
 std::array<std::string, kYrlDataFolders> DataFolders;
 int32_t DataFolderCount = 0;
+char DriveLetter = 0;   // upper case; 0 none
+std::string DriveFolder;
 
 char Lower(char c)
 {
@@ -104,6 +106,22 @@ void YRL_ClearDataFolders()
     for (auto& f : DataFolders)
         f.clear();
     DataFolderCount = 0;
+    YRL_SetDriveFolder(0, nullptr);
+}
+
+int32_t YRL_SetDriveFolder(char letter, const char* hostPath)
+{
+    DriveLetter = 0;
+    DriveFolder.clear();
+    if (!hostPath || !*hostPath)
+        return 0;
+    char real[PATH_MAX];
+    const char upper = (letter >= 'a' && letter <= 'z') ? static_cast<char>(letter - 'a' + 'A') : letter;
+    if (upper < 'A' || upper > 'Z' || !::realpath(hostPath, real) || !IsDir(real))
+        return -1;
+    DriveLetter = upper;
+    DriveFolder = real;
+    return 0;
 }
 
 bool YRL_ResolveName(const char* name, YrlResolve kind, std::string& hostPath)
@@ -115,13 +133,17 @@ bool YRL_ResolveName(const char* name, YrlResolve kind, std::string& hostPath)
     for (char& c : text)
         if (c == '\\')
             c = '/';
-    if (text.size() >= 2 && text[1] == ':' && ((text[0] >= 'A' && text[0] <= 'Z') || (text[0] >= 'a' && text[0] <= 'z')))
+    std::vector<std::string> roots;
+    if (text.size() >= 2 && text[1] == ':' && ((text[0] >= 'A' && text[0] <= 'Z') || (text[0] >= 'a' && text[0] <= 'z'))) {
+        if (DriveLetter && Lower(text[0]) == Lower(DriveLetter))
+            roots.push_back(DriveFolder);
         text.erase(0, 2);
+    }
 
     // With no data folder given, the current directory is the one.
-    std::vector<std::string> roots;
-    for (int32_t i = 0; i < DataFolderCount; ++i)
-        roots.push_back(DataFolders[static_cast<size_t>(i)]);
+    if (roots.empty())
+        for (int32_t i = 0; i < DataFolderCount; ++i)
+            roots.push_back(DataFolders[static_cast<size_t>(i)]);
     if (roots.empty()) {
         char real[PATH_MAX];
         roots.emplace_back(::realpath(".", real) ? real : ".");

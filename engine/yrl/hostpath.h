@@ -3,7 +3,8 @@
 // case) into paths on this machine. Every name resolves inside one of the data
 // folders: each component is matched case-insensitively against the real folders, and
 // a name with ".." resolves to nothing, like a missing file. A drive letter or a
-// leading backslash means the top of a data folder.
+// leading backslash means the top of a data folder; the drive set with
+// YRL_SetDriveFolder means the top of its own folder.
 
 #include <cstdint>
 #include <string>
@@ -14,7 +15,12 @@ constexpr int32_t kYrlDataFolders = 8;
 // added. 0, or -1 when it is not a folder or the table is full. With none added, the
 // current directory is the only data folder.
 int32_t YRL_AddDataFolder(const char* hostPath);
+// Forgets the data folders and the drive folder.
 void YRL_ClearDataFolders();
+// Names that begin with this drive letter (either case) and a colon resolve inside
+// this folder only: the folder that stands for the game's CD. Null or empty forgets
+// the drive. 0, or -1 when it is not a folder.
+int32_t YRL_SetDriveFolder(char letter, const char* hostPath);
 
 enum class YrlResolve { Existing, ForCreate, Folder };
 

@@ -267,9 +267,8 @@ struct RncMatch {
 class RncPacker {
 public:
     RncPacker(const uint8_t* input, int32_t length, uint8_t* output, int32_t outputSize)
-        : in_(input), len_(length), out_(output), outCap_(outputSize), head_(kHashSize), tail_(kHashSize),
-          next_(kRncWindow), slotPos_(kRncWindow), slotHash_(kRncWindow), runLen_(kRncWindow),
-          chained_(kRncWindow)
+        : in_(input), len_(length), out_(output), outCap_(outputSize), head_(kHashSize), prev_(kRncWindow),
+          runLen_(kRncWindow)
     {
         tokens_.reserve(kRncChunkSize / 2 + 2);
     }
@@ -355,10 +354,11 @@ private:
     int32_t written_ = 0;
     int32_t maxLead_ = 0;
 
-    std::vector<int32_t> head_, tail_, next_, slotPos_, slotHash_, runLen_;
-    std::vector<uint8_t> chained_;
+    // Chains run from the newest position to older ones: head_ per hash, prev_ per
+    // window slot; both hold positions, so one that has left the window ends a walk.
+    std::vector<int32_t> head_, prev_, runLen_;
     int32_t runStart_ = 0, runEnd_ = 0;
-    int32_t lastPos_ = -1, lastRun_ = 0;
+    int32_t lastPos_ = -1, lastRun_ = 0, lastChained_ = 0;
     std::vector<RncToken> tokens_;
 };
 
@@ -431,13 +431,11 @@ void RncPacker::PutMatch(int32_t length, int32_t offset)
 void RncPacker::InitDictionary()
 {
     std::fill(head_.begin(), head_.end(), -1);
-    std::fill(tail_.begin(), tail_.end(), -1);
-    std::fill(next_.begin(), next_.end(), -1);
-    std::fill(slotPos_.begin(), slotPos_.end(), -1);
-    std::fill(chained_.begin(), chained_.end(), uint8_t{0});
+    std::fill(prev_.begin(), prev_.end(), -1);
     runStart_ = runEnd_ = 0;
     lastPos_ = -1;
     lastRun_ = 0;
+    lastChained_ = 0;
 }
 
 // How many bytes from p on equal in[p], p included, up to the end of the input. The
@@ -454,53 +452,40 @@ int32_t RncPacker::RunLength(int32_t p)
     return e - p;
 }
 
+// Positions are entered in order. Inside a run only its first position is chained,
+// and again one a window later, so that a run longer than the window always has a
+// chained position within reach.
 void RncPacker::AddToDictionary(int32_t p)
 {
-    const int32_t slot = p & (kRncWindow - 1);
-    // The position 4096 back is the oldest of its chain, so it sits at the head.
-    if (slotPos_[static_cast<size_t>(slot)] >= 0 && chained_[static_cast<size_t>(slot)]) {
-        const int32_t h = slotHash_[static_cast<size_t>(slot)];
-        head_[static_cast<size_t>(h)] = next_[static_cast<size_t>(slot)];
-        if (head_[static_cast<size_t>(h)] < 0)
-            tail_[static_cast<size_t>(h)] = -1;
-    }
     int32_t run;
-    bool chain;
-    if (lastPos_ == p - 1 && lastRun_ > 2) {
+    if (lastPos_ == p - 1 && lastRun_ > 2 && p - lastChained_ < kRncWindow) {
         run = lastRun_ - 1;   // inside a run: known without looking, and not chained
-        chain = false;
     } else {
         run = RunLength(p);
-        chain = true;
+        const size_t slot = static_cast<size_t>(p & (kRncWindow - 1));
+        const size_t h = static_cast<size_t>(Hash(p));
+        runLen_[slot] = run;
+        prev_[slot] = head_[h];
+        head_[h] = p;
+        lastChained_ = p;
     }
-    slotPos_[static_cast<size_t>(slot)] = p;
-    runLen_[static_cast<size_t>(slot)] = run;
-    chained_[static_cast<size_t>(slot)] = chain ? 1 : 0;
     lastPos_ = p;
     lastRun_ = run;
-    if (chain) {
-        const int32_t h = Hash(p);
-        slotHash_[static_cast<size_t>(slot)] = h;
-        next_[static_cast<size_t>(slot)] = -1;
-        const int32_t t = tail_[static_cast<size_t>(h)];
-        if (t >= 0)
-            next_[static_cast<size_t>(t)] = slot;
-        else
-            head_[static_cast<size_t>(h)] = slot;
-        tail_[static_cast<size_t>(h)] = slot;
-    }
 }
 
+// The newest candidates are tried first, so among matches of equal length the
+// closest, cheapest to write, is kept and a full-length one ends the walk at once.
 RncMatch RncPacker::FindMatch(int32_t p)
 {
     const int32_t r0 = RunLength(p);
+    const int32_t oldest = p - kRncWindow;
     RncMatch best{0, 0};
-    for (int32_t s = head_[static_cast<size_t>(Hash(p))]; s >= 0; s = next_[static_cast<size_t>(s)]) {
-        const int32_t c = slotPos_[static_cast<size_t>(s)];
-        const int32_t d = p - c;
+    for (int32_t c = head_[static_cast<size_t>(Hash(p))]; c >= 0 && c >= oldest;
+         c = prev_[static_cast<size_t>(c & (kRncWindow - 1))]) {
         if (in_[c] != in_[p] || in_[c + 1] != in_[p + 1])
             continue;
-        const int32_t f = runLen_[static_cast<size_t>(s)];
+        const int32_t d = p - c;
+        const int32_t f = runLen_[static_cast<size_t>(c & (kRncWindow - 1))];
         int32_t length;
         int32_t offset;
         if (d < f) {
@@ -514,11 +499,14 @@ RncMatch RncPacker::FindMatch(int32_t p)
             offset = d - (f - r0);
             length = r0;
             const uint8_t* from = in_ + (p - offset);
+            // Only a candidate that also agrees where the best one stopped can beat it.
+            if (best.length >= r0 && (p + best.length >= len_ || from[best.length] != in_[p + best.length]))
+                continue;
             while (length < kRncMaxMatch && p + length < len_ && from[length] == in_[p + length])
                 ++length;
         }
         length = std::min(length, kRncMaxMatch);
-        if (length >= best.length)
+        if (length > best.length)
             best = {length, offset};
         if (best.length == kRncMaxMatch)
             break;

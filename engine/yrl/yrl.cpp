@@ -579,7 +579,9 @@ YRL_File* YRL_OpenFile(YRL_Library* library, const char* name)
     return slot;
 }
 
-YRL_File* YRL_Create(const char* name)
+namespace {
+
+YRL_File* CreateDisk(const char* name, const char* mode)
 {
     YRL_File* slot = FreeSlot();
     if (!slot) {
@@ -588,7 +590,7 @@ YRL_File* YRL_Create(const char* name)
     }
     std::string host;
     if (name && YRL_ResolveName(name, YrlResolve::ForCreate, host))
-        slot->stream = std::fopen(host.c_str(), "wb");
+        slot->stream = std::fopen(host.c_str(), mode);
     if (!slot->stream) {
         YRL_SetError(YRL_FILEERROR);
         return nullptr;
@@ -596,6 +598,12 @@ YRL_File* YRL_Create(const char* name)
     slot->flags = YRL_FILE_USED;
     return slot;
 }
+
+}  // namespace
+
+YRL_File* YRL_Create(const char* name) { return CreateDisk(name, "wb"); }
+
+YRL_File* YRL_Append(const char* name) { return CreateDisk(name, "ab"); }
 
 int32_t YRL_Close(YRL_File* file)
 {

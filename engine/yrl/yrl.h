@@ -83,6 +83,8 @@ int32_t YRL_CloseLibrary(YRL_Library* library);
 
 YRL_File* YRL_OpenFile(YRL_Library* library, const char* name);
 YRL_File* YRL_Create(const char* name);
+// Opens a disk file for writing at its end, creating it when it is missing.
+YRL_File* YRL_Append(const char* name);
 int32_t YRL_Close(YRL_File* file);
 int32_t YRL_Read(YRL_File* file, void* buffer, int32_t length);
 int32_t YRL_Write(YRL_File* file, const void* buffer, int32_t length);

@@ -4,13 +4,17 @@
 // switches. Only the game thread touches it; modules read and write fields directly.
 
 #include <array>
+#include <climits>
+#include <cstddef>
 #include <cstdint>
 
 // Per-player arrays have room for 16 players; the game uses players 0..7.
 constexpr int kGamePlayerSlots = 16;
 constexpr int kGameNetPlayers = 8;
 constexpr int kGameSatellitesPerPlayer = 50;
-constexpr int kGamePathSize = 256;
+// Folder buffers hold the longest path this platform gives; start-up refuses a
+// folder whose names would not fit.
+constexpr int kGamePathSize = PATH_MAX;
 
 enum class GameSide : uint32_t { Human = 1, Alien = 2 };
 
@@ -73,3 +77,18 @@ void Game_ResetPlayerLists();
 
 // True when p names one of the 16 per-player slots; PlayerNo can be -1.
 constexpr bool Game_IsPlayerSlot(int32_t p) { return p >= 0 && p < kGamePlayerSlots; }
+
+// Player p's entry of a per-player array; null for -1 (no particular player) and any
+// number outside the array, so that no caller indexes with PlayerNo unchecked.
+template <class T, size_t N>
+constexpr T* Game_PlayerEntry(std::array<T, N>& values, int32_t p)
+{
+    return p >= 0 && static_cast<size_t>(p) < N ? &values[static_cast<size_t>(p)] : nullptr;
+}
+
+// The local player's entry; null while PlayerNo is -1.
+template <class T, size_t N>
+constexpr T* Game_LocalEntry(std::array<T, N>& values)
+{
+    return Game_PlayerEntry(values, Game.PlayerNo);
+}

@@ -1,29 +1,39 @@
-// The program: picks the backend and enters the game. With a display it opens a
-// real window; without one (or with --headless) it runs on the headless backend,
-// starts the whole program, and closes it once the game has reached its loop.
-#include <chrono>
+// The program: reads its own options, picks the backend and enters the game. With a
+// display it opens a real window; without one (or with --headless) it runs on the
+// headless backend. It ends when the game does.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <span>
 #include <string>
-#include <thread>
 
+#include "game/shell/options.h"
 #include "game/shell/shell.h"
 #include "platform/platform.h"
 
 int main(int argc, char** argv)
 {
-    bool headless = std::getenv("DISPLAY") == nullptr && std::getenv("WAYLAND_DISPLAY") == nullptr;
-    std::string commandLine;
-    for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--headless") == 0) {
-            headless = true;
-            continue;
-        }
-        if (!commandLine.empty())
-            commandLine += ' ';
-        commandLine += argv[i];
+    const ProgramOptions options =
+        Shell_ReadOptions(std::span<const char* const>(argv + 1, argc > 1 ? static_cast<size_t>(argc - 1) : 0));
+    const char* program = argc > 0 && argv[0] ? argv[0] : "tavrosk";
+    if (const char* slash = std::strrchr(program, '/'))
+        program = slash + 1;
+    if (!options.error.empty()) {
+        std::fprintf(stderr, "%s: %s\nTry '%s --help' for more information.\n", program, options.error.c_str(),
+                     program);
+        return 2;
     }
+    if (options.help) {
+        std::fputs(Shell_HelpText(program).c_str(), stdout);
+        return 0;
+    }
+    if (options.version) {
+        std::fputs(Shell_VersionText().c_str(), stdout);
+        return 0;
+    }
+
+    bool headless = options.headless ||
+                    (std::getenv("DISPLAY") == nullptr && std::getenv("WAYLAND_DISPLAY") == nullptr);
 #if TAVROSK_HAVE_SDL
     if (!headless) {
         if (auto sdl = platform::CreateSdl())
@@ -37,21 +47,11 @@ int main(int argc, char** argv)
     if (headless)
         platform::Install(platform::CreateHeadless(false));
 
-    std::thread closer;
-    if (headless) {
-        closer = std::thread([] {
-            while (!Shell_MainRunning())
-                std::this_thread::sleep_for(std::chrono::milliseconds(5));
-            std::puts("Tavrosk: started headless; closing.");
-            platform::Get().GetWindow().PostQuit();
-        });
-    }
+    Shell_SetGameFolder(options.dataFolder.c_str());
     // The argument vector points into this buffer for the whole run.
     static std::string buffer;
-    buffer = commandLine;
+    buffer = options.commandLine;
     const int32_t code = WinMain(nullptr, nullptr, buffer.data(), 1);
-    if (closer.joinable())
-        closer.join();
     platform::Install(nullptr);
     return code;
 }

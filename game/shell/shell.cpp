@@ -1,14 +1,15 @@
 #include "game/shell/shell.h"
 
-#include <atomic>
-#include <cctype>
-#include <cstdio>
-#include <cstdlib>
-#include <cstring>
-#include <limits>
 #include <unistd.h>
 
+#include <atomic>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
 #include "engine/error/error.h"
+#include "engine/file/file.h"
 #include "engine/interface/gui.h"
 #include "engine/keys/keys.h"
 #include "engine/memory/memory.h"
@@ -21,8 +22,9 @@
 #include "engine/timer/timer.h"
 #include "engine/winshell/winshell.h"
 #include "engine/yrl/yrl.h"
-#include "platform/platform.h"
-#include "platform/stop.h"
+#include "game/gamebeg/game.h"
+#include "game/gamebeg/gamebeg.h"
+#include "game/shell/libraries.h"
 
 ShellArgsRecord ShellArgs;
 ShellStartResults ShellStart;
@@ -30,9 +32,26 @@ int32_t MemorySize = 0;
 
 namespace {
 
-char programPath[256];
+constexpr const char* kModule = "shell";
+
+char programPath[kShellProgramPathSize];
 std::atomic<bool> shutdownDone{true};
-std::atomic<bool> mainRunning{false};
+void (*stepObserver)(const char*) = nullptr;
+
+void Step(const char* name)
+{
+    if (stepObserver)
+        stepObserver(name);
+}
+
+// The mouse check's text in the player's language.
+constexpr const char* kNoMouse[5] = {
+    "No Mouse Driver Installed !!!",
+    "Aucun pilote de souris n'est installe / Essayez a nouveau !!",
+    "Kein Maustreiber gerfunden / Bitte erneut starten !!!",
+    "No hay controlador de raton installado !!!",
+    "Il driver del mouse non e anstallato !!!",
+};
 
 }  // namespace
 
@@ -45,11 +64,14 @@ int32_t WinMain(void* instance, void* previous, char* commandLine, int32_t show)
 
 void Shell_ParseCommandLine(char* commandLine)
 {
-    char cwd[255] = "";
-    if (!getcwd(cwd, sizeof cwd))
-        cwd[0] = 0;
-    // The directory is cut so that it and the name fit the 256 characters.
-    std::snprintf(programPath, sizeof programPath, "%.245s\\SHELL.EXE", cwd);
+    // The buffer holds the longest folder this system gives, and the name after it.
+    char folder[PATH_MAX];
+    if (!::getcwd(folder, sizeof folder)) {
+        const std::string text = std::string("Cannot read the current folder: ") + std::strerror(errno);
+        Error_Handler(text.c_str(), 1, ERROR_PLACE(kModule));
+        folder[0] = 0;
+    }
+    std::snprintf(programPath, sizeof programPath, "%s\\SHELL.EXE", folder);
     ShellArgs = ShellArgsRecord{};
     ShellArgs.args[0] = programPath;
     ShellArgs.count = 1;
@@ -74,42 +96,56 @@ void Shell_ParseCommandLine(char* commandLine)
 int32_t Shell_MemorySize()
 {
     int32_t size = kShellMemoryDefault;
-    for (int32_t i = 0; i < ShellArgs.count; ++i) {
-        const char* a = ShellArgs.args[static_cast<size_t>(i)];
-        if (!a || a[0] != '/')
-            continue;
-        if (std::toupper(static_cast<unsigned char>(a[1])) == 'M' &&
-            std::strtol(a + 2, nullptr, 10) == 16)
+    for (int32_t i = 0; i < ShellArgs.count && i < kShellArgs; ++i)
+        if (Shell_IsLowMemorySwitch(ShellArgs.args[static_cast<size_t>(i)]))
             size = kShellMemorySmall;
-    }
     return size;
+}
+
+void Shell_ObserveSteps(void (*observer)(const char* step))
+{
+    stepObserver = observer;
 }
 
 void Shell_Startup()
 {
     shutdownDone = false;
-    // Shell_SetPaths joins here with the shell's paths and the path log.
+    Shell_SetPaths();
+    Step("Shell_SetPaths");
     Setup_Init(0);
+    Step("Setup_Init");
     ShellStart.net = Net_Init();
     // The transport's time-out box ends the wait when the player holds Esc.
     Net_State().escapeHeld = [] { return KeyState[KEY_ESC].load() != 0 ? 1 : 0; };
     Net_State().timeoutBox = Net_DrawTimeoutBox;
-    Setup_GetDosExtender();
+    Step("Net_Init");
+    ShellStart.dosExtender = Setup_GetDosExtender();
+    Step("Setup_GetDosExtender");
     ShellStart.physicalFree = Mem_GetPhysicalFree();
+    Step("Mem_GetPhysicalFree");
+    // From here on every fatal error shuts the engine down first.
     ErrorState.shutdownHook = Shell_Shutdown;
+    Step("shutdown hook");
     MemorySize = Shell_MemorySize();
     ShellStart.workspace = Mem_Init(MemorySize);
+    Step("Mem_Init");
     Error_InitTexts();
+    Step("Error_InitTexts");
     ShellStart.keys = Keys_Install(1);
+    Step("Keys_Install");
     Vesa_BuildModeTable();
+    Step("Vesa_BuildModeTable");
     ShellStart.mouse = Mouse_ResetState();
     Mouse_FlagOn();
+    Step("Mouse_ResetState");
     Sprite_Init();
     GUI_Init();
-    // The game folder is the current one until the shell's paths land.
+    Step("Sprite_Init");
     Sound_InitSystem(".\\hmiset.cfg");
-    ShellStart.sound = Sound_OpenDigital(".\\");
+    const std::string driver = std::string(Game.GamePath) + "\\";
+    ShellStart.sound = Sound_OpenDigital(driver.c_str());
     SoundStarted = ShellStart.sound;
+    Step("Sound_OpenDigital");
 }
 
 void Shell_Shutdown()
@@ -119,37 +155,41 @@ void Shell_Shutdown()
     // Every way out gives the desktop its cursor and screen saver back, the fatal
     // path (which arrives here through the error handler's hook) included.
     Win_RestoreDesktop();
-    YRL_CloseLibrary(YRL_LISTED);
+    Shell_CloseLibraries();
+    Step("YRL_CloseLibrary");
     Timer_Close();
+    Step("Timer_Close");
     Sound_CloseDigital();
+    Step("Sound_CloseDigital");
     Sound_CloseSystem();
+    Step("Sound_CloseSystem");
     Net_Close();
+    Step("Net_Close");
     Mouse_FlagOff();
+    Step("Mouse_FlagOff");
     Keys_Close();
+    Step("Keys_Close");
     Mem_Close();
+    Step("Mem_Close");
     Setup_Close();
+    Step("Setup_Close");
 }
 
 void Shell_Main()
 {
-    // Shell_OpenLibraries, the developer configuration, the switches, the language
-    // and Game_Begin join here with the shell and the game flow. Until then the game
-    // thread shows the game's screen and runs until the window closes.
-    Vesa_SetMode(273);
-    Win_Invalidate();
-    mainRunning = true;
-    struct Leave {
-        ~Leave() { mainRunning = false; }
-    } leave;
-    platform::Clock& clock = platform::Get().GetClock();
-    while (!platform::GameStopRequested())
-        clock.WaitUntil(std::numeric_limits<uint64_t>::max(), platform::GameStopFlag());
-    platform::CheckGameStop();
-}
-
-bool Shell_MainRunning()
-{
-    return mainRunning;
+    Shell_OpenLibraries();
+    Shell_ReadCountry();
+    if (ShellStart.mouse == -1)
+        Error_Handler(kNoMouse[Game.Language < 5 ? Game.Language : 0], 1, ERROR_PLACE(kModule));
+    if (Shell_FileTrackOn())
+        File_StartTrack("filesopn.txt");
+    const int32_t banner = Shell_ReadDesktopKeys();
+    Shell_ReadSwitches();
+    if (banner)
+        Shell_Banner();
+    Game_Begin();
+    if (Shell_FileTrackOn())
+        File_StopTrack();
 }
 
 void Shell_GameThread()

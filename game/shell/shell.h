@@ -1,10 +1,15 @@
 #pragma once
-// The program's entry, the game thread's start-up and the engine's shutdown.
+// The program's entry, the game thread's start-up and the engine's shutdown, and the
+// shell between them: the folders and the path log, the command-line switches, the
+// language, the developer keys of start-up and the banner pages.
 
 #include <array>
+#include <climits>
 #include <cstdint>
 
 constexpr int kShellArgs = 16;
+// Entry 0 holds the current folder followed by "\SHELL.EXE".
+constexpr int kShellProgramPathSize = PATH_MAX + 16;
 
 struct ShellArgsRecord {
     int32_t count = 0;
@@ -18,8 +23,9 @@ struct ShellStartResults {
     int64_t physicalFree = 0;
     uint8_t* workspace = nullptr;
     int32_t keys = 0;
-    int32_t mouse = 0;
+    int32_t mouse = 0;   // -1: no mouse
     int32_t sound = 0;
+    int32_t dosExtender = 0;
 };
 extern ShellStartResults ShellStart;
 extern int32_t MemorySize;
@@ -27,15 +33,58 @@ extern int32_t MemorySize;
 constexpr int32_t kShellMemoryDefault = 23068672;   // 22 MB
 constexpr int32_t kShellMemorySmall = 14680064;     // 14 MB, with /M16
 
+// The quick start of the command line; the game flow advances the state.
+enum : int32_t { QUICKSTART_NONE = 0, QUICKSTART_REQUESTED = 1, QUICKSTART_USED = 2 };
+struct QuickStartRecord {
+    int32_t state = QUICKSTART_NONE;
+    int32_t side = 0;   // 0 human, 1 alien
+    int32_t mission = 0;
+};
+extern QuickStartRecord QuickStart;
+// desktop.txt QJ_LEVELS; the game flow derives the number of missions from it.
+extern int32_t MissionLimit;
+
+// ---- entry, start-up and shutdown
 int32_t WinMain(void* instance, void* previous, char* commandLine, int32_t show);
 // Splits the command line in place into ShellArgs.
 void Shell_ParseCommandLine(char* commandLine);
 int32_t Shell_MemorySize();
+// The low-memory switch: '/', then 'M' in either case and a number that reads 16
+// ("/M16", "/m16", "/M016"). The workspace size and MemorySwitch both follow it.
+bool Shell_IsLowMemorySwitch(const char* argument);
 void Shell_GameThread();
 void Shell_Startup();
 // Safe to call more than once (the window thread after the loop, the error handler's hook).
 void Shell_Shutdown();
 void Shell_Main();
-// True while Shell_Main runs its loop.
-bool Shell_MainRunning();
 const char* Debug_Trace(const char* text);
+// Called with the name of each step of the start-up and the shutdown once it has run;
+// null stops it.
+void Shell_ObserveSteps(void (*observer)(const char* step));
+
+// ---- folders
+// The game folder that Shell_SetPaths takes (a path on this machine); null or empty
+// for the current folder.
+void Shell_SetGameFolder(const char* hostFolder);
+// GamePath, WorkPath, DataPath, the CD drive and the path log. The game folder becomes
+// the data folder every name resolves in; its folder "cd" stands for the game's disc
+// (audio tracks and archive libraries).
+void Shell_SetPaths();
+inline constexpr char kShellCdFolder[] = "cd";
+inline constexpr char kShellCdLetter = 'D';
+
+// ---- switches, language, developer keys
+void Shell_ReadSwitches();
+void Shell_ReadCountry();
+// 1 for desktop.txt FILETRACK ON, else 0.
+int32_t Shell_FileTrackOn();
+// The start-up keys of desktop.txt: FlicPath (GAME_FLICPATH), MissionLimit (QJ_LEVELS);
+// 1 when ORUK_TEXT_SCREEN asks for the banner pages.
+int32_t Shell_ReadDesktopKeys();
+
+// ---- the developer banner pages (the text console)
+constexpr double kOrukVersion = 1.12;
+void Shell_Banner();
+// The VESA page from the given console row; the row after it.
+int32_t Shell_VesaInfo(int32_t row);
+void Shell_DebugSwitchesPage(int32_t row);

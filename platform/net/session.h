@@ -5,7 +5,14 @@
 //
 // Two backends: an in-process loopback hub (tests, tools) and TCP over IPv4/IPv6.
 // A Session object belongs to the thread that made it; the loopback hub itself may
-// be shared by sessions living on different threads.
+// be shared by sessions living on different threads. A TCP session keeps its
+// connections served on a thread of its own, so that a player busy elsewhere (a
+// mission loading) still answers and is not taken for gone.
+//
+// Every player leaves the same way on every machine: a player who says goodbye, is
+// lost, stays silent past the silence limit or cannot keep up with what is sent to
+// it is dropped, each of the others gets kSysDestroyPlayer, and the first of those
+// left in join order is the host.
 
 #include <cstddef>
 #include <cstdint>
@@ -31,12 +38,20 @@ constexpr uint32_t kSysHost = 0x0101;           // this machine is the new host
 constexpr size_t kSysDestroySize = 8;
 constexpr size_t kSysHostSize = 4;
 
+// A TCP player heard from by nobody for this long is dropped; keepalives keep quiet
+// players heard. About as long as the silence the block transport tells the player of.
+constexpr uint32_t kSilenceMillis = 10000;
+// Test hook: the silence limit of TCP sessions created or joined from now on, in
+// this process (0 restores kSilenceMillis).
+void SetTcpSilenceLimit(uint32_t millis);
+
 enum class Result {
     Ok,
     NoMessage,      // Receive: nothing waiting
     TooLarge,       // Send: message over kMaxMessage; Receive: message over the buffer (dropped)
     NoSuchPlayer,   // Send: the addressee is not (or no longer) in the session
-    Busy,           // Send: too much already queued for the addressee; try again
+    Busy,           // Send: too much already queued for the addressee; try again (the TCP
+                    // backend drops a player who falls that far behind instead)
     Closed,         // the session was closed or lost
     Full,           // Join: the session has its maximum of players
     NotFound,       // Join: nothing answered at the address, or it is not a host
@@ -78,7 +93,9 @@ public:
     // The players present, the local one among them, in the order they joined.
     virtual std::vector<PlayerInfo> Players() = 0;
     // Guaranteed delivery to one player, or to every other player for kAllPlayers
-    // (never echoed to the sender).
+    // (never echoed to the sender). A player too far behind to take it is dropped
+    // from the session: the others still get it, and a send to that player alone
+    // gives NoSuchPlayer.
     Result Send(PlayerId to, std::span<const uint8_t> data);
     // Takes the next message without waiting. A message larger than the buffer is
     // dropped and reported as TooLarge with its size.

@@ -1,10 +1,22 @@
 // TCP sessions over POSIX sockets: every player listens, the host admits new players
 // and tells the others, and the newcomer connects to each of them, so that every pair
-// of players has its own connection. Everything runs on the owner's thread: each call
-// pumps the sockets without blocking (poll with no wait).
+// of players has its own connection. Each call pumps the sockets without blocking
+// (poll with no wait), and so does the session's own service thread a few dozen
+// times a second, under the same lock: that thread keeps players answered while the
+// owner is busy elsewhere.
 //
 // Frames on a connection: u32 body length, then the body: u8 kind and its fields,
 // all little-endian.
+//
+// Liveness: a quiet connection carries a keepalive every tenth of the silence limit;
+// a player not heard from for the whole limit is dropped. Every machine must drop
+// the same players, or two of them could each take the host role: a machine that
+// loses a player itself, for any reason but a goodbye, tells the others (kGone).
+// Each of them gives the player half the silence limit: heard from in that time, it
+// is alive and the link between the two has failed, so whichever of them joined
+// later is dropped (the earlier, the host first, stays); not heard, it is dropped.
+// A word from a player dropped in the meantime no longer counts, so the parting
+// words of a player on its way out cannot take anyone with it.
 
 #include <arpa/inet.h>
 #include <fcntl.h>
@@ -16,11 +28,15 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <condition_variable>
 #include <cstring>
 #include <deque>
+#include <mutex>
 #include <random>
+#include <thread>
 
 #include "platform/net/session.h"
 #include "platform/net/wire.h"
@@ -29,7 +45,7 @@ namespace platform::net {
 namespace {
 
 constexpr uint32_t kMagic = 0x4B535654;  // "TVSK"
-constexpr uint16_t kVersion = 1;
+constexpr uint16_t kVersion = 2;
 
 enum Kind : uint8_t {
     kEnumRequest = 1,
@@ -41,19 +57,24 @@ enum Kind : uint8_t {
     kPeerHello = 7,
     kData = 8,
     kLeave = 9,
+    kKeepalive = 10,
+    kGone = 11,  // u32 id: the sender has dropped that player
 };
 
 // Limits: a peer that breaks them is disconnected (treated as having left).
 constexpr size_t kHandshakeFrameLimit = 1024;           // frames before a connection is admitted
 constexpr size_t kFrameLimit = 1 + kMaxMessage;         // a data frame
-constexpr size_t kOutboxLimit = 8u << 20;               // bytes queued to one player before Send says Busy
+constexpr size_t kOutboxLimit = 8u << 20;               // bytes queued to one player before it is dropped
 constexpr size_t kInboxLimit = 16u << 20;               // bytes received but not taken: reading pauses
 constexpr size_t kReadChunk = 256u << 10;               // bytes read from one connection per pump
 constexpr size_t kWaitingLimit = 1u << 20;              // bytes kept from a newcomer not yet vouched for
 constexpr int kPendingLimit = 16;                       // connections not yet admitted
+constexpr int kPendingPerAddress = 4;                   // of them from one address
 constexpr int64_t kPendingMillis = 5000;                // time to say who you are
 constexpr int64_t kAdmitMillis = 10000;                 // time for an admitted player to connect
 constexpr int64_t kCloseFlushMillis = 250;              // time to flush the goodbye on Close
+
+std::atomic<uint32_t> silenceLimit{kSilenceMillis};
 
 int64_t NowMillis()
 {
@@ -152,6 +173,17 @@ std::string FormatAddress(const sockaddr_storage& a)
     text.reserve(sizeof host + 8);
     text.append("[").append(host).append("]:").append(std::to_string(port));
     return text;
+}
+
+// The network address alone (no port), to count connections by where they come from.
+std::string HostPart(const sockaddr_storage& a)
+{
+    char host[INET6_ADDRSTRLEN] = {};
+    if (a.ss_family == AF_INET)
+        inet_ntop(AF_INET, &reinterpret_cast<const sockaddr_in*>(&a)->sin_addr, host, sizeof host);
+    else if (a.ss_family == AF_INET6)
+        inet_ntop(AF_INET6, &reinterpret_cast<const sockaddr_in6*>(&a)->sin6_addr, host, sizeof host);
+    return host;
 }
 
 socklen_t AddressLength(const sockaddr_storage& a)
@@ -325,6 +357,10 @@ struct Conn {
     bool dead = false;
     int64_t deadline = 0;       // for connections not yet admitted
     std::vector<uint8_t> hello; // a peer hello that waits for the host's word
+    bool introduced = false;    // a first frame came
+    std::string from;           // the address it came from (accepted connections)
+    int64_t lastHeard = 0;      // when bytes last came
+    int64_t lastQueued = 0;     // when a frame was last queued to it
 };
 
 struct Member {
@@ -346,9 +382,22 @@ struct Inbound {
     std::vector<uint8_t> bytes;
 };
 
+// A player has said it lost another; decided once the other has had time to be heard.
+struct Report {
+    PlayerId teller = 0;
+    PlayerId gone = 0;
+    int64_t since = 0;
+};
+
 class TcpSession final : public Session {
 public:
-    TcpSession() : random_(std::random_device{}()) {}
+    TcpSession()
+        : random_(std::random_device{}()),
+          silenceMillis_(std::max<uint32_t>(silenceLimit.load(), 100)),
+          keepaliveMillis_(silenceMillis_ / 10),
+          serviceMillis_(std::clamp<int64_t>(silenceMillis_ / 40, 5, 50))
+    {
+    }
     ~TcpSession() override { Close(); }
 
     Result Host(const CreateParams& p)
@@ -375,6 +424,7 @@ public:
         hostId_ = localId_;
         nextOrder_ = 1;
         open_ = true;
+        StartService();
         return Result::Ok;
     }
 
@@ -424,14 +474,21 @@ public:
                            .U64(token_).U16(GetPort(listenSockaddr_)).Finish());
         }
         Pump(0);
+        StartService();
         return Result::Ok;
     }
 
     PlayerId LocalId() const override { return localId_; }
-    bool IsHost() const override { return open_ && hostId_ == localId_; }
+
+    bool IsHost() const override
+    {
+        std::lock_guard lock(mutex_);
+        return Hosting();
+    }
 
     SessionInfo Info() const override
     {
+        std::lock_guard lock(mutex_);
         SessionInfo i = info_;
         i.players = static_cast<int>(members_.size());
         return i;
@@ -439,6 +496,7 @@ public:
 
     std::vector<PlayerInfo> Players() override
     {
+        std::lock_guard lock(mutex_);
         Pump(0);
         std::vector<const Member*> sorted;
         for (const Member& m : members_)
@@ -452,6 +510,7 @@ public:
 
     Received Receive(std::span<uint8_t> buffer) override
     {
+        std::lock_guard lock(mutex_);
         if (!open_ && inbox_.empty())
             return {Result::Closed, 0, 0, 0};
         Pump(0);
@@ -468,6 +527,8 @@ public:
 
     void Close() override
     {
+        StopService();
+        std::lock_guard lock(mutex_);
         if (!open_ && conns_.empty())
             return;
         if (open_) {
@@ -482,29 +543,41 @@ public:
         conns_.clear();
         members_.clear();
         admitted_.clear();
+        reports_.clear();
         listen_.Reset();
     }
 
 protected:
     Result DoSend(PlayerId to, std::span<const uint8_t> data) override
     {
+        std::lock_guard lock(mutex_);
         if (!open_)
             return Result::Closed;
         Pump(0);
+        // A player this far behind has stopped reading: it goes, the others go on.
+        const size_t frame = 5 + data.size();
+        auto behind = [frame](const Member& m) {
+            return m.conn && m.conn->out.size() - m.conn->outPos + frame > kOutboxLimit;
+        };
         if (to == kAllPlayers) {
-            for (Member& m : members_)
-                if (m.conn && m.conn->out.size() - m.conn->outPos > kOutboxLimit)
-                    return Result::Busy;
+            std::vector<PlayerId> slow;
+            for (const Member& m : members_)
+                if (behind(m))
+                    slow.push_back(m.info.id);
+            for (PlayerId id : slow)
+                Depart(id, true);
             for (Member& m : members_)
                 if (m.conn)
-                    Queue(*m.conn, Writer(kData).Bytes(data).Finish());
+                    QueueData(*m.conn, data);
         } else {
             Member* m = FindMember(to);
             if (!m || !m->conn)
                 return Result::NoSuchPlayer;
-            if (m->conn->out.size() - m->conn->outPos > kOutboxLimit)
-                return Result::Busy;
-            Queue(*m->conn, Writer(kData).Bytes(data).Finish());
+            if (behind(*m)) {
+                Depart(to, true);
+                return Result::NoSuchPlayer;
+            }
+            QueueData(*m->conn, data);
         }
         Pump(0);
         return Result::Ok;
@@ -529,24 +602,82 @@ private:
         return nullptr;
     }
 
+    bool Hosting() const { return open_ && hostId_ == localId_; }
+
+    bool OrderTaken(uint32_t order) const
+    {
+        return std::any_of(members_.begin(), members_.end(), [order](const Member& m) { return m.order == order; }) ||
+               std::any_of(admitted_.begin(), admitted_.end(), [order](const Admitted& a) { return a.order == order; });
+    }
+
     Conn* AddConn(Fd fd)
     {
         SetNonBlocking(fd.Get());
         SetNoDelay(fd.Get());
         auto c = std::make_unique<Conn>();
         c->fd = std::move(fd);
-        c->deadline = NowMillis() + kPendingMillis;
+        const int64_t now = NowMillis();
+        c->deadline = now + kPendingMillis;
+        c->lastHeard = now;
+        c->lastQueued = now;
         conns_.push_back(std::move(c));
         return conns_.back().get();
     }
 
-    void Queue(Conn& c, const std::vector<uint8_t>& frame)
+    // Makes room at the end of the connection's output for n bytes.
+    uint8_t* Append(Conn& c, size_t n)
     {
         if (c.outPos == c.out.size()) {
             c.out.clear();
             c.outPos = 0;
         }
-        c.out.insert(c.out.end(), frame.begin(), frame.end());
+        c.lastQueued = NowMillis();
+        size_t at = c.out.size();
+        c.out.resize(at + n);
+        return c.out.data() + at;
+    }
+
+    void Queue(Conn& c, const std::vector<uint8_t>& frame)
+    {
+        std::memcpy(Append(c, frame.size()), frame.data(), frame.size());
+    }
+
+    // A data frame, written straight into the output.
+    void QueueData(Conn& c, std::span<const uint8_t> data)
+    {
+        uint8_t* p = Append(c, 5 + data.size());
+        PutU32(p, static_cast<uint32_t>(1 + data.size()));
+        p[4] = kData;
+        if (!data.empty())
+            std::memcpy(p + 5, data.data(), data.size());
+    }
+
+    void StartService()
+    {
+        service_ = std::thread([this] { Serve(); });
+    }
+
+    void StopService()
+    {
+        {
+            std::lock_guard lock(mutex_);
+            stopService_ = true;
+        }
+        wake_.notify_all();
+        if (service_.joinable())
+            service_.join();
+    }
+
+    // The service thread: pumps now and then, so keepalives go out and come in (and
+    // silent players are found) whatever the owner is doing.
+    void Serve()
+    {
+        std::unique_lock lock(mutex_);
+        while (!stopService_) {
+            wake_.wait_for(lock, std::chrono::milliseconds(serviceMillis_), [this] { return stopService_; });
+            if (!stopService_ && open_)
+                Pump(0);
+        }
     }
 
     bool AnyOutput() const
@@ -561,15 +692,20 @@ private:
         inbox_.push_back({kSystemSender, std::move(bytes)});
     }
 
-    // A player has gone: forget them, tell the owner, and pass the host role on when it was theirs.
-    void Depart(PlayerId id)
+    // A player has gone: forget them, tell the owner (and, when `tell`, the other
+    // players, who may still hear them), and pass the host role on when it was theirs.
+    void Depart(PlayerId id, bool tell)
     {
         auto it = std::find_if(members_.begin(), members_.end(), [id](const Member& m) { return m.info.id == id; });
-        if (it == members_.end())
+        if (it == members_.end() || id == localId_)
             return;
         if (it->conn)
             it->conn->dead = true;
         members_.erase(it);
+        if (tell)
+            for (Member& m : members_)
+                if (m.conn && !m.conn->dead)
+                    Queue(*m.conn, Writer(kGone).U32(id).Finish());
         std::vector<uint8_t> gone(kSysDestroySize);
         PutU32(gone.data(), kSysDestroyPlayer);
         PutU32(gone.data() + 4, id);
@@ -607,6 +743,7 @@ private:
             fds.push_back({c->fd.Get(), events, 0});
         }
         if (fds.empty() || ::poll(fds.data(), fds.size(), timeoutMs) <= 0) {
+            Tend();
             Expire();
             return;
         }
@@ -622,21 +759,65 @@ private:
         }
         if (first && (fds[0].revents & POLLIN))
             AcceptAll();
+        Tend();
         Expire();
     }
+
+    // Keepalives on quiet connections; players silent past the limit are dropped.
+    void Tend()
+    {
+        const int64_t now = NowMillis();
+        // While the owner lets the inbox fill, nothing is read: no one can be heard.
+        const bool listening = inboxBytes_ < kInboxLimit;
+        Decide(now);
+        for (auto& c : conns_) {
+            if (c->player == 0 || c->dead)
+                continue;
+            if (!listening)
+                c->lastHeard = now;
+            if (now - c->lastHeard >= silenceMillis_) {
+                Lost(*c);
+                continue;
+            }
+            if (c->outPos == c->out.size() && now - c->lastQueued >= keepaliveMillis_) {
+                Queue(*c, Writer(kKeepalive).Finish());
+                Flush(*c);
+            }
+        }
+    }
+
+    bool Pending(const Conn& c) const { return c.player == 0 && !c.toHost && !c.dead; }
 
     void AcceptAll()
     {
         for (int n = 0; n < kPendingLimit; ++n) {
-            int fd = ::accept4(listen_.Get(), nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+            sockaddr_storage peer{};
+            socklen_t len = sizeof peer;
+            int fd = ::accept4(listen_.Get(), reinterpret_cast<sockaddr*>(&peer), &len, SOCK_CLOEXEC | SOCK_NONBLOCK);
             if (fd < 0)
                 return;
             Fd owned(fd);
-            int pending = static_cast<int>(std::count_if(conns_.begin(), conns_.end(),
-                                                         [](const auto& c) { return c->player == 0 && !c->toHost; }));
-            if (pending >= kPendingLimit)
-                continue;  // refused: closed at once
-            AddConn(std::move(owned));
+            // A few at a time from one address; when every place is taken, the oldest
+            // that has not said a word makes room. Otherwise refused: closed at once.
+            std::string from = HostPart(peer);
+            int pending = 0, fromThere = 0;
+            Conn* idle = nullptr;
+            for (auto& c : conns_) {
+                if (!Pending(*c))
+                    continue;
+                ++pending;
+                fromThere += c->from == from;
+                if (!c->introduced && (!idle || c->deadline < idle->deadline))
+                    idle = c.get();
+            }
+            if (fromThere >= kPendingPerAddress)
+                continue;
+            if (pending >= kPendingLimit) {
+                if (!idle)
+                    continue;
+                idle->dead = true;
+            }
+            AddConn(std::move(owned))->from = std::move(from);
         }
     }
 
@@ -670,6 +851,7 @@ private:
             if (n > 0) {
                 c.in.insert(c.in.end(), chunk, chunk + n);
                 got += static_cast<size_t>(n);
+                c.lastHeard = NowMillis();
                 Frames(c);
             } else if (n == 0) {
                 Frames(c);
@@ -713,7 +895,9 @@ private:
         }
     }
 
-    void Lost(Conn& c)
+    // The connection is over; its player is dropped, and the others are told unless
+    // the player said goodbye to everyone itself.
+    void Lost(Conn& c, bool goodbye = false)
     {
         if (c.dead)
             return;
@@ -721,7 +905,34 @@ private:
         if (c.toHost && !open_)
             joinResult_ = Result::NotFound;
         if (c.player != 0)
-            Depart(c.player);
+            Depart(c.player, !goodbye);
+    }
+
+    // `teller` has lost `id`: decided in Tend.
+    void Gone(PlayerId teller, PlayerId id)
+    {
+        if (id == localId_ || id == teller || !FindMember(id) || reports_.size() >= kMaxPlayers * kMaxPlayers)
+            return;
+        reports_.push_back({teller, id, NowMillis()});
+    }
+
+    // Every machine comes to the same choice on the reports that have waited their time.
+    void Decide(int64_t now)
+    {
+        for (size_t i = 0; i < reports_.size();) {
+            const Report r = reports_[i];
+            if (now - r.since < silenceMillis_ / 2) {
+                ++i;
+                continue;
+            }
+            reports_.erase(reports_.begin() + static_cast<std::ptrdiff_t>(i));
+            const Member* gone = FindMember(r.gone);
+            const Member* teller = FindMember(r.teller);
+            if (!gone || !teller)
+                continue;
+            const bool heard = gone->conn && gone->conn->lastHeard > r.since;
+            Depart(heard && teller->order > gone->order ? r.teller : r.gone, false);
+        }
     }
 
     void Handle(Conn& c, std::span<const uint8_t> body)
@@ -743,12 +954,23 @@ private:
             if (c.player == hostId_ && ReadAddPlayer(r))
                 return;
             break;
-        case kLeave:
+        case kKeepalive:
+            if (r.AtEnd())
+                return;
             break;
+        case kGone: {
+            PlayerId id = r.U32();
+            if (!r.Ok() || !r.AtEnd())
+                break;
+            Gone(c.player, id);
+            return;
+        }
+        case kLeave:
+            return Lost(c, true);
         default:
             break;
         }
-        // A goodbye, or anything out of place: the player is gone.
+        // Anything out of place: the player is gone.
         Lost(c);
     }
 
@@ -760,7 +982,8 @@ private:
         a.token = r.U64();
         a.info.name.shortName = r.Text();
         a.info.name.longName = r.Text();
-        if (!r.Ok() || !r.AtEnd() || a.info.id == 0 || FindMember(a.info.id) ||
+        if (!r.Ok() || !r.AtEnd() || a.info.id == 0 || FindMember(a.info.id) || OrderTaken(a.order) ||
+            std::any_of(admitted_.begin(), admitted_.end(), [&](const Admitted& o) { return o.info.id == a.info.id; }) ||
             admitted_.size() >= static_cast<size_t>(kMaxPlayers))
             return false;
         a.deadline = NowMillis() + kAdmitMillis;
@@ -782,9 +1005,10 @@ private:
     {
         if (r.U32() != kMagic || r.U16() != kVersion || !r.Ok())
             return Lost(c);
+        c.introduced = true;
         switch (kind) {
         case kEnumRequest:
-            if (!IsHost() || !r.AtEnd())
+            if (!Hosting() || !r.AtEnd())
                 return Lost(c);
             Queue(c, Writer(kEnumReply).U64(info_.instance).U8(static_cast<uint8_t>(members_.size()))
                          .U8(static_cast<uint8_t>(info_.maxPlayers)).Text(info_.name).Finish());
@@ -822,7 +1046,7 @@ private:
         name.longName = r.Text();
         if (!r.Ok() || !r.AtEnd() || port == 0)
             return Lost(c);
-        if (!IsHost())
+        if (!Hosting())
             return Refuse(c, Result::NotFound);
         if (static_cast<int>(members_.size() + admitted_.size()) >= info_.maxPlayers)
             return Refuse(c, Result::Full);
@@ -915,8 +1139,15 @@ private:
             m.info.name.longName = r.Text();
             members.push_back(m);
         }
-        if (!r.Ok() || !r.AtEnd() || localId_ == 0 || count == 0 || count >= kMaxPlayers ||
-            info_.maxPlayers > kMaxPlayers) {
+        // The host's word is checked like any peer's: every id and join order once.
+        bool unique = localId_ != 0;
+        for (size_t i = 0; i < members.size() && unique; ++i) {
+            unique = members[i].info.id != 0 && members[i].info.id != localId_ && members[i].order != order;
+            for (size_t j = 0; j < i && unique; ++j)
+                unique = members[j].info.id != members[i].info.id && members[j].order != members[i].order;
+        }
+        if (!r.Ok() || !r.AtEnd() || !unique || count == 0 || count >= kMaxPlayers || members.size() != count ||
+            info_.maxPlayers > kMaxPlayers || count >= info_.maxPlayers) {
             joinResult_ = Result::Failed;
             c.dead = true;
             return;
@@ -947,11 +1178,19 @@ private:
         std::erase_if(conns_, [](const auto& c) { return c->dead; });
     }
 
+    mutable std::mutex mutex_;  // everything below; held by every call and the service thread
+    std::condition_variable wake_;
+    std::thread service_;
+    bool stopService_ = false;
     std::mt19937_64 random_;
+    const int64_t silenceMillis_;
+    const int64_t keepaliveMillis_;
+    const int64_t serviceMillis_;
     Fd listen_;
     std::vector<std::unique_ptr<Conn>> conns_;
     std::vector<Member> members_;
     std::vector<Admitted> admitted_;
+    std::vector<Report> reports_;
     std::deque<Inbound> inbox_;
     size_t inboxBytes_ = 0;
     SessionInfo info_;
@@ -1036,6 +1275,11 @@ public:
 };
 
 }  // namespace
+
+void SetTcpSilenceLimit(uint32_t millis)
+{
+    silenceLimit = millis ? millis : kSilenceMillis;
+}
 
 std::unique_ptr<Provider> CreateTcpProvider()
 {

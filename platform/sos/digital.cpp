@@ -132,12 +132,13 @@ void MixVoice(Voice& v, std::span<int32_t> mix)
         const int32_t frac = static_cast<int32_t>(v.pos & 0xFFFF);
         const int32_t al = Sample<EightBit, Stereo>(a, 0);
         const int32_t bl = Sample<EightBit, Stereo>(b, 0);
-        const int32_t left = al + (((bl - al) * frac) >> 16);
+        // Neighbours may differ by the whole 16-bit range: the step is weighed wide.
+        const int32_t left = al + static_cast<int32_t>((int64_t{bl - al} * frac) >> 16);
         int32_t right = left;
         if constexpr (Stereo) {
             const int32_t ar = Sample<EightBit, Stereo>(a, 1);
             const int32_t br = Sample<EightBit, Stereo>(b, 1);
-            right = ar + (((br - ar) * frac) >> 16);
+            right = ar + static_cast<int32_t>((int64_t{br - ar} * frac) >> 16);
         }
         mix[2 * i] += (left * v.gainLeft) >> 14;
         mix[2 * i + 1] += (right * v.gainRight) >> 14;

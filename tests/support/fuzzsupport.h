@@ -14,8 +14,15 @@
 #include <vector>
 
 #include "engine/memory/memory.h"
+#include "engine/palette/palette.h"
 #include "engine/portals/portals.h"
+#include "engine/sprites/image.h"
+#include "engine/sprites/plot.h"
+#include "engine/sprites/sprites.h"
 #include "engine/yrl/hostpath.h"
+#include "engine/yrl/rnc.h"
+#include "engine/yrl/yrl.h"
+#include "tests/support/fuzzseeds.h"
 
 namespace fuzz {
 
@@ -59,12 +66,53 @@ inline void FreshWorkspace()
     Portal_Init();
 }
 
+// The same for sprites: an empty sprite list plotting through palette slot 0 (of four).
+inline void FreshSpriteWorkspace()
+{
+    Palette_FreeAll();
+    FreshWorkspace();
+    Palette_Init(4);
+    Palette_Alloc(0, kPaletteKind16);
+    Sprite_Init();
+    Sprite_SetPalette(0);
+}
+
 // A new current 16-bit portal of w x h pixels, all visible.
 inline int32_t SelectCanvas(int32_t w, int32_t h, int32_t spriteCapacity = 0)
 {
     const int32_t portal = Portal_Create(w, h, w, h, 0, 0, 2, spriteCapacity);
     Portal_Select(portal);
     return portal;
+}
+
+// True when the sprite's frame is in a colour format the plotters draw ("256 ", "64K ")
+// or has no image: plotting any other is refused with a fatal report by design.
+inline bool PlottableColour(int32_t sprite, int32_t frame)
+{
+    const MemHandle block = SpriteList[static_cast<size_t>(sprite)].block;
+    const uint8_t* image = Mem_GetAddress(block);
+    int64_t frameSize = 0, chunkSize = 0;
+    const uint8_t* f = sprite_image::Frame(image, Mem_BlockSize(block), frame, frameSize);
+    const uint8_t* chunk = f ? sprite_image::ImageChunk(f, frameSize, chunkSize) : nullptr;
+    if (!chunk || chunkSize < kImageDataAt)
+        return true;
+    const uint32_t colour = sprite_image::U32(chunk + kImageColourAt);
+    return colour == Sprite_Tag("256 ") || colour == Sprite_Tag("64K ");
+}
+
+// True when a library entry may be read whole: an entry stored as it is, or a packed
+// one of at most limit bytes that unpacks to its full size from the library's bytes. A
+// packed entry that does not is refused with a fatal report by design.
+inline bool ReadsWhole(const uint8_t* library, size_t size, const YRL_Entry& e, uint32_t limit = 1 << 20)
+{
+    if (!e.packed)
+        return true;
+    if (e.fullSize > limit || e.dataOffset > size || e.storedSize > size - e.dataOffset ||
+        e.storedSize < static_cast<uint32_t>(kRncHeaderSize) || Rnc_ReadLong(library + e.dataOffset + 4) != e.fullSize)
+        return false;
+    std::vector<uint8_t> out(e.fullSize);
+    return Rnc_Unpack(library + e.dataOffset, static_cast<int32_t>(e.storedSize), out.data(),
+                      static_cast<int32_t>(out.size())) == static_cast<int32_t>(e.fullSize);
 }
 
 inline int32_t UsedBlocks()
@@ -89,3 +137,15 @@ void RunAsIsAndPatched(const uint8_t* data, size_t size, const std::vector<uint8
 }
 
 }  // namespace fuzz
+
+// The entry points of a target whose input is a file: it starts from seeds() and runs
+// each input with run(bytes, size) as it is and as changes to the well-formed file
+// that base() makes (RunAsIsAndPatched).
+#define TAVROSK_FUZZ_FILE_TARGET(seeds, base, run)                                  \
+    TAVROSK_FUZZ_SEEDS(seeds)                                                       \
+    extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)         \
+    {                                                                               \
+        static const std::vector<uint8_t> patchBase = base();                       \
+        fuzz::RunAsIsAndPatched(data, size, patchBase, run);                        \
+        return 0;                                                                   \
+    }

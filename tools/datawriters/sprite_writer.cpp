@@ -149,6 +149,19 @@ std::vector<uint8_t> SpriteFile(const std::vector<SpriteFrame>& frames)
     return SpriteFileOfChunks(chunks);
 }
 
+std::vector<uint8_t> SpriteBoxFont(int32_t width, int32_t height, int32_t frames, bool st2)
+{
+    std::vector<SpriteFrame> f(static_cast<size_t>(frames));
+    for (int32_t c = 0; c < frames; ++c) {
+        SpriteFrame& frame = f[static_cast<size_t>(c)];
+        frame.width = width;
+        frame.height = height;
+        frame.pixels.assign(static_cast<size_t>(width * height), static_cast<uint16_t>(c));
+        frame.st2 = st2;
+    }
+    return SpriteFile(f);
+}
+
 std::vector<uint8_t> SpriteImage(const std::vector<uint8_t>& file)
 {
     std::vector<uint8_t> out;

@@ -50,6 +50,9 @@ std::vector<uint8_t> SpriteFrameChunks(const SpriteFrame& frame);
 std::vector<uint8_t> SpriteFile(const std::vector<SpriteFrame>& frames);
 // A file of frames given as their chunk bytes (one: bare, several: indexed).
 std::vector<uint8_t> SpriteFileOfChunks(const std::vector<std::vector<uint8_t>>& frames);
+// A font: frame c is a width x height box of RGB565 pixels of the value c, packed into
+// spans when st2 (frame 0 then holds no pixel).
+std::vector<uint8_t> SpriteBoxFont(int32_t width, int32_t height, int32_t frames = 128, bool st2 = false);
 // The in-memory image: u32 file length, then the file.
 std::vector<uint8_t> SpriteImage(const std::vector<uint8_t>& file);
 

@@ -10,21 +10,9 @@
 #include "platform/platform.h"
 #include "platform/headless/headless.h"
 #include "platform/sos/sos.h"
+#include "tests/support/manualaudio.h"
 
 namespace {
-
-// A device that never pulls: the benchmark mixes by hand.
-class ManualAudio final : public platform::AudioDevice {
-public:
-    bool Open(int, Mixer) override { return open_ = true; }
-    void Close() override { open_ = false; }
-    bool IsOpen() const override { return open_; }
-    void Lock() override {}
-    void Unlock() override {}
-
-private:
-    bool open_ = false;
-};
 
 void Put32(uint8_t* p, uint32_t v)
 {
@@ -35,7 +23,8 @@ void Put32(uint8_t* p, uint32_t v)
 void BM_Mix32VoicesOneSecond(benchmark::State& state)
 {
     auto backend = std::make_unique<platform::HeadlessBackend>(true);
-    backend->SetAudio(std::make_unique<ManualAudio>());
+    // A device that never pulls: the benchmark mixes by hand.
+    backend->SetAudio(std::make_unique<test::ManualAudio>());
     platform::Install(std::move(backend));
     std::array<uint8_t, kSosDriverRecordSize> record{};
     uint16_t driver = 0;

@@ -1,9 +1,11 @@
-// Unpacking and packing speed on 1 MB of mixed game data, and a name lookup among
-// 2000 entries in seven listed libraries.
+// Unpacking and packing speed on 1 MB of mixed game data beside memcpy of the same
+// bytes, the packed size of that data, and a name lookup among 2000 entries in seven
+// listed libraries.
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
 
+#include <cstring>
 #include <filesystem>
 #include <random>
 #include <string>
@@ -19,7 +21,7 @@ namespace {
 using Bytes = std::vector<uint8_t>;
 constexpr size_t kMegabyte = 1 << 20;
 
-// Text, 16-bit pixels of a few shades with noise, and zeros, in turn.
+// Text, 16-bit pixels of a few shades with noise, zeros and random bytes, in turn.
 Bytes Mixed()
 {
     static const char* const words[] = {"the ", "mission ", "alien ", "base ", "under ", "attack ", "return ",
@@ -38,7 +40,9 @@ Bytes Mixed()
             b.push_back(static_cast<uint8_t>(px));
             b.push_back(static_cast<uint8_t>(px >> 8));
         }
-        b.insert(b.end(), 2500, 0);
+        b.insert(b.end(), 5000, 0);   // longer than the window
+        for (int i = 0; i < 1000; ++i)
+            b.push_back(static_cast<uint8_t>(rng()));
     }
     b.resize(kMegabyte);
     return b;
@@ -51,6 +55,18 @@ Bytes Packed(const Bytes& in)
         RNC_Pack(in.data(), out.data(), static_cast<int32_t>(in.size()), 2, static_cast<int32_t>(out.size()))));
     return out;
 }
+
+void BM_MemcpyMegabyte(benchmark::State& state)
+{
+    const Bytes in = Mixed();
+    Bytes out(in.size());
+    for (auto _ : state) {
+        std::memcpy(out.data(), in.data(), in.size());
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * in.size()));
+}
+BENCHMARK(BM_MemcpyMegabyte)->Unit(benchmark::kMillisecond);
 
 void BM_RncUnpack(benchmark::State& state)
 {
@@ -78,6 +94,7 @@ void BM_RncPack(benchmark::State& state)
         benchmark::DoNotOptimize(n);
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * in.size()));
+    state.counters["packed_bytes"] = n;
     state.counters["ratio"] = static_cast<double>(n) / static_cast<double>(in.size());
 }
 BENCHMARK(BM_RncPack)->Unit(benchmark::kMillisecond);

@@ -4,6 +4,7 @@
 #include "engine/colour/colour.h"
 #include "engine/draw/draw.h"
 #include "engine/portals/portals.h"
+#include "tests/support/fuzzseeds.h"
 
 // Any sequence of copies and primitives with any coordinates on small portals of
 // every pixel width: nothing may touch memory outside a portal.
@@ -23,7 +24,32 @@ struct Reader {
     uint8_t Byte() { return at < size ? data[at++] : 0; }
 };
 
+// Four portal sizes, then every operation once on small coordinates, in and across
+// the portals' edges.
+fuzz::Seeds Seeds()
+{
+    fuzz::Seed s = {12, 9, 20, 20, 5, 7, 16, 16, 2};
+    auto value = [&](int16_t v) {
+        const uint16_t u = static_cast<uint16_t>(v * 8);
+        s.push_back(static_cast<uint8_t>(u >> 8));
+        s.push_back(static_cast<uint8_t>(u));
+    };
+    for (int op = 0; op < 14; ++op) {
+        s.push_back(static_cast<uint8_t>(op | (op % 4) << 6 | ((op + 1) % 4) << 4));
+        for (int16_t v : {-2, 1, 14, 6})
+            value(static_cast<int16_t>(v + op));
+        const uint8_t modes[] = {1, 5, 6, 14};
+        s.push_back(modes[op % 4]);
+        for (int16_t v : {3, 2, 5, 4})
+            value(v);
+        s.push_back(static_cast<uint8_t>(op * 17));
+    }
+    return {s};
+}
+
 }  // namespace
+
+TAVROSK_FUZZ_SEEDS(Seeds)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

@@ -9,6 +9,7 @@
 #include "engine/memory/memory.h"
 #include "tests/support/datafolder.h"
 #include "tests/support/testsupport.h"
+#include "tools/datawriters/text_writer.h"
 #include "tools/datawriters/wad_writer.h"
 
 namespace {
@@ -225,11 +226,12 @@ TEST_F(FileTest, KeyedTextIsDecodedLineByLine)
 {
     File_SetKey("k3y");
     const std::string text = "first line\r\nsecond\n";
-    Bytes coded = {'1', 'P', 'R', 'K'};
+    const Bytes coded = datawriters::KeyedTextFile("k3y", text);
+    folder.Put("keyed.txt", coded);
+    // The block coders agree with the writer both ways.
     Bytes body(text.size() + 1);
     File_ScrambleBlock(text.data(), static_cast<int32_t>(text.size()), body.data());
-    coded.insert(coded.end(), body.begin(), body.end());
-    folder.Put("keyed.txt", coded);
+    EXPECT_EQ(body, Bytes(coded.begin() + 4, coded.end()));
     std::string back(text.size(), '\0');
     File_UnscrambleBlock(body.data(), static_cast<int32_t>(text.size()), back.data());
     EXPECT_EQ(back, text);

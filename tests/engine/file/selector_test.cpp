@@ -29,7 +29,6 @@ constexpr int32_t kNameX = 12, kNameY = 52, kPathX = 12, kPathY = 28;
 constexpr int32_t kDriveCX = 277, kDriveCY = 49;
 // The first item of the file list (at 8, 88) and of the folder list (at 128, 80).
 constexpr int32_t kFileItemX = 12, kFileItemY = 92, kFolderItemX = 132, kFolderItemY = 84;
-constexpr int32_t kRowHeight = 13;
 
 struct Event {
     enum Kind { Idle, Move, Press, Release, Key, Esc } kind = Idle;

@@ -35,7 +35,7 @@ constexpr uint8_t kGuard = 0xEE;
 // first filled with a guard byte so that writes outside the rectangle show.
 class DecodeTest : public ::testing::Test {
 protected:
-    void Setup(int32_t w, int32_t h, int32_t x, int32_t y, int32_t destW, int32_t destH, int16_t depth = 8,
+    void Prepare(int32_t w, int32_t h, int32_t x, int32_t y, int32_t destW, int32_t destH, int16_t depth = 8,
                uint16_t magic = 0xAF12, int16_t mode = kFlicOutput16)
     {
         bpp = (mode == kFlicOutput8 && depth == 8) ? 1 : 2;
@@ -97,7 +97,7 @@ protected:
 
 TEST_F(DecodeTest, ColourPacketsSkipFromWhereThePreviousEnded)
 {
-    Setup(4, 4, 0, 0, 4, 4);
+    Prepare(4, 4, 0, 0, 4, 4);
     // Skip 100, two colours; then skip 1, one colour (lands on 103).
     std::vector<uint8_t> d;
     W16(d, 2);
@@ -116,7 +116,7 @@ TEST_F(DecodeTest, ColourPacketsSkipFromWhereThePreviousEnded)
 
 TEST_F(DecodeTest, ColourCountZeroSetsAllColoursAndEndsTheChunk)
 {
-    Setup(4, 4, 0, 0, 4, 4);
+    Prepare(4, 4, 0, 0, 4, 4);
     std::vector<uint8_t> d;
     W16(d, 2);
     d.insert(d.end(), {0, 0});
@@ -130,7 +130,7 @@ TEST_F(DecodeTest, ColourCountZeroSetsAllColoursAndEndsTheChunk)
 
 TEST_F(DecodeTest, ColourChunksStopAtTheLastColourAndTheChunkEnd)
 {
-    Setup(4, 4, 0, 0, 4, 4);
+    Prepare(4, 4, 0, 0, 4, 4);
     std::vector<uint8_t> d;
     W16(d, 3);
     d.insert(d.end(), {250, 10});   // only 6 colours fit
@@ -163,7 +163,7 @@ TEST(FlicPixel, FiveFiveFiveBecomesRgb565)
 
 TEST_F(DecodeTest, ByteRunCountsRepeatAndCopy)
 {
-    Setup(255, 1, 0, 0, 255, 1, 8, 0xAF12, kFlicOutput8);
+    Prepare(255, 1, 0, 0, 255, 1, 8, 0xAF12, kFlicOutput8);
     std::vector<uint8_t> d = {2, 0x7F, 5, 0x80};
     for (int i = 0; i < 128; ++i)
         d.push_back(static_cast<uint8_t>(i));
@@ -177,7 +177,7 @@ TEST_F(DecodeTest, ByteRunCountsRepeatAndCopy)
 TEST_F(DecodeTest, ByteRunLinesFillTheWidthWhateverThePacketCountSays)
 {
     // Two lines of 4 pixels at (1, 1) in 16-bit output; the first line's count byte lies.
-    Setup(4, 2, 1, 1, 6, 4);
+    Prepare(4, 2, 1, 1, 6, 4);
     Run(FLIC_BYTE_RUN, {0, 4, 7, /**/ 9, 0xFE, 1, 2, 2, 3});
     for (int x = 0; x < 4; ++x)
         EXPECT_EQ(P16(1 + x, 1), table[7]);
@@ -191,7 +191,7 @@ TEST_F(DecodeTest, ByteRunLinesFillTheWidthWhateverThePacketCountSays)
 TEST_F(DecodeTest, ByteRun16BitPixelsAndTheirFiveFiveFiveForm)
 {
     for (uint16_t magic : {uint16_t{0xAF12}, uint16_t{0xAF43}}) {
-        Setup(3, 1, 0, 0, 3, 1, 16, magic);
+        Prepare(3, 1, 0, 0, 3, 1, 16, magic);
         std::vector<uint8_t> d = {1, 2};
         W16(d, 0x7FFF);
         d.push_back(0xFF);
@@ -208,7 +208,7 @@ TEST_F(DecodeTest, ByteRun16BitPixelsAndTheirFiveFiveFiveForm)
 TEST_F(DecodeTest, WordDeltaSkipsLinesAndKeepsTheLastPixelForTheLineEnd)
 {
     // 5 wide (odd): packets cover pairs, the last pixel comes from its own op.
-    Setup(5, 5, 0, 0, 5, 5, 8, 0xAF12, kFlicOutput8);
+    Prepare(5, 5, 0, 0, 5, 5, 8, 0xAF12, kFlicOutput8);
     std::vector<uint8_t> d;
     W16(d, 2);              // two lines carry data
     W16(d, 0xFFFD);         // skip three lines
@@ -234,7 +234,7 @@ TEST_F(DecodeTest, WordDeltaSkipsLinesAndKeepsTheLastPixelForTheLineEnd)
 
 TEST_F(DecodeTest, WordDeltaThroughTheTableAndItsEndOp)
 {
-    Setup(4, 3, 2, 1, 8, 5);
+    Prepare(4, 3, 2, 1, 8, 5);
     std::vector<uint8_t> d;
     W16(d, 3);
     W16(d, 1);
@@ -244,7 +244,7 @@ TEST_F(DecodeTest, WordDeltaThroughTheTableAndItsEndOp)
     EXPECT_EQ(P16(5, 1), table[4]);
     EXPECT_EQ(OutsideWrites(), 0);
 
-    Setup(4, 3, 0, 0, 4, 3);
+    Prepare(4, 3, 0, 0, 4, 3);
     std::vector<uint8_t> e;
     W16(e, 3);
     W16(e, 0x4000);   // ends the chunk
@@ -268,7 +268,7 @@ class WordDelta16 : public DecodeTest, public ::testing::WithParamInterface<Delt
 TEST_P(WordDelta16, SkipUnitsAndPixelFormFollowTheMagic)
 {
     const Delta16Case& k = GetParam();
-    Setup(8, 3, 0, 0, 8, 3, 16, k.magic);
+    Prepare(8, 3, 0, 0, 8, 3, 16, k.magic);
     std::vector<uint8_t> d;
     W16(d, 1);
     // Skip one line: 0xFFFF is negative for every form.
@@ -290,7 +290,7 @@ INSTANTIATE_TEST_SUITE_P(Flic, WordDelta16,
 
 TEST_F(DecodeTest, SignedWordDeltaHasNoLastPixelOrEndOp)
 {
-    Setup(4, 2, 0, 0, 4, 2, 16, 0x1234);
+    Prepare(4, 2, 0, 0, 4, 2, 16, 0x1234);
     std::vector<uint8_t> d;
     W16(d, 2);
     W16(d, 0);            // a line without packets
@@ -308,7 +308,7 @@ TEST_F(DecodeTest, SignedWordDeltaHasNoLastPixelOrEndOp)
 
 TEST_F(DecodeTest, LineDeltaStartsBelowTheSkippedLines)
 {
-    Setup(6, 4, 0, 0, 6, 4, 8, 0xAF11, kFlicOutput8);
+    Prepare(6, 4, 0, 0, 6, 4, 8, 0xAF11, kFlicOutput8);
     std::vector<uint8_t> d;
     W16(d, 2);   // skip two lines
     W16(d, 2);   // two lines
@@ -327,7 +327,7 @@ TEST_F(DecodeTest, LineDeltaStartsBelowTheSkippedLines)
 
 TEST_F(DecodeTest, CopyOf16BitFlicStartsAtItsX)
 {
-    Setup(2, 2, 10, 0, 12, 2, 16);
+    Prepare(2, 2, 10, 0, 12, 2, 16);
     std::vector<uint8_t> d;
     for (uint16_t v : {0x1111, 0x2222, 0x3333, 0x4444})
         W16(d, v);
@@ -343,7 +343,7 @@ TEST_F(DecodeTest, CopyOf16BitFlicStartsAtItsX)
 
 TEST_F(DecodeTest, CopyAndBlackIn8BitAndTableModes)
 {
-    Setup(2, 2, 1, 1, 4, 4, 8, 0xAF12, kFlicOutput8);
+    Prepare(2, 2, 1, 1, 4, 4, 8, 0xAF12, kFlicOutput8);
     Run(FLIC_COPY, {1, 2, 3, 4});
     EXPECT_EQ(P8(1, 1), 1);
     EXPECT_EQ(P8(2, 2), 4);
@@ -352,7 +352,7 @@ TEST_F(DecodeTest, CopyAndBlackIn8BitAndTableModes)
     EXPECT_EQ(P8(2, 2), 0);
     EXPECT_EQ(OutsideWrites(), 0);
 
-    Setup(2, 2, 1, 1, 4, 4);
+    Prepare(2, 2, 1, 1, 4, 4);
     Run(FLIC_COPY, {1, 2, 3});   // cut short: the whole first line and part of the next
     EXPECT_EQ(P16(1, 1), table[1]);
     EXPECT_EQ(P16(1, 2), table[3]);
@@ -378,7 +378,7 @@ TEST_P(HostileChunk, NeverWritesOutsideTheRectangle)
 {
     const HostileCase& k = GetParam();
     for (int16_t mode : {kFlicOutput8, kFlicOutput16}) {
-        Setup(5, 3, 2, 1, 9, 5, k.depth, k.magic, mode);
+        Prepare(5, 3, 2, 1, 9, 5, k.depth, k.magic, mode);
         Run(k.type, k.data);
         EXPECT_EQ(OutsideWrites(), 0) << "mode " << mode;
         // Every cut of the chunk decodes without reading past it.
@@ -409,15 +409,15 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(DecodeTest, ARectangleOutsideTheDestinationDrawsNothing)
 {
     for (int32_t x : {6, -1}) {
-        Setup(4, 2, x, 0, 8, 2);
+        Prepare(4, 2, x, 0, 8, 2);
         Run(FLIC_BLACK, {});
         Run(FLIC_COPY, std::vector<uint8_t>(8, 1));
         EXPECT_EQ(dest, std::vector<uint8_t>(dest.size(), kGuard)) << x;
     }
-    Setup(4, 3, 0, 0, 4, 2);   // one line too tall
+    Prepare(4, 3, 0, 0, 4, 2);   // one line too tall
     Run(FLIC_BLACK, {});
     EXPECT_EQ(dest, std::vector<uint8_t>(dest.size(), kGuard));
-    Setup(4, 2, 0, 0, 4, 2);
+    Prepare(4, 2, 0, 0, 4, 2);
     c.destBytes -= 1;          // block one byte short
     Run(FLIC_BLACK, {});
     EXPECT_EQ(dest, std::vector<uint8_t>(dest.size(), kGuard));
@@ -425,10 +425,10 @@ TEST_F(DecodeTest, ARectangleOutsideTheDestinationDrawsNothing)
 
 TEST_F(DecodeTest, UnlistedCombinationsDecodeNothing)
 {
-    Setup(2, 2, 0, 0, 2, 2, 8, 0xAF12, 2);   // output mode 2
+    Prepare(2, 2, 0, 0, 2, 2, 8, 0xAF12, 2);   // output mode 2
     for (uint16_t type : {7, 12, 13, 15, 16})
         Run(type, {1, 0, 1, 0, 0, 1, 5, 5});
-    Setup(2, 2, 0, 0, 2, 2, 24, 0xAF12);
+    Prepare(2, 2, 0, 0, 2, 2, 24, 0xAF12);
     for (uint16_t type : {7, 15, 16})
         Run(type, {1, 0, 1, 0, 0, 1, 5, 5});
     EXPECT_EQ(dest, std::vector<uint8_t>(dest.size(), kGuard));
@@ -450,7 +450,7 @@ TEST_F(DecodeTest, EncodedPicturesDecodeToThemselves)
             b[rng() % b.size()] = static_cast<uint8_t>(rng());
         for (int i = 0; i < width && width > 2; ++i)
             b[static_cast<size_t>(4 * width + i)] = 200;   // a long repeat
-        Setup(width, height, 0, 0, width, height, 8, 0xAF12, kFlicOutput8);
+        Prepare(width, height, 0, 0, width, height, 8, 0xAF12, kFlicOutput8);
         Run(FLIC_BYTE_RUN, datawriters::FlicByteRun8(a, width, height));
         EXPECT_EQ(dest, a) << width;
         Run(FLIC_DELTA_FLC, datawriters::FlicDeltaFlc8(a, b, width, height));
@@ -464,7 +464,7 @@ TEST_F(DecodeTest, EncodedPicturesDecodeToThemselves)
             b16[i] = static_cast<uint16_t>(b[i] * 0x101);
         }
         for (uint16_t magic : {uint16_t{0xAF12}, uint16_t{0x1234}}) {
-            Setup(width, height, 0, 0, width, height, 16, magic);
+            Prepare(width, height, 0, 0, width, height, 16, magic);
             Run(FLIC_BYTE_RUN_16, datawriters::FlicByteRun16(a16, width, height));
             Run(FLIC_DELTA_FLC_16, datawriters::FlicDeltaFlc16(a16, b16, width, height, magic));
             std::vector<uint16_t> got(b16.size());

@@ -1,24 +1,121 @@
+// Any bytes as a flic: a file whose header is rewritten to pass the open checks (the
+// frame walk and its decoders meet whatever follows), a file as it stands but for its
+// size field (the header checks, packed frames and the sound track, played with sound
+// on and the mixer turning), or one chunk straight to a decoder.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 #include "engine/flic/flic.h"
 #include "engine/memory/memory.h"
 #include "engine/portals/portals.h"
-#include "engine/system/system.h"
-#include "engine/yrl/hostpath.h"
+#include "engine/sound/sound.h"
+#include "platform/sos/sos.h"
+#include "tests/support/fuzzsound.h"
+#include "tests/support/fuzzsupport.h"
+#include "tools/datawriters/flic_writer.h"
 
 namespace {
 
 constexpr int32_t kW = 40, kH = 30;
+constexpr uint8_t kDecodeChunk = 0x80;   // first byte: one chunk for a decoder
+constexpr uint8_t kAsItStands = 0x40;    // first byte: the file's own header
 
-// The bytes as a flic file whose header passes the open checks: the player's walk over
-// frames and subchunks, and the decoders behind it, meet whatever follows.
-void PlayFile(const uint8_t* data, size_t size, int32_t portal)
+std::vector<uint8_t> Picture8(int w, int h, int k)
+{
+    std::vector<uint8_t> p(static_cast<size_t>(w * h));
+    for (size_t i = 0; i < p.size(); ++i)
+        p[i] = static_cast<uint8_t>(4 * k + (i / static_cast<size_t>(w) == static_cast<size_t>(k) ? 1 : 4));
+    return p;
+}
+
+std::vector<uint16_t> Picture16(int w, int h, int k)
+{
+    std::vector<uint16_t> p(static_cast<size_t>(w * h));
+    for (size_t i = 0; i < p.size(); ++i)
+        p[i] = static_cast<uint16_t>(0x0841 * (k + 1) + (i % static_cast<size_t>(w) == static_cast<size_t>(k) ? 0xF800 : 0));
+    return p;
+}
+
+// An 8-bit film with a sound track, an FLI film, a 16-bit film and one of packed
+// whole pictures, each as it stands and with its header rewritten.
+fuzz::Seeds Seeds()
+{
+    using namespace datawriters;
+    std::vector<uint8_t> ramp(768);
+    for (size_t i = 0; i < ramp.size(); ++i)
+        ramp[i] = static_cast<uint8_t>(i / 3);
+    FlicHeaderFields sound;
+    sound.width = 12;
+    sound.height = 8;
+    sound.sound = true;
+    sound.track = {11025, 1, 8, 441, 4};
+    std::vector<uint8_t> track(441 * 5);
+    for (size_t i = 0; i < track.size(); ++i)
+        track[i] = static_cast<uint8_t>(128 + (i % 40) - 20);
+    FlicHeaderFields fli;
+    fli.magic = kFlicMagicFli;
+    fli.width = 9;
+    fli.height = 5;
+    FlicHeaderFields deep;
+    deep.magic = kFlicMagicFlh15;
+    deep.width = 10;
+    deep.height = 6;
+    deep.depth = 16;
+    FlicHeaderFields packed = deep;
+    packed.magic = kFlicMagicOwn;
+    packed.width = kW;
+    packed.packedFrames = true;
+    const std::vector<std::vector<uint8_t>> films = {
+        FlicAnimation8(sound, {Picture8(12, 8, 0), Picture8(12, 8, 1), Picture8(12, 8, 2), Picture8(12, 8, 3)}, ramp,
+                       track),
+        FlicAnimation8(fli, {Picture8(9, 5, 0), Picture8(9, 5, 2)}, ramp),
+        FlicAnimation16(deep, {Picture16(10, 6, 0), Picture16(10, 6, 1), Picture16(10, 6, 2)}),
+        FlicAnimation16(packed, {Picture16(kW, 6, 0), Picture16(kW, 6, 3)})};
+    fuzz::Seeds seeds;
+    for (const auto& film : films) {
+        seeds.push_back(fuzz::Prefixed(kAsItStands, film));
+        seeds.push_back(fuzz::Prefixed(0, film));
+    }
+    return seeds;
+}
+
+const std::string& Folder()
+{
+    static const std::string folder = [] {
+        fuzz::StartSound(1 << 22, Flic_StopTimer);
+        return fuzz::MakeDataFolder("tavrosk-flicfuzz");
+    }();
+    return folder;
+}
+
+// Opens the file and plays 30 calls' worth, the mixer turning between calls so that a
+// sound track moves the frames on.
+void Play(std::vector<uint8_t>& file, uint32_t flags, int32_t x, int32_t y)
+{
+    if (!fuzz::WriteFile(Folder() + "/F.FLC", file.data(), file.size()))
+        std::abort();
+    // Samples first: the kit must let go of their blocks before the workspace is emptied.
+    Sound_FreeAllSamples();
+    fuzz::FreshWorkspace();
+    Flic_Init();
+    const int32_t portal = Portal_Create(kW + 8, kH + 8, kW + 8, kH + 8, 0, 0, 2, 0);
+    const int32_t h = Flic_Open("F.FLC", portal, x, y, flags);
+    if (h < 0)
+        return;
+    static std::vector<int16_t> mix(2 * 300);
+    for (int i = 0; i < 30; ++i) {
+        Flic_NextFrame(h);
+        sosDIGIMix(mix);
+    }
+    Flic_Close(h);
+}
+
+// The bytes as a flic file whose header passes the open checks.
+void PlayRewritten(const uint8_t* data, size_t size)
 {
     std::vector<uint8_t> file(data, data + size);
     if (file.size() < 128)
@@ -38,23 +135,22 @@ void PlayFile(const uint8_t* data, size_t size, int32_t portal)
     file[11] = 0;
     file[12] = (file[12] & 1) ? 16 : 8;
     file[13] = 0;
-    const uint32_t flags = file[14] & (FLIC_IN_MEMORY | FLIC_PLAY_ONCE | FLIC_CATCH_UP);
-    static const std::string name = "flic_fuzz_" + std::to_string(::getpid()) + ".flc";
-    static const std::string path = "/tmp/" + name;
-    static const bool cleanup = [] { return std::atexit([] { std::remove(path.c_str()); }) == 0; }();
-    (void)cleanup;
-    FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f)
-        return;
-    std::fwrite(file.data(), 1, file.size(), f);
-    std::fclose(f);
-    const int32_t x = file[15] % 8, y = file[16] % 8;
-    const int32_t h = Flic_Open(name.c_str(), portal, x, y, flags);
-    if (h < 0)
-        return;
-    for (int i = 0; i < 30; ++i)
-        Flic_NextFrame(h);
-    Flic_Close(h);
+    const uint32_t flags = (file[14] & (FLIC_IN_MEMORY | FLIC_PLAY_ONCE | FLIC_CATCH_UP)) | FLIC_NO_SOUND;
+    Play(file, flags, file[15] % 8, file[16] % 8);
+}
+
+// The bytes as a flic file as it stands, its size field made true so that the other
+// header checks are reached; the flags come from the last byte.
+void PlayAsItStands(const uint8_t* data, size_t size)
+{
+    std::vector<uint8_t> file(data, data + size);
+    if (file.size() >= 4) {
+        const uint32_t length = static_cast<uint32_t>(file.size());
+        for (int i = 0; i < 4; ++i)
+            file[static_cast<size_t>(i)] = static_cast<uint8_t>(length >> (8 * i));
+    }
+    const uint8_t last = size ? data[size - 1] : 0;
+    Play(file, last & (FLIC_IN_MEMORY | FLIC_PLAY_ONCE | FLIC_CATCH_UP | FLIC_NO_SOUND), 0, last >> 7);
 }
 
 // The bytes as one chunk for a decoder with a rectangle and forms taken from the front.
@@ -91,19 +187,17 @@ void DecodeChunk(const uint8_t* data, size_t size)
 
 }  // namespace
 
+TAVROSK_FUZZ_SEEDS(Seeds)
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static int32_t portal = [] {
-        Mem_Init(1 << 22);
-        System_Init(0);
-        YRL_AddDataFolder("/tmp");
-        return Portal_Create(kW + 8, kH + 8, kW + 8, kH + 8, 0, 0, 2, 0);
-    }();
     if (size == 0)
         return 0;
-    if (data[0] & 0x80)
+    if (data[0] & kDecodeChunk)
         DecodeChunk(data + 1, size - 1);
+    else if (data[0] & kAsItStands)
+        PlayAsItStands(data + 1, size - 1);
     else
-        PlayFile(data + 1, size - 1, portal);
+        PlayRewritten(data + 1, size - 1);
     return 0;
 }

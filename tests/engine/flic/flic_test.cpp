@@ -557,14 +557,14 @@ TEST_F(FlicTest, PackedFramesFillTheWholePortal)
     }
     Flic_Close(h);
 
-    // A portal of the same width but another height: the packed pictures do not fit
-    // and are skipped.
-    const int32_t tall = NewPortal(8, 7);
+    // A taller portal of the same width shows the pictures in its top rows and keeps
+    // the rest.
+    const int32_t tall = NewPortal(8, 9);
     const int32_t g = Flic_Open(path.c_str(), tall, 0, 0, 0);
     ASSERT_GE(g, 0);
     EXPECT_EQ(Flic_NextFrame(g), 1);
-    for (int p = 0; p < 56; ++p)
-        ASSERT_EQ(Pixel(tall, p % 8, p / 8), 0);
+    for (int p = 0; p < 72; ++p)
+        ASSERT_EQ(Pixel(tall, p % 8, p / 8), p < 48 ? pictures[0][static_cast<size_t>(p)] : 0) << p;
 }
 
 TEST_F(FlicTest, CatchUpDrawsTheLastPackedFrameOfTheCall)

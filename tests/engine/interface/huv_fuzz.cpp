@@ -26,6 +26,15 @@ std::vector<uint8_t> Template()
     return datawriters::HuvFile(spec);
 }
 
+// The template and a file of one group with a button of each sprite.
+fuzz::Seeds Seeds()
+{
+    datawriters::HuvSpec spec;
+    spec.directory = "gfx";
+    spec.groups = {{{0, 0, "B", "A", "A"}}};
+    return {Template(), datawriters::HuvFile(spec)};
+}
+
 // Names whose sprites exist: a missing sprite named by a file is fatal by design.
 bool Known(const std::string& name) { return name.empty() || name == "A" || name == "B"; }
 
@@ -86,9 +95,4 @@ void RunOne(const uint8_t* data, size_t size)
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
-{
-    static const std::vector<uint8_t> base = Template();
-    fuzz::RunAsIsAndPatched(data, size, base, RunOne);
-    return 0;
-}
+TAVROSK_FUZZ_FILE_TARGET(Seeds, Template, RunOne)

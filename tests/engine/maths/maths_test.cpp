@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <climits>
 
-#include "game/generic/sintable.h"
+#include "engine/maths/sintable.h"
 #include "tests/support/testsupport.h"
 
 namespace {

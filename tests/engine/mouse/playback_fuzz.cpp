@@ -4,8 +4,42 @@
 #include <cstdint>
 #include <cstdio>
 
+#include <fstream>
+#include <iterator>
+
 #include "engine/keys/keys.h"
 #include "engine/mouse/mouse.h"
+#include "tests/support/fuzzseeds.h"
+
+namespace {
+
+// Recordings made by the recorder: moves, buttons and held keys over a few frames.
+fuzz::Seeds Seeds()
+{
+    const char* name = "playback_fuzz_seed.rec";
+    fuzz::Seeds seeds;
+    for (int frames : {1, 6}) {
+        Mouse_ResetState();
+        if (Mouse_StartRecord(name) != 0)
+            break;
+        for (int i = 0; i < frames; ++i) {
+            KeyState[static_cast<size_t>(16 + i)] = 255;
+            Mouse_StoreMove(3 * i - 4, 7 - i);
+            Mouse_RecordFrame();
+        }
+        Mouse_EndRecord();
+        std::ifstream in(name, std::ios::binary);
+        seeds.emplace_back(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        std::remove(name);
+    }
+    Keys_Flush();
+    Mouse_ResetState();
+    return seeds;
+}
+
+}  // namespace
+
+TAVROSK_FUZZ_SEEDS(Seeds)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

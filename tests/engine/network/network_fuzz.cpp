@@ -7,6 +7,38 @@
 #include <vector>
 
 #include "engine/network/network.h"
+#include "tests/support/fuzzseeds.h"
+
+namespace {
+
+// Messages as the transport writes them (a data piece, a poll) and packets as the run
+// coder packs them.
+fuzz::Seeds Seeds()
+{
+    fuzz::Seeds seeds;
+    const std::vector<uint8_t> text = fuzz::Text("world packet: units 12, credits 4000");
+    for (const NetHeader& h : {NetHeader{0, 1009, static_cast<int32_t>(text.size()), 1, 0, 1, 1001},
+                               NetHeader{0, NET_POLL, 0, 0, 0, 2, 1002}}) {
+        fuzz::Seed m(kNetHeaderSize);
+        NetHeader_Write(std::span<uint8_t, kNetHeaderSize>(m.data(), kNetHeaderSize), h);
+        if (h.dataSize > 0)
+            m.insert(m.end(), text.begin(), text.end());
+        seeds.push_back(m);
+    }
+    std::vector<uint8_t> plain(600, 0);
+    for (size_t i = 0; i < plain.size(); ++i)
+        plain[i] = i % 50 < 20 ? static_cast<uint8_t>(i) : i % 100 < 70 ? 0 : 0xFF;
+    for (size_t n : {plain.size(), size_t{3}}) {
+        fuzz::Seed packed(Net_PackedBound(n));
+        packed.resize(static_cast<size_t>(Net_PackRuns(std::span<const uint8_t>(plain.data(), n), packed)));
+        seeds.push_back(packed);
+    }
+    return seeds;
+}
+
+}  // namespace
+
+TAVROSK_FUZZ_SEEDS(Seeds)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

@@ -7,6 +7,7 @@
 #include <map>
 #include <set>
 #include <mutex>
+#include <thread>
 
 #include "platform/stop.h"
 #include "tests/engine/network/mesh.h"
@@ -376,6 +377,101 @@ TEST_P(TransportTest, ServerLeavesAndTheNextSlotTakesOver)
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, TransportTest, ::testing::Values(NetKind::Loopback, NetKind::Tcp), KindName);
+
+// A third player keeps sending to the one who waits; the player waited for leaves
+// (after the piece went out, when sending). The wait ends at once, before any
+// time-out box, the slot is gone, and the third player's block then comes whole.
+struct LeaveCase {
+    const char* name;
+    NetKind kind;
+    bool sending;
+};
+
+class LeaveTest : public ::testing::TestWithParam<LeaveCase> {
+protected:
+    test::HeadlessPlatform platform;
+};
+
+std::atomic<int> leaveBoxes{0};
+void CountLeaveBox(const char* const*) { ++leaveBoxes; }
+
+TEST_P(LeaveTest, WaitForAPlayerWhoLeavesEndsAtOnceThoughAThirdKeepsSending)
+{
+    const LeaveCase& c = GetParam();
+    Mesh mesh(c.kind, 3);
+    ASSERT_TRUE(mesh.Ok());
+    leaveBoxes = 0;
+    mesh[0].state.timeoutBox = CountLeaveBox;
+    // Piece flags from the waiting player to the third while it waits for another.
+    std::atomic<bool> waiting{true};
+    std::atomic<int> flagsToThird{0};
+    const platform::net::PlayerId third = mesh[2].session->LocalId();
+    mesh[0].session->SetSendFilter([&](platform::net::PlayerId to, std::span<const uint8_t> m) {
+        if (waiting && to == third && NetHeader_Read(m.first<kNetHeaderSize>()).type == NET_RESEND)
+            ++flagsToThird;
+        return true;
+    });
+    const auto mine = Pattern(500, 1), theirs = Pattern(3 * kNetPieceSize, 2);
+    int32_t first = -1, thirdSent = 0;
+    Received fromThird;
+    mesh.Run(platform.Clock(), {
+        {0, [&] {
+            first = c.sending ? Net_SendBlock(mine.data(), 1, 500, 1009) : Receive(1, 500).result;
+            waiting = false;
+            fromThird = Receive(2, static_cast<int32_t>(theirs.size()));
+        }},
+        {1, [&] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(60));
+            mesh[1].session->Close();
+        }},
+        {2, [&] { thirdSent = Net_SendBlock(theirs.data(), 0, static_cast<int32_t>(theirs.size()), 1009); }},
+    }, 5000);
+    EXPECT_EQ(first, c.sending ? 0 : 1);
+    EXPECT_EQ(leaveBoxes.load(), 0);
+    EXPECT_EQ(mesh[0].state.abort, 0);
+    EXPECT_EQ(mesh[0].players[1].present, 0);
+    EXPECT_EQ(flagsToThird.load(), 0);
+    EXPECT_NE(thirdSent, 0);
+    EXPECT_EQ(fromThird.result, 0);
+    EXPECT_EQ(fromThird.bytes, theirs);
+}
+
+INSTANTIATE_TEST_SUITE_P(Leaving, LeaveTest,
+                         ::testing::Values(LeaveCase{"Receiving_Loopback", NetKind::Loopback, false},
+                                           LeaveCase{"Sending_Loopback", NetKind::Loopback, true},
+                                           LeaveCase{"Receiving_Tcp", NetKind::Tcp, false},
+                                           LeaveCase{"Sending_Tcp", NetKind::Tcp, true}),
+                         test::CaseName());
+
+// Only the player waited for ends the silence: another's polls neither keep the box
+// away nor get the piece flags of a block they are not part of.
+TEST(TransportSilence, AnotherPlayersTrafficDoesNotHideTheSilenceOfTheOneAwaited)
+{
+    test::HeadlessPlatform platform;
+    Mesh mesh(NetKind::Loopback, 3);
+    ASSERT_TRUE(mesh.Ok());
+    leaveBoxes = 0;
+    mesh[0].state.timeoutBox = CountLeaveBox;
+    std::atomic<int> flagsToThird{0};
+    const platform::net::PlayerId third = mesh[2].session->LocalId();
+    mesh[0].session->SetSendFilter([&](platform::net::PlayerId to, std::span<const uint8_t> m) {
+        flagsToThird += to == third && NetHeader_Read(m.first<kNetHeaderSize>()).type == NET_RESEND;
+        return true;
+    });
+    int32_t result = -1;
+    const auto block = Pattern(100, 3);
+    // Esc is held after a second: long past the 188 ticks of silence.
+    EXPECT_FALSE(mesh.Run(platform.Clock(), {
+        {0, [&] { result = Receive(1, 100).result; }},
+        {2, [&] { Net_SendBlock(block.data(), 0, 100, 1009); }},
+    }, 1000));
+    EXPECT_EQ(result, 1);
+    EXPECT_GT(leaveBoxes.load(), 0);
+    EXPECT_EQ(flagsToThird.load(), 0);
+    EXPECT_EQ(mesh[0].players[1].present, 1);
+}
+
+
 
 // ---- time-outs on the virtual clock -----------------------------------------
 

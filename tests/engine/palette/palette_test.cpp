@@ -9,22 +9,11 @@
 #include <vector>
 
 #include "tests/support/testsupport.h"
+#include "tools/datawriters/palette_writer.h"
 
 namespace {
 
-// A palette file as the writer lays it out: magic, size, bits, then the colours.
-std::vector<uint8_t> PalFile(uint32_t bits, const std::vector<uint8_t>& colours, const char* magic = "PAL ")
-{
-    std::vector<uint8_t> f(magic, magic + 4);
-    auto put32 = [&](uint32_t v) {
-        for (int i = 0; i < 4; ++i)
-            f.push_back(static_cast<uint8_t>(v >> (8 * i)));
-    };
-    put32(static_cast<uint32_t>(colours.size()));
-    put32(bits);
-    f.insert(f.end(), colours.begin(), colours.end());
-    return f;
-}
+using datawriters::PalFile;
 
 std::vector<uint8_t> Words(uint16_t first, uint16_t rest)
 {

@@ -6,9 +6,9 @@
 #include <string>
 #include <unistd.h>
 
+#include "engine/maths/sintable.h"
 #include "engine/system/system.h"
 #include "engine/yrl/hostpath.h"
-#include "game/generic/sintable.h"
 #include "tests/support/testsupport.h"
 #include "tools/datawriters/wav_writer.h"
 

@@ -56,6 +56,17 @@ std::vector<uint8_t> Template()
     return datawriters::AnimSetFile(s);
 }
 
+// The template, and a looping set of one part a frame with empty parts.
+fuzz::Seeds Seeds()
+{
+    datawriters::AnimSetSpec s;
+    s.prefix = "p\\";
+    s.name = "one";
+    s.partNames = {"b"};
+    s.frames = {{1, {{0, 2, 2}}}, {0, {{-1, 0, 0}}}, {0, {{0, -30, 40}}}};
+    return {Template(), datawriters::AnimSetFile(s)};
+}
+
 // Every part resolves to one of the fixture's files, as the sprite loader would find it.
 bool PartsExist(const AnimSetFile& file)
 {
@@ -107,11 +118,4 @@ void RunOne(const uint8_t* data, size_t size)
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
-{
-    // Also as changes to a well-formed set, to reach the part loading and drawing from
-    // the start.
-    static const std::vector<uint8_t> base = Template();
-    fuzz::RunAsIsAndPatched(data, size, base, RunOne);
-    return 0;
-}
+TAVROSK_FUZZ_FILE_TARGET(Seeds, Template, RunOne)

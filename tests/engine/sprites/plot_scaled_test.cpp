@@ -9,7 +9,7 @@
 #include <set>
 #include <string>
 
-#include "game/generic/sintable.h"
+#include "engine/maths/sintable.h"
 #include "tests/engine/sprites/reference.h"
 #include "tests/engine/sprites/spritetest.h"
 #include "tests/support/testsupport.h"

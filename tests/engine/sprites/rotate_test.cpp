@@ -8,9 +8,9 @@
 #include <random>
 #include <string>
 
+#include "engine/maths/sintable.h"
 #include "engine/sprites/rotate.h"
 #include "engine/sprites/spritelist.h"
-#include "game/generic/sintable.h"
 #include "tests/engine/sprites/spritetest.h"
 #include "tests/support/testsupport.h"
 

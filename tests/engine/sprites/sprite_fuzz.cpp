@@ -4,7 +4,6 @@
 #include <vector>
 
 #include "engine/memory/memory.h"
-#include "engine/palette/palette.h"
 #include "engine/portals/portals.h"
 #include "engine/sprites/image.h"
 #include "engine/sprites/plot.h"
@@ -34,6 +33,26 @@ std::vector<uint8_t> Template()
     return SpriteFile({a, b});
 }
 
+// The template, one palettised frame with its points before the image, and a packed
+// RGB565 frame.
+fuzz::Seeds Seeds()
+{
+    using namespace datawriters;
+    SpriteFrame pal;
+    pal.colour = SpriteColour::Pal8;
+    pal.width = 5;
+    pal.height = 3;
+    pal.pixels = {0, 1, 2, 3, 4, 5, 0, 0, 7, 8, 9, 0, 11, 12, 0};
+    pal.pointsBefore = {{"ANIM", 2, 1}};
+    SpriteFrame packed;
+    packed.width = 7;
+    packed.height = 4;
+    for (int32_t i = 0; i < 28; ++i)
+        packed.pixels.push_back(static_cast<uint16_t>(i % 4 == 1 ? 0 : 0x8000 + i));
+    packed.st2 = true;
+    return {Template(), SpriteFile({pal}), SpriteFile({packed})};
+}
+
 // Any bytes as a sprite file: loaded from disk, queried, plotted in every orientation
 // across the portal's edges, scaled and in the special modes, packed, joined and
 // brightened; never a read or write outside its block or the portal.
@@ -47,12 +66,7 @@ void RunOne(const uint8_t* data, size_t size)
     if (!fuzz::WriteFile(folder + "/F.SPR", data, size))
         return;
 
-    Palette_FreeAll();
-    fuzz::FreshWorkspace();
-    Palette_Init(4);
-    Palette_Alloc(0, kPaletteKind16);
-    Sprite_Init();
-    Sprite_SetPalette(0);
+    fuzz::FreshSpriteWorkspace();
     Sprite_SetShade(128);
     fuzz::SelectCanvas(24, 96);   // tall enough for displace and jitter
 
@@ -66,14 +80,7 @@ void RunOne(const uint8_t* data, size_t size)
         Sprite_GetFrameFire(s, frame, &x, &y);
         Sprite_GetFrameAnim(s, frame, &x, &y);
         // Colour formats the plotters refuse are fatal by design: leave them out.
-        const uint8_t* image = Mem_GetAddress(SpriteList[static_cast<size_t>(s)].block);
-        int64_t frameSize = 0, chunkSize = 0;
-        const uint8_t* fr = sprite_image::Frame(image, Mem_BlockSize(SpriteList[static_cast<size_t>(s)].block), frame, frameSize);
-        const uint8_t* chunk = fr ? sprite_image::ImageChunk(fr, frameSize, chunkSize) : nullptr;
-        if (!chunk || chunkSize < kImageDataAt)
-            continue;
-        const uint32_t colour = sprite_image::U32(chunk + kImageColourAt);
-        if (colour != Sprite_Tag("256 ") && colour != Sprite_Tag("64K "))
+        if (!fuzz::PlottableColour(s, frame))
             continue;
         for (uint32_t mode : {1u, 2u, 3u, 4u, 5u, 9u, 12u})
             for (uint32_t orientation = 0; orientation < 4; ++orientation)
@@ -100,9 +107,4 @@ void RunOne(const uint8_t* data, size_t size)
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
-{
-    static const std::vector<uint8_t> base = Template();
-    fuzz::RunAsIsAndPatched(data, size, base, RunOne);
-    return 0;
-}
+TAVROSK_FUZZ_FILE_TARGET(Seeds, Template, RunOne)

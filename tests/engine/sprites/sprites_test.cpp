@@ -330,6 +330,28 @@ TEST_F(SpriteFixture, QueriesAnswerTheirErrorValues)
     EXPECT_EQ(Sprite_CheckImage(Mem_GetAddress(SpriteList[static_cast<size_t>(t)].block)), 0);
 }
 
+// Sides from a file are bounded before the size check multiplies them: huge ones
+// never make a frame with no pixels pass.
+TEST_F(SpriteFixture, CheckRefusesSidesBeyondThePlottableRange)
+{
+    struct Sides {
+        uint32_t width, height;
+    };
+    for (const Sides s : {Sides{0x7952FFFC, 0xFF3C2057}, Sides{0xFFFFFFF6, 0xB90AFFFF}, Sides{65536, 1}})
+        for (const uint32_t colour : {Sprite_Tag("256 "), Sprite_Tag("64K "), Sprite_Tag("16M ")}) {
+            // A 20-byte file: one image chunk header and nothing after it.
+            std::vector<uint8_t> file;
+            for (uint32_t word : {Sprite_Tag("RAW "), 12u, colour, s.width, s.height})
+                for (int i = 0; i < 4; ++i)
+                    file.push_back(static_cast<uint8_t>(word >> (8 * i)));
+            const int32_t sprite = AddSprite(file, "huge");
+            const uint8_t* image = Mem_GetAddress(SpriteList[static_cast<size_t>(sprite)].block);
+            EXPECT_EQ(Sprite_CheckImage(image), -1) << std::hex << s.width << " x " << s.height << " colour " << colour;
+            EXPECT_EQ(Sprite_CheckFrame(image), -1);
+            Sprite_Remove(sprite);
+        }
+}
+
 // ---- colour state
 
 TEST_F(SpriteFixture, ShadeLevelsSelectTableRows)

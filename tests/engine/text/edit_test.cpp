@@ -327,6 +327,9 @@ TEST_F(TextInput, ReturnHeldWaitsForItsRelease)
 {
     script_.frames = {Tap(kA), Bytes{0x1C}};
     std::thread release([] {
+        // Released only after the press, however late a loaded machine gives it.
+        for (int i = 0; i < 2000 && KeyState[KEY_RETURN].load() == 0; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
         std::this_thread::sleep_for(std::chrono::milliseconds(40));
         Keys_ScanCodeIn(0x9C);
     });

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/portals/portals.h"
+#include "engine/sprites/plot.h"
 #include "engine/sprites/sprites.h"
 #include "engine/yrl/hostpath.h"
 #include "tests/support/testsupport.h"
@@ -18,22 +19,11 @@
 
 namespace {
 
-using datawriters::SpriteColour;
-using datawriters::SpriteFrame;
 
 // A font whose frame c is a w × h box filled with the value c (0 for frame 0).
 std::vector<uint8_t> BoxFont(int32_t w, int32_t h, int32_t frames = 128)
 {
-    std::vector<SpriteFrame> f;
-    for (int32_t c = 0; c < frames; ++c) {
-        SpriteFrame frame;
-        frame.colour = SpriteColour::Rgb565;
-        frame.width = w;
-        frame.height = h;
-        frame.pixels.assign(static_cast<size_t>(w * h), static_cast<uint16_t>(c));
-        f.push_back(frame);
-    }
-    return datawriters::SpriteFile(f);
+    return datawriters::SpriteBoxFont(w, h, frames);
 }
 
 class TextTest : public ::testing::Test {
@@ -217,6 +207,25 @@ TEST_F(TextTest, NumbersAndFormattedTextNeverOverrun)
     Text_PrintNumber(0, 0, -42);
     EXPECT_EQ(At(0, 0), '-');
     EXPECT_EQ(At(2, 0), '2');
+}
+
+// Sides come from the font file: a font claiming frames two thousand million pixels
+// wide is measured as no plottable frame is larger, and sums stay in range.
+TEST_F(TextTest, HugeFramesAreMeasuredWithoutOverflow)
+{
+    std::vector<uint8_t> chunk = {'R', 'A', 'W', ' ', 12, 0, 0, 0, '6', '4', 'K', ' '};
+    for (uint32_t side : {2080406567u, 520101632u})
+        for (int i = 0; i < 4; ++i)
+            chunk.push_back(static_cast<uint8_t>(side >> (8 * i)));
+    Put("huge.spr", datawriters::SpriteFileOfChunks(std::vector<std::vector<uint8_t>>(128, chunk)));
+    ASSERT_EQ(Text_SetFont(Text_LoadFont("huge.spr")), 1);
+    EXPECT_EQ(Text_CharWidth('A'), kImageMaxSide);
+    EXPECT_EQ(Text_StringWidth(std::string(40000, 'A').c_str()), INT32_MAX);
+    Canvas(8, 8);
+    Text_Print(INT32_MAX - 5, INT32_MAX - 5, "AB\r\nC");
+    char text[] = "A B C";
+    Text_WordWrap(INT32_MAX - 5, INT32_MAX - 5, INT32_MAX, INT32_MAX, text);
+    EXPECT_EQ(At(0, 0), 0xFFFF);
 }
 
 TEST_F(TextTest, WordWrapBreaksAtBlanksInTheCallersText)

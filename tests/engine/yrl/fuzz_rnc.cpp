@@ -5,6 +5,33 @@
 #include <vector>
 
 #include "engine/yrl/rnc.h"
+#include "tests/support/fuzzseeds.h"
+#include "tools/datawriters/image_writer.h"
+
+namespace {
+
+// Blocks packed from a picture file, text and a long run, and the same bytes unpacked.
+fuzz::Seeds Seeds()
+{
+    std::vector<uint8_t> pixels;
+    for (int i = 0; i < 24 * 16 * 3; ++i)
+        pixels.push_back(static_cast<uint8_t>(i % 7 ? i / 48 : 0xFF));
+    const fuzz::Seeds plain = {datawriters::BmpImage(24, 16, 24, pixels),
+                               fuzz::Text("the alien base is under attack; return to orbit. the base holds.\r\n"),
+                               fuzz::Seed(5000, 0)};
+    fuzz::Seeds seeds = plain;
+    for (const fuzz::Seed& s : plain) {
+        fuzz::Seed packed(static_cast<size_t>(RNC_PackBound(static_cast<int32_t>(s.size()))));
+        packed.resize(static_cast<size_t>(RNC_Pack(s.data(), packed.data(), static_cast<int32_t>(s.size()), 2,
+                                                   static_cast<int32_t>(packed.size()))));
+        seeds.push_back(packed);
+    }
+    return seeds;
+}
+
+}  // namespace
+
+TAVROSK_FUZZ_SEEDS(Seeds)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

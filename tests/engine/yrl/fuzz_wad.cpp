@@ -5,6 +5,27 @@
 #include <vector>
 
 #include "engine/yrl/yrl.h"
+#include "tests/support/fuzzseeds.h"
+#include "tools/datawriters/wad_writer.h"
+
+namespace {
+
+// Libraries holding the names looked up, plain and packed, in folders.
+fuzz::Seeds Seeds()
+{
+    datawriters::WadWriter small;
+    small.AddFile("A", std::string("first line\r\nsecond\n"));
+    small.AddFile("A.B", std::string(300, 'b'), true);
+    datawriters::WadWriter deep;
+    deep.AddFile("X\\Y", std::string("why"));
+    deep.AddFile("A\\B.C", std::vector<uint8_t>(100, 0), true);
+    deep.AddFolder("EMPTY");
+    return {small.Build(), deep.Build()};
+}
+
+}  // namespace
+
+TAVROSK_FUZZ_SEEDS(Seeds)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

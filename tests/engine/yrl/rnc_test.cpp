@@ -376,6 +376,32 @@ INSTANTIATE_TEST_SUITE_P(
                       LiteralCase{"OneHundredFifty", 150, Join({Literals(2), {"R72", "R72"}, Literals(4)})}),
     test::CaseName());
 
+// Long runs keep matching however long they last, and repeats use the closest copy;
+// the sizes (header included) are what a good method-2 packer reaches.
+struct PackedSizeCase {
+    std::string name;
+    Bytes input;
+    size_t atMost;
+};
+
+class RncPackedSize : public ::testing::TestWithParam<PackedSizeCase> {};
+
+TEST_P(RncPackedSize, IsNoLargerThanAGoodPackerReaches)
+{
+    const Bytes& in = GetParam().input;
+    const Bytes block = Pack(in);
+    EXPECT_LE(block.size(), GetParam().atMost);
+    EXPECT_EQ(Unpack(block, static_cast<int32_t>(in.size())), in);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Inputs, RncPackedSize,
+    ::testing::Values(PackedSizeCase{"FiveThousandZeros", Bytes(5000, 0), 74},
+                      PackedSizeCase{"SeventyThousandZeros", Bytes(70000, 0), 751},
+                      PackedSizeCase{"AHundredThousandFF", Bytes(100000, 0xFF), 1066},
+                      PackedSizeCase{"EightBytesRepeated", Repeat("abcdefgh", 20000), 1699}),
+    test::CaseName());
+
 TEST(RncPack, UsesATwoByteMatchOnlyWithin256Bytes)
 {
     for (const size_t distance : {200u, 300u}) {

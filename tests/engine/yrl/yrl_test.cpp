@@ -470,3 +470,29 @@ TEST(YrlDataFolders, AreSearchedInOrderAndDefaultToTheCurrentDirectory)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(YrlDriveFolder, TheDriveLetterKeepsToItsOwnFolder)
+{
+    test::DataFolder data;
+    test::DataFolder disc;
+    data.Put("both.txt", std::string("data"));
+    data.Put("data.txt", std::string("data only"));
+    disc.Put("BOTH.TXT", std::string("disc"));
+    YRL_ClearDataFolders();
+    ASSERT_EQ(YRL_AddDataFolder(data.Root().c_str()), 0);
+    EXPECT_EQ(YRL_SetDriveFolder('d', (data.Root() / "none").c_str()), -1);
+    ASSERT_EQ(YRL_SetDriveFolder('d', disc.Root().c_str()), 0);
+    EXPECT_EQ(ReadDisk("D:\\both.txt"), "disc");
+    EXPECT_EQ(ReadDisk("d:both.txt"), "disc");
+    EXPECT_EQ(ReadDisk("D:\\data.txt"), "<none>");   // nothing of the data folders
+    EXPECT_EQ(ReadDisk("D:\\..\\data\\data.txt"), "<none>");
+    EXPECT_EQ(ReadDisk("C:\\both.txt"), "data");     // other letters: the data folders
+    EXPECT_EQ(ReadDisk("\\both.txt"), "data");
+    YRL_ClearDataFolders();                          // forgets the drive too
+    ASSERT_EQ(YRL_AddDataFolder(data.Root().c_str()), 0);
+    EXPECT_EQ(ReadDisk("D:\\both.txt"), "data");
+}
+
+}  // namespace

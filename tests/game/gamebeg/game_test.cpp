@@ -45,3 +45,23 @@ TEST(GameRecord, PlayerSlotGuard) {
     EXPECT_TRUE(Game_IsPlayerSlot(15));
     EXPECT_FALSE(Game_IsPlayerSlot(16));
 }
+
+TEST(GameRecord, PlayerEntriesRefuseMinusOneAndNumbersPastTheArray) {
+    Game = GameRecord{};
+    struct Case {
+        int32_t player;
+        bool resources;   // 16 entries
+        bool wins;        // 8 entries
+    };
+    for (const Case c : {Case{-1, false, false}, Case{0, true, true}, Case{7, true, true}, Case{8, true, false},
+                         Case{15, true, false}, Case{16, false, false}}) {
+        EXPECT_EQ(Game_PlayerEntry(Game.Resources, c.player) != nullptr, c.resources) << c.player;
+        EXPECT_EQ(Game_PlayerEntry(Game.Wins, c.player) != nullptr, c.wins) << c.player;
+    }
+    Game.PlayerNo = 3;
+    ASSERT_NE(Game_LocalEntry(Game.Resources), nullptr);
+    *Game_LocalEntry(Game.Resources) = 500;
+    EXPECT_EQ(Game.Resources[3], 500);
+    Game.PlayerNo = -1;
+    EXPECT_EQ(Game_LocalEntry(Game.Resources), nullptr);
+}

@@ -1,18 +1,36 @@
+#include "game/shell/shell.h"
+
 #include <gtest/gtest.h>
 
-#include <chrono>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <string>
-#include <thread>
 #include <vector>
 
+#include "engine/cdaudio/cdaudio.h"
+#include "engine/error/error.h"
+#include "engine/file/file.h"
 #include "engine/memory/memory.h"
-#include "engine/screenmode/screenmode.h"
 #include "engine/winshell/winshell.h"
-#include "game/shell/shell.h"
+#include "game/gamebeg/game.h"
+#include "game/shell/libraries.h"
+#include "tests/support/datafolder.h"
 #include "tests/support/testsupport.h"
+#include "tools/gendata/dataset.h"
 
 namespace {
+
+std::string ReadText(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// ---- the command line
 
 struct ParseCase {
     const char* name;
@@ -27,8 +45,9 @@ TEST_P(ParseCommandLine, SplitsInPlace)
     std::string buffer = GetParam().line;
     Shell_ParseCommandLine(buffer.data());
     ASSERT_EQ(ShellArgs.count, static_cast<int32_t>(GetParam().args.size()) + 1);
-    const std::string first = ShellArgs.args[0];
-    EXPECT_EQ(first.substr(first.size() - 10), "\\SHELL.EXE");
+    char cwd[PATH_MAX];
+    ASSERT_NE(::getcwd(cwd, sizeof cwd), nullptr);
+    EXPECT_EQ(std::string(ShellArgs.args[0]), std::string(cwd) + "\\SHELL.EXE");
     for (size_t i = 0; i < GetParam().args.size(); ++i)
         EXPECT_EQ(std::string(ShellArgs.args[i + 1]), GetParam().args[i]) << i;
 }
@@ -37,6 +56,7 @@ INSTANTIATE_TEST_SUITE_P(
     Lines, ParseCommandLine,
     ::testing::Values(ParseCase{"Empty", "", {}}, ParseCase{"One", "/M16", {"/M16"}},
                       ParseCase{"BlanksAndTabs", "a  b\tc \t d", {"a", "b", "c", "d"}},
+                      ParseCase{"ControlCharactersSeparate", "a\x01\x1f" "b", {"a", "b"}},
                       ParseCase{"LeadingBlank", " a", {"", "a"}},
                       ParseCase{"TrailingBlank", "a ", {"a"}},
                       ParseCase{"FifteenthKeepsTheRest", "1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16 17",
@@ -44,85 +64,305 @@ INSTANTIATE_TEST_SUITE_P(
                                  "15 16 17"}}),
     test::CaseName());
 
-struct SizeCase {
+// The workspace size and the low-memory art follow one switch.
+struct SwitchCase {
     const char* name;
     const char* line;
     int32_t size;
+    uint8_t memorySwitch;
+    QuickStartRecord quick;
 };
 
-class MemorySizeSwitch : public ::testing::TestWithParam<SizeCase> {};
+class CommandLineSwitches : public ::testing::TestWithParam<SwitchCase> {};
 
-TEST_P(MemorySizeSwitch, PicksTheWorkspaceSize)
+TEST_P(CommandLineSwitches, SetTheWorkspaceMemorySwitchAndQuickStart)
 {
     std::string buffer = GetParam().line;
     Shell_ParseCommandLine(buffer.data());
+    QuickStart = QuickStartRecord{};
+    Game.MemorySwitch = 0;
     EXPECT_EQ(Shell_MemorySize(), GetParam().size);
+    Shell_ReadSwitches();
+    EXPECT_EQ(Game.MemorySwitch, GetParam().memorySwitch);
+    EXPECT_EQ(QuickStart.state, GetParam().quick.state);
+    EXPECT_EQ(QuickStart.side, GetParam().quick.side);
+    EXPECT_EQ(QuickStart.mission, GetParam().quick.mission);
 }
 
-INSTANTIATE_TEST_SUITE_P(Switches, MemorySizeSwitch,
-                         ::testing::Values(SizeCase{"None", "", kShellMemoryDefault},
-                                           SizeCase{"Upper", "/M16", kShellMemorySmall},
-                                           SizeCase{"Lower", "x /m16", kShellMemorySmall},
-                                           SizeCase{"LeadingZero", "/M016", kShellMemorySmall},
-                                           SizeCase{"Other", "/M32", kShellMemoryDefault},
-                                           SizeCase{"NoSlash", "M16", kShellMemoryDefault}),
-                         test::CaseName());
+INSTANTIATE_TEST_SUITE_P(
+    Switches, CommandLineSwitches,
+    ::testing::Values(
+        SwitchCase{"None", "", kShellMemoryDefault, 32, {}},
+        SwitchCase{"Upper", "/M16", kShellMemorySmall, 16, {}},
+        SwitchCase{"Lower", "x /m16", kShellMemorySmall, 16, {}},
+        SwitchCase{"LeadingZero", "/M016", kShellMemorySmall, 16, {}},
+        SwitchCase{"ThirtyTwo", "/M32", kShellMemoryDefault, 32, {}},
+        SwitchCase{"NoSlash", "M16 -M16", kShellMemoryDefault, 32, {}},
+        SwitchCase{"Human", "/QH:7", kShellMemoryDefault, 32, {QUICKSTART_REQUESTED, 0, 7}},
+        SwitchCase{"AlienLowerCase", "/qa:12", kShellMemoryDefault, 32, {QUICKSTART_REQUESTED, 1, 12}},
+        SwitchCase{"ThirtyOneIsAsked", "/QH:31", kShellMemoryDefault, 32, {QUICKSTART_REQUESTED, 0, 31}},
+        SwitchCase{"ZeroStoredOnly", "/QH:0", kShellMemoryDefault, 32, {QUICKSTART_NONE, 0, 0}},
+        SwitchCase{"ThirtyTwoStoredOnly", "/QA:32", kShellMemoryDefault, 32, {QUICKSTART_NONE, 0, 32}},
+        SwitchCase{"NotANumber", "/QH:x", kShellMemoryDefault, 32, {QUICKSTART_NONE, 0, 0}},
+        SwitchCase{"LaterWins", "/QH:3 /QA:4 /M16", kShellMemorySmall, 16, {QUICKSTART_REQUESTED, 1, 4}}),
+    test::CaseName());
 
-// The whole program on the headless backend: window thread (this one), game
-// thread, start-up, the game's screen, a close request and the shutdown.
-class ProgramRun : public ::testing::TestWithParam<bool> {};
+// ---- folders
 
-TEST_P(ProgramRun, StartsAndStopsCleanly)
+class GameFolder : public ::testing::Test {
+protected:
+    void SetUp() override { Shell_SetGameFolder(folder.Root().c_str()); }
+    void TearDown() override
+    {
+        Shell_SetGameFolder(nullptr);
+        CD_SetDriveFolder(nullptr);
+    }
+    test::DataFolder folder;
+};
+
+TEST_F(GameFolder, SetPathsWritesThePathLogAndKeepsNamesInsideTheGameFolder)
 {
-    test::HeadlessPlatform platform;
-    platform::HeadlessWindow& window = platform.Window();
-    window.SetScreenSaver(true);
-    const bool closeEarly = GetParam();
-    if (closeEarly)
-        window.PostQuit();   // arrives while the game thread is still starting up
-    std::thread closer;
-    if (!closeEarly) {
-        closer = std::thread([&] {
-            while (!Shell_MainRunning())
-                std::this_thread::sleep_for(std::chrono::milliseconds(1));
-            window.PostQuit();
-        });
-    }
-    std::string line = "/M16";
-    EXPECT_EQ(WinMain(nullptr, nullptr, line.data(), 1), 0);
-    if (closer.joinable())
-        closer.join();
-    EXPECT_FALSE(Shell_MainRunning());
-    EXPECT_EQ(MemWorkspace.base, nullptr);   // the shutdown ran
-    EXPECT_FALSE(window.IsOpen());
-    EXPECT_TRUE(window.ScreenSaverEnabled());
-    EXPECT_FALSE(window.CursorGrabbed());
-    if (!closeEarly) {
-        EXPECT_EQ(MemorySize, kShellMemorySmall);
-        EXPECT_EQ(ScreenMode.mode, 273);
-        EXPECT_EQ(WinDisplay.width, 640);
-        EXPECT_EQ(WinDisplay.height, 480);
-        EXPECT_EQ(window.Width(), 640);
-        EXPECT_EQ(window.Height(), 480);
-    }
-    // Shutting down again does nothing.
-    Shell_Shutdown();
+    folder.Put("desktop.txt", std::string("FILETRACK ON\n"));
+    Shell_SetPaths();
+    const std::string game = std::filesystem::canonical(folder.Root()).string();
+    EXPECT_STREQ(Game.GamePath, game.c_str());
+    EXPECT_EQ(std::string(Game.WorkPath), game + "\\workarea");
+    EXPECT_STREQ(Game.DataPath, "\\QJ_DATA");
+    EXPECT_EQ(Game.CDDriveLetter, 0);
+    EXPECT_EQ(ReadText(folder.Root() / "winpath.rec"),
+              "\nGame.GamePath = " + game + "\nGame.WorkPath = " + game + "\\workarea\nNumDrives = 0\nGame.CDDriveLetter = ");
+    // "\desktop.txt" is the game folder's, wherever the current folder is.
+    EXPECT_EQ(Shell_FileTrackOn(), 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(CloseTiming, ProgramRun, ::testing::Values(false, true),
-                         [](const ::testing::TestParamInfo<bool>& i) {
-                             return i.param ? std::string("DuringStartup") : std::string("WhileRunning");
-                         });
+TEST_F(GameFolder, ItsCdFolderIsTheCdDrive)
+{
+    std::filesystem::create_directories(folder.Root() / "cd");
+    Shell_SetPaths();
+    EXPECT_EQ(Game.CDDriveLetter, kShellCdLetter);
+    EXPECT_TRUE(ReadText(folder.Root() / "winpath.rec").ends_with("\nNumDrives = 1\nGame.CDDriveLetter = D"));
+}
 
-TEST(ShellDeathTest, FatalErrorRunsTheShutdownAndEndsWithOne)
+TEST(GameFolderDeathTest, AMissingFolderIsFatal)
 {
     EXPECT_EXIT(
         {
             test::HeadlessPlatform platform;
+            Shell_SetGameFolder("/nonexistent/game/folder");
+            Shell_SetPaths();
+        },
+        ::testing::ExitedWithCode(1), "Cannot find the game folder \\( /nonexistent/game/folder \\)");
+}
+
+// A folder whose path just fits the buffers, and one deeper than this system's paths.
+class LongFolders : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        std::string path = folder.Root().string();
+        const std::string name(200, 'd');
+        while (path.size() + 1 + name.size() < PATH_MAX - 4) {
+            path += "/" + name;
+            std::filesystem::create_directory(path);
+        }
+        // Pad to exactly PATH_MAX - 1 characters: it fits, "\workarea" after it does not.
+        const std::string last(PATH_MAX - 2 - path.size(), 'e');
+        path += "/" + last;
+        std::filesystem::create_directory(path);
+        fits = path;
+    }
+    void TearDown() override
+    {
+        // The death test may have left a folder too deep to name whole.
+        const std::filesystem::path before = std::filesystem::current_path();
+        if (::chdir(fits.c_str()) == 0) {
+            ::rmdir("deeper");
+            std::filesystem::current_path(before);
+        }
+        std::filesystem::path at = fits;
+        const std::filesystem::path root = folder.Root();
+        while (at != root) {
+            std::filesystem::remove(at);
+            at = at.parent_path();
+        }
+    }
+    test::DataFolder folder;
+    std::string fits;
+};
+
+TEST_F(LongFolders, AGameFolderWhoseWorkFolderDoesNotFitIsRefused)
+{
+    ASSERT_EQ(fits.size(), static_cast<size_t>(PATH_MAX - 1));
+    EXPECT_EXIT(
+        {
+            test::HeadlessPlatform platform;
+            Shell_SetGameFolder(fits.c_str());
+            Shell_SetPaths();
+        },
+        ::testing::ExitedWithCode(1), "The work folder's path is too long");
+}
+
+TEST_F(LongFolders, ACurrentFolderTooLongToReadIsFatal)
+{
+    EXPECT_EXIT(
+        {
+            test::HeadlessPlatform platform;
+            if (::chdir(fits.c_str()) != 0 || ::mkdir("deeper", 0755) != 0 || ::chdir("deeper") != 0)
+                std::exit(3);
+            char line[] = "/M16";
+            Shell_ParseCommandLine(line);
+        },
+        ::testing::ExitedWithCode(1), "Cannot read the current folder");
+}
+
+// ---- start-up, shutdown and the whole program
+
+std::vector<std::string> steps;
+bool hookAtMemInit = false;
+
+void Record(const char* step)
+{
+    steps.emplace_back(step);
+    if (std::strcmp(step, "Mem_Init") == 0)
+        hookAtMemInit = ErrorState.shutdownHook == Shell_Shutdown && MemWorkspace.base != nullptr;
+}
+
+TEST_F(GameFolder, StartUpAndShutdownRunInOrder)
+{
+    test::HeadlessPlatform platform;
+    ErrorState.shutdownHook = nullptr;
+    steps.clear();
+    Shell_ObserveSteps(Record);
+    Shell_Startup();
+    const std::vector<std::string> started = steps;
+    steps.clear();
+    Shell_Shutdown();
+    Shell_Shutdown();   // a second call does nothing
+    Shell_ObserveSteps(nullptr);
+    ErrorState.shutdownHook = nullptr;
+
+    EXPECT_EQ(started, (std::vector<std::string>{"Shell_SetPaths", "Setup_Init", "Net_Init", "Setup_GetDosExtender",
+                                                 "Mem_GetPhysicalFree", "shutdown hook", "Mem_Init",
+                                                 "Error_InitTexts", "Keys_Install", "Vesa_BuildModeTable",
+                                                 "Mouse_ResetState", "Sprite_Init", "Sound_OpenDigital"}));
+    EXPECT_TRUE(hookAtMemInit);
+    EXPECT_EQ(steps, (std::vector<std::string>{"YRL_CloseLibrary", "Timer_Close", "Sound_CloseDigital",
+                                               "Sound_CloseSystem", "Net_Close", "Mouse_FlagOff", "Keys_Close",
+                                               "Mem_Close", "Setup_Close"}));
+    EXPECT_EQ(MemWorkspace.base, nullptr);
+}
+
+TEST_F(GameFolder, FileTrackOnLogsTheFilesOpenedWhileTheGameRuns)
+{
+    test::HeadlessPlatform platform;
+    folder.Put("country.ini", std::string("Language= French\n"));
+    folder.Put("desktop.txt", std::string("FILETRACK ON\nQJ_LEVELS 12\n"));
+    Shell_Startup();
+    Shell_Main();
+    YRL_File* after = File_Open("country.ini", "rt");   // the log has stopped
+    File_Close(after);
+    Shell_Shutdown();
+    ErrorState.shutdownHook = nullptr;
+    EXPECT_EQ(Game.Language, 1);
+    EXPECT_EQ(MissionLimit, 12);
+    // From the start of the log: the shell's keys, then the second look at FILETRACK.
+    EXPECT_EQ(ReadText(folder.Root() / "filesopn.txt"), "\\desktop.txt\n\\desktop.txt\n");
+}
+
+// The program on the generated data set: window thread (this one), game thread,
+// start-up, the shell, the game flow and the shutdown.
+class ProgramRun : public ::testing::TestWithParam<bool> {};
+
+TEST_P(ProgramRun, StartsOnTheGeneratedDataAndEndsCleanly)
+{
+    test::DataFolder folder;
+    std::string error;
+    ASSERT_TRUE(gendata::BuildDataSet().Write(folder.Root(), error)) << error;
+    Shell_SetGameFolder(folder.Root().c_str());
+    test::HeadlessPlatform platform;
+    platform::HeadlessWindow& window = platform.Window();
+    window.SetScreenSaver(true);
+    if (GetParam())
+        window.PostQuit();   // arrives before the game thread starts up
+    QuickStart = QuickStartRecord{};
+    std::string line = "/M16 /QA:7";
+    EXPECT_EQ(WinMain(nullptr, nullptr, line.data(), 1), 0);
+    Shell_SetGameFolder(nullptr);
+
+    EXPECT_EQ(MemWorkspace.base, nullptr);   // the shutdown ran
+    EXPECT_EQ(Shell_LibrariesOpen(), 0);
+    EXPECT_FALSE(window.IsOpen());
+    EXPECT_TRUE(window.ScreenSaverEnabled());
+    EXPECT_FALSE(window.CursorGrabbed());
+    EXPECT_EQ(MemorySize, kShellMemorySmall);
+    EXPECT_EQ(Game.MemorySwitch, 16);
+    EXPECT_EQ(QuickStart.state, QUICKSTART_REQUESTED);
+    EXPECT_EQ(Game.Language, 0);
+    EXPECT_STREQ(Game.FlicPath, "\\qj_flic");
+    std::string opened;
+    for (const char* name : LibraryNames)
+        opened += std::string("\nLooking on hard drive for LibPath = ") + Game.GamePath + "\\" + name +
+                  " found locally opened OK";
+    EXPECT_EQ(ReadText(folder.Root() / "qjlib.rec"), "\nNUMYRLLIBS=7" + opened);
+}
+
+INSTANTIATE_TEST_SUITE_P(CloseTiming, ProgramRun, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& i) {
+                             return i.param ? std::string("QuitBeforeStartUp") : std::string("GameEnds");
+                         });
+
+TEST(ShellDeathTest, AFatalErrorRunsTheShutdownAndEndsWithOne)
+{
+    EXPECT_EXIT(
+        {
+            test::DataFolder folder;
+            test::HeadlessPlatform platform;
+            Shell_SetGameFolder(folder.Root().c_str());
             Shell_Startup();
+            ErrorState.shutdownHook = [] {
+                Shell_Shutdown();
+                std::fputs(MemWorkspace.base ? "still open" : "shut down", stderr);
+            };
             Error_Handler("boom", 1, ERROR_PLACE("shell"));
         },
-        ::testing::ExitedWithCode(1), "boom");
+        ::testing::ExitedWithCode(1), "boom(.|\n)*shut down");
 }
+
+// Each missing start-up file and a missing mouse end the program with their text.
+struct FatalCase {
+    const char* name;
+    bool country;
+    bool desktop;
+    int32_t language;
+    const char* text;
+};
+
+class ShellMainDeathTest : public ::testing::TestWithParam<FatalCase> {};
+
+TEST_P(ShellMainDeathTest, EndsWithItsText)
+{
+    EXPECT_EXIT(
+        {
+            test::DataFolder folder;
+            test::HeadlessPlatform platform;
+            if (GetParam().country)
+                folder.Put("country.ini", "Language= " + std::string(GetParam().language == 2 ? "German" : "English") + "\n");
+            if (GetParam().desktop)
+                folder.Put("desktop.txt", std::string("ORUK_TEXT_SCREEN OFF\n"));
+            Shell_SetGameFolder(folder.Root().c_str());
+            Shell_Startup();
+            ShellStart.mouse = GetParam().country && GetParam().desktop ? -1 : 0;
+            Shell_Main();
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(1), GetParam().text);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Missing, ShellMainDeathTest,
+    ::testing::Values(FatalCase{"CountryIni", false, true, 0, "FAILED TO OPEN \\( country.ini\\) FILE"},
+                      FatalCase{"DesktopTxt", true, false, 0, "FAILED TO OPEN \\(desktop.txt\\) FILE"},
+                      FatalCase{"MouseInGerman", true, true, 2, "Kein Maustreiber gerfunden"}),
+    test::CaseName());
 
 }  // namespace

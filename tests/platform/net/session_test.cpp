@@ -4,10 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
 #include <netinet/in.h>
+#include <poll.h>
+#include <signal.h>
 #include <sys/socket.h>
 #include <unistd.h>
-#include <arpa/inet.h>
 
 #include <chrono>
 #include <future>
@@ -15,7 +17,9 @@
 
 #include "platform/net/session.h"
 #include "platform/net/wire.h"
+#include "tests/support/processes.h"
 #include "tests/support/testsupport.h"
+#include "tools/datawriters/session_writer.h"
 
 namespace net = platform::net;
 
@@ -345,6 +349,333 @@ TEST(TcpSession, StrangersAreNotAdmitted)
     attempt(hello);
     // A frame length far beyond any frame.
     attempt({0xFF, 0xFF, 0xFF, 0x7F, 8});
+}
+
+// A host whose welcome lists a member it does not give in full (an address of port 0
+// as the frame's last bytes) leaves the joining player with no session, not with an
+// empty list of members.
+TEST(TcpSession, AWelcomeWithAMemberMissingFailsTheJoin)
+{
+    int listener = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t len = sizeof a;
+    ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+    ASSERT_EQ(::listen(listener, 1), 0);
+    ASSERT_EQ(::getsockname(listener, reinterpret_cast<sockaddr*>(&a), &len), 0);
+
+    datawriters::SessionWelcome w;
+    w.id = 11;
+    w.members = {{3, 0, 4, {127, 0, 0, 1}, 0, "", ""}};
+    std::vector<uint8_t> welcome = datawriters::SessionWelcomeFrame(w);
+    welcome.resize(welcome.size() - 2);   // no names after the address
+    net::PutU32(welcome.data(), static_cast<uint32_t>(welcome.size() - 4));
+    std::thread host([&] {
+        const int fd = ::accept(listener, nullptr, nullptr);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(::send(fd, welcome.data(), welcome.size(), MSG_NOSIGNAL), static_cast<ssize_t>(welcome.size()));
+        uint8_t sink[256];
+        while (::recv(fd, sink, sizeof sink, 0) > 0) {
+        }
+        ::close(fd);
+    });
+    std::unique_ptr<net::Session> s;
+    EXPECT_EQ(net::CreateTcpProvider()->Join("127.0.0.1:" + std::to_string(ntohs(a.sin_port)), {"x", "HUMAN"}, 2000, s),
+              net::Result::Failed);
+    EXPECT_EQ(s, nullptr);
+    host.join();
+    ::close(listener);
+}
+
+}  // namespace
+
+namespace {
+
+// A TCP session hosted here, the first of `sessions`.
+void HostTcp(net::Provider& provider, const char* name, std::vector<std::unique_ptr<net::Session>>& sessions)
+{
+    net::CreateParams p;
+    p.sessionName = name;
+    sessions.resize(1);
+    ASSERT_EQ(provider.Create(p, sessions[0]), net::Result::Ok);
+}
+
+sockaddr_in LoopbackAddress(const std::string& address, uint32_t host = INADDR_LOOPBACK)
+{
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(host);
+    a.sin_port = htons(static_cast<uint16_t>(std::stoi(address.substr(address.rfind(':') + 1))));
+    return a;
+}
+
+// How many of the sockets the host has closed, once `expected` are or half a second
+// has passed.
+int ClosedByPeer(const std::vector<int>& fds, int expected, std::vector<std::unique_ptr<net::Session>>& sessions)
+{
+    auto until = Clock::now() + std::chrono::milliseconds(500);
+    for (;;) {
+        int closed = 0;
+        for (int fd : fds) {
+            uint8_t byte = 0;
+            closed += ::recv(fd, &byte, 1, MSG_DONTWAIT) == 0;
+        }
+        if (closed >= expected || Clock::now() >= until)
+            return closed;
+        PumpAll(sessions);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+}
+
+// Connections that never say who they are take at most a few places per address and
+// give way to a newcomer that does; a real join gets in either way.
+struct IdleCase {
+    const char* name;
+    int addresses;       // the idle ones come from 127.0.0.2 onwards
+    int refusedAtOnce;   // closed before anyone else comes
+    int madeRoom;        // closed for the real joiner
+};
+
+class IdleConnectionTest : public ::testing::TestWithParam<IdleCase> {};
+
+TEST_P(IdleConnectionTest, RealJoinStillGetsIn)
+{
+    const IdleCase& c = GetParam();
+    auto provider = net::CreateTcpProvider();
+    std::vector<std::unique_ptr<net::Session>> sessions;
+    ASSERT_NO_FATAL_FAILURE(HostTcp(*provider, "CROWD", sessions));
+    const std::string address = sessions[0]->Info().address;
+    std::vector<int> idle;
+    for (int i = 0; i < 16; ++i) {
+        int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        ASSERT_GE(fd, 0);
+        idle.push_back(fd);
+        sockaddr_in from = LoopbackAddress("0:0", INADDR_LOOPBACK + 1 + static_cast<uint32_t>(i % c.addresses));
+        if (::bind(fd, reinterpret_cast<sockaddr*>(&from), sizeof from) != 0) {
+            for (int f : idle)
+                ::close(f);
+            GTEST_SKIP() << "cannot bind to 127.0.0.x here";
+        }
+        sockaddr_in to = LoopbackAddress(address);
+        ASSERT_EQ(::connect(fd, reinterpret_cast<sockaddr*>(&to), sizeof to), 0);
+        PumpAll(sessions);
+    }
+    EXPECT_EQ(ClosedByPeer(idle, c.refusedAtOnce, sessions), c.refusedAtOnce);
+
+    std::unique_ptr<net::Session> guest;
+    ASSERT_EQ(JoinWhilePumping(*provider, address, "guest", sessions, guest), net::Result::Ok);
+    sessions.push_back(std::move(guest));
+    EXPECT_TRUE(Settle(sessions, 2));
+    EXPECT_EQ(ClosedByPeer(idle, c.refusedAtOnce + c.madeRoom, sessions), c.refusedAtOnce + c.madeRoom);
+    for (int fd : idle)
+        ::close(fd);
+}
+
+INSTANTIATE_TEST_SUITE_P(Tcp, IdleConnectionTest,
+                         ::testing::Values(IdleCase{"AllFromOneAddress", 1, 12, 0},
+                                           IdleCase{"EachFromItsOwnAddress", 16, 0, 1}),
+                         test::CaseName());
+
+// The host's welcome is checked like any peer's word: a joiner takes no welcome that
+// lists itself, repeats an id or a join order, or holds more players than it allows.
+struct WelcomeMember {
+    uint32_t id;
+    uint32_t order;
+};
+
+struct WelcomeCase {
+    const char* name;
+    uint8_t maxPlayers;
+    std::vector<WelcomeMember> members;  // the host first
+    net::Result expected;
+};
+
+constexpr uint32_t kJoinerId = 77;
+constexpr uint32_t kJoinerOrder = 1;
+
+std::vector<uint8_t> Welcome(const WelcomeCase& c, uint16_t hostPort)
+{
+    std::vector<uint8_t> f(4);
+    auto u8 = [&](uint8_t v) { f.push_back(v); };
+    auto u16 = [&](uint16_t v) { u8(static_cast<uint8_t>(v)); u8(static_cast<uint8_t>(v >> 8)); };
+    auto u32 = [&](uint32_t v) { u16(static_cast<uint16_t>(v)); u16(static_cast<uint16_t>(v >> 16)); };
+    auto text = [&](const std::string& s) { u8(static_cast<uint8_t>(s.size())); f.insert(f.end(), s.begin(), s.end()); };
+    u8(4);  // welcome
+    u32(0x1234);
+    u32(0);  // instance (u64)
+    u32(kJoinerId);
+    u32(kJoinerOrder);
+    u32(99);
+    u32(0);  // token (u64)
+    u8(c.maxPlayers);
+    text("HOSTED");
+    u8(static_cast<uint8_t>(c.members.size()));
+    for (const WelcomeMember& m : c.members) {
+        u32(m.id);
+        u32(m.order);
+        u8(4);
+        for (uint8_t b : {127, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0})
+            u8(b);
+        u16(hostPort);
+        text("p");
+        text("HUMAN");
+    }
+    net::PutU32(f.data(), static_cast<uint32_t>(f.size() - 4));
+    return f;
+}
+
+class WelcomeTest : public ::testing::TestWithParam<WelcomeCase> {};
+
+TEST_P(WelcomeTest, JoinerChecksTheHostsWord)
+{
+    const WelcomeCase& c = GetParam();
+    int listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in here = LoopbackAddress("0:0");
+    socklen_t len = sizeof here;
+    ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&here), sizeof here), 0);
+    ASSERT_EQ(::listen(listener, 4), 0);
+    ASSERT_EQ(::getsockname(listener, reinterpret_cast<sockaddr*>(&here), &len), 0);
+    const uint16_t port = ntohs(here.sin_port);
+
+    auto provider = net::CreateTcpProvider();
+    std::unique_ptr<net::Session> joined;
+    auto joining = std::async(std::launch::async, [&] {
+        return provider->Join("127.0.0.1:" + std::to_string(port), {"me", "ALIEN"}, 3000, joined);
+    });
+    pollfd p{listener, POLLIN, 0};
+    ASSERT_EQ(::poll(&p, 1, 3000), 1);
+    int fd = ::accept(listener, nullptr, nullptr);
+    ASSERT_GE(fd, 0);
+    // The join request, whole, before the answer.
+    uint8_t head[4];
+    ASSERT_EQ(::recv(fd, head, 4, MSG_WAITALL), 4);
+    std::vector<uint8_t> request(net::GetU32(head));
+    ASSERT_EQ(::recv(fd, request.data(), request.size(), MSG_WAITALL), static_cast<ssize_t>(request.size()));
+    const auto welcome = Welcome(c, port);
+    ASSERT_EQ(::send(fd, welcome.data(), welcome.size(), MSG_NOSIGNAL), static_cast<ssize_t>(welcome.size()));
+    EXPECT_EQ(joining.get(), c.expected);
+    if (c.expected == net::Result::Ok) {
+        ASSERT_NE(joined, nullptr);
+        EXPECT_EQ(joined->LocalId(), kJoinerId);
+        EXPECT_EQ(joined->Players().size(), c.members.size() + 1);
+    } else {
+        EXPECT_EQ(joined, nullptr);
+    }
+    joined.reset();
+    ::close(fd);
+    ::close(listener);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Tcp, WelcomeTest,
+    ::testing::Values(WelcomeCase{"HostAlone", 8, {{5, 0}}, net::Result::Ok},
+                      WelcomeCase{"ListsTheJoiner", 8, {{5, 0}, {kJoinerId, 2}}, net::Result::Failed},
+                      WelcomeCase{"HostHasTheJoinersId", 8, {{kJoinerId, 0}}, net::Result::Failed},
+                      WelcomeCase{"RepeatsAnId", 8, {{5, 0}, {9, 2}, {9, 3}}, net::Result::Failed},
+                      WelcomeCase{"RepeatsAnOrder", 8, {{5, 0}, {9, 2}, {11, 2}}, net::Result::Failed},
+                      WelcomeCase{"GivesTheJoinersOrder", 8, {{5, 0}, {9, kJoinerOrder}}, net::Result::Failed},
+                      WelcomeCase{"ZeroId", 8, {{5, 0}, {0, 2}}, net::Result::Failed},
+                      WelcomeCase{"MorePlayersThanItAllows", 2, {{5, 0}, {9, 2}}, net::Result::Failed}),
+    test::CaseName());
+
+// A player that never takes what it is sent falls behind and is dropped; the session
+// goes on for the others, and no send ever says Busy.
+struct BehindCase {
+    const char* name;
+    bool broadcast;
+};
+
+class BehindTest : public ::testing::TestWithParam<BehindCase> {
+protected:
+    void SetUp() override { net::SetTcpSilenceLimit(2000); }
+    void TearDown() override { net::SetTcpSilenceLimit(0); }
+};
+
+TEST_P(BehindTest, PlayerThatNeverReadsIsDroppedAndTheOthersGoOn)
+{
+    auto provider = net::CreateTcpProvider();
+    std::vector<std::unique_ptr<net::Session>> sessions;
+    ASSERT_NO_FATAL_FAILURE(HostTcp(*provider, "FLOOD", sessions));
+    for (const char* name : {"reader", "sleeper"}) {
+        std::unique_ptr<net::Session> s;
+        ASSERT_EQ(JoinWhilePumping(*provider, sessions[0]->Info().address, name, sessions, s), net::Result::Ok);
+        sessions.push_back(std::move(s));
+    }
+    ASSERT_TRUE(Settle(sessions, 3));
+    net::Session& host = *sessions[0];
+    net::Session& reader = *sessions[1];
+    const net::PlayerId sleeper = sessions[2]->LocalId();
+    std::vector<uint8_t> message(net::kMaxMessage), in(net::kMaxMessage);
+    uint32_t sent = 0, taken = 0;
+    bool dropped = false, sleeperGoneForReader = false;
+    auto drain = [&] {
+        for (net::Received r = reader.Receive(in); r.result == net::Result::Ok; r = reader.Receive(in)) {
+            if (r.from == net::kSystemSender) {
+                sleeperGoneForReader = sleeperGoneForReader || (net::GetU32(in.data()) == net::kSysDestroyPlayer &&
+                                                                net::GetU32(in.data() + 4) == sleeper);
+                continue;
+            }
+            EXPECT_EQ(net::GetU32(in.data()), taken + 1);
+            taken = net::GetU32(in.data());
+        }
+    };
+    // 1500 messages of 64 kB is far more than a sleeper can hold back.
+    for (int n = 0; n < 1500 && !dropped; ++n) {
+        net::PutU32(message.data(), sent + 1);
+        net::Result r = host.Send(GetParam().broadcast ? net::kAllPlayers : sleeper, message);
+        if (r == net::Result::NoSuchPlayer && !GetParam().broadcast) {
+            dropped = true;
+            break;
+        }
+        ASSERT_EQ(r, net::Result::Ok) << "send " << n;
+        ++sent;
+        drain();
+        dropped = host.Players().size() == 2;
+    }
+    ASSERT_TRUE(dropped);
+    EXPECT_EQ(host.Send(sleeper, message), net::Result::NoSuchPlayer);
+    auto until = Clock::now() + kPatience;
+    while ((!sleeperGoneForReader || (GetParam().broadcast && taken < sent)) && Clock::now() < until)
+        drain();
+    EXPECT_TRUE(sleeperGoneForReader);
+    EXPECT_EQ(taken, GetParam().broadcast ? sent : 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Tcp, BehindTest,
+                         ::testing::Values(BehindCase{"Broadcast", true}, BehindCase{"ToThatPlayerAlone", false}),
+                         test::CaseName());
+
+// The default silence limit, once, with a player frozen in a process of its own.
+TEST(TcpSession, FrozenPlayerIsDroppedAfterTheDefaultSilenceLimit)
+{
+    auto provider = net::CreateTcpProvider();
+    std::vector<std::unique_ptr<net::Session>> sessions;
+    ASSERT_NO_FATAL_FAILURE(HostTcp(*provider, "FROZEN", sessions));
+    const std::string address = sessions[0]->Info().address;
+    auto child = test::Spawn([address](test::ChildLink& link) {
+        auto own = net::CreateTcpProvider();
+        std::unique_ptr<net::Session> s;
+        if (own->Join(address, {"cold", "HUMAN"}, 5000, s) != net::Result::Ok)
+            return 1;
+        link.Tell({1});
+        link.Order(60000);
+        return 0;
+    });
+    ASSERT_NE(child, nullptr);
+    std::vector<test::Child*> children{child.get()};
+    ASSERT_TRUE(test::Gather(children, [&] { return sessions[0]->Players().size() == 2 && !child->notes.empty(); },
+                             10000));
+    child->Signal(SIGSTOP);
+    const auto stopped = Clock::now();
+    while (sessions[0]->Players().size() == 2 && Clock::now() < stopped + std::chrono::seconds(15))
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - stopped).count();
+    child->Signal(SIGKILL);
+    // Heard last at most a keepalive (a tenth of the limit) before it froze.
+    EXPECT_GE(took, net::kSilenceMillis * 9 / 10 - 100);
+    EXPECT_LE(took, net::kSilenceMillis + 1500);
+    EXPECT_EQ(sessions[0]->Players().size(), 1u);
 }
 
 }  // namespace

@@ -156,6 +156,23 @@ TEST_F(KitTest, MixesFormatsVolumeAndPanAndMutesWhileReleased)
     EXPECT_EQ(sosDIGIGetBytesProcessed(driver, 1), 2205 * 2);   // time went on while released
 }
 
+// Neighbouring samples at the two ends of the 16-bit range, played at a rate whose
+// steps fall between them: every output lies between its neighbours, never clipped.
+TEST_F(KitTest, InterpolatesBetweenExtremeNeighbours)
+{
+    Block b(2205 * 4, 16, 2, 16538);
+    for (size_t i = 0; i < 2205 * 2; ++i) {
+        b.Data()[2 * i] = i % 4 < 2 ? 0x00 : 0xFF;
+        b.Data()[2 * i + 1] = i % 4 < 2 ? 0x80 : 0x7F;
+    }
+    ASSERT_GE(Start(b), 0);
+    platform.Clock().AdvanceMillis(50);
+    const auto out = audio->TakeOutput();
+    ASSERT_FALSE(out.empty());
+    for (size_t i = 0; i < out.size(); ++i)
+        ASSERT_TRUE(out[i] > -32768 && out[i] < 32767) << i << ": " << out[i];
+}
+
 TEST_F(KitTest, NeverPlaysPastItsBlock)
 {
     Block b(1000, 16, 1, 22050);

@@ -85,12 +85,13 @@ TEST_F(BmpReader, KeepingBytesReturnsTheTableAndNeverWritesPaddingPastARow)
         EXPECT_EQ(Byte(dest24, i), i + 1);
 }
 
-TEST_F(BmpReader, LargerPicturesAreCutToTheirTopLeftSmallerOnesLeaveTheRest)
+TEST_F(BmpReader, LargerPicturesKeepTheirLeftAndFirstStoredRowsSmallerOnesLeaveTheRest)
 {
+    // Rows are stored bottom up: a shorter destination holds the picture's bottom.
     Put("a.bmp", Rgb24());
     MemHandle dest = Block(2, 1);
     EXPECT_EQ(BMP_Load("a.bmp", 4, 2, 1, 0, 0, dest), 0);
-    EXPECT_EQ(Words(dest, 2, 1), (std::vector<uint16_t>{0xF800, 0x07E0}));
+    EXPECT_EQ(Words(dest, 2, 1), (std::vector<uint16_t>{0xFFFF, Rgb565(0x80, 0x80, 0x80)}));
 
     dest = Block(4, 3);
     EXPECT_EQ(BMP_Load("a.bmp", 4, 4, 3, 0, 0, dest), 0);
@@ -102,6 +103,7 @@ TEST_F(BmpReader, LargerPicturesAreCutToTheirTopLeftSmallerOnesLeaveTheRest)
     const MemHandle small = Block(3, 1);
     const MemHandle guard = Block(3, 1);
     EXPECT_EQ(BMP_Load("a.bmp", 4, 3, 2, 0, 0, small), 0);
+    EXPECT_EQ(Words(small, 3, 1), (std::vector<uint16_t>{0xFFFF, Rgb565(0x80, 0x80, 0x80), 0}));
     EXPECT_EQ(Words(guard, 3, 1), std::vector<uint16_t>(3, kUntouched));
 }
 
@@ -131,15 +133,19 @@ TEST_P(BmpBadInput, GivesItsResultAndWritesNothing)
 INSTANTIATE_TEST_SUITE_P(
     Cases, BmpBadInput,
     ::testing::Values(BadBmp{"NotBm", [](Bytes& f) { f[0] = 'X'; }, 0, false},
-                      BadBmp{"FourBit", [](Bytes& f) { datawriters::PutLE16(f, 28, 4); }, 0, false},
-                      BadBmp{"ThirtyTwoBit", [](Bytes& f) { datawriters::PutLE16(f, 28, 32); }, 0, false},
+                      BadBmp{"FourBit", [](Bytes& f) { datawriters::PutLE16(f, 28, 4); }, kImageUnsupported, false},
+                      BadBmp{"ThirtyTwoBit", [](Bytes& f) { datawriters::PutLE16(f, 28, 32); }, kImageUnsupported,
+                             false},
                       BadBmp{"HeaderCut", [](Bytes& f) { f.resize(40); }, kImageTruncated, false},
                       BadBmp{"DataOffsetPastTheEnd", [](Bytes& f) { datawriters::PutLE32(f, 10, 5000); },
                              kImageTruncated, false},
                       BadBmp{"NegativeHeight", [](Bytes& f) { datawriters::PutLE32(f, 22, 0xFFFFFFFE); }, 0, false},
                       BadBmp{"HeightZero", [](Bytes& f) { datawriters::PutLE32(f, 22, 0); }, 0, true},
                       BadBmp{"WidthZero", [](Bytes& f) { datawriters::PutLE32(f, 18, 0); }, 0, true},
-                      BadBmp{"Compressed", [](Bytes& f) { datawriters::PutLE32(f, 30, 1); }, 0, true}),
+                      BadBmp{"RunLengthCompressed", [](Bytes& f) { datawriters::PutLE32(f, 30, 1); },
+                             kImageUnsupported, false},
+                      BadBmp{"BitFields", [](Bytes& f) { datawriters::PutLE32(f, 30, 3); }, kImageUnsupported,
+                             false}),
     test::CaseName());
 
 TEST_F(BmpReader, AHeightLargerThanTheDataGivesShortRowsNotAnOverrun)

@@ -14,6 +14,7 @@
 #include "engine/palette/palette.h"
 #include "engine/portals/portals.h"
 #include "tests/support/fuzzsupport.h"
+#include "tools/datawriters/image_writer.h"
 
 namespace fuzz {
 
@@ -86,6 +87,23 @@ void Exercise(const char* name, uint8_t choice, Reader read, MemHandle (*palette
     for (const FileTrackEntry& e : FileTrackTable)
         if (e.inUse)
             std::abort();
+}
+
+// Seeds: rows of stored pixel bytes with some pattern in them, and a colour table.
+inline std::vector<uint8_t> SeedPixels(int32_t width, int32_t height, int32_t bytesPerPixel)
+{
+    std::vector<uint8_t> p(static_cast<size_t>(width * height * bytesPerPixel));
+    for (size_t i = 0; i < p.size(); ++i)
+        p[i] = static_cast<uint8_t>((i / 5) % 3 ? i * 7 : i / 3);
+    return p;
+}
+
+inline std::vector<datawriters::Rgb> SeedColours(size_t count)
+{
+    std::vector<datawriters::Rgb> c(count);
+    for (size_t i = 0; i < count; ++i)
+        c[i] = {static_cast<uint8_t>(i), static_cast<uint8_t>(255 - i), static_cast<uint8_t>(i * 3)};
+    return c;
 }
 
 }  // namespace fuzz

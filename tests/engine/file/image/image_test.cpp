@@ -59,7 +59,7 @@ INSTANTIATE_TEST_SUITE_P(
                       TypeCase{"Flc", "a.bin", Header20({{4, 0x12}, {5, 0xAF}}), kImageFLC},
                       TypeCase{"Cel", "a.bin", Header20({{4, 0x19}, {5, 0x91}}), kImageCEL},
                       TypeCase{"TgaByName", "pic.TgA", Header20({{2, 2}, {16, 24}}), kImageTGA},
-                      TypeCase{"Tga32", "pic.tga", Header20({{2, 10}, {16, 32}}), kImageTGA},
+                      TypeCase{"Tga32IsNot", "pic.tga", Header20({{2, 10}, {16, 32}}), 0},
                       TypeCase{"TgaBytesUnderAnotherName", "pic.bin", Header20({{2, 2}, {16, 24}}), 0},
                       TypeCase{"TgaWithoutImage", "pic.tga", Header20({{2, 0}, {16, 24}}), 0},
                       TypeCase{"TgaOddDepth", "pic.tga", Header20({{2, 2}, {16, 12}}), 0},
@@ -175,6 +175,15 @@ TEST_F(PictureFiles, LoadImageFailuresLeaveNoPortalAndNoBlock)
     Put("gif.gif", Header20({{0, 'G'}, {1, 'I'}, {2, 'F'}}));
     Bytes huge = datawriters::PcxHeader(60000, 60000, 3, 60000);
     Put("huge.pcx", huge);
+    // 29 bytes of a 24-bit header whose sides multiply past 64 bits with three bytes a pixel.
+    Bytes giant(29, 0);
+    giant[0] = 'B';
+    giant[1] = 'M';
+    datawriters::PutLE32(giant, 18, 2138963967);
+    datawriters::PutLE32(giant, 22, 2013265924);
+    giant[26] = 1;
+    giant[28] = 24;
+    Put("giant.bmp", giant);
     const int32_t before = UsedBlocks();
     EXPECT_EQ(File_LoadImage("none.pcx", 0), -1);
     EXPECT_EQ(File_LoadImage("gif.gif", 0), -1);
@@ -183,6 +192,11 @@ TEST_F(PictureFiles, LoadImageFailuresLeaveNoPortalAndNoBlock)
     // Far beyond the workspace: refused, not a fatal report.
     EXPECT_EQ(File_LoadImage("huge.pcx", 0), -1);
     EXPECT_EQ(ImageError, kImageNoMemory);
+    for (int32_t flags : {0, kImageKeepStored}) {
+        ImageError = 0;
+        EXPECT_EQ(File_LoadImage("giant.bmp", flags), -1);
+        EXPECT_EQ(ImageError, kImageNoMemory);
+    }
     EXPECT_EQ(UsedBlocks(), before);
     for (const Portal& p : Portals)
         EXPECT_EQ(p.active, 0);

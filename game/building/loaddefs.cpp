@@ -1,0 +1,370 @@
+// Building types from their definition files.
+
+#include <cstdio>
+#include <string>
+#include <string_view>
+
+#include "engine/error/error.h"
+#include "engine/file/file.h"
+#include "engine/file/safename.h"
+#include "engine/sprites/sprites.h"
+#include "game/building/building.h"
+#include "game/gamebeg/game.h"
+#include "game/object/textline.h"
+
+BuildingSpriteSet BuildingSprites;
+std::array<int32_t, 2> NoPowerModes{2, 2};
+int32_t RadarRate13 = 0;
+int32_t RadarRate11 = 0;
+
+namespace {
+
+constexpr const char* kModule = "building";
+constexpr int32_t kMaxFootprintUnits = 32 * kBuildingGrid;
+
+void Warn(const std::string& text)
+{
+    Error_Handler(text.c_str(), 0, kModule, __LINE__, __TIME__, __DATE__);
+}
+
+std::string Text(std::string_view s) { return std::string(s); }
+
+int32_t LoadSprite(const char* pattern, int32_t n = 0)
+{
+    char name[96];
+    std::snprintf(name, sizeof name, pattern, n);
+    return Sprite_Load(name);
+}
+
+void LoadSharedSprites()
+{
+    BuildingSpriteSet& s = BuildingSprites;
+    if (Game.Side == 1) {
+        s.NoPower = {LoadSprite("gfx\\power\\spark2"), LoadSprite("gfx\\power\\spark1")};
+        NoPowerModes = {4, 2};
+        RadarRate13 = 2;
+        RadarRate11 = 16;
+    } else if (Game.Side == 2) {
+        s.NoPower = {LoadSprite("gfx\\power\\anopower"), LoadSprite("gfx\\power\\anopowe1")};
+        NoPowerModes = {3, 3};
+        RadarRate13 = 8;
+        RadarRate11 = 2;
+    } else {
+        NoPowerModes = {2, 2};
+    }
+    static constexpr int32_t kScorchNumbers[kBuildingScorches] = {1, 2, 3, 6, 7};
+    for (size_t i = 0; i < s.Scorch.size(); ++i)
+        s.Scorch[i] = LoadSprite("sprites\\scorch%d", kScorchNumbers[i]);
+    s.DeadSandbag = LoadSprite("build\\sandbags\\deadbag");
+    for (size_t i = 0; i < s.SiliconPiece.size(); ++i)
+        s.SiliconPiece[i] = LoadSprite("build\\astore\\sili%04d", static_cast<int32_t>(i) + 1);
+    s.SandbagBlock = LoadSprite("build\\sandbags\\block");
+    s.Crater = LoadSprite("build\\crater");
+    s.Spanner = LoadSprite("desktop\\human\\spanner");
+    for (size_t i = 0; i < s.Flag.size(); ++i)
+        s.Flag[i] = LoadSprite("build\\flag\\flag%04d", static_cast<int32_t>(i) + 1);
+    for (size_t i = 0; i < s.Scaffold.size(); ++i)
+        s.Scaffold[i] = LoadSprite("gfx\\build\\scaffold\\block%d", static_cast<int32_t>(i) + 1);
+}
+
+int32_t KindOf(std::string_view word)
+{
+    if (word == "SANDBAG")
+        return 3;
+    if (word == "STATIC")
+        return 2;
+    if (word == "TREE")
+        return 1;
+    return 0;
+}
+
+void ResetType(BuildingType& t, int32_t kind)
+{
+    t.EventCount.fill(0);
+    for (auto& frames : t.EventFrames)
+        frames.fill(-1);
+    for (int32_t d = 0; d < kBuildingDamageLevels; ++d) {
+        for (int32_t s = 0; s < kBuildingSections; ++s) {
+            auto& frames = t.SectionFrames[static_cast<size_t>(d)][static_cast<size_t>(s)];
+            for (size_t f = 0; f < 40; ++f)
+                frames[f] = -1;
+            t.SectionCount[static_cast<size_t>(d)][static_cast<size_t>(s)] = 0;
+            t.SectionMode[static_cast<size_t>(d)][static_cast<size_t>(s)] = 2;
+        }
+    }
+    t.Main.fill(-1);
+    t.Destroy = 0;
+    t.Kind = kind;
+    t.Loaded = 0;
+    t.CreationTime = 0;
+    t.Race = 2;
+    t.FootprintRadius = 0;
+    t.LostBySide.fill(0);
+}
+
+// Reads the keys of one definition file into its type.
+class DefReader {
+public:
+    DefReader(YRL_File* file, BuildingType& type, std::string dir) : file_(file), t_(type), dir_(std::move(dir)) {}
+
+    void Run()
+    {
+        std::string line;
+        while (objtext::ReadLine(file_, line))
+            Apply(line);
+    }
+
+private:
+    enum class Grid { None, Collision, Mud };
+
+    bool Next(std::string& line) { return objtext::ReadLine(file_, line); }
+
+    // The sprite of a name relative to the type's directory; -1 for a name that leaves
+    // the data folders.
+    int32_t Sprite(std::string_view name)
+    {
+        if (!File_NameStaysInside(name)) {
+            Warn("Building sprite " + Text(name) + " lies outside the data folder");
+            return -1;
+        }
+        const std::string path = dir_ + "\\" + std::string(name);
+        return Sprite_Load(path.c_str());
+    }
+
+    // The first word of the next line as a sprite; -1 for NULL when allowed.
+    int32_t SpriteLine(bool nullAllowed)
+    {
+        std::string line;
+        if (!Next(line))
+            return -1;
+        const objtext::Words w = objtext::Split(line);
+        if (w.count == 0)
+            return -1;
+        if (nullAllowed && objtext::EqualNoCase(w[0], "NULL"))
+            return -1;
+        return Sprite(w[0]);
+    }
+
+    void HitBytes(const objtext::Words& w, size_t first)
+    {
+        for (size_t i = 0; i < 24; ++i)
+            t_.HitTable[first + i] = static_cast<uint8_t>(objtext::ToInt(w[static_cast<int>(i) + 1]) & 0xFF);
+    }
+
+    void Data(const objtext::Words& w)
+    {
+        const int32_t cols = objtext::ToInt(w[1]);
+        const int32_t rows = objtext::ToInt(w[2]);
+        if (grid_ == Grid::None)
+            return;
+        if (cols < 0 || rows < 0 || cols > kBuildingGrid || rows > kBuildingGrid) {
+            Warn("Building " + Text(t_.Name) + ": DATA grid beyond 16 by 16");
+            return;
+        }
+        for (int32_t l = 0; l < rows; ++l) {
+            std::string line;
+            if (!Next(line))
+                break;
+            const objtext::Words n = objtext::Split(line);
+            for (int32_t k = 0; k < cols; ++k) {
+                const int32_t v = objtext::ToInt(n[k]);
+                if (grid_ == Grid::Collision)
+                    t_.Collision[static_cast<size_t>(l)][static_cast<size_t>(k)] = v;
+                else
+                    t_.MudTile[static_cast<size_t>(k)][static_cast<size_t>(l)] = v;
+            }
+        }
+        if (grid_ == Grid::Collision) {
+            t_.CollisionColumns = cols;
+            t_.CollisionRows = rows;
+        } else {
+            t_.MudColumns = cols;
+            t_.MudRows = rows;
+        }
+    }
+
+    void Section(const objtext::Words& w)
+    {
+        const int32_t s = objtext::ToInt(w[1]);
+        const int32_t n = objtext::ToInt(w[2]);
+        const bool valid = s >= 0 && s < kBuildingSections && n >= 0 && n <= kBuildingSectionFrames;
+        if (!valid) {
+            Warn("Building " + Text(t_.Name) + ": SECTION beyond 0..5 or 60 frames");
+            return;
+        }
+        const size_t d = static_cast<size_t>(damage_);
+        t_.SectionCount[d][static_cast<size_t>(s)] = n;
+        t_.SectionMode[d][static_cast<size_t>(s)] = w[3] == "COLORADD" ? 3 : (w[3] == "COLORSUB" ? 4 : 2);
+        for (int32_t f = 0; f < n; ++f)
+            t_.SectionFrames[d][static_cast<size_t>(s)][static_cast<size_t>(f)] = SpriteLine(true);
+    }
+
+    void Event(const objtext::Words& w)
+    {
+        const int32_t e = objtext::ToInt(w[1]);
+        const int32_t n = objtext::ToInt(w[2]);
+        if (e < 0 || e >= kBuildingEvents || n < 0 || n > kBuildingEventFrames) {
+            Warn("Building " + Text(t_.Name) + ": EVENT beyond 0..5 or 40 frames");
+            return;
+        }
+        t_.EventCount[static_cast<size_t>(e)] = n;
+        for (int32_t f = 0; f < n; ++f)
+            t_.EventFrames[static_cast<size_t>(e)][static_cast<size_t>(f)] = SpriteLine(false);
+    }
+
+    void Size(const objtext::Words& w)
+    {
+        const int32_t width = objtext::ToInt(w[1]);
+        const int32_t height = objtext::ToInt(w[2]);
+        // The footprint lives in a 16 x 16 grid of 32-unit cells.
+        if (width < 0 || height < 0 || width > kMaxFootprintUnits || height > kMaxFootprintUnits) {
+            Warn("Building " + Text(t_.Name) + ": SIZE beyond 512 by 512 (the 16 by 16 cell grid)");
+            return;
+        }
+        t_.Width = static_cast<int16_t>(width);
+        t_.Height = static_cast<int16_t>(height);
+        const int32_t m = width / 2 < height / 2 ? width / 2 : height / 2;
+        t_.FootprintRadius = m / 2 + m / 4;
+    }
+
+    void Apply(const std::string& line)
+    {
+        const objtext::Words w = objtext::Split(line);
+        const std::string_view key = w[0];
+        std::string skipped;
+        if (key == "NAME") {
+            objtext::CopyText(t_.Name, w[1]);
+        } else if (key == "DAMAGE") {
+            const int32_t d = objtext::ToInt(w[1]);
+            if (d >= 0 && d < kBuildingDamageLevels)
+                damage_ = d;
+        } else if (key == "MAIN") {
+            t_.Main[static_cast<size_t>(damage_)] = SpriteLine(false);
+        } else if (key == "SECTION") {
+            Section(w);
+        } else if (key == "EVENT") {
+            Event(w);
+        } else if (key == "QUARTER") {
+            Next(skipped);
+        } else if (key == "SIDE") {
+            if (w[1] == "ALIEN")
+                t_.Race = 2;
+            else if (w[1] == "HUMAN")
+                t_.Race = 1;
+            else if (w[1] == "NEUTRAL")
+                t_.Race = 0;
+        } else if (key == "SIZE") {
+            Size(w);
+        } else if (key == "CREATION_TIME") {
+            t_.CreationTime = objtext::ToInt(w[1]);
+        } else if (key == "VIEWSCALE") {
+            t_.ViewScale = objtext::ToInt(w[1]);
+        } else if (key == "DESTROY") {
+            t_.Destroy = 1;
+        } else if (key == "HUMAN_HIT") {
+            HitBytes(w, 0);
+        } else if (key == "ALIEN_HIT") {
+            HitBytes(w, 24);
+        } else if (key == "CONSTRUCTION_FRAME") {
+            Next(skipped);
+            t_.ConstructionFrame = SpriteLine(false);
+        } else if (key == "COLLISION") {
+            grid_ = Grid::Collision;
+        } else if (key == "MUD_TILE") {
+            grid_ = Grid::Mud;
+        } else if (key == "DATA") {
+            Data(w);
+        }
+    }
+
+    YRL_File* file_;
+    BuildingType& t_;
+    std::string dir_;
+    int32_t damage_ = 0;
+    Grid grid_ = Grid::None;
+};
+
+void ReadName(YRL_File* file, BuildingType& t)
+{
+    std::string line;
+    while (objtext::ReadLine(file, line)) {
+        const objtext::Words w = objtext::Split(line);
+        if (w[0] == "NAME")
+            objtext::CopyText(t.Name, w[1]);
+    }
+}
+
+}  // namespace
+
+int32_t BuildingList_Contains(const char* path, const char* name)
+{
+    YRL_File* f = File_Open(path, "r");
+    if (!f)
+        return 0;
+    std::string line;
+    int32_t found = 0;
+    while (!found && objtext::ReadLine(f, line)) {
+        if (!line.empty() && line.front() == '#')
+            continue;
+        const objtext::Words w = objtext::Split(line);
+        found = w.count > 0 && objtext::EqualNoCase(w[0], name) ? 1 : 0;
+    }
+    File_Close(f);
+    return found;
+}
+
+int32_t Building_LoadDefs()
+{
+    char listPath[kGamePathSize + 16];
+    std::snprintf(listPath, sizeof listPath, "%s\\building.txt", Game.WorkPath);
+    LoadSharedSprites();
+    BuildingCount = 0;
+    YRL_File* dir = File_Open("build\\dir.txt", "r");
+    if (!dir)
+        return 0;
+    if (YRL_File* list = File_Open(listPath, "r")) {
+        File_Close(list);
+    } else {
+        File_Close(dir);
+        const std::string text = std::string("Failed To Open : \n\t") + listPath;
+        Error_Handler(text.c_str(), 1, kModule, __LINE__, __TIME__, __DATE__);
+        return 0;
+    }
+    // The count covers every id named, the largest included.
+    int32_t count = 0;
+    std::string line;
+    while (objtext::ReadLine(dir, line)) {
+        if (!line.empty() && line.front() == '#')
+            continue;
+        const objtext::Words w = objtext::Split(line);
+        int32_t id = 0;
+        if (w.count < 2 || !objtext::ParseInt(w[0], id))
+            continue;
+        if (!BuildingType_IsId(id)) {
+            Warn("build\\dir.txt: type id " + std::to_string(id) + " outside 0..39");
+            continue;
+        }
+        if (!File_NameStaysInside(w[1])) {
+            Warn("build\\dir.txt: directory " + Text(w[1]) + " lies outside the data folder");
+            continue;
+        }
+        const std::string dirPath = "build\\" + std::string(w[1]);
+        const std::string defPath = dirPath + (Game.MemorySwitch == 16 ? "\\def16.txt" : "\\def.txt");
+        count = id + 1 > count ? id + 1 : count;
+        YRL_File* def = File_Open(defPath.c_str(), "r");
+        if (!def)
+            continue;
+        BuildingType& t = BuildingTypeTable[static_cast<size_t>(id)];
+        ResetType(t, KindOf(w[2]));
+        ReadName(def, t);
+        File_Seek(def, 0, 0);
+        if (BuildingList_Contains(listPath, t.Name)) {
+            t.Loaded = 1;
+            DefReader(def, t, dirPath).Run();
+        }
+        File_Close(def);
+    }
+    File_Close(dir);
+    BuildingTypeCount = count;
+    return 1;
+}

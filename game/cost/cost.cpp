@@ -1,0 +1,43 @@
+#include "game/cost/cost.h"
+
+#include "game/object/object.h"
+#include "game/object/objtype.h"
+
+std::array<TerraformSlot, kTerraformSlots> TerraformSlots;
+int32_t TerraformSlotCount = 0;
+
+std::array<CostEntry, kCostEntries> CostTable;
+int32_t CostLastIndex = -1;
+
+int32_t Cost_FindEntry(std::string_view name)
+{
+    for (int32_t i = 0; i <= CostLastIndex && i < kCostEntries; ++i)
+        if (name == CostTable[static_cast<size_t>(i)].Name)
+            return i;
+    return -1;
+}
+
+int32_t Cost_GetPrice(std::string_view name, int32_t* price)
+{
+    const int32_t i = Cost_FindEntry(name);
+    if (i < 0)
+        return -1;
+    if (price)
+        *price = CostTable[static_cast<size_t>(i)].Price;
+    return 0;
+}
+
+int32_t Cost_AreaClear(int32_t x, int32_t z, int32_t half)
+{
+    for (int32_t row = 0; row < ObjectCount; ++row) {
+        const Object& o = ObjectTable[static_cast<size_t>(row)];
+        if ((o.Y >> 16) > 16)
+            continue;
+        const int32_t r = o.Type >= 0 && o.Type < TypeCount ? TypeTable[static_cast<size_t>(o.Type)].RADIUS : 0;
+        const int32_t ox = o.X >> 16;
+        const int32_t oz = o.Z >> 16;
+        if (x - half - r < ox && ox < x + half + r && z - half - r < oz && oz < z + half + r)
+            return 0;
+    }
+    return 1;
+}

@@ -1,0 +1,30 @@
+#pragma once
+// The top-level game flow between start-up and exit, the state it shares with the
+// front end, and the developer keys it reads from desktop.txt.
+
+#include <cstdint>
+
+#include "game/gamebeg/game.h"
+
+// IntroFlags bits; once set they stay set for the rest of the run.
+enum : uint8_t { INTRO_NO_NETWORK_INTRO = 1, INTRO_NO_BRIEFING = 2, INTRO_NO_DEBRIEFING = 4 };
+extern uint8_t IntroFlags;
+// The front end's side selection: 1 human, 2 alien, 99 none.
+extern int32_t ChosenSide;
+extern int32_t MusicOn;
+extern int32_t SoundOn;
+// The GAME_DATAPATH value that the flow copies into Game.DataPath before each mission.
+extern char RetrievedDataPath[kGamePathSize];
+
+// The game between start-up and exit; returns when the program should end.
+void Game_Begin();
+
+// desktop.txt readers (each fatal, with its own text, when the file is missing):
+// n of the first INTRO line when it reads INTRO OFF n, else -1 (the front end runs).
+int32_t Intro_Available();
+// The first GAME_DATAPATH value into RetrievedDataPath; empty without one.
+void Retrieve_Dir();
+// DESKTOP, ARCADE, STRATEGY and the three intro flags; later lines win.
+void Read_IntroFlags();
+// MUSIC and SOUND: 0 for OFF, 1 for any other value, unchanged without the key.
+void Game_MusicInit(int32_t& music, int32_t& sound);

@@ -1,0 +1,4 @@
+#include "game/main/desktop.h"
+
+int32_t BackScreen = -1;
+DesktopModesRecord DesktopModes;

@@ -1,0 +1,256 @@
+#include "game/main/frame.h"
+
+#include <algorithm>
+#include <string>
+
+#include "engine/flic/flic.h"
+#include "engine/keys/keys.h"
+#include "engine/mouse/mouse.h"
+#include "engine/portals/portals.h"
+#include "engine/sprites/sprites.h"
+#include "engine/sound/sound.h"
+#include "game/g_sound/g_sound.h"
+#include "game/gamebeg/game.h"
+#include "game/gamebeg/gamebeg.h"
+#include "game/main/art.h"
+#include "game/main/desktop.h"
+#include "game/main/mission.h"
+#include "game/main/stats.h"
+#include "game/main/view.h"
+#include "game/qjnet/framesync.h"
+#include "game/screen/panel.h"
+#include "platform/platform.h"
+#include "platform/stop.h"
+
+int32_t LeaveRequest = 0;
+int32_t ResultCounter = 0;
+int32_t FrameDelay = 1;
+uint32_t LastFrameTick = 0;
+int32_t LShiftHeld = 0;
+MissionLatchRecord MissionLatches;
+
+namespace {
+
+constexpr uint64_t kTickMicros = 1000000 / 70;
+
+bool Down(int32_t code) { return Mouse_GetKey(code) != 0; }
+bool LiveDown(int32_t code) { return KeyState[static_cast<size_t>(code)].load(std::memory_order_relaxed) != 0; }
+
+// Sleeps on the clock; a stop request of the program unwinds the game thread.
+void Sleep(uint64_t micros)
+{
+    platform::CheckGameStop();
+    platform::Clock& clock = platform::Get().GetClock();
+    clock.WaitUntil(clock.NowMicros() + micros, platform::GameStopFlag());
+    platform::CheckGameStop();
+}
+
+// The latched keys that the end of the frame releases on their own.
+constexpr std::array<int32_t, 19> kLatchedKeys = {
+    MKEY_ENTER, MKEY_RCTRL, MKEY_SLASH, MKEY_ESC, MKEY_L, 59, 60, 62, 63, 64, 65, 66, 68,
+    MKEY_Z, 24, MKEY_PADENTER, MKEY_EQUALS, MKEY_MINUS, MKEY_BACKSLASH,
+};
+
+// One layer of a status picture over the view's centre; a picture that was not loaded
+// is not drawn.
+void DrawStatus(StatusRole role, uint32_t mode)
+{
+    const int32_t sprite = StatusPictures[static_cast<size_t>(role)];
+    if (sprite >= 0)
+        Sprite_DirectScaledFrame(288, 256, 100, sprite, 0, mode);
+}
+
+void DrawResultPicture()
+{
+    if (BackScreen < 0)
+        return;
+    Portal_Select(BackScreen);
+    const int32_t shade = Sprite_GetShade();
+    if (Game.MissionResult == 1) {
+        Sprite_SetShade(150);
+        DrawStatus(STATUS_COMPLETE1, 3);
+        if (DesktopSide == 2 && Game.Language == 0) {
+            DrawStatus(STATUS_COMPLETE2, 3);
+            DrawStatus(STATUS_COMPLETE3, 2);
+        } else {
+            DrawStatus(STATUS_COMPLETE2, 2);
+        }
+    } else if (Game.MissionResult == 2) {
+        Sprite_SetShade(255);
+        DrawStatus(STATUS_FAILED1, 4);
+        DrawStatus(STATUS_FAILED2, 2);
+    }
+    Sprite_SetShade(shade);
+}
+
+}  // namespace
+
+void Game_SetMissionResult(int32_t result)
+{
+    if (Game.MissionResult != 0 || (result != 1 && result != 2))
+        return;
+    GameSound_Play(0, result == 1 ? 101 : 102);
+    Game.MissionResult = static_cast<uint8_t>(result);
+}
+
+void Input_ReleaseLatches()
+{
+    for (int32_t code : kLatchedKeys)
+        if (!Down(code))
+            MissionLatches.key[static_cast<size_t>(code)] = 0;
+    if (!Down(MKEY_M) && !Down(MKEY_LSHIFT))
+        MissionLatches.music = 0;
+    if (!Down(MKEY_S) && !Down(MKEY_LSHIFT))
+        MissionLatches.sound = 0;
+    uint8_t& space = MissionLatches.key[MKEY_SPACE];
+    if (space != 0 && !Down(MKEY_SPACE) && MissionModes.PanelHold == 0) {
+        MissionModes.StripState = 2;
+        space = 0;
+    }
+}
+
+void Mission_FrameDelayKeys()
+{
+    if (LiveDown(MKEY_COMMA))
+        ++FrameDelay;
+    else if (LiveDown(MKEY_PERIOD))
+        --FrameDelay;
+    FrameDelay = std::clamp(FrameDelay, 1, 48);
+}
+
+bool Mission_FrameDue(uint32_t ticks)
+{
+    return ticks - LastFrameTick >= static_cast<uint32_t>(FrameDelay) || LiveDown(MKEY_B);
+}
+
+void Mission_PaceFrame()
+{
+    Mission_FrameDelayKeys();
+    while (!Mission_FrameDue(FlicTicks.load())) {
+        // The counter moves on the sound timer's thread; sleep for the ticks still due.
+        const uint32_t gone = FlicTicks.load() - LastFrameTick;
+        const uint32_t left = gone < static_cast<uint32_t>(FrameDelay) ? FrameDelay - gone : 1;
+        Sleep(std::min<uint64_t>(left, 2) * kTickMicros);
+    }
+    LastFrameTick = FlicTicks.load();
+}
+
+void Mission_PauseWait()
+{
+    constexpr uint64_t kPoll = 10000;
+    while (LiveDown(MKEY_P))
+        Sleep(kPoll);
+    while (!LiveDown(MKEY_P))
+        Sleep(kPoll);
+    while (LiveDown(MKEY_P))
+        Sleep(kPoll);
+}
+
+ResultStep Mission_ResultDisplay()
+{
+    if (ResultCounter < 39) {
+        // The snapshot is the saved games' picture of the view: it is taken before the
+        // result picture is drawn over it, which then shows from frame 0 on.
+        if (ResultCounter == 0)
+            Screen_Snapshot();
+        DrawResultPicture();
+        ++ResultCounter;
+        return ResultStep::Picture;
+    }
+    if (ResultCounter == 39) {
+        for (int32_t p = 0; p < kInfoPanels; ++p)
+            Panel_Reset(p);
+        ++ResultCounter;
+        return ResultStep::ResetPanels;
+    }
+    if (ResultCounter == 40) {
+        for (int32_t p = 0; p < kInfoPanels; ++p)
+            Panel_Reset(p);
+        ResultCounter = 41;
+        LeaveRequest = 1;
+        return ResultStep::EndSequence;
+    }
+    ++ResultCounter;
+    LeaveRequest = 1;
+    return ResultStep::Leave;
+}
+
+void Mission_Frame()
+{
+    ViewState.frameZoom = ViewState.zoom;
+    if (PlaybackOn)
+        Mouse_PlaybackFrame();
+    if (RecordOn)
+        Mouse_RecordFrame();
+    LShiftHeld = Down(MKEY_LSHIFT) ? 1 : 0;
+    if (LShiftHeld && Down(MKEY_ESC)) {
+        if (Game.MissionResult == 0)
+            Game.MissionResult = 3;
+        LeaveRequest = 1;
+    }
+    ++Game.FrameCount;
+    int32_t leftClicks = 0, rightClicks = 0;
+    Mouse_GetStateEx(&MouseX, &MouseY, &MouseButtons, &leftClicks, &rightClicks);
+    View_Scroll();
+    View_ZoomKeys();
+    if (Down(MKEY_P) && Game.NetworkOn == 0)
+        Mission_PauseWait();
+    if (LShiftHeld && Down(MKEY_M) && MissionLatches.music == 0) {
+        MissionLatches.music = 1;
+        if (MusicOn) {
+            GameSound_CdStop();
+            MusicOn = 0;
+        } else {
+            GameSound_CdPlayTrack(CdTrack);
+            MusicOn = 1;
+        }
+    }
+    if (LShiftHeld && Down(MKEY_S) && MissionLatches.sound == 0) {
+        MissionLatches.sound = 1;
+        if (SoundOn) {
+            Sound_StopAll();
+            SoundOn = 0;
+        } else {
+            SoundOn = 1;
+        }
+    }
+    View_PointerInView();
+    GameNet_FrameSync(ViewState.centreX, ViewState.centreZ, ViewState.zoom, LeaveRequest);
+    Mission_PaceFrame();
+    bool skipToEnd = false;
+    if (Game.MissionResult != 0 && MissionModes.DebugListLoaded == 0 && MissionModes.QuitMode == 0) {
+        const ResultStep step = Mission_ResultDisplay();
+        skipToEnd = step == ResultStep::EndSequence || step == ResultStep::Leave;
+    }
+    if (!skipToEnd) {
+        Input_ReleaseLatches();
+        Player_UpdateHealth();
+        GameSound_UpdateVoices(ViewState.centreX, ViewState.centreZ, ViewState.frameZoom);
+    }
+}
+
+void Mission_Loop()
+{
+    while (MissionEnd == 0)
+        Mission_Frame();
+}
+
+void Screen_Snapshot()
+{
+    if (BackScreen < 0)
+        return;
+    const int32_t previous = CurrentPortal;
+    const int32_t temp = Portal_Create(89, 89, 89, 89, 0, 0, 2, 1);
+    if (temp < 0)
+        return;
+    Portal_ScaledCopy16(BackScreen, 64, 64, 448, 448, temp, 0, 0, 89, 89);
+    Portal_Select(temp);
+    const int32_t sprite = Sprite_CreateRaw(0, 0, 89, 89);
+    if (sprite >= 0) {
+        const std::string path = std::string(Game.WorkPath) + "\\snapshot.raw";
+        Sprite_Save(sprite, path.c_str());
+        Sprite_Remove(sprite);
+    }
+    Portal_Destroy(temp);
+    Portal_Select(previous);
+}

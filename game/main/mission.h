@@ -1,0 +1,66 @@
+#pragma once
+// State of the mission module that the set-up fills and the frame loop keeps: the
+// desktop side, the portals cut from the desktop picture, the alien money gauge and
+// the pointer of the frame. One instance, rewritten at every mission.
+
+#include <array>
+#include <cstdint>
+#include <string_view>
+
+#include "game/gamebeg/game.h"
+
+constexpr int32_t kPrintBufferSize = 256;
+
+extern int32_t DesktopSide;          // desktop shown to the local player: 1 human, 2 alien
+extern int32_t StartCentreX;         // view centre the level object list starts with; -1 none
+extern int32_t StartCentreZ;
+extern int32_t hDesktop;             // 640 x 480 desktop picture while it is cut up; -1 none
+extern int32_t hScreenAnimScreen;    // 192 x 480 side-panel strip; -1 none
+extern PlayerInts MoneyGaugeScale;   // alien gauge pixels per unit of money, 16.16
+extern int32_t MouseX, MouseY;       // pointer in screen pixels
+extern int32_t MouseButtons;         // bit 0 left held, bit 2 right held
+extern int32_t DebugShowCycle;       // page of the debug overlay, 0 off
+extern std::array<char, kPrintBufferSize> PrintBuffer;   // shared text of the debug prints
+
+// Developer switches and start values of the mission, from desktop.txt and the set-up.
+extern int32_t StartZoom;            // desktop.txt SCALE, 0..2
+extern int32_t LogoOn;               // the maker's logo is drawn over the desktop
+extern int32_t LogoSprite;           // -1 until LOGO ON loads it
+extern int32_t BloodLevel;           // 0..5
+extern int32_t ShowProgressBars;
+extern int32_t PlaybackOn, RecordOn; // input played back from / recorded into Game.DemoFile
+extern int32_t NightSet;             // desktop.txt NIGHT was given
+extern int32_t InertiaOn;            // accepted, read by nothing
+extern char AnimPath[kGamePathSize];
+extern PlayerInts MoneyGaugeValue;   // alien gauge: value shown
+extern PlayerInts MoneyGaugeStep;    // largest change per frame
+extern int32_t AlienPanelItem;       // cost entry on the alien panel's item page
+extern int32_t CdTrack;              // CD track of the mission: 3, 4 or 5
+extern std::array<int32_t, 3> MissionClock;   // seconds, minutes, hours
+
+// Interface and mode state of the mission that every mission starts from.
+struct MissionModesRecord {
+    int32_t BuildingMode = 0, MouseBuilding = 0, RepairMode = 0, SellMode = 0;
+    int32_t UnitPlacementMode = 0, InformationMode = 0, SelectTargetMode = 0;
+    int32_t QuitMode = 0, dMorphMode = 0;
+    int32_t DialogPending = 0;       // a yes/no dialog (sell, quit, buy, quit game) waits
+    int32_t DialogHighlight = 1;
+    int32_t DebugOverlay = 0, DebugMode2 = 0, DebugMode3 = 0, DebugPage = 0;
+    int32_t DebugListLoaded = 0;
+    int32_t StripY = 514, StripState = 2;   // human button strip: opening
+    int32_t SatSweepActive = 0, LaserWarm = 0;
+    int32_t SweepX = 90, SweepZ = 324;
+    int32_t HumanPanelHover = 0, BuildMenuOpen = 0, MouseOnControlPanel = 0, PanelHold = 0;
+};
+extern MissionModesRecord MissionModes;
+
+// Sets the mission's interface state to its start values; FrameDelay and the music and
+// sound switches keep theirs.
+void Mission_ResetState();
+// Each player's worth (start money and the sell value of its buildings) and the alien
+// money gauge's value, step and scale.
+void Mission_ComputeWorth();
+// The mission keys of desktop.txt (both passes); fatal when the file is missing.
+void Mission_ReadDesktopKeys();
+// One line of the second pass; introOff says whether the first pass saw INTRO OFF.
+void Mission_ApplyDesktopKey(std::string_view key, std::string_view value, bool introOff);

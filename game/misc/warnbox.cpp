@@ -1,0 +1,116 @@
+#include "game/misc/warnbox.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "engine/colour/colour.h"
+#include "engine/draw/draw.h"
+#include "engine/error/error.h"
+#include "engine/keys/keys.h"
+#include "engine/mouse/mouse.h"
+#include "engine/portals/portals.h"
+#include "engine/text/text.h"
+#include "platform/platform.h"
+
+int32_t IgnoreWarnings = 0;
+
+namespace {
+
+[[noreturn]] void EndProgram(const char* message)
+{
+    Error_CallHook();
+    if (message)
+        std::printf("%s\n", message);
+    platform::ExitProcess(kWarnExitCode);
+}
+
+// The box's portal, made current for its lifetime; the caller's portal comes back
+// however the box is left.
+class BoxPortal {
+public:
+    BoxPortal() : saved_(CurrentPortal), portal_(Portal_Create(320, 100, 320, 100, 0, 0, 2, 0)) {}
+    ~BoxPortal()
+    {
+        if (portal_ >= 0)
+            Portal_Destroy(portal_);
+        if (saved_ >= 0 && saved_ < kPortalCount)
+            Portal_Select(saved_);
+        else
+            CurrentPortal = saved_;
+    }
+    BoxPortal(const BoxPortal&) = delete;
+    BoxPortal& operator=(const BoxPortal&) = delete;
+    int32_t Index() const { return portal_; }
+
+private:
+    int32_t saved_;
+    int32_t portal_;
+};
+
+void DrawFrame(const char* message)
+{
+    Portal_SetDisplay(0, 1, 160, 140);
+    Portal_Clear(Col_RGBTo565(80, 80, 80));
+    Draw_SetColour(Col_RGBTo565(100, 100, 100), 0xFFFF, DRAW_SOLID);
+    Draw_Line(0, 0, 320, 0);
+    Draw_Line(320, 0, 319, 99);
+    Draw_SetColour(Col_RGBTo565(64, 64, 64), 0x7777, DRAW_SOLID);
+    Draw_Line(0, 1, 0, 99);
+    Draw_Line(0, 100, 319, 99);
+    Draw_SetColour(Col_RGBTo565(64, 64, 64), 0x7777, DRAW_SOLID);
+    Draw_Line(0, 20, 319, 20);
+    Text_Print(121, 5, "Warning");
+    const auto length = static_cast<int32_t>(std::strlen(message));
+    Text_Print((320 - 10 * length) / 2, 40, message);
+}
+
+// Waits for Q, C or I; the key found.
+int32_t WaitForAnswer()
+{
+    for (;;) {
+        for (const int32_t key : {kWarnKeyQuit, kWarnKeyContinue, kWarnKeyIgnore})
+            if (Mouse_GetKey(key) != 0)
+                return key;
+        Keys_Idle();
+    }
+}
+
+}  // namespace
+
+void Misc_WarningBox(WarningRequest& request)
+{
+    const char* message = request.message ? request.message : "";
+    if (request.flags & WARN_END_NOW)
+        EndProgram(message);
+    if (IgnoreWarnings) {
+        // Ignoring hides the boxes; a caller that asked to end must not go on without its data.
+        if (request.flags & WARN_END_AFTER)
+            EndProgram(message);
+        return;
+    }
+    BoxPortal box;
+    if (box.Index() < 0)
+        EndProgram("Error Dialog Failed");
+    Portal_Select(box.Index());
+    DrawFrame(message);
+    if (request.flags & WARN_ASK) {
+        Text_Print(60, 90, "(Q)uit (C)ontinue (I)gnore");
+        Portal_Display(box.Index());
+        const int32_t key = WaitForAnswer();
+        request.result = WARN_CONTINUE;
+        if (key == kWarnKeyQuit) {
+            request.flags |= WARN_END_AFTER;
+        } else if (key == kWarnKeyIgnore) {
+            IgnoreWarnings = 1;
+            request.result = WARN_IGNORE;
+        }
+    } else if (request.flags & WARN_WAIT_KEY) {
+        Text_Print(60, 90, "      Press Any Key       ");
+        Portal_Display(box.Index());
+        Keys_Wait();
+    } else {
+        Portal_Display(box.Index());
+    }
+    if (request.flags & WARN_END_AFTER)
+        EndProgram(nullptr);
+}

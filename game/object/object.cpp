@@ -1,0 +1,485 @@
+#include "game/object/object.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string_view>
+
+#include "engine/error/error.h"
+#include "engine/maths/maths.h"
+#include "game/building/building.h"
+#include "game/cost/cost.h"
+#include "game/gamebeg/game.h"
+#include "game/generic/script.h"
+#include "game/misc/fx.h"
+#include "game/object/objtype.h"
+#include "game/route/jobs.h"
+#include "game/terain/grids.h"
+#include "game/weapon/projectile.h"
+
+ObjectInputRecord ObjectInput;
+std::array<Object, kObjectRows> ObjectTable;
+int32_t ObjectCount = 0;
+std::array<int32_t, kObjectKeys> KeyMap = [] {
+    std::array<int32_t, kObjectKeys> a{};
+    a.fill(-1);
+    return a;
+}();
+std::array<int32_t, kObjectKeys> KeyKind = KeyMap;
+int32_t LastKey = 0;
+
+namespace {
+
+constexpr const char* kModule = "object";
+
+// The holding areas of a leaving network player.
+struct HoldingAreas {
+    std::array<Object, kObjectRows> objects{};
+    int32_t objectCount = 0;
+    std::array<Projectile, kHeldProjectiles> projectiles{};
+    int32_t projectileCount = 0;
+    std::array<FxEffect, kHeldEffects> effects{};
+    int32_t effectCount = 0;
+};
+HoldingAreas Held;
+
+// Whole units to 16.16, wrapping as the stored word does.
+int32_t ToFixed(int32_t v) { return static_cast<int32_t>(static_cast<uint32_t>(v) << 16); }
+
+// ---- wire form: one list of the fields, in record order, for both directions
+
+template <class O, class V>
+void VisitFields(O& o, V&& v)
+{
+    v(o.Key); v(o.Type); v(o.X); v(o.Y); v(o.Z); v(o.Angle); v(o.AimAngle);
+    v(o.AttackX); v(o.AttackY); v(o.AttackZ); v(o.Status); v(o.Health); v(o.Speed);
+    v(o.hunt); v(o.hunt2); v(o.Timer); v(o.Ammo); v(o.Fuel); v(o.Flash);
+    v(o.RouteDistance); v(o.RouteAng); v(o.TypeWord); v(o.SentBack); v(o.Efficiency);
+    v(o.Frame); v(o.TypeShort); v(o.Action); v(o.Shield); v(o.Act); v(o.NextAct);
+    v(o.Act2); v(o.NextAct2); v(o.Route); v(o.RoutePoint); v(o.StartX); v(o.StartZ);
+    v(o.EndX); v(o.EndZ);
+    for (auto& w : o.WayX) v(w);
+    for (auto& w : o.WayZ) v(w);
+    v(o.g); v(o.PlayerNo); v(o.Control); v(o.Variant); v(o.AttackOn); v(o.Move);
+    v(o.Trig); v(o.AI); v(o.Invis); v(o.Group); v(o.Destroyed); v(o.Bought);
+    v(o.Landing); v(o.OnPad); v(o.Col); v(o.FinishManual); v(o.Docking);
+    v(o.TypeByte1); v(o.TypeByte2); v(o.Hit); v(o.Carry); v(o.FDelay);
+    v(o.T_Target); v(o.FakeT); v(o.ObjCol); v(o.Blocked);
+}
+
+struct WireWriter {
+    uint8_t* p;
+    template <class T>
+    void operator()(const T& field)
+    {
+        const auto u = static_cast<std::make_unsigned_t<T>>(field);
+        for (size_t i = 0; i < sizeof(T); ++i)
+            *p++ = static_cast<uint8_t>(u >> (8 * i));
+    }
+};
+
+struct WireReader {
+    const uint8_t* p;
+    template <class T>
+    void operator()(T& field)
+    {
+        std::make_unsigned_t<T> u = 0;
+        for (size_t i = 0; i < sizeof(T); ++i)
+            u = static_cast<std::make_unsigned_t<T>>(u | (static_cast<std::make_unsigned_t<T>>(*p++) << (8 * i)));
+        field = static_cast<T>(u);
+    }
+};
+
+bool IsPlayer(int32_t filter, int32_t player) { return filter == -1 || filter == player; }
+
+// Packs rows 0..count-1 of a keyed table in order: a dropped row frees its key, a kept
+// row moves down and its key is bound to its new row. The new count.
+template <class Row, size_t N, class Drop>
+int32_t PackKeyed(std::array<Row, N>& table, int32_t count, Drop drop)
+{
+    int32_t kept = 0;
+    for (int32_t r = 0; r < count; ++r) {
+        const Row& row = table[static_cast<size_t>(r)];
+        const bool key = Object_IsKey(row.Key);
+        if (drop(row)) {
+            if (key) {
+                KeyMap[static_cast<size_t>(row.Key)] = -1;
+                KeyKind[static_cast<size_t>(row.Key)] = KEY_FREE;
+            }
+            continue;
+        }
+        if (key)
+            KeyMap[static_cast<size_t>(row.Key)] = kept;
+        if (kept != r)
+            table[static_cast<size_t>(kept)] = row;
+        ++kept;
+    }
+    return kept;
+}
+
+// Random spot as the placement draws it: x = (r1 % 8) * (r2 % 255) + 400, r2 first.
+int32_t RandomCoordinate()
+{
+    const int32_t r2 = Maths_Random();
+    const int32_t r1 = Maths_Random();
+    return (r1 % 8) * (r2 % 255) + 400;
+}
+
+bool PlaceAtRandom(int32_t row, int32_t radius)
+{
+    Object& o = ObjectTable[static_cast<size_t>(row)];
+    for (int32_t attempt = 0; attempt < kRandomPlaceTries; ++attempt) {
+        const int32_t x = RandomCoordinate();
+        const int32_t z = RandomCoordinate();
+        o.X = ToFixed(x);
+        o.Y = 0;
+        o.Z = ToFixed(z);
+        if (Terrain_CanEnter(x, z, 1, 0) && Object_FindOverlap(radius, row, x, 0, z) == -1)
+            return true;
+    }
+    return false;
+}
+
+// Sets up the next row for the named type when the table has room and gate (the
+// buyer's payment check) agrees: the row, not yet counted, or -1.
+template <class Gate>
+int32_t SetupNext(const char* name, int32_t player, int32_t control, int32_t x, int32_t y, int32_t z,
+                  int32_t angle, Gate gate)
+{
+    if (ObjectCount + 1 >= kObjectRows)
+        return -1;
+    const int32_t type = Object_FindType(name ? name : "");
+    if (type < 0 || !gate())
+        return -1;
+    const int32_t row = ObjectCount;
+    return Object_Setup(row, type, player, control, x, y, z, angle) == -1 ? -1 : row;
+}
+
+// Counts the new row under its key.
+int32_t Finish(int32_t row, int32_t key)
+{
+    ObjectTable[static_cast<size_t>(row)].Key = key;
+    ++ObjectCount;
+    return row;
+}
+
+constexpr auto kFree = [] { return true; };
+
+int32_t CreateFresh(const char* name, int32_t player, int32_t control, int32_t x, int32_t y, int32_t z,
+                    int32_t angle)
+{
+    const int32_t row = SetupNext(name, player, control, x, y, z, angle, kFree);
+    if (row == -1)
+        return -1;
+    ObjectTable[static_cast<size_t>(row)].Bought = 0;
+    return Finish(row, Object_NewKey(row, KEY_OBJECT));
+}
+
+}  // namespace
+
+void Object_WriteWire(const Object& object, std::span<uint8_t, kObjectWireSize> out)
+{
+    WireWriter w{out.data()};
+    VisitFields(object, w);
+}
+
+void Object_ReadWire(std::span<const uint8_t, kObjectWireSize> in, Object& object)
+{
+    WireReader r{in.data()};
+    VisitFields(object, r);
+}
+
+Object* Object_Row(int32_t row)
+{
+    if (row < 0 || row >= kObjectRows)
+        return nullptr;
+    return &ObjectTable[static_cast<size_t>(row)];
+}
+
+void Object_ClearKeys()
+{
+    KeyMap.fill(-1);
+    KeyKind.fill(-1);
+}
+
+int32_t Object_NewKey(int32_t row, int32_t kind)
+{
+    for (int32_t i = 0; i < kObjectKeys; ++i) {
+        LastKey = (LastKey + 1) % kObjectKeys;
+        const auto k = static_cast<size_t>(LastKey);
+        if (KeyMap[k] == -1) {
+            KeyMap[k] = row;
+            KeyKind[k] = kind;
+            return LastKey;
+        }
+    }
+    return -1;
+}
+
+int32_t Object_FromKey(int32_t key) { return Object_IsKey(key) ? KeyMap[static_cast<size_t>(key)] : -1; }
+
+int32_t Object_KeyKind(int32_t key) { return Object_IsKey(key) ? KeyKind[static_cast<size_t>(key)] : KEY_FREE; }
+
+int32_t Object_Message(int32_t row, int32_t message, intptr_t data)
+{
+    const ObjectType* t = Object_TypeOf(row);
+    return (t && t->proc) ? t->proc(message, row, data) : 0;
+}
+
+int32_t Object_Setup(int32_t row, int32_t type, int32_t player, int32_t control, int32_t x, int32_t y, int32_t z,
+                     int32_t angle)
+{
+    if (row < 0 || row >= kObjectRows || type < 0 || type >= TypeCount || type >= kTypeRows)
+        return -1;
+    ObjectType& t = TypeTable[static_cast<size_t>(type)];
+    Object& o = ObjectTable[static_cast<size_t>(row)];
+    o = Object{};
+    o.Type = type;
+    o.Angle = ToFixed(angle);
+    o.AimAngle = ToFixed(angle);
+    o.Status = OBJ_INUSE;
+    o.Health = 100;
+    o.hunt = -1;
+    o.hunt2 = -1;
+    o.Ammo = t.MAX_AMMO;
+    o.Fuel = t.MAX_FUEL;
+    o.SentBack = -1;
+    o.Route = -1;
+    o.WayX.fill(-1);
+    o.WayZ.fill(-1);
+    o.PlayerNo = static_cast<uint8_t>(player);
+    o.Control = static_cast<uint8_t>(control);
+    o.Col = std::string_view(t.name) == "AlienBlob" ? 1 : 0;
+    o.Variant = static_cast<uint8_t>(Maths_Random() % 12);
+    ++t.EXISTING;
+
+    if (x < 0 || y < 0 || z < 0 || angle < 0) {
+        if (!PlaceAtRandom(row, t.RADIUS)) {
+            --t.EXISTING;
+            o = Object{};
+            return -1;
+        }
+    } else {
+        o.X = ToFixed(x);
+        o.Y = std::string_view(t.name) == "AlienMineLayer" ? ToFixed(16) : ToFixed(y);
+        o.Z = ToFixed(z);
+    }
+
+    if (!t.proc)
+        return 1;
+    if (!t.GfxLoaded) {
+        if (t.proc(ObjMsg_LoadGfx, 0, type) == 0)
+            Error_Handler("A Very Bad Error has occurred", 1, ERROR_PLACE(kModule));
+        char text[96];
+        std::snprintf(text, sizeof text, "%s was created but not refrenced in loading list", t.name);
+        Error_Handler(text, 0, ERROR_PLACE(kModule));
+        t.GfxLoaded = 1;
+    }
+    return t.proc(ObjMsg_Init, row, reinterpret_cast<intptr_t>(&ObjectInput));
+}
+
+int32_t Object_Create(const char* name, int32_t player, int32_t control, int32_t x, int32_t y, int32_t z,
+                      int32_t angle)
+{
+    return CreateFresh(name, player, control, x, y, z, angle);
+}
+
+int32_t Object_Create2(const char* name, int32_t player, int32_t control, int32_t x, int32_t y, int32_t z,
+                       int32_t angle)
+{
+    return CreateFresh(name, player, control, x, y, z, angle);
+}
+
+int32_t Object_CreateBought(const char* name, int32_t player, int32_t control, int32_t x, int32_t y, int32_t z,
+                            int32_t angle)
+{
+    // The computer pays, but only for an object that is made: the price is checked
+    // first and taken once the object stands.
+    const bool pays = Game.NetworkOn == 0 && player == ComputerPlayer && Game_IsPlayerSlot(player);
+    int32_t cost = 0;
+    const int32_t row = SetupNext(name, player, control, x, y, z, angle, [&] {
+        return !pays ||
+               (Cost_GetPrice(name, &cost) == 0 && Game.Resources[static_cast<size_t>(player)] >= cost);
+    });
+    if (row == -1)
+        return -1;
+    if (pays) {
+        int32_t& money = Game.Resources[static_cast<size_t>(player)];
+        money = money - cost < 0 ? 0 : money - cost;
+    }
+    Object& o = ObjectTable[static_cast<size_t>(row)];
+    o.Flash = std::strcmp(name, "AlienGunTower") == 0 ? 128 : 255;
+    o.Bought = 2;
+    return Finish(row, Object_NewKey(row, KEY_OBJECT));
+}
+
+int32_t Object_CreateWithKey(const char* name, int32_t key, int32_t player, int32_t control, int32_t x, int32_t y,
+                             int32_t z, int32_t angle)
+{
+    const int32_t row = SetupNext(name, player, control, x, y, z, angle, kFree);
+    if (row == -1)
+        return -1;
+    ObjectTable[static_cast<size_t>(row)].Flash = 0;
+    ObjectTable[static_cast<size_t>(row)].Bought = 0;
+    return Finish(row, key);
+}
+
+int32_t Object_AtPoint2D(int32_t x, int32_t z)
+{
+    for (int32_t row = 0; row < ObjectCount; ++row) {
+        const Object& o = ObjectTable[static_cast<size_t>(row)];
+        if ((o.Status & OBJ_DEAD) || o.Col != 0)
+            continue;
+        const ObjectType* t = Object_TypeOf(row);
+        const int64_t r = t ? t->RADIUS : 0;
+        const int64_t dx = (o.X >> 16) - x;
+        const int64_t dz = (o.Z >> 16) - z;
+        if (dx * dx + dz * dz < r * r)
+            return row;
+    }
+    return -1;
+}
+
+void Object_Kill(int32_t row)
+{
+    // Only rows in use: a row past the count holds a stale copy of a moved object.
+    if (row < 0 || row >= ObjectCount)
+        return;
+    Object* o = Object_Row(row);
+    if (o->Status == OBJ_DEAD)
+        return;
+    ObjectType* t = Object_TypeOf(row);
+    Route_Clear(row);
+    if (t && o->PlayerNo < kObjectPlayers)
+        ++t->lost[o->PlayerNo];
+    Object_Message(row, ObjMsg_Killed, 0);
+    o->Status = OBJ_DEAD;
+    if (t) {
+        --t->EXISTING;
+        ++t->DEAD;
+    }
+}
+
+void Object_Compact(int32_t player)
+{
+    ObjectCount = PackKeyed(ObjectTable, ObjectCount,
+                            [&](const Object& o) { return (o.Status & OBJ_DEAD) && IsPlayer(player, o.PlayerNo); });
+    Fx_Compact(player);
+    Projectile_Compact(player);
+    BuildingCount = PackKeyed(BuildingTable, BuildingCount, [&](const Building& b) {
+        return b.X == kBuildingRemoved && IsPlayer(player, b.PNO);
+    });
+}
+
+int32_t Object_RemovePlayer(int32_t player)
+{
+    for (int32_t r = 0; r < ObjectCount; ++r) {
+        Object& o = ObjectTable[static_cast<size_t>(r)];
+        if (o.PlayerNo != player)
+            continue;
+        if (Held.objectCount < kObjectRows)
+            Held.objects[static_cast<size_t>(Held.objectCount++)] = o;
+        o.Status |= OBJ_DEAD;
+    }
+    for (int32_t b = 0; b < BuildingCount; ++b)
+        if (BuildingTable[static_cast<size_t>(b)].PNO == player && BuildingTable[static_cast<size_t>(b)].X != kBuildingRemoved)
+            Building_Remove(b);
+    for (int32_t p = 0; p < ProjectileCount; ++p) {
+        Projectile& pr = ProjectileTable[static_cast<size_t>(p)];
+        if (pr.OwnerPlayer != player)
+            continue;
+        if (Held.projectileCount < kHeldProjectiles)
+            Held.projectiles[static_cast<size_t>(Held.projectileCount++)] = pr;
+        pr.Life = 0;
+    }
+    for (int32_t f = 0; f < FxCount; ++f) {
+        FxEffect& fx = FxTable[static_cast<size_t>(f)];
+        if (fx.OwnerPlayer != player)
+            continue;
+        if (Held.effectCount < kHeldEffects)
+            Held.effects[static_cast<size_t>(Held.effectCount++)] = fx;
+        fx.X = kFxEnded;
+    }
+    // Every dead row goes, whatever its player.
+    ObjectCount = PackKeyed(ObjectTable, ObjectCount, [](const Object& o) { return (o.Status & OBJ_DEAD) != 0; });
+    Projectile_Compact(-1);
+    Fx_Compact(-1);
+    return Held.objectCount + Held.projectileCount + Held.effectCount;
+}
+
+int32_t Object_RestorePlayer()
+{
+    int32_t total = 0;
+    for (int32_t i = 0; i < Held.objectCount && ObjectCount + 1 < kObjectRows; ++i, ++total)
+        ObjectTable[static_cast<size_t>(ObjectCount++)] = Held.objects[static_cast<size_t>(i)];
+    for (int32_t i = 0; i < Held.projectileCount && ProjectileCount + 1 < kProjectileRows; ++i, ++total)
+        ProjectileTable[static_cast<size_t>(ProjectileCount++)] = Held.projectiles[static_cast<size_t>(i)];
+    for (int32_t i = 0; i < Held.effectCount && FxCount < kFxLive; ++i, ++total)
+        FxTable[static_cast<size_t>(FxCount++)] = Held.effects[static_cast<size_t>(i)];
+    Held.objectCount = Held.projectileCount = Held.effectCount = 0;
+    return total;
+}
+
+int32_t Object_HeldObjects() { return Held.objectCount; }
+
+int32_t Object_CountPlayer(int32_t player)
+{
+    if (player == -1)
+        return ObjectCount;
+    int32_t n = 0;
+    for (int32_t r = 0; r < ObjectCount; ++r)
+        n += ObjectTable[static_cast<size_t>(r)].PlayerNo == player;
+    return n;
+}
+
+void Object_SetAIMode(int32_t row, int32_t mode)
+{
+    Object* o = Object_Row(row);
+    if (!o)
+        return;
+    o->AI = static_cast<uint8_t>(mode);
+    if (mode == AI_CONTROL) {
+        o->hunt = -1;
+        o->hunt2 = -1;
+    }
+}
+
+int32_t Object_CountOfType(const char* name)
+{
+    const int32_t type = Object_FindType(name ? name : "");
+    if (type < 0)
+        return 0;
+    int32_t n = 0;
+    for (int32_t r = 0; r < ObjectCount; ++r)
+        n += ObjectTable[static_cast<size_t>(r)].Type == type;
+    return n;
+}
+
+int32_t Object_FindOverlap(int32_t radius, int32_t skip, int32_t x, int32_t y, int32_t z)
+{
+    // Beyond this distance nothing on a map is within reach; it keeps the squares in range.
+    constexpr int64_t kFar = int64_t{1} << 30;
+    for (int32_t r = 0; r < ObjectCount; ++r) {
+        const Object& o = ObjectTable[static_cast<size_t>(r)];
+        if ((o.Status & OBJ_DEAD) || r == skip || o.Col)
+            continue;
+        const ObjectType* t = Object_TypeAt(o.Type);
+        const int64_t reach = std::min(int64_t{radius} + (t ? t->RADIUS : 0), kFar);
+        const int64_t dx = int64_t{o.X >> 16} - x, dy = int64_t{o.Y >> 16} - y, dz = int64_t{o.Z >> 16} - z;
+        if (std::max({std::abs(dx), std::abs(dy), std::abs(dz)}) > kFar)
+            continue;
+        if (dx * dx + dy * dy + dz * dz < reach * reach)
+            return r;
+    }
+    return -1;
+}
+
+int32_t Object_CollisionAt(int32_t row, int32_t x, int32_t y, int32_t z)
+{
+    const Object* self = Object_Row(row);
+    if (self && (self->Status & OBJ_DEAD))
+        return -1;
+    const ObjectType* t = Object_TypeOf(row);
+    return Object_FindOverlap(t ? t->RADIUS : 0, row, x, y, z);
+}

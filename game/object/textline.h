@@ -1,0 +1,42 @@
+#pragma once
+// Line and word reading shared by the object module's text files (type lists, object
+// lists, the loading list and the morph table).
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "engine/yrl/yrl.h"
+
+namespace objtext {
+
+// The next line of the file without its line end, however long; false at the end.
+bool ReadLine(YRL_File* file, std::string& line);
+
+// The blank- or tab-separated words of a line; at most kMaxWords are kept.
+constexpr int kMaxWords = 64;
+struct Words {
+    std::array<std::string_view, kMaxWords> word{};
+    int count = 0;
+    std::string_view operator[](int i) const { return i < count ? word[static_cast<size_t>(i)] : std::string_view{}; }
+};
+Words Split(std::string_view line);
+
+// A decimal number as "%d" reads one: optional sign, then digits, stopping at the first
+// other character; false when there are no digits. Values beyond 32 bits saturate.
+bool ParseInt(std::string_view word, int32_t& value);
+// ParseInt, or 0 for a word that holds no number (atoi).
+int32_t ToInt(std::string_view word);
+
+// Copies at most size - 1 characters and the terminator.
+void CopyText(char* out, size_t size, std::string_view text);
+template <size_t N>
+void CopyText(char (&out)[N], std::string_view text)
+{
+    CopyText(out, N, text);
+}
+
+bool EqualNoCase(std::string_view a, std::string_view b);
+
+}  // namespace objtext

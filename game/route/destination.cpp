@@ -1,0 +1,151 @@
+#include "game/route/destination.h"
+
+#include <cstdlib>
+
+#include "engine/maths/maths.h"
+#include "game/gamebeg/game.h"
+#include "game/object/alliance.h"
+#include "game/object/object.h"
+#include "game/object/objtype.h"
+#include "game/route/jobs.h"
+#include "game/route/region.h"
+#include "game/terain/grids.h"
+#include "game/terain/terrain.h"
+
+GroupCentreRecord GroupCentre;
+
+namespace {
+
+constexpr int32_t kAirSpotReach = 40;
+constexpr int32_t kLargeReachRadius = 32;
+
+bool HasClearBit(int32_t cellX, int32_t cellZ)
+{
+    if (!Terrain_InCollisionGrid(cellX, cellZ))
+        return false;
+    const size_t i = static_cast<size_t>(cellZ) * static_cast<size_t>(TerrainMap.CollisionWidth) +
+                     static_cast<size_t>(cellX);
+    return (Terrain_ReadU16(Terrain_CollisionCells() + 2 * i) & kTerrainClearBit) != 0;
+}
+
+void StartGroundLeg(Object& o, int32_t x, int32_t z)
+{
+    o.StartX = static_cast<int16_t>((o.X >> 16) >> 5);
+    o.StartZ = static_cast<int16_t>((o.Z >> 16) >> 5);
+    o.EndX = static_cast<int16_t>(x >> 5);
+    o.EndZ = static_cast<int16_t>(z >> 5);
+    o.g = 1;
+    o.Route = -1;
+    o.Blocked = 0;
+}
+
+// Aircraft that fly straight to a point without reserving it.
+bool SkipsReservation(int32_t row, const Object& o)
+{
+    return (Object_IsType(row, "AlienGlidder") && o.Docking) || o.hunt >= 0 || Object_IsType(row, "HumanHeli") ||
+           (Object_IsType(row, "HumanHarrier") && o.Landing == 1);
+}
+
+}  // namespace
+
+int32_t Route_SetDirect(int32_t row, int32_t x, int32_t z)
+{
+    Object* o = Object_Row(row);
+    if (!o)
+        return 0;
+    o->StartX = static_cast<int16_t>(o->X >> 16);
+    o->StartZ = static_cast<int16_t>(o->Z >> 16);
+    o->EndX = static_cast<int16_t>(x);
+    o->EndZ = static_cast<int16_t>(z);
+    o->g = 1;
+    o->Route = -1;
+    const int32_t dx = o->EndX - o->StartX, dz = o->EndZ - o->StartZ;
+    const int32_t sq = dx * dx + dz * dz;
+    o->RouteDistance = Maths_IntSqrt(sq > 1 ? sq : 1);
+    o->RouteAng = static_cast<int32_t>(static_cast<uint32_t>(Route_Heading(32 * dx, 32 * dz)) << 16);
+    return 0;
+}
+
+int32_t Route_ReserveAirSpot(int32_t row, int32_t x, int32_t y, int32_t z)
+{
+    (void)y;
+    Object* o = Object_Row(row);
+    if (!o)
+        return -1;
+    Route_Clear(row);
+    if (!SkipsReservation(row, *o)) {
+        bool holds = false;
+        for (const AirRouteEntry& e : AirRouteCache) {
+            if (e.X == -1 || std::abs(x - e.X) >= kAirSpotReach || std::abs(z - e.Z) >= kAirSpotReach)
+                continue;
+            if (e.Key != o->Key)
+                return -1;
+            holds = true;
+        }
+        if (Object_CheckMove(row, x, 0, z, SURFACE_LAND) != -1)
+            return -1;
+        if (!holds) {
+            for (size_t i = 0; i < AirRouteCache.size(); ++i)
+                if (AirRouteCache[i].X == -1) {
+                    AirRouteCache[i] = AirRouteEntry{x, z, o->Key};
+                    o->T_Target = static_cast<uint8_t>(i);
+                    break;
+                }
+        }
+    }
+    return Route_SetDirect(row, x, z);
+}
+
+int32_t Route_CanReach(int32_t row, int32_t x, int32_t z)
+{
+    const Object* o = Object_Row(row);
+    const ObjectType* t = Object_TypeOf(row);
+    if (!o || !t)
+        return 0;
+    Route_SetSearchClass(t->SURFACE);
+    const int32_t fromX = (o->X >> 16) >> 5, fromZ = (o->Z >> 16) >> 5;
+    const int32_t toX = x >> 5, toZ = z >> 5;
+    if (t->IGNORE_SANDBAGS)
+        Route_OccupancyLenient();
+    const bool open = Route_CellOpen(fromX, fromZ) && Route_CellOpen(toX, toZ);
+    Route_OccupancyStrict();
+    if (!open)
+        return 0;
+    if (t->RADIUS >= kLargeReachRadius && t->SURFACE != SURFACE_SEA &&
+        !(HasClearBit(fromX, fromZ) && HasClearBit(toX, toZ)))
+        return 0;
+    return 1;
+}
+
+void Route_SetDestination(int32_t row, int32_t x, int32_t y, int32_t z, int32_t unused)
+{
+    (void)unused;
+    Object* o = Object_Row(row);
+    const ObjectType* t = Object_TypeOf(row);
+    if (!o || !t)
+        return;
+    Route_Clear(row);
+    if (t->SURFACE == SURFACE_AIR) {
+        if (Route_ReserveAirSpot(row, x, y, z) == 0)
+            return;
+        static constexpr int32_t kRing[8][2] = {{-1, -1}, {0, -1}, {1, -1}, {1, 0}, {1, 1}, {0, 1}, {-1, 1}, {-1, 0}};
+        for (int32_t ring = 1; ring <= 4; ++ring) {
+            const int32_t d = ring * 4 * t->RADIUS;
+            for (const auto& step : kRing)
+                if (Route_ReserveAirSpot(row, x + step[0] * d, y, z + step[1] * d) == 0)
+                    return;
+        }
+        return;
+    }
+    if (o->PlayerNo == Game.PlayerNo && GroupCentre.Count != 0 && ObjectInput.MoveRequest) {
+        const int32_t ox = ((o->X >> 16) - GroupCentre.CentreX) * 32 / GroupCentre.ExtentX;
+        const int32_t oz = ((o->Z >> 16) - GroupCentre.CentreZ) * 32 / GroupCentre.ExtentZ;
+        if (Route_CanReach(row, x + ox, z + oz))
+            StartGroundLeg(*o, x + ox, z + oz);
+        else if (Route_CanReach(row, x, z))
+            StartGroundLeg(*o, x, z);
+        return;
+    }
+    if (Route_CanReach(row, x, z))
+        StartGroundLeg(*o, x, z);
+}

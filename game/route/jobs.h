@@ -1,0 +1,51 @@
+#pragma once
+// The route state of the units: the path jobs of the route search, the leg a detour
+// interrupted, the spots aircraft have reserved, and the operations that clear a unit's
+// route and queue its waypoints. A unit's current leg lives in its Object record.
+
+#include <array>
+#include <cstdint>
+
+constexpr int32_t kRouteJobs = 256;
+constexpr int32_t kRouteJobPoints = 128;
+constexpr int32_t kRouteSlots = 1024;        // one per key
+constexpr int32_t kAirRouteCacheSize = 40;
+
+struct RouteJob {
+    std::array<int32_t, kRouteJobPoints> X{};   // whole units; 0 nearest the destination
+    std::array<int32_t, kRouteJobPoints> Z{};
+    int32_t Length = 0;
+    int32_t Steps = 0;
+    int32_t FromX = 0, FromZ = 0, ToX = 0, ToZ = 0;
+    int32_t InUse = 0;
+    int32_t Owner = -1;                        // key of the unit that asked, -1 never used
+};
+
+struct RouteSlotRecord {
+    int32_t X = -1;                            // cells; (-1, -1) empty
+    int32_t Z = -1;
+};
+
+struct AirRouteEntry {
+    int32_t X = -1;                            // whole units; -1 a free entry
+    int32_t Z = -1;
+    int32_t Key = -1;
+};
+
+extern std::array<RouteJob, kRouteJobs> RouteJobs;
+extern std::array<RouteSlotRecord, kRouteSlots> RouteSlot;
+extern std::array<AirRouteEntry, kAirRouteCacheSize> AirRouteCache;
+extern int32_t MaxPathLength;
+// Path searches started this tick; the script step resets it before the units move.
+extern int32_t RouteSearchCount;
+
+// Resets every table.
+void Route_Init();
+// Drops the unit's whole route: waypoints, pending slot, route flag and path job.
+void Route_Clear(int32_t row);
+// Gives the unit a further destination (whole units; y and the last value are not
+// read): queued while a route runs, else the current leg. Points in another region or
+// on ground the unit cannot enter are ignored; a seventh waypoint is dropped.
+void Route_QueueWaypoint(int32_t row, int32_t x, int32_t y, int32_t z, int32_t unused);
+// Heading of a vector, 0 toward decreasing z, 1024 toward increasing x.
+int32_t Route_Heading(int32_t dx, int32_t dz);

@@ -1,0 +1,41 @@
+#pragma once
+// Which collision cells a unit may cross, and which cells are connected at all: the
+// cell tests of the route search and the four region maps of land units (small and
+// large units, each with strict and lenient occupancy), rebuilt whenever building
+// occupancy changes. A leg into another region is refused without a search.
+
+#include <cstdint>
+
+constexpr int32_t kRouteLargeRadius = 16;   // units of this RADIUS or more need 2 x 2 clear cells
+
+// The movement class whose PassabilityTable row Route_CellOpen reads.
+extern int32_t SearchClass;
+// 0 strict: any building closes a cell; 1 lenient: walls (occupancy 1) count as free.
+extern int32_t OccupancyThreshold;
+
+void Route_SetSearchClass(int32_t moveClass);
+void Route_OccupancyStrict();
+void Route_OccupancyLenient();
+
+// 1 when the cell lies on the map, its occupancy is within the threshold and its
+// terrain class (0 never) passes the search class; else 0.
+int32_t Route_CellOpen(int32_t cellX, int32_t cellZ);
+// 1 when every cell of the square of radius >> 5 cells around the cell is water.
+int32_t Route_SeaAreaClear(int32_t cellX, int32_t cellZ, int32_t radius);
+// Route_CellOpen, then the size test of a unit of that RADIUS and SURFACE: sea units
+// need open water around them, other units of RADIUS 16 or more the ground-clear bit.
+int32_t Route_CellOpenForSize(int32_t cellX, int32_t cellZ, int32_t radius, int32_t surface);
+// The same for the object in that row, by its type's RADIUS and SURFACE; 0 for a row
+// that holds no typed object.
+int32_t Route_CellOpenForUnit(int32_t cellX, int32_t cellZ, int32_t row);
+
+// Rebuild one region map each by flood fill; 1.
+int32_t Region_BuildSmall();
+int32_t Region_BuildLarge();
+int32_t Region_BuildSmallLenient();
+int32_t Region_BuildLargeLenient();
+
+// 1 when the two cells carry the same non-zero label in the map of the current
+// threshold and the unit's size; air and sea units always 1.
+int32_t Route_SameRegion(int32_t cellX1, int32_t cellZ1, int32_t cellX2, int32_t cellZ2, int32_t radius,
+                         int32_t moveClass);

@@ -1,0 +1,99 @@
+#include "game/shell/options.h"
+
+#include <cstring>
+
+namespace {
+
+constexpr const char* kVersion = "0.1";
+
+bool IsLibraryFolderSwitch(const char* a)
+{
+    return (a[0] == '-' || a[0] == '/' || a[0] == '\\') && (a[1] == 'w' || a[1] == 'W') && a[2] == ':';
+}
+
+}  // namespace
+
+ProgramOptions Shell_ReadOptions(std::span<const char* const> args)
+{
+    ProgramOptions options;
+    for (size_t i = 0; i < args.size(); ++i) {
+        const char* a = args[i];
+        if (!a)
+            continue;
+        const std::string arg = a;
+        if (arg == "--help" || arg == "-h") {
+            options.help = true;
+        } else if (arg == "--version") {
+            options.version = true;
+        } else if (arg == "--headless") {
+            options.headless = true;
+        } else if (arg == "--data" || arg.starts_with("--data=")) {
+            std::string folder;
+            if (arg == "--data") {
+                if (i + 1 >= args.size() || !args[i + 1]) {
+                    options.error = "option '--data' needs a folder";
+                    return options;
+                }
+                folder = args[++i];
+            } else {
+                folder = arg.substr(7);
+            }
+            if (folder.empty()) {
+                options.error = "option '--data' needs a folder";
+                return options;
+            }
+            options.dataFolder = folder;
+        } else if (arg.starts_with("-") && !IsLibraryFolderSwitch(a)) {
+            options.error = "unknown option '" + arg + "'";
+            return options;
+        } else {
+            // The game splits its command line at blanks, so an argument with a blank
+            // in it becomes two.
+            if (!options.commandLine.empty())
+                options.commandLine += ' ';
+            options.commandLine += arg;
+        }
+    }
+    return options;
+}
+
+std::string Shell_HelpText(const char* program)
+{
+    const std::string name = program && *program ? program : "tavrosk";
+    return "Usage: " + name + " [OPTION]... [SWITCH]...\n"
+           "A real-time strategy game: a human side against an alien side over map levels.\n"
+           "It starts its engine, opens its archive libraries, reads its configuration and\n"
+           "runs the game.\n"
+           "\n"
+           "Options:\n"
+           "  --data DIR     use DIR as the game folder (default: the current folder)\n"
+           "  --headless     run without a window (the default when no display is set)\n"
+           "  --help, -h     show this help and exit\n"
+           "  --version      show the version and exit\n"
+           "\n"
+           "Switches (either case):\n"
+           "  /M16           low-memory mode: a 14 MB workspace and the low-memory art and\n"
+           "                 samples (/M016 is the same)\n"
+           "  /QH:n          quick start: play human mission n (1 to 30) at once\n"
+           "  /QA:n          quick start: play alien mission n (1 to 30) at once\n"
+           "  /W:DIR         look for the archive libraries in DIR first (also -W:DIR, \\W:DIR)\n"
+           "  DEBUG          accepted for compatibility; debug mode comes from desktop.txt\n"
+           "\n"
+           "Data: everything is read from the game folder. The archive libraries LANG.WAD,\n"
+           "QJ_DATA.WAD, QJ_TEXT.WAD, DEV.WAD and FLIC01.WAD to FLIC03.WAD are looked for in\n"
+           "the /W: folder, then in the game folder, then in its folder \"cd\", which stands\n"
+           "for the game disc (its track02.wav, track03.flac, ... are the CD music). Files are\n"
+           "read from the open libraries first, then from the game folder: country.ini\n"
+           "(Language= English, French, German, Spanish or Italian) and desktop.txt (the\n"
+           "developer configuration). The start-up logs winpath.rec, qjlib.rec and\n"
+           "filesopn.txt are written there too.\n"
+           "./run.sh generates a complete data folder under build/ and starts the game on it.\n"
+           "\n"
+           "Exit status: 0 when the game ends normally, 1 after a fatal error, 2 for a\n"
+           "refused option.\n";
+}
+
+std::string Shell_VersionText()
+{
+    return std::string("tavrosk ") + kVersion + "\n";
+}

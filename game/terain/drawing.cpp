@@ -1,0 +1,274 @@
+#include "game/terain/drawing.h"
+
+#include <cstdlib>
+#include <cstring>
+
+#include "engine/error/error.h"
+#include "engine/palette/palette.h"
+#include "engine/portals/portals.h"
+#include "engine/sprites/plot.h"
+#include "game/terain/terrain.h"
+
+int32_t PlotStride = 0;
+
+namespace {
+
+constexpr const char* kModule = "terain";
+
+// Tile pixel (c, r) of a T-pixel tile shows source pixel (c * S / T, r * S / T), the
+// column counted from the right when mirrored left to right and the row from the
+// bottom when mirrored top to bottom.
+template <int S, int T, bool Eight, bool MirrorX, bool MirrorY, bool Transparent>
+void PlotSquare(const uint8_t* source, uint8_t* destination)
+{
+    constexpr int kRowBytes = S * (Eight ? 1 : 2);
+    const uint8_t* palette = Plot_Palette;
+    const int32_t stride = PlotStride;
+    for (int r = 0; r < T; ++r) {
+        uint8_t* out = destination + static_cast<ptrdiff_t>(r) * stride;
+        const int sr = MirrorY ? (S - 1) - r * S / T : r * S / T;
+        // A row that repeats the one above (tiles larger than the source) is a copy.
+        if (!Transparent && T > S && r > 0 && sr == (MirrorY ? (S - 1) - (r - 1) * S / T : (r - 1) * S / T)) {
+            std::memcpy(out, out - stride, 2 * T);
+            continue;
+        }
+        const uint8_t* in = source + sr * kRowBytes;
+        if constexpr (!Eight && !MirrorX && !Transparent && S == T) {
+            std::memcpy(out, in, 2 * T);
+            continue;
+        }
+        if constexpr (T == 2 * S) {
+            // Each source pixel fills two tile pixels: one 32-bit store.
+            for (int i = 0; i < S; ++i) {
+                const int sc = MirrorX ? S - 1 - i : i;
+                uint16_t v;
+                if constexpr (Eight)
+                    std::memcpy(&v, palette + 2 * in[sc], 2);
+                else
+                    std::memcpy(&v, in + 2 * sc, 2);
+                if (Transparent && v == 0)
+                    continue;
+                const uint32_t pair = v | static_cast<uint32_t>(v) << 16;
+                std::memcpy(out + 4 * i, &pair, 4);
+            }
+            continue;
+        }
+        for (int c = 0; c < T; ++c) {
+            const int sc = MirrorX ? (T - 1 - c) * S / T : c * S / T;
+            uint16_t v;
+            if constexpr (Eight)
+                std::memcpy(&v, palette + 2 * in[sc], 2);
+            else
+                std::memcpy(&v, in + 2 * sc, 2);
+            if (Transparent && v == 0)
+                continue;
+            std::memcpy(out + 2 * c, &v, 2);
+        }
+    }
+}
+
+template <int T>
+void PlotBlack(const uint8_t*, uint8_t* destination)
+{
+    for (int r = 0; r < T; ++r)
+        std::memset(destination + static_cast<ptrdiff_t>(r) * PlotStride, 0, 2 * T);
+}
+
+using Row = std::array<BlockPlotter, kBlockPlotterSlots>;
+
+template <int S, bool Eight, bool MirrorX, bool MirrorY, bool Transparent>
+constexpr Row SourceRow(int slots)
+{
+    Row row{};
+    const BlockPlotter all[5] = {&PlotSquare<S, 64, Eight, MirrorX, MirrorY, Transparent>,
+                                 &PlotSquare<S, 32, Eight, MirrorX, MirrorY, Transparent>,
+                                 &PlotSquare<S, 16, Eight, MirrorX, MirrorY, Transparent>,
+                                 &PlotSquare<S, 8, Eight, MirrorX, MirrorY, Transparent>,
+                                 &PlotSquare<S, 4, Eight, MirrorX, MirrorY, Transparent>};
+    for (int s = 0; s < slots; ++s)
+        row[static_cast<size_t>(s)] = all[s];
+    return row;
+}
+
+constexpr Row BlackRow(int slots)
+{
+    Row row{};
+    const BlockPlotter all[5] = {&PlotBlack<64>, &PlotBlack<32>, &PlotBlack<16>, &PlotBlack<8>, &PlotBlack<4>};
+    for (int s = 0; s < slots; ++s)
+        row[static_cast<size_t>(s)] = all[s];
+    return row;
+}
+
+constexpr std::array<Row, kBlockPlotterRows> BuildTable()
+{
+    std::array<Row, kBlockPlotterRows> t{};
+    t[0] = SourceRow<32, true, false, false, false>(5);
+    t[2] = SourceRow<32, true, true, false, false>(5);
+    t[4] = SourceRow<32, true, false, true, false>(5);
+    t[6] = SourceRow<32, true, true, true, false>(5);
+    t[1] = t[3] = t[5] = t[7] = BlackRow(5);
+    t[16] = SourceRow<32, false, false, false, false>(4);
+    t[20] = SourceRow<32, false, true, false, false>(4);
+    t[24] = SourceRow<32, false, false, true, false>(4);
+    t[28] = SourceRow<32, false, true, true, false>(4);
+    t[17] = t[21] = t[25] = t[29] = BlackRow(4);
+    t[18] = SourceRow<64, false, false, false, false>(4);
+    t[19] = SourceRow<64, false, false, false, true>(4);
+    return t;
+}
+
+// Plotter rows of the four orientations (bits 14..15 of a cell).
+constexpr int32_t kRows8[4] = {0, 2, 4, 6};
+constexpr int32_t kRows16[4] = {16, 20, 24, 28};
+
+}  // namespace
+
+const std::array<std::array<BlockPlotter, kBlockPlotterSlots>, kBlockPlotterRows> BlockPlotterTable = BuildTable();
+
+bool Terrain_TileTarget(TileTarget& target)
+{
+    const Portal* portal = Portal_Active(CurrentPortal);
+    if (!portal || portal->bytesPerPixel != 2 || portal->stride <= 0)
+        return false;
+    target.base = Portal_PixelBase(*portal);
+    target.bytes = Portal_PixelBytes(*portal);
+    target.stride = portal->stride;
+    return target.base != nullptr;
+}
+
+void Terrain_PlotTile(const TileTarget& target, BlockPlotter plotter, const uint8_t* source, int64_t offset,
+                      int32_t tile)
+{
+    const int64_t last = offset + int64_t{tile - 1} * target.stride + 2 * tile;
+    if (offset >= 0 && last <= target.bytes) {
+        plotter(source, target.base + offset);
+        return;
+    }
+    // A tile cut by the ends of the block: drawn over a copy of what lies there.
+    uint8_t scratch[64 * 64 * 2];
+    const int64_t rowBytes = 2 * tile;
+    const auto each = [&](auto&& pixel) {
+        for (int32_t r = 0; r < tile; ++r)
+            for (int32_t c = 0; c < tile; ++c) {
+                const int64_t at = offset + int64_t{r} * target.stride + 2 * c;
+                if (at >= 0 && at + 2 <= target.bytes)
+                    pixel(target.base + at, scratch + r * rowBytes + 2 * c);
+            }
+    };
+    if (last < 0 || offset >= target.bytes)
+        return;
+    each([](const uint8_t* portal, uint8_t* tilePixel) { std::memcpy(tilePixel, portal, 2); });
+    const int32_t stride = PlotStride;
+    PlotStride = static_cast<int32_t>(rowBytes);
+    plotter(source, scratch);
+    PlotStride = stride;
+    each([](uint8_t* portal, const uint8_t* tilePixel) { std::memcpy(portal, tilePixel, 2); });
+}
+
+void Terrain_Draw(int32_t px, int32_t py, int32_t columns, int32_t rows, MemHandle blockMap, MemHandle blockSet,
+                  int32_t cellX, int32_t cellZ, int32_t zoom)
+{
+    if (py == 64)
+        --rows;
+    const bool eight = TerrainMap.PaletteSlot != -1;
+    const int32_t slot = eight ? zoom + 1 : zoom;
+    if (zoom < 0 || slot >= kBlockPlotterSlots ||
+        !BlockPlotterTable[eight ? kPlot8BitBlack : kPlot16BitBlack][static_cast<size_t>(slot)])
+        return;
+    const int32_t tile = eight ? 64 >> (zoom + 1) : 64 >> zoom;
+    if (eight) {
+        columns *= 2;
+        rows *= 2;
+        cellX *= 2;
+        cellZ *= 2;
+        const uint8_t* palette = Palette_GetAddress(TerrainMap.PaletteSlot);
+        if (!palette) {
+            Error_Handler("Palette Handle is Invalid", 1, ERROR_PLACE(kModule));
+            std::exit(1);
+        }
+        Plot_Palette = palette;
+    }
+    TileTarget target;
+    if (!Terrain_TileTarget(target))
+        return;
+    PlotStride = target.stride;
+
+    // The map's cells are read only where the block map holds them all.
+    const int32_t width = TerrainMap.BlockMapWidth;
+    const int32_t height = TerrainMap.BlockMapHeight;
+    const uint8_t* map = blockMap >= 0 ? Mem_GetAddress(blockMap) : nullptr;
+    const bool mapWhole = map && int64_t{Mem_BlockSize(blockMap)} >= kTerrainGridHeader + 2 * int64_t{width} * height;
+    const uint8_t* cells = mapWhole ? map + kTerrainGridHeader : nullptr;
+    const TerrainBlockSet set = Terrain_BlockSetOf(blockSet, eight ? 1 : 2);
+    const int32_t* orientationRows = eight ? kRows8 : kRows16;
+    const BlockPlotter black = BlockPlotterTable[eight ? kPlot8BitBlack : kPlot16BitBlack][static_cast<size_t>(slot)];
+
+    for (int32_t i = 0; i < rows; ++i) {
+        const int32_t z = cellZ + i;
+        const int64_t rowOffset = (int64_t{py} + int64_t{i} * tile) * target.stride + 2 * int64_t{px};
+        for (int32_t j = 0; j < columns; ++j) {
+            const int32_t x = cellX + j;
+            const int64_t offset = rowOffset + 2 * int64_t{j} * tile;
+            const uint8_t* pixels = nullptr;
+            int32_t cell = 0;
+            if (cells && x >= 0 && z >= 0 && x < width && z < height) {
+                cell = Terrain_ReadU16(cells + 2 * (static_cast<size_t>(z) * static_cast<size_t>(width) + x));
+                pixels = Terrain_BlockPixels(set, cell & kTerrainBlockNumberMask);
+            }
+            if (!pixels)
+                Terrain_PlotTile(target, black, nullptr, offset, tile);
+            else
+                Terrain_PlotTile(target, BlockPlotterTable[static_cast<size_t>(orientationRows[cell >> 14 & 3])]
+                                                          [static_cast<size_t>(slot)],
+                                 pixels, offset, tile);
+        }
+    }
+}
+
+TerrainWindow View_MapWindow(int32_t centreX, int32_t centreZ, int32_t width, int32_t height, int32_t zoom)
+{
+    TerrainWindow w{};
+    w.columns = ((width >> 6) << zoom) + 1;
+    w.rows = ((height >> 6) << zoom) + 1;
+    if (zoom == 0) {
+        centreX += 32;
+        centreZ += 32;
+    }
+    w.cellX = (centreX >> 6) - (w.columns >> 1);
+    w.cellZ = (centreZ >> 6) - (w.rows >> 1);
+    w.px = 64 - ((centreX & 63) >> zoom);
+    w.py = 64 - ((centreZ & 63) >> zoom);
+    return w;
+}
+
+void View_DrawMap(int32_t centreX, int32_t centreZ, int32_t width, int32_t height, int32_t zoom)
+{
+    if (zoom < 0 || zoom > 3)
+        return;
+    const TerrainWindow w = View_MapWindow(centreX, centreZ, width, height, zoom);
+    Terrain_Draw(w.px, w.py, w.columns, w.rows, TerrainMap.BlockMap, TerrainMap.BlockSet, w.cellX, w.cellZ, zoom);
+}
+
+void Viewport_DrawTerrain(int32_t portal, int32_t x, int32_t z, int32_t width, int32_t height, int32_t zoom)
+{
+    if (zoom < 0 || zoom > 3)
+        return;
+    Portal_Select(portal);
+    const int32_t columns = (width >> 6) << zoom;
+    int32_t rows = (height >> 6) << zoom;
+    if (zoom > 0) {
+        x += 32 << (zoom - 1);
+        z += 32 << (zoom - 1);
+    }
+    if (((z & 63) >> zoom) == 0)
+        ++rows;
+    if (zoom == 0) {
+        x += 32;
+        z += 32;
+    }
+    const int32_t cellX = (x >> 6) - (columns >> 1);
+    const int32_t cellZ = (z >> 6) - (rows >> 1);
+    const int32_t px = 64 - ((x & 63) >> zoom);
+    const int32_t py = 64 - ((z & 63) >> zoom);
+    Terrain_Draw(px, py, columns, rows, TerrainMap.BlockMap, TerrainMap.BlockSet, cellX, cellZ, zoom);
+}

@@ -1,0 +1,389 @@
+#include "game/terain/terrain.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string_view>
+
+#include "engine/error/error.h"
+#include "engine/file/file.h"
+#include "engine/file/safename.h"
+#include "engine/maths/maths.h"
+#include "engine/palette/palette.h"
+#include "engine/sprites/image.h"
+#include "engine/sprites/sprites.h"
+#include "game/gamebeg/game.h"
+#include "game/route/region.h"
+#include "game/terain/cloud.h"
+#include "game/terain/grids.h"
+
+TerrainMapRecord TerrainMap;
+
+namespace {
+
+constexpr const char* kModule = "terain";
+constexpr int32_t kLineSize = 256;
+constexpr size_t kWordSize = 79;
+constexpr int32_t kPathSize = 256;
+
+[[noreturn]] void Fatal(const char* text)
+{
+    Error_Handler(text, 1, ERROR_PLACE(kModule));
+    std::exit(1);   // the handler ends the program; this only tells the compiler
+}
+
+template <class... Args>
+[[noreturn]] void FatalF(const char* format, Args... args)
+{
+    char text[kGamePathSize + 512];   // room for a whole path
+    std::snprintf(text, sizeof text, format, args...);
+    Fatal(text);
+}
+
+// The path of a level file named in maps.txt.
+void LevelPath(const char* value, char (&path)[kPathSize])
+{
+    const int n = std::snprintf(path, sizeof path, "%s\\levels\\lev_%02d\\%s", Game.DataPath, Game.Level, value);
+    if (!File_NameStaysInside(value) || n < 0 || n >= kPathSize)
+        FatalF("Bad level file name in maps.txt: %s", value);
+}
+
+// The first two blank-separated words of a line; a line with a longer word matches no
+// key.
+struct KeyValue {
+    std::string_view key;
+    std::string_view value;
+};
+
+KeyValue SplitLine(const char* line)
+{
+    std::string_view rest(line);
+    std::string_view words[2];
+    for (std::string_view& word : words) {
+        const size_t from = rest.find_first_not_of(" \t\r\n");
+        if (from == std::string_view::npos)
+            break;
+        rest.remove_prefix(from);
+        const size_t to = std::min(rest.find_first_of(" \t\r\n"), rest.size());
+        word = rest.substr(0, to);
+        rest.remove_prefix(to);
+    }
+    if (words[0].size() > kWordSize || words[1].size() > kWordSize)
+        return {};
+    return {words[0], words[1]};
+}
+
+// The leading decimal number of a section line; false when it has none.
+bool SectionNumber(std::string_view value, int32_t& number)
+{
+    char text[kWordSize + 1] = {};
+    value.copy(text, kWordSize);
+    char* end = nullptr;
+    const long n = std::strtol(text, &end, 10);
+    if (end == text)
+        return false;
+    number = static_cast<int32_t>(n);
+    return true;
+}
+
+struct LevelFiles {
+    char blockMap[kPathSize] = {};
+    char blockSet[kPathSize] = {};
+    char collisionMap[kPathSize] = {};
+};
+
+void LoadBlock(const char* value, MemHandle& handle, char (&path)[kPathSize])
+{
+    // A key given twice takes the later file; a key without a name loads nothing.
+    if (handle >= 0)
+        Mem_Free(handle);
+    handle = -1;
+    if (*value) {
+        LevelPath(value, path);
+        handle = File_LoadHandle(path);
+    }
+}
+
+// Reads the level's section of maps.txt and loads the files it names.
+void ReadMapList(LevelFiles& files)
+{
+    char path[kGamePathSize + 32];
+    std::snprintf(path, sizeof path, "%s\\config\\maps.txt", Game.DataPath);
+    YRL_File* f = File_Open(path, "r");
+    if (!f)
+        FatalF("CD read error on %s", path);
+
+    Game.SmallCells = 0;
+    TerrainMap.PaletteSlot = -1;
+    TerrainMap.CollisionMap = TerrainMap.BlockSet = TerrainMap.BlockMap = -1;
+    const std::string_view sectionKey = Game.MemorySwitch >= 32 ? "MAP" : "MAPLM";
+    bool open = false;
+    char line[kLineSize];
+    while (File_GetString(line, kLineSize, f)) {
+        const KeyValue kv = SplitLine(line);
+        if (kv.key == sectionKey) {
+            int32_t level = 0;
+            open = SectionNumber(kv.value, level) && level == Game.Level;
+            continue;
+        }
+        if (!open)
+            continue;
+        char value[kWordSize + 1] = {};
+        kv.value.copy(value, kWordSize);
+        if (kv.key == "BLKMAP") {
+            LoadBlock(value, TerrainMap.BlockMap, files.blockMap);
+        } else if (kv.key == "BLOCKS") {
+            LoadBlock(value, TerrainMap.BlockSet, files.blockSet);
+        } else if (kv.key == "COLMAP") {
+            LoadBlock(value, TerrainMap.CollisionMap, files.collisionMap);
+        } else if (kv.key == "PRINTS") {
+            Game.SmallCells = 1;
+        } else if (kv.key == "PALETTE") {
+            char palette[kPathSize];
+            LevelPath(value, palette);
+            if (TerrainMap.PaletteSlot >= 0)
+                Palette_Free(TerrainMap.PaletteSlot);
+            TerrainMap.PaletteSlot = Palette_Load(palette, -1, 0);
+        }
+    }
+    File_Close(f);
+    if (TerrainMap.BlockMap < 0 || TerrainMap.BlockSet < 0 || TerrainMap.CollisionMap < 0)
+        Fatal("CD Read Error On Map Files");
+}
+
+// ---- the headers are checked against the file sizes before anything trusts them
+
+struct GridSize {
+    int32_t width = 0;
+    int32_t height = 0;
+};
+
+GridSize CheckGrid(MemHandle handle, const char* path, int32_t minSide)
+{
+    const int64_t size = Mem_BlockSize(handle);
+    const uint8_t* p = Mem_GetAddress(handle);
+    if (!p || size < kTerrainGridHeader)
+        FatalF("Bad level file %s: %lld bytes hold no grid header", path, static_cast<long long>(size));
+    const GridSize g{Terrain_ReadI32(p + 8), Terrain_ReadI32(p + 12)};
+    if (g.width < minSide || g.height < minSide)
+        FatalF("Bad level file %s: a grid of %d x %d cells", path, g.width, g.height);
+    const int64_t need = kTerrainGridHeader + 2 * int64_t{g.width} * g.height;
+    if (need > size)
+        FatalF("Bad level file %s: %d x %d cells need %lld bytes, the file has %lld", path, g.width, g.height,
+               static_cast<long long>(need), static_cast<long long>(size));
+    return g;
+}
+
+// The block count, once every block lies whole inside the file.
+int32_t CheckBlockSet(MemHandle handle, const char* path, int32_t bytesPerPixel)
+{
+    const int64_t size = Mem_BlockSize(handle);
+    const uint8_t* p = Mem_GetAddress(handle);
+    if (!p || size < kTerrainBlockSetHeader)
+        FatalF("Bad level file %s: %lld bytes hold no block-set header", path, static_cast<long long>(size));
+    const int32_t count = Terrain_ReadI32(p + 8);
+    const int64_t base = kTerrainBlockSetHeader + 4 * int64_t{count};
+    if (count < 0 || base > size)
+        FatalF("Bad level file %s: %d blocks need %lld bytes of offsets, the file has %lld", path, count,
+               static_cast<long long>(base), static_cast<long long>(size));
+    const int64_t blockBytes = kTerrainBlockHeader + int64_t{kTerrainBlockSide} * kTerrainBlockSide * bytesPerPixel;
+    for (int32_t k = 0; k < count; ++k) {
+        const int32_t offset = Terrain_ReadI32(p + kTerrainBlockSetHeader + 4 * k);
+        if (offset < 0 || base + offset + blockBytes > size)
+            FatalF("Bad level file %s: block %d at offset %d lies outside the file", path, k + 1, offset);
+    }
+    return count;
+}
+
+void CheckBlockNumbers(MemHandle blockMap, const GridSize& g, int32_t blocks, const char* path)
+{
+    const uint8_t* cells = Mem_GetAddress(blockMap) + kTerrainGridHeader;
+    for (int32_t z = 0; z < g.height; ++z) {
+        for (int32_t x = 0; x < g.width; ++x) {
+            const int32_t block = Terrain_ReadU16(cells + 2 * (static_cast<size_t>(z) * g.width + x)) &
+                                  kTerrainBlockNumberMask;
+            if (block > blocks)
+                FatalF("Bad level file %s: cell (%d, %d) names block %d of %d", path, x, z, block, blocks);
+        }
+    }
+}
+
+void CheckLevel(const LevelFiles& files)
+{
+    // Blocks are read as 16-bit pixels (drawing, night, prints) unless the level is
+    // 8-bit on both counts: a palette and the PRINTS line.
+    const int32_t bytesPerPixel = Game.SmallCells && TerrainMap.PaletteSlot >= 0 ? 1 : 2;
+    // An overlay grid needs a whole cell: two block-map cells in an 8-bit level.
+    const GridSize blockMap = CheckGrid(TerrainMap.BlockMap, files.blockMap, Game.SmallCells ? 2 : 1);
+    CheckGrid(TerrainMap.CollisionMap, files.collisionMap, 1);
+    const int32_t blocks = CheckBlockSet(TerrainMap.BlockSet, files.blockSet, bytesPerPixel);
+    CheckBlockNumbers(TerrainMap.BlockMap, blockMap, blocks, files.blockMap);
+}
+
+void SetSizes()
+{
+    const uint8_t* blockMap = Mem_GetAddress(TerrainMap.BlockMap);
+    const uint8_t* collision = Mem_GetAddress(TerrainMap.CollisionMap);
+    TerrainMap.BlockMapWidth = Terrain_ReadI32(blockMap + 8);
+    TerrainMap.BlockMapHeight = Terrain_ReadI32(blockMap + 12);
+    if (Game.SmallCells) {
+        TerrainMap.OverlayWidth = TerrainMap.BlockMapWidth / 2;
+        TerrainMap.OverlayHeight = TerrainMap.BlockMapHeight / 2;
+        TerrainMap.CloudRows = TerrainMap.OverlayHeight - 1;
+    } else {
+        TerrainMap.OverlayWidth = TerrainMap.BlockMapWidth;
+        TerrainMap.OverlayHeight = TerrainMap.CloudRows = TerrainMap.BlockMapHeight;
+    }
+    TerrainMap.WorldWidth = TerrainMap.OverlayWidth * 64;
+    TerrainMap.WorldDepth = TerrainMap.CloudRows * 64;
+    TerrainMap.CollisionWidth = Terrain_ReadI32(collision + 8);
+    TerrainMap.CollisionHeight = Terrain_ReadI32(collision + 12);
+}
+
+void LoadSprites()
+{
+    char name[32];
+    for (int32_t i = 0; i < kTerrainDirtSprites; ++i) {
+        std::snprintf(name, sizeof name, "build\\dirt%d", i + 1);
+        TerrainMap.DirtSprites[static_cast<size_t>(i)] = Sprite_Load(name);
+    }
+    static constexpr const char* kHumanClouds[kTerrainCloudVariants] = {"scloud", "acloud", "bcloud"};
+    static constexpr const char* kAlienClouds[kTerrainCloudVariants] = {"soxy", "aoxy", "boxy"};
+    const char* const* bases = Game.Side == 2 ? kAlienClouds : kHumanClouds;
+    for (int32_t s = 1; s <= kTerrainCloudSets; ++s) {
+        // Every mission fills the sets afresh.
+        CloudPieceSet& set = TerrainMap.CloudPieceSprites[static_cast<size_t>(s - 1)];
+        set = CloudPieceSet{};
+        const int32_t variants = s == 1 ? 3 : 2;
+        for (int32_t b = 0; b < variants; ++b) {
+            std::snprintf(name, sizeof name, "maps\\%s%02d.raw", bases[b], s);
+            set.Sprites[static_cast<size_t>(set.Count++)] = Sprite_Load(name);
+        }
+    }
+}
+
+MemHandle AllocCleared(int32_t size)
+{
+    const MemHandle h = Mem_Alloc(size);
+    if (uint8_t* p = h >= 0 ? Mem_GetAddress(h) : nullptr)
+        std::memset(p, 0, static_cast<size_t>(size));
+    return h;
+}
+
+void AllocateGrids()
+{
+    const int32_t overlay = TerrainMap.OverlayWidth * TerrainMap.OverlayHeight;
+    const int32_t cells = TerrainMap.CollisionWidth * TerrainMap.CollisionHeight;
+    TerrainMap.CloudGridOffset = 2 * TerrainMap.OverlayWidth;
+    // Contents that the steps below do not set are cleared all the same.
+    TerrainMap.CloudGrid = AllocCleared(overlay + 2 * TerrainMap.CloudGridOffset);
+    TerrainMap.CloudPieces = AllocCleared(4 * overlay);
+    TerrainMap.Occupancy = AllocCleared(cells);
+    TerrainMap.RegionSmall = AllocCleared(2 * cells);
+    TerrainMap.RegionLarge = AllocCleared(2 * cells);
+    TerrainMap.RegionSmallAlt = AllocCleared(2 * cells);
+    TerrainMap.RegionLargeAlt = AllocCleared(2 * cells);
+    TerrainMap.RouteDebugGrid = AllocCleared(2 * cells);
+    TerrainMap.RingGrid = AllocCleared(cells);
+}
+
+}  // namespace
+
+void Terrain_LoadMap()
+{
+    LevelFiles files;
+    ReadMapList(files);
+    CheckLevel(files);
+    SetSizes();
+    LoadSprites();
+    AllocateGrids();
+    for (uint8_t& v : TerrainMap.CloudFillVariants)
+        v = static_cast<uint8_t>(Terrain_Random(TerrainMap.CloudPieceSprites[0].Count));
+    Cloud_RetileAll();
+    Terrain_BuildClearBits();
+    Terrain_DropClearBits();
+    Region_BuildSmall();
+    Region_BuildLarge();
+    Region_BuildSmallLenient();
+    Region_BuildLargeLenient();
+}
+
+TerrainBlockSet Terrain_BlockSetOf(MemHandle blockSet, int32_t bytesPerPixel)
+{
+    TerrainBlockSet set;
+    set.bytesPerPixel = bytesPerPixel;
+    uint8_t* p = blockSet >= 0 ? Mem_GetAddress(blockSet) : nullptr;
+    const int64_t size = p ? Mem_BlockSize(blockSet) : 0;
+    if (size < kTerrainBlockSetHeader)
+        return set;
+    const int32_t count = Terrain_ReadI32(p + 8);
+    const int64_t base = kTerrainBlockSetHeader + 4 * int64_t{count};
+    if (count <= 0 || base > size)
+        return set;
+    set.offsets = p + kTerrainBlockSetHeader;
+    set.data = p + base;
+    set.dataBytes = size - base;
+    set.count = count;
+    return set;
+}
+
+uint8_t* Terrain_BlockPixels(const TerrainBlockSet& set, int32_t n)
+{
+    if (n <= 0 || n > set.count)
+        return nullptr;
+    const int64_t offset = Terrain_ReadI32(set.offsets + 4 * static_cast<size_t>(n - 1));
+    const int64_t end = offset + kTerrainBlockHeader + int64_t{kTerrainBlockSide} * kTerrainBlockSide * set.bytesPerPixel;
+    if (offset < 0 || end > set.dataBytes)
+        return nullptr;
+    return set.data + offset + kTerrainBlockHeader;
+}
+
+bool Terrain_SpriteImage(int32_t sprite, TerrainSpriteImage& out)
+{
+    out = TerrainSpriteImage{};
+    int64_t size = 0;
+    const uint8_t* image = sprite >= 0 ? sprite_image::EntryImage(sprite, size) : nullptr;
+    int64_t frameSize = 0;
+    const uint8_t* frame = image ? sprite_image::Frame(image, size, 0, frameSize) : nullptr;
+    int64_t chunkSize = 0;
+    const uint8_t* chunk = frame ? sprite_image::ImageChunk(frame, frameSize, chunkSize) : nullptr;
+    constexpr int64_t kPixelsAt = 20;   // tag, length, colour tag, width, height
+    if (!chunk || chunkSize < kPixelsAt || sprite_image::U32(chunk) != Sprite_Tag("RAW "))
+        return false;
+    const uint32_t colour = sprite_image::U32(chunk + 8);
+    const int32_t bytesPerPixel = colour == Sprite_Tag("64K ") ? 2 : (colour == Sprite_Tag("256 ") ? 1 : 0);
+    const int32_t width = sprite_image::I32(chunk + 12);
+    const int32_t height = sprite_image::I32(chunk + 16);
+    if (bytesPerPixel == 0 || width <= 0 || height <= 0 ||
+        kPixelsAt + int64_t{width} * height * bytesPerPixel > chunkSize)
+        return false;
+    out.pixels = chunk + kPixelsAt;
+    out.width = width;
+    out.height = height;
+    out.bytesPerPixel = bytesPerPixel;
+    out.hasOrigin = sprite_image::Point(frame, frameSize, Sprite_Tag("ORGN"), out.originX, out.originY);
+    return true;
+}
+
+int32_t Terrain_Random(int32_t n)
+{
+    if (n < 0)
+        return 0;
+    const int64_t r = int64_t{n} * Maths_Random() / 65535;
+    if (r >= n)
+        return n - 1;
+    return r < 0 ? 0 : static_cast<int32_t>(r);
+}
+
+uint8_t* Terrain_CollisionCells()
+{
+    if (TerrainMap.CollisionMap < 0)
+        return nullptr;
+    uint8_t* p = Mem_GetAddress(TerrainMap.CollisionMap);
+    return p ? p + kTerrainGridHeader : nullptr;
+}
+
+uint8_t* Terrain_OccupancyCells()
+{
+    return TerrainMap.Occupancy >= 0 ? Mem_GetAddress(TerrainMap.Occupancy) : nullptr;
+}

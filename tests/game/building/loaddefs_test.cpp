@@ -1,0 +1,212 @@
+// Building types read from the directory list and their definition files.
+
+#include "game/building/create.h"
+#include "tests/game/terain/terraintest.h"
+#include "tests/support/gamefiles.h"
+#include "tools/datawriters/building_writer.h"
+#include "tools/gendata/dataset.h"
+
+namespace {
+
+using namespace terraintest;
+using datawriters::BuildingDefWriter;
+using datawriters::BuildingDirEntry;
+
+class LoadDefs : public TerrainFixture {
+protected:
+    void SetUp() override
+    {
+        TerrainFixture::SetUp();
+        BuildingTypeCount = 0;
+        Game.Side = 1;
+        std::snprintf(Game.WorkPath, sizeof Game.WorkPath, "work");
+        for (const char* name : {"gfx\\power\\spark1", "gfx\\power\\spark2", "gfx\\power\\anopower",
+                                 "gfx\\power\\anopowe1", "sprites\\scorch1", "sprites\\scorch2", "sprites\\scorch3",
+                                 "sprites\\scorch6", "sprites\\scorch7", "build\\sandbags\\deadbag",
+                                 "build\\sandbags\\block", "build\\crater", "desktop\\human\\spanner"})
+            Sprite(name);
+        for (int i = 1; i <= 13; ++i) {
+            if (i <= 4)
+                Sprite("build\\astore\\sili000" + std::to_string(i));
+            if (i <= 8)
+                Sprite("build\\flag\\flag000" + std::to_string(i));
+            Sprite("gfx\\build\\scaffold\\block" + std::to_string(i));
+        }
+        List({"Hq", "Wall", "Plant"});
+    }
+    void Sprite(const std::string& name) { test::PutSprite(*data_, name); }
+    void Dir(const std::vector<BuildingDirEntry>& entries) { Put("build/dir.txt", datawriters::BuildingDirText(entries, "types")); }
+    void Def(const std::string& dir, const BuildingDefWriter& def) { Put("build/" + dir + "/def.txt", def.Text()); }
+    void List(const std::vector<std::string>& names) { Put("work/building.txt", datawriters::BuildingListText(names)); }
+};
+
+TEST_F(LoadDefs, ReadsEveryKeyOfADefinition)
+{
+    for (const char* s : {"m0", "m1", "s1", "s2", "e1", "NULL", "cf"})
+        Sprite(std::string("build\\hq\\") + s);
+    Dir({{0, "hq", "STATIC"}});
+    BuildingDefWriter def;
+    def.Name("Hq").Side("HUMAN").Size(96, 64).CreationTime(300).ViewScale(7).Destroy();
+    def.Main("m0").Section(2, "COLORADD", {"s1", "null", "s2"});
+    def.Damage(1).Main("m1").Section(0, "COLORSUB", {"s1"}).Section(1, "PLAIN", {"s2"});
+    def.Event(1, {"e1", "NULL"}).Quarter(0, "NULL");
+    def.HumanHit({1, 2, 300}).AlienHit({5});
+    def.ConstructionFrame("cf");
+    def.Data(2, {{9, 9}});   // no grid named yet: ignored
+    def.Collision(3, {{1, 2, 3, 99}, {4, 5, 6}}).MudTile(3, {{7, 8, 9}, {10, 11, 12}});
+    Def("hq", def);
+    ASSERT_EQ(Building_LoadDefs(), 1);
+
+    const BuildingType& t = BuildingTypeTable[0];
+    EXPECT_STREQ(t.Name, "Hq");
+    EXPECT_EQ(t.Race, 1);
+    EXPECT_EQ(t.Width, 96);
+    EXPECT_EQ(t.Height, 64);
+    EXPECT_EQ(t.FootprintRadius, 24);
+    EXPECT_EQ(t.CreationTime, 300);
+    EXPECT_EQ(t.ViewScale, 7);
+    EXPECT_EQ(t.Destroy, 1);
+    EXPECT_EQ(t.Kind, 2);
+    EXPECT_EQ(t.Loaded, 1);
+    EXPECT_NE(t.Main[0], -1);
+    EXPECT_NE(t.Main[1], -1);
+    EXPECT_EQ(t.Main[2], -1);
+    // Level 0, section 2: NULL in a section stores none, in any case.
+    EXPECT_EQ(t.SectionCount[0][2], 3);
+    EXPECT_EQ(t.SectionMode[0][2], 3);
+    EXPECT_NE(t.SectionFrames[0][2][0], -1);
+    EXPECT_EQ(t.SectionFrames[0][2][1], -1);
+    EXPECT_NE(t.SectionFrames[0][2][2], -1);
+    EXPECT_EQ(t.SectionFrames[0][2][3], -1);
+    EXPECT_EQ(t.SectionCount[1][0], 1);
+    EXPECT_EQ(t.SectionMode[1][0], 4);
+    EXPECT_EQ(t.SectionMode[1][1], 2);
+    EXPECT_EQ(t.SectionCount[0][0], 0);
+    // In an event NULL is a sprite name like any other.
+    EXPECT_EQ(t.EventCount[1], 2);
+    EXPECT_NE(t.EventFrames[1][1], -1);
+    EXPECT_NE(t.ConstructionFrame, -1);
+    EXPECT_EQ(t.HitTable[0], 1);
+    EXPECT_EQ(t.HitTable[2], 300 & 0xFF);
+    EXPECT_EQ(t.HitTable[3], 0);
+    EXPECT_EQ(t.HitTable[24], 5);
+    // DATA after COLLISION fills rows; after MUD_TILE, columns.
+    EXPECT_EQ(t.Collision[0][2], 3);
+    EXPECT_EQ(t.Collision[0][3], 0);
+    EXPECT_EQ(t.Collision[1][0], 4);
+    EXPECT_EQ(t.CollisionColumns, 3);
+    EXPECT_EQ(t.CollisionRows, 2);
+    EXPECT_EQ(t.MudTile[2][0], 9);
+    EXPECT_EQ(t.MudTile[0][1], 10);
+    EXPECT_EQ(t.MudColumns, 3);
+    EXPECT_EQ(t.MudRows, 2);
+    EXPECT_NE(BuildingSprites.NoPower[0], -1);
+    EXPECT_EQ(NoPowerModes[0], 4);
+    EXPECT_EQ(RadarRate11, 16);
+}
+
+TEST_F(LoadDefs, CountsEveryIdSoTheLastTypeIsFoundAndRefusesIdsBeyondTheTable)
+{
+    Dir({{0, "hq", "STATIC"}, {40, "far", "STATIC"}, {2, "wall", "SANDBAG"}, {1, "plant", "x"}});
+    Def("hq", BuildingDefWriter().Name("Hq"));
+    Def("far", BuildingDefWriter().Name("Far"));
+    Def("wall", BuildingDefWriter().Name("Wall").Size(32, 32));
+    BuildingCount = 5;
+    ASSERT_EQ(Building_LoadDefs(), 1);
+    EXPECT_EQ(BuildingCount, 0);
+    EXPECT_EQ(BuildingTypeCount, 3);
+    EXPECT_EQ(BuildingType_FindByName("Wall"), 2);
+    EXPECT_EQ(BuildingType_FindByName("Far"), -1);
+    EXPECT_EQ(BuildingTypeTable[2].Kind, 3);
+    // Id 1 has no definition: it is counted, its record left alone.
+    EXPECT_EQ(BuildingTypeTable[1].Name[0], '\0');
+}
+
+TEST_F(LoadDefs, ATypeOffTheLoadingListKeepsOnlyItsName)
+{
+    Sprite("build\\gen\\m");
+    Dir({{0, "gen", "STATIC"}, {1, "plant", "STATIC"}});
+    Def("gen", BuildingDefWriter().Name("Gen").Size(64, 64).Main("m"));
+    Def("plant", BuildingDefWriter().Name("PLANT").Size(64, 64));
+    ASSERT_EQ(Building_LoadDefs(), 1);
+    EXPECT_EQ(BuildingType_FindByName("Gen"), 0);
+    EXPECT_EQ(BuildingTypeTable[0].Loaded, 0);
+    EXPECT_EQ(BuildingTypeTable[0].Main[0], -1);
+    EXPECT_EQ(BuildingTypeTable[0].Width, 0);
+    // The list names "Plant": case aside it matches.
+    EXPECT_EQ(BuildingTypeTable[1].Loaded, 1);
+    EXPECT_EQ(BuildingTypeTable[1].Width, 64);
+}
+
+TEST_F(LoadDefs, KeyOnlyFieldsPersistBetweenLoadsAndTheRestIsReset)
+{
+    Dir({{0, "hq", "STATIC"}});
+    Def("hq", BuildingDefWriter().Name("Hq").Side("HUMAN").Size(96, 64).CreationTime(50).Destroy().Collision(
+                  1, {{1}}));
+    ASSERT_EQ(Building_LoadDefs(), 1);
+    BuildingTypeTable[0].LostBySide[3] = 2;
+    Def("hq", BuildingDefWriter().Name("Hq"));
+    ASSERT_EQ(Building_LoadDefs(), 1);
+    const BuildingType& t = BuildingTypeTable[0];
+    EXPECT_EQ(t.Width, 96);
+    EXPECT_EQ(t.Collision[0][0], 1);
+    EXPECT_EQ(t.CreationTime, 0);
+    EXPECT_EQ(t.Race, 2);
+    EXPECT_EQ(t.Destroy, 0);
+    EXPECT_EQ(t.FootprintRadius, 0);
+    EXPECT_EQ(t.LostBySide[3], 0);
+}
+
+TEST_F(LoadDefs, RefusesFootprintsBeyondTheGridAndNamesOutsideTheData)
+{
+    Sprite("build\\hq\\m");
+    Put("secret/def.txt", BuildingDefWriter().Name("Plant").Text());
+    Dir({{0, "hq", "STATIC"}, {1, "../../secret", "STATIC"}});
+    Def("hq", BuildingDefWriter()
+                  .Name("Hq")
+                  .Size(64, 64)
+                  .Size(600, 32)
+                  .Collision(17, {{1}})
+                  .Section(0, "X", std::vector<std::string>(61, "m"))
+                  .Main("../../m"));
+    ASSERT_EQ(Building_LoadDefs(), 1);
+    const BuildingType& t = BuildingTypeTable[0];
+    EXPECT_EQ(t.Width, 64);
+    EXPECT_EQ(t.CollisionColumns, 0);
+    EXPECT_EQ(t.SectionCount[0][0], 0);
+    EXPECT_EQ(t.Main[0], -1);
+    EXPECT_EQ(BuildingTypeTable[1].Name[0], '\0');
+    EXPECT_EQ(BuildingTypeCount, 1);
+}
+
+TEST_F(LoadDefs, AMissingDirectoryListLoadsNothing)
+{
+    BuildingCount = 3;
+    EXPECT_EQ(Building_LoadDefs(), 0);
+    EXPECT_EQ(BuildingCount, 0);
+    EXPECT_EQ(BuildingTypeCount, 0);
+}
+
+TEST_F(LoadDefs, TheGeneratedDataGivesEachSideABase)
+{
+    gendata::DataSet set;
+    gendata::AddBuildings(set);
+    data_->Put("QJ_DATA.WAD", set.Library("QJ_DATA.WAD").Build());
+    ASSERT_EQ(YRL_OpenLibrary("QJ_DATA.WAD", 1), YRL_LISTED);
+    List({"Sandbags", "Barracks", "AlienGenerator", "AlienPowerPlant", "HumanPowerPlant", "Factory"});
+    Game.Side = 2;
+    ASSERT_EQ(Building_LoadDefs(), 1);
+    EXPECT_EQ(BuildingTypeCount, 8);
+    EXPECT_EQ(BuildingType_FindByName("Factory"), 7);
+    EXPECT_EQ(BuildingTypeTable[0].Kind, 3);
+    EXPECT_EQ(BuildingTypeTable[3].Race, 2);
+    EXPECT_EQ(BuildingTypeTable[4].Race, 1);
+    for (int32_t id : {0, 1, 2, 3, 4, 7}) {
+        EXPECT_EQ(BuildingTypeTable[static_cast<size_t>(id)].Loaded, 1) << id;
+        EXPECT_NE(BuildingTypeTable[static_cast<size_t>(id)].Main[3], -1) << id;
+        EXPECT_EQ(BuildingTypeTable[static_cast<size_t>(id)].Collision[0][0], 1) << id;
+    }
+    EXPECT_EQ(NoPowerModes[0], 3);
+}
+
+}  // namespace

@@ -1,0 +1,348 @@
+#include "game/shell/libraries.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "engine/cdaudio/cdaudio.h"
+#include "game/gamebeg/game.h"
+#include "game/shell/shell.h"
+#include "tests/support/datafolder.h"
+#include "tests/support/testsupport.h"
+#include "tools/datawriters/wad_writer.h"
+
+namespace {
+
+// ---- error texts and what a failure leads to
+
+struct LibErrorCase {
+    const char* name;
+    int32_t code;
+    const char* text;
+};
+
+class LibErrorText : public ::testing::TestWithParam<LibErrorCase> {};
+
+TEST_P(LibErrorText, GivesTheCodesTextBlanksIncluded)
+{
+    EXPECT_EQ(std::string(Shell_LibErrorText(GetParam().code)), GetParam().text);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Codes, LibErrorText,
+    ::testing::Values(
+        LibErrorCase{"Ok", YRL_OK, "YRL_OK               (Success)"},
+        LibErrorCase{"FileError", YRL_FILEERROR, "YRL_FILEERROR        (No such file)"},
+        LibErrorCase{"InvalidLib", YRL_INVALIDLIB, "YRL_INVALIDLIB       (Library has no ID)"},
+        LibErrorCase{"TooManyOpenFiles", YRL_TOOMANYOPENFILES, "YRL_TOOMANYOPENFILES (no more file handles)"},
+        LibErrorCase{"MemTooSmall", YRL_MEMTOOSMALL,
+                     "YRL_MEMTOOSMALL      (The memory given for a file read is too small to hold the uncompressed "
+                     "file)"},
+        LibErrorCase{"EndOfFile", YRL_ENDOFFILE, "YRL_ENDOFFILE        (We have reached the end of the file)"},
+        LibErrorCase{"OnePastTheLast", -12, "Unknown YRL error code!!"},
+        LibErrorCase{"Positive", 1, "Unknown YRL error code!!"}),
+    test::CaseName());
+
+// This system's error numbers are turned into the table's before any decision.
+struct DosCase {
+    const char* name;
+    int32_t hostError;
+    int32_t dos;
+    const char* text;
+};
+
+class DosErrors : public ::testing::TestWithParam<DosCase> {};
+
+TEST_P(DosErrors, MapToTheTableAndItsText)
+{
+    EXPECT_EQ(Shell_DosErrorNumber(GetParam().hostError), GetParam().dos);
+    EXPECT_EQ(std::string(DosErrorNumToString(GetParam().dos)), GetParam().text);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Numbers, DosErrors,
+    ::testing::Values(DosCase{"None", 0, 0, "EZERO:\t\t No error "},
+                      DosCase{"NoEntry", ENOENT, 1, "ENOENT:\t No such file or directory "},
+                      DosCase{"ExecFormat", ENOEXEC, 3, "ENOEXEC:   Exec format error "},
+                      DosCase{"BadFile", EBADF, 4,
+                              "EBADF:\t\t Bad file number : increase the FILES directive in config.sys "},
+                      DosCase{"Access", EACCES, 6, "EACCES:\t Permission denied "},
+                      DosCase{"TooManyOpen", EMFILE, 11,
+                              "EMFILE:\t Too many open files: increase the FILES directive in config.sys "},
+                      DosCase{"NoSpace", ENOSPC, 12, "ENOSPC:\t No space left on device "},
+                      DosCase{"NotInTheTable", EIO, -EIO, "Unknown DOS error.."}),
+    test::CaseName());
+
+struct FailureCase {
+    const char* name;
+    int32_t code;
+    int32_t dos;
+    LibFailure kind;
+};
+
+class LibFailureKind : public ::testing::TestWithParam<FailureCase> {};
+
+TEST_P(LibFailureKind, SkipsMissingFilesOnly)
+{
+    EXPECT_EQ(Shell_LibFailureKind(GetParam().code, GetParam().dos), GetParam().kind);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Codes, LibFailureKind,
+    ::testing::Values(FailureCase{"InvalidName", YRL_INVALIDFILENAME, 1, LibFailure::Skip},
+                      FailureCase{"InvalidNameOutOfHandles", YRL_INVALIDFILENAME, 11, LibFailure::Skip},
+                      FailureCase{"FileErrorNoEntry", YRL_FILEERROR, 1, LibFailure::Skip},
+                      FailureCase{"FileErrorAccess", YRL_FILEERROR, 6, LibFailure::Skip},
+                      FailureCase{"FileErrorBadFile", YRL_FILEERROR, 4, LibFailure::FatalDos},
+                      FailureCase{"FileErrorTooManyOpen", YRL_FILEERROR, 11, LibFailure::FatalDos},
+                      FailureCase{"InvalidLib", YRL_INVALIDLIB, 0, LibFailure::Fatal},
+                      FailureCase{"Generic", YRL_ERROR, 1, LibFailure::Fatal},
+                      FailureCase{"Ok", YRL_OK, 0, LibFailure::Fatal}),
+    test::CaseName());
+
+struct CleanCase {
+    const char* name;
+    const char* path;
+    const char* clean;
+};
+
+class CleanPath : public ::testing::TestWithParam<CleanCase> {};
+
+TEST_P(CleanPath, CollapsesRunsOfBackslashes)
+{
+    std::string path = GetParam().path;
+    Shell_CleanPath(path.data());
+    EXPECT_STREQ(path.c_str(), GetParam().clean);
+}
+
+INSTANTIATE_TEST_SUITE_P(Paths, CleanPath,
+                         ::testing::Values(CleanCase{"Empty", "", ""},
+                                           CleanCase{"TrailingFolderSlash", "libs\\\\LANG.WAD", "libs\\LANG.WAD"},
+                                           CleanCase{"Runs", "\\\\\\a\\\\\\b\\", "\\a\\b\\"},
+                                           CleanCase{"ForwardSlashesKept", "a//b", "a//b"}),
+                         test::CaseName());
+
+// ---- the search
+
+std::vector<uint8_t> EmptyLibrary()
+{
+    return datawriters::WadWriter().Build();
+}
+
+// Where a library file lies for one search.
+enum Place : uint8_t { kGame = 1, kCd = 2, kSwitch = 4, kGameFolderOfThatName = 8 };
+
+struct SearchCase {
+    const char* name;
+    std::vector<uint8_t> places;   // one per library, LibraryNames order
+    bool withSwitch;
+    // What each library's part of the log reads; "@" the game folder, "$" the switch folder.
+    std::vector<std::string> logs;
+    std::vector<bool> open;
+};
+
+class LibrarySearch : public ::testing::TestWithParam<SearchCase> {
+protected:
+    void TearDown() override
+    {
+        Shell_CloseLibraries();
+        CD_SetDriveFolder(nullptr);
+        Shell_SetGameFolder(nullptr);
+    }
+};
+
+std::string Replace(std::string text, const std::string& game, const std::string& wads)
+{
+    for (size_t at; (at = text.find('@')) != std::string::npos;)
+        text.replace(at, 1, game);
+    for (size_t at; (at = text.find('$')) != std::string::npos;)
+        text.replace(at, 1, wads);
+    return text;
+}
+
+TEST_P(LibrarySearch, OpensSkipsAndLogsEachLibrary)
+{
+    test::DataFolder folder;
+    const SearchCase& c = GetParam();
+    bool cd = false;
+    for (size_t i = 0; i < c.places.size(); ++i) {
+        const std::string name = LibraryNames[i];
+        if (c.places[i] & kGame)
+            folder.Put(name, EmptyLibrary());
+        if (c.places[i] & kCd) {
+            folder.Put("cd/" + name, EmptyLibrary());
+            cd = true;
+        }
+        if (c.places[i] & kSwitch)
+            folder.Put("wads/" + name, EmptyLibrary());
+        if (c.places[i] & kGameFolderOfThatName)
+            std::filesystem::create_directories(folder.Root() / name);
+    }
+    if (cd)
+        std::filesystem::create_directories(folder.Root() / "cd");
+    std::filesystem::create_directories(folder.Root() / "wads");
+    const std::string wads = (folder.Root() / "wads").string();
+    std::string line = c.withSwitch ? "/M16 /W:" + wads : "/M16";
+    Shell_ParseCommandLine(line.data());
+    Shell_SetGameFolder(folder.Root().c_str());
+    Shell_SetPaths();
+    Shell_CloseLibraries();
+
+    Shell_OpenLibraries();
+
+    std::string expected = "\nNUMYRLLIBS=7";
+    if (c.withSwitch)
+        expected += "\nCommand line wad path found :\nCommandLineWadPath = $";
+    for (const std::string& log : c.logs)
+        expected += log;
+    std::ifstream in(folder.Root() / "qjlib.rec", std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), Replace(expected, Game.GamePath, wads));
+    for (size_t i = 0; i < c.open.size(); ++i)
+        EXPECT_EQ(LibraryHandles[i] != nullptr, c.open[i]) << LibraryNames[i];
+    EXPECT_EQ(YRL_LibraryList.count, static_cast<int32_t>(std::count(c.open.begin(), c.open.end(), true)));
+}
+
+std::string Local(const char* name)
+{
+    return std::string("\nLooking on hard drive for LibPath = @\\") + name + " found locally opened OK";
+}
+
+std::string FromCd(const char* name, bool drive)
+{
+    std::string log = std::string("\nLooking on hard drive for LibPath = @\\") + name +
+                      "\nNow looking on CD for LibPath = " + (drive ? std::string("D:\\") + name : std::string());
+    return log;
+}
+
+const std::string kMissing = " wont open\nRandString = %s - YRL_FILEERROR        (No such file)\nLastDosError=1"
+                             "\nDosErrorNumToString(LastDosError) = ENOENT:\t No such file or directory ";
+
+std::string Missing(const std::string& path)
+{
+    std::string log = kMissing;
+    log.replace(log.find("%s"), 2, path);
+    return log;
+}
+
+std::vector<std::string> AllLocal()
+{
+    std::vector<std::string> logs;
+    for (const char* name : LibraryNames)
+        logs.push_back(Local(name));
+    return logs;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Places, LibrarySearch,
+    ::testing::Values(
+        SearchCase{"AllInTheGameFolder",
+                   {kGame, kGame, kGame, kGame, kGame, kGame, kGame},
+                   false,
+                   AllLocal(),
+                   {true, true, true, true, true, true, true}},
+        SearchCase{"MissingWithoutACdDrive",
+                   {kGame, 0, kGame, kGame, kGame, kGame, kGame},
+                   false,
+                   {Local("LANG.WAD"), FromCd("QJ_DATA.WAD", false) + Missing(""), Local("QJ_TEXT.WAD"),
+                    Local("DEV.WAD"), Local("FLIC01.WAD"), Local("FLIC02.WAD"), Local("FLIC03.WAD")},
+                   {true, false, true, true, true, true, true}},
+        SearchCase{"OnTheCd",
+                   {kGame, kGame, kCd, kGame, kGame, kGame, kGame | kCd},
+                   false,
+                   {Local("LANG.WAD"), Local("QJ_DATA.WAD"), FromCd("QJ_TEXT.WAD", true) + " opened OK",
+                    Local("DEV.WAD"), Local("FLIC01.WAD"), Local("FLIC02.WAD"), Local("FLIC03.WAD")},
+                   {true, true, true, true, true, true, true}},
+        SearchCase{"MissingOnTheCdToo",
+                   {kCd, kGame, kGame, kGame, kGame, kGame, 0},
+                   false,
+                   {FromCd("LANG.WAD", true) + " opened OK", Local("QJ_DATA.WAD"), Local("QJ_TEXT.WAD"),
+                    Local("DEV.WAD"), Local("FLIC01.WAD"), Local("FLIC02.WAD"),
+                    FromCd("FLIC03.WAD", true) + Missing("D:\\FLIC03.WAD")},
+                   {true, true, true, true, true, true, false}},
+        SearchCase{"TheGameFolderBlocksTheCd",
+                   {kGameFolderOfThatName | kCd, kGame, kGame, kGame, kGame, kGame, kGame},
+                   false,
+                   {std::string("\nLooking on hard drive for LibPath = @\\LANG.WAD found locally but") +
+                        Missing("@\\LANG.WAD"),
+                    Local("QJ_DATA.WAD"), Local("QJ_TEXT.WAD"), Local("DEV.WAD"), Local("FLIC01.WAD"),
+                    Local("FLIC02.WAD"), Local("FLIC03.WAD")},
+                   {false, true, true, true, true, true, true}},
+        SearchCase{"SwitchFolderFirstThenTheRest",
+                   {kSwitch | kGame, kGame, kSwitch, kGame, kGame, kGame, kGame},
+                   true,
+                   {"\nLooking on command line path for LibPath = $\\LANG.WAD opened OK",
+                    "\nLooking on command line path for LibPath = $\\QJ_DATA.WAD" + Missing("$\\QJ_DATA.WAD"),
+                    "\nLooking on command line path for LibPath = $\\QJ_TEXT.WAD opened OK",
+                    "\nLooking on command line path for LibPath = $\\DEV.WAD" + Missing("$\\DEV.WAD"),
+                    "\nLooking on command line path for LibPath = $\\FLIC01.WAD" + Missing("$\\FLIC01.WAD"),
+                    "\nLooking on command line path for LibPath = $\\FLIC02.WAD" + Missing("$\\FLIC02.WAD"),
+                    "\nLooking on command line path for LibPath = $\\FLIC03.WAD" + Missing("$\\FLIC03.WAD"),
+                    Local("QJ_DATA.WAD"), Local("DEV.WAD"), Local("FLIC01.WAD"), Local("FLIC02.WAD"),
+                    Local("FLIC03.WAD")},
+                   {true, true, true, true, true, true, true}}),
+    test::CaseName());
+
+TEST(LibrarySearchOrder, LaterOpensSearchTheLibrariesInNameOrder)
+{
+    test::DataFolder folder;
+    for (size_t i = 0; i < LibraryNames.size(); ++i) {
+        datawriters::WadWriter w;
+        if (i == 1 || i == 3)
+            w.AddFile("WHO.TXT", std::string(LibraryNames[i]));
+        folder.Put(LibraryNames[i], w.Build());
+    }
+    std::string line;
+    Shell_ParseCommandLine(line.data());
+    Shell_SetGameFolder(folder.Root().c_str());
+    Shell_SetPaths();
+    Shell_OpenLibraries();
+    ASSERT_EQ(Shell_LibrariesOpen(), 1);
+    YRL_File* f = File_Open("who.txt", "rt");
+    ASSERT_NE(f, nullptr);
+    char text[32] = {};
+    File_GetString(text, sizeof text, f);
+    File_Close(f);
+    EXPECT_STREQ(text, "QJ_DATA.WAD");
+    Shell_CloseLibraries();
+    EXPECT_EQ(Shell_LibrariesOpen(), 0);
+    Shell_SetGameFolder(nullptr);
+}
+
+TEST(LibrarySearchDeathTest, ALibraryThatIsNoLibraryIsFatal)
+{
+    EXPECT_EXIT(
+        {
+            test::DataFolder folder;
+            test::HeadlessPlatform platform;
+            folder.Put("LANG.WAD", std::string("not a library at all, only text"));
+            std::string line;
+            Shell_ParseCommandLine(line.data());
+            Shell_SetGameFolder(folder.Root().c_str());
+            Shell_SetPaths();
+            Shell_OpenLibraries();
+        },
+        ::testing::ExitedWithCode(1), "LANG.WAD - YRL_INVALIDLIB       \\(Library has no ID\\)");
+}
+
+TEST(FindWadSwitch, TakesTheFirstOfAnyPrefixAndKeepsTheFolder)
+{
+    std::string folder;
+    std::string line = "/M16 -w:First/Libs \\W:second";
+    Shell_ParseCommandLine(line.data());
+    ASSERT_EQ(Shell_FindWadSwitch(folder), 1);
+    EXPECT_EQ(folder, "First/Libs");
+    std::string other = "/W:x";
+    Shell_ParseCommandLine(other.data());
+    ASSERT_EQ(Shell_FindWadSwitch(folder), 1);
+    EXPECT_EQ(folder, "x");
+    std::string none = "/w /wx: w:x";
+    Shell_ParseCommandLine(none.data());
+    EXPECT_EQ(Shell_FindWadSwitch(folder), 0);
+}
+
+}  // namespace

@@ -1,0 +1,290 @@
+// Any bytes on a TCP connection to a session, in each place a stranger can speak:
+// to a host (enumeration, join requests, and frames once admitted), as the host a
+// joining player talks to (its welcome or refusal, then what a host sends), as a
+// newcomer knocking on a member, and as the answer to an enumeration. Nothing may
+// crash or hang; every connection ends when its peer's bytes do. Addresses that a
+// welcome lists are turned to a closed port on this machine, so that nothing goes out.
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <functional>
+#include <memory>
+#include <span>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/net/session.h"
+#include "tests/support/fuzzseeds.h"
+#include "tools/datawriters/session_writer.h"
+
+namespace {
+
+namespace net = platform::net;
+namespace dw = datawriters;
+
+enum Mode : uint8_t { kToHost = 0, kToJoiner = 1, kEnumReply = 2 };
+constexpr int kWaitMillis = 2000;
+
+uint16_t PortOf(const std::string& address)
+{
+    return static_cast<uint16_t>(std::stoi(address.substr(address.rfind(':') + 1)));
+}
+
+sockaddr_in Loopback(uint16_t port)
+{
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    a.sin_port = htons(port);
+    return a;
+}
+
+// A port on this machine that refuses every connection: bound, never listening.
+uint16_t ClosedPort()
+{
+    static const uint16_t port = [] {
+        const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in a = Loopback(0);
+        socklen_t len = sizeof a;
+        if (fd < 0 || ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 ||
+            ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len) != 0)
+            std::abort();
+        return ntohs(a.sin_port);   // the socket stays open for the run
+    }();
+    return port;
+}
+
+int Connect(uint16_t port)
+{
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a = Loopback(port);
+    if (fd < 0 || ::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0)
+        std::abort();
+    return fd;
+}
+
+// Writes the bytes and says no more, then reads until the other side closes, turning
+// `pump` (the session's own calls) between reads. False when the session never closed.
+bool Talk(int fd, const uint8_t* data, size_t size, const std::function<void()>& pump)
+{
+    size_t sent = 0;
+    for (int i = 0; i < 10000 && sent < size; ++i) {
+        const ssize_t n = ::send(fd, data + sent, size - sent, MSG_NOSIGNAL | MSG_DONTWAIT);
+        if (n > 0)
+            sent += static_cast<size_t>(n);
+        pump();
+    }
+    ::shutdown(fd, SHUT_WR);
+    for (int i = 0; i < kWaitMillis; ++i) {
+        pump();
+        pollfd p{fd, POLLIN, 0};
+        if (::poll(&p, 1, 1) == 1) {
+            uint8_t sink[4096];
+            if (::recv(fd, sink, sizeof sink, MSG_DONTWAIT) <= 0)
+                return true;
+        }
+    }
+    return false;
+}
+
+// A one-connection host of our own on a thread: takes a connection, answers with the
+// bytes, and reads until it is closed.
+class FakeHost {
+public:
+    explicit FakeHost(std::vector<uint8_t> answer) : answer_(std::move(answer))
+    {
+        listen_ = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in a = Loopback(0);
+        socklen_t len = sizeof a;
+        if (listen_ < 0 || ::bind(listen_, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 ||
+            ::listen(listen_, 1) != 0 || ::getsockname(listen_, reinterpret_cast<sockaddr*>(&a), &len) != 0)
+            std::abort();
+        port_ = ntohs(a.sin_port);
+        thread_ = std::thread([this] { Serve(); });
+    }
+    ~FakeHost()
+    {
+        thread_.join();
+        ::close(listen_);
+    }
+    std::string Address() const { return "127.0.0.1:" + std::to_string(port_); }
+
+private:
+    void Serve()
+    {
+        pollfd p{listen_, POLLIN, 0};
+        if (::poll(&p, 1, kWaitMillis) != 1)
+            return;
+        const int fd = ::accept(listen_, nullptr, nullptr);
+        if (fd < 0)
+            return;
+        Talk(fd, answer_.data(), answer_.size(), [] {});
+        ::close(fd);
+    }
+    std::vector<uint8_t> answer_;
+    int listen_ = -1;
+    uint16_t port_ = 0;
+    std::thread thread_;
+};
+
+// Turns the addresses of the members that welcomes list into the closed port on this
+// machine; everything else is left as it came.
+void KeepAddressesHome(std::vector<uint8_t>& bytes)
+{
+    size_t at = 0;
+    while (at + 5 <= bytes.size()) {
+        const size_t length = bytes[at] | bytes[at + 1] << 8 | bytes[at + 2] << 16 | size_t{bytes[at + 3]} << 24;
+        const size_t body = at + 4, end = std::min(bytes.size(), body + length);
+        if (length == 0)
+            return;
+        if (bytes[body] == static_cast<uint8_t>(dw::SessionFrameKind::Welcome)) {
+            size_t p = body + 1 + 8 + 4 + 4 + 8 + 1;
+            auto text = [&] { p += p < end ? 1 + bytes[p] : 1; };
+            text();
+            const size_t count = p < end ? bytes[p] : 0;
+            ++p;
+            for (size_t m = 0; m < count && p + 8 + 1 + 16 + 2 <= end; ++m) {
+                p += 8;
+                uint8_t* family = &bytes[p];
+                uint8_t* raw = &bytes[p + 1];
+                uint8_t* port = &bytes[p + 17];
+                if (*family == 4 || *family == 6) {
+                    *family = 4;
+                    std::fill(raw, raw + 16, uint8_t{0});
+                    raw[0] = 127;
+                    raw[3] = 1;
+                    if (port[0] | port[1]) {
+                        port[0] = static_cast<uint8_t>(ClosedPort());
+                        port[1] = static_cast<uint8_t>(ClosedPort() >> 8);
+                    }
+                }
+                p += 19;
+                text();
+                text();
+            }
+        }
+        at = body + length;
+    }
+}
+
+const std::unique_ptr<net::Provider>& Provider()
+{
+    static const std::unique_ptr<net::Provider> provider = net::CreateTcpProvider();
+    return provider;
+}
+
+void PumpSession(net::Session& s)
+{
+    static std::vector<uint8_t> buffer(net::kMaxMessage);
+    s.Receive(buffer);
+    s.Players();
+}
+
+// The bytes from a stranger connected to a host.
+void ToHost(const uint8_t* data, size_t size)
+{
+    net::CreateParams p;
+    p.sessionName = "HOST";
+    p.maxPlayers = 2 + (size & 3);
+    std::unique_ptr<net::Session> host;
+    if (Provider()->Create(p, host) != net::Result::Ok)
+        std::abort();
+    const int fd = Connect(PortOf(host->Info().address));
+    if (!Talk(fd, data, size, [&] { PumpSession(*host); }))
+        std::abort();
+    ::close(fd);
+    PumpSession(*host);
+}
+
+// The bytes from a host to a joining player, split where the first two bytes say: the
+// rest is what a newcomer then says to the player that joined.
+void ToJoiner(const uint8_t* data, size_t size)
+{
+    if (size < 2)
+        return;
+    const size_t split = std::min<size_t>(data[0] | data[1] << 8, size - 2);
+    std::vector<uint8_t> fromHost(data + 2, data + 2 + split);
+    KeepAddressesHome(fromHost);
+    std::unique_ptr<net::Session> joined;
+    {
+        FakeHost host(std::move(fromHost));
+        if (Provider()->Join(host.Address(), {"joiner", "HUMAN"}, 300, joined) == net::Result::Ok) {
+            for (int i = 0; i < 4; ++i)
+                PumpSession(*joined);
+            const int fd = Connect(PortOf(joined->Info().address));
+            if (!Talk(fd, data + 2 + split, size - 2 - split, [&] { PumpSession(*joined); }))
+                std::abort();
+            ::close(fd);
+            joined->Close();
+        }
+    }
+}
+
+void EnumReply(const uint8_t* data, size_t size)
+{
+    FakeHost host(std::vector<uint8_t>(data, data + size));
+    const std::string address = host.Address();
+    Provider()->Enumerate(std::span<const std::string>(&address, 1), 300);
+}
+
+std::vector<uint8_t> Cat(std::initializer_list<std::vector<uint8_t>> parts)
+{
+    std::vector<uint8_t> out;
+    for (const auto& p : parts)
+        out.insert(out.end(), p.begin(), p.end());
+    return out;
+}
+
+// A join and data from an admitted player; an enumeration; a welcome followed by a
+// newcomer the host vouched for, who then sends data; a refusal; an enumeration answer.
+fuzz::Seeds Seeds()
+{
+    const std::vector<uint8_t> hello = fuzz::Text("hello from the other side");
+    dw::SessionWelcome w;
+    w.instance = 0x1234567;
+    w.id = 11;
+    w.order = 1;
+    w.token = 99;
+    w.sessionName = "GAME";
+    w.members = {{3, 0, 4, {127, 0, 0, 1}, 4000, "host", "ALIEN"}};
+    const std::vector<uint8_t> fromHost =
+        Cat({dw::SessionWelcomeFrame(w), dw::SessionAddPlayer(12, 2, 77, "third", "HUMAN"), dw::SessionData(hello)});
+    const std::vector<uint8_t> newcomer =
+        Cat({dw::SessionPeerHello(w.instance, 12, 77, 4001), dw::SessionData(hello), dw::SessionLeave()});
+    std::vector<uint8_t> joiner = {static_cast<uint8_t>(fromHost.size()), static_cast<uint8_t>(fromHost.size() >> 8)};
+    joiner.insert(joiner.end(), fromHost.begin(), fromHost.end());
+    joiner.insert(joiner.end(), newcomer.begin(), newcomer.end());
+    return {
+        fuzz::Prefixed(kToHost, Cat({dw::SessionJoinRequest(5000, "stranger", "HUMAN"), dw::SessionData(hello),
+                                     dw::SessionData({}), dw::SessionLeave()})),
+        fuzz::Prefixed(kToHost, dw::SessionEnumRequest()),
+        fuzz::Prefixed(kToJoiner, joiner),
+        fuzz::Prefixed(kToJoiner, Cat({{5, 0}, dw::SessionRefuse(6)})),
+        fuzz::Prefixed(kEnumReply, dw::SessionEnumReply(42, 3, 8, "GAME")),
+    };
+}
+
+}  // namespace
+
+TAVROSK_FUZZ_SEEDS(Seeds)
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    if (size == 0)
+        return 0;
+    switch (data[0] % 3) {
+    case kToHost: ToHost(data + 1, size - 1); break;
+    case kToJoiner: ToJoiner(data + 1, size - 1); break;
+    default: EnumReply(data + 1, size - 1); break;
+    }
+    return 0;
+}

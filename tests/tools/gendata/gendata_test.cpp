@@ -1,0 +1,55 @@
+#include "tools/gendata/dataset.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <string>
+
+#include "tests/support/datafolder.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Every file below the folder by its relative path, with its bytes.
+std::map<std::string, std::string> Contents(const fs::path& root)
+{
+    std::map<std::string, std::string> files;
+    for (const auto& e : fs::recursive_directory_iterator(root)) {
+        const std::string relative = fs::relative(e.path(), root).string();
+        if (e.is_directory()) {
+            files[relative + "/"] = "";
+            continue;
+        }
+        std::ifstream in(e.path(), std::ios::binary);
+        files[relative] = std::string(std::istreambuf_iterator<char>(in), {});
+    }
+    return files;
+}
+
+TEST(GenerateData, TwoRunsWriteTheSameBytes)
+{
+    test::DataFolder first;
+    test::DataFolder second;
+    std::string error;
+    ASSERT_TRUE(gendata::BuildDataSet().Write(first.Root(), error)) << error;
+    ASSERT_TRUE(gendata::BuildDataSet().Write(second.Root() / "new" / "set", error)) << error;
+    const auto a = Contents(first.Root());
+    EXPECT_EQ(a, Contents(second.Root() / "new" / "set"));
+    for (const char* name : {"LANG.WAD", "QJ_DATA.WAD", "QJ_TEXT.WAD", "DEV.WAD", "FLIC01.WAD", "FLIC02.WAD",
+                             "FLIC03.WAD", "country.ini", "desktop.txt", "workarea/"})
+        EXPECT_EQ(a.count(name), 1u) << name;
+}
+
+TEST(GenerateData, AFolderThatCannotBeMadeIsAnError)
+{
+    test::DataFolder folder;
+    folder.Put("file", std::string("in the way"));
+    std::string error;
+    EXPECT_FALSE(gendata::BuildDataSet().Write(folder.Root() / "file", error));
+    EXPECT_NE(error.find("cannot make the folder"), std::string::npos) << error;
+}
+
+}  // namespace

@@ -1,0 +1,107 @@
+// Building types: the directory list, a base of three buildings for each side and a
+// wall, their definitions, and the sprites every building draws with. Pictures are
+// flat blocks with a darker border, darker again at each damage level.
+#include <string>
+#include <vector>
+
+#include "tools/datawriters/building_writer.h"
+#include "tools/datawriters/sprite_writer.h"
+#include "tools/gendata/dataset.h"
+
+namespace gendata {
+
+namespace {
+
+constexpr const char* kLibrary = "QJ_DATA.WAD";
+
+uint16_t Rgb(int r, int g, int b)
+{
+    return static_cast<uint16_t>(((r >> 3) << 11) | ((g >> 2) << 5) | (b >> 3));
+}
+
+std::vector<uint8_t> Block(int32_t width, int32_t height, int r, int g, int b)
+{
+    datawriters::SpriteFrame f;
+    f.width = width;
+    f.height = height;
+    for (int32_t y = 0; y < height; ++y)
+        for (int32_t x = 0; x < width; ++x) {
+            const bool edge = x < 2 || y < 2 || x >= width - 2 || y >= height - 2;
+            f.pixels.push_back(edge ? Rgb(r / 2, g / 2, b / 2) : Rgb(r, g, b));
+        }
+    return datawriters::SpriteFile({f});
+}
+
+struct BaseType {
+    int32_t id;
+    const char* dir;
+    const char* name;
+    const char* side;
+    int32_t width, height;
+    int r, g, b;
+};
+
+// Ids follow the roles the game gives them: 0 wall, 1 barracks, 2 alien generator,
+// 3 alien power plant, 4 human power plant, 7 factory.
+constexpr BaseType kBase[] = {
+    {0, "sandbags", "Sandbags", "NEUTRAL", 32, 32, 170, 150, 100},
+    {1, "barracks", "Barracks", "HUMAN", 96, 64, 60, 110, 200},
+    {2, "agen", "AlienGenerator", "ALIEN", 96, 96, 150, 40, 160},
+    {3, "apower", "AlienPowerPlant", "ALIEN", 64, 64, 200, 60, 200},
+    {4, "hpower", "HumanPowerPlant", "HUMAN", 64, 64, 60, 170, 220},
+    {7, "factory", "Factory", "HUMAN", 128, 96, 90, 130, 170},
+};
+
+std::vector<std::vector<int32_t>> Footprint(int32_t columns, int32_t rows)
+{
+    return std::vector<std::vector<int32_t>>(static_cast<size_t>(rows), std::vector<int32_t>(static_cast<size_t>(columns), 1));
+}
+
+}  // namespace
+
+void AddBuildings(DataSet& set)
+{
+    datawriters::WadWriter& wad = set.Library(kLibrary);
+    std::vector<datawriters::BuildingDirEntry> dir;
+    for (const BaseType& t : kBase) {
+        const std::string folder = std::string("BUILD\\") + t.dir + "\\";
+        dir.push_back({t.id, t.dir, t.id == 0 ? "SANDBAG" : "BUILDING"});
+        datawriters::BuildingDefWriter def;
+        def.Name(t.name).Side(t.side).Size(t.width, t.height).CreationTime(t.id == 0 ? 0 : 200).Destroy();
+        for (int32_t level = 0; level < 4; ++level) {
+            const std::string main = "main" + std::to_string(level);
+            const int shade = 4 - level;
+            wad.AddFile(folder + main + ".SPR", Block(t.width, t.height, t.r * shade / 4, t.g * shade / 4, t.b * shade / 4));
+            def.Damage(level).Main(main);
+        }
+        wad.AddFile(folder + "FRAME.SPR", Block(t.width, t.height, 120, 120, 120));
+        def.ConstructionFrame("frame");
+        const int32_t columns = (t.width + 31) / 32;
+        const int32_t rows = (t.height + 31) / 32;
+        def.Collision(columns, Footprint(columns, rows)).MudTile(columns, Footprint(columns, rows));
+        def.HumanHit(std::vector<int32_t>(24, 4)).AlienHit(std::vector<int32_t>(24, 4));
+        wad.AddFile(folder + "DEF.TXT", def.Text());
+        wad.AddFile(folder + "DEF16.TXT", def.Text());
+    }
+    wad.AddFile("BUILD\\DIR.TXT", datawriters::BuildingDirText(dir, "type id, folder under build, kind"));
+
+    const auto shared = [&wad](const std::string& name, int r, int g, int b) {
+        wad.AddFile(name + ".SPR", Block(16, 16, r, g, b));
+    };
+    for (const char* name : {"GFX\\POWER\\SPARK1", "GFX\\POWER\\SPARK2", "GFX\\POWER\\ANOPOWER", "GFX\\POWER\\ANOPOWE1"})
+        shared(name, 250, 240, 60);
+    for (const char* name : {"SPRITES\\SCORCH1", "SPRITES\\SCORCH2", "SPRITES\\SCORCH3", "SPRITES\\SCORCH6",
+                             "SPRITES\\SCORCH7", "BUILD\\CRATER"})
+        shared(name, 40, 35, 30);
+    shared("BUILD\\SANDBAGS\\DEADBAG", 110, 100, 70);
+    shared("BUILD\\SANDBAGS\\BLOCK", 170, 150, 100);
+    shared("DESKTOP\\HUMAN\\SPANNER", 200, 200, 210);
+    for (int i = 1; i <= 4; ++i)
+        shared("BUILD\\ASTORE\\SILI000" + std::to_string(i), 80, 200, 240);
+    for (int i = 1; i <= 8; ++i)
+        shared("BUILD\\FLAG\\FLAG000" + std::to_string(i), 220, 40 * i % 256, 40);
+    for (int i = 1; i <= 13; ++i)
+        shared("GFX\\BUILD\\SCAFFOLD\\BLOCK" + std::to_string(i), 150, 110, 60);
+}
+
+}  // namespace gendata

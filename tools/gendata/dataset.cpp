@@ -1,0 +1,77 @@
+#include "tools/gendata/dataset.h"
+
+#include <fstream>
+
+namespace gendata {
+
+datawriters::WadWriter& DataSet::Library(const std::string& name)
+{
+    return libraries_[name];
+}
+
+void DataSet::AddFile(const std::string& relative, std::vector<uint8_t> bytes)
+{
+    files_[relative] = std::move(bytes);
+}
+
+void DataSet::AddFile(const std::string& relative, const std::string& text)
+{
+    AddFile(relative, std::vector<uint8_t>(text.begin(), text.end()));
+}
+
+void DataSet::AddFolder(const std::string& relative)
+{
+    folders_.insert(relative);
+}
+
+namespace {
+
+bool WriteBytes(const std::filesystem::path& path, const std::vector<uint8_t>& bytes, std::string& error)
+{
+    std::error_code ec;
+    std::filesystem::create_directories(path.parent_path(), ec);
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    out.close();
+    if (!out) {
+        error = "cannot write " + path.string();
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool DataSet::Write(const std::filesystem::path& folder, std::string& error) const
+{
+    std::error_code ec;
+    std::filesystem::create_directories(folder, ec);
+    if (!std::filesystem::is_directory(folder)) {
+        error = "cannot make the folder " + folder.string();
+        return false;
+    }
+    for (const std::string& f : folders_) {
+        std::filesystem::create_directories(folder / f, ec);
+        if (!std::filesystem::is_directory(folder / f)) {
+            error = "cannot make the folder " + (folder / f).string();
+            return false;
+        }
+    }
+    for (const auto& [relative, bytes] : files_)
+        if (!WriteBytes(folder / relative, bytes, error))
+            return false;
+    for (const auto& [name, library] : libraries_)
+        if (!WriteBytes(folder / name, library.Build(), error))
+            return false;
+    return true;
+}
+
+DataSet BuildDataSet()
+{
+    DataSet set;
+    AddStartup(set);
+    AddBuildings(set);
+    return set;
+}
+
+}  // namespace gendata

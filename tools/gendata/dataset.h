@@ -1,0 +1,45 @@
+#pragma once
+// The game's data set as the generator builds it: the archive libraries and the loose
+// files of the game folder, written out in one go. Every part of the game that reads
+// data adds its own files (see BuildDataSet).
+
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "tools/datawriters/wad_writer.h"
+
+namespace gendata {
+
+class DataSet {
+public:
+    // The library of that file name ("QJ_DATA.WAD"), made empty on first use.
+    datawriters::WadWriter& Library(const std::string& name);
+    // A loose file or an empty folder at a path relative to the game folder ('/' between names).
+    void AddFile(const std::string& relative, std::vector<uint8_t> bytes);
+    void AddFile(const std::string& relative, const std::string& text);
+    void AddFolder(const std::string& relative);
+
+    // Writes everything into the folder (made when missing; files of the set are
+    // replaced, nothing else is touched). False with a message on failure.
+    bool Write(const std::filesystem::path& folder, std::string& error) const;
+
+private:
+    std::map<std::string, datawriters::WadWriter> libraries_;
+    std::map<std::string, std::vector<uint8_t>> files_;
+    std::set<std::string> folders_;
+};
+
+// What start-up reads: the seven libraries, country.ini, desktop.txt and the work folder.
+void AddStartup(DataSet& set);
+
+// Building types, a base for each side, and the sprites all buildings share.
+void AddBuildings(DataSet& set);
+
+// The whole data set, the same bytes on every run.
+DataSet BuildDataSet();
+
+}  // namespace gendata

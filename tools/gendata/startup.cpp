@@ -1,0 +1,37 @@
+// What the start-up reads: the seven archive libraries, the language and the
+// developer configuration, and the work folder missions are staged into.
+#include "tools/datawriters/config_writer.h"
+#include "tools/gendata/dataset.h"
+
+namespace gendata {
+
+void AddStartup(DataSet& set)
+{
+    for (const char* name : {"LANG.WAD", "QJ_DATA.WAD", "QJ_TEXT.WAD", "DEV.WAD", "FLIC01.WAD", "FLIC02.WAD",
+                             "FLIC03.WAD"})
+        set.Library(name);
+    set.AddFile("country.ini", datawriters::CountryIni("English"));
+
+    datawriters::DesktopTxt desktop;
+    desktop.Comment("Developer configuration: a key and its value a line; '#' in the first column")
+        .Comment("starts a comment. Generated; edit freely.")
+        .Line("")
+        .Comment("FILETRACK ON logs every file opened to filesopn.txt")
+        .Key("FILETRACK", "OFF")
+        .Comment("ORUK_TEXT_SCREEN ON shows the start-up banner pages")
+        .Key("ORUK_TEXT_SCREEN", "OFF")
+        .Comment("Folders of the flics and of the game data, and the number of missions")
+        .Key("GAME_FLICPATH", "\\qj_flic")
+        .Key("GAME_DATAPATH", "\\QJ_DATA")
+        .Key("QJ_LEVELS", "30")
+        .Comment("INTRO OFF n plays level n at once, without the front end")
+        .Key("INTRO", "OFF", "1")
+        .Key("DESKTOP", "HUMAN")
+        .Key("ARCADE")
+        .Key("MUSIC", "ON")
+        .Key("SOUND", "ON");
+    set.AddFile("desktop.txt", desktop.Text());
+    set.AddFolder("workarea");
+}
+
+}  // namespace gendata
