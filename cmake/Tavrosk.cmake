@@ -23,11 +23,15 @@ if(TAVROSK_LLD)
   endif()
 endif()
 
+# The tests' own code is most of what a build compiles. A preset may compile it at a
+# lower optimisation than the code under test, which keeps the build type's.
+set(TAVROSK_TEST_OPTIMISE "" CACHE STRING "Optimisation flag for the tests' own code (empty: the build type's)")
+set(TAVROSK_TEST_FLAGS ${TAVROSK_TEST_OPTIMISE})
+
 # The fuzz targets share the sanitizer build: every library carries libFuzzer's
 # coverage hooks (-fsanitize=fuzzer-no-link), which the sanitizer runtime answers in
 # the unit tests; only the fuzz programs link libFuzzer itself. The tests' own code
 # needs no hooks.
-set(TAVROSK_TEST_FLAGS "")
 if(TAVROSK_FUZZ)
   if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
     message(FATAL_ERROR "The fuzz targets need clang (libFuzzer); use the asan or fuzz preset.")
@@ -40,7 +44,7 @@ if(TAVROSK_SANITIZE)
 endif()
 if(TAVROSK_FUZZ)
   add_compile_options(-fsanitize=fuzzer-no-link)
-  set(TAVROSK_TEST_FLAGS -fno-sanitize=fuzzer-no-link)
+  list(APPEND TAVROSK_TEST_FLAGS -fno-sanitize=fuzzer-no-link)
 endif()
 
 # Adds every direct sub-folder of DIR that has a CMakeLists.txt, in name order.
