@@ -347,7 +347,7 @@ void Object_Kill(int32_t row)
     if (row < 0 || row >= ObjectCount)
         return;
     Object* o = Object_Row(row);
-    if (o->Status == OBJ_DEAD)
+    if (!o || o->Status == OBJ_DEAD)
         return;
     ObjectType* t = Object_TypeOf(row);
     Route_Clear(row);
