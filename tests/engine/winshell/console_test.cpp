@@ -29,8 +29,11 @@ protected:
 struct PaintCase {
     const char* name;
     int32_t left, top, right, bottom;
-    std::array<std::string, 3> rows;
+    std::array<const char*, 3> rows;
 };
+
+// Built once before the case table below (same file, so in order).
+const std::string kCutRow = std::string(78, ' ') + "ef";
 
 class ConsolePaints : public ConsoleTest, public ::testing::WithParamInterface<PaintCase> {};
 
@@ -39,7 +42,7 @@ TEST_P(ConsolePaints, DrawOnlyTheCellsOfTheUpdateRectangle)
     const PaintCase& c = GetParam();
     Win_ConsolePaint(c.left, c.top, c.right, c.bottom);
     for (int r = 0; r < 3; ++r)
-        EXPECT_EQ(Shown().Row(r), c.rows[static_cast<size_t>(r)]) << "row " << r;
+        EXPECT_EQ(Shown().Row(r), std::string(c.rows[static_cast<size_t>(r)])) << "row " << r;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -48,7 +51,7 @@ INSTANTIATE_TEST_SUITE_P(
                       // Partly covered cells are drawn whole.
                       PaintCase{"PartCells", 10, 16, 19, 17, {"", " de", ""}},
                       PaintCase{"PastTheBufferIsCut", 9 * 78, 15 * 2, 5000, 5000,
-                                {"", "", std::string(78, ' ') + "ef"}},
+                                {"", "", kCutRow.c_str()}},
                       PaintCase{"Empty", 50, 50, 50, 50, {"", "", ""}},
                       PaintCase{"Negative", -100, -100, -1, -1, {"", "", ""}}),
     test::CaseName());
