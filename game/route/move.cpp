@@ -42,8 +42,6 @@ int32_t AheadZ(int32_t z, int32_t heading, int32_t speed)
 
 bool DebugShown() { return MissionModes.DebugOverlay != 0 || DebugShowCycle != 0; }
 
-bool ObjectLives(const Object& o) { return (o.Status & OBJ_INUSE) && !(o.Status & OBJ_DEAD); }
-
 // The blocked unit side-steps; without a way round it stops and counts from 1 again.
 void UnstickOrStop(int32_t row, Object& o, int32_t* thrust)
 {
@@ -393,7 +391,7 @@ int32_t Route_PointClear(int32_t x, int32_t z, int32_t row)
             continue;
         const Object& other = ObjectTable[static_cast<size_t>(i)];
         const ObjectType* ot = Object_TypeOf(i);
-        if (!ot || !ObjectLives(other) || (other.Y >> 16) >= kLowObjectHeight)
+        if (!ot || (other.Status & OBJ_DEAD) || (other.Y >> 16) >= kLowObjectHeight)
             continue;
         const int64_t ddx = (other.X >> 16) - x, ddz = (other.Z >> 16) - z;
         const int64_t reach = radius + ot->RADIUS;
