@@ -72,6 +72,7 @@ DataSet BuildDataSet()
     AddStartup(set);
     AddBuildings(set);
     AddEffects(set);
+    AddWeapons(set);
     return set;
 }
 
