@@ -232,7 +232,7 @@ TEST(BuildingWire, EveryFieldAtItsOffsetAndBack)
     b.Z = 0x11223344;
     b.Reserved16 = {1, 2, 3, 4};
     b.Type = 21;
-    b.Reserved21 = 9;
+    b.ExtensionStage = 9;
     b.PNO = 255;
     b.STATUS = 0x15;
     b.EFF = 75;
@@ -247,7 +247,7 @@ TEST(BuildingWire, EveryFieldAtItsOffsetAndBack)
     b.DM = 3;
     b.RepairShow = 5;
     b.Reserved52 = 255;
-    b.Reserved56 = 56;
+    b.HeldTimer = 56;
     b.Reserved60 = 60;
     b.CHILD = -1;
     b.Sb = -300;
