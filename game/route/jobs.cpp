@@ -4,6 +4,7 @@
 #include "game/object/object.h"
 #include "game/object/objtype.h"
 #include "game/building/building.h"
+#include "game/cost/cost.h"
 #include "game/route/destination.h"
 #include "game/route/region.h"
 #include "game/terain/grids.h"
@@ -189,4 +190,26 @@ int32_t Route_GoToBuilding(int32_t row, int32_t buildingKey)
     o->hunt2 = buildingKey;
     o->Landing = 1;
     return Route_ReserveAirSpot(row, b->X - 9, 0, b->Z - 8);
+}
+
+int32_t Route_ReturnToBase(int32_t row)
+{
+    Object* o = Object_Row(row);
+    if (!o)
+        return 1;
+    const int32_t pad = Cost_FindFreeHelipad(o->PlayerNo);
+    if (pad >= 0) {
+        Route_GoToBuilding(row, pad);
+        return 1;
+    }
+    for (int32_t b = 0; b < BuildingCount; ++b) {
+        const Building& building = BuildingTable[static_cast<size_t>(b)];
+        if (building.X != kBuildingRemoved && building.PNO == o->PlayerNo && building.Type == kHelipad) {
+            Route_SetDestination(row, building.X, 0, building.Z, 0);
+            return 1;
+        }
+    }
+    o->Landing = 0;
+    Route_SetDestination(row, o->X >> 16, 0, o->Z >> 16, 0);
+    return 1;
 }

@@ -194,4 +194,39 @@ TEST_F(Air, EveryQueuedWaypointIsFlown)
     EXPECT_EQ(Row(plane).WayX[0], 9);
 }
 
+TEST_F(Air, ReturnToBaseLandsOnAFreePadElseFliesToAReservedOneElseHolds)
+{
+    LoadField(40, 40);
+    AddType("HumanHeli", 8, SURFACE_AIR);
+    const int32_t heli = Aircraft("HumanHeli", 100, 100);
+    const int32_t taken = Pad(320, 320);   // something stands on it
+    Object_Create("HumanTrooper", 0, 0, 320, 0, 320, 0);
+    const int32_t building = Pad(640, 320);
+    BuildingTable[static_cast<size_t>(building)].State = static_cast<int32_t>(BuildingState::Construction);
+    const int32_t free = Pad(640, 640);
+    const int32_t foreign = Pad(960, 960);
+    BuildingTable[static_cast<size_t>(foreign)].PNO = 1;
+
+    EXPECT_EQ(Route_ReturnToBase(heli), 1);
+    EXPECT_EQ(Row(heli).hunt2, BuildingTable[static_cast<size_t>(free)].Key);
+    EXPECT_EQ(Row(heli).Landing, 1);
+    EXPECT_EQ(Row(heli).EndX, 640 - 9);
+
+    // Every pad of the player reserved: the first one, without landing.
+    BuildingTable[static_cast<size_t>(free)].STATUS |= kBuildingPadReserved;
+    Row(heli).Landing = 0;
+    Route_ReturnToBase(heli);
+    EXPECT_EQ(Row(heli).Landing, 0);
+    EXPECT_EQ(Row(heli).EndX, BuildingTable[static_cast<size_t>(taken)].X);
+    EXPECT_EQ(Row(heli).EndZ, BuildingTable[static_cast<size_t>(taken)].Z);
+
+    // No pad at all: it holds where it is.
+    Row(heli).PlayerNo = 2;
+    Row(heli).Landing = 1;
+    Route_ReturnToBase(heli);
+    EXPECT_EQ(Row(heli).Landing, 0);
+    EXPECT_EQ(Row(heli).EndX, 100);
+    EXPECT_EQ(Row(heli).EndZ, 100);
+}
+
 }  // namespace

@@ -172,6 +172,27 @@ TEST_F(Legs, TheGroupCentreMeasuresTheSelectedLandUnits)
     EXPECT_EQ(GroupCentre.CentreX, 200);
 }
 
+TEST_F(Legs, ProbesAnswerClosedGroundThenAliensThenHumans)
+{
+    LoadAscii({"......", "..#...", "......", "......"});
+    const int32_t alienType = AddType("AlienLaserMan", 8);
+    TypeTable[static_cast<size_t>(alienType)].side = SIDE_ALIEN;
+    TypeTable[static_cast<size_t>(small_)].side = SIDE_HUMAN;
+    const int32_t unit = UnitAt("HumanTrooper", 0, 3);
+    const int32_t human = Object_Create("HumanTrooper", 0, 0, 4 * 32, 0, 48, 0);
+    const int32_t alien = Object_Create("AlienLaserMan", 1, 0, 4 * 32 + 10, 0, 48, 0);
+    // Next to the rock: the point is open, the unit's square is not.
+    EXPECT_EQ(Route_ProbeArea(unit, 2 * 32 - 4, 0, 48, SURFACE_LAND), -2);
+    EXPECT_EQ(Route_ProbeSpot(unit, 2 * 32 - 4, 0, 48, SURFACE_LAND), -1);
+    EXPECT_EQ(Route_ProbeSpot(unit, 2 * 32 + 4, 0, 48, SURFACE_LAND), -2);
+    EXPECT_EQ(Route_ProbeSpot(unit, 2 * 32 + 4, 0, 48, SURFACE_AIR), -1);
+    // Both overlap the point; the alien answers though it comes later in the table.
+    EXPECT_EQ(Route_ProbeArea(unit, 4 * 32 + 4, 0, 48, SURFACE_LAND), alien);
+    EXPECT_EQ(Route_ProbeSpot(unit, 4 * 32 - 12, 0, 48, SURFACE_LAND), human);
+    EXPECT_EQ(Route_SpotIsFree(unit, 4 * 32 - 12, 0, 48, SURFACE_LAND), 0);
+    EXPECT_EQ(Route_SpotIsFree(unit, 16, 0, 112, SURFACE_LAND), 1);
+}
+
 TEST(RoutePerpendicular, IsUnitLengthIn16Point16)
 {
     int32_t x = 0, z = 0;

@@ -180,6 +180,43 @@ TEST_F(Move, AnIdleFriendInTheWayIsSentOnAndAStrangerIsNot)
     EXPECT_EQ(Row(other).g, 0);
 }
 
+struct PackCase {
+    const char* name;
+    const char* pack;
+    int32_t packPlayer;
+    bool collects;
+    bool taken;
+};
+
+class Packs : public Move, public ::testing::WithParamInterface<PackCase> {};
+
+TEST_P(Packs, OnlyOwnPacksOfACollectedKindArePickedUp)
+{
+    const PackCase& c = GetParam();
+    LoadField(20, 20);
+    AddType(c.pack, 6);
+    ObjectType& t = TypeTable[static_cast<size_t>(small_)];
+    t.COLLECT_FUEL = t.COLLECT_AMMO = c.collects;
+    const int32_t unit = UnitAt("HumanTrooper", 10, 10);
+    Row(unit).Fuel = 10;
+    Row(unit).Ammo = 10;
+    const int32_t pack = Object_Create(c.pack, c.packPlayer, 0, 10 * 32 + 16 + 14, 0, 10 * 32 + 16, 0);
+    GiveJob(unit, 18 * 32, 10 * 32 + 16);
+    Face(unit, 1024);
+    Route_MoveUnit(unit, nullptr, nullptr, 0);
+    EXPECT_EQ((Row(pack).Status & OBJ_DEAD) != 0, c.taken);
+    EXPECT_EQ(Row(unit).Fuel + Row(unit).Ammo, c.taken ? 110 : 20);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Contacts, Packs,
+    ::testing::Values(PackCase{"OwnFuel", "HumanFuelPak", 0, true, true},
+                      PackCase{"OwnAmmo", "HumanAmmoPak", 0, true, true},
+                      PackCase{"EnemyFuel", "HumanFuelPak", 1, true, false},
+                      PackCase{"NotCollected", "HumanFuelPak", 0, false, false},
+                      PackCase{"NotAPack", "HumanBarrel", 0, true, false}),
+    test::CaseName());
+
 TEST_F(Move, TheSideStepTriesTheBestScoresFirstInIndexOrder)
 {
     LoadField(20, 20);
