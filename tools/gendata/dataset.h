@@ -44,6 +44,10 @@ void AddEffects(DataSet& set);
 // The weapon list and the projectile sprites.
 void AddWeapons(DataSet& set);
 
+// The units: their animation sets and pictures, the type lists and a first mission's
+// object lists.
+void AddUnits(DataSet& set);
+
 // The whole data set, the same bytes on every run.
 DataSet BuildDataSet();
 
