@@ -271,6 +271,28 @@ TEST_F(Trooper, ASoldierUnderOrdersDoesNotFidget)
     EXPECT_EQ(Row(row).Angle, 0);
 }
 
+TEST_F(Trooper, ThrustWalksAtOnceAlongItsEighthOfATurn)
+{
+    TypeTable[static_cast<size_t>(type_)].AI[AI_CONTROL] = 6;   // "Walk Around": open ground ahead
+    const int32_t row = Spawn(64, 64, 1024 + 300);
+    Object& o = Row(row);
+    Tick(row);
+    EXPECT_EQ(o.Act, WALK);
+    EXPECT_EQ(o.Frame, 1);
+    Tick(row);   // the first step goes at the speed it had, then walks at 3
+    EXPECT_EQ(o.Speed, 3);
+    const int32_t x = o.X, z = o.Z;
+    Tick(row);
+    EXPECT_EQ(o.X - x, 3 << 16);   // heading 1324 steps along 1024 exactly
+    EXPECT_EQ(o.Z, z);
+    // With no handler for its mode there is no thrust: it stands.
+    TypeTable[static_cast<size_t>(type_)].AI[AI_CONTROL] = 0;
+    Tick(row);
+    EXPECT_EQ(o.Act, STAND);
+    EXPECT_EQ(o.Speed, 0);
+    EXPECT_EQ(o.Move, 0);
+}
+
 TEST_F(Trooper, AHitShowsTheReactionAndALastHitTheDeath)
 {
     const int32_t row = Spawn();
