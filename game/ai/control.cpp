@@ -35,6 +35,18 @@ int32_t AimHeading(const Object& o, int32_t offset, int32_t mask, bool lift)
     return (Maths_Angle(o.AttackX - Whole(o.X), dz) + offset) & mask;
 }
 
+void StartAiming(Object& o, const ObjectInputRecord& in);
+
+// The move and fire orders of a selected unit that the mouse drives.
+void MouseOrders(int32_t row, Object& o, const ObjectInputRecord& in)
+{
+    if (in.MoveRequest) {
+        o.Action = ACTION_MOVING;
+        Route_SetDestination(row, in.PointerX, 0, in.PointerY, 0);
+    }
+    StartAiming(o, in);
+}
+
 void StartAiming(Object& o, const ObjectInputRecord& in)
 {
     if (!in.FireRequest || o.Action == ACTION_AIMING)
@@ -99,11 +111,7 @@ int32_t Mouse(int32_t row, const ObjectInputRecord& in, int32_t* turn, int32_t* 
     *turn = *thrust = 0;
     Object& o = ObjectTable[static_cast<size_t>(row)];
     if (Selected(o) && !Manual(o)) {
-        if (in.MoveRequest) {
-            o.Action = ACTION_MOVING;
-            Route_SetDestination(row, in.PointerX, 0, in.PointerY, 0);
-        }
-        StartAiming(o, in);
+        MouseOrders(row, o, in);
         if (o.Action == ACTION_AIMING) {
             *turn = Sign(Angle_TurnDirection(Heading(o.AimAngle), AimHeading(o, offset, 4095, true)));
             return 1;
@@ -196,11 +204,7 @@ int32_t AI_Aircraft(int32_t row, const ObjectInputRecord& in, int32_t* turn, int
     // Over an occupied spot an aircraft neither climbs off nor lands.
     const auto groundFree = [&] { return Route_SpotIsFree(row, Whole(o.X), 0, Whole(o.Z), 0) == 1; };
     if (Selected(o) && !Manual(o)) {
-        if (in.MoveRequest) {
-            o.Action = ACTION_MOVING;
-            Route_SetDestination(row, in.PointerX, 0, in.PointerY, 0);
-        }
-        StartAiming(o, in);
+        MouseOrders(row, o, in);
         if (o.Action == ACTION_AIMING) {
             const int32_t wanted = AimHeading(o, kAimOffset16, 4095, true);
             *turn = Sign(Angle_TurnDirectionExact(Heading(o.AimAngle) & 3968, wanted & 3968));

@@ -185,18 +185,18 @@ Soldier Begin(int32_t row, const ObjectInputRecord& in, int32_t* turn, int32_t* 
 
 enum class Hunter { Hunt, Seek, Rampage };
 
-void Hunt(Soldier& s, Hunter kind)
+int32_t RunHunter(Soldier s, Hunter kind)
 {
     Object& o = s.o;
     // No target: a rampage picks the nearest enemy. A value past the last key names
     // nothing and counts as a target that is gone.
     if (o.hunt < 0 && kind != Hunter::Rampage)
-        return;
+        return 1;
     if (kind == Hunter::Rampage && (o.hunt < 0 || o.hunt > kLastKey)) {
         Route_Clear(s.row);
         o.hunt = Object_NearestEnemyKey(s.row, -1);
         if (o.hunt == -1)
-            return;
+            return 1;
     }
     Target t;
     if (!LookUp(s, o.hunt, t)) {
@@ -206,7 +206,7 @@ void Hunt(Soldier& s, Hunter kind)
             o.AI = AI_CONTROL;
         else if (kind == Hunter::Seek)
             o.AI = AI_GUARD;
-        return;
+        return 1;
     }
     // Toward a building the line may cross buildings: the target is one.
     if (t.distance < Reach(s, t) && s.Sees(t.x, t.z, t.building ? 0 : 1)) {
@@ -221,6 +221,7 @@ void Hunt(Soldier& s, Hunter kind)
         s.Follow();
     else
         s.Approach(t.x, t.z, true);
+    return 1;
 }
 
 }  // namespace
@@ -228,25 +229,19 @@ void Hunt(Soldier& s, Hunter kind)
 int32_t AI_MenHunt(int32_t row, const ObjectInputRecord& input, int32_t* turn, int32_t* thrust, int32_t* turret,
                    int32_t* extra)
 {
-    Soldier s = Begin(row, input, turn, thrust, turret, extra);
-    Hunt(s, Hunter::Hunt);
-    return 1;
+    return RunHunter(Begin(row, input, turn, thrust, turret, extra), Hunter::Hunt);
 }
 
 int32_t AI_MenSeek(int32_t row, const ObjectInputRecord& input, int32_t* turn, int32_t* thrust, int32_t* turret,
                    int32_t* extra)
 {
-    Soldier s = Begin(row, input, turn, thrust, turret, extra);
-    Hunt(s, Hunter::Seek);
-    return 1;
+    return RunHunter(Begin(row, input, turn, thrust, turret, extra), Hunter::Seek);
 }
 
 int32_t AI_MenRampage(int32_t row, const ObjectInputRecord& input, int32_t* turn, int32_t* thrust, int32_t* turret,
                       int32_t* extra)
 {
-    Soldier s = Begin(row, input, turn, thrust, turret, extra);
-    Hunt(s, Hunter::Rampage);
-    return 1;
+    return RunHunter(Begin(row, input, turn, thrust, turret, extra), Hunter::Rampage);
 }
 
 int32_t AI_MenEscort(int32_t row, const ObjectInputRecord& input, int32_t* turn, int32_t* thrust, int32_t* turret,

@@ -273,9 +273,11 @@ TEST_F(Trooper, ASoldierUnderOrdersDoesNotFidget)
 
 TEST_F(Trooper, ThrustWalksAtOnceAlongItsEighthOfATurn)
 {
-    TypeTable[static_cast<size_t>(type_)].AI[AI_CONTROL] = 6;   // "Walk Around": open ground ahead
+    // "Walk Around" finds open ground ahead; out of CONTROL no fidget turns it.
+    TypeTable[static_cast<size_t>(type_)].AI[AI_GUARD] = 6;
     const int32_t row = Spawn(64, 64, 1024 + 300);
     Object& o = Row(row);
+    o.AI = AI_GUARD;
     Tick(row);
     EXPECT_EQ(o.Act, WALK);
     EXPECT_EQ(o.Frame, 1);
@@ -286,7 +288,7 @@ TEST_F(Trooper, ThrustWalksAtOnceAlongItsEighthOfATurn)
     EXPECT_EQ(o.X - x, 3 << 16);   // heading 1324 steps along 1024 exactly
     EXPECT_EQ(o.Z, z);
     // With no handler for its mode there is no thrust: it stands.
-    TypeTable[static_cast<size_t>(type_)].AI[AI_CONTROL] = 0;
+    TypeTable[static_cast<size_t>(type_)].AI[AI_GUARD] = 0;
     Tick(row);
     EXPECT_EQ(o.Act, STAND);
     EXPECT_EQ(o.Speed, 0);
