@@ -180,7 +180,10 @@ Soldier Begin(int32_t row, const ObjectInputRecord& in, int32_t* turn, int32_t* 
     *turret = 0;
     *thrust = 0;
     *turn = 0;
-    return Soldier{row, ObjectTable[static_cast<size_t>(row)], *Object_TypeOf(row), in, turn, thrust};
+    // AI_Run calls a handler only for a row with a type.
+    static const ObjectType kNoType{};
+    const ObjectType* type = Object_TypeOf(row);
+    return Soldier{row, ObjectTable[static_cast<size_t>(row)], type ? *type : kNoType, in, turn, thrust};
 }
 
 enum class Hunter { Hunt, Seek, Rampage };

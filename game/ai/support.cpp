@@ -80,10 +80,9 @@ bool IsTank(int32_t row)
 }
 
 // One pack rule: true when it applied (the pack is taken).
-bool TakePack(int32_t collector, int32_t pack, Pack kind, bool onlyWhenShort)
+bool TakePack(int32_t collector, const ObjectType* type, int32_t pack, Pack kind, bool onlyWhenShort)
 {
     Object& c = ObjectTable[static_cast<size_t>(collector)];
-    const ObjectType* type = Object_TypeOf(collector);
     static constexpr const char* kPackNames[] = {"HumanFuelPak", "HumanAmmoPak", "HumanMedicalPak"};
     const int32_t k = static_cast<int32_t>(kind);
     const int32_t have = kind == Pack::Fuel ? c.Fuel : kind == Pack::Ammo ? c.Ammo : c.Health;
@@ -115,7 +114,7 @@ void Collect(int32_t collector, int32_t touched, bool onlyWhenShort)
     if (!ct || !tt)
         return;
     for (Pack kind : {Pack::Fuel, Pack::Ammo, Pack::Medical})
-        if (TakePack(collector, touched, kind, onlyWhenShort))
+        if (TakePack(collector, ct, touched, kind, onlyWhenShort))
             return;
     if (!ct->RUNOVER_OBJECTS || !tt->RUNOVER_ME)
         return;

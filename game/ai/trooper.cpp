@@ -209,12 +209,11 @@ bool Die(int32_t row, int32_t d, Object& o)
     return false;
 }
 
-void Update(int32_t row, const ObjectInputRecord* input)
+void Update(int32_t row, const ObjectType& type, const ObjectInputRecord* input)
 {
     int32_t turn = 0, thrust = 0;
     AI_Run(row, input, &turn, &thrust, nullptr, nullptr);
     Object& o = ObjectTable[static_cast<size_t>(row)];
-    const ObjectType& type = *Object_TypeOf(row);
     const int32_t d = Direction(o);
     if (o.Ammo <= 0 || o.FakeT)
         o.AttackOn = 0;
@@ -306,7 +305,7 @@ int32_t HumanTrooper_Proc(int32_t message, int32_t row, intptr_t data)
         return 1;
     switch (message) {
     case ObjMsg_Init: Initialise(*o, *type); break;
-    case ObjMsg_Update: Update(row, reinterpret_cast<const ObjectInputRecord*>(data)); break;
+    case ObjMsg_Update: Update(row, *type, reinterpret_cast<const ObjectInputRecord*>(data)); break;
     case ObjMsg_Hit: Hit(*o); break;
     case ObjMsg_Draw:
         if (data)
