@@ -8,6 +8,9 @@
 #include "game/ai/units.h"
 #include "game/misc/fx.h"
 #include "game/object/activity.h"
+#include "game/object/update.h"
+#include "game/weapon/projectile.h"
+#include "game/weapon/weapon.h"
 #include "tests/game/ai/aitest.h"
 #include "tests/support/gamefiles.h"
 #include "tests/support/testsupport.h"
@@ -19,6 +22,8 @@ namespace {
 using namespace aitest;
 
 enum : int16_t { WALK = 0, FIRE = 1, DIE = 2, STAND = 3, HIT = 4 };
+
+constexpr int32_t kRifle = 15;
 
 // Frames of each activity in the test set; every switch frame is the last frame.
 constexpr int32_t kFrames[5] = {4, 3, 6, 2, 3};
@@ -35,7 +40,7 @@ protected:
         t.RELOADDELAY = 10;
         t.RELOADTIME = 0;
         t.FIREDELAY = 2;
-        t.DEFAULT_WEAPON = 15;
+        t.DEFAULT_WEAPON = kRifle;
         AddType("HumanTwitch", 8);
         AddType("T_Object", 8);
         ASSERT_EQ(HumanTrooper_Proc(ObjMsg_LoadGfx, 0, type_), 1);
@@ -399,6 +404,38 @@ TEST_F(Trooper, WithTheTableFullADecoyStaysADecoy)
     HumanTrooper_Proc(ObjMsg_Morph, decoy, 0);
     EXPECT_FALSE(Row(decoy).Status & OBJ_DEAD);
     EXPECT_EQ(Row(decoy).FakeT, 1);
+}
+
+// Two troopers of either side on guard within rifle range, stepped as the frame steps
+// the world: shots fly, hit and kill, and the loser leaves the table.
+TEST_F(Trooper, GuardsOfBothSidesFightItOut)
+{
+    ObjectType& t = TypeTable[static_cast<size_t>(type_)];
+    t.AI = {8, 10, 11, 27, 29, 30, 33, 0};
+    t.RADAR = 240;
+    t.FIREDELAY = 6;
+    t.RELOADTIME = 2;
+    t.RELOADDELAY = 30;
+    t.Damage[kRifle] = 25;
+    WeaponDefs[kRifle] = WeaponDef{24, 192, 0, 0, 0, 0};
+    const int32_t a = Spawn(64, 128, 1024);
+    const int32_t b = Spawn(200, 128, 3072);
+    Row(a).AI = Row(b).AI = AI_GUARD;
+    Row(b).PlayerNo = 1;
+    Row(b).Health = 60;   // otherwise both fall in the same frame
+    const int32_t keyA = Row(a).Key, keyB = Row(b).Key;
+    int32_t frame = 0;
+    const auto standing = [](int32_t key) { return Object_FromKey(key) != -1; };
+    for (; frame < 3000 && standing(keyA) && standing(keyB); ++frame) {
+        Projectile_Update(-1);
+        Object_UpdateAll(-1, 128, 128, 448, 448, 0);
+        Object_Compact(-1);
+    }
+    WeaponDefs[kRifle] = WeaponDef{};
+    EXPECT_LT(frame, 3000);
+    EXPECT_TRUE(standing(keyA)) << frame;
+    EXPECT_FALSE(standing(keyB));
+    EXPECT_GT(Row(Object_FromKey(keyA)).Health, 0);
 }
 
 }  // namespace
