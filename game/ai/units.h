@@ -25,15 +25,15 @@ constexpr std::array<UnitPictures, 42> kUnitPictures = {{
     {"HumanSAM", "build\\sam"},                {"HumanMedicalPak", "sprites\\medpak"},
     {"HumanAmmoPak", "sprites\\ammopack"},     {"HumanFuelPak", "sprites\\fuelpack"},
     {"AlienGunTower", "build\\asam"},          {"AlienSAM", "build\\asam"},
-    {"HumanRocket", nullptr},          {"HumanSpy", "sprites\\new\\spy"},
+    {"HumanRocket", nullptr},                  {"HumanSpy", "sprites\\new\\spy"},
     {"HumanBarrel", "sprites\\barrels"},       {"AlienMineLayer", "sprites\\minelayr"},
-    {"AlienBlob", nullptr},            {"HumanBuilder", "sprites\\new\\builder"},
+    {"AlienBlob", nullptr},                    {"HumanBuilder", "sprites\\new\\builder"},
     {"HumanCannonTank", "sprites\\tank3"},     {"HumanBunker", nullptr},
     {"HumanMortar", "sprites\\new\\mortar"},   {"HumanPurify", "sprites\\new\\purify"},
     {"AlienSentrySoft", "build\\sentry"},      {"AlienSentryArd", "build\\sentry"},
     {"AlienSentryRArd", "build\\sentry"},      {"SiliconCarrier", nullptr},
-    {"T_Object", nullptr},      {"RockObject", nullptr},
-    {"TreeObject", nullptr},       {"HumanTwitch", nullptr},
+    {"T_Object", nullptr},                     {"RockObject", nullptr},
+    {"TreeObject", nullptr},                   {"HumanTwitch", nullptr},
 }};
 
 // The animation-set folder of a kind; null for a kind without one or a name that has no

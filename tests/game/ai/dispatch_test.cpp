@@ -2,6 +2,7 @@
 
 #include "game/ai/ai.h"
 #include "game/ai/aitable.h"
+#include "game/ai/units.h"
 #include "tests/game/ai/aitest.h"
 #include "tests/support/testsupport.h"
 
@@ -122,5 +123,20 @@ INSTANTIATE_TEST_SUITE_P(Chords, KillChord,
                                            KillCase{"QAlone", true, true, false, true, false},
                                            KillCase{"OAlone", true, false, true, true, false}),
                          test::CaseName());
+
+TEST(UnitProcedures, FoldersFollowTheRegistryAndTheTrooperIsBound)
+{
+    ASSERT_EQ(kUnitPictures.size(), TypeProcRegistry.size());
+    for (size_t i = 0; i < kUnitPictures.size(); ++i)
+        EXPECT_STREQ(kUnitPictures[i].type, TypeProcRegistry[i].name);
+    EXPECT_STREQ(Unit_PictureFolder("HumanTrooper"), "sprites\\new\\troop");
+    EXPECT_EQ(Unit_PictureFolder("RockObject"), nullptr);
+    EXPECT_EQ(Unit_PictureFolder("Nobody"), nullptr);
+    Unit_BindTypeProcs();
+    for (const TypeProcEntry& e : TypeProcRegistry)
+        EXPECT_EQ(e.proc != nullptr, std::string_view(e.name) == "HumanTrooper") << e.name;
+    for (TypeProcEntry& e : TypeProcRegistry)
+        e.proc = nullptr;
+}
 
 }  // namespace
