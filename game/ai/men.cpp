@@ -227,6 +227,36 @@ int32_t RunHunter(Soldier s, Hunter kind)
     return 1;
 }
 
+enum class Chaser { Guard, Patrol };
+
+// With no target the player's orders; else the chase: near enough it stops, else it
+// walks to the target. false when the target is gone (and dropped).
+bool OrdersOrChase(Soldier& s, Chaser kind)
+{
+    Object& o = s.o;
+    if (o.hunt == -1) {
+        s.MoveOrder();
+        s.FireAtPointer();
+        return true;
+    }
+    Target t;
+    if (!LookUp(s, o.hunt, t)) {
+        o.hunt = -1;
+        if (kind == Chaser::Patrol)
+            o.AttackOn = 0;
+        return false;
+    }
+    // A guard stops once it can shoot, a patrol well inside its radar.
+    const int32_t stop = kind == Chaser::Patrol ? s.type.RADAR / 4 : t.building ? Reach(s, t) : s.Range();
+    if (t.distance < stop) {
+        Route_NextLeg(s.row);
+        o.hunt = -1;
+    } else if (!o.g) {
+        s.Approach(t.x, t.z, kind == Chaser::Guard || t.building);
+    }
+    return true;
+}
+
 }  // namespace
 
 int32_t AI_MenHunt(int32_t row, const ObjectInputRecord& input, int32_t* turn, int32_t* thrust, int32_t* turret,
@@ -322,24 +352,8 @@ int32_t AI_MenGuard(int32_t row, const ObjectInputRecord& input, int32_t* turn, 
             s.CallForHelp();
         }
     }
-    if (o.hunt == -1) {
-        s.MoveOrder();
-        s.FireAtPointer();
-    } else {
-        Target t;
-        if (!LookUp(s, o.hunt, t)) {
-            o.hunt = -1;
-            return 1;
-        }
-        const int32_t reach = t.building ? Reach(s, t) : s.Range();
-        if (t.distance < reach) {
-            Route_NextLeg(row);
-            o.hunt = -1;
-        } else if (!o.g) {
-            s.Approach(t.x, t.z, true);
-        }
-    }
-    s.Steer();
+    if (OrdersOrChase(s, Chaser::Guard))
+        s.Steer();
     return 1;
 }
 
@@ -347,28 +361,11 @@ int32_t AI_PatrolGuardHelp(int32_t row, const ObjectInputRecord& input, int32_t*
                            int32_t* turret, int32_t* extra)
 {
     Soldier s = Begin(row, input, turn, thrust, turret, extra);
-    Object& o = s.o;
     if (s.Attacked())
         s.CallForHelp();
     s.FireOnNearbyEnemy();
-    if (o.hunt == -1) {
-        s.MoveOrder();
-        s.FireAtPointer();
-    } else {
-        Target t;
-        if (!LookUp(s, o.hunt, t)) {
-            o.hunt = -1;
-            o.AttackOn = 0;
-            return 1;
-        }
-        if (t.distance < s.type.RADAR / 4) {
-            Route_NextLeg(row);
-            o.hunt = -1;
-        } else if (!o.g) {
-            s.Approach(t.x, t.z, t.building);
-        }
-    }
-    s.Steer();
+    if (OrdersOrChase(s, Chaser::Patrol))
+        s.Steer();
     return 1;
 }
 
