@@ -157,7 +157,7 @@ void AddTrooperArt(DataSet& set)
         spec.palettes.push_back(name);
         wad.AddFile(kTroopFolder + name, Palette(v), true);
     }
-    wad.AddFile(std::string(kTroopFolder) + "ACTIVITY.TXT", datawriters::ActivityFile(spec), true);
+    wad.AddFile(std::string(kTroopFolder) + "ACTIVITY.TXT", datawriters::ActivityFile(spec));   // read as text
 
     // Bodies seen from directions 0 to 4 get shorter toward the side views.
     for (int32_t i = 1; i <= 5; ++i)

@@ -16,6 +16,7 @@
 #include "tests/support/testsupport.h"
 #include "tools/datawriters/activity_writer.h"
 #include "tools/datawriters/palette_writer.h"
+#include "tools/gendata/dataset.h"
 
 namespace {
 
@@ -436,6 +437,36 @@ TEST_F(Trooper, GuardsOfBothSidesFightItOut)
     EXPECT_TRUE(standing(keyA)) << frame;
     EXPECT_FALSE(standing(keyB));
     EXPECT_GT(Row(Object_FromKey(keyA)).Health, 0);
+}
+
+// The generated data set's trooper, loaded by the procedure from the game's library.
+class GeneratedTrooper : public AiFixture {};
+
+TEST_F(GeneratedTrooper, LoadsEveryActivityInEightDirectionsWithTwelvePalettes)
+{
+    Field();
+    std::string error;
+    ASSERT_TRUE(gendata::BuildDataSet().Write(data_->Root(), error)) << error;
+    ASSERT_EQ(YRL_OpenLibrary("QJ_DATA.WAD", 1), YRL_LISTED);
+    const int32_t type = AddType("HumanTrooper", 8, SURFACE_LAND, HumanTrooper_Proc);
+    ASSERT_EQ(HumanTrooper_Proc(ObjMsg_LoadGfx, 0, type), 1);
+    const ActivitySet* set = TypeTable[static_cast<size_t>(type)].anim;
+    ASSERT_NE(set, nullptr);
+    EXPECT_EQ(set->paletteCount, 12);
+    for (int32_t d = 0; d < 8; ++d)
+        for (int32_t a = 0; a < 5; ++a) {
+            const auto count = set->frameCount[static_cast<size_t>(d)][static_cast<size_t>(a)];
+            EXPECT_EQ(count, kFrames[a] == 2 ? 1 : kFrames[a]) << d << " " << a;
+            for (int32_t f = 0; f < count; ++f)
+                EXPECT_GE(set->frames[static_cast<size_t>(d)][static_cast<size_t>(a)][static_cast<size_t>(f)], 0);
+            EXPECT_EQ(set->plotMode[static_cast<size_t>(d)][static_cast<size_t>(a)],
+                      d >= 5 ? kPlotMirrored : kPlotPlain);
+        }
+    // The muzzle of the shot frame looks the way the figure faces: east for direction 2.
+    int32_t fx = 0, fz = 0;
+    ASSERT_GE(Sprite_GetChunk(set->frames[2][FIRE][1], "FIRE", &fx, &fz), 0);
+    EXPECT_GT(fx, 0);
+    YRL_CloseLibrary(YRL_LISTED);
 }
 
 }  // namespace
