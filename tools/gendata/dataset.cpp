@@ -71,6 +71,9 @@ DataSet BuildDataSet()
     DataSet set;
     AddStartup(set);
     AddBuildings(set);
+    AddUnits(set);
+    AddEffects(set);
+    AddWeapons(set);
     return set;
 }
 

@@ -39,6 +39,15 @@ void AddStartup(DataSet& set);
 // Building types, a base for each side, and the sprites all buildings share.
 void AddBuildings(DataSet& set);
 
+// The effect list and every sprite and palette the effects draw with.
+void AddEffects(DataSet& set);
+// The weapon list and the projectile sprites.
+void AddWeapons(DataSet& set);
+
+// The units: their animation sets and pictures, the type lists and a first mission's
+// object lists.
+void AddUnits(DataSet& set);
+
 // The whole data set, the same bytes on every run.
 DataSet BuildDataSet();
 
