@@ -75,6 +75,13 @@ void Route_Init()
 
 int32_t Route_Heading(int32_t dx, int32_t dz) { return (Maths_Angle(dx, dz) + 1024) & 4095; }
 
+void Route_DropJob(Object& o)
+{
+    if (o.Route >= 0 && o.Route < kRouteJobs)
+        RouteJobs[static_cast<size_t>(o.Route)].InUse = 0;
+    o.Route = -1;
+}
+
 void Route_Clear(int32_t row)
 {
     Object* o = Object_Row(row);
@@ -85,9 +92,7 @@ void Route_Clear(int32_t row)
     if (Object_IsKey(o->Key))
         RouteSlot[static_cast<size_t>(o->Key)] = RouteSlotRecord{};
     o->g = 0;
-    if (o->Route >= 0 && o->Route < kRouteJobs)
-        RouteJobs[static_cast<size_t>(o->Route)].InUse = 0;
-    o->Route = -1;
+    Route_DropJob(*o);
 }
 
 void Route_QueueWaypoint(int32_t row, int32_t x, int32_t y, int32_t z, int32_t unused)
@@ -176,9 +181,7 @@ void Route_NextLeg(int32_t row)
             SetLegMeasure(*o, 32);
         }
     }
-    if (o->Route >= 0 && o->Route < kRouteJobs)
-        RouteJobs[static_cast<size_t>(o->Route)].InUse = 0;
-    o->Route = -1;
+    Route_DropJob(*o);
 }
 
 int32_t Route_GoToBuilding(int32_t row, int32_t buildingKey)
