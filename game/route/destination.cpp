@@ -207,9 +207,7 @@ void Route_Detour(int32_t row, int32_t x, int32_t y, int32_t z, int32_t heading)
     o->g = 1;
     if (o->Blocked > 3)
         o->Blocked = 1;
-    if (o->Route >= 0 && o->Route < kRouteJobs)
-        RouteJobs[static_cast<size_t>(o->Route)].InUse = 0;
-    o->Route = -1;
+    Route_DropJob(*o);
 }
 
 void Route_DodgeProjectile(int32_t row, int32_t projectileRow)

@@ -5,10 +5,12 @@
 
 #include "engine/maths/maths.h"
 #include "engine/maths/sintable.h"
+#include "engine/draw/draw.h"
 #include "engine/text/text.h"
 #include "game/ai/support.h"
 #include "game/building/building.h"
 #include "game/main/mission.h"
+#include "game/main/view.h"
 #include "game/misc/geometry.h"
 #include "game/object/alliance.h"
 #include "game/object/object.h"
@@ -43,6 +45,14 @@ int32_t AheadZ(int32_t z, int32_t heading, int32_t speed)
 }
 
 bool DebugShown() { return MissionModes.DebugOverlay != 0 || DebugShowCycle != 0; }
+
+// A world-space line on the main view, for the line and point tests' debug drawing.
+void ViewLine(int32_t x1, int32_t z1, int32_t x2, int32_t z2)
+{
+    const ViewStateRecord& v = ViewState;
+    Draw_Line(View_WorldToScreenXClip(x1, v.centreX, v.zoom), View_WorldToScreenZClip(z1, v.centreZ, v.zoom),
+              View_WorldToScreenXClip(x2, v.centreX, v.zoom), View_WorldToScreenZClip(z2, v.centreZ, v.zoom));
+}
 
 // The blocked unit side-steps; without a way round it stops and counts from 1 again.
 void UnstickOrStop(int32_t row, Object& o, int32_t* thrust)
@@ -377,14 +387,24 @@ int32_t Route_LineClear(int32_t x, int32_t z, int32_t tx, int32_t tz, int32_t ro
     const int32_t dx = targetX - x, dz = targetZ - z;
     const int32_t sx = (dx > 0) - (dx < 0), sz = (dz > 0) - (dz < 0);
     const int32_t n = std::max(std::abs(dx), std::abs(dz)) / 8;
-    for (int32_t k = 0; k < n; ++k)
-        if (!Route_PointClear(x + 8 * k * sx, z + 8 * k * sz, row))
-            return 0;
-    return 1;
+    int32_t clear = 1;
+    for (int32_t k = 0; k < n && clear; ++k)
+        clear = Route_PointClear(x + 8 * k * sx, z + 8 * k * sz, row);
+    if (MissionModes.DebugMode2) {
+        // The dash pattern rides in the second colour, which the line ignores.
+        Draw_SetColour(clear ? 0x001F : 0xF800, clear ? 0xEEEE : 0, DRAW_SOLID);
+        ViewLine(x, z, targetX, targetZ);
+    }
+    return clear;
 }
 
 int32_t Route_PointClear(int32_t x, int32_t z, int32_t row)
 {
+    if (MissionModes.DebugMode2) {
+        Draw_SetColour(0x07E0, 0, DRAW_SOLID);
+        ViewLine(x - 8, z - 8, x + 8, z + 8);
+        ViewLine(x - 8, z + 8, x + 8, z - 8);
+    }
     const int32_t cx = x >> 5, cz = z >> 5;
     if (SearchRadius >= kRouteLargeRadius && !Route_ClearFlag(cx, cz))
         return 0;

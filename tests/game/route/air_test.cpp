@@ -172,15 +172,15 @@ TEST_F(Air, EveryQueuedWaypointIsFlown)
         ends.emplace_back(Row(plane).EndX, Row(plane).EndZ);
         Row(plane).RouteDistance -= 100;   // what the type procedure flies
     }
-    // The first leg from the queue stays in cells; the legs taken from waypoints run
-    // from where the aircraft is to the waypoint cell's centre.
-    const std::vector<std::pair<int32_t, int32_t>> legs{{500 >> 5, 100 >> 5}, {496, 496}, {112, 496}};
+    // Each leg runs from where the aircraft is to the waypoint cell's centre.
+    const std::vector<std::pair<int32_t, int32_t>> legs{{496, 112}, {496, 496}, {112, 496}};
     std::vector<std::pair<int32_t, int32_t>> flown;
     for (const auto& e : ends)
         if (flown.empty() || flown.back() != e)
             flown.push_back(e);
     EXPECT_EQ(flown, legs);
     EXPECT_EQ(Row(plane).g, 0);
+
 
     // Grounded with waypoints left (after a landing): the next one is taken and kept.
     Row(plane).WayX[0] = 3;
@@ -192,6 +192,24 @@ TEST_F(Air, EveryQueuedWaypointIsFlown)
     EXPECT_EQ(Row(plane).EndX, 3 * 32 + 16);
     EXPECT_EQ(Row(plane).g, 1);
     EXPECT_EQ(Row(plane).WayX[0], 9);
+
+    // A, B, A: back and forth for ever.
+    Route_Clear(plane);
+    Row(plane).RouteDistance = 0;
+    Route_QueueWaypoint(plane, 500, 0, 100, 0);
+    Route_QueueWaypoint(plane, 100, 0, 100, 0);
+    Route_QueueWaypoint(plane, 500, 0, 100, 0);
+    flown.clear();
+    for (int32_t tick = 0; tick < 40; ++tick) {
+        Route_AirMove(plane, nullptr, nullptr);
+        if (flown.empty() || flown.back() != std::pair<int32_t, int32_t>(Row(plane).EndX, Row(plane).EndZ))
+            flown.emplace_back(Row(plane).EndX, Row(plane).EndZ);
+        Row(plane).RouteDistance -= 200;
+    }
+    ASSERT_GE(flown.size(), 5u);
+    for (size_t i = 0; i < flown.size(); ++i)
+        EXPECT_EQ(flown[i].first, i % 2 == 0 ? 496 : 112) << i;
+    EXPECT_EQ(Row(plane).g, 1);
 }
 
 TEST_F(Air, ReturnToBaseLandsOnAFreePadElseFliesToAReservedOneElseHolds)

@@ -12,7 +12,9 @@ protected:
     {
         ObjectFixture::SetUp();
         // Grass with a rock pillar at cells (10..11, 10..11) and a river down column 20.
-        std::vector<std::string> rows(32, std::string(20, '.') + "~" + std::string(11, '.'));
+        std::string river(32, '.');
+        river[20] = '~';
+        std::vector<std::string> rows(32, river);
         rows[10].replace(10, 2, "##");
         rows[11].replace(10, 2, "##");
         LoadAscii(rows);
