@@ -68,6 +68,13 @@ protected:
                                  side == 1 ? "gfx\\power\\spark1" : "gfx\\power\\anopowe1", "gfx\\status\\sboxr01a",
                                  "gfx\\fakespr"})
             test::PutSprite(*data_, name);
+        for (const char* name : WeaponSpriteFiles)
+            test::PutSprite(*data_, name);
+        for (int32_t i = 1; i <= kWeaponFlameFrames; ++i) {
+            char name[64];
+            std::snprintf(name, sizeof name, kWeaponFlameFormat, i);
+            test::PutSprite(*data_, name);
+        }
         for (int32_t p = 0; p < 8; ++p)
             Put({{"gfx\\status\\sboxr0" + std::to_string(p) + ".pal",
                   datawriters::PaletteFile16(std::vector<uint16_t>(256, 0x1234))}});
