@@ -39,6 +39,9 @@ void AddStartup(DataSet& set);
 // Building types, a base for each side, and the sprites all buildings share.
 void AddBuildings(DataSet& set);
 
+// The panel events, unit properties and power grid tables.
+void AddPanelTables(DataSet& set);
+
 // The whole data set, the same bytes on every run.
 DataSet BuildDataSet();
 
