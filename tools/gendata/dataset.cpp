@@ -72,6 +72,8 @@ DataSet BuildDataSet()
     AddStartup(set);
     AddBuildings(set);
     AddPanelTables(set);
+    AddEffects(set);
+    AddWeapons(set);
     return set;
 }
 

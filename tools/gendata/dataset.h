@@ -41,6 +41,10 @@ void AddBuildings(DataSet& set);
 
 // The panel events, unit properties and power grid tables.
 void AddPanelTables(DataSet& set);
+// The effect list and every sprite and palette the effects draw with.
+void AddEffects(DataSet& set);
+// The weapon list and the projectile sprites.
+void AddWeapons(DataSet& set);
 
 // The whole data set, the same bytes on every run.
 DataSet BuildDataSet();
