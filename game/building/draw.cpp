@@ -140,7 +140,7 @@ void HealthBar(const Building& b, const BuildingType& t, const At& at)
         bar -= (t.Height >> 2) >> at.zoom;
     ShadeScope shade(kHealthBarShade);
     const int32_t index = std::clamp(b.Health / 10, 0, 9);
-    Plot(at.x, bar, at.scale, StatusSprites[static_cast<size_t>(index)], kModeAdd);
+    Plot(at.x, bar, at.scale, StatusGraphics.SelectSprites[static_cast<size_t>(index)], kModeAdd);
 }
 
 void ProductionFlag(int32_t row, const Building& b, const At& at)
