@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "engine/maths/sintable.h"
+#include "game/building/update.h"
+#include "game/misc/fx.h"
 #include "game/terain/cloud.h"
 #include "tests/game/weapon/weapontest.h"
 
@@ -295,9 +297,13 @@ TEST_F(ProjectileFlight, EarthboundShotsStopOverClosedGround)
     Shot(rocket).VelX = 8 * U;
     Projectile_Update(-1);
     EXPECT_EQ(Shot(lob).Life, 18);   // 316: still over grass
+    FxCount = 0;
     Projectile_Update(-1);
     EXPECT_EQ(Shot(lob).Life, 0);
     EXPECT_EQ(Shot(lob).X >> 16, 324);
+    ASSERT_GE(FxCount, 2);   // the shell bursts where it stopped (the rocket's puffs follow)
+    EXPECT_EQ(FxTable[0].NUMBER, 0);
+    EXPECT_EQ(FxTable[1].NUMBER, 2);
     EXPECT_EQ(Shot(rocket).Life, 16);
     EXPECT_EQ(Game.HitFail[0], 1);
 }
@@ -319,18 +325,29 @@ TEST_F(ProjectileFlight, LowShotsStopAtBuildings)
     };
     DefineType(1, {"##", "##"});
     DefineType(0, {"#"});
+    BuildingTypeTable[0].HitTable.fill(5);
+    BuildingTypeTable[1].HitTable.fill(5);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Game.HitSuccess = {};
         Game.HitFail = {};
         BuildingCount = 0;
+        DamageGuard = -1;
+        FxCount = 0;
         const int32_t b = AddBuilding(c.buildingType, 320, 320);
         BuildingTable[static_cast<size_t>(b)].PNO = static_cast<uint8_t>(c.side);
+        BuildingTable[static_cast<size_t>(b)].Health = 100;
         ProjectileCount = 0;
         AddShot(c.type, 320, c.height, 320, 6);
         Projectile_Update(-1);
         EXPECT_EQ(Shot(0).Life <= 0, c.stops);
         EXPECT_EQ(Game.HitSuccess[0], c.counted ? 1 : 0);
+        EXPECT_EQ(BuildingTable[static_cast<size_t>(b)].Health, c.counted ? 95 : 100);
+        // The impact shows as effect 2 at the top of the wall line.
+        if (c.stops) {
+            ASSERT_GE(FxCount, 1);
+            EXPECT_EQ(FxTable[0].NUMBER, 2);
+        }
     }
 }
 
@@ -356,6 +373,79 @@ TEST_F(ProjectileFlight, HomingTurnsAtMost128AHalfStep)
     Projectile_Update(-1);
     EXPECT_EQ(Shot(row).X, x + 6 * U);
     EXPECT_EQ(Shot(row).Heading >> 16, 768);
+}
+
+TEST_F(ProjectileFlight, AMineGoesOffUnderTheFirstEnemyItFinds)
+{
+    Alliance_AddMember(0, 0);
+    Alliance_AddMember(0, 2);
+    // The search looks at where units show on the ground: a helicopter 200 up and 100
+    // south shows on the mine, too far off for a hit.
+    struct Case {
+        const char* name;
+        std::vector<int32_t> standing;   // players at the mine, in table order; 1 flies over it
+        bool fires;
+    };
+    const Case cases[] = {
+        {"nobody", {}, false},
+        {"an enemy", {1}, true},
+        {"its owner's ally", {2}, false},
+        {"a friend found before an enemy", {2, 1}, false},
+        {"an enemy found before a friend", {1, 2}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ObjectCount = 0;
+        Object_ClearKeys();
+        ProjectileCount = 0;
+        ASSERT_EQ(Weapon_Fire(28, -1, 500, 0, 500, 0, 500, 0, 500), 0);   // laid, then walked onto
+        for (int32_t player : c.standing)
+            player == 1 ? Unit(player, 500, 200, 600) : Unit(player, 500, 0, 500);
+        Projectile_Update(-1);
+        EXPECT_EQ(Shot(0).Life <= 0, c.fires);
+        EXPECT_EQ(Shot(0).Life, c.fires ? 0 : 2398);
+        EXPECT_EQ(Shot(0).Age, 0);
+    }
+}
+
+TEST_F(ProjectileFlight, EndEffectsByTypeOverLandAndWater)
+{
+    // Columns 16 and on are water.
+    LoadAscii(std::vector<std::string>(32, std::string(16, '.') + std::string(16, '~')));
+    struct Case {
+        int32_t type;
+        bool water;
+        std::vector<int32_t> effects;   // effect types appended, in order
+    };
+    const Case cases[] = {
+        {0, false, {12}},         {0, true, {19, 12}},      {13, false, {0, 2}},     {13, true, {19}},
+        {5, false, {9, 9, 26}},   {28, false, {26}},        {28, true, {19}},        {8, true, {2}},
+        {24, false, {22}},        {32, true, {19, 22}},     {30, false, {2}},        {31, false, {}},
+        {29, true, {}},           {4, false, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "type " << c.type << (c.water ? " over water" : " on land"));
+        FxCount = 0;
+        ProjectileCount = 0;
+        AddShot(c.type, c.water ? 700 : 300, 40, 300, 1);
+        Projectile_Update(-1);
+        ASSERT_LE(Shot(0).Life, 0);
+        std::vector<int32_t> got;
+        for (int32_t i = 0; i < FxCount; ++i)
+            got.push_back(FxTable[static_cast<size_t>(i)].NUMBER);
+        EXPECT_EQ(got, c.effects);
+    }
+}
+
+TEST_F(ProjectileFlight, RocketsLeaveTwoPuffsAHalfStep)
+{
+    const int32_t row = AddShot(2, 300, 40, 300, 10);
+    Shot(row).VelX = 8 * U;
+    Projectile_Update(-1);
+    ASSERT_EQ(FxCount, 4);
+    EXPECT_EQ(FxTable[0].NUMBER, 9);
+    EXPECT_EQ(FxTable[1].X >> 16, 304);   // half a step ahead
+    EXPECT_EQ(FxTable[2].X >> 16, 308);
 }
 
 TEST_F(ProjectileFlight, EachMachineMovesOnlyItsOwnShots)
