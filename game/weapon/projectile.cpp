@@ -466,13 +466,13 @@ void HalfStep(int32_t row, int32_t player)
     Move(p);
     if (p.Life >= 0)
         counted = HitUnits(row);
-    Projectile& q = ProjectileTable[static_cast<size_t>(row)];   // a message may have fired more shots
-    if (q.Life >= 0 && !def.Airbourne && Terrain_CanEnter(Whole(q.X), Whole(q.Z), 0, kLand) == 0 &&
-        Terrain_CanEnter(Whole(q.X), Whole(q.Z), 0, kSea) == 0)
-        q.Life = 0;
-    if (q.Life >= 0 && q.WeaponType != 5 && Whole(q.Y) < kBuildingHeight)
-        counted = HitBuilding(q) || counted;
-    if (q.Life > 0)
+    // Earthbound shots stop where neither land nor sea units could go.
+    if (p.Life >= 0 && !def.Airbourne && Terrain_CanEnter(Whole(p.X), Whole(p.Z), 0, kLand) == 0 &&
+        Terrain_CanEnter(Whole(p.X), Whole(p.Z), 0, kSea) == 0)
+        p.Life = 0;
+    if (p.Life >= 0 && p.WeaponType != 5 && Whole(p.Y) < kBuildingHeight)
+        counted = HitBuilding(p) || counted;
+    if (p.Life > 0)
         return;
     Finish(row, counted);
 }
