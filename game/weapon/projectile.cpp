@@ -311,12 +311,13 @@ bool HitUnits(int32_t row)
     bool counted = false;
     for (int32_t i = 0; i < ObjectCount; ++i) {
         Object& o = ObjectTable[static_cast<size_t>(i)];
-        if (!IsEnemy(o.PlayerNo, p.OwnerPlayer) && !def.Neutral && !blast)
-            continue;
         if (i == owner && !blast)
             continue;
+        // The reach first: it rules out nearly every pair, and the alliance test costs more.
         const bool shield = o.Shield != 0;
         if (!Shot_Reaches(i, Whole(p.X), Whole(p.Y), Whole(p.Z), shield ? kShieldReach : kHitReach))
+            continue;
+        if (!IsEnemy(o.PlayerNo, p.OwnerPlayer) && !def.Neutral && !blast)
             continue;
         p.Life = 0;
         if (shield)
@@ -367,14 +368,12 @@ void Splash(int32_t row)
         const Object& o = ObjectTable[static_cast<size_t>(i)];
         if (i == owner && !blast)
             continue;
-        if (!IsEnemy(o.PlayerNo, p.OwnerPlayer) && !blast)
-            continue;
         const int32_t oy = Whole(o.Y);
         const bool low = oy < kSplashLevel && py < kSplashLevel;
         const bool high = oy > kSplashLevel && py > kSplashLevel;
         if (!low && !high)
             continue;
-        if (!Shot_Reaches(i, Whole(p.X), py, Whole(p.Z), def.Radius))
+        if (!Shot_Reaches(i, Whole(p.X), py, Whole(p.Z), def.Radius) || (!IsEnemy(o.PlayerNo, p.OwnerPlayer) && !blast))
             continue;
         Object_SplashDamage(i, p.WeaponType, Whole(p.X), 0, Whole(p.Z));
         Object_Message(i, ObjMsg_Hit, row);

@@ -361,9 +361,9 @@ bool PointBlank(int32_t row)
     const int32_t owner = Shot_OwnerRow(p.OwnerKey);
     for (int32_t i = 0; i < ObjectCount; ++i) {
         const Object& o = ObjectTable[static_cast<size_t>(i)];
-        if ((Alliance_AreEnemies(o.PlayerNo, p.OwnerPlayer) != 1 && !def.Neutral) || i == owner)
+        if (i == owner || !Shot_Reaches(i, p.X >> 16, p.Y >> 16, p.Z >> 16, kPointBlankReach))
             continue;
-        if (!Shot_Reaches(i, p.X >> 16, p.Y >> 16, p.Z >> 16, kPointBlankReach))
+        if (Alliance_AreEnemies(o.PlayerNo, p.OwnerPlayer) != 1 && !def.Neutral)
             continue;
         Object_Damage(i, p.WeaponType);
         Route_DodgeProjectile(i, row);

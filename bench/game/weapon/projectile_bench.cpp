@@ -8,6 +8,7 @@
 #include <array>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "engine/maths/maths.h"
 #include "engine/maths/sintable.h"
@@ -39,7 +40,10 @@ public:
         dir_ = ::mkdtemp(pattern.data());
         YRL_ClearDataFolders();
         YRL_AddDataFolder(dir_.c_str());
-        for (const datawriters::DataFile& f : datawriters::LevelFiles("QJ_DATA", datawriters::SampleLevel(1, 64, 64))) {
+        std::vector<datawriters::DataFile> files = datawriters::LevelFiles("QJ_DATA", datawriters::SampleLevel(1, 64, 64));
+        for (datawriters::DataFile& f : datawriters::TerrainArtFiles())
+            files.push_back(std::move(f));
+        for (const datawriters::DataFile& f : files) {
             std::string path = f.path;
             for (char& c : path)
                 c = c == '\\' ? '/' : c;
