@@ -455,7 +455,8 @@ void HalfStep(int32_t row, int32_t player)
 {
     Projectile& p = ProjectileTable[static_cast<size_t>(row)];
     const WeaponDef& def = DefOf(p);
-    if (p.Age == 0)
+    // A type beyond the weapon table (only a damaged world message brings one) is silent.
+    if (p.Age == 0 && Weapon_Def(p.WeaponType))
         GameSound_PlayAt(Whole(p.X), Whole(p.Y), Whole(p.Z), 0, -1, def.Sound);
     if (player != -1 && p.OwnerPlayer != player)
         return;

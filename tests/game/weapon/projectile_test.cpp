@@ -118,6 +118,8 @@ TEST_F(ProjectileFlight, MotionByType)
          {.X = 100 * U, .Y = 40 * U, .Z = 100 * U, .WeaponType = 7, .Life = 1}},
         {"a type nobody fires never changes", {.X = 100 * U, .Y = 40 * U, .Z = 100 * U, .VelX = U, .WeaponType = 18, .Life = 3},
          {.X = 100 * U, .Y = 40 * U, .Z = 100 * U, .VelX = U, .WeaponType = 18, .Life = 3}},
+        {"a type beyond the weapon table", {.X = 100 * U, .Y = 40 * U, .Z = 100 * U, .WeaponType = 200, .Life = 3},
+         {.X = 100 * U, .Y = 40 * U, .Z = 100 * U, .WeaponType = 200, .Life = 3}},
         {"flame burns out at its age limit",
          {.X = 100 * U, .Y = 40 * U, .Z = 100 * U, .WeaponType = 4, .Life = 9, .Age = 116},
          {.X = 100 * U, .Y = 40 * U, .Z = 100 * U, .WeaponType = 4, .Life = 0, .Age = 120}},
