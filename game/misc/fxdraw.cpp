@@ -4,6 +4,7 @@
 #include "engine/sprites/sprites.h"
 #include "game/main/mission.h"
 #include "game/misc/fxtypes.h"
+#include "game/object/update.h"
 
 namespace {
 
@@ -220,4 +221,14 @@ void FxType_Draw(int32_t row, const FxPlace& at)
     default:
         break;
     }
+}
+
+void Fx_Draw(int32_t entry)
+{
+    if (entry < 0 || entry >= kDrawEntries)
+        return;
+    const DrawEntry& d = DrawList[static_cast<size_t>(entry)];
+    if (d.kind != DRAW_EFFECT || d.index < 0 || d.index >= FxCount)
+        return;
+    FxType_Draw(d.index, FxPlace{d.sx, d.sy, d.gx, d.gy, d.scale, d.zoom});
 }

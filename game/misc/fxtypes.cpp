@@ -6,6 +6,7 @@
 
 #include "engine/maths/maths.h"
 #include "engine/maths/sintable.h"
+#include "game/ai/support.h"
 #include "game/building/building.h"
 #include "game/g_sound/g_sound.h"
 #include "game/gamebeg/game.h"
@@ -13,7 +14,9 @@
 #include "game/object/alliance.h"
 #include "game/object/object.h"
 #include "game/object/objtype.h"
+#include "game/object/query.h"
 #include "game/route/destination.h"
+#include "game/screen/panelevent.h"
 #include "game/terain/grids.h"
 #include "game/terain/prints.h"
 
@@ -91,7 +94,7 @@ void Scorch2(const FxEffect& e)
 {
     const int32_t x = Whole(e.X);
     const int32_t z = Whole(e.Z);
-    if (Building_FindAt(x, z) == -1)
+    if (Object_AtScreenPoint(x, z) == -1 && Building_FindAt(x, z) == -1)
         PrintScorch(x, z);
 }
 
@@ -100,7 +103,7 @@ void Scorch22(const FxEffect& e)
 {
     const int32_t x = Whole(e.X);
     const int32_t z = Whole(e.Z);
-    if (Building_FindAt(x, z) == -1 && Terrain_CanEnter(x, z, 1, 1) == 0)
+    if (Object_NearPoint(x, z, 30) == -1 && Building_FindAt(x, z) == -1 && Terrain_CanEnter(x, z, 1, 1) == 0)
         PrintScorch(x, z);
 }
 
@@ -111,8 +114,8 @@ void SendAside(int32_t row, int32_t x, int32_t z)
     const Object* o = Object_Row(row);
     if (!o || o->g != 0)
         return;
-    (void)x;
-    (void)z;
+    if (Object_FindFreeSpot(row, &x, &z))
+        Route_SetDestination(row, x, 0, z, 0);
 }
 
 // Computer units made in a single-player game start by guarding where they stand.
@@ -138,7 +141,8 @@ void PackLands(FxEffect& e)
     if (const Object* p = Object_Row(pack); p && pack >= 0) {
         const ObjectType* t = Object_TypeOf(pack);
         const int32_t under = Object_CheckMove(pack, Whole(p->X), Whole(p->Y), Whole(p->Z), t ? t->SURFACE : 0);
-        (void)under;
+        if (under >= 0)
+            AI_Collect2(under, pack);
     }
     GameSound_PlayAt(x, 0, z, 0, -1, 94);
 }
@@ -328,6 +332,8 @@ bool FxType_Create(FxEffect& e, int32_t x, int32_t y, int32_t z, int32_t p2, int
         e.VelX = -2 * kU;
         e.VelZ = 2 * kU;
         e.VelY = p4;
+        if (p4 == 4 && e.OwnerPlayer == Game.PlayerNo)
+            Panel_PostEvent(10, 22);   // the jeep is announced to its own player
         break;
     case 31:
         count(6);

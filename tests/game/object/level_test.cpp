@@ -70,6 +70,13 @@ protected:
                                  side == 1 ? "gfx\\power\\spark1" : "gfx\\power\\anopowe1", "gfx\\status\\sboxr01a",
                                  "gfx\\fakespr"})
             test::PutSprite(*data_, name);
+        for (const char* name : WeaponSpriteFiles)
+            test::PutSprite(*data_, name);
+        for (int32_t i = 1; i <= kWeaponFlameFrames; ++i) {
+            char name[64];
+            std::snprintf(name, sizeof name, kWeaponFlameFormat, i);
+            test::PutSprite(*data_, name);
+        }
         // The sprites every building draws with.
         for (const char* name : {"sprites\\scorch1", "sprites\\scorch2", "sprites\\scorch3", "sprites\\scorch6",
                                  "sprites\\scorch7", "build\\sandbags\\deadbag", "build\\sandbags\\block",
