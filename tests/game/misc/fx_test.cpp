@@ -39,7 +39,7 @@ protected:
     {
         ObjectFixture::SetUp();
         // Grass, with water from x 448 on.
-        LoadAscii(std::vector<std::string>(20, std::string(14, '.') + std::string(6, '~')));
+        LoadAscii(std::vector<std::string>(20, "..............~~~~~~"));
         FxSoundTable = {};
         FxCount = 0;
         FxArt_Clear();
