@@ -4,8 +4,6 @@
 #include <cstring>
 
 #include "engine/file/file.h"
-#include "engine/maths/maths.h"
-#include "engine/maths/sintable.h"
 #include "game/building/building.h"
 #include "game/g_sound/g_sound.h"
 #include "game/gamebeg/game.h"

@@ -87,10 +87,14 @@ uint8_t ArrivalCount(int32_t timer)
     return static_cast<uint8_t>(n);
 }
 
-void PrintScorch(int32_t x, int32_t z) { Terrain_PrintMark(0, x, z, FxArt.scorch[0]); }
+void PrintScorch(int32_t x, int32_t z)
+{
+    if (FxArt.scorch[0] >= 0)
+        Terrain_PrintMark(0, x, z, FxArt.scorch[0]);
+}
 
 // An explosion marks the ground unless a unit stands on the spot or a building covers it.
-void Scorch2(const FxEffect& e)
+void ExplosionScorch(const FxEffect& e)
 {
     const int32_t x = Whole(e.X);
     const int32_t z = Whole(e.Z);
@@ -99,7 +103,7 @@ void Scorch2(const FxEffect& e)
 }
 
 // An impact marks open land only; water takes no mark.
-void Scorch22(const FxEffect& e)
+void ImpactScorch(const FxEffect& e)
 {
     const int32_t x = Whole(e.X);
     const int32_t z = Whole(e.Z);
@@ -363,7 +367,7 @@ void FxType_Tick(int32_t row)
         break;
     case 2:
         if (e.FRAME == 4)
-            Scorch2(e);
+            ExplosionScorch(e);
         Age(e);
         break;
     case 3:
@@ -416,7 +420,7 @@ void FxType_Tick(int32_t row)
     case 22:
         // Water takes no mark.
         if (e.FRAME == 1)
-            Scorch22(e);
+            ImpactScorch(e);
         Age(e);
         break;
     case 23:

@@ -15,8 +15,9 @@ void AddEffects(DataSet& set)
     for (const datawriters::FxArtFile& f : datawriters::FxArtFiles()) {
         std::string name = f.name;
         std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return std::toupper(c); });
-        // The scorch marks are the buildings' too, and come with them.
-        if (name.rfind("SPRITES\\SCORCH", 0) == 0)
+        // The scorch marks come with the buildings and the alien big shot with the
+        // weapons, which draw them too.
+        if (name.rfind("SPRITES\\SCORCH", 0) == 0 || name.rfind("GFX\\WEAPONS\\", 0) == 0)
             continue;
         if (name.find('.') == std::string::npos)
             name += ".SPR";

@@ -39,7 +39,7 @@ protected:
     {
         ObjectFixture::SetUp();
         // Grass, with water from x 448 on.
-        LoadAscii(std::vector<std::string>(20, std::string(14, '.') + std::string(6, '~')));
+        LoadAscii(std::vector<std::string>(20, "..............~~~~~~"));
         FxSoundTable = {};
         FxCount = 0;
         FxArt_Clear();
@@ -134,12 +134,14 @@ TEST_F(FxTest, TheGeneratedDataSetHoldsTheListAndEveryPicture)
 {
     gendata::DataSet set;
     gendata::AddBuildings(set);   // the scorch marks come with the buildings
+    gendata::AddWeapons(set);     // and the alien big shot with the weapons
     gendata::AddEffects(set);
     Put({{"QJ_DATA.WAD", set.Library("QJ_DATA.WAD").Build()}});
     ASSERT_EQ(YRL_OpenLibrary("QJ_DATA.WAD", 1), YRL_LISTED);
     ASSERT_EQ(Fx_Load("fxlist.txt"), 1);
     EXPECT_GE(FxArt.scorch[0], 0);
     EXPECT_GE(FxArt.barracksDoor[15], 0);
+    EXPECT_GE(FxArt.alienBigShot[2], 0);
     EXPECT_EQ(FxSoundTable[19].flag, 0);
 }
 
