@@ -1,11 +1,15 @@
 #pragma once
-// The desktop's portals and interface state that the mission's own steps share.
+// The desktop's portals, clock and interface state that the mission's own steps share.
 
+#include <array>
 #include <cstdint>
 
 // The 512 by 584 portal of the main view, drawn with a 64-pixel margin: view pixel
 // (x, y) is pixel (x + 64, y + 64). -1 until the desktop makes it.
 extern int32_t BackScreen;
+extern int32_t ClockPortal;                    // 109 x 18 clock strip
+extern std::array<int32_t, 2> ButtonStrip;     // 448 x 32 human button strips
+extern std::array<int32_t, 2> PointerSave;     // 64 x 64 backgrounds under the pointer
 
 // The desktop's interface flags (ints, 0 at mission start).
 struct DesktopModesRecord {
@@ -16,3 +20,11 @@ struct DesktopModesRecord {
     int32_t BandBoxDrag = 0;               // a band box is being dragged
 };
 extern DesktopModesRecord DesktopModes;
+
+// The clock strip, the two button strips and BackScreen; BackScreen is selected after.
+// A BackScreen that cannot be made is fatal.
+void Desktop_CreatePortals();
+// The two portals that keep the background under the pointer.
+void Desktop_InitPointerView();
+// One frame of the mission clock: a second every six frames, up to 99:59:59, then 0.
+void MissionClock_Tick();

@@ -71,6 +71,7 @@ DataSet BuildDataSet()
     DataSet set;
     AddStartup(set);
     AddBuildings(set);
+    AddMission(set);
     return set;
 }
 

@@ -39,6 +39,10 @@ void AddStartup(DataSet& set);
 // Building types, a base for each side, and the sprites all buildings share.
 void AddBuildings(DataSet& set);
 
+// What a mission's set-up reads itself: fonts, loading animations, sweep and dialog
+// sprites, palettes and the button strip.
+void AddMission(DataSet& set);
+
 // The whole data set, the same bytes on every run.
 DataSet BuildDataSet();
 
