@@ -16,6 +16,7 @@
 #include "game/gamebeg/game.h"
 #include "game/gamebeg/gamebeg.h"
 #include "game/main/art.h"
+#include "game/main/bind.h"
 #include "game/main/desktop.h"
 #include "game/main/frame.h"
 #include "game/main/mission.h"
@@ -204,6 +205,7 @@ constexpr MissionStep kSetupSteps[] = {
     {"Desktop_CreatePortals", nullptr, Desktop_CreatePortals},
     {"Route_Init", nullptr, Route_Init},
     {"Mission_Init", nullptr, Mission_Init},
+    {"Bind_Load", nullptr, Bind_Load},
     {"local slot", Networked, NetworkSlot},
     {"show BackScreen", nullptr, ShowBackScreen},
     {"Game.Virtual 0 at night", AtNight, [] { Game.Virtual = 0; }},

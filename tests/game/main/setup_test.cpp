@@ -60,6 +60,7 @@ const std::vector<std::string> kDayHuman = {
     "Mission_Init: loading flic",
     "Mission_Init: cut desktop",
     "Mission_Init: Terrain_LoadMap",
+    "Bind_Load",
     "show BackScreen",
     "clouds and rings",
     "Object_InitLevel",
@@ -93,6 +94,7 @@ const std::vector<std::string> kNightAlienClear = {
     "Mission_Init: loading flic",
     "Mission_Init: cut desktop",
     "Mission_Init: Terrain_LoadMap",
+    "Bind_Load",
     "show BackScreen",
     "Game.Virtual 0 at night",
     "clouds and rings",
@@ -126,8 +128,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(PlanCase{"DayHuman", 1, 1, 0, 0, kDayHuman},
                       PlanCase{"NightAlienClearMap", 2, 0, 1, 0, kNightAlienClear},
                       PlanCase{"NetworkTakesTheLocalSlot", 1, 1, 0, 1,
-                               With(With(kDayHuman, "guard loading", "Game.Virtual 0"), "Mission_Init: Terrain_LoadMap",
-                                    "local slot")}),
+                               With(With(kDayHuman, "guard loading", "Game.Virtual 0"), "Bind_Load", "local slot")}),
     test::CaseName{});
 
 // ---- clamp
@@ -288,6 +289,43 @@ TEST_F(Sweep, PassingTheEastEdgeEndsAtZoomZero)
     EXPECT_EQ(MissionModes.SatSweepActive, 0);
     EXPECT_EQ(MissionModes.SweepX, 200);
     EXPECT_EQ(ViewState.zoom, 0);
+}
+
+}  // namespace
+
+#include "game/main/bind.h"
+#include "tests/support/datafolder.h"
+
+namespace {
+
+TEST(KeyBindings, BindLinesRebindAndOthersAreIgnored)
+{
+    test::DataFolder folder;
+    folder.Put("desktop.txt",
+               "# bind HUNT key 1\n"
+               "BIND hunt KEY 30\n"
+               "bind REPAIR key 50\n"
+               "bind REPAIR key 51\n"          // the later line wins
+               "bind LEVEL_UP key 5\n"         // not bindable
+               "bind SELL key 999\n"           // no such scan code
+               "SCALE 2\n");
+    Bind_Load();
+    EXPECT_EQ(KeyBindings[BIND_HUNT], 30);
+    EXPECT_EQ(KeyBindings[BIND_PATROL], 30);   // both now act on A
+    EXPECT_EQ(KeyBindings[BIND_REPAIR], 51);
+    EXPECT_EQ(KeyBindings[BIND_LEVEL_UP], 78);
+    EXPECT_EQ(KeyBindings[BIND_SELL], 31);
+    EXPECT_EQ(KeyBindings[BIND_REPEAT_COMMAND], 38);
+    EXPECT_EQ(Bind_CommandIndex("repeat_command"), BIND_REPEAT_COMMAND);
+    EXPECT_EQ(Bind_CommandIndex("level_up"), -1);
+}
+
+TEST(KeyBindingsDeathTest, AJoypadLineIsFatalAndNamesItsLine)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    test::DataFolder folder;
+    folder.Put("desktop.txt", "SCALE 1\n# x\nbind HUNT joy 3\n");
+    EXPECT_DEATH(Bind_Load(), "line 3 .*Joypad assignment 'bind HUNT joy 3' is illegal");
 }
 
 }  // namespace
