@@ -15,6 +15,7 @@
 #include "game/g_sound/g_sound.h"
 #include "game/gamebeg/game.h"
 #include "game/gamebeg/gamebeg.h"
+#include "game/intro/brief.h"
 #include "game/main/art.h"
 #include "game/main/bind.h"
 #include "game/main/desktop.h"
@@ -34,6 +35,7 @@
 #include "game/terain/terrain.h"
 
 int32_t MissionLevel = 1;
+int32_t BriefingCut = 0;
 
 namespace {
 
@@ -208,6 +210,7 @@ constexpr MissionStep kSetupSteps[] = {
     {"Bind_Load", nullptr, Bind_Load},
     {"local slot", Networked, NetworkSlot},
     {"show BackScreen", nullptr, ShowBackScreen},
+    {"Brief_Init", nullptr, [] { Brief_Init(BackScreen); }},
     {"Game.Virtual 0 at night", AtNight, [] { Game.Virtual = 0; }},
     {"clouds and rings", nullptr, CloudsAndRings},
     {"Object_InitLevel", nullptr, InitLevel},
@@ -220,6 +223,7 @@ constexpr MissionStep kSetupSteps[] = {
     {"night", AtNight, Night},
     {"panels and pointers", nullptr, Panels},
     {"dialog sprites", nullptr, DialogSprites},
+    {"Brief_LaunchScreen", nullptr, [] { BriefingCut = Brief_LaunchScreen(); }},
     {"input recording", nullptr, StartInput},
     {"CD", nullptr, StartMusic},
     {"Player_UpdateHealth", nullptr, FirstCount},

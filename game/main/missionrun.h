@@ -26,6 +26,8 @@ std::vector<std::string> Mission_SetupPlan();
 void Mission_Run(int32_t level);
 // The level Mission_Run was given.
 extern int32_t MissionLevel;
+// The briefing of the launch screen was cut short by a key.
+extern int32_t BriefingCut;
 // The CD track of a level: 3, 4 or 5.
 constexpr int32_t Mission_CdTrackOf(int32_t level) { return ((level - 1) % 3 + 3) % 3 + 3; }
 // The view centre the mission starts with: the level's start point, else the map's centre.

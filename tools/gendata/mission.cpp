@@ -148,6 +148,13 @@ void AddMission(DataSet& set)
                 lines.push_back(static_cast<uint8_t>((x % 64 < 4 || y < 2 || y > 29) ? 60 : 130 + plane * 10));
     wad.AddFile("DESKTOP\\HUMAN\\PANEL1\\BUTTBANK.PCX", datawriters::PcxImage(448, 32, 3, lines), true);
 
+    // The briefings and their launch buttons.
+    wad.AddFile(Spr("SATS\\SPRITES\\ICONS\\LAUNCH"), datawriters::SpriteFile({Panel(110, 64, Rgb(40, 90, 40))}), true);
+    wad.AddFile(Spr("SATS\\SPRITES\\ICONS\\LAUNCH2"), datawriters::SpriteFile({Disc(110, 64, Rgb(60, 160, 60), Rgb(120, 255, 120))}), true);
+    wad.AddFile(Spr("SATS\\SPRITES\\ICONS\\BREFBUT2"), datawriters::SpriteFile({Panel(97, 80, Rgb(70, 40, 90))}), true);
+    wad.AddFile(Spr("SATS\\SPRITES\\ICONS\\BREFBU2H"), datawriters::SpriteFile({Disc(48, 36, Rgb(150, 90, 200), Rgb(220, 180, 255))}), true);
+    set.AddFile("qj_flic/hbrief.flh", LoadingFlic(448, 448, Rgb(80, 160, 255)));
+    set.AddFile("qj_flic/briefbak.flh", LoadingFlic(448, 448, Rgb(160, 255, 80)));
     set.AddFile("qj_flic/load.flh", LoadingFlic(160, 100, Rgb(80, 160, 255)));
     set.AddFile("qj_flic/aloadglo.flh", LoadingFlic(140, 120, Rgb(160, 255, 80)));
 }

@@ -62,6 +62,7 @@ const std::vector<std::string> kDayHuman = {
     "Mission_Init: Terrain_LoadMap",
     "Bind_Load",
     "show BackScreen",
+    "Brief_Init",
     "clouds and rings",
     "Object_InitLevel",
     "shade and latches",
@@ -71,6 +72,7 @@ const std::vector<std::string> kDayHuman = {
     "release guard",
     "panels and pointers",
     "dialog sprites",
+    "Brief_LaunchScreen",
     "input recording",
     "CD",
     "Player_UpdateHealth",
@@ -96,6 +98,7 @@ const std::vector<std::string> kNightAlienClear = {
     "Mission_Init: Terrain_LoadMap",
     "Bind_Load",
     "show BackScreen",
+    "Brief_Init",
     "Game.Virtual 0 at night",
     "clouds and rings",
     "Object_InitLevel",
@@ -108,6 +111,7 @@ const std::vector<std::string> kNightAlienClear = {
     "night",
     "panels and pointers",
     "dialog sprites",
+    "Brief_LaunchScreen",
     "input recording",
     "CD",
     "Player_UpdateHealth",
@@ -326,6 +330,112 @@ TEST(KeyBindingsDeathTest, AJoypadLineIsFatalAndNamesItsLine)
     test::DataFolder folder;
     folder.Put("desktop.txt", "SCALE 1\n# x\nbind HUNT joy 3\n");
     EXPECT_DEATH(Bind_Load(), "line 3 .*Joypad assignment 'bind HUNT joy 3' is illegal");
+}
+
+}  // namespace
+
+#include "game/intro/brief.h"
+
+namespace {
+
+TEST(Briefing, NetworkAndCampaignMissionsHaveNone)
+{
+    struct Case { int32_t network; uint8_t mode; uint8_t done; };
+    for (const Case c : {Case{0, 0, 0}, Case{1, 0, 1}, Case{0, 1, 1}}) {
+        Game.NetworkOn = c.network;
+        Game.GameMode = c.mode;
+        Brief_Init(7);
+        EXPECT_EQ(BriefingDone, c.done) << c.network << " " << int{c.mode};
+        EXPECT_EQ(BriefingPortal, 7);
+        if (c.done) {
+            EXPECT_EQ(Brief_LaunchScreen(), 0);   // nothing shown, nothing waited for
+        }
+    }
+    Game.NetworkOn = 0;
+    Game.GameMode = 0;
+}
+
+TEST(Briefing, ButtonPulsesBetween128AndZero)
+{
+    EXPECT_EQ(Brief_PulseShade(0), 128);
+    EXPECT_EQ(Brief_PulseShade(1), 126);
+    EXPECT_EQ(Brief_PulseShade(64), 0);
+    EXPECT_EQ(Brief_PulseShade(127), 126);
+    EXPECT_EQ(Brief_PulseShade(128), 128);
+}
+
+}  // namespace
+
+#include <filesystem>
+
+#include "engine/flic/flic.h"
+#include "engine/memory/memory.h"
+#include "engine/portals/portals.h"
+#include "engine/sprites/sprites.h"
+#include "engine/system/system.h"
+#include "engine/text/text.h"
+#include "engine/yrl/yrl.h"
+#include "tools/gendata/dataset.h"
+
+namespace {
+
+// The set-up's own files come from the generated data set.
+class GeneratedData : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        std::string error;
+        ASSERT_TRUE(gendata::BuildDataSet().Write(folder_.Root(), error)) << error;
+        ASSERT_EQ(YRL_OpenLibrary((folder_.Root() / "QJ_DATA.WAD").c_str(), 1) != nullptr, true);
+        ASSERT_NE(Mem_Init(1 << 24), nullptr);
+        System_Init(0);
+        std::snprintf(Game.FlicPath, sizeof Game.FlicPath, "\\qj_flic");
+    }
+    void TearDown() override
+    {
+        LoadFlic = LoadFlicPortal = -1;
+        System_Close(0);
+        Mem_Close();
+        Game.Side = 1;
+    }
+    static void Run(std::span<const MissionStep> steps, const std::string& name)
+    {
+        for (const MissionStep& s : steps)
+            if (name == s.name) {
+                s.run();
+                return;
+            }
+        FAIL() << "no step " << name;
+    }
+    test::DataFolder folder_;
+};
+
+TEST_F(GeneratedData, FontsSweepSpritesAndLoadingFlicLoadForBothSides)
+{
+    for (uint32_t side : {1u, 2u}) {
+        Game.Side = side;
+        DesktopSide = static_cast<int32_t>(side);
+        Run(Mission_InitSteps(), "fonts");
+        EXPECT_EQ(Text_CurrentFont, MissionFonts.system);
+        EXPECT_GE(MissionFonts.lcd2, 0);
+        EXPECT_EQ(Text_StringWidth("AB"), 16);
+        Run(Mission_InitSteps(), "sweep sprites");
+        EXPECT_GE(MissionSprites.satellite[15], 0);
+        EXPECT_GE(MissionSprites.beam[4], 0);
+        Run(Mission_InitSteps(), "loading flic");
+        EXPECT_GE(LoadFlic, 0);
+        EXPECT_EQ(Portal_GetInfo(LoadFlicPortal)->width, Mission_LoadFlicPlace(static_cast<int32_t>(side)).width);
+        Run(Mission_SetupSteps(), "palettes");
+        EXPECT_GE(MissionSprites.palettes[2], 0);
+        Run(Mission_SetupSteps(), "dialog sprites");
+        EXPECT_GE(MissionSprites.quit, 0);
+        EXPECT_EQ(MissionSprites.build >= 0, side == 1);
+        Flic_Close(LoadFlic);
+        Portal_Destroy(LoadFlicPortal);
+    }
+    Run(Mission_SetupSteps(), "Desktop_CreatePortals");
+    EXPECT_GE(BackScreen, 0);
+    EXPECT_EQ(CurrentPortal, BackScreen);
 }
 
 }  // namespace
