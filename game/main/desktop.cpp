@@ -58,3 +58,12 @@ void MissionClock_Tick()
     if (hours >= 100)
         seconds = minutes = hours = 0;
 }
+
+int32_t Desktop_Idle()
+{
+    const MissionModesRecord& m = MissionModes;
+    const bool busy = DesktopModes.MouseLeftPressed || m.BuildingMode || m.RepairMode || m.SellMode ||
+                      m.UnitPlacementMode || m.QuitMode || m.InformationMode || m.MouseOnControlPanel ||
+                      DesktopModes.MouseOnAlienControlPanel || m.DialogPending;
+    return busy ? 0 : 1;
+}

@@ -28,3 +28,6 @@ void Desktop_CreatePortals();
 void Desktop_InitPointerView();
 // One frame of the mission clock: a second every six frames, up to 99:59:59, then 0.
 void MissionClock_Tick();
+// 1 while no desktop mode, dialog or panel has the pointer: the condition under which a
+// unit under the player's control fires at the pointer.
+int32_t Desktop_Idle();
