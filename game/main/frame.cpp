@@ -22,6 +22,8 @@
 #include "game/main/stats.h"
 #include "game/main/sweep.h"
 #include "game/main/view.h"
+#include "game/object/update.h"
+#include "game/power/power.h"
 #include "game/qjnet/framesync.h"
 #include "game/screen/panel.h"
 #include "game/terain/cloud.h"
@@ -211,6 +213,16 @@ void Pause()
         GameSound_CdResume();
 }
 
+void PowerPlantKey()
+{
+    uint8_t& latch = MissionLatches.key[MKEY_ENTER];
+    if (Down(MKEY_ENTER) && MissionModes.DialogPending == 0 && latch == 0) {
+        Power_CentreOnPlant();
+        latch = 1;
+    }
+}
+
+// Left Shift with M: music; the power plant key; Left Shift with S: sound effects.
 void MusicAndSoundKeys()
 {
     if (LShiftHeld && Down(MKEY_M) && MissionLatches.music == 0) {
@@ -223,6 +235,7 @@ void MusicAndSoundKeys()
             MusicOn = 1;
         }
     }
+    PowerPlantKey();
     if (LShiftHeld && Down(MKEY_S) && MissionLatches.sound == 0) {
         MissionLatches.sound = 1;
         if (SoundOn) {
@@ -259,6 +272,7 @@ void Mission_Frame()
     }
     ++Game.FrameCount;
     MissionClock_Tick();
+    Power_UpdateAll(0);
     int32_t leftClicks = 0, rightClicks = 0;
     Mouse_GetStateEx(&MouseX, &MouseY, &MouseButtons, &leftClicks, &rightClicks);
     View_Scroll();
@@ -276,6 +290,7 @@ void Mission_Frame()
     GameNet_FrameSync(ViewState.centreX, ViewState.centreZ, ViewState.zoom, LeaveRequest);
     bool skipToEnd = Net_State().abort != 0;
     if (!skipToEnd) {
+        Object_BuildDrawList(-1, ViewState.centreX, ViewState.centreZ, 448, 448, ViewState.zoom);
         if (Game.EditMode == 0 && Game.Clouds != 0)
             View_DrawClouds(ViewState.centreX, ViewState.centreZ, 448, 448, ViewState.zoom);
         Desktop_ViewToggleButtons();

@@ -26,6 +26,8 @@
 #include "game/misc/pointers.h"
 #include "game/object/alliance.h"
 #include "game/object/level.h"
+#include "game/object/results.h"
+#include "game/power/power.h"
 #include "game/qjnet/framesync.h"
 #include "game/route/jobs.h"
 #include "game/screen/panel.h"
@@ -76,6 +78,7 @@ void CloudsAndRings()
     Cloud_Fill(1);
     Terrain_MarkRings(255, 20, 30);
     Art_LoadTerraformIcons();
+    Power_Load();
     GameSound_LoadList();
 }
 
@@ -185,6 +188,7 @@ void StartMusic()
 
 void FirstCount()
 {
+    Power_UpdateAll(0);
     Player_UpdateHealth();
     AlienPanelItem = AlienPanel_NextItem(AlienPanelItem);
     const std::time_t now = std::time(nullptr);
@@ -226,7 +230,8 @@ constexpr MissionStep kSetupSteps[] = {
     {"Brief_LaunchScreen", nullptr, [] { BriefingCut = Brief_LaunchScreen(); }},
     {"input recording", nullptr, StartInput},
     {"CD", nullptr, StartMusic},
-    {"Player_UpdateHealth", nullptr, FirstCount},
+    {"Power_UpdateAll", nullptr, FirstCount},
+    {"Power_CentreOnPlant", Networked, Power_CentreOnPlant},
 };
 
 }  // namespace
@@ -288,6 +293,7 @@ void Mission_CleanUp()
         Mouse_EndPlayback();
     if (RecordOn)
         Mouse_EndRecord();
+    Object_SaveResults();
     Sound_StopAll();
     GameSound_FreeAll();
     if (LoadFlic >= 0)

@@ -75,7 +75,7 @@ const std::vector<std::string> kDayHuman = {
     "Brief_LaunchScreen",
     "input recording",
     "CD",
-    "Player_UpdateHealth",
+    "Power_UpdateAll",
 };
 
 // At night the desktop art comes after the darkening, the alien desktop prints the
@@ -114,7 +114,7 @@ const std::vector<std::string> kNightAlienClear = {
     "Brief_LaunchScreen",
     "input recording",
     "CD",
-    "Player_UpdateHealth",
+    "Power_UpdateAll",
 };
 
 std::vector<std::string> With(std::vector<std::string> plan, const std::string& after, const std::string& step)
@@ -132,7 +132,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(PlanCase{"DayHuman", 1, 1, 0, 0, kDayHuman},
                       PlanCase{"NightAlienClearMap", 2, 0, 1, 0, kNightAlienClear},
                       PlanCase{"NetworkTakesTheLocalSlot", 1, 1, 0, 1,
-                               With(With(kDayHuman, "guard loading", "Game.Virtual 0"), "Bind_Load", "local slot")}),
+                               With(With(With(kDayHuman, "guard loading", "Game.Virtual 0"), "Bind_Load", "local slot"),
+                                    "Power_UpdateAll", "Power_CentreOnPlant")}),
     test::CaseName{});
 
 // ---- clamp
