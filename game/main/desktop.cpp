@@ -1,9 +1,13 @@
 #include "game/main/desktop.h"
 
+#include <algorithm>
+
 #include "engine/colour/colour.h"
 #include "engine/error/error.h"
 #include "engine/file/image.h"
+#include "engine/mouse/mouse.h"
 #include "engine/portals/portals.h"
+#include "engine/sprites/sprites.h"
 #include "game/gamebeg/game.h"
 #include "game/main/mission.h"
 
@@ -66,4 +70,112 @@ int32_t Desktop_Idle()
                       m.UnitPlacementMode || m.QuitMode || m.InformationMode || m.MouseOnControlPanel ||
                       DesktopModes.MouseOnAlienControlPanel || m.DialogPending;
     return busy ? 0 : 1;
+}
+
+int32_t PanelCloseUpZoom = 3;
+std::array<int32_t, 2> PanelCloseUpReach = {600, 400};
+
+namespace {
+
+constexpr int32_t kKeyM = 50;
+constexpr int32_t kKeyLShift = 42;
+constexpr int32_t kKeyOpenBracket = 26;
+constexpr int32_t kKeyCloseBracket = 27;
+
+bool KeyDown(int32_t code) { return Mouse_GetKey(code) != 0; }
+
+}  // namespace
+
+void Desktop_AlienPanelKey()
+{
+    if (KeyDown(kKeyM) && !KeyDown(kKeyLShift)) {
+        DesktopModes.AlienPageFlags[0] = 1;
+        DesktopModes.AlienSlideState = 2;
+    }
+    if (DesktopModes.MouseRightPressed != 0 && MouseButtons != 2)
+        MissionModes.MouseBuilding = 0;
+}
+
+void Desktop_CloseUpKeys()
+{
+    bool changed = false;
+    if (KeyDown(kKeyOpenBracket) && PanelCloseUpZoom > 1) {
+        --PanelCloseUpZoom;
+        changed = true;
+    }
+    if (KeyDown(kKeyCloseBracket) && PanelCloseUpZoom < 3) {
+        ++PanelCloseUpZoom;
+        changed = true;
+    }
+    if (changed)
+        PanelCloseUpReach = {1200, 1200};
+}
+
+void Desktop_StripAndSlide()
+{
+    MissionModesRecord& m = MissionModes;
+    DesktopModesRecord& d = DesktopModes;
+    if (DesktopSide == 1) {
+        if (m.StripState == 2 && m.StripY <= 512)
+            m.StripY += 8;
+        if (m.StripState == 1) {
+            m.StripY -= 8;
+            if (m.StripY <= 482) {
+                m.StripState = 0;
+                m.StripY = 482;
+            }
+        }
+        return;
+    }
+    if (d.AlienSlideState == 2) {
+        ++d.AlienSlidePos;
+        d.AlienSlideOffset = std::max(d.AlienSlideOffset - 20, 0);
+        if (d.AlienSlidePos >= 10) {
+            d.AlienSlidePos = 10;
+            d.AlienSlideState = 0;
+        }
+    } else if (d.AlienSlideState == 1) {
+        --d.AlienSlidePos;
+        d.AlienSlideOffset += 20;
+        d.AlienPageHover = 0;
+        if (d.AlienSlidePos <= 0) {
+            d.AlienSlidePos = 0;
+            d.AlienSlideOffset = 140;
+            d.AlienSlideState = 0;
+            d.AlienPageFlags.fill(0);
+        }
+    }
+    if (d.AlienSlideState == 0)
+        d.AlienPageHover = 0;
+}
+
+void Desktop_AlienClickBlock()
+{
+    if (DesktopSide != 2 || DesktopModes.AlienSlidePos <= 0)
+        return;
+    int32_t x = 0, y = 0, buttons = 0;
+    Mouse_GetState(&x, &y, &buttons);
+    if (buttons == 1)
+        DesktopModes.MouseLeftPressed = 1;
+}
+
+void Desktop_DrawLogo()
+{
+    // LogoOn starts set, but only a LOGO ON line loads the picture: nothing to draw
+    // without it.
+    if (LogoOn == 0 || LogoSprite < 0 || BackScreen < 0)
+        return;
+    Portal_Select(BackScreen);
+    if (DesktopSide == 1)
+        Sprite_DirectScaledFrame(124, MissionModes.StripY - 20, 50, LogoSprite, 0, 2);
+    else
+        Sprite_DirectScaledFrame(120, 88, 50, LogoSprite, 0, 2);
+}
+
+void Desktop_EndOfFrameFlags()
+{
+    if (MouseButtons == 0) {
+        DesktopModes.MouseRightPressed = 0;
+        DesktopModes.MouseLeftPressed = 0;
+    }
 }

@@ -283,10 +283,14 @@ void Mission_Frame()
     if (Down(MKEY_P) && Game.NetworkOn == 0)
         Pause();
     Sweep_Steer();
+    Desktop_AlienPanelKey();
     MusicAndSoundKeys();
+    Desktop_CloseUpKeys();
+    Desktop_StripAndSlide();
     View_PointerInView();
     View_DrawMap(ViewState.centreX, ViewState.centreZ, 448, 448, ViewState.zoom);
     Desktop_ViewToggleButtons();
+    Desktop_AlienClickBlock();
     GameNet_FrameSync(ViewState.centreX, ViewState.centreZ, ViewState.zoom, LeaveRequest);
     bool skipToEnd = Net_State().abort != 0;
     if (!skipToEnd) {
@@ -299,6 +303,7 @@ void Mission_Frame()
         PointerPassable = Terrain_CanEnter(ViewState.pointerX, ViewState.pointerZ, 0, 0);
         Mission_PaceFrame();
         Sweep_DrawAndMove();
+        Desktop_DrawLogo();
         if (Game.MissionResult != 0 && MissionModes.DebugListLoaded == 0 && MissionModes.QuitMode == 0) {
             const ResultStep step = Mission_ResultDisplay();
             skipToEnd = step == ResultStep::EndSequence || step == ResultStep::Leave;
@@ -309,6 +314,7 @@ void Mission_Frame()
             Portal_Select(BackScreen);
         Mouse_GetState(&MouseX, &MouseY, &MouseButtons);
         Input_ReleaseLatches();
+        Desktop_EndOfFrameFlags();
         Player_UpdateHealth();
         GameSound_UpdateVoices(ViewState.centreX, ViewState.centreZ, ViewState.frameZoom);
     }

@@ -440,3 +440,91 @@ TEST_F(GeneratedData, FontsSweepSpritesAndLoadingFlicLoadForBothSides)
 }
 
 }  // namespace
+
+#include "engine/keys/keys.h"
+
+namespace {
+
+class DesktopSteps : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        MissionModes = MissionModesRecord{};
+        DesktopModes = DesktopModesRecord{};
+        for (auto& k : KeyState)
+            k.store(0);
+    }
+    void TearDown() override
+    {
+        for (auto& k : KeyState)
+            k.store(0);
+        DesktopSide = 1;
+        PanelCloseUpZoom = 3;
+        PanelCloseUpReach = {600, 400};
+    }
+};
+
+TEST_F(DesktopSteps, HumanStripRisesToItsPlaceAndSinksBack)
+{
+    DesktopSide = 1;
+    MissionModes.StripState = 1;
+    MissionModes.StripY = 514;
+    for (int32_t i = 0; i < 10; ++i)
+        Desktop_StripAndSlide();
+    EXPECT_EQ(MissionModes.StripY, 482);
+    EXPECT_EQ(MissionModes.StripState, 0);
+    MissionModes.StripState = 2;
+    for (int32_t i = 0; i < 10; ++i)
+        Desktop_StripAndSlide();
+    EXPECT_EQ(MissionModes.StripY, 514);   // stops once past 512
+}
+
+TEST_F(DesktopSteps, AlienPanelSlidesOutOnMAndBackWithItsPagesShut)
+{
+    DesktopSide = 2;
+    KeyState[50].store(255);   // M
+    Desktop_AlienPanelKey();
+    KeyState[50].store(0);
+    EXPECT_EQ(DesktopModes.AlienPageFlags[0], 1);
+    for (int32_t i = 0; i < 12; ++i)
+        Desktop_StripAndSlide();
+    EXPECT_EQ(DesktopModes.AlienSlidePos, 10);
+    EXPECT_EQ(DesktopModes.AlienSlideOffset, 0);
+    EXPECT_EQ(DesktopModes.AlienSlideState, 0);
+    DesktopModes.AlienSlideState = 1;
+    for (int32_t i = 0; i < 10; ++i)
+        Desktop_StripAndSlide();
+    EXPECT_EQ(DesktopModes.AlienSlidePos, 0);
+    EXPECT_EQ(DesktopModes.AlienSlideOffset, 140);
+    EXPECT_EQ(DesktopModes.AlienPageFlags[0], 0);
+}
+
+TEST_F(DesktopSteps, CloseUpZoomKeysStopAtTheirEnds)
+{
+    KeyState[27].store(255);   // ']' at 3: nothing changes
+    Desktop_CloseUpKeys();
+    EXPECT_EQ(PanelCloseUpZoom, 3);
+    EXPECT_EQ(PanelCloseUpReach[0], 600);
+    KeyState[27].store(0);
+    KeyState[26].store(255);
+    Desktop_CloseUpKeys();
+    Desktop_CloseUpKeys();
+    Desktop_CloseUpKeys();
+    EXPECT_EQ(PanelCloseUpZoom, 1);
+    EXPECT_EQ(PanelCloseUpReach, (std::array<int32_t, 2>{1200, 1200}));
+    Mission_ResetState();
+    EXPECT_EQ(PanelCloseUpZoom, 1);   // kept into the next mission
+}
+
+TEST_F(DesktopSteps, LogoWithoutItsPictureDrawsNothing)
+{
+    LogoOn = 1;
+    LogoSprite = -1;
+    BackScreen = 3;   // never selected: the step returns first
+    const int32_t before = CurrentPortal;
+    Desktop_DrawLogo();
+    EXPECT_EQ(CurrentPortal, before);
+    BackScreen = -1;
+}
+
+}  // namespace
