@@ -121,6 +121,8 @@ void BM_MissionFrame(benchmark::State& state)
         Mission_Frame();
         benchmark::DoNotOptimize(Game.FrameCount);
     }
+    state.counters["map_cells"] = TerrainMap.BlockMapWidth;
+    state.counters["objects"] = ObjectCount;
     MissionEnd = 0;
 }
 BENCHMARK(BM_MissionFrame)->Unit(benchmark::kMicrosecond);
