@@ -28,6 +28,7 @@
 #include "game/object/level.h"
 #include "game/object/results.h"
 #include "game/power/power.h"
+#include "game/prereq/prereq.h"
 #include "game/qjnet/framesync.h"
 #include "game/route/jobs.h"
 #include "game/screen/panel.h"
@@ -89,6 +90,7 @@ void InitLevel()
     if (hScreenAnimScreen >= 0)
         Portal_Display(hScreenAnimScreen);
     Desktop_InitPointerView();
+    Prereq_Load("PREREQ.TXT");
 }
 
 void RevealMap()

@@ -10,6 +10,7 @@
 #include "tools/datawriters/flic_writer.h"
 #include "tools/datawriters/image_writer.h"
 #include "tools/datawriters/palette_writer.h"
+#include "tools/datawriters/prereq_writer.h"
 #include "tools/datawriters/sprite_writer.h"
 #include "tools/gendata/dataset.h"
 
@@ -153,6 +154,16 @@ void AddMission(DataSet& set)
     wad.AddFile(Spr("SATS\\SPRITES\\ICONS\\LAUNCH2"), datawriters::SpriteFile({Disc(110, 64, Rgb(60, 160, 60), Rgb(120, 255, 120))}), true);
     wad.AddFile(Spr("SATS\\SPRITES\\ICONS\\BREFBUT2"), datawriters::SpriteFile({Panel(97, 80, Rgb(70, 40, 90))}), true);
     wad.AddFile(Spr("SATS\\SPRITES\\ICONS\\BREFBU2H"), datawriters::SpriteFile({Disc(48, 36, Rgb(150, 90, 200), Rgb(220, 180, 255))}), true);
+    // A network player builds a power plant first, then the factories on it.
+    using datawriters::PrereqBlock;
+    wad.AddFile("PREREQ.TXT", datawriters::PrereqText({
+        PrereqBlock{"BUILDING", "Power plant", "HPower", {"nothing"}},
+        PrereqBlock{"BUILDING", "Alien power plant", "APower", {"nothing"}},
+        PrereqBlock{"BUILDING", "Barracks", "HBarracks", {"HPower"}},
+        PrereqBlock{"BUILDING", "Factory", "HFactory", {"HPower"}},
+        PrereqBlock{"UNIT", "Tank", "HumanTank", {"HFactory"}},
+        PrereqBlock{"UNIT", "Trooper", "HumanTrooper", {"HBarracks"}},
+    }));
     set.AddFile("qj_flic/hbrief.flh", LoadingFlic(448, 448, Rgb(80, 160, 255)));
     set.AddFile("qj_flic/briefbak.flh", LoadingFlic(448, 448, Rgb(160, 255, 80)));
     set.AddFile("qj_flic/load.flh", LoadingFlic(160, 100, Rgb(80, 160, 255)));
