@@ -12,6 +12,7 @@
 #include "engine/portals/portals.h"
 #include "engine/sound/sound.h"
 #include "engine/sprites/sprites.h"
+#include "game/cost/costload.h"
 #include "game/g_sound/g_sound.h"
 #include "game/gamebeg/game.h"
 #include "game/gamebeg/gamebeg.h"
@@ -218,6 +219,7 @@ constexpr MissionStep kSetupSteps[] = {
     {"show BackScreen", nullptr, ShowBackScreen},
     {"Brief_Init", nullptr, [] { Brief_Init(BackScreen); }},
     {"Game.Virtual 0 at night", AtNight, [] { Game.Virtual = 0; }},
+    {"Cost_Load", [] { return DesktopSide == 1 || DesktopSide == 2; }, [] { Cost_Load("cost.txt"); }},
     {"clouds and rings", nullptr, CloudsAndRings},
     {"Object_InitLevel", nullptr, InitLevel},
     {"Cloud_Reveal", MapClear, RevealMap},

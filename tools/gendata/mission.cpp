@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/text/text.h"
+#include "tools/datawriters/cost_writer.h"
 #include "tools/datawriters/flic_writer.h"
 #include "tools/datawriters/image_writer.h"
 #include "tools/datawriters/palette_writer.h"
@@ -154,15 +155,30 @@ void AddMission(DataSet& set)
     wad.AddFile(Spr("SATS\\SPRITES\\ICONS\\LAUNCH2"), datawriters::SpriteFile({Disc(110, 64, Rgb(60, 160, 60), Rgb(120, 255, 120))}), true);
     wad.AddFile(Spr("SATS\\SPRITES\\ICONS\\BREFBUT2"), datawriters::SpriteFile({Panel(97, 80, Rgb(70, 40, 90))}), true);
     wad.AddFile(Spr("SATS\\SPRITES\\ICONS\\BREFBU2H"), datawriters::SpriteFile({Disc(48, 36, Rgb(150, 90, 200), Rgb(220, 180, 255))}), true);
+    // The master price list of everything the generated levels may offer.
+    using datawriters::CostLine;
+    wad.AddFile("COST.TXT", datawriters::CostMasterText({
+        CostLine{"HumanPowerPlant", "BUILD", "HUMAN", "500", "250", "NULL", "NULL", "Power for the base"},
+        CostLine{"Barracks", "BUILD", "HUMAN", "400", "200", "NULL", "NULL", "Trains foot soldiers"},
+        CostLine{"Factory", "BUILD", "HUMAN", "800", "400", "NULL", "NULL", "Builds vehicles"},
+        CostLine{"AlienPowerPlant", "BUILD", "ALIEN", "500", "250", "NULL", "NULL", "Feeds the hive"},
+        CostLine{"AlienGenerator", "BUILD", "ALIEN", "700", "350", "NULL", "NULL", "Grows alien forms"},
+        CostLine{"Sandbags", "BUILD", "NEUTRAL", "20", "NULL", "NULL", "NULL", "A low wall"},
+        CostLine{"HumanTrooper", "MUNIT", "HUMAN", "100", "NULL", "NULL", "NULL", "Rifleman"},
+        CostLine{"HumanTank", "MUNIT", "HUMAN", "600", "NULL", "NULL", "NULL", "Battle tank"},
+        CostLine{"AlienLaserMan", "MUNIT", "ALIEN", "150", "NULL", "NULL", "NULL", "Laser soldier"},
+    }));
+
     // A network player builds a power plant first, then the factories on it.
     using datawriters::PrereqBlock;
     wad.AddFile("PREREQ.TXT", datawriters::PrereqText({
-        PrereqBlock{"BUILDING", "Power plant", "HPower", {"nothing"}},
-        PrereqBlock{"BUILDING", "Alien power plant", "APower", {"nothing"}},
-        PrereqBlock{"BUILDING", "Barracks", "HBarracks", {"HPower"}},
-        PrereqBlock{"BUILDING", "Factory", "HFactory", {"HPower"}},
-        PrereqBlock{"UNIT", "Tank", "HumanTank", {"HFactory"}},
-        PrereqBlock{"UNIT", "Trooper", "HumanTrooper", {"HBarracks"}},
+        PrereqBlock{"BUILDING", "Power plant", "HumanPowerPlant", {"nothing"}},
+        PrereqBlock{"BUILDING", "Alien power plant", "AlienPowerPlant", {"nothing"}},
+        PrereqBlock{"BUILDING", "Barracks", "Barracks", {"HumanPowerPlant"}},
+        PrereqBlock{"BUILDING", "Factory", "Factory", {"HumanPowerPlant"}},
+        PrereqBlock{"BUILDING", "Alien generator", "AlienGenerator", {"AlienPowerPlant"}},
+        PrereqBlock{"UNIT", "Tank", "HumanTank", {"Factory"}},
+        PrereqBlock{"UNIT", "Trooper", "HumanTrooper", {"Barracks"}},
     }));
     set.AddFile("qj_flic/hbrief.flh", LoadingFlic(448, 448, Rgb(80, 160, 255)));
     set.AddFile("qj_flic/briefbak.flh", LoadingFlic(448, 448, Rgb(160, 255, 80)));
