@@ -8,6 +8,7 @@
 
 #include "engine/error/error.h"
 #include "engine/file/file.h"
+#include "game/shell/config.h"
 #include "engine/sprites/sprites.h"
 #include "game/cost/cost.h"
 #include "game/gamebeg/game.h"
@@ -29,19 +30,6 @@ constexpr std::array<const char*, kCostExtraNames> kExtraNames = {
     "HELICOPTER_MISSILES", "SHIELD_ABILITY", "INVIS_ABILITY", "TIMEDIS_ABILITY",
 };
 
-std::string_view NextWord(std::string_view& rest)
-{
-    const size_t start = rest.find_first_not_of(" \t\r\n");
-    if (start == std::string_view::npos) {
-        rest = {};
-        return {};
-    }
-    rest.remove_prefix(start);
-    const size_t end = rest.find_first_of(" \t\r\n");
-    const std::string_view word = rest.substr(0, end);
-    rest.remove_prefix(end == std::string_view::npos ? rest.size() : end);
-    return word;
-}
 
 template <size_t N>
 void Copy(char (&dest)[N], std::string_view text)
@@ -51,20 +39,6 @@ void Copy(char (&dest)[N], std::string_view text)
     dest[n] = 0;
 }
 
-// The leading decimal number of a word, as the original's conversion reads it; 0 for
-// a word that starts with none.
-int32_t Decimal(std::string_view word)
-{
-    int64_t v = 0;
-    size_t i = 0;
-    const bool negative = !word.empty() && word[0] == '-';
-    if (!word.empty() && (word[0] == '-' || word[0] == '+'))
-        i = 1;
-    for (; i < word.size() && word[i] >= '0' && word[i] <= '9' && v < INT32_MAX; ++i)
-        v = v * 10 + (word[i] - '0');
-    v = std::min<int64_t>(v, INT32_MAX);
-    return static_cast<int32_t>(negative ? -v : v);
-}
 
 [[noreturn]] void Fatal(const char* message)
 {
@@ -90,7 +64,7 @@ void ReadMaster(const char* path)
         std::string_view rest(line);
         std::string_view w[7];
         for (std::string_view& word : w)
-            word = NextWord(rest);
+            word = Config_NextWord(rest);
         if (w[0].empty())
             continue;   // a blank line holds no entry
         if (count >= kCostEntries) {
@@ -105,10 +79,10 @@ void ReadMaster(const char* path)
         Copy(e.ExtraName, w[6]);
         e.SideCode = w[2] == "ALIEN" ? 2 : w[2] == "HUMAN" ? 1 : 0;
         e.IconSprite = w[5] == "NULL" || w[5].empty() ? -1 : Sprite_Load(e.IconName);
-        e.Price = Decimal(w[3]);
+        e.Price = Config_LeadingNumber(w[3]);
         e.ProducerState = 0;
         e.HasSellValue = w[4] == "NULL" ? 0 : 1;
-        e.SellValue = e.HasSellValue ? Decimal(w[4]) : 0;
+        e.SellValue = e.HasSellValue ? Config_LeadingNumber(w[4]) : 0;
         const std::string_view all(line);
         const size_t open = all.find('"');
         const size_t close = open == std::string_view::npos ? open : all.find('"', open + 1);
@@ -175,7 +149,7 @@ void Cost_LoadExtras()
         if (line[0] == '#')
             continue;
         std::string_view rest(line);
-        const std::string_view name = NextWord(rest);
+        const std::string_view name = Config_NextWord(rest);
         if (!inExtras) {
             inExtras = name == "EXTRAS";
             continue;
@@ -190,8 +164,8 @@ void Cost_LoadExtras()
             File_Close(file);
             Fatal(message);
         }
-        ExtrasTable[static_cast<size_t>(index)].Available = Decimal(NextWord(rest));
-        ExtrasTable[static_cast<size_t>(index)].Value = Decimal(NextWord(rest));
+        ExtrasTable[static_cast<size_t>(index)].Available = Config_LeadingNumber(Config_NextWord(rest));
+        ExtrasTable[static_cast<size_t>(index)].Value = Config_LeadingNumber(Config_NextWord(rest));
     }
     File_Close(file);
     GlidderUpgradeLevel = 0;
@@ -226,13 +200,13 @@ void Cost_Load(const char* path)
         if (line[0] == '#')
             continue;
         std::string_view rest(line);
-        const std::string_view name = NextWord(rest);
+        const std::string_view name = Config_NextWord(rest);
         if (name == "EXTRAS") {
             ExtrasSectionFound = 1;
             break;
         }
         if (!name.empty())
-            Cost_SetLevelLimit(name, Decimal(NextWord(rest)));
+            Cost_SetLevelLimit(name, Config_LeadingNumber(Config_NextWord(rest)));
     }
     File_Close(file);
     if (ExtrasSectionFound == 1)

@@ -45,7 +45,8 @@ void PlayFrames(bool stopOnKey, bool& cut)
 LaunchButtonLayout Brief_Layout(int32_t side)
 {
     if (side == 2)
-        return {"briefbak.flh", "sats\\sprites\\icons\\brefbut2", "sats\\sprites\\icons\\brefbu2h", 97, 80, 187, 346, 24, 21};
+        return {"briefbak.flh", "sats\\sprites\\icons\\brefbut2", "sats\\sprites\\icons\\brefbu2h",
+                97, 80, 187, 346, 24, 21};
     return {"hbrief.flh", "sats\\sprites\\icons\\launch", "sats\\sprites\\icons\\launch2", 110, 64, 153, 370, 0, 0};
 }
 

@@ -20,38 +20,14 @@ constexpr std::array<const char*, kBindableKeys> kWords = {
     "REPAIR", "SELL", "DESELECT", "VIEWPORT1", "VIEWPORT2", "REPEAT_COMMAND",
 };
 
-bool SameWord(std::string_view a, std::string_view b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-        const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
-        if (lower(a[i]) != lower(b[i]))
-            return false;
-    }
-    return true;
-}
 
-std::string_view NextWord(std::string_view& rest)
-{
-    const size_t start = rest.find_first_not_of(" \t\r\n");
-    if (start == std::string_view::npos) {
-        rest = {};
-        return {};
-    }
-    rest.remove_prefix(start);
-    const size_t end = rest.find_first_of(" \t\r\n");
-    const std::string_view word = rest.substr(0, end);
-    rest.remove_prefix(end == std::string_view::npos ? rest.size() : end);
-    return word;
-}
 
 }  // namespace
 
 int32_t Bind_CommandIndex(std::string_view word)
 {
     for (size_t i = 0; i < kWords.size(); ++i)
-        if (SameWord(word, kWords[i]))
+        if (Config_SameText(word, kWords[i]))
             return static_cast<int32_t>(i);
     return -1;
 }
@@ -75,11 +51,13 @@ void Bind_Load()
     while (File_GetString(buffer, kLineSize, file)) {
         ++lineNo;
         std::string_view rest(buffer);
-        const std::string_view w[4] = {NextWord(rest), NextWord(rest), NextWord(rest), NextWord(rest)};
+        std::string_view w[4];
+        for (std::string_view& word : w)
+            word = Config_NextWord(rest);
         const int32_t slot = Bind_CommandIndex(w[1]);
-        if (!SameWord(w[0], "bind") || slot < 0)
+        if (!Config_SameText(w[0], "bind") || slot < 0)
             continue;
-        if (SameWord(w[2], "key")) {
+        if (Config_SameText(w[2], "key")) {
             // A scan code outside the key table could never be down.
             const int32_t code = Bind_ScanCode(w[3]);
             if (code >= 0 && code <= 255)
@@ -90,15 +68,14 @@ void Bind_Load()
                                   std::string(w[3]);
         char message[300];
         const std::string device(w[2]);
-        if (SameWord(w[2], "joy"))
-            std::snprintf(message, sizeof message, "DEVICE ASSIGNMENT ERROR at line %d of 'Desktop.txt' : \n\rJoypad assignment '%s' is illegal",
-                          lineNo, words.c_str());
-        else if (SameWord(w[2], "mouse"))
-            std::snprintf(message, sizeof message, "DEVICE ASSIGNMENT ERROR at line %d of 'Desktop.txt' : \n\rMouse assignment '%s' is illegal",
-                          lineNo, words.c_str());
+#define BIND_ERROR "DEVICE ASSIGNMENT ERROR at line %d of 'Desktop.txt' : \n\r"
+        if (Config_SameText(w[2], "joy"))
+            std::snprintf(message, sizeof message, BIND_ERROR "Joypad assignment '%s' is illegal", lineNo, words.c_str());
+        else if (Config_SameText(w[2], "mouse"))
+            std::snprintf(message, sizeof message, BIND_ERROR "Mouse assignment '%s' is illegal", lineNo, words.c_str());
         else
-            std::snprintf(message, sizeof message, "DEVICE ASSIGNMENT ERROR at line %d of 'Desktop.txt' : \n\rUnknown device '%s'", lineNo,
-                          device.c_str());
+            std::snprintf(message, sizeof message, BIND_ERROR "Unknown device '%s'", lineNo, device.c_str());
+#undef BIND_ERROR
         File_Close(file);
         Error_Handler(message, 1, ERROR_PLACE(kModule));
         return;

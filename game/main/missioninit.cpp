@@ -11,6 +11,7 @@
 #include "game/main/art.h"
 #include "game/main/mission.h"
 #include "game/main/missionrun.h"
+#include "game/object/activity.h"
 #include "game/terain/terrain.h"
 
 int32_t hScreenAnimScreen2 = -1;
@@ -54,6 +55,7 @@ bool Human() { return Game.Side != 2; }
 
 void LoadFonts()
 {
+    ActivityLoadCounter = 0;
     AnimPath[0] = 0;
     SetText(AnimPath, "d:\\");
     SetText(Game.DataPath, "qj_data");
@@ -134,6 +136,8 @@ void OpenLoadFlic()
     Portal_SetDisplay(1, 1, place.x, place.y);
     Flic_NextFrame(LoadFlic);
     Portal_Display(LoadFlicPortal);
+    // The level's loaders step it while they read.
+    LoadingScreen = {LoadFlic, LoadFlicPortal};
 }
 
 // The desktop picture is cut into the side panel strip and the view's waiting picture.

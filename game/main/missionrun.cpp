@@ -12,6 +12,7 @@
 #include "engine/portals/portals.h"
 #include "engine/sound/sound.h"
 #include "engine/sprites/sprites.h"
+#include "game/cost/abilities.h"
 #include "game/cost/costload.h"
 #include "game/g_sound/g_sound.h"
 #include "game/gamebeg/game.h"
@@ -26,6 +27,7 @@
 #include "game/main/view.h"
 #include "game/misc/pointers.h"
 #include "game/object/alliance.h"
+#include "game/object/activity.h"
 #include "game/object/level.h"
 #include "game/object/results.h"
 #include "game/power/power.h"
@@ -220,6 +222,7 @@ constexpr MissionStep kSetupSteps[] = {
     {"Brief_Init", nullptr, [] { Brief_Init(BackScreen); }},
     {"Game.Virtual 0 at night", AtNight, [] { Game.Virtual = 0; }},
     {"Cost_Load", [] { return DesktopSide == 1 || DesktopSide == 2; }, [] { Cost_Load("cost.txt"); }},
+    {"AbilityCosts_Load", nullptr, [] { AbilityCosts_Load((std::string(Game.WorkPath) + "\\aa_costs.txt").c_str()); }},
     {"clouds and rings", nullptr, CloudsAndRings},
     {"Object_InitLevel", nullptr, InitLevel},
     {"Cloud_Reveal", MapClear, RevealMap},
@@ -300,9 +303,11 @@ void Mission_CleanUp()
     Object_SaveResults();
     Sound_StopAll();
     GameSound_FreeAll();
-    if (LoadFlic >= 0)
+    // A loading aborted with Esc has closed the animation already.
+    if (LoadFlic >= 0 && LoadingScreen.flic == LoadFlic)
         Flic_Close(LoadFlic);
     LoadFlic = -1;
+    LoadingScreen = {};
     if (LoadFlicPortal >= 0)
         Portal_Destroy(LoadFlicPortal);
     LoadFlicPortal = -1;

@@ -7,6 +7,7 @@
 
 #include "engine/error/error.h"
 #include "engine/file/file.h"
+#include "game/shell/config.h"
 #include "game/building/building.h"
 #include "game/building/buildtype.h"
 #include "game/gamebeg/game.h"
@@ -22,26 +23,11 @@ namespace {
 constexpr const char* kModule = "prereq";
 constexpr int32_t kLineSize = 81;   // 80 characters
 
-bool SameText(std::string_view a, std::string_view b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-        const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
-        if (lower(a[i]) != lower(b[i]))
-            return false;
-    }
-    return true;
-}
 
 std::string_view FirstWord(const char* line)
 {
-    std::string_view s(line);
-    const size_t start = s.find_first_not_of(" \t\r\n");
-    if (start == std::string_view::npos)
-        return {};
-    s.remove_prefix(start);
-    return s.substr(0, s.find_first_of(" \t\r\n"));
+    std::string_view rest(line);
+    return Config_NextWord(rest);
 }
 
 template <size_t N>
@@ -54,13 +40,13 @@ void Copy(char (&dest)[N], std::string_view text)
 
 int32_t KindOfKeyword(std::string_view word)
 {
-    if (SameText(word, "BUILDING"))
+    if (Config_SameText(word, "BUILDING"))
         return PREREQ_BUILDING;
-    if (SameText(word, "UNIT"))
+    if (Config_SameText(word, "UNIT"))
         return PREREQ_UNIT;
-    if (SameText(word, "ITEM"))
+    if (Config_SameText(word, "ITEM"))
         return PREREQ_ITEM;
-    if (SameText(word, "SATELLITE"))
+    if (Config_SameText(word, "SATELLITE"))
         return PREREQ_SATELLITE;
     return -1;
 }
@@ -100,7 +86,7 @@ const PrereqEntry* LastNamed(const char* name, bool anyCase)
 {
     for (int32_t i = PrereqCount - 1; i >= 0; --i) {
         const PrereqEntry& e = PrereqTable[static_cast<size_t>(i)];
-        if (anyCase ? SameText(e.Name, name) : std::strcmp(e.Name, name) == 0)
+        if (anyCase ? Config_SameText(e.Name, name) : std::strcmp(e.Name, name) == 0)
             return &e;
     }
     return nullptr;
@@ -123,7 +109,7 @@ void Prereq_Load(const char* path)
         const int32_t kind = KindOfKeyword(w);
         if (kind >= 0)
             ReadBlock(file, line, kind, PrereqTable[static_cast<size_t>(PrereqCount++)]);
-        else if (SameText(w, "TRIGGER"))
+        else if (Config_SameText(w, "TRIGGER"))
             ++PrereqCount;
     }
     File_Close(file);
@@ -141,7 +127,7 @@ int32_t Prereq_HaveBuilding(const char* name)
         const Building& b = BuildingTable[static_cast<size_t>(i)];
         if (b.X == kBuildingRemoved || b.PNO != Game.PlayerNo || b.State != 0 || !BuildingType_IsId(b.Type))
             continue;
-        if (SameText(BuildingTypeTable[b.Type].Name, name))
+        if (Config_SameText(BuildingTypeTable[b.Type].Name, name))
             return 1;
     }
     return 0;
@@ -152,7 +138,7 @@ int32_t Prereq_HaveUnit(const char* name)
     for (int32_t r = 0; r < ObjectCount; ++r) {
         const Object& o = ObjectTable[static_cast<size_t>(r)];
         const ObjectType* t = Object_TypeAt(o.Type);
-        if (o.PlayerNo == Game.PlayerNo && o.Bought == 0 && t != nullptr && SameText(t->name, name))
+        if (o.PlayerNo == Game.PlayerNo && o.Bought == 0 && t != nullptr && Config_SameText(t->name, name))
             return 1;
     }
     return 0;
@@ -160,9 +146,9 @@ int32_t Prereq_HaveUnit(const char* name)
 
 int32_t Prereq_HaveSatellite(const char* name)
 {
-    if (SameText(name, "CommSat"))
+    if (Config_SameText(name, "CommSat"))
         return Player_HasSatellite(Game.PlayerNo, 7);
-    if (SameText(name, "LaserSat"))
+    if (Config_SameText(name, "LaserSat"))
         return Player_HasSatellite(Game.PlayerNo, 9);
     return 0;
 }
@@ -179,7 +165,7 @@ int32_t Prereq_Check(const char* name)
     int32_t found = 0;
     for (int32_t j = 0; j < e->RequireCount; ++j) {
         const char* req = e->Requires[static_cast<size_t>(j)].data();
-        if (j == 0 && SameText(req, "nothing"))
+        if (j == 0 && Config_SameText(req, "nothing"))
             return 1;
         switch (Prereq_KindOf(req)) {
         case PREREQ_BUILDING: found += Prereq_HaveBuilding(req); break;

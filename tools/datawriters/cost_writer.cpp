@@ -24,4 +24,16 @@ std::string CostLevelText(const std::vector<CostOffer>& offers, bool withExtras,
     return text;
 }
 
+std::string AbilityCostsText(const std::vector<AbilitySection>& sections)
+{
+    std::string text = "alien ability prices\n";
+    for (const AbilitySection& s : sections) {
+        if (!s.name.empty())
+            text += "SECTION " + s.name + "\n";
+        for (const AbilityDeclare& d : s.declares)
+            text += "declare " + d.name + " " + d.word + (d.value.empty() ? "" : " " + d.value) + "\n";
+    }
+    return text;
+}
+
 }  // namespace datawriters

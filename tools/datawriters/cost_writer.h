@@ -26,4 +26,15 @@ struct CostExtraLine {
 std::string CostLevelText(const std::vector<CostOffer>& offers, bool withExtras = false,
                           const std::vector<CostExtraLine>& extras = {});
 
+// aa_costs.txt: sections of "declare" lines (an empty section name writes no SECTION
+// line, so its lines fall into the MORPHING section the file starts in).
+struct AbilityDeclare {
+    std::string name, word, value;   // word "costs" (with value), "not-avail" or "available"
+};
+struct AbilitySection {
+    std::string name;
+    std::vector<AbilityDeclare> declares;
+};
+std::string AbilityCostsText(const std::vector<AbilitySection>& sections);
+
 }  // namespace datawriters

@@ -94,3 +94,30 @@ TEST_F(CostLoad, BadFilesAreFatal)
 }
 
 }  // namespace
+
+#include "game/cost/abilities.h"
+
+namespace {
+
+TEST_F(CostLoad, AbilityPricesBySectionAndDeclaredExtras)
+{
+    using datawriters::AbilityDeclare;
+    folder_.Put("work/aa_costs.txt",
+                datawriters::AbilityCostsText({
+                    {"", {AbilityDeclare{"AlienTank", "costs", "1"}, AbilityDeclare{"HumanTank", "costs", "70"},
+                          AbilityDeclare{"AlienMineLayer", "not-avail", ""}}},
+                    {"BIO_FORMING", {AbilityDeclare{"rockobject", "costs", "40x"}, AbilityDeclare{"Nobody", "costs", "9"}}},
+                    {"ABILITY", {AbilityDeclare{"SHIELD_ABILITY", "AVAILABLE", ""}, AbilityDeclare{"AlienTank", "costs", "9"}}},
+                }) +
+                    "Declare INVIS_ABILITY available\n");
+    ExtrasTable.fill(CostExtra{});
+    AbilityCosts_Load((folder_.Root() / "work" / "aa_costs.txt").c_str());
+    EXPECT_EQ(MorphCosts[1], 2);    // 1 is stored as 2; the ABILITY section sets no price
+    EXPECT_EQ(MorphCosts[5], 70);   // a human name in MORPHING takes the glider's kind
+    EXPECT_EQ(MorphCosts[3], 0);
+    EXPECT_EQ(MorphCosts[8 + 3], 40);
+    EXPECT_EQ(ExtrasTable[14].Available, 1);
+    EXPECT_EQ(ExtrasTable[15].Available, 0);   // "Declare" is not the keyword
+}
+
+}  // namespace
