@@ -23,6 +23,7 @@
 #include "game/main/desktop.h"
 #include "game/main/frame.h"
 #include "game/main/mission.h"
+#include "game/main/slider.h"
 #include "game/main/stats.h"
 #include "game/main/view.h"
 #include "game/misc/pointers.h"
@@ -93,6 +94,9 @@ void InitLevel()
     if (hScreenAnimScreen >= 0)
         Portal_Display(hScreenAnimScreen);
     Desktop_InitPointerView();
+    if (Game.GameMode == 0)
+        Slider_Load();
+    Panel_ResetWindows();
     Prereq_Load("PREREQ.TXT");
 }
 

@@ -532,3 +532,57 @@ TEST_F(DesktopSteps, LogoWithoutItsPictureDrawsNothing)
 }
 
 }  // namespace
+
+#include "game/main/slider.h"
+#include "tools/datawriters/slider_writer.h"
+
+namespace {
+
+class Slider : public ::testing::Test {
+protected:
+    void SetUp() override { std::snprintf(Game.WorkPath, sizeof Game.WorkPath, "%s", folder_.Root().c_str()); }
+    void Put(const std::string& text) const { folder_.Put("slider.txt", std::vector<uint8_t>(text.begin(), text.end())); }
+    test::DataFolder folder_;
+};
+
+TEST_F(Slider, BandsPlaceTheirEntriesAndTheNearestIsFound)
+{
+    Put(datawriters::SliderText({"HumanSAM"}, {"HumanTrooper", "HumanTank"}, {"HumanPowerPlant", "Barracks", "Factory"}));
+    Slider_Load();
+    EXPECT_EQ(SliderLast, 5);
+    EXPECT_EQ(SliderEntry[0].position, 393);   // the only artillery entry
+    EXPECT_EQ(SliderEntry[2].position, 429 + 17);
+    EXPECT_EQ(SliderEntry[5].position, 463 + 2 * 9);
+    EXPECT_EQ(SliderEntry[5].buildings, 1);
+    EXPECT_EQ(SliderEntry[2].buildings, 0);
+    EXPECT_STREQ(SliderEntry[3].item, "HumanPowerPlant");
+    EXPECT_EQ(Slider_NearestEntry(435), 1);
+    EXPECT_EQ(Slider_NearestEntry(440), 2);
+    EXPECT_EQ(Slider_NearestEntry(1000), 5);
+    Put(datawriters::SliderText({}, {}, {}));
+    Slider_Load();
+    EXPECT_EQ(SliderLast, 0);
+}
+
+TEST_F(Slider, FortyEntriesLoadAndAFortyFirstIsFatal)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    std::vector<std::string> units(40, "HumanTank");
+    Put(datawriters::SliderText({}, units, {}));
+    Slider_Load();
+    EXPECT_EQ(SliderLast, 39);
+    units.push_back("HumanTank");
+    Put(datawriters::SliderText({}, units, {}));
+    EXPECT_DEATH(Slider_Load(), "More entries in Slider file than allowed, MAX 40");
+}
+
+TEST(SideWindows, ResetEmptiesAllFour)
+{
+    SideWindow[2] = SideWindowRecord{7, 3, 1, 1, 5};
+    Panel_ResetWindows();
+    EXPECT_EQ(SideWindow[2].key, -1);
+    EXPECT_EQ(SideWindow[2].spare2, -1);
+    EXPECT_EQ(SideWindow[2].state, 0);
+}
+
+}  // namespace
