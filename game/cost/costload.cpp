@@ -10,6 +10,7 @@
 #include "engine/file/file.h"
 #include "game/shell/config.h"
 #include "engine/sprites/sprites.h"
+#include "game/building/building.h"
 #include "game/cost/cost.h"
 #include "game/gamebeg/game.h"
 
@@ -50,9 +51,7 @@ void ReadMaster(const char* path)
 {
     YRL_File* file = File_Open(path, "r");
     if (file == nullptr) {
-        char message[300];
-        std::snprintf(message, sizeof message, "Failed to open : %s", path);
-        Fatal(message);
+        Fatal("FAILED TO OPEN (cost.txt) FILE");
     }
     char line[kLineSize];
     int32_t lineNo = 0;
@@ -211,4 +210,52 @@ void Cost_Load(const char* path)
     File_Close(file);
     if (ExtrasSectionFound == 1)
         Cost_LoadExtras();
+}
+
+int32_t Cost_ProducerState(int32_t kind)
+{
+    bool any = false, allDamaged = true, allUnpowered = true;
+    for (int32_t i = 0; i < BuildingCount; ++i) {
+        const Building& b = BuildingTable[static_cast<size_t>(i)];
+        if (b.X == kBuildingRemoved || b.Type != kind || b.State != 0 ||
+            (Game.PlayerNo != -1 && b.PNO != Game.PlayerNo))
+            continue;
+        any = true;
+        allDamaged = allDamaged && b.Health < 50;
+        allUnpowered = allUnpowered && b.EFF == 0;
+    }
+    if (!any)
+        return -1;
+    return (allDamaged ? 1 : 0) + (allUnpowered ? 2 : 0);
+}
+
+void Cost_UpdateAvailability(int32_t)
+{
+    constexpr const char* kHelipadMade[] = {"HumanHeli", "HumanHarrier"};
+    constexpr const char* kBarracksMade[] = {"HumanGrenade", "HumanBazooka", "HumanMortar", "HumanTrooper",
+                                             "HumanFThrower", "HumanPurify", "HumanBuilder", "HumanSpy"};
+    constexpr const char* kFactoryMade[] = {"HumanTank", "HumanFTank", "HumanCannonTank", "HumanJeep", "HumanBike"};
+    constexpr const char* kAlwaysReady[] = {"HumanSAM", "HumanGunTower", "HumanBunker"};
+    const int32_t helipads = Cost_ProducerState(kHelipad);
+    const int32_t barracks = Cost_ProducerState(kBarracks);
+    const int32_t factories = Cost_ProducerState(kFactory);
+    auto in = [](const char* name, const auto& list) {
+        for (const char* n : list)
+            if (std::strcmp(name, n) == 0)
+                return true;
+        return false;
+    };
+    for (int32_t i = 0; i <= CostLastIndex; ++i) {
+        CostEntry& e = CostTable[static_cast<size_t>(i)];
+        int32_t state = -1;
+        if (in(e.Name, kHelipadMade))
+            state = helipads;
+        else if (in(e.Name, kBarracksMade))
+            state = barracks;
+        else if (in(e.Name, kFactoryMade))
+            state = factories;
+        else if (in(e.Name, kAlwaysReady))
+            state = 0;
+        e.ProducerState = static_cast<int8_t>(state);
+    }
 }

@@ -28,3 +28,10 @@ void Cost_SetLevelLimit(std::string_view name, int32_t count);
 void Cost_LoadExtras();
 // 0..16 of an extra's name, -1 for any other.
 int32_t Cost_ExtraIndex(std::string_view name);
+
+// The state of the local player's (any player's with PlayerNo -1) finished buildings
+// of a type: -1 none, else 1 when all are damaged below 50, plus 2 when none has power.
+int32_t Cost_ProducerState(int32_t kind);
+// Every entry's ProducerState from the state of the buildings that make it (the
+// argument is not used).
+void Cost_UpdateAvailability(int32_t unused);

@@ -13,6 +13,7 @@
 #include "engine/portals/portals.h"
 #include "engine/sprites/sprites.h"
 #include "engine/sound/sound.h"
+#include "game/cost/costload.h"
 #include "game/g_sound/g_sound.h"
 #include "game/gamebeg/game.h"
 #include "game/gamebeg/gamebeg.h"
@@ -317,6 +318,7 @@ void Mission_Frame()
         Desktop_EndOfFrameFlags();
         Player_UpdateHealth();
         GameSound_UpdateVoices(ViewState.centreX, ViewState.centreZ, ViewState.frameZoom);
+        Cost_UpdateAvailability(Game.PlayerNo);
     }
 }
 

@@ -198,6 +198,7 @@ void StartMusic()
 void FirstCount()
 {
     Power_UpdateAll(0);
+    Cost_UpdateAvailability(0);
     Player_UpdateHealth();
     AlienPanelItem = AlienPanel_NextItem(AlienPanelItem);
     const std::time_t now = std::time(nullptr);

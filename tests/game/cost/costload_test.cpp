@@ -121,3 +121,38 @@ TEST_F(CostLoad, AbilityPricesBySectionAndDeclaredExtras)
 }
 
 }  // namespace
+
+#include "game/building/building.h"
+
+namespace {
+
+TEST_F(CostLoad, ProducerStatesFollowTheLocalPlayersFinishedBuildings)
+{
+    Level("HumanTank 0\n");
+    Cost_Load("cost.txt");
+    Game.PlayerNo = 0;
+    struct B { int16_t health; int32_t eff; int32_t state; uint8_t owner; };
+    struct Case { std::vector<B> barracks; int32_t expect; };
+    for (const Case& c : {Case{{}, -1}, Case{{{100, 100, 0, 0}}, 0}, Case{{{49, 100, 0, 0}}, 1},
+                          Case{{{49, 100, 0, 0}, {60, 100, 0, 0}}, 0}, Case{{{100, 0, 0, 0}}, 2},
+                          Case{{{10, 0, 0, 0}}, 3}, Case{{{10, 0, 2, 0}}, -1}, Case{{{10, 0, 0, 1}}, -1}}) {
+        BuildingCount = 0;
+        for (const B& b : c.barracks) {
+            Building& row = BuildingTable[static_cast<size_t>(BuildingCount++)];
+            row = Building{};
+            row.X = 64;
+            row.Type = kBarracks;
+            row.Health = b.health;
+            row.EFF = b.eff;
+            row.State = b.state;
+            row.PNO = b.owner;
+        }
+        EXPECT_EQ(Cost_ProducerState(kBarracks), c.expect) << c.barracks.size();
+    }
+    BuildingCount = 0;
+    Cost_UpdateAvailability(0);
+    EXPECT_EQ(CostTable[1].ProducerState, -1);   // HumanTank: no factory
+    EXPECT_EQ(CostTable[0].ProducerState, -1);   // a building entry
+}
+
+}  // namespace
