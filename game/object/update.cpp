@@ -122,7 +122,7 @@ void DrawOverlays(const DrawEntry& e)
     if (selected || Game.NetworkOn) {
         const int32_t shade = Sprite_GetShade();
         Sprite_SetShade(110);
-        if (o.PlayerNo < kObjectPlayers)
+        if (o.PlayerNo < kObjectPlayers && s.StatusPalettes[o.PlayerNo] >= 0)
             Sprite_SetPalette(s.StatusPalettes[o.PlayerNo]);
         const bool gunTower = std::string_view(t->name) == "HumanGunTower";
         const int32_t r = std::max(t->RADIUS - 16, 0);

@@ -1,6 +1,8 @@
 #include "game/shell/config.h"
 
+#include <algorithm>
 #include <charconv>
+#include <climits>
 #include <vector>
 
 #include "engine/file/file.h"
@@ -13,7 +15,9 @@ bool IsBlank(char c)
     return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
 }
 
-std::string_view NextWord(std::string_view& rest)
+}  // namespace
+
+std::string_view Config_NextWord(std::string_view& rest)
 {
     size_t i = 0;
     while (i < rest.size() && IsBlank(rest[i]))
@@ -26,7 +30,16 @@ std::string_view NextWord(std::string_view& rest)
     return word;
 }
 
-}  // namespace
+bool Config_SameText(std::string_view a, std::string_view b)
+{
+    if (a.size() != b.size())
+        return false;
+    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+    for (size_t i = 0; i < a.size(); ++i)
+        if (lower(a[i]) != lower(b[i]))
+            return false;
+    return true;
+}
 
 bool Config_ReadLines(const char* fileName, int32_t limit, const std::function<bool(const ConfigLine&)>& visit)
 {
@@ -39,9 +52,9 @@ bool Config_ReadLines(const char* fileName, int32_t limit, const std::function<b
             continue;
         std::string_view rest(buffer.data());
         ConfigLine line;
-        line.key = NextWord(rest);
-        line.value = NextWord(rest);
-        line.argument = NextWord(rest);
+        line.key = Config_NextWord(rest);
+        line.value = Config_NextWord(rest);
+        line.argument = Config_NextWord(rest);
         if (!visit(line))
             break;
     }
@@ -59,4 +72,18 @@ bool Config_Number(std::string_view word, int32_t& number)
         return false;
     number = value;
     return true;
+}
+
+int32_t Config_LeadingNumber(std::string_view word)
+{
+    size_t i = word.find_first_not_of(" \t\r\n");
+    if (i == std::string_view::npos)
+        return 0;
+    const bool negative = word[i] == '-';
+    if (word[i] == '-' || word[i] == '+')
+        ++i;
+    int64_t v = 0;
+    for (; i < word.size() && word[i] >= '0' && word[i] <= '9'; ++i)
+        v = std::min<int64_t>(v * 10 + (word[i] - '0'), INT32_MAX);
+    return static_cast<int32_t>(negative ? -v : v);
 }

@@ -24,6 +24,15 @@ struct ConfigLine {
 // order, until visit returns false. False when the file cannot be opened.
 bool Config_ReadLines(const char* fileName, int32_t limit, const std::function<bool(const ConfigLine&)>& visit);
 
+// The next blank-separated word of rest (empty at the end); rest moves past it.
+std::string_view Config_NextWord(std::string_view& rest);
+// Equal without regard to the letter case of A..Z.
+bool Config_SameText(std::string_view a, std::string_view b);
+
+// The number the word's leading sign and digits spell, as the standard conversion reads
+// it (held within the int range); 0 when it starts with none.
+int32_t Config_LeadingNumber(std::string_view word);
+
 // The decimal number a whole word spells (an optional sign, then digits); false for
 // anything else.
 bool Config_Number(std::string_view word, int32_t& number);

@@ -75,6 +75,7 @@ DataSet BuildDataSet()
     AddUnits(set);
     AddEffects(set);
     AddWeapons(set);
+    AddMission(set);
     return set;
 }
 

@@ -45,6 +45,9 @@ void AddPanelTables(DataSet& set);
 void AddEffects(DataSet& set);
 // The weapon list and the projectile sprites.
 void AddWeapons(DataSet& set);
+// What a mission's set-up reads itself: fonts, loading animations, sweep and dialog
+// sprites, palettes and the button strip.
+void AddMission(DataSet& set);
 
 // The units: their animation sets and pictures, the type lists and a first mission's
 // object lists.
