@@ -16,3 +16,7 @@ struct DesktopModesRecord {
     int32_t BandBoxDrag = 0;               // a band box is being dragged
 };
 extern DesktopModesRecord DesktopModes;
+
+// 1 while no desktop mode, dialog or panel has the pointer: the condition under which a
+// unit under the player's control fires at the pointer.
+int32_t Desktop_Idle();

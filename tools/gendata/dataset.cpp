@@ -71,6 +71,8 @@ DataSet BuildDataSet()
     DataSet set;
     AddStartup(set);
     AddBuildings(set);
+    AddEffects(set);
+    AddWeapons(set);
     return set;
 }
 
