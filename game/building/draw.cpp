@@ -22,6 +22,17 @@ std::vector<BuildingPlot>* BuildingDrawTrace = nullptr;
 
 namespace {
 
+// Where the entry puts the building: the portal point of its centre, the plot scale in
+// percent (100 >> zoom), the zoom shift and the row.
+struct At {
+    int32_t x;
+    int32_t y;
+    int32_t scale;
+    int32_t zoom;
+    int32_t row;
+};
+At Where(const DrawEntry& e) { return {e.sx, e.sy, e.scale, e.zoom, e.index}; }
+
 constexpr int32_t kModeKeyed = 2;
 constexpr int32_t kModeAdd = 3;
 constexpr int32_t kModeGhost = 9;
@@ -62,7 +73,7 @@ int32_t Part(int32_t whole, int32_t part, int32_t of) { return of == 0 ? 0 : who
 
 int32_t Level(int32_t dm) { return std::clamp(dm, 0, kBuildingDamageLevels - 1); }
 
-void NoPowerSparks(const Building& b, const BuildingType& t, const BuildingDrawPoint& at)
+void NoPowerSparks(const Building& b, const BuildingType& t, const At& at)
 {
     if (b.EFF >= 75 || !Power_IsListed(t.Name) || (Game.FrameCount & 1) != 0)
         return;
@@ -73,7 +84,7 @@ void NoPowerSparks(const Building& b, const BuildingType& t, const BuildingDrawP
     Plot(at.x, at.y, at.scale, BuildingSprites.NoPower[1], NoPowerModes[1]);
 }
 
-void DebugOutlines(const Building& b, const BuildingType& t, const BuildingDrawPoint& at)
+void DebugOutlines(const Building& b, const BuildingType& t, const At& at)
 {
     const int32_t x = at.x;
     const int32_t y = at.y;
@@ -92,7 +103,7 @@ void DebugOutlines(const Building& b, const BuildingType& t, const BuildingDrawP
         Draw_Circle(x + (16 >> z), y + (96 >> z), 12 >> z, 100);
 }
 
-void Sections(const Building& b, const BuildingType& t, const BuildingDrawPoint& at)
+void Sections(const Building& b, const BuildingType& t, const At& at)
 {
     const int32_t dm = Level(b.DM);
     ShadeScope shade(kDrawShade);
@@ -108,7 +119,7 @@ void Sections(const Building& b, const BuildingType& t, const BuildingDrawPoint&
     }
 }
 
-void EventPicture(const Building& b, const BuildingType& t, const BuildingDrawPoint& at)
+void EventPicture(const Building& b, const BuildingType& t, const At& at)
 {
     if (b.Tg != kEventIdle) {
         if (t.EventCount[0] > 0 && b.Tg < kBuildingEvents && b.EventFrame < kBuildingEventFrames)
@@ -120,7 +131,7 @@ void EventPicture(const Building& b, const BuildingType& t, const BuildingDrawPo
         Plot(at.x, at.y, at.scale, t.EventFrames[0][0], kModeKeyed);
 }
 
-void HealthBar(const Building& b, const BuildingType& t, const BuildingDrawPoint& at)
+void HealthBar(const Building& b, const BuildingType& t, const At& at)
 {
     if (b.PNO != Game.PlayerNo || !(b.STATUS & kBuildingSelected) || b.Type == kPowerExtension)
         return;
@@ -129,10 +140,10 @@ void HealthBar(const Building& b, const BuildingType& t, const BuildingDrawPoint
         bar -= (t.Height >> 2) >> at.zoom;
     ShadeScope shade(kHealthBarShade);
     const int32_t index = std::clamp(b.Health / 10, 0, 9);
-    Plot(at.x, bar, at.scale, StatusSprites[static_cast<size_t>(index)], kModeAdd);
+    Plot(at.x, bar, at.scale, StatusGraphics.SelectSprites[static_cast<size_t>(index)], kModeAdd);
 }
 
-void ProductionFlag(int32_t row, const Building& b, const BuildingDrawPoint& at)
+void ProductionFlag(int32_t row, const Building& b, const At& at)
 {
     if (!ShowProgressBars || b.Type == kWall)
         return;
@@ -163,7 +174,7 @@ void ProductionFlag(int32_t row, const Building& b, const BuildingDrawPoint& at)
         Plot(at.x + (62 >> z), at.y + (76 >> z), at.scale, flag, kModeKeyed);
 }
 
-void SiliconPieces(const Building& b, const BuildingType& t, const BuildingDrawPoint& at)
+void SiliconPieces(const Building& b, const BuildingType& t, const At& at)
 {
     if (b.Type != kSiliconSilo)
         return;
@@ -186,8 +197,9 @@ bool TypeOf(const Building& b) { return b.Type < BuildingTypeCount && BuildingTy
 
 }  // namespace
 
-void Building_Draw(const BuildingDrawPoint& at)
+void Building_Draw(const DrawEntry& entry)
 {
+    const At at = Where(entry);
     const Building* row = Building_Row(at.row);
     if (!row || row->X == kBuildingRemoved || !TypeOf(*row))
         return;
@@ -206,15 +218,15 @@ void Building_Draw(const BuildingDrawPoint& at)
         if (b.Type == kWall)
             Plot(at.x, at.y, at.scale, BuildingSprites.SandbagBlock, kModeKeyed);
         else
-            Building_DrawConstruction(at);
+            Building_DrawConstruction(entry);
         return;
     }
     if (b.State == static_cast<int32_t>(BuildingState::WallBuilding) && b.Type == kWall) {
-        Building_DrawWallRise(at);
+        Building_DrawWallRise(entry);
         return;
     }
     if (b.State == static_cast<int32_t>(BuildingState::Demolition)) {
-        Building_DrawDemolition(at);
+        Building_DrawDemolition(entry);
         return;
     }
     {
@@ -239,8 +251,9 @@ void Building_Draw(const BuildingDrawPoint& at)
     SiliconPieces(b, t, at);
 }
 
-void Building_DrawConstruction(const BuildingDrawPoint& at)
+void Building_DrawConstruction(const DrawEntry& entry)
 {
+    const At at = Where(entry);
     const Building* row = Building_Row(at.row);
     if (!row || !TypeOf(*row) || row->Type == kWall)
         return;
@@ -280,8 +293,9 @@ void Building_DrawConstruction(const BuildingDrawPoint& at)
     NoPowerSparks(b, t, at);
 }
 
-void Building_DrawDemolition(const BuildingDrawPoint& at)
+void Building_DrawDemolition(const DrawEntry& entry)
 {
+    const At at = Where(entry);
     const Building* row = Building_Row(at.row);
     if (!row || !TypeOf(*row))
         return;
@@ -304,8 +318,9 @@ void Building_DrawDemolition(const BuildingDrawPoint& at)
     }
 }
 
-void Building_DrawWallRise(const BuildingDrawPoint& at)
+void Building_DrawWallRise(const DrawEntry& entry)
 {
+    const At at = Where(entry);
     const Building* row = Building_Row(at.row);
     if (!row || !TypeOf(*row) || row->Type != kWall)
         return;

@@ -6,26 +6,19 @@
 #include <cstdint>
 #include <vector>
 
-// Where the draw list puts a building: the portal point of its centre, the plot scale
-// in percent (100 >> zoom), the zoom shift and the building's row.
-struct BuildingDrawPoint {
-    int32_t x = 0;
-    int32_t y = 0;
-    int32_t scale = 100;
-    int32_t zoom = 0;
-    int32_t row = -1;
-};
+#include "game/object/update.h"
 
 // Frame counter of BuildingType_Draw, one for every type and caller.
 extern int32_t TypeDrawCounter;
 
-// Draws one building. Drawing also serves the power grid's update request, holds the
+// Draws the building of a draw-list entry (its portal point sx, sy, scale, zoom and
+// row index). Drawing also serves the power grid's update request, holds the
 // production of a damaged producing building and prints the foundation of a building
 // two ticks into its construction.
-void Building_Draw(const BuildingDrawPoint& at);
-void Building_DrawConstruction(const BuildingDrawPoint& at);
-void Building_DrawDemolition(const BuildingDrawPoint& at);
-void Building_DrawWallRise(const BuildingDrawPoint& at);
+void Building_Draw(const DrawEntry& entry);
+void Building_DrawConstruction(const DrawEntry& entry);
+void Building_DrawDemolition(const DrawEntry& entry);
+void Building_DrawWallRise(const DrawEntry& entry);
 
 // The type's sound picture with its animated sections; nothing for an unknown type.
 void BuildingType_Draw(int32_t type, int32_t x, int32_t y, int32_t scale);

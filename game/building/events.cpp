@@ -10,6 +10,7 @@
 #include "game/object/alliance.h"
 #include "game/object/object.h"
 #include "game/object/objtype.h"
+#include "game/ai/support.h"
 #include "game/route/destination.h"
 #include "game/screen/panelevent.h"
 #include "game/screen/properties.h"

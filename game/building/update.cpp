@@ -17,6 +17,7 @@
 #include "game/object/alliance.h"
 #include "game/object/object.h"
 #include "game/object/objtype.h"
+#include "game/object/query.h"
 #include "game/power/power.h"
 #include "game/screen/panelevent.h"
 #include "game/terain/grids.h"

@@ -71,6 +71,7 @@ DataSet BuildDataSet()
     DataSet set;
     AddStartup(set);
     AddBuildings(set);
+    AddPanelTables(set);
     AddEffects(set);
     AddWeapons(set);
     return set;

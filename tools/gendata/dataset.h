@@ -39,6 +39,8 @@ void AddStartup(DataSet& set);
 // Building types, a base for each side, and the sprites all buildings share.
 void AddBuildings(DataSet& set);
 
+// The panel events, unit properties and power grid tables.
+void AddPanelTables(DataSet& set);
 // The effect list and every sprite and palette the effects draw with.
 void AddEffects(DataSet& set);
 // The weapon list and the projectile sprites.
