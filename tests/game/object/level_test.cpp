@@ -11,6 +11,7 @@
 #include "game/misc/warnbox.h"
 #include "game/weapon/weapon.h"
 #include "tests/game/object/objecttest.h"
+#include "tests/game/weapon/weapontest.h"
 #include "tests/support/gamefiles.h"
 #include "tests/support/testsupport.h"
 #include "tools/datawriters/palette_writer.h"
@@ -70,6 +71,7 @@ protected:
                                  side == 1 ? "gfx\\power\\spark1" : "gfx\\power\\anopowe1", "gfx\\status\\sboxr01a",
                                  "gfx\\fakespr"})
             test::PutSprite(*data_, name);
+        Put(datawriters::WeaponArtFiles(weapontest::SpriteNames()));
         // The sprites every building draws with.
         for (const char* name : {"sprites\\scorch1", "sprites\\scorch2", "sprites\\scorch3", "sprites\\scorch6",
                                  "sprites\\scorch7", "build\\sandbags\\deadbag", "build\\sandbags\\block",
