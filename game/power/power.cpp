@@ -12,6 +12,7 @@
 #include "game/g_sound/g_sound.h"
 #include "game/gamebeg/game.h"
 #include "game/main/mission.h"
+#include "game/main/view.h"
 #include "game/object/object.h"
 #include "game/object/objtype.h"
 #include "game/qjnet/qjnet.h"
@@ -258,4 +259,21 @@ int32_t Power_UnitEfficiency(int32_t row, int32_t player)
     const int32_t d = static_cast<int32_t>(Maths_Sqrt(static_cast<double>(dx * dx + dz * dz), "power", __LINE__));
     o->Efficiency = Power_GetRange(name) < d ? 0 : 100;
     return o->Efficiency;
+}
+
+void Power_CentreOnPlant()
+{
+    const int32_t side = SideOf(Game.PlayerNo);
+    if (side != 1 && side != 2)
+        return;
+    const int32_t type = PlantTypeOf(Game.PlayerNo);
+    for (int32_t i = 0; i < BuildingCount; ++i) {
+        const Building& b = BuildingTable[static_cast<size_t>(i)];
+        if (b.X == kBuildingRemoved || b.Type != type || b.PNO != Game.PlayerNo)
+            continue;
+        ViewState.centreX = b.X;
+        ViewState.centreZ = b.Z;
+        View_ClampCentre(&ViewState.centreX, &ViewState.centreZ, ViewState.zoom);
+        return;
+    }
 }

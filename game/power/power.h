@@ -39,3 +39,5 @@ void Power_UpdateSide(int32_t player);
 // The new EFF of a building and the new Efficiency of a unit for player's side.
 int32_t Power_BuildingEfficiency(int32_t row, int32_t player);
 int32_t Power_UnitEfficiency(int32_t row, int32_t player);
+// Puts the main view on the local player's first power plant; nothing without one.
+void Power_CentreOnPlant();

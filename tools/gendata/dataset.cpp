@@ -74,6 +74,7 @@ DataSet BuildDataSet()
     AddPanelTables(set);
     AddEffects(set);
     AddWeapons(set);
+    AddMission(set);
     return set;
 }
 

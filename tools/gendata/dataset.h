@@ -45,6 +45,9 @@ void AddPanelTables(DataSet& set);
 void AddEffects(DataSet& set);
 // The weapon list and the projectile sprites.
 void AddWeapons(DataSet& set);
+// What a mission's set-up reads itself: fonts, loading animations, sweep and dialog
+// sprites, palettes and the button strip.
+void AddMission(DataSet& set);
 
 // The whole data set, the same bytes on every run.
 DataSet BuildDataSet();
