@@ -1,0 +1,385 @@
+// Buildings at work: production orders and events, the per-tick update, damage and
+// repair.
+
+#include "game/building/events.h"
+#include "game/building/update.h"
+#include "game/generic/script.h"
+#include "game/main/mission.h"
+#include "game/screen/panelevent.h"
+#include "game/screen/properties.h"
+#include "tests/game/object/objecttest.h"
+#include "tests/support/testsupport.h"
+#include "tools/datawriters/panel_writer.h"
+
+namespace {
+
+using namespace objecttest;
+
+constexpr int32_t kSmoke = 4;
+constexpr int32_t kExplosion = 7;
+constexpr int32_t kFire = 8;
+
+class Work : public ObjectFixture {
+protected:
+    void SetUp() override
+    {
+        ObjectFixture::SetUp();
+        LoadAscii(std::vector<std::string>(60, std::string(60, '.')));
+        for (int32_t type : {kBarracks, kAlienGenerator, kAlienPowerPlant, kHelipad, kFactory, kSiliconMine,
+                             kSiliconSilo, kPowerExtension})
+            DefineType(type, {"###", "###"});
+        DefineType(kWall, {"#"});
+        BuildingTypeCount = 25;
+        for (const char* name : {"HumanTrooper", "HumanGunTower", "AlienLaserMan", "AlienSulphurMan", "T_Object",
+                                 "HumanHarrier"})
+            AddType(name, 8);
+        Game.PlayerNo = 0;
+        Game.NetworkOn = 0;
+        ComputerPlayer = 1;
+        PanelEvent = {};
+        Panel_InitEventPriorities();
+        Put("events.txt", datawriters::EventsText({}));
+        Put("stats.txt", datawriters::StatsText({{"HumanTrooper", {}, 200, {}}}));
+        Panel_LoadStats("stats.txt");
+        DamageGuard = -1;
+    }
+
+    // A complete, powered building of the type at (x, z) with a bound key.
+    static int32_t Place(int32_t type, int32_t x, int32_t z, int32_t player = 0)
+    {
+        const int32_t row = AddBuilding(type, x, z);
+        Building& b = B(row);
+        b.Key = Object_NewKey(row, KEY_BUILDING);
+        b.PNO = static_cast<uint8_t>(player);
+        b.Health = 100;
+        b.Tg = kEventIdle;
+        b.EFF = 100;
+        b.CHILD = -1;
+        return row;
+    }
+    static Building& B(int32_t row) { return BuildingTable[static_cast<size_t>(row)]; }
+    static int32_t Unit(const char* name, int32_t x, int32_t z, int32_t y = 0)
+    {
+        const int32_t row = Object_Create(name, 0, 0, x, y, z, 0);
+        EXPECT_NE(row, -1);
+        return row;
+    }
+    static int32_t CountFx(int32_t number)
+    {
+        int32_t n = 0;
+        for (int32_t i = 0; i < FxCount; ++i)
+            n += FxTable[static_cast<size_t>(i)].X != kFxEnded && FxTable[static_cast<size_t>(i)].NUMBER == number;
+        return n;
+    }
+};
+
+struct OrderCase {
+    const char* name;
+    const char* standing;   // unit on the order point, or null
+    int32_t eff;
+    int32_t tm;
+    uint8_t tg;
+    int32_t accepted;
+};
+
+class Orders : public Work, public ::testing::WithParamInterface<OrderCase> {};
+
+TEST_P(Orders, AreTakenOnlyByAnIdlePoweredBarracksWithoutADefenceAtItsDoor)
+{
+    const OrderCase& c = GetParam();
+    const int32_t row = Place(kBarracks, 640, 640);
+    B(row).EFF = c.eff;
+    B(row).Tm = c.tm;
+    B(row).Tg = c.tg;
+    if (c.standing)
+        Unit(c.standing, 640 - 48, 640 + 48);
+    EXPECT_EQ(StartEvent(row, 3), c.accepted);
+    EXPECT_EQ(B(row).Aux, c.accepted);
+    EXPECT_EQ(B(row).Tm, c.accepted ? 200 + (100 - c.eff) * 2 : c.tm);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, Orders,
+    ::testing::Values(OrderCase{"Idle", nullptr, 100, 0, kEventIdle, 1},
+                      OrderCase{"TimerRunning", nullptr, 100, 5, kEventIdle, 0},
+                      OrderCase{"DoorOpen", nullptr, 100, 0, 0, 0},
+                      OrderCase{"GunTowerOnThePoint", "HumanGunTower", 100, 0, kEventIdle, 0},
+                      OrderCase{"TrooperOnThePoint", "HumanTrooper", 100, 0, kEventIdle, 1},
+                      OrderCase{"Efficiency74", nullptr, 74, 0, kEventIdle, 0},
+                      OrderCase{"Efficiency75", nullptr, 75, 0, kEventIdle, 1}),
+    test::CaseName());
+
+TEST_F(Work, TheDoorOpensOneTickBeforeTheTimerRunsOut)
+{
+    const int32_t row = Place(kBarracks, 640, 640);
+    B(row).Tm = 3;
+    B(row).Order = 3;
+    B(row).Aux = 1;
+    EXPECT_EQ(Building_ProductionTick(row), 0);
+    EXPECT_EQ(B(row).Tg, kEventIdle);
+    EXPECT_EQ(Building_ProductionTick(row), 0);
+    EXPECT_EQ(B(row).Tg, 0);
+    EXPECT_EQ(CountFx(15), 1);   // the soldier walks out
+    EXPECT_EQ(Building_ProductionTick(row), 1);
+    EXPECT_EQ(Building_ProductionTick(row), 1);   // stays at 0
+    EXPECT_EQ(B(row).Tm, 0);
+}
+
+TEST_F(Work, AGeneratorAbove70UsesAFreeDoorOrTheOther)
+{
+    const int32_t row = Place(kAlienGenerator, 640, 640);
+    B(row).Health = 70;
+    EXPECT_EQ(Building_TriggerEvent(row, 0), 0);
+    EXPECT_EQ(B(row).Tg, kEventIdle);
+    B(row).Health = 71;
+    const int32_t blocker = Unit("HumanTrooper", 640 - 128, 640 + 8);
+    EXPECT_EQ(Building_TriggerEvent(row, 0), 1);
+    EXPECT_EQ(B(row).Tg, 1);
+    B(row).Tg = kEventIdle;
+    const int32_t man = Unit("AlienLaserMan", 640 + 68, 640 + 90);   // an alien man does not block
+    EXPECT_EQ(Building_TriggerEvent(row, 0), 1);
+    EXPECT_EQ(B(row).Tg, 1);
+    B(row).Tg = kEventIdle;
+    ObjectTable[static_cast<size_t>(man)].Type = ObjectTable[static_cast<size_t>(blocker)].Type;
+    EXPECT_EQ(Building_TriggerEvent(row, 0), 0);
+    EXPECT_EQ(B(row).Tg, kEventIdle);
+}
+
+TEST_F(Work, ThePowerPlantTakesInADockedManByHisHealthAndKeepsHisTimer)
+{
+    const int32_t row = Place(kAlienPowerPlant, 640, 640);
+    const int32_t man = Unit("AlienLaserMan", 640 + 16, 640 + 96);
+    Object& o = ObjectTable[static_cast<size_t>(man)];
+    o.Health = 50;
+    o.Timer = 777;
+    EXPECT_EQ(Building_TriggerEvent(row, 0), 0);   // not asking to be regenerated
+    o.Docking = 1;
+    EXPECT_EQ(Building_TriggerEvent(row, 0), 1);
+    EXPECT_EQ(B(row).Tg, 2);
+    EXPECT_EQ(B(row).Aux, 0);
+    EXPECT_EQ(B(row).HeldTimer, 777);
+    EXPECT_EQ(B(row).CHILD, -1);   // CHILD keeps naming keys only
+    EXPECT_EQ(o.Status & OBJ_DEAD, OBJ_DEAD);
+}
+
+TEST_F(Work, ASiloLaunchesItsWorthOrCreditsItWhenNoObjectCanBeMade)
+{
+    const int32_t silo = Place(kSiliconSilo, 640, 640, 1);
+    B(silo).Sb = 255;
+    Building_LaunchTObject(B(silo).Key);
+    EXPECT_EQ(B(silo).X, kBuildingRemoved);
+    ASSERT_EQ(ObjectCount, 1);
+    EXPECT_EQ(ObjectTable[0].RouteDistance, 80);
+    EXPECT_EQ(ObjectTable[0].Act, 8);
+    EXPECT_EQ(ObjectTable[0].Act2, 7);
+
+    const int32_t full = Place(kSiliconSilo, 960, 960, 1);
+    B(full).Sb = 255;
+    ObjectCount = kObjectRows - 1;
+    Building_LaunchTObject(B(full).Key);
+    EXPECT_EQ(Game.SiliconMined[1], 8);
+    EXPECT_EQ(B(full).X, kBuildingRemoved);
+}
+
+TEST_F(Work, AFullGaugeLaunchesInTheTickItFills)
+{
+    const int32_t mine = Place(kSiliconMine, 640, 640);
+    const int32_t silo = Place(kSiliconSilo, 640, 640);
+    B(silo).Sb = 511;
+    Game.Silicon = 10;
+    Game.FrameCount = 0;
+    Building_Update(-1);
+    EXPECT_EQ(Game.Silicon, 9);
+    EXPECT_EQ(B(silo).X, kBuildingRemoved);
+    EXPECT_EQ(ObjectTable[0].RouteDistance, 100);
+    (void)mine;
+}
+
+struct PeriodCase {
+    const char* name;
+    int32_t field;
+    int32_t silo2;
+    int32_t plant2;
+    int32_t period;
+};
+
+class MinePeriod : public ::testing::TestWithParam<PeriodCase> {};
+
+TEST_P(MinePeriod, ShortensOnARichFieldNearASiloAndAPlant)
+{
+    const PeriodCase& c = GetParam();
+    EXPECT_EQ(Building_MinePeriod(c.field, c.silo2, c.plant2), c.period);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, MinePeriod,
+                         ::testing::Values(PeriodCase{"RichAndClose", 255, 0, 0, 51},
+                                           PeriodCase{"BareAndFar", 0, 1225 * 1225, 1225 * 1225, 150},
+                                           PeriodCase{"BareAndClose", 0, 0, 0, 70},
+                                           PeriodCase{"FarthestAway", 0, 1073741823, 1073741823, 150}),
+                         test::CaseName());
+
+TEST(LevelValue, TakesTheFilledBits)
+{
+    EXPECT_EQ(Building_LevelValue(0), 0);
+    EXPECT_EQ(Building_LevelValue(255), 80);
+    EXPECT_EQ(Building_LevelValue(1023), 100);
+    EXPECT_EQ(Building_LevelValue(2), 100);
+}
+
+TEST_F(Work, AHitChangingTheDamageLevelBurstsNextTickAndShowsTenTicksLater)
+{
+    const int32_t row = Place(kBarracks, 640, 640);
+    BuildingTypeTable[kBarracks].HitTable[5] = 30;
+    BuildingTypeTable[kBarracks].Destroy = 1;
+    Building_Damage(row, 48 + 5);
+    EXPECT_EQ(B(row).Health, 70);
+    EXPECT_EQ(B(row).DamageStep, 1);
+    EXPECT_EQ(CountFx(kExplosion), 0);
+    Building_Update(-1);
+    EXPECT_EQ(CountFx(kExplosion), 1);
+    for (int32_t tick = 2; tick < 10; ++tick) {
+        Building_Update(-1);
+        ASSERT_EQ(B(row).DM, 0) << tick;
+    }
+    Building_Update(-1);
+    EXPECT_EQ(B(row).DM, 1);
+    EXPECT_EQ(B(row).DamageStep, 0);
+
+    B(row).Health = 0;
+    for (int32_t tick = 1; tick < 6; ++tick) {
+        Building_Update(-1);
+        ASSERT_NE(B(row).X, kBuildingRemoved) << tick;
+    }
+    EXPECT_EQ(CountFx(kExplosion), 2);
+    Building_Update(-1);
+    EXPECT_EQ(B(row).X, kBuildingRemoved);
+}
+
+TEST_F(Work, LinkedBuildingsAreEachHitOnce)
+{
+    const int32_t a = Place(kBarracks, 640, 640);
+    const int32_t b = Place(kFactory, 960, 960);
+    BuildingTypeTable[kBarracks].HitTable[0] = 10;
+    BuildingTypeTable[kFactory].HitTable[0] = 10;
+    B(a).CHILD = B(b).Key;
+    B(b).CHILD = B(a).Key;
+    Building_Damage(a, 0);
+    EXPECT_EQ(B(a).Health, 90);
+    EXPECT_EQ(B(b).Health, 90);
+    EXPECT_EQ(DamageGuard, -1);
+    BuildingTypeTable[kBarracks].HitTable[1] = 0;
+    Building_Damage(a, 1);   // a hit of nothing changes nothing
+    EXPECT_EQ(B(a).Health, 90);
+    EXPECT_EQ(B(a).DamageStep, 0);
+}
+
+TEST_F(Work, AHitNearTheStartOfConstructionBlowsTheSiteAway)
+{
+    const int32_t row = Place(kBarracks, 640, 640);
+    BuildingTypeTable[kBarracks].CreationTime = 100;
+    BuildingTypeTable[kBarracks].Race = 1;
+    BuildingTypeTable[kBarracks].HitTable[0] = 10;
+    B(row).State = 2;
+    B(row).Tm = 50;
+    Building_Damage(row, 0);
+    EXPECT_EQ(B(row).Tm, 70);
+    EXPECT_NE(B(row).X, kBuildingRemoved);
+    B(row).Tm = 80;
+    Building_Damage(row, 0);
+    EXPECT_EQ(B(row).X, kBuildingRemoved);
+    EXPECT_EQ(CountFx(kExplosion), 1);
+}
+
+TEST_F(Work, RepairTakesTheLinkedBuildingAlongOnce)
+{
+    const int32_t a = Place(kBarracks, 640, 640);
+    const int32_t b = Place(kFactory, 960, 960);
+    B(a).Health = 97;
+    B(a).DM = 1;
+    B(b).Health = 40;
+    B(a).CHILD = B(b).Key;
+    B(b).CHILD = B(a).Key;
+    Building_Repair(B(a).Key);
+    EXPECT_EQ(B(a).Health, 100);
+    EXPECT_EQ(B(a).DM, 0);
+    EXPECT_EQ(B(b).Health, 45);
+    EXPECT_EQ(B(b).DM, 2);
+    EXPECT_EQ(B(a).RepairShow, 1);
+}
+
+TEST_F(Work, AHelipadServesFromItsOwnersMoney)
+{
+    const int32_t pad = Place(kHelipad, 640, 640);
+    const int32_t harrier = Unit("HumanHarrier", 640, 640, 16);
+    Object& o = ObjectTable[static_cast<size_t>(harrier)];
+    o.Fuel = 10;
+    o.Ammo = 10;
+    o.Speed = 5;
+    Game.Resources[0] = 3;
+    Building_Update(-1);
+    EXPECT_EQ(o.Speed, 0);
+    EXPECT_EQ(o.Fuel, 10);   // 3 is not enough for fuel
+    EXPECT_EQ(o.Ammo, 11);
+    EXPECT_EQ(Game.Resources[0], 2);
+    EXPECT_TRUE(B(pad).STATUS & kBuildingPadOccupied);
+    o.Y = 200 << 16;
+    Building_Update(-1);
+    EXPECT_FALSE(B(pad).STATUS & kBuildingPadOccupied);
+}
+
+TEST_F(Work, DamagedBuildingsSmokeWithinTheirFootprintAndCatchFireOnce)
+{
+    const int32_t row = Place(kBarracks, 640, 640);
+    const int32_t ext = Place(kPowerExtension, 1280, 1280);
+    const int32_t wall = Place(kWall, 320, 320);
+    for (int32_t r : {row, ext, wall})
+        B(r).Health = 40;
+    for (int32_t tick = 0; tick < 200; ++tick)
+        Building_Update(-1);
+    EXPECT_EQ(CountFx(kFire), 1);   // once, never for an extension or a wall
+    EXPECT_EQ(B(row).FireStarted, 1);
+    EXPECT_EQ(B(ext).FireStarted, 0);
+    int32_t smokes = 0;
+    for (int32_t i = 0; i < FxCount; ++i) {
+        const FxEffect& e = FxTable[static_cast<size_t>(i)];
+        const int32_t x = e.X >> 16;
+        const int32_t z = e.Z >> 16;
+        if (e.NUMBER == kFire) {
+            EXPECT_TRUE(x >= 630 && x < 650 && z >= 640 && z < 680) << x << "," << z;
+        } else if (e.NUMBER == kSmoke) {
+            ++smokes;
+            EXPECT_EQ(e.KEY == B(row).Key ? 1 : e.KEY == B(ext).Key ? 2 : 0, x < 1000 ? 1 : 2);
+            const int32_t centre = x < 1000 ? 640 : 1280;
+            EXPECT_TRUE(x >= centre - 48 && x < centre + 48 && z >= centre - 48 && z < centre + 48) << x << "," << z;
+        }
+    }
+    // About one tick in seven for each of the two that smoke.
+    EXPECT_GT(smokes, 20);
+    EXPECT_LT(smokes, 100);
+}
+
+TEST_F(Work, ConstructionCompletesWhenItsTimeRunsOut)
+{
+    const int32_t row = Place(kBarracks, 640, 640);
+    B(row).State = 2;
+    B(row).Tm = 2;
+    Building_Update(-1);
+    EXPECT_EQ(B(row).State, 2);
+    Building_Update(-1);
+    EXPECT_EQ(B(row).State, 0);
+    EXPECT_EQ(PanelEvent.kind, PANEL_EVENT_BUILT);
+}
+
+TEST_F(Work, TheLastZoomBuildingCountsOnlyOtherWorkingOnesOfItsSide)
+{
+    DefineType(kZoomOnLoss, {"#"});
+    BuildingTypeTable[kZoomOnLoss].Destroy = 1;
+    const int32_t a = Place(kZoomOnLoss, 640, 640);
+    const int32_t b = Place(kZoomOnLoss, 960, 960);
+    EXPECT_EQ(Building_IsLastType9(a, 0), 0);
+    B(b).Health = 75;
+    EXPECT_EQ(Building_IsLastType9(a, 0), 1);
+    EXPECT_EQ(Building_IsLastType9(a, 1), 1);
+}
+
+}  // namespace
