@@ -8,7 +8,12 @@
 #include "game/cost/cost.h"
 #include "game/object/object.h"
 #include "game/object/objtype.h"
+#include "game/gamebeg/game.h"
+#include "game/main/mission.h"
+#include "game/screen/panelevent.h"
+#include "game/terain/cloud.h"
 #include "game/terain/grids.h"
+#include "game/terain/radar.h"
 
 std::array<BuildingType, kBuildingTypes> BuildingTypeTable;
 int32_t BuildingTypeCount = 0;
@@ -93,6 +98,40 @@ void ReleaseObjectChild(int32_t row)
 
 }  // namespace
 
+void Building_CreateRocket(Building& b, int32_t height)
+{
+    const int32_t rocket = Object_Create("HumanRocket", b.PNO, 0, b.X - 32, height, b.Z, 0);
+    if (rocket == -1)
+        return;
+    b.CHILD = ObjectTable[static_cast<size_t>(rocket)].Key;
+    ObjectTable[static_cast<size_t>(rocket)].hunt = b.Key;
+}
+
+void Building_RevealAround(const Building& b)
+{
+    const int32_t cellX = b.X >> 6;
+    const int32_t cellZ = b.Z >> 6;
+    if (b.Type == kHumanPowerPlant && DesktopSide == 1)
+        Cloud_Reveal(cellX, cellZ, 4, 4);
+    else if (b.Type == kAlienPowerPlant && DesktopSide == 2)
+        Cloud_Reveal(cellX, cellZ, 4, 4);
+    else if (b.Type == kBarracks && DesktopSide == 1)
+        Cloud_Reveal(cellX, cellZ, 2, 2);
+}
+
+void Building_StartRadar(Building& b)
+{
+    if (b.Type != kRadar && b.Type != kPulseRadar)
+        return;
+    if (DesktopSide != 1 && DesktopSide != 2)
+        return;
+    const bool human = DesktopSide == 1;
+    if (b.Type == kRadar)
+        b.CHILD = RadarRing_Create(b.X, b.Z, 12, RadarRate13, human ? 0 : 1);
+    else
+        b.CHILD = RadarRing_Create(b.X, b.Z, 12, RadarRate11, human ? 1 : 0);
+}
+
 void Building_WriteWire(const Building& b, std::span<uint8_t, kBuildingWireSize> out)
 {
     Put<int32_t>(out, 0, b.Key);
@@ -102,7 +141,7 @@ void Building_WriteWire(const Building& b, std::span<uint8_t, kBuildingWireSize>
     for (size_t i = 0; i < b.Reserved16.size(); ++i)
         out[16 + i] = b.Reserved16[i];
     out[20] = b.Type;
-    out[21] = b.Reserved21;
+    out[21] = b.ExtensionStage;
     out[22] = b.PNO;
     out[23] = b.STATUS;
     Put<int32_t>(out, 24, b.EFF);
@@ -117,7 +156,7 @@ void Building_WriteWire(const Building& b, std::span<uint8_t, kBuildingWireSize>
     Put<int32_t>(out, 44, b.DM);
     Put<int32_t>(out, 48, b.RepairShow);
     Put<int32_t>(out, 52, b.Reserved52);
-    Put<int32_t>(out, 56, b.Reserved56);
+    Put<int32_t>(out, 56, b.HeldTimer);
     Put<int32_t>(out, 60, b.Reserved60);
     Put<int32_t>(out, 64, b.CHILD);
     Put<int16_t>(out, 68, b.Sb);
@@ -136,7 +175,7 @@ void Building_ReadWire(std::span<const uint8_t, kBuildingWireSize> in, Building&
     for (size_t i = 0; i < b.Reserved16.size(); ++i)
         b.Reserved16[i] = in[16 + i];
     b.Type = in[20];
-    b.Reserved21 = in[21];
+    b.ExtensionStage = in[21];
     b.PNO = in[22];
     b.STATUS = in[23];
     b.EFF = Get<int32_t>(in, 24);
@@ -151,7 +190,7 @@ void Building_ReadWire(std::span<const uint8_t, kBuildingWireSize> in, Building&
     b.DM = Get<int32_t>(in, 44);
     b.RepairShow = Get<int32_t>(in, 48);
     b.Reserved52 = Get<int32_t>(in, 52);
-    b.Reserved56 = Get<int32_t>(in, 56);
+    b.HeldTimer = Get<int32_t>(in, 56);
     b.Reserved60 = Get<int32_t>(in, 60);
     b.CHILD = Get<int32_t>(in, 64);
     b.Sb = Get<int16_t>(in, 68);
@@ -221,15 +260,20 @@ int32_t Building_SetStatus(int32_t key, int32_t state)
     if (!b)
         return -1;
     b->State = state;
+    if (b->Type == kRadar || b->Type == kPulseRadar) {
+        // A ring made before (a building completed twice) is not left running.
+        if (b->CHILD != -1)
+            RadarRing_Free(b->CHILD);
+        b->CHILD = -1;
+        Building_StartRadar(*b);
+    }
+    Building_RevealAround(*b);
     if (state == 0 && b->Type == kWall)
         OccupyWallCell(*b);
-    if (b->Type == kRocketLauncher) {
-        const int32_t rocket = Object_Create("HumanRocket", b->PNO, 0, b->X - 32, 16, b->Z, 0);
-        if (rocket != -1) {
-            b->CHILD = ObjectTable[static_cast<size_t>(rocket)].Key;
-            ObjectTable[static_cast<size_t>(rocket)].hunt = b->Key;
-        }
-    }
+    if (b->Type == kRocketLauncher)
+        Building_CreateRocket(*b, 16);
+    if (b->PNO == Game.PlayerNo || Game.PlayerNo == -1)
+        Panel_PostEvent(PANEL_EVENT_BUILT, key);
     BuildingsChanged = 1;
     return 1;
 }
@@ -315,6 +359,7 @@ int32_t Building_Remove(int32_t row)
     b.X = kBuildingRemoved;
     if (b.CHILD >= 0) {
         if (b.Type == kRadar || b.Type == kPulseRadar) {
+            RadarRing_Free(b.CHILD);
             b.CHILD = -1;
         } else if (Object_KeyKind(b.CHILD) == KEY_OBJECT) {
             if (Object_Row(Object_FromKey(b.CHILD)))

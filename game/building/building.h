@@ -53,7 +53,7 @@ struct Building {
     int32_t Z = 0;                  // centre, a multiple of 32
     std::array<uint8_t, 4> Reserved16{};
     uint8_t Type = 0;
-    uint8_t Reserved21 = 0;
+    uint8_t ExtensionStage = 0;     // human power plant: extensions built, 0..2
     uint8_t PNO = 255;              // owning player; 255 owns nothing
     uint8_t STATUS = 0;
     int32_t EFF = 0;
@@ -68,7 +68,7 @@ struct Building {
     int32_t DM = 0;
     int32_t RepairShow = 0;
     int32_t Reserved52 = 0;
-    int32_t Reserved56 = 0;
+    int32_t HeldTimer = 0;          // type 3: the Timer of the unit taken in, handed back on exit
     int32_t Reserved60 = 0;
     int32_t CHILD = -1;
     int16_t Sb = 0;
@@ -99,6 +99,13 @@ struct BuildingFootprint {
 };
 // For a building of the type standing at (x, z).
 BuildingFootprint Building_FootprintOf(int32_t type, int32_t x, int32_t z);
+
+// Creation steps shared by the creators and the completion of a building: the
+// launcher's rocket linked both ways by key; the cloud uncovered around a power plant
+// or barracks of the desktop's side; the radar ring of a radar building in CHILD.
+void Building_CreateRocket(Building& b, int32_t height);
+void Building_RevealAround(const Building& b);
+void Building_StartRadar(Building& b);
 
 // Row of the first building of the type of exactly that name; -1 none.
 int32_t Building_FindByTypeName(const char* name);

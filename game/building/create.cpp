@@ -9,6 +9,7 @@
 #include "game/generic/script.h"
 #include "game/object/object.h"
 #include "game/terain/grids.h"
+#include "game/terain/prints.h"
 
 namespace {
 
@@ -39,16 +40,6 @@ void OccupyFootprint(int32_t type, int32_t x, int32_t z)
     Terrain_MarkBuildingLogged(type, f.CellX, f.CellZ, f.Width, f.Height);
 }
 
-// A launcher holds its rocket, linked both ways by key.
-void CreateRocket(Building& b, int32_t height)
-{
-    const int32_t rocket = Object_Create("HumanRocket", b.PNO, 0, b.X - 32, height, b.Z, 0);
-    if (rocket == -1)
-        return;
-    b.CHILD = ObjectTable[static_cast<size_t>(rocket)].Key;
-    ObjectTable[static_cast<size_t>(rocket)].hunt = b.Key;
-}
-
 // The new wall's piece and the pieces of whatever stands beside it.
 void JoinWalls(int32_t row)
 {
@@ -73,16 +64,20 @@ int32_t CreateComplete(int32_t type, int32_t key, bool keyGiven, int32_t side, i
     FillRow(b, type, key, side, x, y, z);
     OccupyFootprint(type, x, z);
     if (type == kRocketLauncher)
-        CreateRocket(b, keyGiven ? 8 : 16);
+        Building_CreateRocket(b, keyGiven ? 8 : 16);
     if (type == kHumanPowerPlant)
         b.EFF = 100;
     if (type == kAlienPowerPlant)
         b.Sb = -1;
+    Building_RevealAround(b);
+    Building_StartRadar(b);
     BuildingsChanged = 1;
     ++BuildingCount;
-    const bool sandbag = BuildingTypeTable[static_cast<size_t>(type)].Kind == kSandbagKind;
-    if (sandbag || (keyGiven && type == kWall))
+    const BuildingType& t = BuildingTypeTable[static_cast<size_t>(type)];
+    if (t.Kind == kSandbagKind || (keyGiven && type == kWall))
         JoinWalls(row);
+    else
+        Terrain_PrintFoundation(type, b.X - t.Width / 2, b.Z - t.Height / 2);
     return row;
 }
 

@@ -3,7 +3,11 @@
 #include <algorithm>
 #include <string>
 
+#include "engine/cdaudio/cdaudio.h"
+#include "engine/colour/colour.h"
+#include "engine/draw/draw.h"
 #include "engine/flic/flic.h"
+#include "engine/network/network.h"
 #include "engine/keys/keys.h"
 #include "engine/mouse/mouse.h"
 #include "engine/portals/portals.h"
@@ -16,9 +20,15 @@
 #include "game/main/desktop.h"
 #include "game/main/mission.h"
 #include "game/main/stats.h"
+#include "game/main/sweep.h"
 #include "game/main/view.h"
+#include "game/object/update.h"
+#include "game/power/power.h"
 #include "game/qjnet/framesync.h"
 #include "game/screen/panel.h"
+#include "game/terain/cloud.h"
+#include "game/terain/drawing.h"
+#include "game/terain/grids.h"
 #include "platform/platform.h"
 #include "platform/stop.h"
 
@@ -175,6 +185,78 @@ ResultStep Mission_ResultDisplay()
     return ResultStep::Leave;
 }
 
+namespace {
+
+// The pause: the view darkened down to the button strip with the paused picture over
+// it, until P is pressed again.
+void Pause()
+{
+    if (MusicOn)
+        GameSound_CdPause();
+    if (BackScreen >= 0) {
+        Portal_Select(BackScreen);
+        Draw_SetColour(Col_RGBTo565(128, 128, 128), 0, 14);
+        Draw_BoxFill(64, 64, 512, MissionModes.StripY);
+        const int32_t shade = Sprite_GetShade();
+        if (DesktopSide == 2) {
+            DrawStatus(STATUS_PAUSED1, 2);
+        } else {
+            Sprite_SetShade(200);
+            DrawStatus(STATUS_PAUSED1, 4);
+            Sprite_SetShade(shade);
+            DrawStatus(STATUS_PAUSED2, 2);
+        }
+        Portal_Display(BackScreen);
+    }
+    Mission_PauseWait();
+    if (MusicOn)
+        GameSound_CdResume();
+}
+
+void PowerPlantKey()
+{
+    uint8_t& latch = MissionLatches.key[MKEY_ENTER];
+    if (Down(MKEY_ENTER) && MissionModes.DialogPending == 0 && latch == 0) {
+        Power_CentreOnPlant();
+        latch = 1;
+    }
+}
+
+// Left Shift with M: music; the power plant key; Left Shift with S: sound effects.
+void MusicAndSoundKeys()
+{
+    if (LShiftHeld && Down(MKEY_M) && MissionLatches.music == 0) {
+        MissionLatches.music = 1;
+        if (MusicOn) {
+            GameSound_CdStop();
+            MusicOn = 0;
+        } else {
+            GameSound_CdPlayTrack(CdTrack);
+            MusicOn = 1;
+        }
+    }
+    PowerPlantKey();
+    if (LShiftHeld && Down(MKEY_S) && MissionLatches.sound == 0) {
+        MissionLatches.sound = 1;
+        if (SoundOn) {
+            Sound_StopAll();
+            SoundOn = 0;
+        } else {
+            SoundOn = 1;
+        }
+    }
+}
+
+}  // namespace
+
+int32_t PointerPassable = 0;
+
+void Mission_RestartCdTrack(int32_t track)
+{
+    if ((CD_GetStatus() & CD_STATUS_PLAYING) == 0)
+        GameSound_CdPlayTrack(track);
+}
+
 void Mission_Frame()
 {
     ViewState.frameZoom = ViewState.zoom;
@@ -189,41 +271,50 @@ void Mission_Frame()
         LeaveRequest = 1;
     }
     ++Game.FrameCount;
+    MissionClock_Tick();
+    Power_UpdateAll(0);
     int32_t leftClicks = 0, rightClicks = 0;
     Mouse_GetStateEx(&MouseX, &MouseY, &MouseButtons, &leftClicks, &rightClicks);
     View_Scroll();
+    if (Game.GameMode == 1 && Game.Side == 1)
+        Mission_CheckTimeLimit();
+    Sweep_StartFromQueue();
     View_ZoomKeys();
     if (Down(MKEY_P) && Game.NetworkOn == 0)
-        Mission_PauseWait();
-    if (LShiftHeld && Down(MKEY_M) && MissionLatches.music == 0) {
-        MissionLatches.music = 1;
-        if (MusicOn) {
-            GameSound_CdStop();
-            MusicOn = 0;
-        } else {
-            GameSound_CdPlayTrack(CdTrack);
-            MusicOn = 1;
-        }
-    }
-    if (LShiftHeld && Down(MKEY_S) && MissionLatches.sound == 0) {
-        MissionLatches.sound = 1;
-        if (SoundOn) {
-            Sound_StopAll();
-            SoundOn = 0;
-        } else {
-            SoundOn = 1;
-        }
-    }
+        Pause();
+    Sweep_Steer();
+    Desktop_AlienPanelKey();
+    MusicAndSoundKeys();
+    Desktop_CloseUpKeys();
+    Desktop_StripAndSlide();
     View_PointerInView();
+    View_DrawMap(ViewState.centreX, ViewState.centreZ, 448, 448, ViewState.zoom);
+    Desktop_ViewToggleButtons();
+    Desktop_AlienClickBlock();
     GameNet_FrameSync(ViewState.centreX, ViewState.centreZ, ViewState.zoom, LeaveRequest);
-    Mission_PaceFrame();
-    bool skipToEnd = false;
-    if (Game.MissionResult != 0 && MissionModes.DebugListLoaded == 0 && MissionModes.QuitMode == 0) {
-        const ResultStep step = Mission_ResultDisplay();
-        skipToEnd = step == ResultStep::EndSequence || step == ResultStep::Leave;
+    bool skipToEnd = Net_State().abort != 0;
+    if (!skipToEnd) {
+        Object_BuildDrawList(-1, ViewState.centreX, ViewState.centreZ, 448, 448, ViewState.zoom);
+        if (Game.EditMode == 0 && Game.Clouds != 0)
+            View_DrawClouds(ViewState.centreX, ViewState.centreZ, 448, 448, ViewState.zoom);
+        Desktop_ViewToggleButtons();
+        if (Game.FrameCount % 50 == 0 && MusicOn)
+            Mission_RestartCdTrack(CdTrack);
+        PointerPassable = Terrain_CanEnter(ViewState.pointerX, ViewState.pointerZ, 0, 0);
+        Mission_PaceFrame();
+        Sweep_DrawAndMove();
+        Desktop_DrawLogo();
+        if (Game.MissionResult != 0 && MissionModes.DebugListLoaded == 0 && MissionModes.QuitMode == 0) {
+            const ResultStep step = Mission_ResultDisplay();
+            skipToEnd = step == ResultStep::EndSequence || step == ResultStep::Leave;
+        }
     }
     if (!skipToEnd) {
+        if (BackScreen >= 0)
+            Portal_Select(BackScreen);
+        Mouse_GetState(&MouseX, &MouseY, &MouseButtons);
         Input_ReleaseLatches();
+        Desktop_EndOfFrameFlags();
         Player_UpdateHealth();
         GameSound_UpdateVoices(ViewState.centreX, ViewState.centreZ, ViewState.frameZoom);
     }

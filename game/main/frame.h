@@ -52,6 +52,11 @@ enum class ResultStep { None, Picture, ResetPanels, EndSequence, Leave };
 // Frame 0 also takes the snapshot of the view before the picture is drawn over it.
 ResultStep Mission_ResultDisplay();
 
+// Land units can enter the ground under the pointer; set each frame.
+extern int32_t PointerPassable;
+// Plays the track again when the CD has stopped.
+void Mission_RestartCdTrack(int32_t track);
+
 // One frame of the running mission.
 void Mission_Frame();
 // Frames until GameNet_FrameSync ends the mission.

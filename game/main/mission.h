@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "game/gamebeg/game.h"
@@ -16,6 +17,10 @@ extern int32_t StartCentreX;         // view centre the level object list starts
 extern int32_t StartCentreZ;
 extern int32_t hDesktop;             // 640 x 480 desktop picture while it is cut up; -1 none
 extern int32_t hScreenAnimScreen;    // 192 x 480 side-panel strip; -1 none
+extern int32_t hScreenAnimScreen2;   // human desktop: a second copy of the strip; -1 none
+extern int32_t hViewWait;            // 448 x 448 left part of the picture during set-up; -1 none
+extern int32_t LoadFlicPortal;       // the loading animation's portal; -1 none
+extern int32_t LoadFlic;             // the loading animation; -1 none
 extern PlayerInts MoneyGaugeScale;   // alien gauge pixels per unit of money, 16.16
 extern int32_t MouseX, MouseY;       // pointer in screen pixels
 extern int32_t MouseButtons;         // bit 0 left held, bit 2 right held
@@ -37,6 +42,27 @@ extern PlayerInts MoneyGaugeStep;    // largest change per frame
 extern int32_t AlienPanelItem;       // cost entry on the alien panel's item page
 extern int32_t CdTrack;              // CD track of the mission: 3, 4 or 5
 extern std::array<int32_t, 3> MissionClock;   // seconds, minutes, hours
+extern std::array<uint8_t, 3> StartTime;       // hour, minute, second the set-up finished
+
+// The mission's five fonts (slots of the text module) and its other pictures; -1 while
+// not loaded.
+struct MissionFontsRecord {
+    int32_t digi2 = -1, system = -1, info = -1, digi = -1, lcd2 = -1;
+};
+extern MissionFontsRecord MissionFonts;
+constexpr int32_t kSatelliteFrames = 16;
+constexpr int32_t kLaserFrames = 5;
+struct MissionSpritesRecord {
+    std::array<int32_t, kSatelliteFrames> satellite{};   // satellite animation
+    std::array<int32_t, kLaserFrames> laser{};           // beam warm-up
+    std::array<int32_t, kLaserFrames> beam{};
+    // Dialog pictures of the side; the alien desktop has no build, yes or no.
+    int32_t abort = -1, sell = -1, build = -1, yes = -1, no = -1, quit = -1;
+    std::array<int32_t, 2> noPower{};
+    int32_t gadDown = -1, gadUp = -1;
+    std::array<int32_t, 3> palettes{};   // PAL3, PULPAL1, PULPAL5
+};
+extern MissionSpritesRecord MissionSprites;
 
 // Interface and mode state of the mission that every mission starts from.
 struct MissionModesRecord {
@@ -50,6 +76,8 @@ struct MissionModesRecord {
     int32_t StripY = 514, StripState = 2;   // human button strip: opening
     int32_t SatSweepActive = 0, LaserWarm = 0;
     int32_t SweepX = 90, SweepZ = 324;
+    int32_t BeamFrame = 0, SatSpriteFrame = 0;
+    int32_t SatsQueue = 0;           // laser sweeps waiting, 0..10
     int32_t HumanPanelHover = 0, BuildMenuOpen = 0, MouseOnControlPanel = 0, PanelHold = 0;
 };
 extern MissionModesRecord MissionModes;
@@ -60,6 +88,19 @@ void Mission_ResetState();
 // Each player's worth (start money and the sell value of its buildings) and the alien
 // money gauge's value, step and scale.
 void Mission_ComputeWorth();
+// The mission's fonts, desktop picture and its cut-up portals, developer keys, side art,
+// loading animation and terrain.
+void Mission_Init();
+// The names of the dialog pictures of a side (1 human, 2 alien) in a language 0..4:
+// abort, sell, build, yes, no, quit; empty where the side has none.
+std::array<std::string, 6> Mission_DialogSpriteNames(int32_t side, int32_t language);
+// The loading animation of the desktop side: file under the flic folder, portal size
+// and screen position.
+struct LoadFlicPlace {
+    const char* file;
+    int32_t width, height, x, y;
+};
+LoadFlicPlace Mission_LoadFlicPlace(int32_t side);
 // The mission keys of desktop.txt (both passes); fatal when the file is missing.
 void Mission_ReadDesktopKeys();
 // One line of the second pass; introOff says whether the first pass saw INTRO OFF.

@@ -1,27 +1,265 @@
 #include "game/main/missionrun.h"
 
 #include <cstdio>
+#include <ctime>
 
 #include "engine/file/file.h"
 #include "engine/flic/flic.h"
 #include "engine/memory/memory.h"
-#include "engine/sprites/sprites.h"
 #include "engine/mouse/mouse.h"
+#include "engine/network/network.h"
+#include "engine/palette/palette.h"
+#include "engine/portals/portals.h"
 #include "engine/sound/sound.h"
+#include "engine/sprites/sprites.h"
 #include "game/g_sound/g_sound.h"
 #include "game/gamebeg/game.h"
 #include "game/gamebeg/gamebeg.h"
+#include "game/intro/brief.h"
+#include "game/main/art.h"
+#include "game/main/bind.h"
 #include "game/main/desktop.h"
 #include "game/main/frame.h"
 #include "game/main/mission.h"
 #include "game/main/stats.h"
 #include "game/main/view.h"
+#include "game/misc/pointers.h"
 #include "game/object/alliance.h"
 #include "game/object/level.h"
+#include "game/object/results.h"
+#include "game/power/power.h"
 #include "game/qjnet/framesync.h"
 #include "game/route/jobs.h"
+#include "game/screen/panel.h"
+#include "game/terain/cloud.h"
 #include "game/terain/grids.h"
+#include "game/terain/prints.h"
 #include "game/terain/terrain.h"
+
+int32_t MissionLevel = 1;
+int32_t BriefingCut = 0;
+
+namespace {
+
+bool Networked() { return Game.NetworkOn != 0; }
+bool HumanDesktop() { return DesktopSide == 1; }
+bool AtNight() { return Game.Daylight == 0; }
+bool MapClear() { return Game.MapClear != 0; }
+
+void GuardLoading()
+{
+    // While the mission loads a network time-out never aborts.
+    Net_State().boxSuppressed = 1;
+    Net_State().abort = 0;
+    Game.Level = MissionLevel;
+    MissionEnd = 0;
+}
+
+void StartClock()
+{
+    MissionClock = {};
+    Flic_StartTimer();
+}
+
+void NetworkSlot() { Game.PlayerNo = Net_GetLocalSlot(); }
+
+void ShowBackScreen()
+{
+    Portal_Select(BackScreen);
+    const bool human = HumanDesktop();
+    Portal_SetDisplay(1, 1, 0, human ? 16 : 0);
+    Mouse_SetLimits(0, 447, 0, 447);
+    Mouse_SetPos(224, human ? 240 : 224);
+}
+
+
+void CloudsAndRings()
+{
+    Cloud_Fill(1);
+    Terrain_MarkRings(255, 20, 30);
+    Art_LoadTerraformIcons();
+    Power_Load();
+    GameSound_LoadList();
+}
+
+void InitLevel()
+{
+    Terrain_ResetFootprintLog();
+    Object_InitLevel();
+    if (hScreenAnimScreen >= 0)
+        Portal_Display(hScreenAnimScreen);
+    Desktop_InitPointerView();
+}
+
+void RevealMap()
+{
+    const CloudRect r = Mission_ClearMapRect(TerrainMap.BlockMapWidth, TerrainMap.BlockMapHeight, Game.SmallCells != 0);
+    Cloud_Reveal(r.cx, r.cz, r.hw, r.hh);
+}
+
+void ShadeAndLatches()
+{
+    Portal_Select(BackScreen);
+    Sprite_SetShade(80);
+    Input_ReleaseLatches();
+}
+
+void LoadPalettes()
+{
+    constexpr const char* kNames[] = {"sprites\\anew\\pals\\PAL3.PAL", "sprites\\htank\\PULPAL1.PAL",
+                                      "sprites\\htank2\\PULPAL5.PAL"};
+    for (size_t i = 0; i < MissionSprites.palettes.size(); ++i)
+        MissionSprites.palettes[i] = Palette_Load(kNames[i], -1, 0);
+}
+
+void Worth()
+{
+    Mission_ComputeWorth();
+    Game.Wins.fill(0);
+    Game.Level = MissionLevel;
+    Game.FrameCount = 0;
+}
+
+void ReleaseGuard()
+{
+    Net_State().boxSuppressed = 0;
+    Alliance_Init();
+    if (hViewWait >= 0)
+        Portal_Destroy(hViewWait);
+    hViewWait = -1;
+    Portal_Select(BackScreen);
+}
+
+void Night()
+{
+    if (Game.MemorySwitch != 16)
+        Terrain_DarkenBlocks();
+    Sprite_SetBrightness(-1, Game.NightLevel);
+    Palette_SetBrightness(-1, Game.NightLevel);
+    // Loaded after the darkening, so that the desktop keeps its colours.
+    if (HumanDesktop())
+        Art_LoadHuman();
+    else
+        Art_LoadAlien();
+}
+
+void Panels()
+{
+    for (int32_t p = 0; p < kInfoPanels; ++p)
+        Panel_Reset(p);
+    if (HumanDesktop())
+        Pointer_LoadHuman();
+    else
+        Pointer_LoadAlien();
+}
+
+int32_t LoadOrNone(const std::string& name) { return name.empty() ? -1 : Sprite_Load(name.c_str()); }
+
+void DialogSprites()
+{
+    const auto names = Mission_DialogSpriteNames(DesktopSide, Game.Language);
+    MissionSprites.abort = LoadOrNone(names[0]);
+    MissionSprites.sell = LoadOrNone(names[1]);
+    MissionSprites.build = LoadOrNone(names[2]);
+    MissionSprites.yes = LoadOrNone(names[3]);
+    MissionSprites.no = LoadOrNone(names[4]);
+    MissionSprites.quit = LoadOrNone(names[5]);
+    MissionSprites.noPower[0] = Sprite_Load("gfx\\power\\nopwer1");
+    MissionSprites.noPower[1] = Sprite_Load("gfx\\power\\nopwer2");
+    MissionSprites.gadDown = Sprite_Load("gaddn.raw");
+    MissionSprites.gadUp = Sprite_Load("gadup.raw");
+}
+
+void StartInput()
+{
+    if (PlaybackOn)
+        Mouse_StartPlayback(Game.DemoFile);
+    if (RecordOn)
+        Mouse_StartRecord(Mission_RecordPath().c_str());
+}
+
+void StartMusic()
+{
+    GameSound_CdInit();
+    CdTrack = Mission_CdTrackOf(MissionLevel);
+    if (MusicOn)
+        GameSound_CdPlayTrack(CdTrack);
+}
+
+void FirstCount()
+{
+    Power_UpdateAll(0);
+    Player_UpdateHealth();
+    AlienPanelItem = AlienPanel_NextItem(AlienPanelItem);
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    StartTime = {static_cast<uint8_t>(local.tm_hour), static_cast<uint8_t>(local.tm_min),
+                 static_cast<uint8_t>(local.tm_sec)};
+}
+
+void StartView()
+{
+    Mission_StartView();
+}
+
+constexpr MissionStep kSetupSteps[] = {
+    {"guard loading", nullptr, GuardLoading},
+    {"Game.Virtual 0", Networked, [] { Game.Virtual = 0; }},
+    {"mission clock", nullptr, StartClock},
+    {"Mission_ResetState", nullptr, Mission_ResetState},
+    {"Desktop_CreatePortals", nullptr, Desktop_CreatePortals},
+    {"Route_Init", nullptr, Route_Init},
+    {"Mission_Init", nullptr, Mission_Init},
+    {"Bind_Load", nullptr, Bind_Load},
+    {"local slot", Networked, NetworkSlot},
+    {"show BackScreen", nullptr, ShowBackScreen},
+    {"Brief_Init", nullptr, [] { Brief_Init(BackScreen); }},
+    {"Game.Virtual 0 at night", AtNight, [] { Game.Virtual = 0; }},
+    {"clouds and rings", nullptr, CloudsAndRings},
+    {"Object_InitLevel", nullptr, InitLevel},
+    {"Cloud_Reveal", MapClear, RevealMap},
+    {"shade and latches", nullptr, ShadeAndLatches},
+    {"palettes", nullptr, LoadPalettes},
+    {"Mission_ComputeWorth", nullptr, Worth},
+    {"start view", nullptr, StartView},
+    {"release guard", nullptr, ReleaseGuard},
+    {"night", AtNight, Night},
+    {"panels and pointers", nullptr, Panels},
+    {"dialog sprites", nullptr, DialogSprites},
+    {"Brief_LaunchScreen", nullptr, [] { BriefingCut = Brief_LaunchScreen(); }},
+    {"input recording", nullptr, StartInput},
+    {"CD", nullptr, StartMusic},
+    {"Power_UpdateAll", nullptr, FirstCount},
+    {"Power_CentreOnPlant", Networked, Power_CentreOnPlant},
+};
+
+}  // namespace
+
+void Mission_RunSteps(std::span<const MissionStep> steps)
+{
+    for (const MissionStep& s : steps)
+        if (s.applies == nullptr || s.applies())
+            s.run();
+}
+
+std::span<const MissionStep> Mission_SetupSteps() { return kSetupSteps; }
+
+std::vector<std::string> Mission_SetupPlan()
+{
+    std::vector<std::string> plan;
+    auto add = [&](std::span<const MissionStep> steps, const std::string& prefix, auto& self) -> void {
+        for (const MissionStep& s : steps) {
+            if (s.applies != nullptr && !s.applies())
+                continue;
+            plan.push_back(prefix + s.name);
+            if (s.run == Mission_Init)
+                self(Mission_InitSteps(), prefix + "Mission_Init: ", self);
+        }
+    };
+    add(Mission_SetupSteps(), "", add);
+    return plan;
+}
 
 void Mission_StartView()
 {
@@ -31,48 +269,39 @@ void Mission_StartView()
     DesktopModes.BandBoxDrag = 0;
 }
 
+CloudRect Mission_ClearMapRect(int32_t width, int32_t height, bool smallCells)
+{
+    if (!smallCells)
+        return {width / 2, height / 2, width / 2, height / 2};
+    const int32_t hw = width / 4, hh = height / 4;
+    return {(width & 2) == 0 ? hw - 1 : hw, (height & 2) == 0 ? hh - 1 : hh, hw, hh};
+}
+
 std::string Mission_RecordPath() { return std::string(Game.WorkPath) + "\\" + Game.DemoFile; }
 
 void Mission_Run(int32_t level)
 {
-    Game.Level = level;
-    MissionEnd = 0;
-    MissionClock = {};
-    Flic_StartTimer();
-    Mission_ResetState();
-    Route_Init();
-    Mission_ReadDesktopKeys();
-    Terrain_LoadMap();
-    Terrain_MarkRings(255, 20, 30);
-    GameSound_LoadList();
-    Object_InitLevel();
-    Input_ReleaseLatches();
-    Mission_ComputeWorth();
-    Game.Wins.fill(0);
-    Game.Level = level;
-    Game.FrameCount = 0;
-    Mission_StartView();
-    View_ClampCentre(&ViewState.centreX, &ViewState.centreZ, ViewState.zoom);
-    Alliance_Init();
-    if (PlaybackOn)
-        Mouse_StartPlayback(Game.DemoFile);
-    if (RecordOn)
-        Mouse_StartRecord(Mission_RecordPath().c_str());
-    GameSound_CdInit();
-    CdTrack = Mission_CdTrackOf(level);
-    if (MusicOn)
-        GameSound_CdPlayTrack(CdTrack);
-    Player_UpdateHealth();
-    AlienPanelItem = AlienPanel_NextItem(AlienPanelItem);
-
+    MissionLevel = level;
+    Mission_RunSteps(Mission_SetupSteps());
     Mission_Loop();
+    Mission_CleanUp();
+}
 
+void Mission_CleanUp()
+{
     if (PlaybackOn)
         Mouse_EndPlayback();
     if (RecordOn)
         Mouse_EndRecord();
+    Object_SaveResults();
     Sound_StopAll();
     GameSound_FreeAll();
+    if (LoadFlic >= 0)
+        Flic_Close(LoadFlic);
+    LoadFlic = -1;
+    if (LoadFlicPortal >= 0)
+        Portal_Destroy(LoadFlicPortal);
+    LoadFlicPortal = -1;
     GameSound_CdStop();
     Mission_WriteGameInf();
 }

@@ -4,6 +4,13 @@
 #include <cstring>
 
 #include "engine/file/file.h"
+#include "engine/maths/maths.h"
+#include "engine/maths/sintable.h"
+#include "game/building/building.h"
+#include "game/g_sound/g_sound.h"
+#include "game/gamebeg/game.h"
+#include "game/misc/fxtypes.h"
+#include "game/object/object.h"
 
 std::array<FxEffect, kFxRows> FxTable;
 int32_t FxCount = 0;
@@ -27,13 +34,107 @@ bool WordAndNumber(const char* line, const char* word, int32_t& number)
     return true;
 }
 
+void Put(uint8_t* p, uint32_t v, int bytes)
+{
+    for (int i = 0; i < bytes; ++i)
+        p[i] = static_cast<uint8_t>(v >> (8 * i));
+}
+
+uint32_t Get(const uint8_t* p, int bytes)
+{
+    uint32_t v = 0;
+    for (int i = 0; i < bytes; ++i)
+        v |= static_cast<uint32_t>(p[i]) << (8 * i);
+    return v;
+}
+
+int32_t Get32(const uint8_t* p) { return static_cast<int32_t>(Get(p, 4)); }
+void Put32(uint8_t* p, int32_t v) { Put(p, static_cast<uint32_t>(v), 4); }
+
+// The player an owner key gives its effects; owner values name nobody.
+uint8_t OwnerPlayerOf(int32_t key)
+{
+    int32_t player = Game.PlayerNo;
+    if (Object_IsKey(key)) {
+        const int32_t row = Object_FromKey(key);
+        if (Object_KeyKind(key) == KEY_OBJECT) {
+            if (const Object* o = Object_Row(row))
+                player = o->PlayerNo;
+        } else if (Object_KeyKind(key) == KEY_BUILDING) {
+            if (const Building* b = Building_Row(row))
+                player = b->PNO;
+        }
+    }
+    return static_cast<uint8_t>(player);
+}
+
+void PlayTypeSound(int32_t type, int32_t x, int32_t y, int32_t z)
+{
+    if (type < 0 || type >= kFxSoundTypes)
+        return;
+    const FxSound& s = FxSoundTable[static_cast<size_t>(type)];
+    if (s.flag == 1)
+        GameSound_PlayAt(x, y, z, 0, -1, s.sample);
+}
+
 }  // namespace
+
+void Fx_WriteWire(const FxEffect& e, std::span<uint8_t, kFxWireSize> out)
+{
+    uint8_t* p = out.data();
+    Put32(p + 0, e.KEY);
+    p[4] = e.NUMBER;
+    p[5] = e.COUNT;
+    p[6] = e.DrawLayer;
+    p[7] = e.FRAME;
+    p[8] = e.Variant;
+    p[9] = e.OwnerPlayer;
+    p[10] = e.StartCount;
+    p[11] = e.Unused11;
+    Put32(p + 12, e.LoopEnd);
+    Put32(p + 16, e.LoopStart);
+    Put32(p + 20, e.X);
+    Put32(p + 24, e.Y);
+    Put32(p + 28, e.Z);
+    Put32(p + 32, e.Angle);
+    Put32(p + 36, e.VelX);
+    Put32(p + 40, e.VelY);
+    Put32(p + 44, e.VelZ);
+    std::memcpy(p + 48, e.Unused48.data(), e.Unused48.size());
+}
+
+void Fx_ReadWire(std::span<const uint8_t, kFxWireSize> in, FxEffect& e)
+{
+    const uint8_t* p = in.data();
+    e.KEY = Get32(p + 0);
+    e.NUMBER = p[4];
+    e.COUNT = p[5];
+    e.DrawLayer = p[6];
+    e.FRAME = p[7];
+    e.Variant = p[8];
+    e.OwnerPlayer = p[9];
+    e.StartCount = p[10];
+    e.Unused11 = p[11];
+    e.LoopEnd = Get32(p + 12);
+    e.LoopStart = Get32(p + 16);
+    e.X = Get32(p + 20);
+    e.Y = Get32(p + 24);
+    e.Z = Get32(p + 28);
+    e.Angle = Get32(p + 32);
+    e.VelX = Get32(p + 36);
+    e.VelY = Get32(p + 40);
+    e.VelZ = Get32(p + 44);
+    std::memcpy(e.Unused48.data(), p + 48, e.Unused48.size());
+}
 
 int32_t Fx_Load(const char* fileName)
 {
     YRL_File* f = File_Open(fileName, "r");
-    if (!f)
+    if (!f) {
+        // Art of an earlier level may be gone by now: draw nothing rather than stale handles.
+        FxArt_Clear();
         return 0;
+    }
     int32_t current = 0;
     char line[81];
     while (File_GetString(line, static_cast<int32_t>(sizeof line), f)) {
@@ -47,14 +148,69 @@ int32_t Fx_Load(const char* fileName)
         }
     }
     File_Close(f);
+    FxArt_Load();
     FxCount = 0;
     return 1;
+}
+
+int32_t Fx_Create(int32_t type, int32_t key, int32_t x, int32_t y, int32_t z, int32_t /*p1*/, int32_t p2,
+                  int32_t p3, int32_t p4)
+{
+    if (FxCount >= kFxLive)
+        return kFxTableFull;
+    const uint8_t owner = OwnerPlayerOf(key);
+    PlayTypeSound(type, x, y, z);
+    if (type < 0 || type >= kFxTypes || type == 30)
+        return kFxCreated;
+    FxEffect& e = FxTable[static_cast<size_t>(FxCount)];
+    e = FxEffect{};
+    e.NUMBER = static_cast<uint8_t>(type);
+    e.KEY = key;
+    e.OwnerPlayer = owner;
+    if (!FxType_Create(e, x, y, z, p2, p3, p4))
+        return kFxRefused;
+    ++FxCount;
+    return kFxCreated;
 }
 
 void Fx_Kill(int32_t row)
 {
     if (row >= 0 && row < FxCount)
         FxTable[static_cast<size_t>(row)].X = kFxEnded;
+}
+
+void Fx_KillByOwner(int32_t key)
+{
+    for (int32_t i = 0; i < FxCount; ++i)
+        if (FxTable[static_cast<size_t>(i)].KEY == key)
+            Fx_Kill(i);
+}
+
+int32_t Fx_Exists(int32_t key)
+{
+    for (int32_t i = 0; i < FxCount; ++i)
+        if (FxTable[static_cast<size_t>(i)].KEY == key)
+            return 1;
+    return 0;
+}
+
+void Fx_Update(int32_t player)
+{
+    // FxCount is read again for every row: effects appended by a tick are stepped too.
+    for (int32_t i = 0; i < FxCount; ++i) {
+        FxEffect& e = FxTable[static_cast<size_t>(i)];
+        if (e.FRAME == 1)
+            PlayTypeSound(e.NUMBER, e.X >> 16, e.Y >> 16, e.Z >> 16);
+        if (e.X != kFxEnded && (player == -1 || player == e.OwnerPlayer)) {
+            if (e.FRAME == e.LoopEnd) {
+                e.FRAME = static_cast<uint8_t>(e.LoopStart);
+                e.COUNT = static_cast<uint8_t>(e.LoopEnd);
+            }
+            FxType_Tick(i);
+        }
+        if (FxTable[static_cast<size_t>(i)].COUNT == 0)
+            Fx_Kill(i);
+    }
 }
 
 void Fx_Compact(int32_t player)

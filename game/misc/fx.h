@@ -6,11 +6,24 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <span>
 
 constexpr int32_t kFxRows = 500;
 constexpr int32_t kFxLive = 490;        // rows 490..499 never hold a live effect
 constexpr int32_t kFxEnded = -1;        // X of an ended row
 constexpr int32_t kFxSoundTypes = 20;
+constexpr int32_t kFxTypes = 35;        // types 0..34; 30 is empty
+constexpr int32_t kFxWireSize = 56;     // one row as the world message carries it
+
+// Owner values that name no object or building: the effect belongs to the local
+// player and no owner ever kills it.
+constexpr int32_t kFxOwnerBuildingBlast = 50000;
+constexpr int32_t kFxOwnerControl = 65000;
+
+// What Fx_Create answers.
+constexpr int32_t kFxCreated = 1;       // also for a type that makes nothing
+constexpr int32_t kFxRefused = -1;      // an explosion too close to a like one
+constexpr int32_t kFxTableFull = -2;
 
 // One effect; the fields keep the order and widths of its 56-byte network record.
 struct FxEffect {
@@ -35,6 +48,10 @@ struct FxEffect {
     std::array<uint8_t, 8> Unused48{};
 };
 
+// One row in its 56-byte wire form (little-endian, fields in record order).
+void Fx_WriteWire(const FxEffect& effect, std::span<uint8_t, kFxWireSize> out);
+void Fx_ReadWire(std::span<const uint8_t, kFxWireSize> in, FxEffect& effect);
+
 extern std::array<FxEffect, kFxRows> FxTable;
 extern int32_t FxCount;
 
@@ -45,10 +62,87 @@ struct FxSound {
 };
 extern std::array<FxSound, kFxSoundTypes> FxSoundTable;
 
-// Reads the effect list's sounds and empties the table: 1, or 0 (nothing changed) when
-// the file cannot be opened.
+// Sprite handles and palette slots of the effect art; -1 where nothing is loaded, and
+// such art is not drawn.
+template <size_t N>
+using FxHandles = std::array<int32_t, N>;
+template <size_t N>
+constexpr FxHandles<N> FxNone()
+{
+    FxHandles<N> h{};
+    h.fill(-1);
+    return h;
+}
+struct FxArtSet {
+    std::array<FxHandles<8>, 4> humanDebris = {FxNone<8>(), FxNone<8>(), FxNone<8>(), FxNone<8>()};
+    FxHandles<2> debrisShadow = FxNone<2>();   // human, alien
+    std::array<FxHandles<20>, 3> alienDebris = {FxNone<20>(), FxNone<20>(), FxNone<20>()};
+    std::array<FxHandles<50>, 3> explosion = {FxNone<50>(), FxNone<50>(), FxNone<50>()};
+    FxHandles<4> blood = FxNone<4>();
+    int32_t factoryDoor = -1;
+    int32_t factoryShadow = -1;
+    FxHandles<20> smoke = FxNone<20>();
+    FxHandles<6> gas = FxNone<6>();
+    FxHandles<5> trail = FxNone<5>();
+    FxHandles<25> fire = FxNone<25>();
+    FxHandles<24> blast = FxNone<24>();
+    FxHandles<3> alienBigShot = FxNone<3>();
+    FxHandles<2> blastPalette = FxNone<2>();
+    FxHandles<4> glow = FxNone<4>();
+    FxHandles<2> scorch = FxNone<2>();
+    // Packs in the order of their types 10, 24, 25: sprite and shadow.
+    FxHandles<3> pack = FxNone<3>();
+    FxHandles<3> packShadow = FxNone<3>();
+    FxHandles<4> ping = FxNone<4>();
+    FxHandles<4> fing = FxNone<4>();
+    FxHandles<4> ling = FxNone<4>();
+    FxHandles<8> soldierWalk = FxNone<8>();
+    FxHandles<8> secondWalk = FxNone<8>();
+    FxHandles<16> barracksDoor = FxNone<16>();
+    FxHandles<8> soldierPalette = FxNone<8>();
+    FxHandles<4> alienWalkIn = FxNone<4>();
+    FxHandles<4> alienWalkOut = FxNone<4>();
+    FxHandles<2> flash = FxNone<2>();
+    FxHandles<3> alienFlash = FxNone<3>();
+    FxHandles<10> splash = FxNone<10>();
+    FxHandles<8> blob = FxNone<8>();
+    int32_t blobPalette = -1;
+    FxHandles<10> alienPalette = FxNone<10>();
+};
+extern FxArtSet FxArt;
+
+// The picture of a vehicle rolling out of a factory, for each vehicle kind 0..5 (kind
+// 0 stays empty): up to 10 frames of up to 10 parts, each a sprite and a plot word.
+constexpr int32_t kFxExitFrames = 10;
+constexpr int32_t kFxExitParts = 10;
+constexpr int32_t kFxVehicleKinds = 6;
+struct FxVehicleExit {
+    int32_t lastFrame = -1;   // the record has lastFrame + 1 frames
+    std::array<int32_t, kFxExitFrames> lastPart = FxNone<kFxExitFrames>();
+    std::array<FxHandles<kFxExitParts>, kFxExitFrames> sprite{};
+    std::array<std::array<uint32_t, kFxExitParts>, kFxExitFrames> mode{};
+};
+extern std::array<FxVehicleExit, kFxVehicleKinds> VehicleExitArt;
+
+// Reads the effect list's sounds, loads the effect art and empties the table: 1, or 0
+// (nothing changed, no art loaded) when the file cannot be opened.
 int32_t Fx_Load(const char* fileName);
+// Appends an effect of the type at (x, y, z), whole world units with y the height; p2..p4
+// are the type's own arguments (p1 is never read). kFxCreated, kFxTableFull (490 live
+// rows) or kFxRefused. The type's sound plays first, also when the effect is refused.
+int32_t Fx_Create(int32_t type, int32_t key, int32_t x, int32_t y, int32_t z, int32_t p1, int32_t p2, int32_t p3,
+                  int32_t p4);
 // Ends an effect; the row waits for compaction.
 void Fx_Kill(int32_t row);
+// Ends every effect of the owner key.
+void Fx_KillByOwner(int32_t key);
+// 1 while some row up to FxCount, ended or not, has the key; ended rows count until the
+// compaction drops them.
+int32_t Fx_Exists(int32_t key);
+// Steps the effects of the player (-1 all) once; rows appended meanwhile are stepped in
+// the same pass.
+void Fx_Update(int32_t player);
+// Draws the effect of a draw-list entry into the current portal.
+void Fx_Draw(int32_t entry);
 // Drops the ended rows of the player (-1 all), moving later rows down.
 void Fx_Compact(int32_t player);

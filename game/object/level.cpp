@@ -7,6 +7,7 @@
 #include "engine/file/file.h"
 #include "engine/palette/palette.h"
 #include "engine/sprites/sprites.h"
+#include "game/building/buildtype.h"
 #include "game/gamebeg/game.h"
 #include "game/generic/script.h"
 #include "game/main/mission.h"
@@ -89,6 +90,7 @@ int32_t Object_InitLevel()
 
     Fx_Load("fxlist.txt");
     Weapon_Load();
+    Building_LoadDefs();
 
     YRL_File* morph = File_Open("gfx\\al_morph.tab", "rt");
     if (!morph)

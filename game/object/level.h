@@ -26,16 +26,17 @@ extern std::array<MorphRecord, kMorphRows> MorphTable;
 // 0..19 are ignored.
 void Object_ReadMorphTable(YRL_File* file);
 
-// Sprite handles and palette slots of the status overlays of the running level.
+// Sprite handles and palette slots of the status overlays of the running level; -1
+// until loaded.
 struct StatusGraphicsRecord {
-    std::array<int32_t, 10> SelectSprites{};   // per health tenth
+    std::array<int32_t, 10> SelectSprites{-1, -1, -1, -1, -1, -1, -1, -1, -1, -1};   // per health tenth
     int32_t ManualSprite = -1;
-    std::array<int32_t, 2> PowerSprites{};
+    std::array<int32_t, 2> PowerSprites{-1, -1};
     std::array<int32_t, 2> PowerModes{};
-    std::array<int32_t, 10> FuelSprites{};     // per fuel tenth
+    std::array<int32_t, 10> FuelSprites{-1, -1, -1, -1, -1, -1, -1, -1, -1, -1};     // per fuel tenth
     int32_t StatusBoxLeft = -1;
     int32_t StatusBoxRight = -1;
-    std::array<int32_t, 8> StatusPalettes{};   // per player
+    std::array<int32_t, 8> StatusPalettes{-1, -1, -1, -1, -1, -1, -1, -1};   // per player
     int32_t FakeSprite = -1;
 };
 extern StatusGraphicsRecord StatusGraphics;

@@ -9,6 +9,8 @@
 #include "engine/yrl/yrl.h"
 #include "game/object/object.h"
 
+struct ActivitySet;
+
 constexpr int32_t kTypeRows = 64;
 constexpr int32_t kTypeNameSize = 16;          // 15 characters and the terminator
 constexpr int32_t kTypeFlicPathSize = 128;
@@ -26,7 +28,7 @@ enum CreationType : int32_t { CREATION_NONE = 0, CREATION_BARRACKS = 1, CREATION
 struct ObjectType {
     char name[kTypeNameSize] = {};
     TypeProc proc = nullptr;
-    int32_t AnimSet = -1;                      // animation set, once the procedure loads it
+    ActivitySet* anim = nullptr;               // animation set, once the procedure loads it
     int32_t RADIUS = 0;
     int32_t side = SIDE_NEUTRAL;
     char FlicPath[kTypeFlicPathSize] = {};

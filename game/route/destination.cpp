@@ -1,5 +1,7 @@
 #include "game/route/destination.h"
 
+#include <algorithm>
+#include <climits>
 #include <cstdlib>
 
 #include "engine/maths/maths.h"
@@ -8,9 +10,11 @@
 #include "game/object/object.h"
 #include "game/object/objtype.h"
 #include "game/route/jobs.h"
+#include "game/route/move.h"
 #include "game/route/region.h"
 #include "game/terain/grids.h"
 #include "game/terain/terrain.h"
+#include "game/weapon/projectile.h"
 
 GroupCentreRecord GroupCentre;
 
@@ -21,11 +25,7 @@ constexpr int32_t kLargeReachRadius = 32;
 
 bool HasClearBit(int32_t cellX, int32_t cellZ)
 {
-    if (!Terrain_InCollisionGrid(cellX, cellZ))
-        return false;
-    const size_t i = static_cast<size_t>(cellZ) * static_cast<size_t>(TerrainMap.CollisionWidth) +
-                     static_cast<size_t>(cellX);
-    return (Terrain_ReadU16(Terrain_CollisionCells() + 2 * i) & kTerrainClearBit) != 0;
+    return Route_ClearFlag(cellX, cellZ) != 0;
 }
 
 void StartGroundLeg(Object& o, int32_t x, int32_t z)
@@ -148,4 +148,106 @@ void Route_SetDestination(int32_t row, int32_t x, int32_t y, int32_t z, int32_t 
     }
     if (Route_CanReach(row, x, z))
         StartGroundLeg(*o, x, z);
+}
+
+void Route_FindGroupCentre()
+{
+    GroupCentre.Count = 0;
+    int64_t sumX = 0, sumZ = 0;
+    int32_t count = 0;
+    const auto member = [](int32_t row) {
+        const ObjectType* t = Object_TypeOf(row);
+        return t && (ObjectTable[static_cast<size_t>(row)].Status & OBJ_SELECTED) && t->SURFACE == SURFACE_LAND;
+    };
+    for (int32_t row = 0; row < ObjectCount; ++row) {
+        if (!member(row))
+            continue;
+        sumX += ObjectTable[static_cast<size_t>(row)].X >> 16;
+        sumZ += ObjectTable[static_cast<size_t>(row)].Z >> 16;
+        ++count;
+    }
+    if (count == 0)
+        return;
+    const auto centreX = static_cast<int32_t>(sumX / count), centreZ = static_cast<int32_t>(sumZ / count);
+    int32_t extentX = 32, extentZ = 32;
+    for (int32_t row = 0; row < ObjectCount; ++row) {
+        if (!member(row))
+            continue;
+        extentX = std::max(extentX, std::abs((ObjectTable[static_cast<size_t>(row)].X >> 16) - centreX));
+        extentZ = std::max(extentZ, std::abs((ObjectTable[static_cast<size_t>(row)].Z >> 16) - centreZ));
+    }
+    GroupCentre = GroupCentreRecord{count, centreX, centreZ, extentX, extentZ};
+}
+
+void Route_Detour(int32_t row, int32_t x, int32_t y, int32_t z, int32_t heading)
+{
+    (void)y;
+    (void)heading;
+    Object* o = Object_Row(row);
+    const ObjectType* t = Object_TypeOf(row);
+    if (!o || !t)
+        return;
+    Route_SetSearchClass(t->SURFACE);
+    const int32_t ux = o->X >> 16, uz = o->Z >> 16;
+    if (!Terrain_CanEnter(ux, uz, 0, t->SURFACE) || !Terrain_CanEnter(x, z, 0, t->SURFACE))
+        return;
+    if (t->RADIUS >= kLargeReachRadius && t->SURFACE != SURFACE_SEA &&
+        !(HasClearBit(ux >> 5, uz >> 5) && HasClearBit(x >> 5, z >> 5)))
+        return;
+    if (Object_IsKey(o->Key)) {
+        RouteSlotRecord& slot = RouteSlot[static_cast<size_t>(o->Key)];
+        if (slot.X == -1 && slot.Z == -1)
+            slot = RouteSlotRecord{o->EndX, o->EndZ};
+    }
+    o->StartX = static_cast<int16_t>(ux >> 5);
+    o->StartZ = static_cast<int16_t>(uz >> 5);
+    o->EndX = static_cast<int16_t>(x >> 5);
+    o->EndZ = static_cast<int16_t>(z >> 5);
+    o->g = 1;
+    if (o->Blocked > 3)
+        o->Blocked = 1;
+    if (o->Route >= 0 && o->Route < kRouteJobs)
+        RouteJobs[static_cast<size_t>(o->Route)].InUse = 0;
+    o->Route = -1;
+}
+
+void Route_DodgeProjectile(int32_t row, int32_t projectileRow)
+{
+    const Object* o = Object_Row(row);
+    const ObjectType* t = Object_TypeOf(row);
+    if (!o || !t || projectileRow < 0 || projectileRow >= ProjectileCount)
+        return;
+    if (o->Ammo != 0 && ((o->Status & (OBJ_SELECTED | OBJ_MANUAL)) || t->RADIUS > 16 || o->g != 0 ||
+                         o->AI != AI_CONTROL || t->SURFACE != SURFACE_LAND))
+        return;
+    const Projectile& p = ProjectileTable[static_cast<size_t>(projectileRow)];
+    const int32_t sx = (p.VelX > 0) - (p.VelX < 0), sz = (p.VelZ > 0) - (p.VelZ < 0);
+    int32_t octant = -1;
+    for (int32_t i = 0; i < 8; ++i)
+        if (RouteOctant[static_cast<size_t>(i)][0] == sx && RouteOctant[static_cast<size_t>(i)][1] == sz)
+            octant = i;
+    if (octant < 0)
+        return;
+    static constexpr int32_t kCandidates[6][2] = {{0, 2}, {1, 2}, {-1, 2}, {0, 1}, {1, 1}, {-1, 1}};
+    const int32_t ux = o->X >> 16, uz = o->Z >> 16;
+    for (const auto& c : kCandidates) {
+        const auto& step = RouteOctant[static_cast<size_t>((octant + c[0] + 8) & 7)];
+        const int32_t x = ux + step[0] * c[1] * 32, z = uz + step[1] * c[1] * 32;
+        if (Route_SameRegion(ux >> 5, uz >> 5, x >> 5, z >> 5, t->RADIUS, t->SURFACE)) {
+            Route_SetDestination(row, x, 0, z, 0);
+            return;
+        }
+    }
+}
+
+void Route_Perpendicular(int32_t dx, int32_t dz, int32_t* outX, int32_t* outZ)
+{
+    const int64_t sq = int64_t{dx} * dx + int64_t{dz} * dz;
+    int32_t length = Maths_IntSqrt(static_cast<int32_t>(std::min<int64_t>(sq, INT32_MAX)));
+    if (length == 0)
+        length = 1;
+    if (outX)
+        *outX = static_cast<int32_t>(int64_t{dz} * 65536 / length);
+    if (outZ)
+        *outZ = static_cast<int32_t>(-int64_t{dx} * 65536 / length);
 }

@@ -11,6 +11,9 @@ struct GroupCentreRecord {
 };
 extern GroupCentreRecord GroupCentre;
 
+// Measures the selected land units for the move order being given.
+void Route_FindGroupCentre();
+
 // Clears the unit's route and sends it toward (x, z), whole units (y and the last value
 // are not read). A ground unit of the local player keeps its offset from the group
 // centre while a move order is given; an aircraft reserves a free spot at or around the
@@ -23,3 +26,17 @@ int32_t Route_CanReach(int32_t row, int32_t x, int32_t z);
 int32_t Route_ReserveAirSpot(int32_t row, int32_t x, int32_t y, int32_t z);
 // The straight leg alone, without tests or reservation; 0.
 int32_t Route_SetDirect(int32_t row, int32_t x, int32_t z);
+// Makes the cell of (x, z) the end of the current leg, keeping the interrupted end in
+// the unit's route slot for Route_NextLeg (y and heading are not read).
+void Route_Detour(int32_t row, int32_t x, int32_t y, int32_t z, int32_t heading);
+// Moves an eligible unit out of the way of the projectile in that row.
+void Route_DodgeProjectile(int32_t row, int32_t projectileRow);
+// Could the unit stand at (x, y, z)? -2 the terrain (the square of its RADIUS for the
+// area probe, the point for the spot probe) is closed for moveClass, else the row of
+// the first object (alien, then human, then neutral) in the way, else -1.
+int32_t Route_ProbeArea(int32_t row, int32_t x, int32_t y, int32_t z, int32_t moveClass);
+int32_t Route_ProbeSpot(int32_t row, int32_t x, int32_t y, int32_t z, int32_t moveClass);
+// 1 when the point is open and nothing overlaps the unit placed there, else 0.
+int32_t Route_SpotIsFree(int32_t row, int32_t x, int32_t y, int32_t z, int32_t moveClass);
+// The unit-length perpendicular of (dx, dz) in 16.16.
+void Route_Perpendicular(int32_t dx, int32_t dz, int32_t* outX, int32_t* outZ);

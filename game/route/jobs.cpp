@@ -3,6 +3,8 @@
 #include "engine/maths/maths.h"
 #include "game/object/object.h"
 #include "game/object/objtype.h"
+#include "game/building/building.h"
+#include "game/route/destination.h"
 #include "game/route/region.h"
 #include "game/terain/grids.h"
 
@@ -79,4 +81,112 @@ void Route_QueueWaypoint(int32_t row, int32_t x, int32_t y, int32_t z, int32_t u
         o->RouteDistance = 32 * Maths_IntSqrt(sq > 1 ? sq : 1);
         o->RouteAng = static_cast<int32_t>(static_cast<uint32_t>(Route_Heading(32 * dx, 32 * dz)) << 16);
     }
+}
+
+namespace {
+
+bool WaypointUsed(const Object& o, int32_t i)
+{
+    const auto w = static_cast<size_t>(i);
+    return o.WayX[w] != -1 && o.WayZ[w] != -1;
+}
+
+// A list that visits a point twice, or comes back to the current end, is a patrol.
+bool WaypointsRepeat(const Object& o)
+{
+    for (int32_t i = 0; i < kObjectWaypoints; ++i)
+        if (WaypointUsed(o, i) && o.WayX[static_cast<size_t>(i)] == o.EndX && o.WayZ[static_cast<size_t>(i)] == o.EndZ)
+            return true;
+    for (int32_t i = 0; i < kObjectWaypoints - 1; ++i) {
+        for (int32_t j = 0; j < kObjectWaypoints; ++j) {
+            if (j == i || !WaypointUsed(o, j))
+                continue;
+            const auto a = static_cast<size_t>(i), b = static_cast<size_t>(j);
+            if (o.WayX[a] == o.WayX[b] && o.WayZ[a] == o.WayZ[b])
+                return true;
+        }
+    }
+    return false;
+}
+
+void SetLegMeasure(Object& o, int32_t scale)
+{
+    const int32_t dx = o.EndX - o.StartX, dz = o.EndZ - o.StartZ;
+    const int32_t sq = dx * dx + dz * dz;
+    o.RouteDistance = scale * Maths_IntSqrt(sq > 1 ? sq : 1);
+    o.RouteAng = static_cast<int32_t>(static_cast<uint32_t>(Route_Heading(32 * dx, 32 * dz)) << 16);
+}
+
+}  // namespace
+
+void Route_NextLeg(int32_t row)
+{
+    Object* o = Object_Row(row);
+    if (!o)
+        return;
+    const ObjectType* t = Object_TypeOf(row);
+    const bool air = t && t->SURFACE == SURFACE_AIR;
+    RouteSlotRecord* slot = Object_IsKey(o->Key) ? &RouteSlot[static_cast<size_t>(o->Key)] : nullptr;
+    if (slot && slot->X != -1 && slot->Z != -1) {
+        o->StartX = o->EndX;
+        o->StartZ = o->EndZ;
+        o->EndX = static_cast<int16_t>(slot->X);
+        o->EndZ = static_cast<int16_t>(slot->Z);
+        *slot = RouteSlotRecord{};
+        SetLegMeasure(*o, 32);
+    } else if (!WaypointUsed(*o, 0)) {
+        o->g = 0;
+    } else {
+        const bool repeats = WaypointsRepeat(*o);
+        const int16_t oldX = o->EndX, oldZ = o->EndZ;
+        const int16_t nextX = o->WayX[0], nextZ = o->WayZ[0];
+        for (size_t i = 0; i + 1 < o->WayX.size(); ++i) {
+            o->WayX[i] = o->WayX[i + 1];
+            o->WayZ[i] = o->WayZ[i + 1];
+        }
+        o->WayX.back() = -1;
+        o->WayZ.back() = -1;
+        if (repeats && WaypointUsed(*o, 0)) {
+            for (int32_t i = 0; i < kObjectWaypoints; ++i) {
+                if (!WaypointUsed(*o, i)) {
+                    o->WayX[static_cast<size_t>(i)] = oldX;
+                    o->WayZ[static_cast<size_t>(i)] = oldZ;
+                    break;
+                }
+            }
+        }
+        if (air) {
+            // An aircraft flies from where it is to the waypoint cell's centre, in
+            // whole units like its other straight legs.
+            o->StartX = static_cast<int16_t>(o->X >> 16);
+            o->StartZ = static_cast<int16_t>(o->Z >> 16);
+            o->EndX = static_cast<int16_t>(nextX * 32 + 16);
+            o->EndZ = static_cast<int16_t>(nextZ * 32 + 16);
+            SetLegMeasure(*o, 1);
+        } else {
+            o->StartX = oldX;
+            o->StartZ = oldZ;
+            o->EndX = nextX;
+            o->EndZ = nextZ;
+            SetLegMeasure(*o, 32);
+        }
+    }
+    if (o->Route >= 0 && o->Route < kRouteJobs)
+        RouteJobs[static_cast<size_t>(o->Route)].InUse = 0;
+    o->Route = -1;
+}
+
+int32_t Route_GoToBuilding(int32_t row, int32_t buildingKey)
+{
+    Object* o = Object_Row(row);
+    if (!o || Object_KeyKind(buildingKey) != KEY_BUILDING)
+        return -1;
+    Building* b = Building_Row(Object_FromKey(buildingKey));
+    if (!b)
+        return -1;
+    b->STATUS |= kBuildingPadReserved;
+    b->CHILD = o->Key;
+    o->hunt2 = buildingKey;
+    o->Landing = 1;
+    return Route_ReserveAirSpot(row, b->X - 9, 0, b->Z - 8);
 }

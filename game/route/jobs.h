@@ -47,5 +47,14 @@ void Route_Clear(int32_t row);
 // read): queued while a route runs, else the current leg. Points in another region or
 // on ground the unit cannot enter are ignored; a seventh waypoint is dropped.
 void Route_QueueWaypoint(int32_t row, int32_t x, int32_t y, int32_t z, int32_t unused);
+// The current leg is over: the detour's interrupted end, else the next waypoint (a
+// list that revisits a point cycles for ever), else the route ends. The path job goes.
+void Route_NextLeg(int32_t row);
+// Reserves the pad building of that key for the aircraft and sends it there: -1 when
+// the key names no building, else Route_ReserveAirSpot's answer.
+int32_t Route_GoToBuilding(int32_t row, int32_t buildingKey);
+// Sends an aircraft home: a free helipad of its player, else that player's first
+// helipad without landing, else it holds its position. 1.
+int32_t Route_ReturnToBase(int32_t row);
 // Heading of a vector, 0 toward decreasing z, 1024 toward increasing x.
 int32_t Route_Heading(int32_t dx, int32_t dz);

@@ -178,6 +178,14 @@ int32_t Route_CellOpenForSize(int32_t cellX, int32_t cellZ, int32_t radius, int3
     return 1;
 }
 
+int32_t Route_ClearFlag(int32_t cellX, int32_t cellZ)
+{
+    const uint8_t* cells = Terrain_CollisionCells();
+    if (!cells || !Terrain_InCollisionGrid(cellX, cellZ))
+        return 0;
+    return Terrain_SignedCell(cells, Terrain_CellIndex(cellX, cellZ)) >= kTerrainClearBit ? 1 : 0;
+}
+
 int32_t Route_CellOpenForUnit(int32_t cellX, int32_t cellZ, int32_t row)
 {
     const ObjectType* type = Object_TypeOf(row);

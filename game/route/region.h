@@ -29,6 +29,9 @@ int32_t Route_CellOpenForSize(int32_t cellX, int32_t cellZ, int32_t radius, int3
 // that holds no typed object.
 int32_t Route_CellOpenForUnit(int32_t cellX, int32_t cellZ, int32_t row);
 
+// 1 when the cell lies on the map and carries the ground-clear flag (value 256 or more).
+int32_t Route_ClearFlag(int32_t cellX, int32_t cellZ);
+
 // Rebuild one region map each by flood fill; 1.
 int32_t Region_BuildSmall();
 int32_t Region_BuildLarge();

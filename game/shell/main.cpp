@@ -7,6 +7,7 @@
 #include <span>
 #include <string>
 
+#include "game/ai/units.h"
 #include "game/shell/options.h"
 #include "game/shell/shell.h"
 #include "platform/platform.h"
@@ -47,6 +48,7 @@ int main(int argc, char** argv)
     if (headless)
         platform::Install(platform::CreateHeadless(false));
 
+    Unit_BindTypeProcs();
     Shell_SetGameFolder(options.dataFolder.c_str());
     // The argument vector points into this buffer for the whole run.
     static std::string buffer;

@@ -1,9 +1,34 @@
 #include "game/weapon/projectile.h"
 
+#include <algorithm>
 #include <cstddef>
+
+#include "engine/maths/maths.h"
+#include "engine/maths/sintable.h"
+#include "game/building/building.h"
+#include "game/g_sound/g_sound.h"
+#include "game/gamebeg/game.h"
+#include "game/main/mission.h"
+#include "game/misc/geometry.h"
+#include "game/object/alliance.h"
+#include "game/object/damage.h"
+#include "game/object/object.h"
+#include "game/object/objtype.h"
+#include "game/terain/cloud.h"
+#include "game/terain/grids.h"
+#include "game/weapon/shot.h"
+#include "game/weapon/weapon.h"
 
 std::array<Projectile, kProjectileRows> ProjectileTable;
 int32_t ProjectileCount = 0;
+
+const std::array<int32_t, 10> ShellSpeedTable = {4, 8, 16, 16, 16, 16, 16, 16, 16, 16};
+const std::array<int32_t, 10> FlameSpeedTable = {1, 1, 1, 1, 3, 3, 3, 4, 4, 4};
+
+Projectile* Projectile_Row(int32_t row)
+{
+    return row >= 0 && row < ProjectileCount ? &ProjectileTable[static_cast<size_t>(row)] : nullptr;
+}
 
 void Projectile_Compact(int32_t player)
 {
@@ -17,4 +42,397 @@ void Projectile_Compact(int32_t player)
         ++kept;
     }
     ProjectileCount = kept;
+}
+
+// ---- wire form
+
+namespace {
+
+void Put32(uint8_t* at, int32_t v)
+{
+    const auto u = static_cast<uint32_t>(v);
+    at[0] = static_cast<uint8_t>(u);
+    at[1] = static_cast<uint8_t>(u >> 8);
+    at[2] = static_cast<uint8_t>(u >> 16);
+    at[3] = static_cast<uint8_t>(u >> 24);
+}
+void Put16(uint8_t* at, int16_t v)
+{
+    const auto u = static_cast<uint16_t>(v);
+    at[0] = static_cast<uint8_t>(u);
+    at[1] = static_cast<uint8_t>(u >> 8);
+}
+int32_t Get32(const uint8_t* at)
+{
+    return static_cast<int32_t>(static_cast<uint32_t>(at[0]) | (static_cast<uint32_t>(at[1]) << 8) |
+                                (static_cast<uint32_t>(at[2]) << 16) | (static_cast<uint32_t>(at[3]) << 24));
+}
+int16_t Get16(const uint8_t* at)
+{
+    return static_cast<int16_t>(static_cast<uint16_t>(at[0] | (at[1] << 8)));
+}
+
+}  // namespace
+
+void Projectile_WriteWire(const Projectile& p, std::span<uint8_t, kProjectileWireSize> out)
+{
+    uint8_t* b = out.data();
+    Put32(b + 0, p.X);
+    Put32(b + 4, p.Y);
+    Put32(b + 8, p.Z);
+    Put32(b + 12, p.Heading);
+    Put32(b + 16, p.VelX);
+    Put32(b + 20, p.VelY);
+    Put32(b + 24, p.VelZ);
+    Put32(b + 28, p.Unused28);
+    b[32] = p.WeaponType;
+    b[33] = p.DrawLayer;
+    b[34] = p.OwnerPlayer;
+    b[35] = p.Unused35;
+    Put32(b + 36, p.OwnerKey);
+    Put16(b + 40, p.Life);
+    Put16(b + 42, p.Age);
+    Put32(b + 44, p.TargetKey);
+}
+
+void Projectile_ReadWire(std::span<const uint8_t, kProjectileWireSize> in, Projectile& p)
+{
+    const uint8_t* b = in.data();
+    p.X = Get32(b + 0);
+    p.Y = Get32(b + 4);
+    p.Z = Get32(b + 8);
+    p.Heading = Get32(b + 12);
+    p.VelX = Get32(b + 16);
+    p.VelY = Get32(b + 20);
+    p.VelZ = Get32(b + 24);
+    p.Unused28 = Get32(b + 28);
+    p.WeaponType = b[32];
+    p.DrawLayer = b[33];
+    p.OwnerPlayer = b[34];
+    p.Unused35 = b[35];
+    p.OwnerKey = Get32(b + 36);
+    p.Life = Get16(b + 40);
+    p.Age = Get16(b + 42);
+    p.TargetKey = Get32(b + 44);
+}
+
+// ---- the frame's step
+
+namespace {
+
+constexpr int32_t kUnit = 65536;
+constexpr int32_t kHitReach = 28;
+constexpr int32_t kShieldReach = 32;
+constexpr int32_t kSplashLevel = 128;   // splashes reach only shots and units on the same side of it
+constexpr int32_t kBuildingHeight = 32; // shots below it meet buildings
+constexpr int32_t kMineReach = 12;
+constexpr int32_t kHomingTurn = 128;
+constexpr int32_t kLand = 0;
+constexpr int32_t kSea = 1;
+
+int32_t Sin(int32_t h) { return SinTable[static_cast<size_t>(h & 4095)]; }
+int32_t Cos(int32_t h) { return SinTable[static_cast<size_t>((h + 1024) & 4095)]; }
+int32_t Whole(int32_t v) { return v >> 16; }
+int16_t Index9(int32_t v) { return static_cast<int16_t>(std::clamp(v, 0, 9)); }
+
+const WeaponDef kNoWeapon{};
+const WeaponDef& DefOf(const Projectile& p)
+{
+    const WeaponDef* d = Weapon_Def(p.WeaponType);
+    return d ? *d : kNoWeapon;
+}
+
+bool IsEnemy(int32_t a, int32_t b) { return Alliance_AreEnemies(a, b) == 1; }
+
+void Straight(Projectile& p)
+{
+    p.X += p.VelX;
+    p.Y += p.VelY;
+    p.Z += p.VelZ;
+}
+
+void SmokeTrail(Projectile& p)
+{
+    // TODO(fx): effect 9 at the shot and half a step ahead, once effects are in.
+    Straight(p);
+}
+
+// A homing shot with a target still there turns toward it; false when the target is gone.
+bool Home(Projectile& p)
+{
+    if (p.TargetKey == -1)
+        return false;
+    const int32_t target = Object_FromKey(p.TargetKey);
+    if (target < 0)
+        return false;
+    const bool isObject = Object_KeyKind(p.TargetKey) == KEY_OBJECT;
+    int32_t tx = 0, tz = 0;
+    bool above = false;
+    if (isObject) {
+        const Object& o = ObjectTable[static_cast<size_t>(target)];
+        tx = Whole(o.X);
+        tz = Whole(o.Z);
+        above = p.Y > o.Y;
+    } else {
+        const Building* b = Building_Row(target);
+        if (!b)
+            return false;
+        tx = b->X;
+        tz = b->Z;
+        above = Whole(p.Y) > b->Y;
+    }
+    const int32_t h = Whole(p.Heading);
+    // The heading from the target toward the shot: turning away from it turns the shot
+    // toward the target.
+    const int32_t w = (Maths_Angle(Whole(p.X) - tx, Whole(p.Z) - tz) + 1024) & 4095;
+    const int32_t step = std::min(std::abs(w - h), kHomingTurn);
+    if (h != w) {
+        const int32_t turn = Angle_TurnDirection(h, w);
+        if (turn > 0)
+            p.Heading -= step * kUnit;
+        else if (turn < 0)
+            p.Heading += step * kUnit;
+    }
+    // TODO(fx): effect 9 at (x, 0, z).
+    const int32_t h2 = Whole(p.Heading);
+    p.X += Sin(h2) * 160;
+    p.Z += -Cos(h2) * 160;
+    if (above)
+        p.Y -= 16 * kUnit;
+    return true;
+}
+
+// One half step of motion by type.
+void Move(Projectile& p)
+{
+    const int32_t h = Whole(p.Heading);
+    switch (p.WeaponType) {
+    case 0: case 15: case 16: case 17: case 24: case 25: case 31: case 32:
+        Straight(p);
+        break;
+    case 2: case 5: case 9: case 14:
+        SmokeTrail(p);
+        break;
+    case 1: {
+        // TODO(fx): effect 5 at (x, 0, z).
+        p.Y += p.VelY;
+        const int32_t s = ShellSpeedTable[static_cast<size_t>(Index9(p.Age))];
+        p.X += s * Sin(h) * 16;
+        p.Z += s * -Cos(h) * 16;
+        break;
+    }
+    case 3:
+        // An arc of height VelY whole units, at its top half way through the life.
+        p.X += p.VelX;
+        p.Y = Sin(2048 - p.Life * 64) * 16 * p.VelY;
+        p.Z += p.VelZ;
+        break;
+    case 4: case 11: {
+        p.Y += p.VelY;
+        const int32_t base = FlameSpeedTable[static_cast<size_t>(Index9(p.Age / 4))];
+        const int32_t sx = base + (Maths_Random() & 1);
+        p.X += sx * Sin(h) * 32;
+        const int32_t sz = base + (Maths_Random() & 1);
+        p.Z += sz * -Cos(h) * 32;
+        p.Life = static_cast<int16_t>(p.Life - 1);
+        p.Age = static_cast<int16_t>(p.Age + 2);
+        if (p.Age / 4 >= 30)
+            p.Life = 0;
+        return;
+    }
+    case 6:
+        if (!Home(p))
+            SmokeTrail(p);
+        break;
+    case 7:
+        p.Life = static_cast<int16_t>(std::max(0, p.Life - 1));
+        return;
+    case 8: case 10: {
+        Straight(p);
+        const int32_t y = Whole(p.Y);
+        p.Life = static_cast<int16_t>(p.Life - 1);
+        p.Age = static_cast<int16_t>(y < 83 ? 2 : (y < 166 ? 1 : 0));
+        return;
+    }
+    case 12: case 27:
+        p.X += p.VelX;
+        p.Y = p.VelY;
+        p.Z += p.VelZ;
+        p.Heading += 64 * kUnit;   // the bomb spins
+        break;
+    case 13:
+        // A lob: rises while VelY is above 8 units, then falls 8 units a half step.
+        p.X += p.VelX;
+        p.Y += p.VelY - 8 * kUnit;
+        p.VelY = std::max(0, p.VelY - 4 * kUnit);
+        p.Z += p.VelZ;
+        break;
+    case 26: case 30:
+        break;
+    case 28:
+        p.Life = static_cast<int16_t>(p.Life - 1);
+        // TODO(objects): the object at the mine (Object_AtScreenPointRadius) sets it off.
+        return;
+    case 29:
+        // A loop of up to 128 units around the centre point the velocities hold.
+        p.X = p.VelX + Sin(2048 - 16 * p.Age) * Sin(h) / 2;
+        p.Z = p.VelZ + Sin(2048 - 8 * p.Age) * -Cos(h) / 2 + p.Age - 128;
+        break;
+    default:
+        return;   // no flight: nothing changes
+    }
+    p.Life = static_cast<int16_t>(p.Life - 1);
+    p.Age = static_cast<int16_t>(p.Age + 1);
+}
+
+// Hits on units by the row's shot; true when one counts for the statistics.
+bool HitUnits(int32_t row)
+{
+    Projectile& p = ProjectileTable[static_cast<size_t>(row)];
+    const WeaponDef& def = DefOf(p);
+    const bool blast = p.WeaponType == 7;   // the blast spares nobody, its firer included
+    const int32_t owner = Shot_OwnerRow(p.OwnerKey);
+    bool counted = false;
+    for (int32_t i = 0; i < ObjectCount; ++i) {
+        Object& o = ObjectTable[static_cast<size_t>(i)];
+        if (!IsEnemy(o.PlayerNo, p.OwnerPlayer) && !def.Neutral && !blast)
+            continue;
+        if (i == owner && !blast)
+            continue;
+        const bool shield = o.Shield != 0;
+        if (!Shot_Reaches(i, Whole(p.X), Whole(p.Y), Whole(p.Z), shield ? kShieldReach : kHitReach))
+            continue;
+        p.Life = 0;
+        if (shield)
+            o.Shield = static_cast<int16_t>((o.Shield & 0xFF) | 0x800);
+        Object_Damage(i, p.WeaponType);
+        // TODO(route): Route_DodgeProjectile(i, row).
+        const ObjectType* t = Object_TypeOf(i);
+        if (!t || !t->proc)
+            continue;
+        o.Hit = 1;
+        Object_Message(i, ObjMsg_Hit, row);
+        if (!shield && o.FakeT != 0 && Shot_IsUnmaskType(i)) {
+            ObjectTable[static_cast<size_t>(i)].Health -= 1;
+            Object_Message(i, ObjMsg_Morph, row);
+        }
+        ObjectTable[static_cast<size_t>(i)].ObjCol = Shot_KeyBits(p.OwnerKey);
+        counted = true;
+    }
+    return counted;
+}
+
+// A shot low enough to meet a building stops there; true when it damaged it.
+bool HitBuilding(Projectile& p)
+{
+    const int32_t b = Building_FindAt(Whole(p.X), Whole(p.Z));
+    if (b < 0)
+        return false;
+    // TODO(fx): effect 2 at (x, 32, z).
+    p.Life = 0;
+    const Building& bd = BuildingTable[static_cast<size_t>(b)];
+    const bool damages = p.WeaponType == 7 || bd.Type == 0 ||
+                         (bd.PNO != p.OwnerPlayer && IsEnemy(bd.PNO, p.OwnerPlayer));
+    // TODO(buildings): Building_Damage(b, type) when it damages.
+    return damages;
+}
+
+void Splash(int32_t row)
+{
+    const Projectile& p = ProjectileTable[static_cast<size_t>(row)];
+    const WeaponDef& def = DefOf(p);
+    if (def.Radius == 0)
+        return;
+    const bool blast = p.WeaponType == 7;
+    const int32_t owner = Shot_OwnerRow(p.OwnerKey);
+    const int32_t py = Whole(p.Y);
+    for (int32_t i = 0; i < ObjectCount; ++i) {
+        const Object& o = ObjectTable[static_cast<size_t>(i)];
+        if (i == owner && !blast)
+            continue;
+        if (!IsEnemy(o.PlayerNo, p.OwnerPlayer) && !blast)
+            continue;
+        const int32_t oy = Whole(o.Y);
+        const bool low = oy < kSplashLevel && py < kSplashLevel;
+        const bool high = oy > kSplashLevel && py > kSplashLevel;
+        if (!low && !high)
+            continue;
+        if (!Shot_Reaches(i, Whole(p.X), py, Whole(p.Z), def.Radius))
+            continue;
+        Object_SplashDamage(i, p.WeaponType, Whole(p.X), 0, Whole(p.Z));
+        Object_Message(i, ObjMsg_Hit, row);
+    }
+}
+
+// The cloud bomb clears the clouds over its owner's side's view and covers the other's.
+void CloudBomb(const Projectile& p)
+{
+    const int32_t* side = Game_PlayerEntry(Game.PlayerSide, p.OwnerPlayer);
+    if (!side)
+        return;
+    const int32_t cx = Whole(p.X) >> 6;
+    const int32_t cz = Whole(p.Z) >> 6;
+    if (*side == DesktopSide)
+        Cloud_Reveal(cx, cz, 2, 2);
+    else if ((DesktopSide == 1 || DesktopSide == 2) && *side == 3 - DesktopSide)
+        Cloud_Cover(cx, cz, 2, 2);
+}
+
+void EndEffects(const Projectile& p)
+{
+    switch (p.WeaponType) {
+    case 12: case 27:
+        CloudBomb(p);
+        break;
+    default:
+        // TODO(fx): the end effects by type.
+        break;
+    }
+}
+
+void Finish(int32_t row, bool counted)
+{
+    const Projectile& p = ProjectileTable[static_cast<size_t>(row)];
+    if (int32_t* n = Game_PlayerEntry(counted ? Game.HitSuccess : Game.HitFail, p.OwnerPlayer))
+        ++*n;
+    Splash(row);
+    EndEffects(ProjectileTable[static_cast<size_t>(row)]);
+}
+
+void HalfStep(int32_t row, int32_t player)
+{
+    Projectile& p = ProjectileTable[static_cast<size_t>(row)];
+    const WeaponDef& def = DefOf(p);
+    if (p.Age == 0)
+        GameSound_PlayAt(Whole(p.X), Whole(p.Y), Whole(p.Z), 0, -1, def.Sound);
+    if (player != -1 && p.OwnerPlayer != player)
+        return;
+    if (p.Life <= 0)
+        return;
+    bool counted = false;
+    Move(p);
+    if (p.Life >= 0)
+        counted = HitUnits(row);
+    Projectile& q = ProjectileTable[static_cast<size_t>(row)];   // a message may have fired more shots
+    if (q.Life >= 0 && !def.Airbourne && Terrain_CanEnter(Whole(q.X), Whole(q.Z), 0, kLand) == 0 &&
+        Terrain_CanEnter(Whole(q.X), Whole(q.Z), 0, kSea) == 0)
+        q.Life = 0;
+    if (q.Life >= 0 && q.WeaponType != 5 && Whole(q.Y) < kBuildingHeight)
+        counted = HitBuilding(q) || counted;
+    if (q.Life > 0)
+        return;
+    Finish(row, counted);
+}
+
+}  // namespace
+
+void Projectile_Update(int32_t player)
+{
+    for (int32_t i = 0; i < ObjectCount; ++i) {
+        ObjectTable[static_cast<size_t>(i)].Hit = 0;
+        ObjectTable[static_cast<size_t>(i)].ObjCol = -1;
+    }
+    for (int32_t pass = 0; pass < 2; ++pass)
+        for (int32_t row = 0; row < ProjectileCount; ++row)
+            HalfStep(row, player);
 }

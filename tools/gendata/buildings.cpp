@@ -1,6 +1,7 @@
 // Building types: the directory list, a base of three buildings for each side and a
 // wall, their definitions, and the sprites every building draws with. Pictures are
 // flat blocks with a darker border, darker again at each damage level.
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -52,6 +53,54 @@ constexpr BaseType kBase[] = {
     {7, "factory", "Factory", "HUMAN", 128, 96, 90, 130, 170},
 };
 
+// A frame of a picture drawn over a transparent ground: a filled box of the colour at
+// (x, y), w by h pixels, inside a sprite of the building's size.
+std::vector<uint8_t> Overlay(int32_t width, int32_t height, int32_t x, int32_t y, int32_t w, int32_t h, uint16_t colour)
+{
+    datawriters::SpriteFrame f;
+    f.width = width;
+    f.height = height;
+    f.pixels.assign(static_cast<size_t>(width * height), 0);
+    for (int32_t row = std::max(y, 0); row < std::min(y + h, height); ++row)
+        for (int32_t col = std::max(x, 0); col < std::min(x + w, width); ++col)
+            f.pixels[static_cast<size_t>(row * width + col)] = colour;
+    return datawriters::SpriteFile({f});
+}
+
+// A light blinking on the roof (four frames, added to the picture) and a door that
+// opens over four frames at the building's lower left; the generator's second door
+// lies at its lower right, the power plant's intake at its lower middle.
+void AddAnimation(datawriters::WadWriter& wad, datawriters::BuildingDefWriter& def, const std::string& folder,
+                  const BaseType& t)
+{
+    std::vector<std::string> light;
+    for (int32_t i = 0; i < 4; ++i) {
+        const std::string name = "light" + std::to_string(i);
+        const int level = 60 + 60 * i;
+        wad.AddFile(folder + name + ".SPR", Overlay(t.width, t.height, t.width / 2 - 4, 6, 8, 8, Rgb(level, level, level / 2)));
+        light.push_back(name);
+    }
+    const auto door = [&](int32_t event, int32_t x) {
+        std::vector<std::string> frames;
+        for (int32_t i = 0; i < 4; ++i) {
+            const std::string name = "door" + std::to_string(event) + std::to_string(i);
+            const int32_t open = 4 + 4 * i;
+            wad.AddFile(folder + name + ".SPR", Overlay(t.width, t.height, x, t.height - open - 4, 16, open, Rgb(20, 20, 20)));
+            frames.push_back(name);
+        }
+        def.Event(event, frames);
+    };
+    for (int32_t level = 0; level < 4; ++level)
+        def.Damage(level).Section(0, "COLORADD", light);
+    if (t.id == 1 || t.id == 7 || t.id == 2)
+        door(0, 6);
+    if (t.id == 2)
+        door(1, t.width - 22);
+    if (t.id == 3)
+        for (int32_t e = 0; e < 4; ++e)
+            door(e, t.width / 2 - 8);
+}
+
 std::vector<std::vector<int32_t>> Footprint(int32_t columns, int32_t rows)
 {
     return std::vector<std::vector<int32_t>>(static_cast<size_t>(rows), std::vector<int32_t>(static_cast<size_t>(columns), 1));
@@ -76,6 +125,8 @@ void AddBuildings(DataSet& set)
         }
         wad.AddFile(folder + "FRAME.SPR", Block(t.width, t.height, 120, 120, 120));
         def.ConstructionFrame("frame");
+        if (t.id != 0)
+            AddAnimation(wad, def, folder, t);
         const int32_t columns = (t.width + 31) / 32;
         const int32_t rows = (t.height + 31) / 32;
         def.Collision(columns, Footprint(columns, rows)).MudTile(columns, Footprint(columns, rows));

@@ -71,6 +71,10 @@ DataSet BuildDataSet()
     DataSet set;
     AddStartup(set);
     AddBuildings(set);
+    AddPanelTables(set);
+    AddEffects(set);
+    AddWeapons(set);
+    AddMission(set);
     return set;
 }
 

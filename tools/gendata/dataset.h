@@ -39,6 +39,16 @@ void AddStartup(DataSet& set);
 // Building types, a base for each side, and the sprites all buildings share.
 void AddBuildings(DataSet& set);
 
+// The panel events, unit properties and power grid tables.
+void AddPanelTables(DataSet& set);
+// The effect list and every sprite and palette the effects draw with.
+void AddEffects(DataSet& set);
+// The weapon list and the projectile sprites.
+void AddWeapons(DataSet& set);
+// What a mission's set-up reads itself: fonts, loading animations, sweep and dialog
+// sprites, palettes and the button strip.
+void AddMission(DataSet& set);
+
 // The whole data set, the same bytes on every run.
 DataSet BuildDataSet();
 

@@ -4,6 +4,10 @@
 #include "game/building/create.h"
 #include "game/cost/cost.h"
 #include "game/generic/script.h"
+#include "game/main/mission.h"
+#include "game/screen/panelevent.h"
+#include "game/terain/cloud.h"
+#include "game/terain/radar.h"
 #include "tests/game/object/objecttest.h"
 #include "tests/support/testsupport.h"
 
@@ -31,6 +35,10 @@ protected:
         std::snprintf(CostTable[0].Name, sizeof CostTable[0].Name, "Barracks");
         CostTable[0].Price = 500;
         CostLastIndex = 0;
+        RadarRings = {};
+        PanelEvent = {};
+        Panel_InitEventPriorities();
+        DesktopSide = 1;
     }
     static void Name(int32_t type, const char* name, const std::vector<std::string>& rows)
     {
@@ -200,6 +208,54 @@ TEST_F(Lifecycle, RemovingALauncherTakesItsRocket)
     EXPECT_EQ(Row(0).Status, OBJ_DEAD);
 }
 
+TEST_F(Lifecycle, PowerPlantsOfTheDesktopsSideUncoverTheCloud)
+{
+    Name(4, "HPower", {"##", "##"});
+    BuildingTypeCount = 14;
+    Cloud_Fill(1);
+    DesktopSide = 2;
+    Building_Create("HPower", 0, 320, 0, 320);
+    EXPECT_EQ(Cloud_IsCovered(320, 320), 1);   // the alien desktop sees nothing of it
+    DesktopSide = 1;
+    Building_Create("HPower", 0, 960, 0, 960);
+    EXPECT_EQ(Cloud_IsCovered(960, 960), 0);
+    EXPECT_EQ(Cloud_IsCovered(960 + 3 * 64, 960), 0);
+    EXPECT_EQ(Cloud_IsCovered(960 + 4 * 64, 960), 1);
+}
+
+TEST_F(Lifecycle, RadarRingsRunFromCompletionToRemoval)
+{
+    Name(13, "Radar", {"#"});
+    BuildingTypeCount = 14;
+    const int32_t built = Building_Create("Radar", 0, 320, 0, 320);
+    EXPECT_EQ(B(built).CHILD, 0);
+    EXPECT_EQ(RadarRings[0].InUse, 1);
+    EXPECT_EQ(RadarRings[0].UpdateRate, RadarRate13);
+
+    const int32_t site = Building_Construct(13, 0, 640, 0, 640);
+    EXPECT_EQ(B(site).CHILD, -1);   // no ring before it stands
+    EXPECT_EQ(Building_SetStatus(B(site).Key, 0), 1);
+    EXPECT_EQ(B(site).CHILD, 1);
+    EXPECT_EQ(Building_SetStatus(B(site).Key, 0), 1);   // completed again: one ring still
+    EXPECT_EQ(B(site).CHILD, 1);
+    EXPECT_EQ(RadarRings[2].InUse, 0);
+
+    Building_Remove(built);
+    EXPECT_EQ(RadarRings[0].InUse, 0);
+    EXPECT_EQ(B(built).CHILD, -1);
+}
+
+TEST_F(Lifecycle, CompletionIsAnnouncedForTheLocalPlayerOnly)
+{
+    const int32_t theirs = Building_Construct(1, 1, 320, 0, 320);
+    Building_SetStatus(B(theirs).Key, 0);
+    EXPECT_EQ(PanelEvent.kind, PANEL_EVENT_NONE);
+    const int32_t mine = Building_Construct(5, 0, 640, 0, 640);
+    Building_SetStatus(B(mine).Key, 0);
+    EXPECT_EQ(PanelEvent.kind, PANEL_EVENT_BUILT);
+    EXPECT_EQ(PanelEvent.argument, B(mine).Key);
+}
+
 TEST_F(Lifecycle, MarksSkipWallsAndClearBySide)
 {
     const int32_t wall = Building_Create("Wall", 0, 320, 0, 320);
@@ -232,7 +288,7 @@ TEST(BuildingWire, EveryFieldAtItsOffsetAndBack)
     b.Z = 0x11223344;
     b.Reserved16 = {1, 2, 3, 4};
     b.Type = 21;
-    b.Reserved21 = 9;
+    b.ExtensionStage = 9;
     b.PNO = 255;
     b.STATUS = 0x15;
     b.EFF = 75;
@@ -247,7 +303,7 @@ TEST(BuildingWire, EveryFieldAtItsOffsetAndBack)
     b.DM = 3;
     b.RepairShow = 5;
     b.Reserved52 = 255;
-    b.Reserved56 = 56;
+    b.HeldTimer = 56;
     b.Reserved60 = 60;
     b.CHILD = -1;
     b.Sb = -300;

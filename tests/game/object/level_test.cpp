@@ -3,6 +3,8 @@
 
 #include "game/object/level.h"
 
+#include "game/building/buildtype.h"
+
 #include "engine/palette/palette.h"
 #include "engine/sprites/sprites.h"
 #include "game/main/mission.h"
@@ -68,6 +70,19 @@ protected:
                                  side == 1 ? "gfx\\power\\spark1" : "gfx\\power\\anopowe1", "gfx\\status\\sboxr01a",
                                  "gfx\\fakespr"})
             test::PutSprite(*data_, name);
+        // The sprites every building draws with.
+        for (const char* name : {"sprites\\scorch1", "sprites\\scorch2", "sprites\\scorch3", "sprites\\scorch6",
+                                 "sprites\\scorch7", "build\\sandbags\\deadbag", "build\\sandbags\\block",
+                                 "build\\crater", "desktop\\human\\spanner", "gfx\\power\\spark1", "gfx\\power\\spark2",
+                                 "gfx\\power\\anopower", "gfx\\power\\anopowe1"})
+            test::PutSprite(*data_, name);
+        for (int i = 1; i <= 13; ++i) {
+            if (i <= 4)
+                test::PutSprite(*data_, "build\\astore\\sili000" + std::to_string(i));
+            if (i <= 8)
+                test::PutSprite(*data_, "build\\flag\\flag000" + std::to_string(i));
+            test::PutSprite(*data_, "gfx\\build\\scaffold\\block" + std::to_string(i));
+        }
         for (int32_t p = 0; p < 8; ++p)
             Put({{"gfx\\status\\sboxr0" + std::to_string(p) + ".pal",
                   datawriters::PaletteFile16(std::vector<uint16_t>(256, 0x1234))}});
@@ -117,6 +132,7 @@ TEST_F(LevelStartTest, MissingListsAreReportedAfterTheLevelIsLoadedAsFarAsItGoes
     EXPECT_EQ(ProjectileCount, 0);
     EXPECT_STREQ(MorphTable[2].result, "AlienTank");
     EXPECT_EQ(StatusGraphics.PowerModes[0], 4);
+    EXPECT_GE(BuildingSprites.Crater, 0);   // the building types' step ran
 }
 
 TEST_F(LevelStartTest, TheAlienDesktopLoadsItsOwnMarkersAndTheMediumList)

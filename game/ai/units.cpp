@@ -1,0 +1,15 @@
+#include "game/ai/units.h"
+
+#include "game/object/objtype.h"
+
+const char* Unit_PictureFolder(std::string_view type)
+{
+    for (const UnitPictures& p : kUnitPictures)
+        if (type == p.type)
+            return p.folder;
+    return nullptr;
+}
+
+void Unit_BindTypeProcs()
+{
+}

@@ -1,0 +1,142 @@
+#include "game/object/results.h"
+
+#include <algorithm>
+#include <cstdarg>
+#include <cstdio>
+
+#include "engine/yrl/hostpath.h"
+#include "game/building/building.h"
+#include "game/building/buildtype.h"
+#include "game/cost/cost.h"
+#include "game/gamebeg/game.h"
+#include "game/generic/script.h"
+#include "game/main/mission.h"
+#include "game/object/object.h"
+#include "game/object/objtype.h"
+
+namespace {
+
+void Append(std::string& out, const char* format, ...)
+{
+    char line[256];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(line, sizeof line, format, args);
+    va_end(args);
+    out += line;
+}
+
+void AppendPlayer(std::string& out, int32_t p)
+{
+    const auto slot = static_cast<size_t>(p);
+    Append(out, Game.PlayerSide[slot] == 1 ? "PLAYER %d HUMANS\n{\n" : "PLAYER %d ALIENS\n{\n", p);
+    if (p == Game.PlayerNo)
+        out += "\tCURRENT_PLAYER\n";
+    if (p == ComputerPlayer)
+        out += "\tCOMPUTER_PLAYER\n";
+    Append(out, "\tRESOURCES_REMAINING %d\n", Game.Resources[slot]);
+    if (Game.PlayerSide[slot] == 2)
+        Append(out, "\tSILICON_MINED %d\n", Game.SiliconMined[slot]);
+    Append(out, "\tHIT_POINT_AVERAGE %d\n", Object_HitAverage(Game.HitSuccess[slot], Game.HitFail[slot]));
+
+    std::array<int32_t, 4> launched{};
+    const int32_t satellites = std::min<int32_t>(Game.SatelliteCount[slot], kGameSatellitesPerPlayer);
+    for (int32_t i = 0; i < satellites; ++i) {
+        const uint8_t kind = Game.Satellites[slot][static_cast<size_t>(i)];
+        if (kind >= 1 && kind <= 3)
+            ++launched[kind];
+    }
+    if (satellites != 0 && (launched[1] || launched[2] || launched[3])) {
+        out += "\tSATELLITES\n\t{\n";
+        static constexpr const char* kKinds[] = {"", "LASER", "WEATHER", "GEOLOGICAL"};
+        for (size_t k = 1; k <= 3; ++k)
+            if (launched[k])
+                Append(out, "\t\tLAUNCHED %d %s\n", launched[k], kKinds[k]);
+        out += "\t}\n";
+    }
+
+    out += "\tOBJECTS_REMAINING\n\t{\n";
+    for (int32_t t = 0; t < TypeCount; ++t) {
+        int32_t n = 0;
+        for (int32_t r = 0; r < ObjectCount; ++r) {
+            const Object& o = ObjectTable[static_cast<size_t>(r)];
+            n += o.Type == t && o.PlayerNo == p;
+        }
+        if (n > 0)
+            Append(out, "\t\t%s %d\n", TypeTable[static_cast<size_t>(t)].name, n);
+    }
+    out += "\t}\n\tOBJECTS_LOST\n\t{\n";
+    for (int32_t t = 0; t < TypeCount; ++t) {
+        const ObjectType& type = TypeTable[static_cast<size_t>(t)];
+        if (p < kObjectPlayers && type.lost[slot] > 0)
+            Append(out, "\t\t%s %d\n", type.name, type.lost[slot]);
+    }
+    out += "\t}\n";
+
+    out += "\tBUILDINGS_REMAINING\n\t{\n";
+    for (int32_t b = 0; b < BuildingCount; ++b) {
+        const Building& bd = BuildingTable[static_cast<size_t>(b)];
+        if (bd.PNO == p && BuildingType_IsId(bd.Type))
+            Append(out, "\t\t%s at %04d %04d\n", BuildingTypeTable[bd.Type].Name, bd.X, bd.Z);
+    }
+    out += "\t}\n\tBUILDINGS_LOST\n\t{\n";
+    for (int32_t t = 0; t < BuildingTypeCount && t < kBuildingTypes; ++t) {
+        const BuildingType& type = BuildingTypeTable[static_cast<size_t>(t)];
+        if (p < kBuildingLostSides && type.LostBySide[slot] > 0)
+            Append(out, "\t\t%s %d\n", type.Name, type.LostBySide[slot]);
+    }
+    out += "\t}\n}\n\n";
+}
+
+}  // namespace
+
+int32_t Object_HitAverage(int32_t hits, int32_t misses)
+{
+    // 64 bits: hits x 65536 leaves 32 bits from 32768 hits on.
+    const int64_t total = int64_t{hits} + misses;
+    if (total < 1)
+        return 0;
+    return static_cast<int32_t>((int64_t{hits} * 65536 / total * 100) >> 16);
+}
+
+std::string Object_ResultsText()
+{
+    std::string out = "# Tavrosk Results File\n\nGENERAL\n{\n";
+    Append(out, "\tLEVEL %d\n", Game.Level);
+    Append(out, "\tSILICON_LEFT %d\n", Game.Silicon);
+    Append(out, "\tBATTLE_LENGTH %02d:%02d:%02d\n", MissionClock[2], MissionClock[1], MissionClock[0]);
+    out += "}\n\n";
+    const int32_t players = Game.NetworkOn ? kGameNetPlayers : std::clamp(Game.Players, 0, kGamePlayerSlots);
+    for (int32_t p = 0; p < players; ++p)
+        AppendPlayer(out, p);
+    out += "FREE_ITEMS_REMAINING\n{\n";
+    for (int32_t i = 0; i <= CostLastIndex && i < kCostEntries; ++i) {
+        const CostEntry& e = CostTable[static_cast<size_t>(i)];
+        if (e.FreeCount != 0 && e.IconName[0] != '\0')
+            Append(out, "\t%s %d\n", e.Name, e.FreeCount);
+    }
+    out += "}\n\n";
+    return out;
+}
+
+int32_t Object_SaveResults()
+{
+    // Written beside the file and renamed over it, so that a failed write leaves the
+    // last whole file, never a partial one.
+    const std::string name = std::string(Game.WorkPath) + "\\results.txt";
+    std::string finalPath, tempPath;
+    if (!YRL_ResolveName(name.c_str(), YrlResolve::ForCreate, finalPath) ||
+        !YRL_ResolveName((name + ".tmp").c_str(), YrlResolve::ForCreate, tempPath))
+        return 0;
+    const std::string text = Object_ResultsText();
+    std::FILE* f = std::fopen(tempPath.c_str(), "wb");
+    if (!f)
+        return 0;
+    const bool written = std::fwrite(text.data(), 1, text.size(), f) == text.size();
+    const bool closed = std::fclose(f) == 0;
+    if (!written || !closed || std::rename(tempPath.c_str(), finalPath.c_str()) != 0) {
+        std::remove(tempPath.c_str());
+        return 0;
+    }
+    return 1;
+}

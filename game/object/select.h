@@ -1,0 +1,54 @@
+#pragma once
+// Selection, orders and manual control. Selection lives in the records (Status bits 4
+// selected and 8 manual, the Group byte of hot-key groups); a building carries its
+// selected bit in STATUS. "Of the local player" means PlayerNo equals Game.PlayerNo, or
+// every object while Game.PlayerNo is -1.
+
+#include <cstdint>
+
+#include "game/building/building.h"
+
+
+void Object_DeselectAll(int32_t player);
+void Object_DeselectPlayerObjects(int32_t player);
+// Rubber-band selection of player's (-1 all) objects, and buildings, whose point lies
+// strictly inside the box; kind 0 all (aircraft only when nothing on the ground is in
+// the box), 1 sea, 2 air. The number picked.
+int32_t Object_SelectInBox(int32_t player, int32_t x1, int32_t z1, int32_t x2, int32_t z2, int32_t kind);
+void Object_SelectOne(int32_t row);
+void Object_Deselect(int32_t row);
+int32_t Object_IsSelected(int32_t row);
+int32_t Object_IsManual(int32_t row);
+
+void Object_TakeManual(int32_t row);
+void Object_ReleaseManual(int32_t row);
+
+// The selected objects of the local player that are enemies of what lies at (x, z)
+// hunt it. Always -1.
+int32_t Object_OrderAttack(int32_t x, int32_t z);
+int32_t Object_SetMoveFlag();
+int32_t Object_SetAttackFlag();
+
+void Object_ToggleShield(int32_t row);
+void Object_ToggleInvis(int32_t row);
+// Starts a laser man's change into a blob of the morph kind when its spot is free.
+void Object_StartTerraform(int32_t row, int32_t entry);
+// Asks the object's procedure to morph into MorphTable row entry when its spot is free.
+void Object_Morph(int32_t row, int32_t entry);
+
+void Object_SetDestroyed(int32_t row);
+int32_t Object_IsDestroyed(int32_t row);
+int32_t Object_GetType(int32_t row);
+void Object_SetX(int32_t row, int32_t value);
+void Object_SetZ(int32_t row, int32_t value);
+void Object_SetAngle(int32_t row, int32_t value);
+void Object_ClearStatus(int32_t row);
+void Object_SetSelectedStatus(int32_t row);
+
+// Keys 1 to 5 store (with Left Shift) and recall selection groups; F1 to F8 hand the
+// selection over to another player where that is allowed. Once per frame.
+void Object_GroupKeys();
+// 1..5 for the first of keys 1 to 5 held, else 0.
+int32_t Object_GroupKeyPressed();
+// 1..8 for the first of F1 to F8 held, 0 when none or Left Shift is held.
+int32_t Object_PlayerKeyPressed();

@@ -1,0 +1,43 @@
+#pragma once
+// The power grid. Each side's power plants supply a fixed amount; the consumers that
+// power.txt names draw from it in table order, each within reach of its side's power
+// plant, and those that find too little left are switched off. The outcome is each
+// building's EFF, each powered unit's Efficiency and the players' power ratings.
+
+#include <array>
+#include <cstdint>
+
+constexpr int32_t kPowerEntries = 30;
+
+struct PowerEntry {
+    char Name[20] = {};
+    int32_t Use = 0;         // power drawn; the grid takes the low 8 bits
+    int32_t Range = 0;       // supply range in cells around the power plant
+    int32_t LinkRange = 0;
+    int32_t Falloff = 0;     // efficiency lost per cell beyond Range, in percent
+    int32_t Fourth = 0;      // stored, not read
+};
+
+extern std::array<PowerEntry, kPowerEntries> PowerTable;
+extern int32_t PowerEntryCount;
+// Building type counted as a power plant by the one-side update: 3 on the alien
+// desktop, else 4.
+extern int32_t PowerPlantType;
+
+// Reads power.txt; a missing file is fatal.
+void Power_Load();
+int32_t Power_IsListed(const char* name);
+int32_t Power_GetUse(const char* name);
+int32_t Power_GetRange(const char* name);
+int32_t Power_GetLinkRange(const char* name);
+int32_t Power_GetFalloff(const char* name);
+
+// Every player's grid (the argument is not used).
+void Power_UpdateAll(int32_t unused);
+// One player's buildings only (network games); -1 updates everyone.
+void Power_UpdateSide(int32_t player);
+// The new EFF of a building and the new Efficiency of a unit for player's side.
+int32_t Power_BuildingEfficiency(int32_t row, int32_t player);
+int32_t Power_UnitEfficiency(int32_t row, int32_t player);
+// Puts the main view on the local player's first power plant; nothing without one.
+void Power_CentreOnPlant();

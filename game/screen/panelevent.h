@@ -1,0 +1,49 @@
+#pragma once
+// Events announced in the information panel (panel 2): a building finished or hit, a
+// unit lost, a numbered event of events.txt. A fixed priority per kind decides whether
+// a new event may replace the one shown; the displaced event is remembered one level
+// deep so it can come back.
+
+#include <array>
+#include <cstdint>
+
+constexpr int32_t kPanelEventKinds = 20;
+constexpr int32_t kEventPanel = 2;
+
+enum PanelEventKind : int32_t {
+    PANEL_EVENT_NONE = 0,
+    PANEL_EVENT_BUILT = 1,          // argument: building key
+    PANEL_EVENT_DAMAGE = 2,         // argument: object key
+    PANEL_EVENT_LOW_FUEL = 3,       // argument: object key
+    PANEL_EVENT_AIRCRAFT = 4,
+    PANEL_EVENT_STATISTICS = 5,
+    PANEL_EVENT_NO_EXPANSION = 6,
+    PANEL_EVENT_FIGURES = 7,        // argument: building key
+    PANEL_EVENT_MANUAL = 8,         // argument: object key
+    PANEL_EVENT_BUILDING_HIT = 9,   // argument: building key
+    PANEL_EVENT_NUMBERED = 10,      // argument: events.txt number
+    PANEL_EVENT_PLAYERS = 11,
+};
+
+extern std::array<int32_t, kPanelEventKinds> EventPriority;
+
+struct PanelEventRecord {
+    int32_t kind = PANEL_EVENT_NONE;
+    int32_t argument = 0;
+    int32_t countdown = -1;         // frames left; -1 shown until replaced
+    int32_t previousKind = PANEL_EVENT_NONE;
+    int32_t previousArgument = 0;
+    int32_t value = 0;              // kind 10: threshold of the line shown; kind 9: the key
+};
+extern PanelEventRecord PanelEvent;
+
+void Panel_InitEventPriorities();
+// Shows the event unless one of higher priority is showing. A negative value when a
+// kind-2 object does not exist, else 0.
+int32_t Panel_PostEvent(int32_t kind, int32_t argument);
+// Posts the displaced event again (it obeys the priority rule like a new one).
+void Panel_RestorePrevious();
+// 1 when the key names a live object of a type the panel has a damage picture for.
+int32_t Panel_HasDamagePicture(int32_t key);
+// Ends the event shown without restoring the displaced one.
+void Panel_ClearEvent();

@@ -1,0 +1,25 @@
+#pragma once
+// The unit properties of stats.txt: four bars scaled against the largest value of
+// their column, a production time in ticks and five icon flags per name.
+
+#include <array>
+#include <cstdint>
+
+constexpr int32_t kStatsEntries = 70;
+
+struct StatsEntry {
+    char Name[80] = {};
+    std::array<int32_t, 4> Bars{};    // 0..100
+    int32_t Value = 0;                // the fifth number: production time in ticks
+    std::array<uint8_t, 5> Icons{};
+};
+
+extern std::array<StatsEntry, kStatsEntries> StatsTable;
+extern int32_t StatsCount;
+
+// Reads the properties file; a missing one is fatal. At most 70 lines are kept.
+void Panel_LoadStats(const char* path);
+// Entry of exactly that name, or -1.
+int32_t Panel_FindStats(const char* name);
+// The fifth number of the name's line, or -1 when the name is not there.
+int32_t Panel_PropertyValue(const char* name);

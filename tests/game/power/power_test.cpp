@@ -1,0 +1,103 @@
+// The power grid: each side's supply shared out in table order, reach and falloff.
+
+#include "game/power/power.h"
+
+#include "game/main/mission.h"
+#include "tests/game/object/objecttest.h"
+#include "tools/datawriters/panel_writer.h"
+
+namespace {
+
+using namespace objecttest;
+
+class Power : public ObjectFixture {
+protected:
+    void SetUp() override
+    {
+        ObjectFixture::SetUp();
+        Game.Players = 2;
+        Game.PlayerSide[0] = 1;
+        Game.PlayerSide[1] = 2;
+        Game.PlayerNo = 0;
+        DesktopSide = 1;
+        Type(3, "APower", 2);
+        Type(4, "HPower", 1);
+        Type(1, "Lab", 1);
+        Type(2, "Far", 1);
+        Put("power.txt", datawriters::PowerText({{"Lab", 40, 6, 30, 0, 9}, {"Far", 40, 6, 30, 0, 9}}));
+        Power_Load();
+    }
+    static void Type(int32_t id, const char* name, int32_t race)
+    {
+        DefineType(id, {"#"});
+        std::snprintf(BuildingTypeTable[static_cast<size_t>(id)].Name, 80, "%s", name);
+        BuildingTypeTable[static_cast<size_t>(id)].Race = race;
+    }
+    static int32_t Add(int32_t type, int32_t player, int32_t cellX, int32_t health = 100)
+    {
+        const int32_t row = AddBuilding(type, cellX * 32, 0);
+        BuildingTable[static_cast<size_t>(row)].PNO = static_cast<uint8_t>(player);
+        BuildingTable[static_cast<size_t>(row)].Health = static_cast<int16_t>(health);
+        return row;
+    }
+    static int32_t Eff(int32_t row) { return BuildingTable[static_cast<size_t>(row)].EFF; }
+};
+
+TEST_F(Power, ConsumersAreServedInTableOrderUntilTheSupplyRunsOut)
+{
+    const int32_t plant = Add(4, 0, 0);
+    const int32_t a = Add(1, 0, 1);
+    const int32_t b = Add(1, 0, 2);
+    const int32_t c = Add(1, 0, 3);
+    Power_UpdateAll(0);
+    EXPECT_EQ(Game.GlobalPowerRating[0], 100);
+    EXPECT_EQ(Eff(a), 100);
+    EXPECT_EQ(Eff(b), 100);
+    EXPECT_EQ(Eff(c), 0);
+    EXPECT_EQ(Game.PowerRating[0], 20);
+    EXPECT_EQ(Eff(plant), 20);   // the plant shows what is left
+}
+
+TEST_F(Power, ReachFallsOffBeyondTheRangeAndAnOutOfReachConsumerDrawsNothing)
+{
+    Add(4, 0, 0);
+    const int32_t out = Add(2, 0, 10);    // loss 4 x 30 = 120, held at 100
+    const int32_t weak = Add(1, 0, 7);    // loss 30
+    const int32_t next = Add(1, 0, 1);
+    Power_UpdateAll(0);
+    EXPECT_EQ(Eff(out), 0);
+    EXPECT_EQ(Eff(weak), 70);
+    EXPECT_EQ(Eff(next), 100);
+    EXPECT_EQ(Game.PowerRating[0], 20);
+}
+
+TEST_F(Power, OnlyPlantsAboveThreeQuartersHealthSupply)
+{
+    Add(4, 0, 0, 75);
+    Power_UpdateAll(0);
+    EXPECT_EQ(Game.GlobalPowerRating[0], 0);
+    BuildingTable[0].Health = 76;
+    BuildingTable[0].ExtensionStage = 1;
+    Power_UpdateAll(0);
+    EXPECT_EQ(Game.GlobalPowerRating[0], 200);
+    for (int32_t i = 0; i < 3; ++i)
+        Add(3, 1, 20 + i);
+    Power_UpdateAll(0);
+    EXPECT_EQ(Game.GlobalPowerRating[1], 300);
+}
+
+TEST_F(Power, TheTableKeepsThirtyLinesAndForgetsTheLastMission)
+{
+    std::vector<datawriters::PowerLine> lines;
+    for (int32_t i = 0; i < 31; ++i)
+        lines.push_back({"T" + std::to_string(i), 1, i, 0, 0, 0});
+    Put("power.txt", datawriters::PowerText(lines));
+    Power_Load();
+    EXPECT_EQ(PowerEntryCount, kPowerEntries);
+    EXPECT_EQ(Power_GetRange("T29"), 29);
+    EXPECT_EQ(Power_GetRange("T30"), -1);
+    EXPECT_EQ(Power_GetRange("Lab"), -1);
+    EXPECT_EQ(Power_IsListed("T0"), 1);
+}
+
+}  // namespace

@@ -1,0 +1,162 @@
+// What a mission's set-up reads itself: the five fonts, the loading animations, the
+// satellite and laser sprites, the dialog and power pictures, three palettes and the
+// human button strip.
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "engine/text/text.h"
+#include "tools/datawriters/flic_writer.h"
+#include "tools/datawriters/image_writer.h"
+#include "tools/datawriters/palette_writer.h"
+#include "tools/datawriters/sprite_writer.h"
+#include "tools/gendata/dataset.h"
+
+namespace gendata {
+
+namespace {
+
+constexpr const char* kLibrary = "QJ_DATA.WAD";
+
+uint16_t Rgb(int r, int g, int b)
+{
+    return static_cast<uint16_t>(((r >> 3) << 11) | ((g >> 2) << 5) | (b >> 3));
+}
+
+// The engine's own 8 by 9 glyphs in one colour, frame c being character c.
+std::vector<uint8_t> Font(uint16_t colour)
+{
+    std::vector<datawriters::SpriteFrame> frames;
+    for (int32_t c = 0; c < kBuiltInFontChars; ++c) {
+        datawriters::SpriteFrame f;
+        f.width = kBuiltInFontWidth;
+        f.height = kBuiltInFontHeight;
+        for (int32_t row = 0; row < kBuiltInFontHeight; ++row) {
+            const uint8_t bits = Text_BuiltInRow(c, row);
+            for (int32_t col = 0; col < kBuiltInFontWidth; ++col)
+                f.pixels.push_back((bits >> (7 - col)) & 1 ? colour : 0);
+        }
+        frames.push_back(std::move(f));
+    }
+    return datawriters::SpriteFile(frames);
+}
+
+// A disc of a colour with a lighter rim, w by h.
+datawriters::SpriteFrame Disc(int32_t w, int32_t h, uint16_t colour, uint16_t rim)
+{
+    datawriters::SpriteFrame f;
+    f.width = w;
+    f.height = h;
+    const int32_t rx = w / 2, rz = h / 2;
+    for (int32_t y = 0; y < h; ++y)
+        for (int32_t x = 0; x < w; ++x) {
+            const int32_t dx = x - rx, dz = y - rz;
+            const int64_t d = int64_t{dx} * dx * rz * rz + int64_t{dz} * dz * rx * rx;
+            const int64_t r2 = int64_t{rx} * rx * rz * rz;
+            f.pixels.push_back(d > r2 ? 0 : d * 10 > r2 * 7 ? rim : colour);
+        }
+    return f;
+}
+
+// A framed panel with a bar of colour across it.
+datawriters::SpriteFrame Panel(int32_t w, int32_t h, uint16_t colour)
+{
+    datawriters::SpriteFrame f;
+    f.width = w;
+    f.height = h;
+    for (int32_t y = 0; y < h; ++y)
+        for (int32_t x = 0; x < w; ++x) {
+            const bool edge = x < 2 || y < 2 || x >= w - 2 || y >= h - 2;
+            f.pixels.push_back(edge ? Rgb(200, 200, 200) : colour);
+        }
+    return f;
+}
+
+std::string Spr(const std::string& name) { return name + ".SPR"; }
+
+// A slowly turning bar over a dark ground, RGB565 pictures.
+std::vector<uint8_t> LoadingFlic(int32_t w, int32_t h, uint16_t colour)
+{
+    datawriters::FlicHeaderFields header;
+    header.magic = datawriters::kFlicMagicFlh15;
+    header.width = static_cast<uint16_t>(w);
+    header.height = static_cast<uint16_t>(h);
+    header.depth = 16;
+    std::vector<std::vector<uint16_t>> pictures;
+    for (int32_t frame = 0; frame < 8; ++frame) {
+        std::vector<uint16_t> p(static_cast<size_t>(w * h), Rgb(16, 16, 32));
+        const int32_t x0 = (frame * w) / 8;
+        for (int32_t y = h / 3; y < 2 * h / 3; ++y)
+            for (int32_t x = x0; x < x0 + w / 8; ++x)
+                p[static_cast<size_t>(y * w + x)] = colour;
+        pictures.push_back(std::move(p));
+    }
+    return datawriters::FlicAnimation16(header, pictures);
+}
+
+}  // namespace
+
+void AddMission(DataSet& set)
+{
+    datawriters::WadWriter& wad = set.Library(kLibrary);
+    const struct {
+        const char* name;
+        uint16_t colour;
+    } fonts[] = {
+        {"FONTS\\DIGI2.FNT", Rgb(80, 255, 80)},    {"FONTS\\SYSTEM.FNT", Rgb(255, 255, 255)},
+        {"FONTS\\INFOFONT.FNT", Rgb(255, 255, 160)}, {"FONTS\\DIGIFONT.FNT", Rgb(80, 255, 80)},
+        {"FONTS\\LCD2.FNT", Rgb(120, 200, 255)},
+    };
+    for (const auto& f : fonts)
+        wad.AddFile(f.name, Font(f.colour), true);
+
+    char name[64];
+    for (int32_t i = 1; i <= 16; ++i) {
+        std::snprintf(name, sizeof name, "SPRITES\\SATS\\MSPI%04d", i);
+        // The satellite's panels catch the light in turn.
+        wad.AddFile(Spr(name), datawriters::SpriteFile({Disc(24, 12, Rgb(160, 160, 170), Rgb(80 + i * 10, 80 + i * 10, 40))}), true);
+    }
+    for (int32_t i = 1; i <= 5; ++i) {
+        std::snprintf(name, sizeof name, "GFX\\WEAPONS\\LASER\\LASER1_%d", i);
+        wad.AddFile(Spr(name), datawriters::SpriteFile({Disc(8 + 4 * i, 8 + 4 * i, Rgb(255, 60, 40), Rgb(255, 200, 160))}), true);
+        std::snprintf(name, sizeof name, "GFX\\WEAPONS\\LASER\\LNIN%04d", i);
+        wad.AddFile(Spr(name), datawriters::SpriteFile({Disc(6, 180, Rgb(255, 40, 40), Rgb(255, 160, 120))}), true);
+    }
+    for (const char* dialog : {"DESKTOP\\HUMAN\\HABORT", "DESKTOP\\HUMAN\\HSELL", "DESKTOP\\HUMAN\\HBUILD",
+                               "DESKTOP\\HUMAN\\HQUIT", "DESKTOP\\ALIEN\\AABORT", "DESKTOP\\ALIEN\\ASELL",
+                               "DESKTOP\\ALIEN\\AQUIT"})
+        wad.AddFile(Spr(dialog), datawriters::SpriteFile({Panel(160, 60, Rgb(40, 60, 110))}), true);
+    wad.AddFile(Spr("SATS\\SPRITES\\HDIABUTY"), datawriters::SpriteFile({Panel(40, 20, Rgb(40, 140, 40))}), true);
+    wad.AddFile(Spr("SATS\\SPRITES\\HDIABUTN"), datawriters::SpriteFile({Panel(40, 20, Rgb(160, 40, 40))}), true);
+    wad.AddFile(Spr("GFX\\POWER\\NOPWER1"), datawriters::SpriteFile({Panel(24, 24, Rgb(220, 200, 0))}), true);
+    wad.AddFile(Spr("GFX\\POWER\\NOPWER2"), datawriters::SpriteFile({Panel(24, 24, Rgb(120, 100, 0))}), true);
+    wad.AddFile("GADDN.RAW", datawriters::SpriteFile({Panel(12, 12, Rgb(90, 90, 90))}), true);
+    wad.AddFile("GADUP.RAW", datawriters::SpriteFile({Panel(12, 12, Rgb(150, 150, 150))}), true);
+
+    std::vector<uint16_t> ramp;
+    for (int32_t i = 0; i < 256; ++i)
+        ramp.push_back(Rgb(i, i, i));
+    for (const char* pal : {"SPRITES\\ANEW\\PALS\\PAL3.PAL", "SPRITES\\HTANK\\PULPAL1.PAL", "SPRITES\\HTANK2\\PULPAL5.PAL"})
+        wad.AddFile(pal, datawriters::PaletteFile16(ramp), true);
+
+    // The button strip: grey with darker slots for the buttons.
+    std::vector<uint8_t> lines;
+    for (int32_t y = 0; y < 32; ++y)
+        for (int32_t plane = 0; plane < 3; ++plane)
+            for (int32_t x = 0; x < 448; ++x)
+                lines.push_back(static_cast<uint8_t>((x % 64 < 4 || y < 2 || y > 29) ? 60 : 130 + plane * 10));
+    wad.AddFile("DESKTOP\\HUMAN\\PANEL1\\BUTTBANK.PCX", datawriters::PcxImage(448, 32, 3, lines), true);
+
+    // The briefings and their launch buttons.
+    wad.AddFile(Spr("SATS\\SPRITES\\ICONS\\LAUNCH"), datawriters::SpriteFile({Panel(110, 64, Rgb(40, 90, 40))}), true);
+    wad.AddFile(Spr("SATS\\SPRITES\\ICONS\\LAUNCH2"), datawriters::SpriteFile({Disc(110, 64, Rgb(60, 160, 60), Rgb(120, 255, 120))}), true);
+    wad.AddFile(Spr("SATS\\SPRITES\\ICONS\\BREFBUT2"), datawriters::SpriteFile({Panel(97, 80, Rgb(70, 40, 90))}), true);
+    wad.AddFile(Spr("SATS\\SPRITES\\ICONS\\BREFBU2H"), datawriters::SpriteFile({Disc(48, 36, Rgb(150, 90, 200), Rgb(220, 180, 255))}), true);
+    set.AddFile("qj_flic/hbrief.flh", LoadingFlic(448, 448, Rgb(80, 160, 255)));
+    set.AddFile("qj_flic/briefbak.flh", LoadingFlic(448, 448, Rgb(160, 255, 80)));
+    set.AddFile("qj_flic/load.flh", LoadingFlic(160, 100, Rgb(80, 160, 255)));
+    set.AddFile("qj_flic/aloadglo.flh", LoadingFlic(140, 120, Rgb(160, 255, 80)));
+}
+
+}  // namespace gendata
