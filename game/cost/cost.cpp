@@ -1,7 +1,9 @@
 #include "game/cost/cost.h"
 
+#include "game/building/building.h"
 #include "game/object/object.h"
 #include "game/object/objtype.h"
+#include "game/object/query.h"
 
 std::array<TerraformSlot, kTerraformSlots> TerraformSlots;
 int32_t TerraformSlotCount = 0;
@@ -40,4 +42,17 @@ int32_t Cost_AreaClear(int32_t x, int32_t z, int32_t half)
             return 0;
     }
     return 1;
+}
+
+int32_t Cost_FindFreeHelipad(int32_t player)
+{
+    for (int32_t row = 0; row < BuildingCount; ++row) {
+        const Building& b = BuildingTable[static_cast<size_t>(row)];
+        if (b.X == kBuildingRemoved || b.Type != kHelipad || b.PNO != player || (b.STATUS & kBuildingPadReserved) ||
+            b.State == static_cast<int32_t>(BuildingState::Construction))
+            continue;
+        if (Object_AtPoint3D(b.X, 16, b.Z) == -1)
+            return b.Key;
+    }
+    return -1;
 }

@@ -9,6 +9,7 @@
 #include "game/object/alliance.h"
 #include "game/object/object.h"
 #include "game/object/objtype.h"
+#include "game/object/query.h"
 #include "game/route/jobs.h"
 #include "game/route/move.h"
 #include "game/route/region.h"
@@ -206,9 +207,7 @@ void Route_Detour(int32_t row, int32_t x, int32_t y, int32_t z, int32_t heading)
     o->g = 1;
     if (o->Blocked > 3)
         o->Blocked = 1;
-    if (o->Route >= 0 && o->Route < kRouteJobs)
-        RouteJobs[static_cast<size_t>(o->Route)].InUse = 0;
-    o->Route = -1;
+    Route_DropJob(*o);
 }
 
 void Route_DodgeProjectile(int32_t row, int32_t projectileRow)
@@ -250,4 +249,40 @@ void Route_Perpendicular(int32_t dx, int32_t dz, int32_t* outX, int32_t* outZ)
         *outX = static_cast<int32_t>(int64_t{dz} * 65536 / length);
     if (outZ)
         *outZ = static_cast<int32_t>(-int64_t{dx} * 65536 / length);
+}
+
+namespace {
+
+// The first object, alien, then human, then neutral, that the unit placed at the point
+// would overlap; -1 none.
+int32_t ObjectInTheWay(int32_t row, int32_t x, int32_t y, int32_t z)
+{
+    for (const int32_t race : {SIDE_ALIEN, SIDE_HUMAN, SIDE_NEUTRAL}) {
+        const int32_t hit = Object_FindOfRaceAt(row, race, x, y, z);
+        if (hit >= 0)
+            return hit;
+    }
+    return -1;
+}
+
+}  // namespace
+
+int32_t Route_ProbeArea(int32_t row, int32_t x, int32_t y, int32_t z, int32_t moveClass)
+{
+    const ObjectType* t = Object_TypeOf(row);
+    if (!Terrain_AreaIsClear(x, z, t ? t->RADIUS : 0, moveClass))
+        return -2;
+    return ObjectInTheWay(row, x, y, z);
+}
+
+int32_t Route_ProbeSpot(int32_t row, int32_t x, int32_t y, int32_t z, int32_t moveClass)
+{
+    if (!Terrain_CanEnter(x, z, 0, moveClass))
+        return -2;
+    return ObjectInTheWay(row, x, y, z);
+}
+
+int32_t Route_SpotIsFree(int32_t row, int32_t x, int32_t y, int32_t z, int32_t moveClass)
+{
+    return Route_ProbeSpot(row, x, y, z, moveClass) == -1 ? 1 : 0;
 }

@@ -4,6 +4,7 @@
 #include "game/object/object.h"
 #include "game/object/objtype.h"
 #include "game/building/building.h"
+#include "game/cost/cost.h"
 #include "game/route/destination.h"
 #include "game/route/region.h"
 #include "game/terain/grids.h"
@@ -13,6 +14,53 @@ std::array<RouteSlotRecord, kRouteSlots> RouteSlot;
 std::array<AirRouteEntry, kAirRouteCacheSize> AirRouteCache;
 int32_t MaxPathLength = 0;
 int32_t RouteSearchCount = 0;
+
+namespace {
+
+bool WaypointUsed(const Object& o, int32_t i)
+{
+    const auto w = static_cast<size_t>(i);
+    return o.WayX[w] != -1 && o.WayZ[w] != -1;
+}
+
+// A list that visits a point twice, or comes back to the current end, is a patrol.
+bool WaypointsRepeat(const Object& o, int32_t endX, int32_t endZ)
+{
+    for (int32_t i = 0; i < kObjectWaypoints; ++i)
+        if (WaypointUsed(o, i) && o.WayX[static_cast<size_t>(i)] == endX && o.WayZ[static_cast<size_t>(i)] == endZ)
+            return true;
+    for (int32_t i = 0; i < kObjectWaypoints - 1; ++i) {
+        for (int32_t j = 0; j < kObjectWaypoints; ++j) {
+            if (j == i || !WaypointUsed(o, j))
+                continue;
+            const auto a = static_cast<size_t>(i), b = static_cast<size_t>(j);
+            if (o.WayX[a] == o.WayX[b] && o.WayZ[a] == o.WayZ[b])
+                return true;
+        }
+    }
+    return false;
+}
+
+void SetLegMeasure(Object& o, int32_t scale)
+{
+    const int32_t dx = o.EndX - o.StartX, dz = o.EndZ - o.StartZ;
+    const int32_t sq = dx * dx + dz * dz;
+    o.RouteDistance = scale * Maths_IntSqrt(sq > 1 ? sq : 1);
+    o.RouteAng = static_cast<int32_t>(static_cast<uint32_t>(Route_Heading(32 * dx, 32 * dz)) << 16);
+}
+
+// Aircraft legs run in whole units from where the aircraft is to the centre of the
+// waypoint cell, like the straight legs of the air spots.
+void StartAirLegToCell(Object& o, int32_t cellX, int32_t cellZ)
+{
+    o.StartX = static_cast<int16_t>(o.X >> 16);
+    o.StartZ = static_cast<int16_t>(o.Z >> 16);
+    o.EndX = static_cast<int16_t>(cellX * 32 + 16);
+    o.EndZ = static_cast<int16_t>(cellZ * 32 + 16);
+    SetLegMeasure(o, 1);
+}
+
+}  // namespace
 
 void Route_Init()
 {
@@ -27,6 +75,13 @@ void Route_Init()
 
 int32_t Route_Heading(int32_t dx, int32_t dz) { return (Maths_Angle(dx, dz) + 1024) & 4095; }
 
+void Route_DropJob(Object& o)
+{
+    if (o.Route >= 0 && o.Route < kRouteJobs)
+        RouteJobs[static_cast<size_t>(o.Route)].InUse = 0;
+    o.Route = -1;
+}
+
 void Route_Clear(int32_t row)
 {
     Object* o = Object_Row(row);
@@ -37,9 +92,7 @@ void Route_Clear(int32_t row)
     if (Object_IsKey(o->Key))
         RouteSlot[static_cast<size_t>(o->Key)] = RouteSlotRecord{};
     o->g = 0;
-    if (o->Route >= 0 && o->Route < kRouteJobs)
-        RouteJobs[static_cast<size_t>(o->Route)].InUse = 0;
-    o->Route = -1;
+    Route_DropJob(*o);
 }
 
 void Route_QueueWaypoint(int32_t row, int32_t x, int32_t y, int32_t z, int32_t unused)
@@ -75,49 +128,10 @@ void Route_QueueWaypoint(int32_t row, int32_t x, int32_t y, int32_t z, int32_t u
     o->WayZ[0] = -1;
     o->g = 1;
     o->Route = -1;
-    if (t->SURFACE == SURFACE_AIR) {
-        const int32_t dx = toX - cellX, dz = toZ - cellZ;
-        const int32_t sq = dx * dx + dz * dz;
-        o->RouteDistance = 32 * Maths_IntSqrt(sq > 1 ? sq : 1);
-        o->RouteAng = static_cast<int32_t>(static_cast<uint32_t>(Route_Heading(32 * dx, 32 * dz)) << 16);
-    }
+    if (t->SURFACE == SURFACE_AIR)
+        StartAirLegToCell(*o, toX, toZ);
 }
 
-namespace {
-
-bool WaypointUsed(const Object& o, int32_t i)
-{
-    const auto w = static_cast<size_t>(i);
-    return o.WayX[w] != -1 && o.WayZ[w] != -1;
-}
-
-// A list that visits a point twice, or comes back to the current end, is a patrol.
-bool WaypointsRepeat(const Object& o)
-{
-    for (int32_t i = 0; i < kObjectWaypoints; ++i)
-        if (WaypointUsed(o, i) && o.WayX[static_cast<size_t>(i)] == o.EndX && o.WayZ[static_cast<size_t>(i)] == o.EndZ)
-            return true;
-    for (int32_t i = 0; i < kObjectWaypoints - 1; ++i) {
-        for (int32_t j = 0; j < kObjectWaypoints; ++j) {
-            if (j == i || !WaypointUsed(o, j))
-                continue;
-            const auto a = static_cast<size_t>(i), b = static_cast<size_t>(j);
-            if (o.WayX[a] == o.WayX[b] && o.WayZ[a] == o.WayZ[b])
-                return true;
-        }
-    }
-    return false;
-}
-
-void SetLegMeasure(Object& o, int32_t scale)
-{
-    const int32_t dx = o.EndX - o.StartX, dz = o.EndZ - o.StartZ;
-    const int32_t sq = dx * dx + dz * dz;
-    o.RouteDistance = scale * Maths_IntSqrt(sq > 1 ? sq : 1);
-    o.RouteAng = static_cast<int32_t>(static_cast<uint32_t>(Route_Heading(32 * dx, 32 * dz)) << 16);
-}
-
-}  // namespace
 
 void Route_NextLeg(int32_t row)
 {
@@ -137,8 +151,10 @@ void Route_NextLeg(int32_t row)
     } else if (!WaypointUsed(*o, 0)) {
         o->g = 0;
     } else {
-        const bool repeats = WaypointsRepeat(*o);
-        const int16_t oldX = o->EndX, oldZ = o->EndZ;
+        // An aircraft's end is in whole units; its waypoints, like everyone's, are cells.
+        const int16_t oldX = air ? static_cast<int16_t>(o->EndX >> 5) : o->EndX;
+        const int16_t oldZ = air ? static_cast<int16_t>(o->EndZ >> 5) : o->EndZ;
+        const bool repeats = WaypointsRepeat(*o, oldX, oldZ);
         const int16_t nextX = o->WayX[0], nextZ = o->WayZ[0];
         for (size_t i = 0; i + 1 < o->WayX.size(); ++i) {
             o->WayX[i] = o->WayX[i + 1];
@@ -156,13 +172,7 @@ void Route_NextLeg(int32_t row)
             }
         }
         if (air) {
-            // An aircraft flies from where it is to the waypoint cell's centre, in
-            // whole units like its other straight legs.
-            o->StartX = static_cast<int16_t>(o->X >> 16);
-            o->StartZ = static_cast<int16_t>(o->Z >> 16);
-            o->EndX = static_cast<int16_t>(nextX * 32 + 16);
-            o->EndZ = static_cast<int16_t>(nextZ * 32 + 16);
-            SetLegMeasure(*o, 1);
+            StartAirLegToCell(*o, nextX, nextZ);
         } else {
             o->StartX = oldX;
             o->StartZ = oldZ;
@@ -171,9 +181,7 @@ void Route_NextLeg(int32_t row)
             SetLegMeasure(*o, 32);
         }
     }
-    if (o->Route >= 0 && o->Route < kRouteJobs)
-        RouteJobs[static_cast<size_t>(o->Route)].InUse = 0;
-    o->Route = -1;
+    Route_DropJob(*o);
 }
 
 int32_t Route_GoToBuilding(int32_t row, int32_t buildingKey)
@@ -189,4 +197,26 @@ int32_t Route_GoToBuilding(int32_t row, int32_t buildingKey)
     o->hunt2 = buildingKey;
     o->Landing = 1;
     return Route_ReserveAirSpot(row, b->X - 9, 0, b->Z - 8);
+}
+
+int32_t Route_ReturnToBase(int32_t row)
+{
+    Object* o = Object_Row(row);
+    if (!o)
+        return 1;
+    const int32_t pad = Cost_FindFreeHelipad(o->PlayerNo);
+    if (pad >= 0) {
+        Route_GoToBuilding(row, pad);
+        return 1;
+    }
+    for (int32_t b = 0; b < BuildingCount; ++b) {
+        const Building& building = BuildingTable[static_cast<size_t>(b)];
+        if (building.X != kBuildingRemoved && building.PNO == o->PlayerNo && building.Type == kHelipad) {
+            Route_SetDestination(row, building.X, 0, building.Z, 0);
+            return 1;
+        }
+    }
+    o->Landing = 0;
+    Route_SetDestination(row, o->X >> 16, 0, o->Z >> 16, 0);
+    return 1;
 }

@@ -41,6 +41,9 @@ extern int32_t RouteSearchCount;
 
 // Resets every table.
 void Route_Init();
+struct Object;
+// Frees the unit's path job, if it holds one: the next step searches afresh.
+void Route_DropJob(Object& o);
 // Drops the unit's whole route: waypoints, pending slot, route flag and path job.
 void Route_Clear(int32_t row);
 // Gives the unit a further destination (whole units; y and the last value are not

@@ -6,12 +6,14 @@
 #include "engine/maths/maths.h"
 #include "engine/maths/sintable.h"
 #include "engine/text/text.h"
+#include "game/ai/support.h"
 #include "game/building/building.h"
 #include "game/main/mission.h"
 #include "game/misc/geometry.h"
 #include "game/object/alliance.h"
 #include "game/object/object.h"
 #include "game/object/objtype.h"
+#include "game/object/update.h"
 #include "game/route/air.h"
 #include "game/route/destination.h"
 #include "game/route/jobs.h"
@@ -42,8 +44,6 @@ int32_t AheadZ(int32_t z, int32_t heading, int32_t speed)
 
 bool DebugShown() { return MissionModes.DebugOverlay != 0 || DebugShowCycle != 0; }
 
-bool ObjectLives(const Object& o) { return (o.Status & OBJ_INUSE) && !(o.Status & OBJ_DEAD); }
-
 // The blocked unit side-steps; without a way round it stops and counts from 1 again.
 void UnstickOrStop(int32_t row, Object& o, int32_t* thrust)
 {
@@ -62,7 +62,7 @@ bool IsPackFor(int32_t other, const char* pack, int32_t collects)
 }
 
 // Pick-ups of own packs by the types that collect them, and run-overs of enemies.
-[[maybe_unused]] bool Collects(const Object& o, const ObjectType& t, int32_t other)
+bool Collects(const Object& o, const ObjectType& t, int32_t other)
 {
     const Object* h = Object_Row(other);
     const ObjectType* ht = Object_TypeOf(other);
@@ -108,7 +108,10 @@ int32_t FollowPath(int32_t row, Object& o, const ObjectType& t, int32_t* turn, i
         px = job.X[static_cast<size_t>(o.RoutePoint)];
         pz = job.Z[static_cast<size_t>(o.RoutePoint)];
     }
-    // PENDING-DEBUGLINE
+    if (DebugShown())
+        for (int32_t i = 0; i + 1 < job.Length; ++i)
+            Object_AddDebugLine(job.X[static_cast<size_t>(i)], job.Z[static_cast<size_t>(i)],
+                                job.X[static_cast<size_t>(i + 1)], job.Z[static_cast<size_t>(i + 1)]);
 
     // One of eight headings: the point's heading truncated to its octant.
     const int32_t w = (Maths_Angle(px - ux, pz - uz) + 1024) & 3584;
@@ -159,7 +162,8 @@ int32_t FollowPath(int32_t row, Object& o, const ObjectType& t, int32_t* turn, i
         return 1;
     }
 
-    // PENDING-COLLECT
+    if (Collects(o, t, hit))
+        AI_Collect(row, hit);
     const Object* other = Object_Row(hit);
     const ObjectType* otherType = Object_TypeOf(hit);
     if (other && otherType && other->AI == AI_CONTROL && other->g == 0 && other->PlayerNo == o.PlayerNo &&
@@ -393,7 +397,7 @@ int32_t Route_PointClear(int32_t x, int32_t z, int32_t row)
             continue;
         const Object& other = ObjectTable[static_cast<size_t>(i)];
         const ObjectType* ot = Object_TypeOf(i);
-        if (!ot || !ObjectLives(other) || (other.Y >> 16) >= kLowObjectHeight)
+        if (!ot || (other.Status & OBJ_DEAD) || (other.Y >> 16) >= kLowObjectHeight)
             continue;
         const int64_t ddx = (other.X >> 16) - x, ddz = (other.Z >> 16) - z;
         const int64_t reach = radius + ot->RADIUS;

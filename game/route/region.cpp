@@ -11,15 +11,6 @@ int32_t OccupancyThreshold = 0;
 
 namespace {
 
-// Route_CellOpen on cells known to lie on the map.
-bool OpenCell(const uint8_t* cells, const uint8_t* occupancy, size_t i, int32_t moveClass, int32_t threshold)
-{
-    if (occupancy[i] > threshold)
-        return false;
-    const int32_t c = cells[2 * i] & 7;
-    return c != 0 && Terrain_Passable(moveClass, c);
-}
-
 // Scratch of the region builds, kept between builds so a rebuild allocates nothing.
 // The cell flags and labels are held with a border of one closed cell on every side,
 // so the flood needs no bounds tests.
@@ -58,12 +49,13 @@ int32_t BuildRegions(MemHandle grid, RegionSize size, int32_t threshold)
     int16_t* const labels = Scratch.labels.data();
     int32_t* const stack = Scratch.stack.data();
 
+    const RouteCellTest test = Route_CellTest(0, SURFACE_LAND);
     for (int32_t z = 0; z < h; ++z) {
         const size_t row = Terrain_CellIndex(0, z);
         uint8_t* f = flags + (static_cast<size_t>(z) + 1) * stride + 1;
         for (int32_t x = 0; x < w; ++x) {
             const size_t i = row + static_cast<size_t>(x);
-            const bool open = OpenCell(cells, occupancy, i, SearchClass, threshold);
+            const bool open = test.OpenAt(i);
             if (size == RegionSize::Small) {
                 f[x] = open ? kSeed | kFlood : 0;
             } else {
@@ -136,15 +128,30 @@ void Route_OccupancyLenient()
     OccupancyThreshold = 1;
 }
 
+RouteCellTest Route_CellTest(int32_t radius, int32_t surface)
+{
+    RouteCellTest t;
+    t.cells = Terrain_CollisionCells();
+    t.occupancy = Terrain_OccupancyCells();
+    if (!t.cells || !t.occupancy)
+        t.cells = nullptr;
+    t.width = TerrainMap.CollisionWidth;
+    t.height = TerrainMap.CollisionHeight;
+    t.moveClass = SearchClass;
+    t.threshold = OccupancyThreshold;
+    t.radius = radius;
+    t.surface = surface;
+    return t;
+}
+
+bool RouteCellTest::SeaAreaClear(int32_t x, int32_t z) const
+{
+    return Route_SeaAreaClear(x, z, radius) != 0;
+}
+
 int32_t Route_CellOpen(int32_t cellX, int32_t cellZ)
 {
-    if (!Terrain_InCollisionGrid(cellX, cellZ))
-        return 0;
-    const uint8_t* cells = Terrain_CollisionCells();
-    const uint8_t* occupancy = Terrain_OccupancyCells();
-    if (!cells || !occupancy)
-        return 0;
-    return OpenCell(cells, occupancy, Terrain_CellIndex(cellX, cellZ), SearchClass, OccupancyThreshold) ? 1 : 0;
+    return Route_CellTest(0, 0).Open(cellX, cellZ) ? 1 : 0;
 }
 
 int32_t Route_SeaAreaClear(int32_t cellX, int32_t cellZ, int32_t radius)
@@ -167,15 +174,7 @@ int32_t Route_SeaAreaClear(int32_t cellX, int32_t cellZ, int32_t radius)
 
 int32_t Route_CellOpenForSize(int32_t cellX, int32_t cellZ, int32_t radius, int32_t surface)
 {
-    if (!Route_CellOpen(cellX, cellZ))
-        return 0;
-    if (surface == static_cast<int32_t>(MoveClass::Sea))
-        return Route_SeaAreaClear(cellX, cellZ, radius);
-    if (radius >= kRouteLargeRadius) {
-        const uint8_t* cells = Terrain_CollisionCells();
-        return Terrain_SignedCell(cells, Terrain_CellIndex(cellX, cellZ)) >= kTerrainClearBit ? 1 : 0;
-    }
-    return 1;
+    return Route_CellTest(radius, surface).OpenForSize(cellX, cellZ) ? 1 : 0;
 }
 
 int32_t Route_ClearFlag(int32_t cellX, int32_t cellZ)

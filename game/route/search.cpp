@@ -22,9 +22,8 @@ namespace {
 std::vector<int32_t> Distance;
 // Set when a ring did not fit its list: the fill is cut short and the search fails.
 bool FrontierOverflow = false;
-// Size of the unit the fill is for, read once per search.
-int32_t FillRadius = 0;
-int32_t FillSurface = 0;
+// The cell test of the unit the fill is for, set up once per search.
+RouteCellTest Fill;
 
 struct WalkStep {
     int32_t dx, dz, side1, side2;
@@ -102,7 +101,7 @@ int32_t Route_Expand(int32_t cellX, int32_t cellZ, int32_t list, int32_t row)
     int32_t added = 0;
     const int32_t next[4][2] = {{cellX, cellZ - 1}, {cellX, cellZ + 1}, {cellX - 1, cellZ}, {cellX + 1, cellZ}};
     for (const auto& n : next) {
-        if (!Route_CellOpenForSize(n[0], n[1], FillRadius, FillSurface) || DistanceRef(n[0], n[1]) != 0)
+        if (!Fill.OpenForSize(n[0], n[1]) || DistanceRef(n[0], n[1]) != 0)
             continue;
         if (length + 2 > kFrontierValues) {
             FrontierOverflow = true;
@@ -128,13 +127,8 @@ void Route_Wavefront(int32_t startCellX, int32_t startCellZ, int32_t row)
     FrontierLength = {0, 0};
     if (!Terrain_InCollisionGrid(startCellX, startCellZ) || Distance.empty())
         return;
-    if (const ObjectType* t = Object_TypeOf(row)) {
-        FillRadius = t->RADIUS;
-        FillSurface = t->SURFACE;
-    } else {
-        FillRadius = SearchRadius;
-        FillSurface = SearchSurface;
-    }
+    const ObjectType* t = Object_TypeOf(row);
+    Fill = t ? Route_CellTest(t->RADIUS, t->SURFACE) : Route_CellTest(SearchRadius, SearchSurface);
     DistanceRef(startCellX, startCellZ) = 1;
     Route_Expand(startCellX, startCellZ, 1, row);
     int32_t read = 1;
@@ -164,10 +158,11 @@ void Route_Wavefront(int32_t startCellX, int32_t startCellZ, int32_t row)
 void Route_WallOffset(int32_t cellX, int32_t cellZ, int32_t* offX, int32_t* offZ)
 {
     const int32_t c = SearchRadius >= kRouteLargeRadius ? kWallClearance : 0;
+    const RouteCellTest test = Route_CellTest(0, 0);
     bool left = false, right = false, upper = false, lower = false;
     for (int32_t dz = -1; dz <= 1; ++dz) {
         for (int32_t dx = -1; dx <= 1; ++dx) {
-            if ((dx == 0 && dz == 0) || Route_CellOpen(cellX + dx, cellZ + dz))
+            if ((dx == 0 && dz == 0) || test.Open(cellX + dx, cellZ + dz))
                 continue;
             left |= dx < 0;
             right |= dx > 0;
