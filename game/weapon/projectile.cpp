@@ -6,14 +6,18 @@
 #include "engine/maths/maths.h"
 #include "engine/maths/sintable.h"
 #include "game/building/building.h"
+#include "game/building/update.h"
 #include "game/g_sound/g_sound.h"
 #include "game/gamebeg/game.h"
 #include "game/main/mission.h"
+#include "game/misc/fx.h"
 #include "game/misc/geometry.h"
 #include "game/object/alliance.h"
 #include "game/object/damage.h"
 #include "game/object/object.h"
 #include "game/object/objtype.h"
+#include "game/object/query.h"
+#include "game/route/destination.h"
 #include "game/terain/cloud.h"
 #include "game/terain/grids.h"
 #include "game/weapon/shot.h"
@@ -151,9 +155,16 @@ void Straight(Projectile& p)
     p.Z += p.VelZ;
 }
 
+// An effect of no owner at a point, whole units.
+void Effect(int32_t type, int32_t x, int32_t y, int32_t z, int32_t last)
+{
+    Fx_Create(type, -1, x, y, z, 0, 0, 0, last);
+}
+
 void SmokeTrail(Projectile& p)
 {
-    // TODO(fx): effect 9 at the shot and half a step ahead, once effects are in.
+    Effect(9, Whole(p.X), Whole(p.Y), Whole(p.Z), 1);
+    Effect(9, Whole(p.X + p.VelX / 2), Whole(p.Y + p.VelY / 2), Whole(p.Z + p.VelZ / 2), 1);
     Straight(p);
 }
 
@@ -193,7 +204,7 @@ bool Home(Projectile& p)
         else if (turn < 0)
             p.Heading += step * kUnit;
     }
-    // TODO(fx): effect 9 at (x, 0, z).
+    Effect(9, Whole(p.X), 0, Whole(p.Z), 1);
     const int32_t h2 = Whole(p.Heading);
     p.X += Sin(h2) * 160;
     p.Z += -Cos(h2) * 160;
@@ -214,7 +225,7 @@ void Move(Projectile& p)
         SmokeTrail(p);
         break;
     case 1: {
-        // TODO(fx): effect 5 at (x, 0, z).
+        Effect(5, Whole(p.X), 0, Whole(p.Z), 1);
         p.Y += p.VelY;
         const int32_t s = ShellSpeedTable[static_cast<size_t>(Index9(p.Age))];
         p.X += s * Sin(h) * 16;
@@ -270,9 +281,14 @@ void Move(Projectile& p)
     case 26: case 30:
         break;
     case 28:
+    {
         p.Life = static_cast<int16_t>(p.Life - 1);
-        // TODO(objects): the object at the mine (Object_AtScreenPointRadius) sets it off.
+        // Only the first object the search finds counts: a friend on the mine keeps it armed.
+        const int32_t o = Object_AtScreenPointRadius(Whole(p.X), Whole(p.Z), kMineReach);
+        if (o >= 0 && IsEnemy(ObjectTable[static_cast<size_t>(o)].PlayerNo, p.OwnerPlayer))
+            p.Life = 0;
         return;
+    }
     case 29:
         // A loop of up to 128 units around the centre point the velocities hold.
         p.X = p.VelX + Sin(2048 - 16 * p.Age) * Sin(h) / 2;
@@ -306,7 +322,7 @@ bool HitUnits(int32_t row)
         if (shield)
             o.Shield = static_cast<int16_t>((o.Shield & 0xFF) | 0x800);
         Object_Damage(i, p.WeaponType);
-        // TODO(route): Route_DodgeProjectile(i, row).
+        Route_DodgeProjectile(i, row);
         const ObjectType* t = Object_TypeOf(i);
         if (!t || !t->proc)
             continue;
@@ -328,12 +344,13 @@ bool HitBuilding(Projectile& p)
     const int32_t b = Building_FindAt(Whole(p.X), Whole(p.Z));
     if (b < 0)
         return false;
-    // TODO(fx): effect 2 at (x, 32, z).
+    Effect(2, Whole(p.X), kBuildingHeight, Whole(p.Z), 1);
     p.Life = 0;
     const Building& bd = BuildingTable[static_cast<size_t>(b)];
     const bool damages = p.WeaponType == 7 || bd.Type == 0 ||
                          (bd.PNO != p.OwnerPlayer && IsEnemy(bd.PNO, p.OwnerPlayer));
-    // TODO(buildings): Building_Damage(b, type) when it damages.
+    if (damages)
+        Building_Damage(b, p.WeaponType);
     return damages;
 }
 
@@ -380,13 +397,49 @@ void CloudBomb(const Projectile& p)
 
 void EndEffects(const Projectile& p)
 {
+    const int32_t x = Whole(p.X);
+    const int32_t y = Whole(p.Y);
+    const int32_t z = Whole(p.Z);
+    const bool water = Terrain_CanEnter(x, z, 0, kSea) != 0;
     switch (p.WeaponType) {
+    case 0: case 15: case 16: case 17:
+        if (water)
+            Effect(19, x, 32, z, 0);
+        Effect(12, x, 0, z, 0);
+        break;
+    case 1: case 2: case 3: case 9: case 13: case 14:
+        if (water) {
+            Effect(19, x, 32, z, 0);
+        } else {
+            Effect(0, x, 32, z, 0);
+            Effect(2, x, 32, z, 0);
+        }
+        break;
+    case 5:
+        Effect(26, x, y, z, 1);
+        break;
+    case 6: case 28:
+        if (water)
+            Effect(19, x, 32, z, 0);
+        else
+            Effect(26, x, 32, z, DefOf(p).Radius);
+        break;
+    case 8: case 10:
+        Effect(2, x, 32, z, 1);
+        break;
+    case 24: case 25: case 32:
+        if (water)
+            Effect(19, x, 32, z, 0);
+        Effect(22, x, 32, z, 0);
+        break;
+    case 30:
+        Effect(2, x, y, z, 1);
+        break;
     case 12: case 27:
         CloudBomb(p);
         break;
     default:
-        // TODO(fx): the end effects by type.
-        break;
+        break;   // the flame, the blast, the beam, the SAM and the big shot leave nothing
     }
 }
 

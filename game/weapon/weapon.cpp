@@ -16,6 +16,7 @@
 #include "game/object/damage.h"
 #include "game/object/object.h"
 #include "game/object/objtype.h"
+#include "game/route/destination.h"
 #include "game/weapon/projectile.h"
 #include "game/weapon/shot.h"
 
@@ -365,7 +366,7 @@ bool PointBlank(int32_t row)
         if (!Shot_Reaches(i, p.X >> 16, p.Y >> 16, p.Z >> 16, kPointBlankReach))
             continue;
         Object_Damage(i, p.WeaponType);
-        // TODO(route): Route_DodgeProjectile(i, row) once the route module has it.
+        Route_DodgeProjectile(i, row);
         const ObjectType* t = Object_TypeOf(i);
         if (t && t->proc) {
             ObjectTable[static_cast<size_t>(i)].Hit = 1;

@@ -11,7 +11,6 @@
 #include "game/misc/warnbox.h"
 #include "game/weapon/weapon.h"
 #include "tests/game/object/objecttest.h"
-#include "tests/game/weapon/weapontest.h"
 #include "tests/support/gamefiles.h"
 #include "tests/support/testsupport.h"
 #include "tools/datawriters/palette_writer.h"
@@ -71,7 +70,13 @@ protected:
                                  side == 1 ? "gfx\\power\\spark1" : "gfx\\power\\anopowe1", "gfx\\status\\sboxr01a",
                                  "gfx\\fakespr"})
             test::PutSprite(*data_, name);
-        Put(datawriters::WeaponArtFiles(weapontest::SpriteNames()));
+        for (const char* name : WeaponSpriteFiles)
+            test::PutSprite(*data_, name);
+        for (int32_t i = 1; i <= kWeaponFlameFrames; ++i) {
+            char name[64];
+            std::snprintf(name, sizeof name, kWeaponFlameFormat, i);
+            test::PutSprite(*data_, name);
+        }
         // The sprites every building draws with.
         for (const char* name : {"sprites\\scorch1", "sprites\\scorch2", "sprites\\scorch3", "sprites\\scorch6",
                                  "sprites\\scorch7", "build\\sandbags\\deadbag", "build\\sandbags\\block",

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/sprites/sprites.h"
+#include "tools/gendata/dataset.h"
 #include "tests/game/weapon/weapontest.h"
 
 namespace {
@@ -77,6 +78,26 @@ TEST_F(WeaponList, TheSpritesLoadInTheirSets)
     EXPECT_EQ(s.Mine[4], s.Mine[0]);
     EXPECT_NE(s.Mine[2], s.Mine[1]);
     EXPECT_NE(s.Rock, s.Rocket);
+}
+
+// The game's generated data set carries the list and every sprite.
+class GeneratedWeapons : public objecttest::ObjectFixture {};
+
+TEST_F(GeneratedWeapons, LoadFromTheGeneratedSet)
+{
+    std::string error;
+    ASSERT_TRUE(gendata::BuildDataSet().Write(data_->Root(), error)) << error;
+    ASSERT_EQ(YRL_OpenLibrary("QJ_DATA.WAD", 1), YRL_LISTED);
+    std::snprintf(Game.DataPath, sizeof Game.DataPath, "\\QJ_DATA");
+    WeaponDefs = {};
+    WeaponSprites = {};
+    EXPECT_EQ(Weapon_Load(), 1);
+    EXPECT_GT(WeaponDefs[0].MaxRange, WeaponDefs[0].MinRange);
+    EXPECT_EQ(WeaponDefs[13].Airbourne, 0);
+    EXPECT_EQ(WeaponDefs[7].Neutral, 1);
+    for (int32_t h : {WeaponSprites.Bullet, WeaponSprites.LaserBeam, WeaponSprites.Mine[4], WeaponSprites.Flame[9]})
+        EXPECT_GE(h, 0);
+    EXPECT_GT(Sprite_GetWidth(WeaponSprites.Flame[9]), Sprite_GetWidth(WeaponSprites.Flame[0]));
 }
 
 // ---- launch

@@ -1,0 +1,147 @@
+// One frame's projectile step with a full table (399 shots) among a full object table
+// (199 units), beside a reference that does only the bare distance tests of the same
+// pairs: the step's cost over the unavoidable pair loop.
+#include <benchmark/benchmark.h>
+
+#include <unistd.h>
+
+#include <array>
+#include <filesystem>
+#include <string>
+
+#include "engine/maths/maths.h"
+#include "engine/maths/sintable.h"
+#include "engine/memory/memory.h"
+#include "engine/palette/palette.h"
+#include "engine/sprites/sprites.h"
+#include "engine/yrl/hostpath.h"
+#include "game/gamebeg/game.h"
+#include "game/object/alliance.h"
+#include "game/object/object.h"
+#include "game/object/objtype.h"
+#include "game/terain/terrain.h"
+#include "game/weapon/projectile.h"
+#include "game/weapon/weapon.h"
+#include "tools/datawriters/level_writer.h"
+
+namespace {
+
+constexpr int32_t kShots = kProjectileRows - 1;
+constexpr int32_t kUnits = kObjectRows - 1;
+
+// A level on disk, 199 units of two sides spread over it and 399 shots between them
+// that fly the whole benchmark without reaching anybody.
+class Battle {
+public:
+    Battle()
+    {
+        std::string pattern = (std::filesystem::temp_directory_path() / "tavrosk-bench-XXXXXX").string();
+        dir_ = ::mkdtemp(pattern.data());
+        YRL_ClearDataFolders();
+        YRL_AddDataFolder(dir_.c_str());
+        for (const datawriters::DataFile& f : datawriters::LevelFiles("QJ_DATA", datawriters::SampleLevel(1, 64, 64))) {
+            std::string path = f.path;
+            for (char& c : path)
+                c = c == '\\' ? '/' : c;
+            const std::filesystem::path p = std::filesystem::path(dir_) / path;
+            std::filesystem::create_directories(p.parent_path());
+            FILE* out = std::fopen(p.c_str(), "wb");
+            std::fwrite(f.bytes.data(), 1, f.bytes.size(), out);
+            std::fclose(out);
+        }
+        Mem_Init(64 << 20);
+        Palette_Init(kPaletteSlots);
+        Sprite_Init();
+        Game = GameRecord{};
+        std::snprintf(Game.DataPath, sizeof Game.DataPath, "QJ_DATA");
+        Game.Level = 1;
+        Terrain_LoadMap();
+        SinTable_Recompute();
+        Maths_SetRandomSeed(0);
+
+        TypeTable[0] = ObjectType{};
+        std::snprintf(TypeTable[0].name, sizeof TypeTable[0].name, "Unit");
+        TypeTable[0].RADIUS = 8;
+        TypeCount = 1;
+        Object_ClearKeys();
+        ObjectCount = 0;
+        for (int32_t i = 0; i < kUnits; ++i) {
+            Object& o = ObjectTable[static_cast<size_t>(ObjectCount)];
+            o = Object{};
+            o.Key = Object_NewKey(ObjectCount++, KEY_OBJECT);
+            o.PlayerNo = static_cast<uint8_t>(i & 1);
+            o.X = (200 + (i % 20) * 80) * 65536;
+            o.Z = (200 + (i / 20) * 80) * 65536;
+            o.Health = 100;
+        }
+        // The shots fly high between the rows of units.
+        for (int32_t t = 0; t < kWeaponTypes; ++t)
+            WeaponDefs[static_cast<size_t>(t)] = WeaponDef{.MinRange = 32, .MaxRange = 256, .Radius = 40};
+        for (int32_t i = 0; i < kShots; ++i)
+            start_[static_cast<size_t>(i)] = Projectile{.X = (240 + (i % 20) * 80) * 65536,
+                                                        .Y = 100 * 65536,
+                                                        .Z = (240 + (i / 20) * 80) * 65536,
+                                                        .VelZ = 65536 / 8,
+                                                        .WeaponType = static_cast<uint8_t>(i % 2 ? 0 : 24),
+                                                        .OwnerPlayer = static_cast<uint8_t>(i & 1),
+                                                        .Life = 30000,
+                                                        .Age = 1};
+    }
+    ~Battle()
+    {
+        Sprite_RemoveAll();
+        Palette_FreeAll();
+        Mem_Close();
+        YRL_ClearDataFolders();
+        std::error_code ec;
+        std::filesystem::remove_all(dir_, ec);
+    }
+    void Reset()
+    {
+        std::copy(start_.begin(), start_.end(), ProjectileTable.begin());
+        ProjectileCount = kShots;
+    }
+
+private:
+    std::string dir_;
+    std::array<Projectile, kShots> start_{};
+};
+
+void BM_ProjectileUpdate(benchmark::State& state)
+{
+    Battle battle;
+    for (auto _ : state) {
+        battle.Reset();
+        Projectile_Update(-1);
+        benchmark::DoNotOptimize(ProjectileTable[0].X);
+    }
+    state.SetItemsProcessed(state.iterations() * 2 * kShots * kUnits);
+}
+BENCHMARK(BM_ProjectileUpdate)->Unit(benchmark::kMicrosecond);
+
+// The reference: the table copied in as above, then two passes of the squared
+// distance of every shot to every unit and nothing else.
+void BM_ProjectilePairsBaseline(benchmark::State& state)
+{
+    Battle battle;
+    for (auto _ : state) {
+        battle.Reset();
+        int32_t near = 0;
+        for (int32_t pass = 0; pass < 2; ++pass)
+            for (int32_t s = 0; s < ProjectileCount; ++s) {
+                const Projectile& p = ProjectileTable[static_cast<size_t>(s)];
+                for (int32_t u = 0; u < ObjectCount; ++u) {
+                    const Object& o = ObjectTable[static_cast<size_t>(u)];
+                    const int64_t dx = (o.X >> 16) - (p.X >> 16);
+                    const int64_t dy = (o.Y >> 16) - (p.Y >> 16);
+                    const int64_t dz = (o.Z >> 16) - (p.Z >> 16);
+                    near += dx * dx + dy * dy + dz * dz < 36 * 36;
+                }
+            }
+        benchmark::DoNotOptimize(near);
+    }
+    state.SetItemsProcessed(state.iterations() * 2 * kShots * kUnits);
+}
+BENCHMARK(BM_ProjectilePairsBaseline)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
