@@ -10,6 +10,8 @@
 #include "game/object/damage.h"
 #include "game/object/object.h"
 #include "game/object/objtype.h"
+#include "game/object/query.h"
+#include "game/route/jobs.h"
 #include "game/route/region.h"
 #include "game/terain/grids.h"
 #include "game/terain/terrain.h"
@@ -163,6 +165,23 @@ int32_t Object_FindFreeSpot(int32_t row, int32_t* x, int32_t* z)
             }
     }
     return 0;
+}
+
+void Object_CallPatrolHelp(int32_t row, int32_t key)
+{
+    const Object* self = Object_Row(row);
+    if (!self)
+        return;
+    for (int32_t i = 0; i < ObjectCount; ++i) {
+        Object& o = ObjectTable[static_cast<size_t>(i)];
+        const ObjectType* type = Object_TypeAt(o.Type);
+        if (!type || o.AI != AI_PATROL || o.PlayerNo != self->PlayerNo)
+            continue;
+        if (Object_Distance(row, i) < 2 * type->RADAR) {
+            o.hunt = key;
+            Route_Clear(i);
+        }
+    }
 }
 
 int32_t Object_NearestEnemyKey(int32_t row, int32_t mode)

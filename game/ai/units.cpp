@@ -12,4 +12,5 @@ const char* Unit_PictureFolder(std::string_view type)
 
 void Unit_BindTypeProcs()
 {
+    Object_BindTypeProc("HumanTrooper", HumanTrooper_Proc);
 }

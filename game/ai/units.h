@@ -43,3 +43,6 @@ const char* Unit_PictureFolder(std::string_view type);
 // Puts the procedures this module has into the object module's registry, from which
 // every level start binds them to the types it reads.
 void Unit_BindTypeProcs();
+
+// The human side's procedures.
+int32_t HumanTrooper_Proc(int32_t message, int32_t row, intptr_t data);

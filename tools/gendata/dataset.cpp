@@ -72,6 +72,7 @@ DataSet BuildDataSet()
     AddStartup(set);
     AddBuildings(set);
     AddPanelTables(set);
+    AddUnits(set);
     AddEffects(set);
     AddWeapons(set);
     AddMission(set);

@@ -49,6 +49,10 @@ void AddWeapons(DataSet& set);
 // sprites, palettes and the button strip.
 void AddMission(DataSet& set);
 
+// The units: their animation sets and pictures, the type lists and a first mission's
+// object lists.
+void AddUnits(DataSet& set);
+
 // The whole data set, the same bytes on every run.
 DataSet BuildDataSet();
 

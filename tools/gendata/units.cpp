@@ -1,0 +1,240 @@
+// The units: the trooper's animation set (a small figure in eight directions, drawn in
+// code through twelve uniform palettes), its body prints and shadows, the type lists
+// that define it, and a first mission's object lists with troopers on both sides.
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "tools/datawriters/activity_writer.h"
+#include "tools/datawriters/object_writer.h"
+#include "tools/datawriters/palette_writer.h"
+#include "tools/datawriters/sprite_writer.h"
+#include "tools/gendata/dataset.h"
+
+namespace gendata {
+
+namespace {
+
+constexpr const char* kLibrary = "QJ_DATA.WAD";
+constexpr const char* kTroopFolder = "SPRITES\\NEW\\TROOP\\";
+
+// Palette indices of the figure.
+enum Ink : uint16_t { CLEAR = 0, UNIFORM = 1, SKIN = 2, DARK = 3, FLASH = 4, SHADE = 5 };
+
+constexpr int32_t kW = 16, kH = 20;
+constexpr int32_t kFeetX = 8, kFeetY = 18;
+
+uint16_t Rgb(int r, int g, int b)
+{
+    return static_cast<uint16_t>(((r >> 3) << 11) | ((g >> 2) << 5) | (b >> 3));
+}
+
+struct Canvas {
+    std::vector<uint16_t> px = std::vector<uint16_t>(kW * kH, CLEAR);
+    void Put(int32_t x, int32_t y, uint16_t ink)
+    {
+        if (x >= 0 && y >= 0 && x < kW && y < kH)
+            px[static_cast<size_t>(y * kW + x)] = ink;
+    }
+    void Box(int32_t x0, int32_t y0, int32_t x1, int32_t y1, uint16_t ink)
+    {
+        for (int32_t y = y0; y <= y1; ++y)
+            for (int32_t x = x0; x <= x1; ++x)
+                Put(x, y, ink);
+    }
+};
+
+// Screen steps of directions 0 (up the map) to 4 (down); 5 to 7 are 3 to 1 mirrored.
+constexpr std::array<std::array<int32_t, 2>, 5> kStep{{{0, -1}, {1, -1}, {1, 0}, {1, 1}, {0, 1}}};
+
+enum class Pose { Stand, Walk, Fire, Hit, Die };
+
+// One frame of the figure facing direction d (0..4).
+datawriters::SpriteFrame Figure(int32_t d, Pose pose, int32_t frame)
+{
+    Canvas c;
+    const int32_t lean = pose == Pose::Hit ? -kStep[static_cast<size_t>(d)][0] * (frame == 1 ? 2 : 1) : 0;
+    if (pose == Pose::Die && frame >= 2) {
+        // Falling, then lying along the ground.
+        const int32_t top = frame == 2 ? 10 : 14;
+        c.Box(2, top, 13, 17, UNIFORM);
+        c.Box(12, top - 1, 14, top + 2, SKIN);
+        c.Box(2, 16, 5, 17, DARK);
+        if (frame >= 4)
+            c.Box(3, 18, 12, 18, SHADE);
+    } else {
+        const int32_t sink = pose == Pose::Die ? 3 * (frame + 1) : 0;
+        c.Box(6 + lean, 2 + sink, 9 + lean, 5 + sink, SKIN);
+        c.Box(5 + lean, 6 + sink, 10 + lean, 12 + std::min(sink, 4), UNIFORM);
+        c.Box(5 + lean, 6 + sink, 5 + lean, 12 + std::min(sink, 4), SHADE);
+        const int32_t lift = pose == Pose::Walk ? frame : 0;
+        c.Box(5, 13, 6, 18 - (lift == 1 ? 2 : 0), DARK);
+        c.Box(9, 13, 10, 18 - (lift == 3 ? 2 : 0), DARK);
+    }
+    datawriters::SpriteFrame f;
+    f.colour = datawriters::SpriteColour::Pal8;
+    f.width = kW;
+    f.height = kH;
+    int32_t tipX = kFeetX, tipY = 9;
+    if (pose != Pose::Die || frame < 2) {
+        const auto [sx, sy] = kStep[static_cast<size_t>(d)];
+        for (int32_t i = 1; i <= 6; ++i)
+            c.Put(8 + lean + sx * i, 9 + sy * i, DARK);
+        tipX = 8 + lean + sx * 7;
+        tipY = 9 + sy * 7;
+        if (pose == Pose::Fire && frame == 1)
+            c.Box(tipX - 1, tipY - 1, tipX, tipY, FLASH);
+    }
+    f.pixels = c.px;
+    f.points = {{"ORGN", kFeetX, kFeetY}, {"FIRE", tipX - kFeetX, tipY - kFeetY}};
+    return f;
+}
+
+// A single flat shape of one ink: body prints and shadows.
+datawriters::SpriteFrame Blot(int32_t w, int32_t h, uint16_t ink)
+{
+    datawriters::SpriteFrame f;
+    f.colour = datawriters::SpriteColour::Pal8;
+    f.width = w;
+    f.height = h;
+    for (int32_t y = 0; y < h; ++y)
+        for (int32_t x = 0; x < w; ++x) {
+            const int32_t dx = 2 * x - w + 1, dy = 2 * y - h + 1;
+            const bool inside = dx * dx * h * h + dy * dy * w * w <= w * w * h * h;
+            f.pixels.push_back(inside ? ink : static_cast<uint16_t>(CLEAR));
+        }
+    f.points = {{"ORGN", w / 2, h / 2}};
+    return f;
+}
+
+std::vector<uint8_t> Palette(int32_t variant)
+{
+    // Olive, khaki, grey, blue and brown uniforms in light and dark.
+    static constexpr int kUniform[12][3] = {{90, 120, 60},  {70, 100, 50},  {150, 140, 90}, {120, 110, 70},
+                                            {120, 120, 120}, {90, 90, 95},   {70, 90, 150},  {50, 70, 120},
+                                            {130, 90, 60},  {100, 70, 45},  {60, 110, 100}, {160, 60, 60}};
+    const auto& u = kUniform[variant];
+    std::vector<uint16_t> colours(256, 0);
+    colours[UNIFORM] = Rgb(u[0], u[1], u[2]);
+    colours[SKIN] = Rgb(230, 180, 140);
+    colours[DARK] = Rgb(40, 35, 30);
+    colours[FLASH] = Rgb(255, 230, 90);
+    colours[SHADE] = Rgb(u[0] * 2 / 3, u[1] * 2 / 3, u[2] * 2 / 3);
+    return datawriters::PaletteFile16(colours);
+}
+
+std::string Spr(const std::string& name) { return name + ".SPR"; }
+
+// Frames per activity: walk, fire, die, stand, hit.
+constexpr std::array<Pose, 5> kPoses = {Pose::Walk, Pose::Fire, Pose::Die, Pose::Stand, Pose::Hit};
+constexpr std::array<int32_t, 5> kFrames = {4, 3, 6, 1, 3};
+
+void AddTrooperArt(DataSet& set)
+{
+    datawriters::WadWriter& wad = set.Library(kLibrary);
+    datawriters::ActivitySpec spec;
+    for (int32_t a = 0; a < 5; ++a) {
+        datawriters::ActivityBlock block{a, {}, {}};
+        for (int32_t d = 0; d < 8; ++d) {
+            const int32_t drawn = d <= 4 ? d : 8 - d;
+            datawriters::ActivityDirection dir{d, d <= 4 ? "PLAIN" : "XFLIP", 0, kFrames[static_cast<size_t>(a)] - 1,
+                                               {}, {}};
+            for (int32_t f = 0; f < kFrames[static_cast<size_t>(a)]; ++f) {
+                const std::string name = "TR" + std::to_string(a) + std::to_string(drawn) + std::to_string(f);
+                dir.frames.push_back(name);
+                if (d <= 4)
+                    wad.AddFile(Spr(kTroopFolder + name),
+                                datawriters::SpriteFile({Figure(drawn, kPoses[static_cast<size_t>(a)], f)}), true);
+            }
+            block.directions.push_back(dir);
+        }
+        spec.activities.push_back(block);
+    }
+    for (int32_t v = 0; v < 12; ++v) {
+        const std::string name = "TROOP" + std::to_string(v) + ".PAL";
+        spec.palettes.push_back(name);
+        wad.AddFile(kTroopFolder + name, Palette(v), true);
+    }
+    wad.AddFile(std::string(kTroopFolder) + "ACTIVITY.TXT", datawriters::ActivityFile(spec), true);
+
+    // Bodies seen from directions 0 to 4 get shorter toward the side views.
+    for (int32_t i = 1; i <= 5; ++i)
+        wad.AddFile(Spr("SPRITES\\NEW\\TPDT000" + std::to_string(i)),
+                    datawriters::SpriteFile({Blot(8 + 2 * i, 6, DARK)}), true);
+    for (int32_t i = 0; i < 4; ++i)
+        wad.AddFile(Spr("SPRITES\\NEW\\MANSHAD" + std::to_string(i)),
+                    datawriters::SpriteFile({Blot(10 + (i & 1) * 2, 4, DARK)}), true);
+}
+
+datawriters::DListType TrooperType()
+{
+    datawriters::DListType t;
+    t.name = "HumanTrooper";
+    t.side = "HUMAN";
+    t.radius = 8;
+    t.surface = "LAND";
+    t.maxSpeed = 3;
+    t.maxAmmo = 100;
+    t.maxFuel = 255;
+    // CONTROL, HUNT, RAMPAGE, GUARD, ESCORT, SEEK, PATROL: the foot soldiers' modes.
+    t.ai = {8, 10, 11, 27, 29, 30, 33, 0};
+    t.humanHit = std::vector<int32_t>(24, 10);
+    t.alienHit = std::vector<int32_t>(24, 12);
+    t.routeMode = 0;
+    t.classNumber = 1;
+    t.selectable = 1;
+    t.radar = 240;
+    t.reloadTime = 2;
+    t.reloadDelay = 30;
+    t.fireDelay = 6;
+    t.defaultWeapon = 15;
+    t.creationType = "BARRACKS";
+    t.weight = 10;
+    t.flags = {"COLLECT_AMMO", "COLLECT_MEDI", "RUNOVER_ME"};
+    return t;
+}
+
+datawriters::OListObject Trooper(int32_t key, int32_t x, int32_t z, int32_t angle, const std::string& mode)
+{
+    datawriters::OListObject o;
+    o.type = "HumanTrooper";
+    o.key = key;
+    o.x = x;
+    o.z = z;
+    o.angle = angle;
+    o.mode = mode;
+    return o;
+}
+
+// Two squads facing each other across the middle of a small map: the player's under
+// its orders, the computer's guarding.
+std::string FirstMissionObjects(bool humanSide)
+{
+    datawriters::OListSpec spec;
+    spec.level = 1;
+    datawriters::OListSide own{humanSide ? 0 : 1, "HUMAN", humanSide ? "HUMANS" : "ALIENS", {}, {}};
+    datawriters::OListSide enemy{humanSide ? 1 : 0, "COMPUTER", humanSide ? "ALIENS" : "HUMANS", {}, {}};
+    for (int32_t i = 0; i < 4; ++i) {
+        own.objects.push_back(Trooper(100 + i, 320 + 32 * i, 480, 0, ""));
+        enemy.objects.push_back(Trooper(200 + i, 320 + 32 * i, 160, 2048, "Guard"));
+    }
+    spec.sides = {own, enemy};
+    return datawriters::OList(spec);
+}
+
+}  // namespace
+
+void AddUnits(DataSet& set)
+{
+    AddTrooperArt(set);
+    const std::string types = datawriters::DList({TrooperType()});
+    for (const char* list : {"dlist_N.txt", "dlistE_H.txt", "dlistE_A.txt", "dlist_H.txt", "dlist_A.txt",
+                             "dlistH_H.txt", "dlistH_A.txt"})
+        set.AddFile(std::string("QJ_DATA/config/") + list, types);
+    set.AddFile("QJ_DATA/olist/human/olist_01.txt", FirstMissionObjects(true));
+    set.AddFile("QJ_DATA/olist/alien/olist_01.txt", FirstMissionObjects(false));
+}
+
+}  // namespace gendata
