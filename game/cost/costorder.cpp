@@ -25,12 +25,6 @@ namespace {
 constexpr int32_t kNoProducerSample = 98;
 int32_t NoProducerVoice = -1;
 
-constexpr std::array<const char*, 8> kBarrackUnits{"HumanGrenade", "HumanBazooka", "HumanMortar", "HumanTrooper",
-                                                   "HumanFThrower", "HumanPurify", "HumanBuilder", "HumanSpy"};
-// Factory units are numbered from 1.
-constexpr std::array<const char*, 6> kFactoryUnits{nullptr, "HumanTank", "HumanFTank", "HumanCannonTank",
-                                                   "HumanJeep", "HumanBike"};
-
 enum class Producer { Barracks, Generator, Factory };
 
 int32_t ProducerType(Producer p)
@@ -98,7 +92,9 @@ int32_t Order(Producer p, int32_t unit, int32_t player, const char* name)
 
 const char* NameOf(std::span<const char* const> names, int32_t unit)
 {
-    return unit >= 0 && static_cast<size_t>(unit) < names.size() ? names[static_cast<size_t>(unit)] : nullptr;
+    if (unit < 0 || static_cast<size_t>(unit) >= names.size() || names[static_cast<size_t>(unit)][0] == '\0')
+        return nullptr;
+    return names[static_cast<size_t>(unit)];
 }
 
 const char* BuildingTypeName(int32_t buildingType)
@@ -112,7 +108,7 @@ const char* BuildingTypeName(int32_t buildingType)
 
 int32_t Cost_CreateBarrackUnit(int32_t unit, int32_t player)
 {
-    return Order(Producer::Barracks, unit, player, NameOf(kBarrackUnits, unit));
+    return Order(Producer::Barracks, unit, player, NameOf(CostBarrackUnits, unit));
 }
 
 int32_t Cost_CreateAlienGenUnit(int32_t unit, int32_t player)
@@ -122,7 +118,7 @@ int32_t Cost_CreateAlienGenUnit(int32_t unit, int32_t player)
 
 int32_t Cost_CreateFactoryUnit(int32_t unit, int32_t player)
 {
-    return Order(Producer::Factory, unit, player, NameOf(kFactoryUnits, unit));
+    return Order(Producer::Factory, unit, player, NameOf(CostFactoryUnits, unit));
 }
 
 int32_t Cost_CreateAirUnit(int32_t unit, int32_t player)

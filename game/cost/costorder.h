@@ -4,7 +4,15 @@
 // local player. Also the sell values and producer states the menus and the computer's
 // sales read.
 
+#include <array>
 #include <cstdint>
+
+// The units of each producer by number; factory numbers start at 1 (entry 0 is empty).
+inline constexpr std::array<const char*, 8> CostBarrackUnits{"HumanGrenade", "HumanBazooka", "HumanMortar",
+                                                             "HumanTrooper", "HumanFThrower", "HumanPurify",
+                                                             "HumanBuilder", "HumanSpy"};
+inline constexpr std::array<const char*, 6> CostFactoryUnits{"", "HumanTank", "HumanFTank", "HumanCannonTank",
+                                                             "HumanJeep", "HumanBike"};
 
 // Unit numbers: barracks 0..7, factory 1..5, aircraft 0 helicopter or 1 Harrier.
 // Results: 1 ordered, 0 no producer ready, -1 the computer cannot pay.

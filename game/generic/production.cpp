@@ -24,10 +24,6 @@
 
 namespace {
 
-constexpr std::array<const char*, 8> kBarrackUnits{"HumanGrenade", "HumanBazooka", "HumanMortar", "HumanTrooper",
-                                                   "HumanFThrower", "HumanPurify", "HumanBuilder", "HumanSpy"};
-constexpr std::array<const char*, 6> kFactoryUnits{"", "HumanTank", "HumanFTank", "HumanCannonTank", "HumanJeep",
-                                                   "HumanBike"};
 // Defence codes -1..-7.
 constexpr std::array<const char*, 7> kDefences{"HumanSAM", "HumanBunker", "HumanGunTower", "AlienGunTower",
                                                "AlienSentrySoft", "AlienSentryArd", "AlienSentryRArd"};
@@ -116,11 +112,11 @@ void Script_OrderUnit(const char* name)
         return;
     switch (type->CREATION_TYPE) {
     case CREATION_BARRACKS:
-        if (const int32_t unit = IndexOf(kBarrackUnits, name); unit >= 0)
+        if (const int32_t unit = IndexOf(CostBarrackUnits, name); unit >= 0)
             Cost_CreateBarrackUnit(unit, ComputerPlayer);
         break;
     case CREATION_FACTORY:
-        if (const int32_t unit = IndexOf(kFactoryUnits, name); unit >= 1)
+        if (const int32_t unit = IndexOf(CostFactoryUnits, name); unit >= 1)
             Cost_CreateFactoryUnit(unit, ComputerPlayer);
         break;
     case CREATION_HELIPAD:
