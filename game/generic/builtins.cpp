@@ -4,6 +4,8 @@
 #include "engine/maths/maths.h"
 #include "game/building/building.h"
 #include "game/gamebeg/game.h"
+#include "game/generic/orders.h"
+#include "game/generic/production.h"
 #include "game/generic/script.h"
 #include "game/generic/stats.h"
 #include "game/main/frame.h"
@@ -240,8 +242,6 @@ int32_t Npl_BreakPoint()
 
 }  // namespace
 
-// Entries with no function are the production and unit-order actions still to come:
-// they do nothing, and like every action they end the statement.
 const std::array<NplBuiltin, kScriptBuiltins> ScriptBuiltinTable = {{
     {"True", Npl_True, NPL_VALUE},  // 0
     {"False", Npl_False, NPL_VALUE},  // 1
@@ -254,23 +254,23 @@ const std::array<NplBuiltin, kScriptBuiltins> ScriptBuiltinTable = {{
     {"GetASentrySoft", Npl_CountNamed<Name_AlienSentrySoft>, NPL_VALUE},  // 8
     {"AliensMorphing", Npl_AliensMorphing, NPL_VALUE},  // 9
     {"LsrManIdle", Npl_LsrManIdle, NPL_VALUE},  // 10
-    {"CrteALsrMan", nullptr, NPL_ACTION},  // 11
-    {"IdleLsrManSeek", nullptr, NPL_ACTION},  // 12
-    {"IdleLsrManHunt", nullptr, NPL_ACTION},  // 13
-    {"IdleLsrManRampage", nullptr, NPL_ACTION},  // 14
-    {"IdleLsrManPatrol", nullptr, NPL_ACTION},  // 15
-    {"IdleLsrManGuard", nullptr, NPL_ACTION},  // 16
-    {"IdleLsrManTerraformJeep", nullptr, NPL_ACTION},  // 17
-    {"IdleLsrManTerraformTank", nullptr, NPL_ACTION},  // 18
-    {"IdleLsrManTerraformMan", nullptr, NPL_ACTION},  // 19
-    {"IdleLsrManTerraformRock", nullptr, NPL_ACTION},  // 20
-    {"IdleLsrManTerraformTree", nullptr, NPL_ACTION},  // 21
-    {"TerraformBack", nullptr, NPL_ACTION},  // 22
-    {"DoInvis", nullptr, NPL_ACTION},  // 23
-    {"CrteAGlidder", nullptr, NPL_ACTION},  // 24
-    {"CrteATank", nullptr, NPL_ACTION},  // 25
-    {"IdleToRampage", nullptr, NPL_ACTION},  // 26
-    {"CrteASentrySoft", nullptr, NPL_ACTION},  // 27
+    {"CrteALsrMan", Npl_OrderUnit<Name_AlienLaserMan>, NPL_ACTION},  // 11
+    {"IdleLsrManSeek", Npl_ModeSwitch<Script_ModeSwitchIndex("IdleLsrManSeek")>, NPL_ACTION},  // 12
+    {"IdleLsrManHunt", Npl_ModeSwitch<Script_ModeSwitchIndex("IdleLsrManHunt")>, NPL_ACTION},  // 13
+    {"IdleLsrManRampage", Npl_ModeSwitch<Script_ModeSwitchIndex("IdleLsrManRampage")>, NPL_ACTION},  // 14
+    {"IdleLsrManPatrol", Npl_ModeSwitch<Script_ModeSwitchIndex("IdleLsrManPatrol")>, NPL_ACTION},  // 15
+    {"IdleLsrManGuard", Npl_ModeSwitch<Script_ModeSwitchIndex("IdleLsrManGuard")>, NPL_ACTION},  // 16
+    {"IdleLsrManTerraformJeep", Npl_LsrManTerraform<1>, NPL_ACTION},  // 17
+    {"IdleLsrManTerraformTank", Npl_LsrManTerraform<5>, NPL_ACTION},  // 18
+    {"IdleLsrManTerraformMan", Npl_LsrManTerraform<2>, NPL_ACTION},  // 19
+    {"IdleLsrManTerraformRock", Npl_LsrManTerraform<3>, NPL_ACTION},  // 20
+    {"IdleLsrManTerraformTree", Npl_LsrManTerraform<4>, NPL_ACTION},  // 21
+    {"TerraformBack", Npl_TerraformBack, NPL_ACTION},  // 22
+    {"DoInvis", Npl_DoInvis, NPL_ACTION},  // 23
+    {"CrteAGlidder", Npl_OrderUnit<Name_AlienGlidder>, NPL_ACTION},  // 24
+    {"CrteATank", Npl_OrderUnit<Name_AlienTank>, NPL_ACTION},  // 25
+    {"IdleToRampage", Npl_ModeSwitch<Script_ModeSwitchIndex("IdleToRampage")>, NPL_ACTION},  // 26
+    {"CrteASentrySoft", Npl_PlaceBuilding<-5>, NPL_ACTION},  // 27
     {"SetR0", Npl_SetR<0>, NPL_ACTION},  // 28
     {"SetR1", Npl_SetR<1>, NPL_ACTION},  // 29
     {"SetR2", Npl_SetR<2>, NPL_ACTION},  // 30
@@ -293,10 +293,10 @@ const std::array<NplBuiltin, kScriptBuiltins> ScriptBuiltinTable = {{
     {"GetCompBlds", Npl_GetCompBlds, NPL_VALUE},  // 47
     {"GetUserUnts", Npl_GetUserUnts, NPL_VALUE},  // 48
     {"GetUserBlds", Npl_GetUserBlds, NPL_VALUE},  // 49
-    {"PtrlToRampage", nullptr, NPL_ACTION},  // 50
-    {"GurdToRampage", nullptr, NPL_ACTION},  // 51
+    {"PtrlToRampage", Npl_ModeSwitch<Script_ModeSwitchIndex("PtrlToRampage")>, NPL_ACTION},  // 50
+    {"GurdToRampage", Npl_ModeSwitch<Script_ModeSwitchIndex("GurdToRampage")>, NPL_ACTION},  // 51
     {"GameTime", Npl_GameTime, NPL_VALUE},  // 52
-    {"CrteAStore", nullptr, NPL_ACTION},  // 53
+    {"CrteAStore", Npl_PlaceBuilding<21>, NPL_ACTION},  // 53
     {"GetAStore", Npl_CountBuildingType<21>, NPL_VALUE},  // 54
     {"GetATank", Npl_CountNamed<Name_AlienTank>, NPL_VALUE},  // 55
     {"GetASlfMan", Npl_CountNamed<Name_AlienSulphurMan>, NPL_VALUE},  // 56
@@ -317,28 +317,28 @@ const std::array<NplBuiltin, kScriptBuiltins> ScriptBuiltinTable = {{
     {"GetHJeep", Npl_CountNamed<Name_HumanJeep>, NPL_VALUE},  // 71
     {"GetHBike", Npl_CountNamed<Name_HumanBike>, NPL_VALUE},  // 72
     {"GetHHarrier", Npl_CountNamed<Name_HumanHarrier>, NPL_VALUE},  // 73
-    {"CrteASlfMan", nullptr, NPL_ACTION},  // 74
-    {"CrteAMineLyr", nullptr, NPL_ACTION},  // 75
-    {"CrteHHeli", nullptr, NPL_ACTION},  // 76
-    {"CrteHFThrower", nullptr, NPL_ACTION},  // 77
-    {"CrteHTank", nullptr, NPL_ACTION},  // 78
-    {"CrteHFTank", nullptr, NPL_ACTION},  // 79
-    {"CrteHCTank", nullptr, NPL_ACTION},  // 80
-    {"CrteHBazooka", nullptr, NPL_ACTION},  // 81
-    {"CrteHGrenade", nullptr, NPL_ACTION},  // 82
-    {"CrteHTrooper", nullptr, NPL_ACTION},  // 83
-    {"CrteHMortar", nullptr, NPL_ACTION},  // 84
-    {"CrteHPurify", nullptr, NPL_ACTION},  // 85
-    {"CrteHSpy", nullptr, NPL_ACTION},  // 86
-    {"CrteHJeep", nullptr, NPL_ACTION},  // 87
-    {"CrteHHarrier", nullptr, NPL_ACTION},  // 88
-    {"CrteHBike", nullptr, NPL_ACTION},  // 89
+    {"CrteASlfMan", Npl_OrderUnit<Name_AlienSulphurMan>, NPL_ACTION},  // 74
+    {"CrteAMineLyr", Npl_OrderUnit<Name_AlienMineLayer>, NPL_ACTION},  // 75
+    {"CrteHHeli", Npl_OrderUnit<Name_HumanHeli>, NPL_ACTION},  // 76
+    {"CrteHFThrower", Npl_OrderUnit<Name_HumanFThrower>, NPL_ACTION},  // 77
+    {"CrteHTank", Npl_OrderUnit<Name_HumanTank>, NPL_ACTION},  // 78
+    {"CrteHFTank", Npl_OrderUnit<Name_HumanFTank>, NPL_ACTION},  // 79
+    {"CrteHCTank", Npl_OrderUnit<Name_HumanCannonTank>, NPL_ACTION},  // 80
+    {"CrteHBazooka", Npl_OrderUnit<Name_HumanBazooka>, NPL_ACTION},  // 81
+    {"CrteHGrenade", Npl_OrderUnit<Name_HumanGrenade>, NPL_ACTION},  // 82
+    {"CrteHTrooper", Npl_OrderUnit<Name_HumanTrooper>, NPL_ACTION},  // 83
+    {"CrteHMortar", Npl_OrderUnit<Name_HumanMortar>, NPL_ACTION},  // 84
+    {"CrteHPurify", Npl_OrderUnit<Name_HumanPurify>, NPL_ACTION},  // 85
+    {"CrteHSpy", Npl_OrderUnit<Name_HumanSpy>, NPL_ACTION},  // 86
+    {"CrteHJeep", Npl_OrderUnit<Name_HumanJeep>, NPL_ACTION},  // 87
+    {"CrteHHarrier", Npl_OrderUnit<Name_HumanHarrier>, NPL_ACTION},  // 88
+    {"CrteHBike", Npl_OrderUnit<Name_HumanBike>, NPL_ACTION},  // 89
     {"GetASAM", Npl_CountNamed<Name_AlienGunTower>, NPL_VALUE},  // 90
     {"GetHSAM", Npl_CountNamed<Name_HumanSAM>, NPL_VALUE},  // 91
-    {"CrteASentryArd", nullptr, NPL_ACTION},  // 92
-    {"CrteASentryRArd", nullptr, NPL_ACTION},  // 93
-    {"CrteASAM", nullptr, NPL_ACTION},  // 94
-    {"CrteHSAM", nullptr, NPL_ACTION},  // 95
+    {"CrteASentryArd", Npl_PlaceBuilding<-6>, NPL_ACTION},  // 92
+    {"CrteASentryRArd", Npl_PlaceBuilding<-7>, NPL_ACTION},  // 93
+    {"CrteASAM", Npl_PlaceBuilding<-4>, NPL_ACTION},  // 94
+    {"CrteHSAM", Npl_PlaceBuilding<-1>, NPL_ACTION},  // 95
     {"GetASentryArd", Npl_CountNamed<Name_AlienSentryArd>, NPL_VALUE},  // 96
     {"GetASentryRArd", Npl_CountNamed<Name_AlienSentryRArd>, NPL_VALUE},  // 97
     {"GetHTanks", Npl_GetHTanks, NPL_VALUE},  // 98
@@ -346,57 +346,57 @@ const std::array<NplBuiltin, kScriptBuiltins> ScriptBuiltinTable = {{
     {"GetCompResource", Npl_GetCompResource, NPL_VALUE},  // 100
     {"GetUserResource", Npl_GetUserResource, NPL_VALUE},  // 101
     {"GetR0ModR1", Npl_GetR0ModR1, NPL_VALUE},  // 102
-    {"CrteAGen", nullptr, NPL_ACTION},  // 103
-    {"CrteAMine", nullptr, NPL_ACTION},  // 104
-    {"CrteAComms", nullptr, NPL_ACTION},  // 105
-    {"CrteASulphur", nullptr, NPL_ACTION},  // 106
-    {"CrteHBarrack", nullptr, NPL_ACTION},  // 107
-    {"CrteHHeliPad", nullptr, NPL_ACTION},  // 108
-    {"CrteHLauncher", nullptr, NPL_ACTION},  // 109
-    {"CrteHFactory", nullptr, NPL_ACTION},  // 110
-    {"CrteHComms", nullptr, NPL_ACTION},  // 111
-    {"CrteHPurifer", nullptr, NPL_ACTION},  // 112
+    {"CrteAGen", Npl_PlaceBuilding<2>, NPL_ACTION},  // 103
+    {"CrteAMine", Npl_PlaceBuilding<10>, NPL_ACTION},  // 104
+    {"CrteAComms", Npl_PlaceBuilding<9>, NPL_ACTION},  // 105
+    {"CrteASulphur", Npl_PlaceBuilding<11>, NPL_ACTION},  // 106
+    {"CrteHBarrack", Npl_PlaceBuilding<1>, NPL_ACTION},  // 107
+    {"CrteHHeliPad", Npl_PlaceBuilding<5>, NPL_ACTION},  // 108
+    {"CrteHLauncher", Npl_PlaceBuilding<6>, NPL_ACTION},  // 109
+    {"CrteHFactory", Npl_PlaceBuilding<7>, NPL_ACTION},  // 110
+    {"CrteHComms", Npl_PlaceBuilding<8>, NPL_ACTION},  // 111
+    {"CrteHPurifer", Npl_PlaceBuilding<13>, NPL_ACTION},  // 112
     {"GetSilicon", Npl_GetSilicon, NPL_VALUE},  // 113
-    {"SellAStore", nullptr, NPL_ACTION},  // 114
-    {"SellAGen", nullptr, NPL_ACTION},  // 115
-    {"SellAMine", nullptr, NPL_ACTION},  // 116
-    {"SellAComms", nullptr, NPL_ACTION},  // 117
-    {"SellAPower", nullptr, NPL_ACTION},  // 118
-    {"SellASulphur", nullptr, NPL_ACTION},  // 119
-    {"SellHComms", nullptr, NPL_ACTION},  // 120
-    {"SellHBarrack", nullptr, NPL_ACTION},  // 121
-    {"SellHFactory", nullptr, NPL_ACTION},  // 122
-    {"SellHLauncher", nullptr, NPL_ACTION},  // 123
-    {"SellHPower", nullptr, NPL_ACTION},  // 124
-    {"SellHHeliPad", nullptr, NPL_ACTION},  // 125
-    {"SellHAirPurif", nullptr, NPL_ACTION},  // 126
-    {"RampageToPatrol", nullptr, NPL_ACTION},  // 127
-    {"RampageToGuard", nullptr, NPL_ACTION},  // 128
-    {"UndoInvis", nullptr, NPL_ACTION},  // 129
-    {"ToggleInvis", nullptr, NPL_ACTION},  // 130
-    {"IdleATankToSeek", nullptr, NPL_ACTION},  // 131
-    {"IdleATankToPatrol", nullptr, NPL_ACTION},  // 132
-    {"IdleATankToGuard", nullptr, NPL_ACTION},  // 133
-    {"GlidderToGuard", nullptr, NPL_ACTION},  // 134
-    {"IdleMenToHunt", nullptr, NPL_ACTION},  // 135
-    {"IdleMenToSeek", nullptr, NPL_ACTION},  // 136
-    {"IdleMenToPatrol", nullptr, NPL_ACTION},  // 137
-    {"IdleMenToGuard", nullptr, NPL_ACTION},  // 138
-    {"IdleTanksToHunt", nullptr, NPL_ACTION},  // 139
-    {"IdleTanksToSeek", nullptr, NPL_ACTION},  // 140
-    {"IdleTanksToPatrol", nullptr, NPL_ACTION},  // 141
-    {"IdleTanksToGuard", nullptr, NPL_ACTION},  // 142
-    {"IdleJeepToHunt", nullptr, NPL_ACTION},  // 143
-    {"IdleJeepToSeek", nullptr, NPL_ACTION},  // 144
-    {"IdleJeepToPatrol", nullptr, NPL_ACTION},  // 145
-    {"IdleJeepToGuard", nullptr, NPL_ACTION},  // 146
+    {"SellAStore", Npl_SellBuilding<21>, NPL_ACTION},  // 114
+    {"SellAGen", Npl_SellBuilding<2>, NPL_ACTION},  // 115
+    {"SellAMine", Npl_SellBuilding<10>, NPL_ACTION},  // 116
+    {"SellAComms", Npl_SellBuilding<9>, NPL_ACTION},  // 117
+    {"SellAPower", Npl_SellBuilding<3>, NPL_ACTION},  // 118
+    {"SellASulphur", Npl_SellBuilding<11>, NPL_ACTION},  // 119
+    {"SellHComms", Npl_SellBuilding<8>, NPL_ACTION},  // 120
+    {"SellHBarrack", Npl_SellBuilding<1>, NPL_ACTION},  // 121
+    {"SellHFactory", Npl_SellBuilding<7>, NPL_ACTION},  // 122
+    {"SellHLauncher", Npl_SellBuilding<6>, NPL_ACTION},  // 123
+    {"SellHPower", Npl_SellBuilding<4>, NPL_ACTION},  // 124
+    {"SellHHeliPad", Npl_SellBuilding<5>, NPL_ACTION},  // 125
+    {"SellHAirPurif", Npl_SellBuilding<13>, NPL_ACTION},  // 126
+    {"RampageToPatrol", Npl_ModeSwitch<Script_ModeSwitchIndex("RampageToPatrol")>, NPL_ACTION},  // 127
+    {"RampageToGuard", Npl_ModeSwitch<Script_ModeSwitchIndex("RampageToGuard")>, NPL_ACTION},  // 128
+    {"UndoInvis", Npl_UndoInvis, NPL_ACTION},  // 129
+    {"ToggleInvis", Npl_ToggleInvis, NPL_ACTION},  // 130
+    {"IdleATankToSeek", Npl_ModeSwitch<Script_ModeSwitchIndex("IdleATankToSeek")>, NPL_ACTION},  // 131
+    {"IdleATankToPatrol", Npl_ModeSwitch<Script_ModeSwitchIndex("IdleATankToPatrol")>, NPL_ACTION},  // 132
+    {"IdleATankToGuard", Npl_ModeSwitch<Script_ModeSwitchIndex("IdleATankToGuard")>, NPL_ACTION},  // 133
+    {"GlidderToGuard", Npl_ModeSwitch<Script_ModeSwitchIndex("GlidderToGuard")>, NPL_ACTION},  // 134
+    {"IdleMenToHunt", Npl_ModeSwitch<Script_ModeSwitchIndex("IdleMenToHunt")>, NPL_ACTION},  // 135
+    {"IdleMenToSeek", Npl_ModeSwitch<Script_ModeSwitchIndex("IdleMenToSeek")>, NPL_ACTION},  // 136
+    {"IdleMenToPatrol", Npl_ModeSwitch<Script_ModeSwitchIndex("IdleMenToPatrol")>, NPL_ACTION},  // 137
+    {"IdleMenToGuard", Npl_ModeSwitch<Script_ModeSwitchIndex("IdleMenToGuard")>, NPL_ACTION},  // 138
+    {"IdleTanksToHunt", Npl_ModeSwitch<Script_ModeSwitchIndex("IdleTanksToHunt")>, NPL_ACTION},  // 139
+    {"IdleTanksToSeek", Npl_ModeSwitch<Script_ModeSwitchIndex("IdleTanksToSeek")>, NPL_ACTION},  // 140
+    {"IdleTanksToPatrol", Npl_ModeSwitch<Script_ModeSwitchIndex("IdleTanksToPatrol")>, NPL_ACTION},  // 141
+    {"IdleTanksToGuard", Npl_ModeSwitch<Script_ModeSwitchIndex("IdleTanksToGuard")>, NPL_ACTION},  // 142
+    {"IdleJeepToHunt", Npl_ModeSwitch<Script_ModeSwitchIndex("IdleJeepToHunt")>, NPL_ACTION},  // 143
+    {"IdleJeepToSeek", Npl_ModeSwitch<Script_ModeSwitchIndex("IdleJeepToSeek")>, NPL_ACTION},  // 144
+    {"IdleJeepToPatrol", Npl_ModeSwitch<Script_ModeSwitchIndex("IdleJeepToPatrol")>, NPL_ACTION},  // 145
+    {"IdleJeepToGuard", Npl_ModeSwitch<Script_ModeSwitchIndex("IdleJeepToGuard")>, NPL_ACTION},  // 146
     {"GetAMine", Npl_CountBuildingType<10>, NPL_VALUE},  // 147
     {"GetAGen", Npl_CountBuildingType<2>, NPL_VALUE},  // 148
     {"GetASulphur", Npl_CountBuildingType<11>, NPL_VALUE},  // 149
     {"GetAComms", Npl_CountBuildingType<9>, NPL_VALUE},  // 150
     {"GetHGunTower", Npl_CountNamed<Name_HumanGunTower>, NPL_VALUE},  // 151
     {"GetBunker", Npl_CountNamed<Name_AlienBunker>, NPL_VALUE},  // 152
-    {"IdleATankToRampage", nullptr, NPL_ACTION},  // 153
+    {"IdleATankToRampage", Npl_ModeSwitch<Script_ModeSwitchIndex("IdleATankToRampage")>, NPL_ACTION},  // 153
     {"GetHComms", Npl_CountBuildingType<8>, NPL_VALUE},  // 154
     {"GetHFactory", Npl_CountBuildingType<7>, NPL_VALUE},  // 155
     {"GetHPower", Npl_CountBuildingType<4>, NPL_VALUE},  // 156
@@ -404,23 +404,23 @@ const std::array<NplBuiltin, kScriptBuiltins> ScriptBuiltinTable = {{
     {"GetHBarrack", Npl_CountBuildingType<1>, NPL_VALUE},  // 158
     {"GetHLauncher", Npl_CountBuildingType<6>, NPL_VALUE},  // 159
     {"GetHHeliPad", Npl_CountBuildingType<5>, NPL_VALUE},  // 160
-    {"CrteHGunTower", nullptr, NPL_ACTION},  // 161
-    {"CrteHBunker", nullptr, NPL_ACTION},  // 162
+    {"CrteHGunTower", Npl_PlaceBuilding<-3>, NPL_ACTION},  // 161
+    {"CrteHBunker", Npl_PlaceBuilding<-2>, NPL_ACTION},  // 162
     {"GetAPower", Npl_CountBuildingType<3>, NPL_VALUE},  // 163
     {"GetASentrys", Npl_GetASentrys, NPL_VALUE},  // 164
     {"GetHSandBag", Npl_CountBuildingType<0>, NPL_VALUE},  // 165
-    {"ReGuvATank", nullptr, NPL_ACTION},  // 166
-    {"ReGuvALsrMan", nullptr, NPL_ACTION},  // 167
-    {"GlidderToRampage", nullptr, NPL_ACTION},  // 168
-    {"CrteUserHarrier", nullptr, NPL_ACTION},  // 169
-    {"CrteUserHeli", nullptr, NPL_ACTION},  // 170
+    {"ReGuvATank", Npl_ReGuvATank, NPL_ACTION},  // 166
+    {"ReGuvALsrMan", Npl_ReGuvALsrMan, NPL_ACTION},  // 167
+    {"GlidderToRampage", Npl_ModeSwitch<Script_ModeSwitchIndex("GlidderToRampage")>, NPL_ACTION},  // 168
+    {"CrteUserHarrier", Npl_CrteUserHarrier, NPL_ACTION},  // 169
+    {"CrteUserHeli", Npl_CrteUserHeli, NPL_ACTION},  // 170
     {"GetInvisLsrMan", Npl_GetInvisLsrMan, NPL_VALUE},  // 171
-    {"LaunchSat", nullptr, NPL_ACTION},  // 172
+    {"LaunchSat", Npl_LaunchSat, NPL_ACTION},  // 172
     {"AddR0ToCompResource", Npl_AddR0ToCompResource, NPL_ACTION},  // 173
     {"AddR0ToUserResource", Npl_AddR0ToUserResource, NPL_ACTION},  // 174
-    {"HarrierToRampage", nullptr, NPL_ACTION},  // 175
-    {"HarrierToHunt", nullptr, NPL_ACTION},  // 176
-    {"HeliToHunt", nullptr, NPL_ACTION},  // 177
+    {"HarrierToRampage", Npl_ModeSwitch<Script_ModeSwitchIndex("HarrierToRampage")>, NPL_ACTION},  // 175
+    {"HarrierToHunt", Npl_ModeSwitch<Script_ModeSwitchIndex("HarrierToHunt")>, NPL_ACTION},  // 176
+    {"HeliToHunt", Npl_HeliToHunt, NPL_ACTION},  // 177
     {"GetCompPatrol", Npl_GetCompPatrol, NPL_VALUE},  // 178
     {"GetUserPatrol", Npl_GetUserPatrol, NPL_VALUE},  // 179
     {"SetGroupAll", Npl_SetGroupAll, NPL_ACTION},  // 180
@@ -431,16 +431,16 @@ const std::array<NplBuiltin, kScriptBuiltins> ScriptBuiltinTable = {{
     {"SetGroup4", Npl_SetGroup<4>, NPL_ACTION},  // 185
     {"GetHTwitch", Npl_CountNamed<Name_HumanTwitch>, NPL_VALUE},  // 186
     {"GetATank2", Npl_CountNamed<Name_AlienTank2>, NPL_VALUE},  // 187
-    {"CrteATank2", nullptr, NPL_ACTION},  // 188
-    {"IdleATank2ToSeek", nullptr, NPL_ACTION},  // 189
-    {"IdleATank2ToPatrol", nullptr, NPL_ACTION},  // 190
-    {"IdleATank2ToGuard", nullptr, NPL_ACTION},  // 191
-    {"IdleATank2ToRampage", nullptr, NPL_ACTION},  // 192
+    {"CrteATank2", Npl_OrderUnit<Name_AlienTank2>, NPL_ACTION},  // 188
+    {"IdleATank2ToSeek", Npl_ModeSwitch<Script_ModeSwitchIndex("IdleATank2ToSeek")>, NPL_ACTION},  // 189
+    {"IdleATank2ToPatrol", Npl_ModeSwitch<Script_ModeSwitchIndex("IdleATank2ToPatrol")>, NPL_ACTION},  // 190
+    {"IdleATank2ToGuard", Npl_ModeSwitch<Script_ModeSwitchIndex("IdleATank2ToGuard")>, NPL_ACTION},  // 191
+    {"IdleATank2ToRampage", Npl_ModeSwitch<Script_ModeSwitchIndex("IdleATank2ToRampage")>, NPL_ACTION},  // 192
     {"GetHPickups", Npl_GetHPickups, NPL_VALUE},  // 193
     {"GetCompSiliconMined", Npl_GetCompSiliconMined, NPL_VALUE},  // 194
     {"GetUserSiliconMined", Npl_GetUserSiliconMined, NPL_VALUE},  // 195
     {"GetLevel", Npl_GetLevel, NPL_VALUE},  // 196
-    {"EscortToRampage", nullptr, NPL_ACTION},  // 197
+    {"EscortToRampage", Npl_ModeSwitch<Script_ModeSwitchIndex("EscortToRampage")>, NPL_ACTION},  // 197
     {"GetR0DivR1", Npl_GetR0DivR1, NPL_VALUE},  // 198
     {"GetHAirCraft", Npl_GetHAirCraft, NPL_VALUE},  // 199
     {"GetAMineLayerXY", Npl_GetAMineLayerXY, NPL_ACTION},  // 200
@@ -451,9 +451,9 @@ const std::array<NplBuiltin, kScriptBuiltins> ScriptBuiltinTable = {{
     {"GetUserUsefull", Npl_GetUserUsefull, NPL_VALUE},  // 205
     {"GetUserLaunchedSats", Npl_GetUserLaunchedSats, NPL_VALUE},  // 206
     {"GetCompLaunchedSats", Npl_GetCompLaunchedSats, NPL_VALUE},  // 207
-    {"DoShield", nullptr, NPL_ACTION},  // 208
-    {"UndoShield", nullptr, NPL_ACTION},  // 209
-    {"ToggleShield", nullptr, NPL_ACTION},  // 210
+    {"DoShield", Npl_DoShield, NPL_ACTION},  // 208
+    {"UndoShield", Npl_UndoShield, NPL_ACTION},  // 209
+    {"ToggleShield", Npl_ToggleShield, NPL_ACTION},  // 210
     {"GetCompUsefullBlds", Npl_GetCompUsefullBlds, NPL_VALUE},  // 211
     {"GetUserUsefullBlds", Npl_GetUserUsefullBlds, NPL_VALUE},  // 212
     {"GetR0BodR1", Npl_GetR0BodR1, NPL_VALUE},  // 213

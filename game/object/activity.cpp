@@ -8,6 +8,7 @@
 #include "engine/palette/palette.h"
 #include "engine/portals/portals.h"
 #include "engine/sprites/sprites.h"
+#include "game/intro/brief.h"
 #include "game/misc/warnbox.h"
 #include "game/object/objtype.h"
 #include "game/object/textline.h"
@@ -57,6 +58,7 @@ int32_t LoadSprite(const char* folder, std::string_view name)
         WarningRequest box{"CD Read Error", WARN_ASK, 0};
         Misc_WarningBox(box);
     }
+    Brief_Play();
     return sprite;
 }
 

@@ -15,6 +15,7 @@
 #include "game/misc/fx.h"
 #include "game/object/objtype.h"
 #include "game/route/jobs.h"
+#include "game/screen/panelevent.h"
 #include "game/terain/grids.h"
 #include "game/weapon/projectile.h"
 
@@ -350,6 +351,12 @@ void Object_Kill(int32_t row)
     if (!o || o->Status == OBJ_DEAD)
         return;
     ObjectType* t = Object_TypeOf(row);
+    // The panel announces the player's own losses, but not decoys and not aircraft
+    // bought for a single sortie.
+    const bool local = Game.PlayerNo == -1 || o->PlayerNo == Game.PlayerNo;
+    const bool sortie = o->Bought == 2 && (Object_IsType(row, "HumanHarrier") || Object_IsType(row, "HumanHeli"));
+    if (local && !o->FakeT && !sortie)
+        Panel_PostEvent(PANEL_EVENT_DAMAGE, o->Key);
     Route_Clear(row);
     if (t && o->PlayerNo < kObjectPlayers)
         ++t->lost[o->PlayerNo];

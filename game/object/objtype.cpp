@@ -4,8 +4,10 @@
 #include <string>
 
 #include "engine/error/error.h"
+#include "engine/flic/flic.h"
 #include "engine/mouse/mouse.h"
 #include "game/gamebeg/game.h"
+#include "game/object/activity.h"
 #include "game/object/textline.h"
 
 std::array<ObjectType, kTypeRows> TypeTable;
@@ -233,8 +235,13 @@ void Object_ReadTypeList(YRL_File* file)
 
 TypeProc Object_TypeProcRegister(const char* name, TypeProc proc)
 {
-    if (Mouse_GetKey(1))
+    if (Mouse_GetKey(1)) {
+        if (LoadingScreen.flic >= 0) {
+            Flic_Close(LoadingScreen.flic);
+            LoadingScreen.flic = -1;
+        }
         Error_Handler("Escaped from oruk", 1, ERROR_PLACE(kModule));
+    }
     const int32_t t = Object_FindType(name ? name : "");
     if (t >= 0)
         TypeTable[static_cast<size_t>(t)].proc = proc;

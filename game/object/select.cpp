@@ -17,6 +17,7 @@
 #include "game/route/destination.h"
 #include "game/route/jobs.h"
 #include "game/screen/panel.h"
+#include "game/screen/panelevent.h"
 
 namespace {
 
@@ -209,6 +210,7 @@ void Object_TakeManual(int32_t row)
             o.AI = AI_CONTROL;
     }
     taken->Status |= OBJ_SELECTED | OBJ_MANUAL;
+    Panel_PostEvent(PANEL_EVENT_MANUAL, taken->Key);
 }
 
 void Object_ReleaseManual(int32_t row)

@@ -7,6 +7,8 @@
 #include "engine/mouse/mouse.h"
 #include "engine/sprites/sprites.h"
 #include "game/building/building.h"
+#include "game/building/draw.h"
+#include "game/building/update.h"
 #include "game/gamebeg/game.h"
 #include "game/generic/stats.h"
 #include "game/main/desktop.h"
@@ -16,6 +18,7 @@
 #include "game/object/object.h"
 #include "game/object/objtype.h"
 #include "game/object/select.h"
+#include "game/power/power.h"
 #include "game/weapon/projectile.h"
 #include "game/weapon/weapon.h"
 
@@ -141,6 +144,29 @@ void DrawOverlays(const DrawEntry& e)
     }
     if (o.Status & OBJ_MANUAL)
         Plot(e.sx, e.sy - (32 >> zoom), e.scale, s.ManualSprite, 2);
+    // An unpowered object's mark blinks.
+    if (Power_IsListed(t->name) && o.Efficiency < 100 && (Game.FrameCount & 1) == 0) {
+        Plot(e.sx, e.sy, e.scale, s.PowerSprites[0], static_cast<uint32_t>(s.PowerModes[0]));
+        Plot(e.sx, e.sy, e.scale, s.PowerSprites[1], static_cast<uint32_t>(s.PowerModes[1]));
+    }
+}
+
+void DrawShotOrEffect(int32_t at)
+{
+    const DrawEntry& e = DrawList[static_cast<size_t>(at)];
+    if (e.kind == DRAW_EFFECT) {
+        Fx_Draw(at);
+    } else if (e.kind == DRAW_PROJECTILE) {
+        ShotView v;
+        v.ScreenX = e.sx;
+        v.ScreenY = e.sy;
+        v.ShadowX = e.gx;
+        v.ShadowY = e.gy;
+        v.Angle = e.angle;
+        v.Scale = e.scale;
+        v.Zoom = e.zoom;
+        Projectile_DrawShot(e.index, v);
+    }
 }
 
 void DrawRadii(const DrawEntry& e)
@@ -187,8 +213,13 @@ void Object_UpdateAll(int32_t player, int32_t viewX, int32_t viewZ, int32_t widt
     }
     Object_ClearDebugLines();
 
-    if (!Game.EditMode)
+    if (!Game.EditMode) {
+        Projectile_Update(player);
+        Fx_Update(player);
+        Building_Update(player);
         Script_Update();
+    }
+    HitMessageCount = 0;
 
     // Objects made during the pass are reached in the same pass.
     for (int32_t row = 0; row < ObjectCount; ++row) {
@@ -272,15 +303,31 @@ void Object_BuildDrawList(int32_t ignored, int32_t viewX, int32_t viewZ, int32_t
         Draw_Line(px(l.x1), pz(l.z1), px(l.x2), pz(l.z2));
     }
 
+    // Effects and projectiles of pass 2 lie under everything else.
     for (int32_t i = 0; i < DrawCount; ++i) {
-        DrawEntry& e = DrawList[static_cast<size_t>(DrawOrder[static_cast<size_t>(i)])];
-        if (e.kind != DRAW_OBJECT)
-            continue;
-        if (ObjectDrawDebug.showRadii)
-            DrawRadii(e);
-        else
-            Object_Message(e.index, ObjMsg_Draw, reinterpret_cast<intptr_t>(&e));
+        const int32_t at = DrawOrder[static_cast<size_t>(i)];
+        if (DrawList[static_cast<size_t>(at)].pass == 2)
+            DrawShotOrEffect(at);
     }
+    for (int32_t i = 0; i < DrawCount; ++i) {
+        const int32_t at = DrawOrder[static_cast<size_t>(i)];
+        DrawEntry& e = DrawList[static_cast<size_t>(at)];
+        if (e.kind == DRAW_OBJECT) {
+            if (ObjectDrawDebug.showRadii)
+                DrawRadii(e);
+            else
+                Object_Message(e.index, ObjMsg_Draw, reinterpret_cast<intptr_t>(&e));
+        } else if (e.kind == DRAW_BUILDING) {
+            Building_Draw(e);
+        } else if (e.pass == 1) {
+            DrawShotOrEffect(at);
+        }
+    }
+    // Pass 0 lies over everything, in the order of collection.
+    for (int32_t i = 0; i < DrawCount; ++i)
+        if (DrawList[static_cast<size_t>(i)].kind != DRAW_OBJECT && DrawList[static_cast<size_t>(i)].kind != DRAW_BUILDING &&
+            DrawList[static_cast<size_t>(i)].pass == 0)
+            DrawShotOrEffect(i);
 
     for (int32_t i = 0; i < DrawCount; ++i)
         if (DrawList[static_cast<size_t>(i)].kind == DRAW_OBJECT)

@@ -1,12 +1,19 @@
 #include "game/terain/drawing.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
+#include "engine/colour/colour.h"
+#include "engine/draw/draw.h"
 #include "engine/error/error.h"
 #include "engine/palette/palette.h"
 #include "engine/portals/portals.h"
 #include "engine/sprites/plot.h"
+#include "engine/text/text.h"
+#include "game/gamebeg/game.h"
+#include "game/main/mission.h"
+#include "game/terain/grids.h"
 #include "game/terain/terrain.h"
 
 int32_t PlotStride = 0;
@@ -24,6 +31,29 @@ void PlotSquare(const uint8_t* source, uint8_t* destination)
     constexpr int kRowBytes = S * (Eight ? 1 : 2);
     const uint8_t* palette = Plot_Palette;
     const int32_t stride = PlotStride;
+    if constexpr (T == 2 * S) {
+        // Each source pixel fills 2 x 2 tile pixels: one 32-bit store into each of the
+        // two tile rows that show the source row.
+        for (int i = 0; i < S; ++i) {
+            uint8_t* out0 = destination + static_cast<ptrdiff_t>(2 * i) * stride;
+            uint8_t* out1 = out0 + stride;
+            const uint8_t* in = source + (MirrorY ? S - 1 - i : i) * kRowBytes;
+            for (int k = 0; k < S; ++k) {
+                const int sc = MirrorX ? S - 1 - k : k;
+                uint16_t v;
+                if constexpr (Eight)
+                    std::memcpy(&v, palette + 2 * in[sc], 2);
+                else
+                    std::memcpy(&v, in + 2 * sc, 2);
+                if (Transparent && v == 0)
+                    continue;
+                const uint32_t pair = v | static_cast<uint32_t>(v) << 16;
+                std::memcpy(out0 + 4 * k, &pair, 4);
+                std::memcpy(out1 + 4 * k, &pair, 4);
+            }
+        }
+        return;
+    }
     for (int r = 0; r < T; ++r) {
         uint8_t* out = destination + static_cast<ptrdiff_t>(r) * stride;
         const int sr = MirrorY ? (S - 1) - r * S / T : r * S / T;
@@ -35,22 +65,6 @@ void PlotSquare(const uint8_t* source, uint8_t* destination)
         const uint8_t* in = source + sr * kRowBytes;
         if constexpr (!Eight && !MirrorX && !Transparent && S == T) {
             std::memcpy(out, in, 2 * T);
-            continue;
-        }
-        if constexpr (T == 2 * S) {
-            // Each source pixel fills two tile pixels: one 32-bit store.
-            for (int i = 0; i < S; ++i) {
-                const int sc = MirrorX ? S - 1 - i : i;
-                uint16_t v;
-                if constexpr (Eight)
-                    std::memcpy(&v, palette + 2 * in[sc], 2);
-                else
-                    std::memcpy(&v, in + 2 * sc, 2);
-                if (Transparent && v == 0)
-                    continue;
-                const uint32_t pair = v | static_cast<uint32_t>(v) << 16;
-                std::memcpy(out + 4 * i, &pair, 4);
-            }
             continue;
         }
         for (int c = 0; c < T; ++c) {
@@ -121,6 +135,94 @@ constexpr std::array<Row, kBlockPlotterRows> BuildTable()
 constexpr int32_t kRows8[4] = {0, 2, 4, 6};
 constexpr int32_t kRows16[4] = {16, 20, 24, 28};
 
+// A 16-bit cell of a per-collision-cell grid; 0 off the grid or for a missing block.
+int32_t GridCell(MemHandle grid, int32_t cx, int32_t cz)
+{
+    if (grid < 0 || !Terrain_InCollisionGrid(cx, cz))
+        return 0;
+    const size_t index = Terrain_CellIndex(cx, cz);
+    if (int64_t{Mem_BlockSize(grid)} < 2 * static_cast<int64_t>(index + 1))
+        return 0;
+    return Terrain_ReadU16(Mem_GetAddress(grid) + 2 * index);
+}
+
+// The developer's views of the grids: a box round every collision cell of the window
+// that a switch picks out, some with the cell's value printed beside it.
+void DrawDebugOverlays(int32_t px, int32_t py, int32_t columns, int32_t rows, int32_t cellX, int32_t cellZ,
+                       int32_t zoom)
+{
+    const int32_t h = (64 >> zoom) / 2;
+    const auto each = [&](auto&& cell) {
+        for (int32_t j = 0; j < 2 * rows; ++j)
+            for (int32_t k = 0; k < 2 * columns; ++k) {
+                const int32_t x = px + h * k, y = py + h * j;
+                cell(2 * cellX + k, 2 * cellZ + j, x, y);
+            }
+    };
+    const auto box = [h](int32_t x, int32_t y) { Draw_Box(x, y, x + h, y + h); };
+    const auto printValue = [](int32_t x, int32_t y, const char* format, int32_t value) {
+        std::snprintf(PrintBuffer.data(), PrintBuffer.size(), format, value);
+        Text_Print(x + 8, y + 8, PrintBuffer.data());
+    };
+    if (MissionModes.DebugOverlay) {
+        Draw_SetColour(Col_RGBTo565(255, 0, 128), 0, DRAW_SOLID);
+        each([&](int32_t cx, int32_t cz, int32_t x, int32_t y) {
+            if (!Terrain_CanEnter(cx * 32, cz * 32, 1, static_cast<int32_t>(MoveClass::Land)))
+                box(x, y);
+        });
+    }
+    if (MissionModes.DebugMode2)
+        each([&](int32_t cx, int32_t cz, int32_t x, int32_t y) {
+            if (const int32_t g = Terrain_GetRing(cx * 32, cz * 32)) {
+                Draw_SetColour(Col_RGBTo565(30, 60, g), 0, DRAW_SOLID);
+                box(x, y);
+            }
+        });
+    if (MissionModes.DebugMode3)
+        each([&](int32_t cx, int32_t cz, int32_t x, int32_t y) {
+            if (const int32_t g = Terrain_GetOccupancy(cx * 32, cz * 32)) {
+                Draw_SetColour(Col_RGBTo565(30, 60, g), 0, DRAW_SOLID);
+                box(x, y);
+                Text_PrintNumber(x + 8, y + 8, g);
+            }
+        });
+    if (DebugShowCycle == 1) {
+        Draw_SetColour(Col_RGBTo565(255, 128, 128), 0, DRAW_SOLID);
+        each([&](int32_t cx, int32_t cz, int32_t x, int32_t y) {
+            if (const int32_t v = GridCell(TerrainMap.RouteDebugGrid, cx, cz) & 0xFFF) {
+                printValue(x, y, "%d", v);
+                box(x, y);
+            }
+        });
+        Draw_SetColour(Col_RGBTo565(0, 255, 0), 0, DRAW_SOLID);
+        each([&](int32_t cx, int32_t cz, int32_t x, int32_t y) {
+            if (GridCell(TerrainMap.RouteDebugGrid, cx, cz) >= 4096)
+                box(x, y);
+        });
+    } else if (DebugShowCycle == 2) {
+        Draw_SetColour(Col_RGBTo565(0, 255, 0), 0, DRAW_SOLID);
+        each([&](int32_t cx, int32_t cz, int32_t x, int32_t y) {
+            const uint8_t* cells = Terrain_CollisionCells();
+            if (!cells || !Terrain_InCollisionGrid(cx, cz))
+                return;
+            const int32_t v = Terrain_ReadU16(cells + 2 * Terrain_CellIndex(cx, cz));
+            if (v >> 8) {
+                box(x, y);
+                printValue(x, y, "%x", v);
+            }
+        });
+    } else if (DebugShowCycle == 3) {
+        Draw_SetColour(Col_RGBTo565(0, 255, 0), 0, DRAW_SOLID);
+        each([&](int32_t cx, int32_t cz, int32_t x, int32_t y) {
+            if (const int32_t v = static_cast<int16_t>(GridCell(TerrainMap.RegionLargeAlt, cx, cz)); v > 0) {
+                box(x, y);
+                printValue(x, y, "%d", v);
+            }
+        });
+    }
+    Draw_SetColour(Col_RGBTo565(255, 0, 255), Col_RGBTo565(255, 255, 255), DRAW_SOLID);
+}
+
 }  // namespace
 
 const std::array<std::array<BlockPlotter, kBlockPlotterSlots>, kBlockPlotterRows> BlockPlotterTable = BuildTable();
@@ -170,6 +272,8 @@ void Terrain_Draw(int32_t px, int32_t py, int32_t columns, int32_t rows, MemHand
 {
     if (py == 64)
         --rows;
+    // The overlays work on collision cells of the window as passed, never doubled.
+    const int32_t columnsAsPassed = columns, rowsAsPassed = rows, cellXAsPassed = cellX, cellZAsPassed = cellZ;
     const bool eight = TerrainMap.PaletteSlot != -1;
     const int32_t slot = eight ? zoom + 1 : zoom;
     if (zoom < 0 || slot >= kBlockPlotterSlots ||
@@ -223,6 +327,8 @@ void Terrain_Draw(int32_t px, int32_t py, int32_t columns, int32_t rows, MemHand
                                  pixels, offset, tile);
         }
     }
+    if (Game.DebugMode)
+        DrawDebugOverlays(px, py, columnsAsPassed, rowsAsPassed, cellXAsPassed, cellZAsPassed, zoom);
 }
 
 TerrainWindow View_MapWindow(int32_t centreX, int32_t centreZ, int32_t width, int32_t height, int32_t zoom)

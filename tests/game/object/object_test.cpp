@@ -8,6 +8,7 @@
 #include "engine/maths/maths.h"
 #include "game/gamebeg/game.h"
 #include "game/generic/script.h"
+#include "game/screen/panelevent.h"
 #include "tests/support/testsupport.h"
 
 namespace {
@@ -422,6 +423,40 @@ TEST_F(ObjectTableTest, CountsAndTheAIModeSetter)
     EXPECT_EQ(Row(0).AI, AI_CONTROL);
     EXPECT_EQ(Row(0).hunt, -1);
     EXPECT_EQ(Row(0).hunt2, -1);
+}
+
+}  // namespace
+
+namespace {
+
+using namespace objecttest;
+
+TEST_F(ObjectTableTest, TheLocalPlayersLossesAreAnnounced)
+{
+    AddType("HumanHarrier", 8, SURFACE_AIR);
+    const struct {
+        const char* name;
+        const char* type;
+        int32_t player, fake, bought;
+        bool announced;
+    } cases[] = {
+        {"own tank", "HumanTank", 0, 0, 0, true},
+        {"another player's tank", "HumanTank", 1, 0, 0, false},
+        {"a decoy", "HumanTank", 0, 1, 0, false},
+        {"a bought Harrier", "HumanHarrier", 0, 0, 2, false},
+        {"a Harrier of the level", "HumanHarrier", 0, 0, 0, true},
+    };
+    Game.PlayerNo = 0;
+    for (const auto& c : cases) {
+        PanelEvent = {};
+        const int32_t row = Object_Create(c.type, c.player, 0, 100, 0, 100, 0);
+        ASSERT_NE(row, -1);
+        Row(row).FakeT = static_cast<uint8_t>(c.fake);
+        Row(row).Bought = static_cast<uint8_t>(c.bought);
+        Object_Kill(row);
+        EXPECT_EQ(PanelEvent.kind == PANEL_EVENT_DAMAGE, c.announced) << c.name;
+    }
+    PanelEvent = {};
 }
 
 }  // namespace

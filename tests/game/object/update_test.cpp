@@ -170,15 +170,25 @@ TEST_F(FrameTest, EditingFreezesUpdatesWhileTimersCount)
 {
     Make("Unit", 1000, 0, 1000);
     Row(0).FDelay = 2;
+    ProjectileCount = 1;
+    Projectile& shot = ProjectileTable[0];
+    shot = Projectile{};
+    shot.X = shot.Z = 300 << 16;
+    shot.VelX = 2 << 16;
+    shot.Life = 50;
+    const Projectile before = shot;
     Game.EditMode = 1;
     Object_UpdateAll(-1, 1000, 1000, 448, 448, 0);
     EXPECT_EQ(Row(0).Timer, 1);
     EXPECT_EQ(Row(0).FDelay, 1);
     EXPECT_TRUE(SeenInput.empty());
+    EXPECT_EQ(shot.X, before.X);
+    EXPECT_EQ(shot.Life, before.Life);
     Game.EditMode = 0;
     Object_UpdateAll(-1, 1000, 1000, 448, 448, 0);
     EXPECT_EQ(Row(0).Timer, 2);
     EXPECT_EQ(SeenInput.size(), 1u);
+    EXPECT_NE(shot.Life, before.Life);   // the shots fly again
 }
 
 TEST_F(FrameTest, OnlyThePlayersObjectsAreUpdatedAndDeadOnesOnlyCount)

@@ -2,8 +2,12 @@
 // composition of a whole view in both kinds of level, and no write outside the portal.
 #include <random>
 
+#include "engine/colour/colour.h"
+#include "engine/draw/draw.h"
 #include "engine/portals/portals.h"
+#include "engine/text/text.h"
 #include "engine/sprites/plot.h"
+#include "game/main/mission.h"
 #include "game/terain/cloud.h"
 #include "game/terain/drawing.h"
 #include "tests/game/terain/terraintest.h"
@@ -275,6 +279,84 @@ TEST_F(DrawingTest, NothingIsWrittenOutsideThePortalAtAnyZoomOrPosition)
     const uint8_t* a = Mem_GetAddress(after);
     EXPECT_TRUE(std::all_of(b, b + 4096, [](uint8_t v) { return v == 0x5A; }));
     EXPECT_TRUE(std::all_of(a, a + 4096, [](uint8_t v) { return v == 0x5A; }));
+}
+
+void PutCell(MemHandle grid, int32_t cx, int32_t cz, int32_t v)
+{
+    Terrain_WriteU16(Mem_GetAddress(grid) + 2 * Terrain_CellIndex(cx, cz), static_cast<uint16_t>(v));
+}
+
+// Each debug switch outlines the collision cells its grid picks out, 16 pixels a cell
+// at zoom 1, and leaves the others alone; none draws outside debug mode.
+TEST_F(DrawingTest, DebugOverlaysOutlineTheCellsOfTheirGrid)
+{
+    struct Case {
+        const char* name;
+        void (*set)();
+        int32_t cx, cz;   // collision cell whose grid value the case writes
+        void (*write)(int32_t cx, int32_t cz);
+        int32_t colour;   // of its box; -1 none
+    };
+    const Case cases[] = {
+        {"closed to land", [] { MissionModes.DebugOverlay = 1; }, 3, 1, [](int32_t, int32_t) {},
+         Col_RGBTo565(255, 0, 128)},
+        {"open to land", [] { MissionModes.DebugOverlay = 1; }, 2, 2, [](int32_t, int32_t) {}, -1},
+        {"ring", [] { MissionModes.DebugMode2 = 1; }, 2, 2,
+         [](int32_t cx, int32_t cz) { Mem_GetAddress(TerrainMap.RingGrid)[Index(cx, cz)] = 200; },
+         Col_RGBTo565(30, 60, 200)},
+        {"occupancy", [] { MissionModes.DebugMode3 = 1; }, 4, 3,
+         [](int32_t cx, int32_t cz) { Terrain_OccupancyCells()[Index(cx, cz)] = 9; }, Col_RGBTo565(30, 60, 9)},
+        {"route count", [] { DebugShowCycle = 1; }, 2, 2,
+         [](int32_t cx, int32_t cz) { PutCell(TerrainMap.RouteDebugGrid, cx, cz, 7); }, Col_RGBTo565(255, 128, 128)},
+        {"route count and mark", [] { DebugShowCycle = 1; }, 2, 2,
+         [](int32_t cx, int32_t cz) { PutCell(TerrainMap.RouteDebugGrid, cx, cz, 0x1007); }, Col_RGBTo565(0, 255, 0)},
+        {"collision high byte", [] { DebugShowCycle = 2; }, 5, 2,
+         [](int32_t cx, int32_t cz) { Terrain_WriteU16(Terrain_CollisionCells() + 2 * Index(cx, cz), 0x0402); },
+         Col_RGBTo565(0, 255, 0)},
+        {"region label", [] { DebugShowCycle = 3; }, 2, 4,
+         [](int32_t cx, int32_t cz) { PutCell(TerrainMap.RegionLargeAlt, cx, cz, 12); }, Col_RGBTo565(0, 255, 0)},
+        {"no label", [] { DebugShowCycle = 3; }, 2, 4,
+         [](int32_t cx, int32_t cz) { PutCell(TerrainMap.RegionLargeAlt, cx, cz, -3); }, -1},
+    };
+    Text_Init();   // the numbers print in the built-in font
+    Text_SetFont(0);
+    for (const bool debug : {true, false}) {
+        for (const Case& c : cases) {
+            LoadAscii({"........", "...#....", "........", "........", "........", "........"});
+            Terrain_BuildClearBits();
+            // Grids the case does not look at are emptied so only its cell stands out.
+            for (const MemHandle g : {TerrainMap.RouteDebugGrid, TerrainMap.RegionLargeAlt})
+                std::memset(Mem_GetAddress(g), 0, static_cast<size_t>(Mem_BlockSize(g)));
+            for (int32_t cz = 0; cz < 6; ++cz)
+                for (int32_t cx = 0; cx < 8; ++cx)
+                    Terrain_WriteU16(Terrain_CollisionCells() + 2 * Index(cx, cz),
+                                     static_cast<uint16_t>(Collision(cx, cz) & 0xFF));
+            const int32_t portal = Portal_Create(192, 128, 192, 128, 0, 0, 2, 0);
+            Portal_Select(portal);
+            Game.DebugMode = debug;
+            MissionModes = MissionModesRecord{};
+            DebugShowCycle = 0;
+            c.set();
+            c.write(c.cx, c.cz);
+            Terrain_Draw(0, 0, 4, 3, TerrainMap.BlockMap, TerrainMap.BlockSet, 0, 0, 1);
+            const int32_t want = debug && c.colour >= 0 ? c.colour : 0x07E0;
+            // The box's left edge, below the printed number's corner.
+            EXPECT_EQ(At(portal, 16 * c.cx, 16 * c.cz + 4), want) << c.name << (debug ? "" : " outside debug mode");
+            // A neighbouring cell keeps its ground.
+            EXPECT_EQ(At(portal, 16 * c.cx + 8, 16 * (c.cz + 1) + 8), 0x07E0) << c.name;
+            if (debug) {
+                int32_t colour, colour2, mode;
+                Draw_GetColour(&colour, &colour2, &mode);
+                EXPECT_EQ(std::make_tuple(colour, colour2, mode),
+                          std::make_tuple(Col_RGBTo565(255, 0, 255), Col_RGBTo565(255, 255, 255), int32_t{DRAW_SOLID}));
+            }
+            Portal_DestroyAll();
+            Portal_Init();
+        }
+    }
+    MissionModes = MissionModesRecord{};
+    DebugShowCycle = 0;
+    Game.DebugMode = 0;
 }
 
 }  // namespace

@@ -8,6 +8,8 @@
 #include <string>
 
 #include "tests/support/datafolder.h"
+#include "tools/gendata/aiscript.h"
+#include "tools/scriptasm/scriptasm.h"
 
 namespace {
 
@@ -53,3 +55,12 @@ TEST(GenerateData, AFolderThatCannotBeMadeIsAnError)
 }
 
 }  // namespace
+
+TEST(GenerateData, TheComputerScriptsAssemble)
+{
+    for (const bool human : {true, false}) {
+        const scriptasm::Result r = scriptasm::Assemble(gendata::ComputerScriptText(human));
+        EXPECT_TRUE(r.ok()) << r.error;
+        EXPECT_GT(r.cells.size(), 40u);
+    }
+}

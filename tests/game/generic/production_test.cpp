@@ -1,0 +1,180 @@
+#include "game/generic/production.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "engine/maths/maths.h"
+#include "game/cost/costorder.h"
+#include "game/generic/stats.h"
+#include "game/power/power.h"
+#include "tests/game/generic/scriptworld.h"
+#include "tests/support/testsupport.h"
+
+namespace {
+
+class Production : public scripttest::ScriptWorld {
+protected:
+    void SetUp() override
+    {
+        ScriptWorld::SetUp();
+        Game.NetworkOn = 0;
+        Game.PlayerNo = 0;
+        ComputerPlayer = 1;
+        Game.Resources[1] = 1000;
+        for (int32_t t : {kBarracks, kAlienGenerator, kFactory})
+            BuildingTypeTable[static_cast<size_t>(t)].Race = t == kAlienGenerator ? 2 : 1;
+    }
+    void Price(const char* name, int32_t price, int32_t sellValue = 0)
+    {
+        CostEntry& e = CostTable[static_cast<size_t>(++CostLastIndex)];
+        e = CostEntry{};
+        std::snprintf(e.Name, sizeof e.Name, "%s", name);
+        e.Price = price;
+        e.SellValue = sellValue;
+        e.HasSellValue = 1;
+    }
+    // A finished, powered building of the computer's.
+    int32_t Working(int32_t type, int32_t x, int32_t z)
+    {
+        const int32_t b = Built(type, 1, x, z);
+        Building& row = BuildingTable[static_cast<size_t>(b)];
+        row.State = 0;
+        row.EFF = 100;
+        row.Health = 100;
+        row.Tm = 0;
+        row.Tg = '@';
+        return b;
+    }
+};
+
+struct DispatchCase {
+    const char* name;
+    const char* type;
+    int32_t creation;
+    int32_t producer;     // building type the computer owns
+    int32_t order;        // Order the producer gets; -1 no order
+};
+
+class OrderDispatch : public Production, public ::testing::WithParamInterface<DispatchCase> {};
+
+TEST_P(OrderDispatch, TheCreationTypeNotTheNamePicksTheProducer)
+{
+    const DispatchCase& c = GetParam();
+    const int32_t t = Object_FindType(c.type) >= 0 ? Object_FindType(c.type) : AddType(c.type, 10);
+    TypeTable[static_cast<size_t>(t)].CREATION_TYPE = c.creation;
+    Price(c.type, 100);
+    const int32_t b = Working(c.producer, 160, 160);
+    Script_OrderUnit(c.type);
+    const Building& row = BuildingTable[static_cast<size_t>(b)];
+    if (c.order < 0) {
+        EXPECT_EQ(row.Aux, 0) << "no production started";
+        EXPECT_EQ(Game.Resources[1], 1000);
+    } else {
+        EXPECT_EQ(row.Order, c.order);
+        EXPECT_EQ(Game.Resources[1], 900) << "the computer pays inside the order";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, OrderDispatch,
+    ::testing::Values(DispatchCase{"TrooperFromBarracks", "HumanTrooper", CREATION_BARRACKS, kBarracks, 3},
+                      DispatchCase{"SpyFromBarracks", "HumanSpy", CREATION_BARRACKS, kBarracks, 7},
+                      DispatchCase{"TrooperDefinedAsFactoryOrdersNothing", "HumanTrooper", CREATION_FACTORY, kFactory, -1},
+                      DispatchCase{"UnknownBarracksNameOrdersNothing", "HumanCook", CREATION_BARRACKS, kBarracks, -1},
+                      DispatchCase{"ConstructedOrdersNothing", "HumanTank", CREATION_CONSTRUCTED, kFactory, -1}),
+    test::CaseName());
+
+TEST_F(Production, TheComputerCannotOrderWhatItCannotPay)
+{
+    Price("HumanTrooper", 2000);
+    TypeTable[static_cast<size_t>(trooper)].CREATION_TYPE = CREATION_BARRACKS;
+    const int32_t b = Working(kBarracks, 160, 160);
+    EXPECT_EQ(Cost_CreateBarrackUnit(3, 1), -1);
+    EXPECT_EQ(BuildingTable[static_cast<size_t>(b)].Aux, 0);
+    // Exactly its money left: the order goes through and leaves it at 0.
+    Game.Resources[1] = 2000;
+    EXPECT_EQ(Cost_CreateBarrackUnit(3, 1), 1);
+    EXPECT_EQ(Game.Resources[1], 0);
+}
+
+TEST_F(Production, SellingRefundsTheComputerForItsOwnBuildingsOnly)
+{
+    BuildingTypeTable[kFactory].Race = 1;
+    std::snprintf(BuildingTypeTable[kFactory].Name, sizeof BuildingTypeTable[kFactory].Name, "HFactory");
+    Price("HFactory", 500, 250);
+    const int32_t theirs = Built(kFactory, 0, 96, 96);
+    Script_SellBuilding(kFactory);
+    EXPECT_NE(BuildingTable[static_cast<size_t>(theirs)].State, static_cast<int32_t>(BuildingState::Demolition));
+    EXPECT_EQ(Game.Resources[1], 1000);
+
+    const int32_t ours = Working(kFactory, 200, 200);
+    Script_SellBuilding(kFactory);
+    EXPECT_EQ(Game.Resources[1], 1250);
+    EXPECT_EQ(BuildingTable[static_cast<size_t>(ours)].State, static_cast<int32_t>(BuildingState::Demolition));
+
+    // No sell value in the table: demolished, nothing added.
+    CostLastIndex = -1;
+    Working(kFactory, 300, 300);
+    Script_SellBuilding(kFactory);
+    EXPECT_EQ(Game.Resources[1], 1250);
+}
+
+TEST_F(Production, LaunchSatNeedsEfficiencyAboveSeventyFive)
+{
+    const int32_t at75 = Working(kRocketLauncher, 160, 160);
+    BuildingTable[static_cast<size_t>(at75)].EFF = 75;
+    BuildingTable[static_cast<size_t>(at75)].CHILD = 3;
+    const int32_t at76 = Working(kRocketLauncher, 320, 160);
+    BuildingTable[static_cast<size_t>(at76)].EFF = 76;
+    BuildingTable[static_cast<size_t>(at76)].CHILD = 4;
+    Value("LaunchSat");
+    EXPECT_EQ(BuildingTable[static_cast<size_t>(at75)].Tg, '@');
+    EXPECT_NE(BuildingTable[static_cast<size_t>(at76)].Tg, '@');
+}
+
+TEST_F(Production, PlacementNeedsABaseAFreeAreaAndOneTry)
+{
+    EXPECT_EQ(Script_PlaceBuilding(-3), 0) << "no power point";
+    ScriptStats.PowerPointX[1] = 160;
+    ScriptStats.PowerPointZ[1] = 160;
+    // Grass all round but for the rock at (10, 10); the 5 by 5 defence area needs it clear.
+    EXPECT_EQ(Script_AreaFree(2, 2, 5, 5), 1);
+    EXPECT_EQ(Script_AreaFree(8, 8, 5, 5), 0);
+    const int32_t unit = Add(trooper, 0, 3 * 32 + 16, 3 * 32 + 16);
+    EXPECT_EQ(Script_AreaFree(2, 2, 5, 5), 0);
+    Row(unit).Status |= OBJ_DEAD;
+
+    // Each call makes exactly two draws from the generator, whatever it finds.
+    const int32_t before = Maths_GetRandomSeed();
+    Script_PlaceBuilding(-3);
+    const int32_t after = Maths_GetRandomSeed();
+    Maths_SetRandomSeed(before);
+    Maths_Random();
+    Maths_Random();
+    EXPECT_EQ(Maths_GetRandomSeed(), after);
+
+    // In range of the computer's own plant and linked to it: placed and paid for within a
+    // few tries (spots off the small map or on the rock fail their area test).
+    Game.PlayerSide[1] = 1;
+    Working(kHumanPowerPlant, 160, 160);
+    PowerTable[0] = PowerEntry{};
+    std::snprintf(PowerTable[0].Name, sizeof PowerTable[0].Name, "HumanGunTower");
+    PowerTable[0].Range = 20;
+    PowerTable[0].LinkRange = 20;
+    PowerEntryCount = 1;
+    Game.PowerRating[1] = 10;
+    Price("HumanGunTower", 100);
+    std::snprintf(CostTable[static_cast<size_t>(CostLastIndex)].Type, sizeof CostTable[0].Type, "ARTLR");
+    const int32_t tower = AddType("HumanGunTower", 16);
+    Maths_SetRandomSeed(0);
+    int32_t tries = 0;
+    while (Script_PlaceBuilding(-3) == 0 && tries < 100)
+        ++tries;
+    ASSERT_LT(tries, 100);
+    EXPECT_EQ(Row(ObjectCount - 1).Type, tower);
+    EXPECT_EQ(Row(ObjectCount - 1).PlayerNo, 1);
+    EXPECT_EQ(Game.Resources[1], 900);
+}
+
+}  // namespace

@@ -1,0 +1,12 @@
+#pragma once
+// The computer player's scripts of the generated missions, in the script assembler's
+// text form.
+
+#include <string>
+
+namespace gendata {
+
+// The script of a computer player of the human side (human true) or of the alien side.
+std::string ComputerScriptText(bool human);
+
+}  // namespace gendata
