@@ -49,6 +49,9 @@ void AddWeapons(DataSet& set);
 // sprites, palettes and the button strip.
 void AddMission(DataSet& set);
 
+// The files staging copies for a mission, and the work folder as staged for mission 1.
+void AddStagedMission(DataSet& set);
+
 // The whole data set, the same bytes on every run.
 DataSet BuildDataSet();
 
