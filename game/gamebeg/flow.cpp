@@ -25,6 +25,8 @@ constexpr const char* kModule = "gamebeg";
 void RestartEngine()
 {
     Shell_CloseLibraries();
+    // The engine's modules refuse a second start without a close between.
+    System_Close(0);
     System_Init(0);
     Shell_OpenLibraries();
 }
