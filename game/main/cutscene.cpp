@@ -11,8 +11,14 @@
 #include "engine/keys/keys.h"
 #include "engine/mouse/mouse.h"
 #include "engine/portals/portals.h"
+#include "engine/sprites/sprites.h"
+#include "engine/text/text.h"
+#include "game/g_sound/g_sound.h"
 #include "game/gamebeg/game.h"
 #include "game/gamebeg/gamebeg.h"
+#include "game/gamebeg/staging.h"
+#include "game/main/desktop.h"
+#include "game/main/mission.h"
 
 namespace {
 
@@ -147,4 +153,107 @@ void Playlist_PlayMission(int32_t mission)
         Mission_PlayFlic(path.c_str(), 1, 0, 0, 0, 0, 1, -1);
         Mission_PlayFlic(flic("briefbak.flh").c_str(), 1, 0, 0, 0, 0, 0, -1);
     }
+}
+
+namespace {
+
+std::string FlicFile(const char* base) { return std::string(Game.FlicPath) + "\\" + base; }
+
+void Flic(const char* base, int32_t sound, int32_t y, int32_t target)
+{
+    Mission_PlayFlic(FlicFile(base).c_str(), sound, 0, y, 0, 0, 0, target);
+}
+
+// Waits on the screen portal until the file exists, showing the disc prompt and what
+// is awaited; Esc gives up. True when the file was found.
+bool WaitForFile(const char* file, int32_t prompt, int32_t x, int32_t y)
+{
+    Keys_Flush();
+    while (!File_Exists(file)) {
+        if (Mouse_GetKey(KEY_ESC))
+            return false;
+        if (BackScreen >= 0)
+            Portal_Select(BackScreen);
+        Sprite_DirectScaledFrame(x, y, 100, prompt, 0, 2);
+        if (Text_CurrentFont != -1) {
+            char text[96];
+            std::snprintf(text, sizeof text, "Waiting for %s (Esc to go on)", file);
+            Text_Print(64, 500, text);
+        }
+        if (BackScreen >= 0)
+            Portal_Display(BackScreen);
+        Keys_Idle();
+    }
+    return true;
+}
+
+void WaitForKey()
+{
+    while (!Mouse_GetKey(57) && !Mouse_GetKey(KEY_ESC) && !Mouse_GetKey(28))
+        Keys_Idle();
+}
+
+}  // namespace
+
+const char* Mission_EndingFlic(int32_t side, int32_t language)
+{
+    static constexpr const char* kHuman[5] = {"hend.flh", "hendf.flh", "hendg.flh", "hends.flh", "hendi.flh"};
+    static constexpr const char* kAlien[5] = {"aend.flh", "aendf.flh", "aendg.flh", "aends.flh", "aendi.flh"};
+    const size_t l = language >= 0 && language < 5 ? static_cast<size_t>(language) : 0;
+    return side == 1 ? kHuman[l] : kAlien[l];
+}
+
+void Mission_EndSequence()
+{
+    GameSound_CdStop();
+    if (Game.GameMode != 0 || Game.NetworkOn)
+        return;
+    static constexpr const char* kLetters[5] = {"", "F", "G", "S", "I"};
+    const bool human = Game.Side == 1;
+    const char* letter = kLetters[Game.Language < 5 ? Game.Language : 0];
+    char name[64];
+    std::snprintf(name, sizeof name, "sats\\sprites\\%scd1%s", human ? "h" : "a", letter);
+    const int32_t disc1 = Sprite_Load(name);
+    if (disc1 < 0)
+        Fatal("Missing 'insert CD 1' sprite");
+    std::snprintf(name, sizeof name, "sats\\sprites\\%scd2%s", human ? "h" : "a", letter);
+    const int32_t disc2 = Sprite_Load(name);
+    if (disc2 < 0)
+        Fatal("Missing 'insert CD 2' sprite");
+
+    if (Game.MissionResult == 1 && Game.Mission == 30) {
+        if (!human) {
+            Flic("briefbak.flh", 0, 0, -1);
+            Flic("brief.flh", 0, 0, BackScreen);
+            const char* finale = Game.Language == 2 ? ".\\intro\\maggotg.flh" : ".\\intro\\maggot.flh";
+            if (WaitForFile(finale, disc1, 288, 288))
+                Mission_PlayFlic(finale, 1, 0, 0, 0, 0, 1, -1);
+            WaitForFile(".\\cd2", disc2, 288, 288);
+        } else {
+            Flic("hbrief.flh", 1, 16, -1);
+            Flic("hbriefb.flh", 1, 16, BackScreen);
+            if (WaitForFile(".\\intro\\gameovh.flh", disc1, 288, 240))
+                Mission_PlayFlic(".\\intro\\gameovh.flh", 1, 0, 0, 0, 32, 1, -1);
+            WaitForFile(".\\cd2", disc2, 288, 240);
+        }
+    } else if (Game.MissionResult == 1 && Game.Mission == 15 && Game.Difficulty == 1) {
+        if (human) {
+            Flic("hbrief.flh", 1, 16, -1);
+            Flic("endlevl.flh", 1, 16, BackScreen);
+            Flic(Mission_EndingFlic(1, Game.Language), 1, 16, BackScreen);
+        } else {
+            Flic("briefbak.flh", 0, 0, -1);
+            Flic(Mission_EndingFlic(2, Game.Language), 0, 0, BackScreen);
+        }
+        WaitForKey();
+    } else if (Game.MissionResult == 2 && Game.MissionFlag == 1) {
+        if (DesktopSide == 1) {
+            Mission_PlayFlic(FlicFile("endlevl2.flh").c_str(), 1, 0, 16, 0, 0, 1, -1);
+        } else {
+            Flic("briefbak.flh", 0, 0, -1);
+            Flic("alienlos.flh", 1, 0, -1);
+        }
+    }
+    Sprite_Remove(disc1);
+    Sprite_Remove(disc2);
 }

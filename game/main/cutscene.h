@@ -26,3 +26,9 @@ void Mission_PlayStartFlic(const char* file, int32_t soundMode, int32_t x, int32
 std::string Playlist_Find(const std::string& playlist, int32_t mission);
 // Plays the side's cut-scene of a mission 1..30 between its two framing flics.
 void Playlist_PlayMission(int32_t mission);
+
+// After a result: stops the CD music and, in an arcade game without network, plays the
+// end of the series (won mission 30, or 15 on easy) or the final defeat.
+void Mission_EndSequence();
+// The name of the end flic of a side in a language 0..4.
+const char* Mission_EndingFlic(int32_t side, int32_t language);

@@ -3,7 +3,11 @@
 
 #include <string>
 
+#include "engine/memory/memory.h"
+#include "engine/sprites/sprites.h"
+#include "game/gamebeg/game.h"
 #include "game/main/cutscene.h"
+#include "tests/support/datafolder.h"
 
 namespace {
 
@@ -37,6 +41,30 @@ TEST(CutScene, PlaylistFirstMatchAndNull)
     EXPECT_EQ(Playlist_Find(list, 7), "");
     EXPECT_EQ(Playlist_Find(list, 12), "twelve.flh");
     EXPECT_EQ(Playlist_Find(list, 30), "");
+}
+
+TEST(CutScene, TheEndSequenceOfANetworkOrCampaignGameOnlyStopsTheMusic)
+{
+    test::DataFolder folder;   // holds no disc prompts, which only an arcade game loads
+    ASSERT_NE(Mem_Init(1 << 20), nullptr);
+    Sprite_Init();
+    for (const auto& [mode, network] : {std::pair<uint8_t, int32_t>{1, 0}, std::pair<uint8_t, int32_t>{0, 1}}) {
+        Game = GameRecord{};
+        Game.GameMode = mode;
+        Game.NetworkOn = network;
+        Game.MissionResult = 1;
+        Game.Mission = 30;
+        Mission_EndSequence();
+    }
+    Game = GameRecord{};
+    Game.Side = 2;
+    Game.Language = 2;
+    // The German alien prompt is asked for, and its absence ends the program.
+    EXPECT_EXIT(Mission_EndSequence(), ::testing::ExitedWithCode(1), "sats.sprites.acd1G");
+    Sprite_RemoveAll();
+    Mem_Close();
+    EXPECT_STREQ(Mission_EndingFlic(1, 3), "hends.flh");
+    EXPECT_STREQ(Mission_EndingFlic(2, 0), "aend.flh");
 }
 
 }  // namespace
