@@ -5,6 +5,10 @@
 #include <cstring>
 
 #include "engine/error/error.h"
+#include "engine/file/image.h"
+#include "engine/flic/flic.h"
+#include "engine/portals/portals.h"
+#include "engine/sound/sound.h"
 #include "engine/maths/maths.h"
 #include "engine/screenmode/screenmode.h"
 #include "engine/system/system.h"
@@ -313,6 +317,58 @@ const std::array<CampaignSlot, 30> CampaignSlots = {{
     {18, 27, 6, 27},  {3, 28, 19, 28},  {19, 29, 5, 29},  {4, 30, 20, 30},  {17, 1, 18, 2},   {29, 3, 2, 3},
 }};
 
+void Front_ShowPortalArea(int32_t x, int32_t y, int32_t width, int32_t height)
+{
+    Portal_SetDisplay(1, 1, x, y);
+    Portal_SetVisible(x, y, width, height);
+    Portal_Display(CurrentPortal);
+}
+
+void Intro_HumanDesktop()
+{
+    const int32_t screen = Portal_Create(640, 480, 640, 480, 0, 0, 2, 0);
+    const int32_t globe = Portal_Create(448, 448, 448, 448, 0, 0, 2, 0);
+    if (screen < 0 || globe < 0) {
+        Error_Handler("FAILED TO OPEN ( sats\\bitmaps\\scre001.pcx ) FILE", 1, ERROR_PLACE(kModule));
+        std::exit(1);
+    }
+    for (const int32_t p : {screen, globe}) {
+        Portal_Select(p);
+        Portal_Clear(0);
+    }
+    if (PCX_LoadPortal("sats\\bitmaps\\scre001.pcx", globe) != 0) {
+        Error_Handler("FAILED TO OPEN ( sats\\bitmaps\\scre001.pcx ) FILE", 1, ERROR_PLACE(kModule));
+        std::exit(1);
+    }
+    char name[kGamePathSize + 32];
+    std::snprintf(name, sizeof name, "%s\\huscreen.flh", Game.FlicPath);
+    const int32_t flic = Flic_Open(name, screen, 0, 0, FrontFlicFlags | FLIC_NO_SOUND);
+    if (flic < 0) {
+        const std::string text = std::string(name) + " has not been found";
+        Error_Handler(text.c_str(), 1, ERROR_PLACE(kModule));
+        std::exit(1);
+    }
+    Flic_SetRate(flic, 0);
+    const int32_t frames = FlicHandles[static_cast<size_t>(flic)].record.info.frames;
+    const int32_t sample = Sound_LoadWav("sfx\\hudesk.wav");
+    Portal_Select(screen);
+    int32_t frame = Flic_NextFrame(flic);
+    Portal_BlockCopy(globe, 0, 0, 448, 448, screen, 0, 16, 1);
+    Portal_Display(screen);
+    while (frame >= 0 && frame < frames) {
+        frame = Flic_NextFrame(flic);
+        Portal_Select(screen);
+        Front_ShowPortalArea(450, 0, 190, 480);
+        if (SoundOn && sample >= 0 && (frame == 3 || frame == 15 || frame == 28))
+            Sound_PlaySample(sample, 0, -1, -1, 0);
+    }
+    Flic_Close(flic);
+    if (sample >= 0)
+        Sound_FreeSample(sample);
+    Portal_Destroy(globe);
+    Portal_Destroy(screen);
+}
+
 GameFlowCalls GameFlow_Defaults()
 {
     GameFlowCalls c{};
@@ -321,6 +377,7 @@ GameFlowCalls GameFlow_Defaults()
     c.setScreenMode = &SetScreenMode;
     c.missionRun = &Mission_Run;
     c.cdStop = &CdStop;
+    c.humanDesktop = &Intro_HumanDesktop;
     return c;
 }
 

@@ -46,6 +46,13 @@ struct CampaignSlot {
 };
 extern const std::array<CampaignSlot, 30> CampaignSlots;
 
+// Shows a rectangle of the current (front-end picture) portal at the same place on
+// the screen.
+void Front_ShowPortalArea(int32_t x, int32_t y, int32_t width, int32_t height);
+// The human campaign's transition before a mission: the globe picture and the
+// desktop flic with its sounds.
+void Intro_HumanDesktop();
+
 // Areas 1..28 get the slots 0..27 in random order; areas 29 and 30 slots 1 and 2.
 void Game_ShuffleAreaOrder();
 // Every object of the side whose price class is 3 becomes available.

@@ -18,6 +18,8 @@
 #include "game/intro/frontend.h"
 #include "game/shell/shell.h"
 #include "tests/support/datafolder.h"
+#include "engine/portals/portals.h"
+#include "tools/datawriters/image_writer.h"
 #include "tools/datawriters/sprite_writer.h"
 
 namespace {
@@ -205,6 +207,17 @@ TEST_F(FlowTest, TheSeriesIsFifteenMissionsLongOnEasy)
         EXPECT_EQ(MissionCount, c.count) << int{c.difficulty} << " network " << c.network;
         EXPECT_EQ(script_.levels.size(), 1u);
     }
+}
+
+TEST_F(FlowTest, TheHumanTransitionNeedsTheGlobePictureAndTheDesktopFlic)
+{
+    Portal_Init();
+    std::snprintf(Game.FlicPath, sizeof Game.FlicPath, "\\qj_flic");
+    EXPECT_EXIT(Intro_HumanDesktop(), ::testing::ExitedWithCode(1),
+                "FAILED TO OPEN \\( sats.bitmaps.scre001.pcx \\) FILE");
+    folder_.Put("sats/bitmaps/scre001.pcx", datawriters::PcxImage(4, 4, 3, std::vector<uint8_t>(4 * 3 * 4, 100)));
+    EXPECT_EXIT(Intro_HumanDesktop(), ::testing::ExitedWithCode(1), "qj_flic.huscreen.flh has not been found");
+    Portal_DestroyAll();
 }
 
 TEST(AreaOrder, AreasOneToTwentyEightGetEverySlotOnceAndTheLastTwoAreFixed)
