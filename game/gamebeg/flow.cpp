@@ -44,7 +44,7 @@ F Need(F call, const char* name)
 {
     if (!call) {
         char text[128];
-        std::snprintf(text, sizeof text, "%s is not part of this version of the game", name);
+        std::snprintf(text, sizeof text, "%s: not part of this version of the game", name);
         Error_Handler(text, 1, ERROR_PLACE(kModule));
         std::exit(1);
     }
