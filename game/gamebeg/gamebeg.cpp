@@ -5,9 +5,3 @@ int32_t ChosenSide = 99;
 int32_t MusicOn = 1;
 int32_t SoundOn = 1;
 char RetrievedDataPath[kGamePathSize] = {};
-
-void Game_Begin()
-{
-    // The flow between the menus, campaigns and missions joins here. Until it does, the
-    // program ends once start-up has run.
-}

@@ -22,6 +22,18 @@ namespace {
 
 constexpr const char* kModule = "terain";
 
+// Pixel sc of a source row: 16-bit as stored, or an 8-bit index through the palette.
+template <bool Eight>
+inline uint16_t SourcePixel(const uint8_t* row, int sc, const uint8_t* palette)
+{
+    uint16_t v;
+    if constexpr (Eight)
+        std::memcpy(&v, palette + 2 * row[sc], 2);
+    else
+        std::memcpy(&v, row + 2 * sc, 2);
+    return v;
+}
+
 // Tile pixel (c, r) of a T-pixel tile shows source pixel (c * S / T, r * S / T), the
 // column counted from the right when mirrored left to right and the row from the
 // bottom when mirrored top to bottom.
@@ -39,12 +51,7 @@ void PlotSquare(const uint8_t* source, uint8_t* destination)
             uint8_t* out1 = out0 + stride;
             const uint8_t* in = source + (MirrorY ? S - 1 - i : i) * kRowBytes;
             for (int k = 0; k < S; ++k) {
-                const int sc = MirrorX ? S - 1 - k : k;
-                uint16_t v;
-                if constexpr (Eight)
-                    std::memcpy(&v, palette + 2 * in[sc], 2);
-                else
-                    std::memcpy(&v, in + 2 * sc, 2);
+                const uint16_t v = SourcePixel<Eight>(in, MirrorX ? S - 1 - k : k, palette);
                 if (Transparent && v == 0)
                     continue;
                 const uint32_t pair = v | static_cast<uint32_t>(v) << 16;
@@ -68,12 +75,7 @@ void PlotSquare(const uint8_t* source, uint8_t* destination)
             continue;
         }
         for (int c = 0; c < T; ++c) {
-            const int sc = MirrorX ? (T - 1 - c) * S / T : c * S / T;
-            uint16_t v;
-            if constexpr (Eight)
-                std::memcpy(&v, palette + 2 * in[sc], 2);
-            else
-                std::memcpy(&v, in + 2 * sc, 2);
+            const uint16_t v = SourcePixel<Eight>(in, MirrorX ? (T - 1 - c) * S / T : c * S / T, palette);
             if (Transparent && v == 0)
                 continue;
             std::memcpy(out + 2 * c, &v, 2);

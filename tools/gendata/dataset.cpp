@@ -76,6 +76,7 @@ DataSet BuildDataSet()
     AddEffects(set);
     AddWeapons(set);
     AddMission(set);
+    AddStagedMission(set);
     return set;
 }
 

@@ -52,6 +52,8 @@ void AddMission(DataSet& set);
 // The units: their animation sets and pictures, the type lists and a first mission's
 // object lists.
 void AddUnits(DataSet& set);
+// The files staging copies for a mission, and the work folder as staged for mission 1.
+void AddStagedMission(DataSet& set);
 
 // The whole data set, the same bytes on every run.
 DataSet BuildDataSet();

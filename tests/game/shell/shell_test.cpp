@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -16,10 +17,12 @@
 #include "engine/file/file.h"
 #include "engine/memory/memory.h"
 #include "engine/winshell/winshell.h"
+#include "game/gamebeg/flow.h"
 #include "game/gamebeg/game.h"
 #include "game/shell/libraries.h"
 #include "tests/support/datafolder.h"
 #include "tests/support/testsupport.h"
+#include "tools/datawriters/sprite_writer.h"
 #include "tools/gendata/dataset.h"
 
 namespace {
@@ -256,17 +259,26 @@ TEST_F(GameFolder, FileTrackOnLogsTheFilesOpenedWhileTheGameRuns)
 {
     test::HeadlessPlatform platform;
     folder.Put("country.ini", std::string("Language= French\n"));
-    folder.Put("desktop.txt", std::string("FILETRACK ON\nQJ_LEVELS 12\n"));
+    // The game flow's shortcut into a mission, whose own tests are elsewhere.
+    folder.Put("desktop.txt", std::string("FILETRACK ON\nQJ_LEVELS 12\nINTRO OFF 1\n"));
+    folder.Put("fonts/lcd2.fnt", datawriters::SpriteBoxFont(8, 9));
+    const GameFlowCalls saved = GameFlow;
+    GameFlow.missionRun = [](int32_t) {};
     Shell_Startup();
     Shell_Main();
+    GameFlow = saved;
     YRL_File* after = File_Open("country.ini", "rt");   // the log has stopped
     File_Close(after);
     Shell_Shutdown();
     ErrorState.shutdownHook = nullptr;
     EXPECT_EQ(Game.Language, 1);
     EXPECT_EQ(MissionLimit, 12);
-    // From the start of the log: the shell's keys, then the second look at FILETRACK.
-    EXPECT_EQ(ReadText(folder.Root() / "filesopn.txt"), "\\desktop.txt\n\\desktop.txt\n");
+    // From the start of the log: the shell's keys, the game flow's files, then the
+    // second look at FILETRACK.
+    const std::string log = ReadText(folder.Root() / "filesopn.txt");
+    EXPECT_EQ(log.rfind("\\desktop.txt\n", 0), 0u) << log;
+    EXPECT_GT(std::count(log.begin(), log.end(), '\n'), 2) << log;
+    EXPECT_EQ(log.substr(log.size() - 13), "\\desktop.txt\n") << log;
 }
 
 // The program on the generated data set: window thread (this one), game thread,
@@ -285,8 +297,13 @@ TEST_P(ProgramRun, StartsOnTheGeneratedDataAndEndsCleanly)
     if (GetParam())
         window.PostQuit();   // arrives before the game thread starts up
     QuickStart = QuickStartRecord{};
+    // The data set's INTRO OFF goes straight into a mission; the mission's own tests
+    // are elsewhere, here it ends at once.
+    const GameFlowCalls saved = GameFlow;
+    GameFlow.missionRun = [](int32_t) {};
     std::string line = "/M16 /QA:7";
     EXPECT_EQ(WinMain(nullptr, nullptr, line.data(), 1), 0);
+    GameFlow = saved;
     Shell_SetGameFolder(nullptr);
 
     EXPECT_EQ(MemWorkspace.base, nullptr);   // the shutdown ran

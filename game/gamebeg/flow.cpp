@@ -1,0 +1,494 @@
+// Game_Begin: the menus, the campaign desktops and the missions between start-up and exit.
+#include "game/gamebeg/flow.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "engine/error/error.h"
+#include "engine/file/image.h"
+#include "engine/flic/flic.h"
+#include "engine/portals/portals.h"
+#include "engine/sound/sound.h"
+#include "engine/maths/maths.h"
+#include "engine/screenmode/screenmode.h"
+#include "engine/system/system.h"
+#include "engine/text/text.h"
+#include "game/g_sound/g_sound.h"
+#include "game/gamebeg/gamebeg.h"
+#include "game/gamebeg/staging.h"
+#include "game/gamework/campaign.h"
+#include "game/intro/frontend.h"
+#include "game/main/missionrun.h"
+#include "game/shell/libraries.h"
+#include "game/shell/shell.h"
+
+namespace {
+
+constexpr const char* kModule = "gamebeg";
+
+void RestartEngine()
+{
+    Shell_CloseLibraries();
+    // The engine's modules refuse a second start without a close between.
+    System_Close(0);
+    System_Init(0);
+    Shell_OpenLibraries();
+}
+
+void SetScreenMode(int32_t mode) { Vesa_SetMode(mode); }
+void CdStop() { GameSound_CdStop(); }
+
+// A screen this build does not have.
+template <class F>
+F Need(F call, const char* name)
+{
+    if (!call) {
+        char text[128];
+        std::snprintf(text, sizeof text, "%s: not part of this version of the game", name);
+        Error_Handler(text, 1, ERROR_PLACE(kModule));
+        std::exit(1);
+    }
+    return call;
+}
+
+void LoadFont(const char* name, const char* failure)
+{
+    const int32_t slot = Text_LoadFont(name);
+    if (slot < 0) {
+        Error_Handler(failure, 1, ERROR_PLACE(kModule));
+        std::exit(1);
+    }
+    Text_SetFont(slot);
+}
+
+void LoadLcdFont() { LoadFont("fonts\\lcd2.fnt", "FAILED TO OPEN ( fonts\\lcd2.fnt ) FILE"); }
+
+void TakeDataPath()
+{
+    Retrieve_Dir();
+    std::snprintf(Game.DataPath, sizeof Game.DataPath, "%s", RetrievedDataPath);
+}
+
+// Makes every campaign entry of the name available.
+void MarkAvailable(const char* name)
+{
+    for (int32_t i = 0; i < kCampaignLoopObjects; ++i)
+        if (std::strcmp(CampaignObjectNames[static_cast<size_t>(i)], name) == 0)
+            CampaignAvail[static_cast<size_t>(i)] = 1;
+}
+
+void MarkForcedObjects(int32_t side)
+{
+    for (const char* name : {"AlienLaserMan", "AlienSulphurMan", "HPower", "APower"})
+        MarkAvailable(name);
+    if (side == 2)
+        for (const char* name : {"HumanGrenade", "HumanTrooper"})
+            MarkAvailable(name);
+}
+
+int32_t ArcadeLevel()
+{
+    const int32_t m = SeriesLevel >= 1 && SeriesLevel <= 30 ? SeriesLevel : 1;
+    return Game.Side == 1 ? HumanMissionLevels[static_cast<size_t>(m)] : AlienMissionLevels[static_cast<size_t>(m)];
+}
+
+int32_t NetworkLevel()
+{
+    const int32_t n = Game.Level >= 1 && Game.Level <= 26 ? Game.Level : 1;
+    return NetworkLevels[static_cast<size_t>(n)];
+}
+
+const CampaignSlot& CurrentSlot()
+{
+    const int32_t a = CurrentArea >= 1 && CurrentArea <= kCampaignAreas ? CurrentArea - 1 : 0;
+    const uint8_t slot = AreaOrder[static_cast<size_t>(a)];
+    return CampaignSlots[slot < CampaignSlots.size() ? slot : 0];
+}
+
+enum class Next { Menus, Mission, Leave };
+
+// The side's desktop and staging before a mission.
+Next PrepareMission()
+{
+    const bool campaign = Game.GameMode == 1;
+    const int32_t side = Game.Side == 1 ? 1 : 2;
+    if (campaign) {
+        if (side == 1) {
+            int32_t state = Need(GameFlow.satsSetup, "The human campaign desktop")();
+            while ((state = Need(GameFlow.satsFrame, "The human campaign desktop")(state)) != 0) {
+            }
+        } else {
+            Need(GameFlow.alienDesktop, "The alien campaign desktop")();
+        }
+        if (EndState == 2) {
+            IntroSkip = 2;
+            GameFlow.reinit();
+            return Next::Menus;
+        }
+        EndState = 0;
+    }
+    Game.Side = static_cast<uint32_t>(side);
+    CampaignStock.fill(0);
+    if (campaign) {
+        const int32_t a = CurrentArea >= 1 ? CurrentArea - 1 : 0;
+        Need(GameFlow.markCampaignObjects, "The campaign's availability rules")(side, a);
+        Campaign_MarkSideBuildings(side);
+        Campaign_MarkSideBuildings(side == 1 ? 2 : 1);
+        if (side == 1)
+            AlienAbilityFlags[14] = AlienAbilityFlags[15] = 1;
+        MarkForcedObjects(side);
+        const CampaignSlot& slot = CurrentSlot();
+        Move_StrategyData(side == 1 ? slot.humanFile : slot.alienFile);
+        Need(GameFlow.writeCampaignCosts, "The campaign's cost writer")(CurrentArea,
+                                                                        side == 1 ? slot.humanLevel : slot.alienLevel);
+        return Next::Mission;
+    }
+    GameFlow.reinit();
+    if (!(IntroFlags & INTRO_NO_BRIEFING) && !Game.NetworkOn) {
+        Need(GameFlow.frontBriefing, "The briefing screen")(SeriesLevel);
+        if (MenuResult) {
+            IntroSkip = 2;
+            return Next::Menus;
+        }
+    }
+    Campaign_SetAvailBySide(side);
+    AlienAbilityFlags[14] = AlienAbilityFlags[15] = 1;
+    if (!Game.NetworkOn)
+        Move_GameData(SeriesLevel);
+    else if (Game.PlayerNo == 0)
+        Move_GameData(NetworkLevel());
+    else
+        Move_BuildData();
+    return Next::Mission;
+}
+
+void RunMission()
+{
+    if (Game.GameMode == 1) {
+        Game.MissionResult = 0;
+        Game_CampaignMissionSetup();
+        Game.Mission = CurrentArea;
+        Game.MissionResult = 0;
+        const CampaignSlot& slot = CurrentSlot();
+        GameFlow.missionRun(Game.Side == 1 ? slot.humanLevel : slot.alienLevel);
+        return;
+    }
+    if (!Game.NetworkOn) {
+        Level_ReadLocal("local.txt", ArcadeLevel());
+    } else {
+        if (Game.PlayerNo == 0)
+            Level_ReadLocal("local.txt", NetworkLevel());
+        const int32_t money = Game.Difficulty == 1 ? 40000 : Game.Difficulty == 2 ? 30000 : 20000;
+        for (size_t p = 0; p < 8; ++p)
+            Game.Resources[p] = Game.StartResources[p] = money;
+    }
+    Game.MissionResult = 0;
+    if (!Game.NetworkOn) {
+        Game.Mission = static_cast<uint8_t>(SeriesLevel);
+        GameFlow.missionRun(ArcadeLevel());
+    } else {
+        Game.Mission = static_cast<uint8_t>(Game.Level);
+        Game.Daylight = 1;
+        Game.Clouds = 0;
+        GameFlow.missionRun(Game.PlayerNo == 0 ? NetworkLevel() : 2);
+    }
+}
+
+Next AfterMission()
+{
+    if (Game.MissionResult == 4) {
+        GameFlow.reinit();
+        return Next::Leave;
+    }
+    GameFlow.cdStop();
+    const int32_t side = Game.Side == 1 ? 1 : 2;
+    if (Game.GameMode == 1) {
+        Need(GameFlow.readResults, "The campaign's results reader")(side, CurrentArea);
+        if (EndState == 2) {
+            IntroSkip = 2;
+            GameFlow.reinit();
+            return Next::Menus;
+        }
+        Need(GameFlow.applyCounterparts, "The campaign's counterpart rules")(side);
+    }
+    GameFlow.reinit();
+    if (Game.GameMode == 0) {
+        if (IntroFlags & INTRO_NO_DEBRIEFING) {
+            EndState = -1;
+        } else {
+            Need(GameFlow.frontDebrief, "The debriefing screen")(Game.NetworkOn ? NetworkLevel() : ArcadeLevel());
+            if (Game.NetworkOn)
+                EndState = -1;
+        }
+        GameFlow.reinit();
+        if (EndState == -1) {
+            IntroSkip = 2;
+            return Next::Menus;
+        }
+        if (EndState == 2)
+            return Next::Menus;
+        if (EndState == 3) {
+            GameFlow.reinit();
+            return Next::Leave;
+        }
+    }
+    GameFlow.reinit();
+    if (GameActive == 1)
+        return Next::Mission;
+    GameFlow.reinit();
+    return Next::Leave;
+}
+
+// One pass of the menus and, when a game was chosen, its missions; Menus to come back.
+Next MenusAndMissions()
+{
+    MusicVolumeSetting = 5;
+    Campaign_ClearAvail();
+    Game_ShuffleAreaOrder();
+    if (QuickStart.state == QUICKSTART_USED && QuickStart.mission <= 30)
+        return Next::Leave;
+    if (QuickStart.state == QUICKSTART_REQUESTED && QuickStart.mission <= 30) {
+        GameActive = 1;
+        MenuResult = 0;
+        SeriesLevel = QuickStart.mission;
+        Game.GameMode = 0;
+        Game.Side = QuickStart.side == 0 ? 1 : 2;
+        QuickStart.state = QUICKSTART_USED;
+    }
+    Need(GameFlow.introRun, "The front end's menus")();
+    GameFlow.reinit();
+    if (MenuResult == 1)
+        return Next::Leave;
+    if (MenuResult == 3)
+        return Next::Menus;
+    LoadLcdFont();
+    if (GameFlow.initAreas)
+        GameFlow.initAreas();
+    if (Game.GameMode == 1) {
+        Need(GameFlow.campaignStart, "The campaign")(Game.Side == 1 ? 1 : 2);
+        if (CampaignLoadRequest) {
+            Need(GameFlow.loadCampaignSave, "The campaign save")(CampaignLoadSlot);
+            CampaignLoadRequest = 0;
+            Text_PrintMode = 2;
+        }
+    }
+    for (;;) {
+        Game.Clouds = 1;
+        Game_ResetPlayerLists();
+        MissionCount = Game.NetworkOn ? 26 : MissionLimit;
+        if (Game.Difficulty == 1 && Game.GameMode == 0)
+            MissionCount = 15;
+        static constexpr const char* kFonts[5] = {"fonts\\lcd2.fnt", "fonts\\lcdfren.fnt", "fonts\\lcdgerm.fnt",
+                                                  "fonts\\lcdspan.fnt", "fonts\\lcdital.fnt"};
+        LoadFont(kFonts[Game.Language < 5 ? Game.Language : 0], "FAILED TO OPEN ( fonts\\lcd.fnt ) FILE");
+        TakeDataPath();
+        const Next prepared = PrepareMission();
+        if (prepared != Next::Mission)
+            return prepared;
+        GameFlow.reinit();
+        if (!GameActive) {
+            GameFlow.reinit();
+            return Next::Leave;
+        }
+        if (Game.GameMode == 1 && Game.Side == 1)
+            Need(GameFlow.humanDesktop, "The human campaign's transition")();
+        LoadLcdFont();
+        GameFlow.reinit();
+        RunMission();
+        const Next after = AfterMission();
+        if (after != Next::Mission)
+            return after;
+    }
+}
+
+}  // namespace
+
+const std::array<uint8_t, 31> HumanMissionLevels = {0,  17, 22, 29, 6,  12, 9,  5,  2,  20, 14, 13, 8, 5,  24, 16,
+                                                     25, 21, 18, 1,  6,  27, 26, 25, 20, 23, 22, 18, 3, 19, 4};
+const std::array<uint8_t, 31> AlienMissionLevels = {0,  17, 18, 2,  21, 12, 29, 19, 4,  3,  27, 5, 25, 10, 1, 13,
+                                                    15, 14, 8,  23, 18, 17, 9,  2,  26, 29, 16, 6, 19, 5,  20};
+const std::array<uint8_t, 27> NetworkLevels = {0,  1,  2,  3,  4,  5,  6,  8,  9,  10, 12, 13, 14, 15,
+                                               16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 29};
+const std::array<CampaignSlot, 30> CampaignSlots = {{
+    {17, 1, 18, 2},   {29, 3, 2, 3},    {12, 5, 21, 4},   {9, 6, 12, 5},    {5, 7, 29, 6},    {2, 8, 19, 7},
+    {20, 9, 4, 8},    {14, 10, 3, 9},   {13, 11, 27, 10}, {8, 12, 5, 11},   {5, 13, 25, 12},  {24, 14, 10, 13},
+    {16, 15, 13, 15}, {25, 16, 15, 16}, {21, 17, 14, 17}, {18, 18, 8, 18},  {1, 19, 23, 19},  {6, 20, 18, 20},
+    {27, 21, 17, 21}, {26, 22, 9, 22},  {25, 23, 2, 23},  {20, 24, 26, 24}, {23, 25, 29, 25}, {22, 26, 16, 26},
+    {18, 27, 6, 27},  {3, 28, 19, 28},  {19, 29, 5, 29},  {4, 30, 20, 30},  {17, 1, 18, 2},   {29, 3, 2, 3},
+}};
+
+void Front_ShowPortalArea(int32_t x, int32_t y, int32_t width, int32_t height)
+{
+    Portal_SetDisplay(1, 1, x, y);
+    Portal_SetVisible(x, y, width, height);
+    Portal_Display(CurrentPortal);
+}
+
+void Intro_HumanDesktop()
+{
+    const int32_t screen = Portal_Create(640, 480, 640, 480, 0, 0, 2, 0);
+    const int32_t globe = Portal_Create(448, 448, 448, 448, 0, 0, 2, 0);
+    if (screen < 0 || globe < 0) {
+        Error_Handler("FAILED TO OPEN ( sats\\bitmaps\\scre001.pcx ) FILE", 1, ERROR_PLACE(kModule));
+        std::exit(1);
+    }
+    for (const int32_t p : {screen, globe}) {
+        Portal_Select(p);
+        Portal_Clear(0);
+    }
+    if (PCX_LoadPortal("sats\\bitmaps\\scre001.pcx", globe) != 0) {
+        Error_Handler("FAILED TO OPEN ( sats\\bitmaps\\scre001.pcx ) FILE", 1, ERROR_PLACE(kModule));
+        std::exit(1);
+    }
+    char name[kGamePathSize + 32];
+    std::snprintf(name, sizeof name, "%s\\huscreen.flh", Game.FlicPath);
+    const int32_t flic = Flic_Open(name, screen, 0, 0, FrontFlicFlags | FLIC_NO_SOUND);
+    if (flic < 0) {
+        const std::string text = std::string(name) + " has not been found";
+        Error_Handler(text.c_str(), 1, ERROR_PLACE(kModule));
+        std::exit(1);
+    }
+    Flic_SetRate(flic, 0);
+    const int32_t frames = FlicHandles[static_cast<size_t>(flic)].record.info.frames;
+    const int32_t sample = Sound_LoadWav("sfx\\hudesk.wav");
+    Portal_Select(screen);
+    int32_t frame = Flic_NextFrame(flic);
+    Portal_BlockCopy(globe, 0, 0, 448, 448, screen, 0, 16, 1);
+    Portal_Display(screen);
+    while (frame >= 0 && frame < frames) {
+        frame = Flic_NextFrame(flic);
+        Portal_Select(screen);
+        Front_ShowPortalArea(450, 0, 190, 480);
+        if (SoundOn && sample >= 0 && (frame == 3 || frame == 15 || frame == 28))
+            Sound_PlaySample(sample, 0, -1, -1, 0);
+    }
+    Flic_Close(flic);
+    if (sample >= 0)
+        Sound_FreeSample(sample);
+    Portal_Destroy(globe);
+    Portal_Destroy(screen);
+}
+
+GameFlowCalls GameFlow_Defaults()
+{
+    GameFlowCalls c{};
+    c.restartEngine = &RestartEngine;
+    c.reinit = &Intro_Reinit;
+    c.setScreenMode = &SetScreenMode;
+    c.missionRun = &Mission_Run;
+    c.cdStop = &CdStop;
+    c.humanDesktop = &Intro_HumanDesktop;
+    return c;
+}
+
+GameFlowCalls GameFlow = GameFlow_Defaults();
+
+void Game_ShuffleAreaOrder()
+{
+    AreaOrder.fill(255);
+    size_t filled = 0;
+    while (AreaOrder[27] == 255) {
+        const auto r = static_cast<uint8_t>(Maths_Random() % 28);
+        bool seen = false;
+        for (size_t i = 0; i < filled; ++i)
+            seen = seen || AreaOrder[i] == r;
+        if (!seen)
+            AreaOrder[filled++] = r;
+    }
+    AreaOrder[28] = 1;
+    AreaOrder[29] = 2;
+}
+
+void Campaign_MarkSideBuildings(int32_t side)
+{
+    for (int32_t i = 0; i < kCampaignLoopObjects; ++i)
+        if (CampaignObjectSides[static_cast<size_t>(i)] == side && CampaignPriceClass[static_cast<size_t>(i)] == 3)
+            CampaignAvail[static_cast<size_t>(i)] = 1;
+}
+
+int32_t Game_SweepTimeLimit(int32_t strength)
+{
+    const int32_t d = strength / 10;
+    return d >= 1 && d <= 9 ? 1800 - 180 * (d - 1) : -1;
+}
+
+void Game_CampaignMissionSetup()
+{
+    const int32_t a = CurrentArea >= 1 && CurrentArea <= kCampaignAreas ? CurrentArea - 1 : 0;
+    const CampaignAreaPosition& at = CampaignAreaPositions[static_cast<size_t>(a)];
+    // An area placed off the sulphur map counts as rich in sulphur: the map stays covered.
+    const int32_t row = at.x / 25, column = at.z / 25;
+    const bool onMap = row >= 0 && row < kSulphurRows && column >= 0 && column < kSulphurColumns;
+    Game.MapClear = onMap && SulphurGrid[static_cast<size_t>(row)][static_cast<size_t>(column)][0] < 70 ? 1 : 0;
+    Game.ZoomPermit = 0;
+    Game.TimeLimit = -1;
+    bool sweepSeen = false;
+    for (int32_t i = 0; i < CampaignSatelliteCount && i < kCampaignSatellites; ++i) {
+        const CampaignSatellite& s = CampaignSatellites[static_cast<size_t>(i)];
+        if (s.area != a)
+            continue;
+        if (s.kind == 1)
+            Game.ZoomPermit = 1;
+        else if (s.kind == 2 && !sweepSeen) {
+            sweepSeen = true;
+            Game.TimeLimit = Game_SweepTimeLimit(s.strength);
+        }
+    }
+    const int32_t w = CampaignWeather;
+    if (w >= 0 && w < 6) {
+        Game.Daylight = 0;
+        Game.NightLevel = w < 2 ? 70 : w < 4 ? 90 : 110;
+    } else {
+        Game.Daylight = 1;
+    }
+    int32_t money;
+    if (Game.Side == 1) {
+        money = CampaignAreaMoney[static_cast<size_t>(a)];
+    } else {
+        const int32_t s = AlienSiliconStock < 0 ? 0 : AlienSiliconStock > 130 ? 130 : AlienSiliconStock;
+        money = static_cast<int32_t>(static_cast<double>(s) / 130.0 * 30000.0);
+    }
+    for (size_t p = 0; p < 2; ++p)
+        Game.Resources[p] = Game.StartResources[p] = money;
+}
+
+void Game_Begin()
+{
+    GameFlow.restartEngine();
+    Game.Clouds = 1;
+    ErrorState.reporting = Debug_Check() ? 1 : 0;
+    Text_PrintMode = 2;
+    FrontFlicFlags = 0;
+    const int32_t mb = MemorySize / 1048576;
+    MemoryOver16MB = mb > 16;
+    MemoryOver23MB = mb > 23;
+    LoadLcdFont();
+    TakeDataPath();
+    ChosenSide = Player_Retrieve() == 1 ? 99 : 2;
+    Game.Side = 1;
+    Game.GameMode = 0;
+    Game.Difficulty = 1;
+    Read_IntroFlags();
+    AlienResearchFlags.fill(0);
+    AlienAbilityFlags.fill(0);
+    AreaStatus.fill(0);
+
+    const int32_t quick = Intro_Available();
+    if (quick != -1) {
+        // The developer's shortcut: the work folder's files as they stand, no front end.
+        GameFlow.setScreenMode(273);
+        Game_ResetPlayerLists();
+        Game.GameMode = 0;
+        Game.Difficulty = 2;
+        Level_ReadLocal("local.txt", quick);
+        ChosenSide = 99;
+        Game.Mission = static_cast<uint8_t>(quick);
+        GameFlow.missionRun(quick);
+        GameFlow.reinit();
+        return;
+    }
+    SeriesLevel = 1;
+    Game_MusicInit(MusicOn, SoundOn);
+    while (MenusAndMissions() == Next::Menus) {
+    }
+}

@@ -1,0 +1,70 @@
+// Where a flic lands on the screen, and which cut-scene a playlist gives a mission.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "engine/memory/memory.h"
+#include "engine/sprites/sprites.h"
+#include "game/gamebeg/game.h"
+#include "game/main/cutscene.h"
+#include "tests/support/datafolder.h"
+
+namespace {
+
+TEST(CutScene, FlicPlacement)
+{
+    struct Case {
+        int32_t w, h, x, y, shiftX, shiftY, wantX, wantY;
+    };
+    const Case cases[] = {
+        {640, 480, 0, 0, 0, 0, 0, 0},     {640, 480, 5, 16, 2, 32, 3, -16}, {320, 200, 0, 0, 0, 0, 64, 124},
+        {448, 448, 0, 16, 0, 0, 0, 16},   {320, 200, 0, 0, 0, 32, 64, 92},  {500, 100, 10, 0, 0, 0, 10, 174},
+    };
+    for (const Case& c : cases) {
+        const FlicPlacement p = Mission_FlicPlacement(c.w, c.h, c.x, c.y, c.shiftX, c.shiftY);
+        EXPECT_EQ(p.x, c.wantX) << c.w << "x" << c.h;
+        EXPECT_EQ(p.y, c.wantY) << c.w << "x" << c.h;
+    }
+}
+
+TEST(CutScene, PlaylistFirstMatchAndNull)
+{
+    const std::string list = "# mission flic\n"
+                             "5 null\n"
+                             "5 second.flh\n"
+                             "#6 hidden.flh\n"
+                             "6 six.flh\n"
+                             "7 NULL\n"
+                             "12 twelve.flh";
+    EXPECT_EQ(Playlist_Find(list, 5), "");
+    EXPECT_EQ(Playlist_Find(list, 6), "six.flh");
+    EXPECT_EQ(Playlist_Find(list, 7), "");
+    EXPECT_EQ(Playlist_Find(list, 12), "twelve.flh");
+    EXPECT_EQ(Playlist_Find(list, 30), "");
+}
+
+TEST(CutScene, TheEndSequenceOfANetworkOrCampaignGameOnlyStopsTheMusic)
+{
+    test::DataFolder folder;   // holds no disc prompts, which only an arcade game loads
+    ASSERT_NE(Mem_Init(1 << 20), nullptr);
+    Sprite_Init();
+    for (const auto& [mode, network] : {std::pair<uint8_t, int32_t>{1, 0}, std::pair<uint8_t, int32_t>{0, 1}}) {
+        Game = GameRecord{};
+        Game.GameMode = mode;
+        Game.NetworkOn = network;
+        Game.MissionResult = 1;
+        Game.Mission = 30;
+        Mission_EndSequence();
+    }
+    Game = GameRecord{};
+    Game.Side = 2;
+    Game.Language = 2;
+    // The German alien prompt is asked for, and its absence ends the program.
+    EXPECT_EXIT(Mission_EndSequence(), ::testing::ExitedWithCode(1), "sats.sprites.acd1G");
+    Sprite_RemoveAll();
+    Mem_Close();
+    EXPECT_STREQ(Mission_EndingFlic(1, 3), "hends.flh");
+    EXPECT_STREQ(Mission_EndingFlic(2, 0), "aend.flh");
+}
+
+}  // namespace

@@ -1,0 +1,72 @@
+// What staging copies into the work folder before a mission: the files of arcade
+// mission 1 on each side in the data library, and the work folder as staging leaves it
+// for the human side's mission 1, which the INTRO OFF shortcut plays without staging.
+#include <map>
+#include <string>
+
+#include "tools/datawriters/building_writer.h"
+#include "tools/datawriters/object_writer.h"
+#include "tools/gendata/dataset.h"
+#include "tools/scriptasm/scriptasm.h"
+
+namespace gendata {
+
+namespace {
+
+// The level options: clear sky by day, money by difficulty for players 0 and 1.
+std::string LocalTxt()
+{
+    return "# Level options: clouds and night per side (human, alien), start money\n"
+           "CLOUDS ON ON\n"
+           "NIGHT OFF OFF 0\n"
+           "HRESOURCE 20000 20000 15000 15000 10000 10000\n"
+           "ARESOURCE 20000 20000 15000 15000 10000 10000\n";
+}
+
+std::string OListText(bool human)
+{
+    datawriters::OListSpec spec;
+    spec.level = 1;
+    datawriters::OListSide player, computer;
+    player.player = 0;
+    player.control = "HUMAN";
+    player.race = human ? "HUMANS" : "ALIENS";
+    computer.player = 1;
+    computer.race = human ? "ALIENS" : "HUMANS";
+    spec.sides = {player, computer};
+    return datawriters::OList(spec);
+}
+
+}  // namespace
+
+void AddStagedMission(DataSet& set)
+{
+    const scriptasm::Result ai = scriptasm::Assemble("# the computer side waits\n0 end\n");
+    const std::string building =
+        datawriters::BuildingListText({"Sandbags", "Barracks", "AlienGenerator", "AlienPowerPlant", "HumanPowerPlant", "Factory"});
+    const std::string cost = "# prices of the mission\n";
+    const std::string abilities = "# ability costs of the mission\n";
+    const std::string slider = "# build slider of the mission\n";
+    datawriters::WadWriter& wad = set.Library("QJ_DATA.WAD");
+    const auto text = [](const std::string& s) { return std::vector<uint8_t>(s.begin(), s.end()); };
+    for (const char* side : {"HUMAN", "ALIEN"}) {
+        const std::string s = side;
+        wad.AddFile("BUILDING\\" + s + "\\BUILD_01.TXT", text(building), false);
+        wad.AddFile("OLIST\\" + s + "\\OLIST_01.TXT", text(OListText(s == "HUMAN")), false);
+        wad.AddFile("COST\\" + s + "\\COST_01.TXT", text(cost), false);
+        wad.AddFile("AI\\" + s + "\\AI_01.NPL", ai.cells, false);
+    }
+    wad.AddFile("COST\\ALIEN\\AACOST01.TXT", text(abilities), false);
+    wad.AddFile("LOCAL\\LOCAL_01.TXT", text(LocalTxt()), false);
+    wad.AddFile("SLIDERS\\SLIDE_01.TXT", text(slider), false);
+
+    const std::map<std::string, std::vector<uint8_t>> work = {
+        {"building.txt", text(building)}, {"olist.txt", text(OListText(true))}, {"cost.txt", text(cost)},
+        {"aa_costs.txt", text(abilities)}, {"local.txt", text(LocalTxt())},      {"ai.npl", ai.cells},
+        {"slider.txt", text(slider)},
+    };
+    for (const auto& [name, bytes] : work)
+        set.AddFile("workarea/" + name, bytes);
+}
+
+}  // namespace gendata
