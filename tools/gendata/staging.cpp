@@ -6,6 +6,7 @@
 
 #include "tools/datawriters/building_writer.h"
 #include "tools/datawriters/object_writer.h"
+#include "tools/gendata/aiscript.h"
 #include "tools/gendata/dataset.h"
 #include "tools/scriptasm/scriptasm.h"
 
@@ -41,7 +42,9 @@ std::string OListText(bool human)
 
 void AddStagedMission(DataSet& set)
 {
-    const scriptasm::Result ai = scriptasm::Assemble("# the computer side waits\n0 end\n");
+    // The player's side names the folder; the script is the other side's, the computer's.
+    const scriptasm::Result alienComputer = scriptasm::Assemble(ComputerScriptText(false));
+    const scriptasm::Result humanComputer = scriptasm::Assemble(ComputerScriptText(true));
     const std::string building =
         datawriters::BuildingListText({"Sandbags", "Barracks", "AlienGenerator", "AlienPowerPlant", "HumanPowerPlant", "Factory"});
     const std::string cost = "# prices of the mission\n";
@@ -54,7 +57,7 @@ void AddStagedMission(DataSet& set)
         wad.AddFile("BUILDING\\" + s + "\\BUILD_01.TXT", text(building), false);
         wad.AddFile("OLIST\\" + s + "\\OLIST_01.TXT", text(OListText(s == "HUMAN")), false);
         wad.AddFile("COST\\" + s + "\\COST_01.TXT", text(cost), false);
-        wad.AddFile("AI\\" + s + "\\AI_01.NPL", ai.cells, false);
+        wad.AddFile("AI\\" + s + "\\AI_01.NPL", s == "HUMAN" ? alienComputer.cells : humanComputer.cells, false);
     }
     wad.AddFile("COST\\ALIEN\\AACOST01.TXT", text(abilities), false);
     wad.AddFile("LOCAL\\LOCAL_01.TXT", text(LocalTxt()), false);
@@ -62,7 +65,7 @@ void AddStagedMission(DataSet& set)
 
     const std::map<std::string, std::vector<uint8_t>> work = {
         {"building.txt", text(building)}, {"olist.txt", text(OListText(true))}, {"cost.txt", text(cost)},
-        {"aa_costs.txt", text(abilities)}, {"local.txt", text(LocalTxt())},      {"ai.npl", ai.cells},
+        {"aa_costs.txt", text(abilities)}, {"local.txt", text(LocalTxt())},      {"ai.npl", alienComputer.cells},
         {"slider.txt", text(slider)},
     };
     for (const auto& [name, bytes] : work)
