@@ -195,6 +195,49 @@ TEST_F(Work, AFullGaugeLaunchesInTheTickItFills)
     (void)mine;
 }
 
+TEST_F(Work, TheBarracksDoorWaitsForAClearExitAndStaysOpenWhileTheSoldierComesOut)
+{
+    const int32_t row = Place(kBarracks, 640, 640);
+    BuildingTypeTable[kBarracks].EventCount[0] = 3;
+    B(row).Tg = 0;
+    const int32_t inTheWay = Unit("HumanTrooper", 640 - 80, 640 + 96);
+    Building_EventStep(row);
+    EXPECT_EQ(B(row).EventFrame, 0);
+    ObjectTable[static_cast<size_t>(inTheWay)].X = 1500 << 16;
+    Fx_Create(15, B(row).Key, 640, 0, 640 - 16, 0, 0, 0, 3);
+    Building_EventStep(row);
+    Building_EventStep(row);
+    EXPECT_EQ(B(row).EventFrame, 2);
+    Building_EventStep(row);
+    EXPECT_EQ(B(row).Tg, 0);   // the exit effect still runs
+    FxCount = 0;
+    Building_EventStep(row);
+    EXPECT_EQ(B(row).Tg, kEventIdle);
+}
+
+TEST_F(Work, TheLauncherSendsItsRocketAtTheEndOfItsEvent)
+{
+    DefineType(kRocketLauncher, {"#"});
+    const int32_t row = Place(kRocketLauncher, 640, 640);
+    BuildingTypeTable[kRocketLauncher].EventCount[2] = 3;
+    AddType("HumanRocket");
+    const int32_t rocket = Unit("HumanRocket", 608, 640);
+    B(row).CHILD = ObjectTable[static_cast<size_t>(rocket)].Key;
+    B(row).EFF = 74;
+    EXPECT_EQ(Building_TriggerEvent(row, 2), 0);   // unpowered: event 0 plays for nothing
+    EXPECT_EQ(B(row).Tg, 0);
+    B(row).Tg = kEventIdle;
+    B(row).EFF = 100;
+    EXPECT_EQ(Building_TriggerEvent(row, 2), 1);
+    Building_EventStep(row);
+    EXPECT_EQ(ObjectTable[static_cast<size_t>(rocket)].RouteDistance, 0);
+    Building_EventStep(row);
+    EXPECT_EQ(ObjectTable[static_cast<size_t>(rocket)].RouteDistance, 1);
+    EXPECT_EQ(ObjectTable[static_cast<size_t>(rocket)].Flash, 2);
+    EXPECT_EQ(B(row).CHILD, -1);
+    EXPECT_EQ(B(row).Tg, kEventIdle);
+}
+
 struct PeriodCase {
     const char* name;
     int32_t field;
