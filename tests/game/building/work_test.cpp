@@ -238,6 +238,37 @@ TEST_F(Work, TheLauncherSendsItsRocketAtTheEndOfItsEvent)
     EXPECT_EQ(B(row).Tg, kEventIdle);
 }
 
+TEST_F(Work, ThePowerPlantServesGlidersOverItAndDockedVehiclesAtItsPoint)
+{
+    struct Case {
+        const char* unit;
+        int32_t height;
+        uint8_t docking;
+        uint8_t carry;
+        int32_t gained;   // health, fuel, ammo each gained 1 (bits 1, 2, 4)
+        uint8_t carryAfter;
+    };
+    for (const char* name : {"AlienGlidder", "AlienTank", "AlienMineLayer"})
+        AddType(name, 8);
+    const int32_t plant = Place(kAlienPowerPlant, 640, 640);
+    for (const Case c : {Case{"AlienGlidder", 256, 0, 1, 7, 1}, Case{"AlienGlidder", 256, 0, 0, 0, 0},
+                         Case{"AlienTank", 0, 1, 0, 5, 2}, Case{"AlienMineLayer", 0, 1, 0, 7, 2},
+                         Case{"AlienTank", 0, 0, 0, 0, 0}}) {
+        ObjectCount = 0;
+        Object_ClearKeys();
+        B(plant).Key = Object_NewKey(plant, KEY_BUILDING);
+        const int32_t row = Unit(c.unit, 640, c.height == 0 ? 640 + 96 : 640, c.height);
+        Object& o = ObjectTable[static_cast<size_t>(row)];
+        o.Health = o.Fuel = o.Ammo = 50;
+        o.Docking = c.docking;
+        o.Carry = c.carry;
+        Building_Update(-1);
+        EXPECT_EQ((o.Health - 50) | (o.Fuel - 50) << 1 | (o.Ammo - 50) << 2, c.gained) << c.unit;
+        EXPECT_EQ(o.Carry, c.carryAfter) << c.unit;
+        EXPECT_EQ(o.Flash, c.gained ? 255 : 0) << c.unit;
+    }
+}
+
 struct PeriodCase {
     const char* name;
     int32_t field;
