@@ -432,6 +432,24 @@ TEST_F(Work, DamagedBuildingsSmokeWithinTheirFootprintAndCatchFireOnce)
     EXPECT_LT(smokes, 100);
 }
 
+TEST_F(Work, ATypeWithoutASizeSmokesAtItsCentre)
+{
+    BuildingTypeTable[kFactory].Width = 0;
+    BuildingTypeTable[kFactory].Height = 0;
+    const int32_t row = Place(kFactory, 640, 640);
+    B(row).Health = 40;
+    for (int32_t tick = 0; tick < 100; ++tick)
+        Building_Update(-1);
+    int32_t smokes = 0;
+    for (int32_t i = 0; i < FxCount; ++i)
+        if (FxTable[static_cast<size_t>(i)].NUMBER == kSmoke) {
+            ++smokes;
+            EXPECT_EQ(FxTable[static_cast<size_t>(i)].X >> 16, 640);
+            EXPECT_EQ(FxTable[static_cast<size_t>(i)].Z >> 16, 640);
+        }
+    EXPECT_GT(smokes, 0);
+}
+
 TEST_F(Work, ConstructionCompletesWhenItsTimeRunsOut)
 {
     const int32_t row = Place(kBarracks, 640, 640);
