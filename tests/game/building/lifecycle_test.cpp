@@ -260,10 +260,12 @@ TEST_F(Lifecycle, RadarRingsRunFromCompletionToRemoval)
 
 TEST_F(Lifecycle, CompletionIsAnnouncedForTheLocalPlayerOnly)
 {
-    const int32_t theirs = Building_Construct(1, 1, 320, 0, 320);
+    const int32_t theirs = Building_Construct(1, 2, 320, 0, 320);
+    ASSERT_NE(theirs, -1);
     Building_SetStatus(B(theirs).Key, 0);
     EXPECT_EQ(PanelEvent.kind, PANEL_EVENT_NONE);
     const int32_t mine = Building_Construct(5, 0, 640, 0, 640);
+    ASSERT_NE(mine, -1);
     Building_SetStatus(B(mine).Key, 0);
     EXPECT_EQ(PanelEvent.kind, PANEL_EVENT_BUILT);
     EXPECT_EQ(PanelEvent.argument, B(mine).Key);
