@@ -10,6 +10,7 @@
 #include "game/object/objtype.h"
 #include "game/gamebeg/game.h"
 #include "game/main/mission.h"
+#include "game/misc/fx.h"
 #include "game/screen/panelevent.h"
 #include "game/terain/cloud.h"
 #include "game/terain/grids.h"
@@ -312,6 +313,7 @@ int32_t Building_Demolish(int32_t row)
     if (!b || b->X == kBuildingRemoved || b->State == static_cast<int32_t>(BuildingState::Demolition))
         return 0;
     BuildingsChanged = 1;
+    Fx_KillByOwner(b->Key);
     if (b->CHILD != -1 && b->Type != kRadar && b->Type != kPulseRadar) {
         const int32_t child = b->CHILD;
         if (Object_KeyKind(child) == KEY_OBJECT) {
@@ -369,5 +371,6 @@ int32_t Building_Remove(int32_t row)
         }
     }
     Terrain_UnmarkBuildingLogged(b.Type, f.CellX, f.CellZ, f.Width, f.Height);
+    Fx_KillByOwner(b.Key);
     return BuildingCount;
 }

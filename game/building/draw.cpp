@@ -213,7 +213,9 @@ void Building_Draw(const DrawEntry& entry)
         Power_UpdateSide(Game.NetworkOn ? Game.PlayerNo : -1);
         BuildingsChanged = 0;
     }
+    const int32_t kept = Sprite_GetShade();
     Sprite_SetShade(kDrawShade);
+    // The stages end the drawing at this shade.
     if (b.State == static_cast<int32_t>(BuildingState::Construction)) {
         if (b.Type == kWall)
             Plot(at.x, at.y, at.scale, BuildingSprites.SandbagBlock, kModeKeyed);
@@ -229,12 +231,10 @@ void Building_Draw(const DrawEntry& entry)
         Building_DrawDemolition(entry);
         return;
     }
-    {
-        // The pulse radar at full health shows only its sections.
-        ShadeScope shade(kDrawShade);
-        if (b.Type != kPulseRadar || b.DM >= 1)
-            Plot(at.x, at.y, at.scale, t.Main[static_cast<size_t>(Level(b.DM))], kModeKeyed);
-    }
+    // The pulse radar at full health shows only its sections.
+    if (b.Type != kPulseRadar || b.DM >= 1)
+        Plot(at.x, at.y, at.scale, t.Main[static_cast<size_t>(Level(b.DM))], kModeKeyed);
+    Sprite_SetShade(kept);
     Sections(b, t, at);
     if (b.Type == kPulseRadar && b.DM == 0 && t.SectionCount[0][0] > 0 && b.Frame % t.SectionCount[0][0] == 8 &&
         b.EFF > 0 && b.State == 0)

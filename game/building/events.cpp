@@ -94,7 +94,7 @@ bool OrderPointClear(const Building& b)
 }
 
 // A unit standing in a generator's door is sent aside while the door waits.
-void ClearDoor(const Building& b, int32_t door, int32_t unit)
+void ClearDoor(int32_t door, int32_t unit)
 {
     Object* o = Object_Row(unit);
     if (!o || o->g != 0)
@@ -107,7 +107,6 @@ void ClearDoor(const Building& b, int32_t door, int32_t unit)
         x -= 64;
     if (Object_FindFreeSpot(unit, &x, &z))
         Route_SetDestination(unit, x, 0, z, 0);
-    (void)b;
 }
 
 bool StepGenerator(Building& b)
@@ -119,7 +118,7 @@ bool StepGenerator(Building& b)
     if (at == -1)
         return true;
     if (at >= 0)
-        ClearDoor(b, door, at);
+        ClearDoor(door, at);
     return false;
 }
 

@@ -436,58 +436,51 @@ int32_t Building_MinePeriod(int32_t field, int32_t s2, int32_t p2)
     return std::clamp(150 - ((t * 256 / 765 * 150) >> 8), 10, 150);
 }
 
+namespace {
+
+// One point toward each maximum the service gives; the unit flashes while it gets one.
+void Recharge(Object& o, const ObjectType& t, bool health, bool fuel, bool ammo, uint8_t carry)
+{
+    const auto give = [&o, carry](int32_t& value, int32_t most) {
+        if (value < most) {
+            ++value;
+            if (carry)
+                o.Carry = carry;
+            o.Flash = 255;
+        }
+    };
+    if (health)
+        give(o.Health, 100);
+    if (fuel)
+        give(o.Fuel, t.MAX_FUEL);
+    if (ammo)
+        give(o.Ammo, t.MAX_AMMO);
+}
+
+// A hovering vehicle that asked for service at the plant's point.
+void RechargeDocked(int32_t unit, bool fuel)
+{
+    Object* o = Object_Row(unit);
+    const ObjectType* t = o ? TypeOf(*o) : nullptr;
+    if (!t || !o->Docking)
+        return;
+    o->Carry = 2;
+    Recharge(*o, *t, true, fuel, true, 0);
+}
+
+}  // namespace
+
 void Building_RechargeGlider(int32_t unit)
 {
     Object* o = Object_Row(unit);
     const ObjectType* t = o ? TypeOf(*o) : nullptr;
-    if (!t || o->Carry != 1)
-        return;
-    const auto give = [o](int32_t& value, int32_t most) {
-        if (value < most) {
-            ++value;
-            o->Carry = 1;
-            o->Flash = 255;
-        }
-    };
-    give(o->Health, 100);
-    give(o->Fuel, t->MAX_FUEL);
-    give(o->Ammo, t->MAX_AMMO);
+    if (t && o->Carry == 1)
+        Recharge(*o, *t, true, true, true, 1);
 }
 
-void Building_RechargeTank(int32_t unit)
-{
-    Object* o = Object_Row(unit);
-    const ObjectType* t = o ? TypeOf(*o) : nullptr;
-    if (!t || !o->Docking)
-        return;
-    o->Carry = 2;
-    const auto give = [o](int32_t& value, int32_t most) {
-        if (value < most) {
-            ++value;
-            o->Flash = 255;
-        }
-    };
-    give(o->Health, 100);
-    give(o->Ammo, t->MAX_AMMO);
-}
+void Building_RechargeTank(int32_t unit) { RechargeDocked(unit, false); }
 
-void Building_RechargeMineLayer(int32_t unit)
-{
-    Object* o = Object_Row(unit);
-    const ObjectType* t = o ? TypeOf(*o) : nullptr;
-    if (!t || !o->Docking)
-        return;
-    o->Carry = 2;
-    const auto give = [o](int32_t& value, int32_t most) {
-        if (value < most) {
-            ++value;
-            o->Flash = 255;
-        }
-    };
-    give(o->Health, 100);
-    give(o->Fuel, t->MAX_FUEL);
-    give(o->Ammo, t->MAX_AMMO);
-}
+void Building_RechargeMineLayer(int32_t unit) { RechargeDocked(unit, true); }
 
 void Building_ReleasePad(int32_t row)
 {

@@ -53,6 +53,14 @@ constexpr BaseType kBase[] = {
     {7, "factory", "Factory", "HUMAN", 128, 96, 90, 130, 170},
 };
 
+// Sprites are known by their eight-letter base name whatever their folder, so every
+// type's pictures carry the type id: "b07main0", "b07door3".
+std::string Art(const BaseType& t, const std::string& what)
+{
+    const std::string id = std::to_string(t.id);
+    return "b" + std::string(2 - std::min<size_t>(id.size(), 2), '0') + id + what;
+}
+
 // A frame of a picture drawn over a transparent ground: a filled box of the colour at
 // (x, y), w by h pixels, inside a sprite of the building's size.
 std::vector<uint8_t> Overlay(int32_t width, int32_t height, int32_t x, int32_t y, int32_t w, int32_t h, uint16_t colour)
@@ -75,7 +83,7 @@ void AddAnimation(datawriters::WadWriter& wad, datawriters::BuildingDefWriter& d
 {
     std::vector<std::string> light;
     for (int32_t i = 0; i < 4; ++i) {
-        const std::string name = "light" + std::to_string(i);
+        const std::string name = Art(t, "lgt" + std::to_string(i));
         const int level = 60 + 60 * i;
         wad.AddFile(folder + name + ".SPR", Overlay(t.width, t.height, t.width / 2 - 4, 6, 8, 8, Rgb(level, level, level / 2)));
         light.push_back(name);
@@ -83,7 +91,7 @@ void AddAnimation(datawriters::WadWriter& wad, datawriters::BuildingDefWriter& d
     const auto door = [&](int32_t event, int32_t x) {
         std::vector<std::string> frames;
         for (int32_t i = 0; i < 4; ++i) {
-            const std::string name = "door" + std::to_string(event) + std::to_string(i);
+            const std::string name = Art(t, "d" + std::to_string(event) + std::to_string(i));
             const int32_t open = 4 + 4 * i;
             wad.AddFile(folder + name + ".SPR", Overlay(t.width, t.height, x, t.height - open - 4, 16, open, Rgb(20, 20, 20)));
             frames.push_back(name);
@@ -118,13 +126,13 @@ void AddBuildings(DataSet& set)
         datawriters::BuildingDefWriter def;
         def.Name(t.name).Side(t.side).Size(t.width, t.height).CreationTime(t.id == 0 ? 0 : 200).Destroy();
         for (int32_t level = 0; level < 4; ++level) {
-            const std::string main = "main" + std::to_string(level);
+            const std::string main = Art(t, "main" + std::to_string(level));
             const int shade = 4 - level;
             wad.AddFile(folder + main + ".SPR", Block(t.width, t.height, t.r * shade / 4, t.g * shade / 4, t.b * shade / 4));
             def.Damage(level).Main(main);
         }
-        wad.AddFile(folder + "FRAME.SPR", Block(t.width, t.height, 120, 120, 120));
-        def.ConstructionFrame("frame");
+        wad.AddFile(folder + Art(t, "frm") + ".SPR", Block(t.width, t.height, 120, 120, 120));
+        def.ConstructionFrame(Art(t, "frm"));
         if (t.id != 0)
             AddAnimation(wad, def, folder, t);
         const int32_t columns = (t.width + 31) / 32;

@@ -293,6 +293,16 @@ TEST_F(Drawing, DebugOutlinesReplaceTheSpritesAndLeaveThePowerRequest)
     EXPECT_EQ(BuildingsChanged, 0);
 }
 
+TEST_F(Drawing, ACompleteBuildingGivesBackTheShadeItFound)
+{
+    const int32_t row = Place(kBarracks);
+    Sprite_SetShade(77);
+    const std::vector<BuildingPlot> plots = Draw(row);
+    EXPECT_EQ(plots[0].shade, 128);   // main picture
+    EXPECT_EQ(plots[1].shade, 128);   // section
+    EXPECT_EQ(Sprite_GetShade(), 77);
+}
+
 TEST_F(Drawing, AnUnpoweredBuildingStandsStill)
 {
     const int32_t row = Place(kBarracks);

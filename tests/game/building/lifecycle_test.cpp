@@ -200,6 +200,19 @@ TEST_F(Lifecycle, LinkedBuildingsAreDemolishedAndRemovedOnce)
     EXPECT_EQ(Building_Remove(b), 0);
 }
 
+TEST_F(Lifecycle, DemolitionAndRemovalEndTheBuildingsEffects)
+{
+    const int32_t a = Building_Create("Barracks", 0, 320, 0, 320);
+    const int32_t b = Building_Create("Barracks", 0, 640, 0, 640);
+    Fx_Create(8, B(a).Key, 320, 32, 320, 0, 0, 0, 0);
+    Fx_Create(8, B(b).Key, 640, 32, 640, 0, 0, 0, 0);
+    Building_Demolish(a);
+    EXPECT_EQ(FxTable[0].X, kFxEnded);
+    EXPECT_NE(FxTable[1].X, kFxEnded);
+    Building_Remove(b);
+    EXPECT_EQ(FxTable[1].X, kFxEnded);
+}
+
 TEST_F(Lifecycle, RemovingALauncherTakesItsRocket)
 {
     const int32_t row = Building_Create("Launcher", 0, 320, 0, 320);
@@ -247,10 +260,12 @@ TEST_F(Lifecycle, RadarRingsRunFromCompletionToRemoval)
 
 TEST_F(Lifecycle, CompletionIsAnnouncedForTheLocalPlayerOnly)
 {
-    const int32_t theirs = Building_Construct(1, 1, 320, 0, 320);
+    const int32_t theirs = Building_Construct(1, 2, 320, 0, 320);
+    ASSERT_NE(theirs, -1);
     Building_SetStatus(B(theirs).Key, 0);
     EXPECT_EQ(PanelEvent.kind, PANEL_EVENT_NONE);
     const int32_t mine = Building_Construct(5, 0, 640, 0, 640);
+    ASSERT_NE(mine, -1);
     Building_SetStatus(B(mine).Key, 0);
     EXPECT_EQ(PanelEvent.kind, PANEL_EVENT_BUILT);
     EXPECT_EQ(PanelEvent.argument, B(mine).Key);

@@ -207,6 +207,18 @@ TEST_F(LoadDefs, TheGeneratedDataGivesEachSideABase)
         EXPECT_EQ(BuildingTypeTable[static_cast<size_t>(id)].Collision[0][0], 1) << id;
     }
     EXPECT_EQ(NoPowerModes[0], 3);
+    // Doors for the buildings that bring units out, two for the generator, the plant's
+    // four intake events, and a light on every roof.
+    EXPECT_EQ(BuildingTypeTable[1].EventCount[0], 4);
+    EXPECT_EQ(BuildingTypeTable[7].EventCount[0], 4);
+    EXPECT_EQ(BuildingTypeTable[2].EventCount[1], 4);
+    EXPECT_EQ(BuildingTypeTable[3].EventCount[3], 4);
+    EXPECT_NE(BuildingTypeTable[1].EventFrames[0][3], -1);
+    EXPECT_EQ(BuildingTypeTable[4].SectionCount[2][0], 4);
+    EXPECT_EQ(BuildingTypeTable[4].SectionMode[2][0], 3);
+    EXPECT_EQ(BuildingTypeTable[0].SectionCount[0][0], 0);
+    EXPECT_NE(BuildingTypeTable[1].Main[0], BuildingTypeTable[7].Main[0]);   // each its own picture
+    EXPECT_NE(BuildingTypeTable[1].EventFrames[0][0], BuildingTypeTable[7].EventFrames[0][0]);
 }
 
 }  // namespace

@@ -195,6 +195,80 @@ TEST_F(Work, AFullGaugeLaunchesInTheTickItFills)
     (void)mine;
 }
 
+TEST_F(Work, TheBarracksDoorWaitsForAClearExitAndStaysOpenWhileTheSoldierComesOut)
+{
+    const int32_t row = Place(kBarracks, 640, 640);
+    BuildingTypeTable[kBarracks].EventCount[0] = 3;
+    B(row).Tg = 0;
+    const int32_t inTheWay = Unit("HumanTrooper", 640 - 80, 640 + 96);
+    Building_EventStep(row);
+    EXPECT_EQ(B(row).EventFrame, 0);
+    ObjectTable[static_cast<size_t>(inTheWay)].X = 1500 << 16;
+    Fx_Create(15, B(row).Key, 640, 0, 640 - 16, 0, 0, 0, 3);
+    Building_EventStep(row);
+    Building_EventStep(row);
+    EXPECT_EQ(B(row).EventFrame, 2);
+    Building_EventStep(row);
+    EXPECT_EQ(B(row).Tg, 0);   // the exit effect still runs
+    FxCount = 0;
+    Building_EventStep(row);
+    EXPECT_EQ(B(row).Tg, kEventIdle);
+}
+
+TEST_F(Work, TheLauncherSendsItsRocketAtTheEndOfItsEvent)
+{
+    DefineType(kRocketLauncher, {"#"});
+    const int32_t row = Place(kRocketLauncher, 640, 640);
+    BuildingTypeTable[kRocketLauncher].EventCount[2] = 3;
+    AddType("HumanRocket");
+    const int32_t rocket = Unit("HumanRocket", 608, 640);
+    B(row).CHILD = ObjectTable[static_cast<size_t>(rocket)].Key;
+    B(row).EFF = 74;
+    EXPECT_EQ(Building_TriggerEvent(row, 2), 0);   // unpowered: event 0 plays for nothing
+    EXPECT_EQ(B(row).Tg, 0);
+    B(row).Tg = kEventIdle;
+    B(row).EFF = 100;
+    EXPECT_EQ(Building_TriggerEvent(row, 2), 1);
+    Building_EventStep(row);
+    EXPECT_EQ(ObjectTable[static_cast<size_t>(rocket)].RouteDistance, 0);
+    Building_EventStep(row);
+    EXPECT_EQ(ObjectTable[static_cast<size_t>(rocket)].RouteDistance, 1);
+    EXPECT_EQ(ObjectTable[static_cast<size_t>(rocket)].Flash, 2);
+    EXPECT_EQ(B(row).CHILD, -1);
+    EXPECT_EQ(B(row).Tg, kEventIdle);
+}
+
+TEST_F(Work, ThePowerPlantServesGlidersOverItAndDockedVehiclesAtItsPoint)
+{
+    struct Case {
+        const char* unit;
+        int32_t height;
+        uint8_t docking;
+        uint8_t carry;
+        int32_t gained;   // health, fuel, ammo each gained 1 (bits 1, 2, 4)
+        uint8_t carryAfter;
+    };
+    for (const char* name : {"AlienGlidder", "AlienTank", "AlienMineLayer"})
+        AddType(name, 8);
+    const int32_t plant = Place(kAlienPowerPlant, 640, 640);
+    for (const Case c : {Case{"AlienGlidder", 256, 0, 1, 7, 1}, Case{"AlienGlidder", 256, 0, 0, 0, 0},
+                         Case{"AlienTank", 0, 1, 0, 5, 2}, Case{"AlienMineLayer", 0, 1, 0, 7, 2},
+                         Case{"AlienTank", 0, 0, 0, 0, 0}}) {
+        ObjectCount = 0;
+        Object_ClearKeys();
+        B(plant).Key = Object_NewKey(plant, KEY_BUILDING);
+        const int32_t row = Unit(c.unit, 640, c.height == 0 ? 640 + 96 : 640, c.height);
+        Object& o = ObjectTable[static_cast<size_t>(row)];
+        o.Health = o.Fuel = o.Ammo = 50;
+        o.Docking = c.docking;
+        o.Carry = c.carry;
+        Building_Update(-1);
+        EXPECT_EQ((o.Health - 50) | (o.Fuel - 50) << 1 | (o.Ammo - 50) << 2, c.gained) << c.unit;
+        EXPECT_EQ(o.Carry, c.carryAfter) << c.unit;
+        EXPECT_EQ(o.Flash, c.gained ? 255 : 0) << c.unit;
+    }
+}
+
 struct PeriodCase {
     const char* name;
     int32_t field;
@@ -356,6 +430,24 @@ TEST_F(Work, DamagedBuildingsSmokeWithinTheirFootprintAndCatchFireOnce)
     // About one tick in seven for each of the two that smoke.
     EXPECT_GT(smokes, 20);
     EXPECT_LT(smokes, 100);
+}
+
+TEST_F(Work, ATypeWithoutASizeSmokesAtItsCentre)
+{
+    BuildingTypeTable[kFactory].Width = 0;
+    BuildingTypeTable[kFactory].Height = 0;
+    const int32_t row = Place(kFactory, 640, 640);
+    B(row).Health = 40;
+    for (int32_t tick = 0; tick < 100; ++tick)
+        Building_Update(-1);
+    int32_t smokes = 0;
+    for (int32_t i = 0; i < FxCount; ++i)
+        if (FxTable[static_cast<size_t>(i)].NUMBER == kSmoke) {
+            ++smokes;
+            EXPECT_EQ(FxTable[static_cast<size_t>(i)].X >> 16, 640);
+            EXPECT_EQ(FxTable[static_cast<size_t>(i)].Z >> 16, 640);
+        }
+    EXPECT_GT(smokes, 0);
 }
 
 TEST_F(Work, ConstructionCompletesWhenItsTimeRunsOut)
