@@ -237,12 +237,7 @@ void ReadList(YRL_File* file, const char* path, bool levelStart)
     }
 }
 
-void Put(YRL_File* f, const char* format, auto... args)
-{
-    char text[512];
-    std::snprintf(text, sizeof text, format, args...);
-    File_PutString(text, f);
-}
+void Put(YRL_File* f, const std::string& text) { File_PutString(text.c_str(), f); }
 
 const char* TypeName(int32_t buildingType)
 {
@@ -254,22 +249,20 @@ void PutSide(YRL_File* f, int32_t player, int32_t control)
 {
     static constexpr const char* kControls[3] = {"HUMAN", "COMPUTER", "NETWORK"};
     const char* word = (control >= 0 && control <= 2) ? kControls[control] : "HUMAN";
-    Put(f, "\tSIDE %d %s %s\n", player, word, Game.PlayerSide[static_cast<size_t>(player)] == 1 ? "HUMANS" : "ALIENS");
+    const char* race = Game.PlayerSide[static_cast<size_t>(player)] == 1 ? "HUMANS" : "ALIENS";
+    Put(f, objtext::Format("\tSIDE %d %s %s\n", player, word, race));
 }
 
 void PutObject(YRL_File* f, const Object& o, const ObjectType& t)
 {
     std::string text;
-    auto add = [&](const char* format, auto... args) {
-        char part[128];
-        std::snprintf(part, sizeof part, format, args...);
-        text += part;
-    };
-    add("\t\t%-16s %04d  %04d %04d %04d %04d", t.name, o.Key, o.X >> 16, o.Y >> 16, o.Z >> 16, o.Angle >> 16);
+    const auto add = [&](const std::string& part) { text += part; };
+    add(objtext::Format("\t\t%-16s %04d  %04d %04d %04d %04d", t.name, o.Key, o.X >> 16, o.Y >> 16, o.Z >> 16,
+                        o.Angle >> 16));
     switch (o.AI) {
-    case AI_HUNT: add(" Hunt %02d", o.hunt); break;
-    case AI_SEEK: add(" Seek %02d", o.hunt); break;
-    case AI_ESCORT: add(" Escort %02d", o.hunt); break;
+    case AI_HUNT: add(objtext::Format(" Hunt %02d", o.hunt)); break;
+    case AI_SEEK: add(objtext::Format(" Seek %02d", o.hunt)); break;
+    case AI_ESCORT: add(objtext::Format(" Escort %02d", o.hunt)); break;
     case AI_RAMPAGE: add(" Rampage"); break;
     case AI_GUARD: add(" Guard"); break;
     case AI_PATROL: add(" Patrol"); break;
@@ -289,9 +282,9 @@ void PutObject(YRL_File* f, const Object& o, const ObjectType& t)
         int32_t queued = 0;
         while (queued < kObjectWaypoints && o.WayX[static_cast<size_t>(queued)] != -1)
             ++queued;
-        add(" Route %d %d %d", 1 + queued, o.EndX >> shift, o.EndZ >> shift);
+        add(objtext::Format(" Route %d %d %d", 1 + queued, o.EndX >> shift, o.EndZ >> shift));
         for (int32_t i = 0; i < queued; ++i)
-            add(" %d %d", o.WayX[static_cast<size_t>(i)], o.WayZ[static_cast<size_t>(i)]);
+            add(objtext::Format(" %d %d", o.WayX[static_cast<size_t>(i)], o.WayZ[static_cast<size_t>(i)]));
     }
     text += '\n';
     File_PutString(text.c_str(), f);
@@ -348,9 +341,9 @@ int32_t Object_SaveOList(const char* path)
     if (!f)
         return 0;
     Put(f, "#This file has been saved with Zidize Zerod v3.1\n");
-    Put(f, "#\"Tavrosk OLIST\" created from level %d\n\n\n", Game.Level);
-    Put(f, "MAP_X_START %d\n", ViewState.centreX);
-    Put(f, "MAP_Y_START %d\n\n", ViewState.centreZ);
+    Put(f, objtext::Format("#\"Tavrosk OLIST\" created from level %d\n\n\n", Game.Level));
+    Put(f, objtext::Format("MAP_X_START %d\n", ViewState.centreX));
+    Put(f, objtext::Format("MAP_Y_START %d\n\n", ViewState.centreZ));
     Put(f, "OBJECTS\n");
     // Every side number the readers take, so that a saved level keeps all its players.
     for (int32_t p = 0; p < kSideNumbers; ++p) {
@@ -380,7 +373,7 @@ int32_t Object_SaveOList(const char* path)
             if (!side)
                 PutSide(f, p, CONTROL_HUMAN);
             side = true;
-            Put(f, "\t\t%-16s %04d  %04d %04d %04d\n", TypeName(bd.Type), bd.Key, bd.X, bd.Y, bd.Z);
+            Put(f, objtext::Format("\t\t%-16s %04d  %04d %04d %04d\n", TypeName(bd.Type), bd.Key, bd.X, bd.Y, bd.Z));
         }
     }
     File_Close(f);

@@ -1,7 +1,6 @@
 #include "game/object/results.h"
 
 #include <algorithm>
-#include <cstdarg>
 #include <cstdio>
 
 #include "engine/yrl/hostpath.h"
@@ -13,31 +12,23 @@
 #include "game/main/mission.h"
 #include "game/object/object.h"
 #include "game/object/objtype.h"
+#include "game/object/textline.h"
 
 namespace {
 
-void Append(std::string& out, const char* format, ...)
-{
-    char line[256];
-    va_list args;
-    va_start(args, format);
-    std::vsnprintf(line, sizeof line, format, args);
-    va_end(args);
-    out += line;
-}
 
 void AppendPlayer(std::string& out, int32_t p)
 {
     const auto slot = static_cast<size_t>(p);
-    Append(out, Game.PlayerSide[slot] == 1 ? "PLAYER %d HUMANS\n{\n" : "PLAYER %d ALIENS\n{\n", p);
+    out += objtext::Format(Game.PlayerSide[slot] == 1 ? "PLAYER %d HUMANS\n{\n" : "PLAYER %d ALIENS\n{\n", p);
     if (p == Game.PlayerNo)
         out += "\tCURRENT_PLAYER\n";
     if (p == ComputerPlayer)
         out += "\tCOMPUTER_PLAYER\n";
-    Append(out, "\tRESOURCES_REMAINING %d\n", Game.Resources[slot]);
+    out += objtext::Format("\tRESOURCES_REMAINING %d\n", Game.Resources[slot]);
     if (Game.PlayerSide[slot] == 2)
-        Append(out, "\tSILICON_MINED %d\n", Game.SiliconMined[slot]);
-    Append(out, "\tHIT_POINT_AVERAGE %d\n", Object_HitAverage(Game.HitSuccess[slot], Game.HitFail[slot]));
+        out += objtext::Format("\tSILICON_MINED %d\n", Game.SiliconMined[slot]);
+    out += objtext::Format("\tHIT_POINT_AVERAGE %d\n", Object_HitAverage(Game.HitSuccess[slot], Game.HitFail[slot]));
 
     std::array<int32_t, 4> launched{};
     const int32_t satellites = std::min<int32_t>(Game.SatelliteCount[slot], kGameSatellitesPerPlayer);
@@ -51,7 +42,7 @@ void AppendPlayer(std::string& out, int32_t p)
         static constexpr const char* kKinds[] = {"", "LASER", "WEATHER", "GEOLOGICAL"};
         for (size_t k = 1; k <= 3; ++k)
             if (launched[k])
-                Append(out, "\t\tLAUNCHED %d %s\n", launched[k], kKinds[k]);
+                out += objtext::Format("\t\tLAUNCHED %d %s\n", launched[k], kKinds[k]);
         out += "\t}\n";
     }
 
@@ -63,13 +54,13 @@ void AppendPlayer(std::string& out, int32_t p)
             n += o.Type == t && o.PlayerNo == p;
         }
         if (n > 0)
-            Append(out, "\t\t%s %d\n", TypeTable[static_cast<size_t>(t)].name, n);
+            out += objtext::Format("\t\t%s %d\n", TypeTable[static_cast<size_t>(t)].name, n);
     }
     out += "\t}\n\tOBJECTS_LOST\n\t{\n";
     for (int32_t t = 0; t < TypeCount; ++t) {
         const ObjectType& type = TypeTable[static_cast<size_t>(t)];
         if (p < kObjectPlayers && type.lost[slot] > 0)
-            Append(out, "\t\t%s %d\n", type.name, type.lost[slot]);
+            out += objtext::Format("\t\t%s %d\n", type.name, type.lost[slot]);
     }
     out += "\t}\n";
 
@@ -77,13 +68,13 @@ void AppendPlayer(std::string& out, int32_t p)
     for (int32_t b = 0; b < BuildingCount; ++b) {
         const Building& bd = BuildingTable[static_cast<size_t>(b)];
         if (bd.PNO == p && BuildingType_IsId(bd.Type))
-            Append(out, "\t\t%s at %04d %04d\n", BuildingTypeTable[bd.Type].Name, bd.X, bd.Z);
+            out += objtext::Format("\t\t%s at %04d %04d\n", BuildingTypeTable[bd.Type].Name, bd.X, bd.Z);
     }
     out += "\t}\n\tBUILDINGS_LOST\n\t{\n";
     for (int32_t t = 0; t < BuildingTypeCount && t < kBuildingTypes; ++t) {
         const BuildingType& type = BuildingTypeTable[static_cast<size_t>(t)];
         if (p < kBuildingLostSides && type.LostBySide[slot] > 0)
-            Append(out, "\t\t%s %d\n", type.Name, type.LostBySide[slot]);
+            out += objtext::Format("\t\t%s %d\n", type.Name, type.LostBySide[slot]);
     }
     out += "\t}\n}\n\n";
 }
@@ -102,9 +93,9 @@ int32_t Object_HitAverage(int32_t hits, int32_t misses)
 std::string Object_ResultsText()
 {
     std::string out = "# Tavrosk Results File\n\nGENERAL\n{\n";
-    Append(out, "\tLEVEL %d\n", Game.Level);
-    Append(out, "\tSILICON_LEFT %d\n", Game.Silicon);
-    Append(out, "\tBATTLE_LENGTH %02d:%02d:%02d\n", MissionClock[2], MissionClock[1], MissionClock[0]);
+    out += objtext::Format("\tLEVEL %d\n", Game.Level);
+    out += objtext::Format("\tSILICON_LEFT %d\n", Game.Silicon);
+    out += objtext::Format("\tBATTLE_LENGTH %02d:%02d:%02d\n", MissionClock[2], MissionClock[1], MissionClock[0]);
     out += "}\n\n";
     const int32_t players = Game.NetworkOn ? kGameNetPlayers : std::clamp(Game.Players, 0, kGamePlayerSlots);
     for (int32_t p = 0; p < players; ++p)
@@ -113,7 +104,7 @@ std::string Object_ResultsText()
     for (int32_t i = 0; i <= CostLastIndex && i < kCostEntries; ++i) {
         const CostEntry& e = CostTable[static_cast<size_t>(i)];
         if (e.FreeCount != 0 && e.IconName[0] != '\0')
-            Append(out, "\t%s %d\n", e.Name, e.FreeCount);
+            out += objtext::Format("\t%s %d\n", e.Name, e.FreeCount);
     }
     out += "}\n\n";
     return out;

@@ -1,5 +1,8 @@
 #include "game/object/textline.h"
 
+#include <cstdarg>
+#include <cstdio>
+
 #include <cstring>
 #include <limits>
 
@@ -91,6 +94,16 @@ bool EqualNoCase(std::string_view a, std::string_view b)
             return false;
     }
     return true;
+}
+
+std::string Format(const char* format, ...)
+{
+    char text[512];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(text, sizeof text, format, args);
+    va_end(args);
+    return text;
 }
 
 }  // namespace objtext

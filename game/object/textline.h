@@ -39,4 +39,7 @@ void CopyText(char (&out)[N], std::string_view text)
 
 bool EqualNoCase(std::string_view a, std::string_view b);
 
+// printf-style text of at most 511 characters.
+std::string Format(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
 }  // namespace objtext
