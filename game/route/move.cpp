@@ -326,6 +326,16 @@ int32_t Route_Unstick(int32_t row, int32_t unused)
     return Route_SideStep(row, tcx, tcz, (o->X >> 16) >> 5, (o->Z >> 16) >> 5);
 }
 
+void Route_ShowSideStepScores()
+{
+    if (!DebugShown())
+        return;
+    const auto s = [](size_t i) { return SideStepCandidates[i].Score; };
+    Text_Printf(190, 300, " %2d%2d%2d", s(0), s(1), s(2));
+    Text_Printf(190, 310, " %2d  %2d", s(3), s(4));
+    Text_Printf(190, 320, " %2d%2d%2d", s(5), s(6), s(7));
+}
+
 int32_t Route_SideStep(int32_t row, int32_t targetCellX, int32_t targetCellZ, int32_t cellX, int32_t cellZ)
 {
     const Object* o = Object_Row(row);
@@ -349,12 +359,7 @@ int32_t Route_SideStep(int32_t row, int32_t targetCellX, int32_t targetCellZ, in
         c.Tried = 0;
         c.Score = axisScore(cellX, targetCellX, c.CellX) + axisScore(cellZ, targetCellZ, c.CellZ);
     }
-    if (DebugShown()) {
-        const auto s = [](size_t i) { return SideStepCandidates[i].Score; };
-        Text_Printf(190, 300, " %2d%2d%2d", s(0), s(1), s(2));
-        Text_Printf(190, 310, " %2d  %2d", s(3), s(4));
-        Text_Printf(190, 320, " %2d%2d%2d", s(5), s(6), s(7));
-    }
+    Route_ShowSideStepScores();
     const int32_t ux = o->X >> 16, uz = o->Z >> 16;
     const auto tryCandidate = [&](SideStepCandidate& c) {
         c.Tried = 1;

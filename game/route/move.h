@@ -37,6 +37,8 @@ int32_t Route_Unstick(int32_t row, int32_t unused);
 // Chooses and sets a detour cell around the unit's cell, preferring cells toward the
 // target cell; 1 when one was set.
 int32_t Route_SideStep(int32_t row, int32_t targetCellX, int32_t targetCellZ, int32_t cellX, int32_t cellZ);
+// Prints the eight side-step scores of the last side-step while the debug overlay is on.
+void Route_ShowSideStepScores();
 // 1 when the unit can pass along the straight line from (x, z) toward the cell of
 // (tx, tz), keeping its place inside the cell.
 int32_t Route_LineClear(int32_t x, int32_t z, int32_t tx, int32_t tz, int32_t row);
