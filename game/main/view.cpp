@@ -23,6 +23,16 @@ void View_ClampCentre(int32_t* x, int32_t* z, int32_t zoom)
     *z = std::min(std::max(*z, margin), TerrainMap.BlockMapHeight * cell - margin);
 }
 
+void Viewport_ClampCentre(int32_t* x, int32_t* z, int32_t zoom)
+{
+    const int32_t cell = Game.SmallCells ? 32 : 64;
+    const int32_t shift = std::clamp(zoom, 0, 3);
+    const int32_t marginX = (80 << shift) + 64;
+    const int32_t marginZ = (50 << shift) + 64;
+    *x = std::min(std::max(*x, marginX), TerrainMap.BlockMapWidth * cell - marginX);
+    *z = std::min(std::max(*z, marginZ), TerrainMap.BlockMapHeight * cell - marginZ);
+}
+
 int32_t TrackKey = -1;
 int32_t TrackLastX = 0, TrackLastZ = 0;
 int32_t FollowedKey = -1;

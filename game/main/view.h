@@ -17,6 +17,9 @@ extern ViewStateRecord ViewState;
 // Clamps a main-view centre to the map at the zoom: a margin of (224 << zoom) + 64 world
 // units from every edge; on a map smaller than the view the far edge wins.
 void View_ClampCentre(int32_t* x, int32_t* z, int32_t zoom);
+// The same for the 160 by 100 panel windows: margins (80 << zoom) + 64 across and
+// (50 << zoom) + 64 down.
+void Viewport_ClampCentre(int32_t* x, int32_t* z, int32_t zoom);
 
 // Follow and scroll state of the frame.
 extern int32_t TrackKey;            // manually driven unit the view follows, -1 none

@@ -13,6 +13,8 @@
 #include "engine/text/text.h"
 #include "game/gamebeg/game.h"
 #include "game/main/mission.h"
+#include "game/main/view.h"
+#include "game/object/update.h"
 #include "game/terain/grids.h"
 #include "game/terain/terrain.h"
 
@@ -357,13 +359,14 @@ void View_DrawMap(int32_t centreX, int32_t centreZ, int32_t width, int32_t heigh
     Terrain_Draw(w.px, w.py, w.columns, w.rows, TerrainMap.BlockMap, TerrainMap.BlockSet, w.cellX, w.cellZ, zoom);
 }
 
-void Viewport_DrawTerrain(int32_t portal, int32_t x, int32_t z, int32_t width, int32_t height, int32_t zoom)
+namespace {
+
+// The terrain of a viewport window around (x, z): extraRows more rows than the window
+// holds (the map window draws one more for the objects' overhang).
+void DrawViewport(int32_t x, int32_t z, int32_t width, int32_t height, int32_t zoom, int32_t extraRows)
 {
-    if (zoom < 0 || zoom > 3)
-        return;
-    Portal_Select(portal);
     const int32_t columns = (width >> 6) << zoom;
-    int32_t rows = (height >> 6) << zoom;
+    int32_t rows = ((height >> 6) << zoom) + extraRows;
     if (zoom > 0) {
         x += 32 << (zoom - 1);
         z += 32 << (zoom - 1);
@@ -379,4 +382,24 @@ void Viewport_DrawTerrain(int32_t portal, int32_t x, int32_t z, int32_t width, i
     const int32_t px = 64 - ((x & 63) >> zoom);
     const int32_t py = 64 - ((z & 63) >> zoom);
     Terrain_Draw(px, py, columns, rows, TerrainMap.BlockMap, TerrainMap.BlockSet, cellX, cellZ, zoom);
+}
+
+}  // namespace
+
+void Viewport_DrawTerrain(int32_t portal, int32_t x, int32_t z, int32_t width, int32_t height, int32_t zoom)
+{
+    if (zoom < 0 || zoom > 3)
+        return;
+    Portal_Select(portal);
+    DrawViewport(x, z, width, height, zoom, 0);
+}
+
+void Viewport_DrawMap(int32_t portal, int32_t x, int32_t z, int32_t width, int32_t height, int32_t zoom)
+{
+    if (zoom < 0 || zoom > 3)
+        return;
+    Portal_Select(portal);
+    Viewport_ClampCentre(&x, &z, zoom);
+    DrawViewport(x, z, width, height, zoom, 1);
+    Object_BuildDrawList(-1, x, z, 160, 100, zoom);
 }

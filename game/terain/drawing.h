@@ -51,6 +51,9 @@ void View_DrawMap(int32_t centreX, int32_t centreZ, int32_t width, int32_t heigh
 // The ground of a viewport window into the given portal around a centre that the
 // caller has already clamped to the map.
 void Viewport_DrawTerrain(int32_t portal, int32_t x, int32_t z, int32_t width, int32_t height, int32_t zoom);
+// The same with the centre clamped for a panel window, one row more, and the objects of
+// the 160 x 100 window around the clamped centre drawn over it.
+void Viewport_DrawMap(int32_t portal, int32_t x, int32_t z, int32_t width, int32_t height, int32_t zoom);
 
 // ---- shared with the cloud overlay
 

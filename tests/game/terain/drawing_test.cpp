@@ -273,6 +273,7 @@ TEST_F(DrawingTest, NothingIsWrittenOutsideThePortalAtAnyZoomOrPosition)
         Terrain_Draw(px, py, 12, 12, TerrainMap.BlockMap, TerrainMap.BlockSet, cx, cz, zoom);
         Cloud_Draw(px, py, 12, 12, 0, 0, cx, cz, zoom);
         Viewport_DrawTerrain(portal, cx * 64, cz * 64, 192, 128, zoom);
+        Viewport_DrawMap(portal, cx * 64, cz * 64, 192, 128, zoom);
         Portal_Select(portal);
     }
     const uint8_t* b = Mem_GetAddress(before);
@@ -357,6 +358,39 @@ TEST_F(DrawingTest, DebugOverlaysOutlineTheCellsOfTheirGrid)
     MissionModes = MissionModesRecord{};
     DebugShowCycle = 0;
     Game.DebugMode = 0;
+}
+
+}  // namespace
+
+namespace {
+
+// The panel-window map draws the terrain of its clamped centre, one row further down,
+// wherever the plain viewport draw wrote.
+TEST_F(DrawingTest, ViewportMapDrawsItsClampedCentre)
+{
+    LoadPatterned(false);
+    const int32_t portal = Portal_Create(320, 260, 160, 100, 16, 14, 2, 0);
+    const Portal& info = *Portal_GetInfo(portal);
+    const auto snapshot = [&](auto draw) {
+        std::memset(Portal_PixelBase(info), 0x5A, Portal_PixelBytes(info));
+        draw();
+        return std::vector<uint8_t>(Portal_PixelBase(info), Portal_PixelBase(info) + Portal_PixelBytes(info));
+    };
+    struct Case {
+        int32_t x, z, zoom, clampedX, clampedZ;
+    };
+    for (const Case c : {Case{500, 400, 2, 500, 400}, Case{0, 0, 2, 384, 264}, Case{0, 0, 0, 144, 114}}) {
+        const auto plain = snapshot([&] { Viewport_DrawTerrain(portal, c.clampedX, c.clampedZ, 192, 128, c.zoom); });
+        const auto map = snapshot([&] { Viewport_DrawMap(portal, c.x, c.z, 192, 128, c.zoom); });
+        size_t written = 0, same = 0;
+        for (size_t i = 0; i + 1 < plain.size(); i += 2)
+            if (plain[i] != 0x5A || plain[i + 1] != 0x5A) {
+                ++written;
+                same += plain[i] == map[i] && plain[i + 1] == map[i + 1];
+            }
+        EXPECT_GT(written, 0u) << c.x << "," << c.z;
+        EXPECT_EQ(same, written) << c.x << "," << c.z << " zoom " << c.zoom;
+    }
 }
 
 }  // namespace
