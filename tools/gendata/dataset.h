@@ -52,6 +52,9 @@ void AddMission(DataSet& set);
 // The units: their animation sets and pictures, the type lists and a first mission's
 // object lists.
 void AddUnits(DataSet& set);
+// Mission 1's object list for a side: two squads facing each other across the middle
+// of level 1, west of its river.
+std::string FirstMissionObjects(bool humanSide);
 // The files staging copies for a mission, and the work folder as staged for mission 1.
 void AddStagedMission(DataSet& set);
 
