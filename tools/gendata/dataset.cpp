@@ -76,6 +76,9 @@ DataSet BuildDataSet()
     AddEffects(set);
     AddWeapons(set);
     AddMission(set);
+    AddMissionArt(set);
+    AddLevel(set);
+    AddSounds(set);
     AddStagedMission(set);
     return set;
 }

@@ -52,8 +52,18 @@ void AddMission(DataSet& set);
 // The units: their animation sets and pictures, the type lists and a first mission's
 // object lists.
 void AddUnits(DataSet& set);
+// Mission 1's object list for a side: two squads facing each other across the middle
+// of level 1, west of its river.
+std::string FirstMissionObjects(bool humanSide);
 // The files staging copies for a mission, and the work folder as staged for mission 1.
 void AddStagedMission(DataSet& set);
+
+// The desktop pictures of both sides: status words, panel buttons and pages, menu marks.
+void AddMissionArt(DataSet& set);
+// Level 1: maps.txt, its block map, blocks and collision map, and the terrain's sprites.
+void AddLevel(DataSet& set);
+// The sample lists and a tone for every sample number.
+void AddSounds(DataSet& set);
 
 // The whole data set, the same bytes on every run.
 DataSet BuildDataSet();

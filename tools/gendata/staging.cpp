@@ -5,7 +5,6 @@
 #include <string>
 
 #include "tools/datawriters/building_writer.h"
-#include "tools/datawriters/object_writer.h"
 #include "tools/gendata/aiscript.h"
 #include "tools/gendata/dataset.h"
 #include "tools/scriptasm/scriptasm.h"
@@ -22,20 +21,6 @@ std::string LocalTxt()
            "NIGHT OFF OFF 0\n"
            "HRESOURCE 20000 20000 15000 15000 10000 10000\n"
            "ARESOURCE 20000 20000 15000 15000 10000 10000\n";
-}
-
-std::string OListText(bool human)
-{
-    datawriters::OListSpec spec;
-    spec.level = 1;
-    datawriters::OListSide player, computer;
-    player.player = 0;
-    player.control = "HUMAN";
-    player.race = human ? "HUMANS" : "ALIENS";
-    computer.player = 1;
-    computer.race = human ? "ALIENS" : "HUMANS";
-    spec.sides = {player, computer};
-    return datawriters::OList(spec);
 }
 
 }  // namespace
@@ -55,7 +40,7 @@ void AddStagedMission(DataSet& set)
     for (const char* side : {"HUMAN", "ALIEN"}) {
         const std::string s = side;
         wad.AddFile("BUILDING\\" + s + "\\BUILD_01.TXT", text(building), false);
-        wad.AddFile("OLIST\\" + s + "\\OLIST_01.TXT", text(OListText(s == "HUMAN")), false);
+        wad.AddFile("OLIST\\" + s + "\\OLIST_01.TXT", text(FirstMissionObjects(s == "HUMAN")), false);
         wad.AddFile("COST\\" + s + "\\COST_01.TXT", text(cost), false);
         wad.AddFile("AI\\" + s + "\\AI_01.NPL", s == "HUMAN" ? alienComputer.cells : humanComputer.cells, false);
     }
@@ -64,7 +49,7 @@ void AddStagedMission(DataSet& set)
     wad.AddFile("SLIDERS\\SLIDE_01.TXT", text(slider), false);
 
     const std::map<std::string, std::vector<uint8_t>> work = {
-        {"building.txt", text(building)}, {"olist.txt", text(OListText(true))}, {"cost.txt", text(cost)},
+        {"building.txt", text(building)}, {"olist.txt", text(FirstMissionObjects(true))}, {"cost.txt", text(cost)},
         {"aa_costs.txt", text(abilities)}, {"local.txt", text(LocalTxt())},      {"ai.npl", alienComputer.cells},
         {"slider.txt", text(slider)},
     };

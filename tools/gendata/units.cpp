@@ -208,6 +208,8 @@ datawriters::OListObject Trooper(int32_t key, int32_t x, int32_t z, int32_t angl
     return o;
 }
 
+}  // namespace
+
 // Two squads facing each other across the middle of a small map: the player's under
 // its orders, the computer's guarding.
 std::string FirstMissionObjects(bool humanSide)
@@ -223,8 +225,6 @@ std::string FirstMissionObjects(bool humanSide)
     spec.sides = {own, enemy};
     return datawriters::OList(spec);
 }
-
-}  // namespace
 
 void AddUnits(DataSet& set)
 {

@@ -380,6 +380,12 @@ TEST(Briefing, ButtonPulsesBetween128AndZero)
 #include "engine/system/system.h"
 #include "engine/text/text.h"
 #include "engine/yrl/yrl.h"
+#include "engine/file/file.h"
+#include "game/g_sound/g_sound.h"
+#include "game/main/art.h"
+#include "game/misc/pointers.h"
+#include "game/object/level.h"
+#include "game/terain/terrain.h"
 #include "tools/gendata/dataset.h"
 
 namespace {
@@ -441,6 +447,41 @@ TEST_F(GeneratedData, FontsSweepSpritesAndLoadingFlicLoadForBothSides)
     Run(Mission_SetupSteps(), "Desktop_CreatePortals");
     EXPECT_GE(BackScreen, 0);
     EXPECT_EQ(CurrentPortal, BackScreen);
+}
+
+// A file the set-up asks for and the set lacks is a fatal end, so each loader running
+// through is the check; the handles show that what it loaded is there.
+TEST_F(GeneratedData, DesktopArtPointersStatusAndLevelFilesAreAllThereForBothSides)
+{
+    for (uint32_t side : {1u, 2u}) {
+        Game.Side = side;
+        DesktopSide = static_cast<int32_t>(side);
+        Game.Daylight = 1;
+        Run(Mission_InitSteps(), "desktop art");
+        EXPECT_GE(StatusPictures[side == 1 ? 1 : 0], 0);
+        EXPECT_GE(DesktopArt.viewButton, 0);
+        Object_LoadStatusGraphics(DesktopSide);
+        EXPECT_GE(StatusGraphics.SelectSprites[9], 0);
+        EXPECT_GE(StatusGraphics.FuelSprites[9], 0);
+        EXPECT_GE(StatusGraphics.StatusPalettes[7], 0);
+        if (side == 1)
+            Pointer_LoadHuman();
+        else
+            Pointer_LoadAlien();
+        for (const auto& kind : PointerSprites)
+            for (int32_t frame : kind)
+                EXPECT_GE(frame, 0);
+    }
+    for (const char* name : {"gfx\\al_morph.tab", GameSound_ListName(32, 0), GameSound_ListName(16, 0)}) {
+        YRL_File* file = File_Open(name, "rt");
+        EXPECT_NE(file, nullptr) << name;
+        if (file)
+            File_Close(file);
+    }
+    std::snprintf(Game.DataPath, sizeof Game.DataPath, "\\QJ_DATA");
+    Game.Level = 1;
+    Terrain_LoadMap();
+    EXPECT_EQ(TerrainMap.BlockMapWidth, 32);
 }
 
 }  // namespace

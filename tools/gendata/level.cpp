@@ -1,0 +1,48 @@
+// Level 1, the level of both sides' first mission: the sample battlefield of grass, a
+// river with a ford and a few rocks, and the dirt and cloud sprites every level draws with.
+#include <algorithm>
+#include <string>
+
+#include "tools/datawriters/level_writer.h"
+#include "tools/gendata/dataset.h"
+
+namespace gendata {
+
+namespace {
+
+constexpr int32_t kLevel = 1;
+constexpr int32_t kBlocks = 32;   // 1024 by 1024 pixels
+constexpr uint16_t kGrassBlock = 1, kRockBlock = 4;
+
+// Loose files keep the game's names with '/' between them.
+void AddLoose(DataSet& set, const std::vector<datawriters::DataFile>& files)
+{
+    for (const datawriters::DataFile& f : files) {
+        std::string path = f.path;
+        std::replace(path.begin(), path.end(), '\\', '/');
+        set.AddFile(path, f.bytes);
+    }
+}
+
+}  // namespace
+
+void AddLevel(DataSet& set)
+{
+    datawriters::LevelSpec level = datawriters::SampleLevel(kLevel, kBlocks, kBlocks);
+    // The first mission's squads stand west of the river (blocks 8 to 14, rows 3 to 17):
+    // no rock there, so every unit stands on open ground.
+    for (int32_t z = 3; z <= 17; ++z)
+        for (int32_t x = 8; x <= 14; ++x) {
+            uint16_t& cell = level.blockCells[static_cast<size_t>(z * kBlocks + x)];
+            if ((cell & 0x3FFF) != kRockBlock)
+                continue;
+            cell = datawriters::BlockCell(kGrassBlock);
+            for (int32_t cz = 2 * z; cz < 2 * z + 2; ++cz)
+                for (int32_t cx = 2 * x; cx < 2 * x + 2; ++cx)
+                    level.collisionCells[static_cast<size_t>(cz * level.collisionWidth + cx)] = datawriters::kGrass;
+        }
+    AddLoose(set, datawriters::LevelFiles("QJ_DATA", level));
+    AddLoose(set, datawriters::TerrainArtFiles());
+}
+
+}  // namespace gendata

@@ -1,0 +1,339 @@
+// The desktop's own pictures for both sides: status words, the side panel's buttons and
+// pages, the build menu's marks and the alien panel's frames. Each is a framed plate in
+// a colour of its kind with a word or glyph on it, so that a player can tell them apart.
+#include <cctype>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/text/text.h"
+#include "tools/datawriters/palette_writer.h"
+#include "tools/datawriters/sprite_writer.h"
+#include "tools/gendata/dataset.h"
+
+namespace gendata {
+
+namespace {
+
+constexpr const char* kLibrary = "QJ_DATA.WAD";
+
+uint16_t Rgb(int r, int g, int b)
+{
+    return static_cast<uint16_t>(((r >> 3) << 11) | ((g >> 2) << 5) | (b >> 3));
+}
+
+const uint16_t kInk = Rgb(255, 255, 255);
+const uint16_t kEdge = Rgb(210, 210, 210);
+
+// A plate of w by h with a light edge and the label centred in the engine's 8 by 9
+// glyphs; a label wider than the plate is cut at its right.
+datawriters::SpriteFrame Plate(int32_t w, int32_t h, uint16_t colour, const std::string& label, bool framed = true)
+{
+    datawriters::SpriteFrame f;
+    f.width = w;
+    f.height = h;
+    f.pixels.assign(static_cast<size_t>(w * h), colour);
+    if (framed)
+        for (int32_t y = 0; y < h; ++y)
+            for (int32_t x = 0; x < w; ++x)
+                if (x == 0 || y == 0 || x == w - 1 || y == h - 1)
+                    f.pixels[static_cast<size_t>(y * w + x)] = kEdge;
+    const int32_t x0 = (w - kBuiltInFontWidth * static_cast<int32_t>(label.size())) / 2;
+    const int32_t y0 = (h - kBuiltInFontHeight) / 2;
+    for (size_t i = 0; i < label.size(); ++i) {
+        const int32_t c = static_cast<unsigned char>(label[i]) & 0x7F;
+        for (int32_t row = 0; row < kBuiltInFontHeight; ++row) {
+            const uint8_t bits = Text_BuiltInRow(c, row);
+            for (int32_t col = 0; col < kBuiltInFontWidth; ++col) {
+                const int32_t x = x0 + static_cast<int32_t>(i) * kBuiltInFontWidth + col, y = y0 + row;
+                if ((bits >> (7 - col)) & 1 && x >= 0 && x < w && y >= 0 && y < h)
+                    f.pixels[static_cast<size_t>(y * w + x)] = kInk;
+            }
+        }
+    }
+    return f;
+}
+
+struct Picture {
+    const char* name;
+    int32_t width;
+    int32_t height;
+    uint16_t colour;
+    const char* label;
+};
+
+void AddPictures(datawriters::WadWriter& wad, const std::vector<Picture>& pictures)
+{
+    for (const Picture& p : pictures)
+        wad.AddFile(std::string(p.name) + ".SPR",
+                    datawriters::SpriteFile({Plate(p.width, p.height, p.colour, p.label)}), true);
+}
+
+// The status words: a dark shadow plate and the word plate over it.
+std::vector<Picture> StatusPictures()
+{
+    const uint16_t shadow = Rgb(20, 20, 20), paused = Rgb(40, 80, 160), failed = Rgb(170, 30, 30),
+                   complete = Rgb(30, 140, 50);
+    return {
+        {"GFX\\STATUS\\HUMAN\\PAUSEDS", 112, 24, shadow, ""},
+        {"GFX\\STATUS\\HUMAN\\PAUSED", 112, 24, paused, "PAUSED"},
+        {"GFX\\STATUS\\HUMAN\\FAILEDS", 112, 24, shadow, ""},
+        {"GFX\\STATUS\\HUMAN\\FAILED", 112, 24, failed, "FAILED"},
+        {"GFX\\STATUS\\HUMAN\\COMPLES1", 144, 24, shadow, ""},
+        {"GFX\\STATUS\\HUMAN\\COMPLETE", 144, 24, complete, "COMPLETE"},
+        {"GFX\\STATUS\\ALIEN\\ALPAUSED", 112, 24, paused, "PAUSED"},
+        {"GFX\\STATUS\\ALIEN\\FAILS", 112, 24, shadow, ""},
+        {"GFX\\STATUS\\ALIEN\\FAIL", 112, 24, failed, "FAILED"},
+        {"GFX\\STATUS\\ALIEN\\COMPLES1", 144, 24, shadow, ""},
+        {"GFX\\STATUS\\ALIEN\\COMPLES2", 144, 24, Rgb(20, 90, 30), "COMPLETE"},
+        {"GFX\\STATUS\\ALIEN\\COMPLETE", 144, 24, complete, "COMPLETE"},
+        {"GFX\\STATUS\\POINT3", 12, 12, Rgb(255, 220, 0), "+"},
+    };
+}
+
+// The human desktop: its lights, clock, placement boxes, side panel buttons and menu marks.
+std::vector<Picture> HumanPictures()
+{
+    const uint16_t button = Rgb(60, 80, 110), order = Rgb(110, 60, 40), support = Rgb(50, 100, 60),
+                   air = Rgb(80, 60, 120), kind = Rgb(90, 90, 40);
+    return {
+        {"DESKTOP\\HUMAN\\BLIT008", 16, 8, Rgb(255, 60, 40), ""},
+        {"DESKTOP\\HUMAN\\BLIT009", 16, 8, Rgb(60, 255, 40), ""},
+        {"DESKTOP\\HUMAN\\MBUT0001", 20, 24, button, "o"},
+        {"DESKTOP\\HUMAN\\MB2T0001", 20, 24, Rgb(120, 160, 220), "o"},
+        {"DESKTOP\\HUMAN\\MCOS0001", 8, 12, Rgb(255, 200, 0), ""},
+        {"DESKTOP\\HUMAN\\EBASE", 40, 40, Rgb(40, 40, 50), ""},
+        {"DESKTOP\\HUMAN\\EEGGLOW", 32, 32, Rgb(255, 140, 0), ""},
+        {"DESKTOP\\HUMAN\\ETEMP", 40, 12, Rgb(70, 70, 80), "T"},
+        {"DESKTOP\\HUMAN\\BOX1", 32, 32, Rgb(0, 200, 0), ""},
+        {"DESKTOP\\HUMAN\\BOX2", 32, 32, Rgb(200, 0, 0), ""},
+        {"DESKTOP\\HUMAN\\PANEL1\\BUTTON", 56, 20, button, ""},
+        {"DESKTOP\\HUMAN\\PANEL1\\BUTTOND", 56, 20, Rgb(30, 40, 60), ""},
+        {"DESKTOP\\HUMAN\\PANEL1\\DOWN", 20, 20, button, "v"},
+        {"DESKTOP\\HUMAN\\PANEL1\\MAG", 20, 20, button, "Q"},
+        {"DESKTOP\\HUMAN\\PANEL1\\INFO", 20, 20, button, "i"},
+        {"DESKTOP\\HUMAN\\PANEL1\\SELL", 40, 20, Rgb(40, 120, 40), "$"},
+        {"DESKTOP\\HUMAN\\PANEL1\\REPAIR", 40, 20, Rgb(120, 120, 40), "FIX"},
+        {"DESKTOP\\HUMAN\\PANEL1\\HELIPAD", 40, 20, air, "H"},
+        {"DESKTOP\\HUMAN\\PANEL1\\SATALITE", 40, 20, air, "SAT"},
+        {"DESKTOP\\HUMAN\\PANEL1\\ATTACK", 40, 20, order, "ATK"},
+        {"DESKTOP\\HUMAN\\PANEL1\\DEFEND", 40, 20, order, "DEF"},
+        {"DESKTOP\\HUMAN\\PANEL1\\AMMOBOX", 40, 20, support, "AMO"},
+        {"DESKTOP\\HUMAN\\PANEL1\\BARREL", 40, 20, support, "OIL"},
+        {"DESKTOP\\HUMAN\\PANEL1\\MEDPACK", 40, 20, support, "MED"},
+        {"DESKTOP\\HUMAN\\PANEL1\\SATASCAN", 40, 20, air, "SCN"},
+        {"DESKTOP\\HUMAN\\PANEL1\\SATAWEAT", 40, 20, air, "WTH"},
+        {"DESKTOP\\HUMAN\\PANEL1\\SATANUKE", 40, 20, Rgb(170, 30, 30), "NUK"},
+        {"DESKTOP\\HUMAN\\PANEL1\\B_MISSLE", 40, 20, air, "MSL"},
+        {"DESKTOP\\HUMAN\\PANEL1\\B_HMISSL", 40, 20, air, "HMS"},
+        {"DESKTOP\\HUMAN\\PANEL1\\B_BOMB", 40, 20, air, "BMB"},
+        {"DESKTOP\\HUMAN\\PANEL1\\B_PABOMB", 40, 20, air, "PBM"},
+        {"DESKTOP\\HUMAN\\PANEL1\\PATROL", 40, 20, order, "PAT"},
+        {"DESKTOP\\HUMAN\\PANEL1\\ESCORT", 40, 20, order, "ESC"},
+        {"DESKTOP\\HUMAN\\PANEL1\\SEEK2", 40, 20, order, "SEK"},
+        {"DESKTOP\\HUMAN\\PANEL1\\HUNT", 40, 20, order, "HNT"},
+        {"DESKTOP\\HUMAN\\PANEL1\\RAMPAGE", 40, 20, order, "RMP"},
+        {"DESKTOP\\HUMAN\\PANEL1\\COVER", 40, 20, order, "COV"},
+        {"DESKTOP\\HUMAN\\PANEL1\\KNOB", 12, 12, Rgb(200, 200, 200), ""},
+        {"DESKTOP\\HUMAN\\PANEL1\\KNOB2", 12, 12, Rgb(255, 255, 120), ""},
+        {"DESKTOP\\HUMAN\\PANEL1\\LEFTARR", 20, 20, button, "<"},
+        {"DESKTOP\\HUMAN\\PANEL1\\RIGHTARR", 20, 20, button, ">"},
+        {"DESKTOP\\HUMAN\\PANEL1\\MAN", 32, 20, kind, "MAN"},
+        {"DESKTOP\\HUMAN\\PANEL1\\TANK", 32, 20, kind, "TNK"},
+        {"DESKTOP\\HUMAN\\PANEL1\\HOUSE", 32, 20, kind, "BLD"},
+        {"DESKTOP\\HUMAN\\PANEL1\\MASK", 56, 20, Rgb(0, 0, 0), ""},
+        {"DESKTOP\\HUMAN\\PB_BACK", 48, 48, Rgb(40, 40, 60), ""},
+        {"DESKTOP\\HUMAN\\CROSS", 16, 16, Rgb(170, 30, 30), "X"},
+        {"DESKTOP\\HUMAN\\DOLLAR", 16, 16, Rgb(40, 120, 40), "$"},
+        {"DESKTOP\\HUMAN\\SPANNER", 16, 16, Rgb(120, 120, 40), "F"},
+        {"GFX\\POWER\\SPARK1", 12, 12, Rgb(255, 255, 80), "*"},
+    };
+}
+
+// The alien desktop: the panel's frames, buttons and pages, the side opening, the morph
+// page's pictures and the corner's turning frames.
+std::vector<Picture> AlienPictures()
+{
+    const uint16_t frame = Rgb(60, 110, 50), button = Rgb(90, 60, 110), page = Rgb(50, 80, 40);
+    std::vector<Picture> out = {
+        {"DESKTOP\\ALIEN\\PANEL\\ABUTZOOM", 20, 20, button, "Z"},
+        {"DESKTOP\\ALIEN\\PANEL\\CENTHUNT", 64, 20, page, "HUNT"},
+        {"DESKTOP\\ALIEN\\PANEL\\CENTPATR", 64, 20, page, "PATROL"},
+        {"DESKTOP\\ALIEN\\PANEL\\CENTRAMP", 64, 20, page, "RAMP"},
+        {"DESKTOP\\ALIEN\\PANEL\\CENTSEAR", 64, 20, page, "SEEK"},
+        {"DESKTOP\\ALIEN\\PANEL\\CENTDEFE", 64, 20, page, "DEFEND"},
+        {"DESKTOP\\ALIEN\\PANEL\\CENTHELP", 64, 20, page, "HELP"},
+        {"DESKTOP\\ALIEN\\PANEL\\CENTTIME", 64, 20, page, "TIME"},
+        {"DESKTOP\\ALIEN\\PANEL\\CENTPRED", 64, 20, page, "PRED"},
+        {"DESKTOP\\ALIEN\\PANEL\\CENTTERR", 64, 20, page, "TERR"},
+        {"DESKTOP\\ALIEN\\PANEL\\BUTCYCLE", 24, 20, button, "@"},
+        {"DESKTOP\\ALIEN\\PANEL\\BUTREPAR", 24, 20, Rgb(120, 120, 40), "F"},
+        {"DESKTOP\\ALIEN\\PANEL\\BUTSELL", 24, 20, Rgb(40, 120, 40), "$"},
+        {"DESKTOP\\ALIEN\\PANEL\\CENT0010", 64, 64, page, ""},
+        {"DESKTOP\\ALIEN\\SIDEPANL\\ACON0032", 128, 32, frame, ""},
+        {"DESKTOP\\ALIEN\\SIDEPANL\\ACONTOP", 128, 16, frame, ""},
+        {"DESKTOP\\ALIEN\\SIDEPANL\\ACONMID", 128, 16, frame, ""},
+        {"DESKTOP\\ALIEN\\SIDEPANL\\ACONBOT", 128, 16, frame, ""},
+        {"DESKTOP\\ALIEN\\VIEWBUT1", 14, 18, button, "o"},
+        {"DESKTOP\\ALIEN\\VIEWBUT2", 14, 18, Rgb(180, 120, 220), "o"},
+        {"DESKTOP\\ALIEN\\CONR0039", 32, 32, frame, ""},
+        {"INFO\\ALRED", 48, 32, Rgb(170, 30, 30), "RED"},
+        {"SPRITES\\MINELAYR\\MLAR0008", 32, 24, page, "MIN"},
+        {"SPRITES\\GLIDDER\\MGLI0007", 32, 24, page, "GLD"},
+        {"INFO\\SENTRY01", 32, 24, page, "SEN"},
+        {"BUILD\\ASAM\\ASAM0008", 32, 24, page, "SAM"},
+        {"SPRITES\\HTANK\\MPUB0007", 32, 24, page, "PUB"},
+        {"SPRITES\\FREDBLOB", 64, 48, page, "ABIL"},
+    };
+    static const char* const kFrames[] = {"1", "2", "3", "4", "5", "6"};
+    static const char* const kPanel[] = {"DESKTOP\\ALIEN\\PANEL\\ATMENT1", "DESKTOP\\ALIEN\\PANEL\\ATMENT2",
+                                         "DESKTOP\\ALIEN\\PANEL\\ATMENT3", "DESKTOP\\ALIEN\\PANEL\\ATMENT4",
+                                         "DESKTOP\\ALIEN\\PANEL\\ATMENT5", "DESKTOP\\ALIEN\\PANEL\\ATMENT6"};
+    for (int32_t i = 0; i < 6; ++i)
+        out.push_back({kPanel[i], 64, 32, frame, kFrames[i]});
+    static const char* const kButtons[] = {"DESKTOP\\ALIEN\\PANEL\\ABUTTON1", "DESKTOP\\ALIEN\\PANEL\\ABUTTON2",
+                                           "DESKTOP\\ALIEN\\PANEL\\ABUTTON3", "DESKTOP\\ALIEN\\PANEL\\ABUTTON4",
+                                           "DESKTOP\\ALIEN\\PANEL\\ABUTTON5"};
+    for (int32_t i = 0; i < 5; ++i)
+        out.push_back({kButtons[i], 20, 20, button, kFrames[i]});
+    static const char* const kOpening[] = {
+        "DESKTOP\\ALIEN\\SIDEPANL\\ACON0001", "DESKTOP\\ALIEN\\SIDEPANL\\ACON0004", "DESKTOP\\ALIEN\\SIDEPANL\\ACON0010",
+        "DESKTOP\\ALIEN\\SIDEPANL\\ACON0015", "DESKTOP\\ALIEN\\SIDEPANL\\ACON0022", "DESKTOP\\ALIEN\\SIDEPANL\\ACON0028",
+        "DESKTOP\\ALIEN\\SIDEPANL\\ACON0030", "DESKTOP\\ALIEN\\SIDEPANL\\ACON0031"};
+    // The opening grows taller frame by frame.
+    for (int32_t i = 0; i < 8; ++i)
+        out.push_back({kOpening[i], 128, 8 + 3 * i, frame, ""});
+    static const char* const kCorner[] = {
+        "DESKTOP\\ALIEN\\CONR0000", "DESKTOP\\ALIEN\\CONR0004", "DESKTOP\\ALIEN\\CONR0008", "DESKTOP\\ALIEN\\CONR0012",
+        "DESKTOP\\ALIEN\\CONR0016", "DESKTOP\\ALIEN\\CONR0020", "DESKTOP\\ALIEN\\CONR0024", "DESKTOP\\ALIEN\\CONR0028",
+        "DESKTOP\\ALIEN\\CONR0032", "DESKTOP\\ALIEN\\CONR0036"};
+    for (int32_t i = 0; i < 10; ++i)
+        out.push_back({kCorner[i], 32, 32, Rgb(60 + 15 * i, 110, 50), ""});
+    return out;
+}
+
+// A bar w by h filled to a part of its width from the left: full green, empty red.
+datawriters::SpriteFrame Bar(int32_t w, int32_t h, int32_t filled)
+{
+    datawriters::SpriteFrame f = Plate(w, h, Rgb(40, 0, 0), "");
+    for (int32_t y = 1; y < h - 1; ++y)
+        for (int32_t x = 1; x < 1 + filled && x < w - 1; ++x)
+            f.pixels[static_cast<size_t>(y * w + x)] = Rgb(40, 220, 40);
+    return f;
+}
+
+// A selection bracket: four corners of a square, the group digit in its middle.
+datawriters::SpriteFrame Bracket(int32_t side, uint16_t colour, const std::string& digit)
+{
+    datawriters::SpriteFrame f = Plate(side, side, 0, digit, false);
+    const int32_t arm = side / 4;
+    for (int32_t i = 0; i < arm; ++i)
+        for (const auto& [x, y] : {std::pair{i, 0}, std::pair{0, i}, std::pair{side - 1 - i, 0}, std::pair{side - 1, i},
+                                   std::pair{i, side - 1}, std::pair{0, side - 1 - i}, std::pair{side - 1 - i, side - 1},
+                                   std::pair{side - 1, side - 1 - i}})
+            f.pixels[static_cast<size_t>(y * side + x)] = colour;
+    return f;
+}
+
+// What every unit's status draws with: selection brackets, fuel bars, the status box,
+// its player tints and the power sparks.
+void AddStatusGraphics(datawriters::WadWriter& wad)
+{
+    char name[64];
+    for (int32_t i = 0; i < 10; ++i) {
+        const std::string digit = i == 0 ? "" : std::to_string(i);
+        std::snprintf(name, sizeof name, "GFX\\STATUS\\SELECT%02d.SPR", i);
+        wad.AddFile(name, datawriters::SpriteFile({Bracket(32, Rgb(80, 255, 80), digit)}), true);
+        std::snprintf(name, sizeof name, "GFX\\STATUS\\ASEL%04d.SPR", i);
+        wad.AddFile(name, datawriters::SpriteFile({Bracket(32, Rgb(200, 120, 255), digit)}), true);
+        std::snprintf(name, sizeof name, "GFX\\STATUS\\FUEL%02d.SPR", i);
+        wad.AddFile(name, datawriters::SpriteFile({Bar(20, 4, 2 * i)}), true);
+    }
+    wad.AddFile("GFX\\STATUS\\HANDSELE.SPR", datawriters::SpriteFile({Bracket(32, Rgb(255, 220, 0), "M")}), true);
+    wad.AddFile("GFX\\STATUS\\HANDSELA.SPR", datawriters::SpriteFile({Bracket(32, Rgb(255, 120, 200), "M")}), true);
+    wad.AddFile("GFX\\STATUS\\SBOXR01A.SPR", datawriters::SpriteFile({Plate(8, 8, Rgb(128, 128, 128), "")}), true);
+    wad.AddFile("GFX\\FAKESPR.SPR", datawriters::SpriteFile({Plate(4, 4, Rgb(255, 0, 255), "", false)}), true);
+    AddPictures(wad, {
+                         {"GFX\\POWER\\SPARK2", 12, 12, Rgb(255, 160, 40), "*"},
+                         {"GFX\\POWER\\ANOPOWER", 24, 24, Rgb(150, 60, 200), "!"},
+                         {"GFX\\POWER\\ANOPOWE1", 24, 24, Rgb(90, 30, 120), "!"},
+                     });
+    // A tint per player for the status box, each a ramp of the player's colour.
+    static const int kTints[8][3] = {{40, 120, 255}, {255, 60, 40},  {60, 220, 60},  {255, 220, 40},
+                                     {200, 80, 255}, {40, 220, 220}, {255, 140, 40}, {220, 220, 220}};
+    for (int32_t p = 0; p < 8; ++p) {
+        std::vector<uint16_t> ramp;
+        for (int32_t i = 0; i < 256; ++i)
+            ramp.push_back(Rgb(kTints[p][0] * i / 255, kTints[p][1] * i / 255, kTints[p][2] * i / 255));
+        std::snprintf(name, sizeof name, "GFX\\STATUS\\SBOXR%02d.PAL", p);
+        wad.AddFile(name, datawriters::PaletteFile16(ramp), true);
+    }
+    // No alien form in this set changes into another.
+    const std::string morph = "# index result sprite palette height flag\n";
+    wad.AddFile("GFX\\AL_MORPH.TAB", std::vector<uint8_t>(morph.begin(), morph.end()), false);
+}
+
+// A pointer: an arrow at the hot corner and the kind's letter beside it, pulsing from
+// frame to frame.
+datawriters::SpriteFrame Pointer(char letter, int32_t frame, uint16_t colour)
+{
+    datawriters::SpriteFrame f = Plate(24, 24, 0, "", false);
+    for (int32_t y = 0; y < 12; ++y)
+        for (int32_t x = 0; x <= y / 2 + y / 4; ++x)
+            f.pixels[static_cast<size_t>(y * 24 + x)] = x == 0 || x == y / 2 + y / 4 || y == 11 ? kInk : colour;
+    const datawriters::SpriteFrame mark = Plate(10, 11, Rgb(40 * frame, 40 * frame, 40 * frame), std::string(1, letter));
+    for (int32_t y = 0; y < mark.height; ++y)
+        for (int32_t x = 0; x < mark.width; ++x)
+            f.pixels[static_cast<size_t>((12 + y) * 24 + 12 + x)] = mark.pixels[static_cast<size_t>(y * mark.width + x)];
+    return f;
+}
+
+// The pointer sets of both sides, four frames a kind, and the editor's pointer.
+void AddPointers(datawriters::WadWriter& wad)
+{
+    static const char* const kHuman[] = {"icom", "icox", "icon", "icos", "icor", "icot", "icou", "icoa",
+                                         "icoc", "icop", "circ", "ICOI", "ICRX", "ICGX", "ICLA"};
+    static const char* const kAlien[] = {"apmo", "apcm", "apsl", "APSE", "apta", "APSA", "apmt", "APCO",
+                                         "apar", "circ", "APIN", "APAA", "APAD", "APAC"};
+    const auto add = [&](const std::string& folder, const std::string& stem, int32_t frame, uint16_t colour) {
+        char name[16];
+        std::snprintf(name, sizeof name, "%04d", frame);
+        const char letter = static_cast<char>(std::toupper(static_cast<unsigned char>(stem[3])));
+        wad.AddFile(folder + stem + name + ".SPR", datawriters::SpriteFile({Pointer(letter, frame % 4, colour)}), true);
+    };
+    for (int32_t frame = 1; frame <= 4; ++frame) {
+        for (const char* stem : kHuman)
+            add("DESKTOP\\POINTERS\\HUMAN\\", stem, frame, Rgb(60, 200, 60));
+        for (const char* stem : kAlien)
+            add("DESKTOP\\POINTERS\\ALIEN\\", stem, frame, Rgb(200, 80, 255));
+    }
+    add("DESKTOP\\POINTERS\\HUMAN\\", "ICOM", 5, Rgb(255, 200, 60));
+    add("DESKTOP\\POINTERS\\HUMAN\\", "ICOM", 6, Rgb(255, 120, 60));
+    wad.AddFile("DESKTOP\\POINTERS\\ALIEN\\APMO00A1.SPR", datawriters::SpriteFile({Pointer('O', 0, Rgb(255, 120, 255))}),
+                true);
+    wad.AddFile("EPOINT.TCS", datawriters::SpriteFile({Pointer('E', 0, Rgb(255, 255, 0))}), true);
+}
+
+}  // namespace
+
+void AddMissionArt(DataSet& set)
+{
+    datawriters::WadWriter& wad = set.Library(kLibrary);
+    AddPictures(wad, StatusPictures());
+    AddPictures(wad, HumanPictures());
+    AddPictures(wad, AlienPictures());
+    AddStatusGraphics(wad);
+    AddPointers(wad);
+    // The order markers' two tints: warm and cold ramps.
+    std::vector<uint16_t> warm, cold;
+    for (int32_t i = 0; i < 256; ++i) {
+        warm.push_back(Rgb(i, i / 2, 0));
+        cold.push_back(Rgb(0, i / 2, i));
+    }
+    wad.AddFile("GFX\\STATUS\\M_PAL1.PAL", datawriters::PaletteFile16(warm), true);
+    wad.AddFile("GFX\\STATUS\\M_PAL2.PAL", datawriters::PaletteFile16(cold), true);
+}
+
+}  // namespace gendata
