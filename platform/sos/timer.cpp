@@ -26,6 +26,10 @@ struct TimerSystem {
     std::atomic<bool> running{false};
     std::atomic<bool> interrupt{false};
     platform::Clock* clock = nullptr;
+
+    // A program that exits (a fatal error, the display going away) while the thread
+    // runs stops it here; destroying a running thread would abort the exit.
+    ~TimerSystem();
 };
 
 TimerSystem& Timers()
@@ -79,6 +83,18 @@ void Interrupt()
     t.interrupt.store(true);
     if (t.clock)
         t.clock->Wake();
+}
+
+TimerSystem::~TimerSystem()
+{
+    if (!thread.joinable())
+        return;
+    running.store(false);
+    Interrupt();
+    if (thread.get_id() == std::this_thread::get_id())
+        thread.detach();
+    else
+        thread.join();
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdlib>
 
 #include "platform/sos/sos.h"
 #include "tests/support/testsupport.h"
@@ -99,6 +100,23 @@ TEST_F(TimerTest, KitRefusesBadRegistrations)
         EXPECT_GE(sosTIMERRegisterEvent(10, Tick50), 0);
     EXPECT_EQ(sosTIMERRegisterEvent(10, Tick50), -1);
     EXPECT_EQ(sosTIMERGetEventRate(kSosMaxTimerEvents), -1);
+}
+
+}  // namespace
+
+namespace {
+
+// A program that exits while the timer thread runs ends with its own status.
+TEST(TimerExit, ExitingWithTheThreadRunningKeepsTheStatus)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            test::HeadlessPlatform platform;
+            sosTIMERInitSystem(0);
+            std::exit(3);
+        },
+        ::testing::ExitedWithCode(3), "");
 }
 
 }  // namespace
