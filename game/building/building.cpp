@@ -5,6 +5,7 @@
 #include <type_traits>
 
 #include "engine/error/error.h"
+#include "engine/maths/bytes.h"
 #include "game/cost/cost.h"
 #include "game/object/object.h"
 #include "game/object/objtype.h"
@@ -51,18 +52,13 @@ namespace {
 template <typename T>
 void Put(std::span<uint8_t, kBuildingWireSize> out, size_t at, T value)
 {
-    auto u = static_cast<std::make_unsigned_t<T>>(value);
-    for (size_t i = 0; i < sizeof(T); ++i)
-        out[at + i] = static_cast<uint8_t>(u >> (8 * i));
+    Bytes_PutLe<T>(out.data() + at, value);
 }
 
 template <typename T>
 T Get(std::span<const uint8_t, kBuildingWireSize> in, size_t at)
 {
-    std::make_unsigned_t<T> u = 0;
-    for (size_t i = 0; i < sizeof(T); ++i)
-        u = static_cast<std::make_unsigned_t<T>>(u | static_cast<std::make_unsigned_t<T>>(in[at + i]) << (8 * i));
-    return static_cast<T>(u);
+    return Bytes_GetLe<T>(in.data() + at);
 }
 
 Building* BuildingOfKey(int32_t key)

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "engine/file/file.h"
+#include "engine/maths/bytes.h"
 #include "game/building/building.h"
 #include "game/g_sound/g_sound.h"
 #include "game/gamebeg/game.h"
@@ -31,23 +32,6 @@ bool WordAndNumber(const char* line, const char* word, int32_t& number)
     number = static_cast<int32_t>(v);
     return true;
 }
-
-void Put(uint8_t* p, uint32_t v, int bytes)
-{
-    for (int i = 0; i < bytes; ++i)
-        p[i] = static_cast<uint8_t>(v >> (8 * i));
-}
-
-uint32_t Get(const uint8_t* p, int bytes)
-{
-    uint32_t v = 0;
-    for (int i = 0; i < bytes; ++i)
-        v |= static_cast<uint32_t>(p[i]) << (8 * i);
-    return v;
-}
-
-int32_t Get32(const uint8_t* p) { return static_cast<int32_t>(Get(p, 4)); }
-void Put32(uint8_t* p, int32_t v) { Put(p, static_cast<uint32_t>(v), 4); }
 
 // The player an owner key gives its effects; owner values name nobody.
 uint8_t OwnerPlayerOf(int32_t key)
@@ -80,7 +64,7 @@ void PlayTypeSound(int32_t type, int32_t x, int32_t y, int32_t z)
 void Fx_WriteWire(const FxEffect& e, std::span<uint8_t, kFxWireSize> out)
 {
     uint8_t* p = out.data();
-    Put32(p + 0, e.KEY);
+    Bytes_PutLe<int32_t>(p + 0, e.KEY);
     p[4] = e.NUMBER;
     p[5] = e.COUNT;
     p[6] = e.DrawLayer;
@@ -89,22 +73,22 @@ void Fx_WriteWire(const FxEffect& e, std::span<uint8_t, kFxWireSize> out)
     p[9] = e.OwnerPlayer;
     p[10] = e.StartCount;
     p[11] = e.Unused11;
-    Put32(p + 12, e.LoopEnd);
-    Put32(p + 16, e.LoopStart);
-    Put32(p + 20, e.X);
-    Put32(p + 24, e.Y);
-    Put32(p + 28, e.Z);
-    Put32(p + 32, e.Angle);
-    Put32(p + 36, e.VelX);
-    Put32(p + 40, e.VelY);
-    Put32(p + 44, e.VelZ);
+    Bytes_PutLe<int32_t>(p + 12, e.LoopEnd);
+    Bytes_PutLe<int32_t>(p + 16, e.LoopStart);
+    Bytes_PutLe<int32_t>(p + 20, e.X);
+    Bytes_PutLe<int32_t>(p + 24, e.Y);
+    Bytes_PutLe<int32_t>(p + 28, e.Z);
+    Bytes_PutLe<int32_t>(p + 32, e.Angle);
+    Bytes_PutLe<int32_t>(p + 36, e.VelX);
+    Bytes_PutLe<int32_t>(p + 40, e.VelY);
+    Bytes_PutLe<int32_t>(p + 44, e.VelZ);
     std::memcpy(p + 48, e.Unused48.data(), e.Unused48.size());
 }
 
 void Fx_ReadWire(std::span<const uint8_t, kFxWireSize> in, FxEffect& e)
 {
     const uint8_t* p = in.data();
-    e.KEY = Get32(p + 0);
+    e.KEY = Bytes_GetLe<int32_t>(p + 0);
     e.NUMBER = p[4];
     e.COUNT = p[5];
     e.DrawLayer = p[6];
@@ -113,15 +97,15 @@ void Fx_ReadWire(std::span<const uint8_t, kFxWireSize> in, FxEffect& e)
     e.OwnerPlayer = p[9];
     e.StartCount = p[10];
     e.Unused11 = p[11];
-    e.LoopEnd = Get32(p + 12);
-    e.LoopStart = Get32(p + 16);
-    e.X = Get32(p + 20);
-    e.Y = Get32(p + 24);
-    e.Z = Get32(p + 28);
-    e.Angle = Get32(p + 32);
-    e.VelX = Get32(p + 36);
-    e.VelY = Get32(p + 40);
-    e.VelZ = Get32(p + 44);
+    e.LoopEnd = Bytes_GetLe<int32_t>(p + 12);
+    e.LoopStart = Bytes_GetLe<int32_t>(p + 16);
+    e.X = Bytes_GetLe<int32_t>(p + 20);
+    e.Y = Bytes_GetLe<int32_t>(p + 24);
+    e.Z = Bytes_GetLe<int32_t>(p + 28);
+    e.Angle = Bytes_GetLe<int32_t>(p + 32);
+    e.VelX = Bytes_GetLe<int32_t>(p + 36);
+    e.VelY = Bytes_GetLe<int32_t>(p + 40);
+    e.VelZ = Bytes_GetLe<int32_t>(p + 44);
     std::memcpy(e.Unused48.data(), p + 48, e.Unused48.size());
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstddef>
 
+#include "engine/maths/bytes.h"
 #include "engine/maths/maths.h"
 #include "engine/maths/sintable.h"
 #include "game/building/building.h"
@@ -50,74 +51,46 @@ void Projectile_Compact(int32_t player)
 
 // ---- wire form
 
-namespace {
-
-void Put32(uint8_t* at, int32_t v)
-{
-    const auto u = static_cast<uint32_t>(v);
-    at[0] = static_cast<uint8_t>(u);
-    at[1] = static_cast<uint8_t>(u >> 8);
-    at[2] = static_cast<uint8_t>(u >> 16);
-    at[3] = static_cast<uint8_t>(u >> 24);
-}
-void Put16(uint8_t* at, int16_t v)
-{
-    const auto u = static_cast<uint16_t>(v);
-    at[0] = static_cast<uint8_t>(u);
-    at[1] = static_cast<uint8_t>(u >> 8);
-}
-int32_t Get32(const uint8_t* at)
-{
-    return static_cast<int32_t>(static_cast<uint32_t>(at[0]) | (static_cast<uint32_t>(at[1]) << 8) |
-                                (static_cast<uint32_t>(at[2]) << 16) | (static_cast<uint32_t>(at[3]) << 24));
-}
-int16_t Get16(const uint8_t* at)
-{
-    return static_cast<int16_t>(static_cast<uint16_t>(at[0] | (at[1] << 8)));
-}
-
-}  // namespace
-
 void Projectile_WriteWire(const Projectile& p, std::span<uint8_t, kProjectileWireSize> out)
 {
     uint8_t* b = out.data();
-    Put32(b + 0, p.X);
-    Put32(b + 4, p.Y);
-    Put32(b + 8, p.Z);
-    Put32(b + 12, p.Heading);
-    Put32(b + 16, p.VelX);
-    Put32(b + 20, p.VelY);
-    Put32(b + 24, p.VelZ);
-    Put32(b + 28, p.Unused28);
+    Bytes_PutLe<int32_t>(b + 0, p.X);
+    Bytes_PutLe<int32_t>(b + 4, p.Y);
+    Bytes_PutLe<int32_t>(b + 8, p.Z);
+    Bytes_PutLe<int32_t>(b + 12, p.Heading);
+    Bytes_PutLe<int32_t>(b + 16, p.VelX);
+    Bytes_PutLe<int32_t>(b + 20, p.VelY);
+    Bytes_PutLe<int32_t>(b + 24, p.VelZ);
+    Bytes_PutLe<int32_t>(b + 28, p.Unused28);
     b[32] = p.WeaponType;
     b[33] = p.DrawLayer;
     b[34] = p.OwnerPlayer;
     b[35] = p.Unused35;
-    Put32(b + 36, p.OwnerKey);
-    Put16(b + 40, p.Life);
-    Put16(b + 42, p.Age);
-    Put32(b + 44, p.TargetKey);
+    Bytes_PutLe<int32_t>(b + 36, p.OwnerKey);
+    Bytes_PutLe<int16_t>(b + 40, p.Life);
+    Bytes_PutLe<int16_t>(b + 42, p.Age);
+    Bytes_PutLe<int32_t>(b + 44, p.TargetKey);
 }
 
 void Projectile_ReadWire(std::span<const uint8_t, kProjectileWireSize> in, Projectile& p)
 {
     const uint8_t* b = in.data();
-    p.X = Get32(b + 0);
-    p.Y = Get32(b + 4);
-    p.Z = Get32(b + 8);
-    p.Heading = Get32(b + 12);
-    p.VelX = Get32(b + 16);
-    p.VelY = Get32(b + 20);
-    p.VelZ = Get32(b + 24);
-    p.Unused28 = Get32(b + 28);
+    p.X = Bytes_GetLe<int32_t>(b + 0);
+    p.Y = Bytes_GetLe<int32_t>(b + 4);
+    p.Z = Bytes_GetLe<int32_t>(b + 8);
+    p.Heading = Bytes_GetLe<int32_t>(b + 12);
+    p.VelX = Bytes_GetLe<int32_t>(b + 16);
+    p.VelY = Bytes_GetLe<int32_t>(b + 20);
+    p.VelZ = Bytes_GetLe<int32_t>(b + 24);
+    p.Unused28 = Bytes_GetLe<int32_t>(b + 28);
     p.WeaponType = b[32];
     p.DrawLayer = b[33];
     p.OwnerPlayer = b[34];
     p.Unused35 = b[35];
-    p.OwnerKey = Get32(b + 36);
-    p.Life = Get16(b + 40);
-    p.Age = Get16(b + 42);
-    p.TargetKey = Get32(b + 44);
+    p.OwnerKey = Bytes_GetLe<int32_t>(b + 36);
+    p.Life = Bytes_GetLe<int16_t>(b + 40);
+    p.Age = Bytes_GetLe<int16_t>(b + 42);
+    p.TargetKey = Bytes_GetLe<int32_t>(b + 44);
 }
 
 // ---- the frame's step
