@@ -36,15 +36,13 @@ int32_t ProducerType(Producer p)
     return -1;
 }
 
-bool IsComputerOrder(int32_t player) { return Game.NetworkOn == 0 && player == ComputerPlayer; }
-
-int32_t& Money(int32_t player)
+// The computer pays for its own orders in a single-player game.
+bool IsComputerOrder(int32_t player)
 {
-    static int32_t none = 0;
-    if (!Game_IsPlayerSlot(player))
-        return none = 0;
-    return Game.Resources[static_cast<size_t>(player)];
+    return Game.NetworkOn == 0 && player == ComputerPlayer && Game_IsPlayerSlot(player);
 }
+
+int32_t& Money(int32_t player) { return Game.Resources[static_cast<size_t>(player)]; }
 
 bool Matches(const Building& b, int32_t row, int32_t player, Producer p, bool selectedOnly)
 {

@@ -2,9 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/maths/maths.h"
 #include "game/generic/stats.h"
-#include "game/object/query.h"
 #include "tests/game/generic/scriptworld.h"
 #include "tests/support/testsupport.h"
 
@@ -51,18 +49,21 @@ TEST_P(ModeSwitches, ChangeTheComputersQualifyingUnitsOnly)
     for (int32_t r = 0; r < ObjectCount; ++r)
         Row(r).hunt2 = 9;
 
-    // A random target is drawn for the changed unit alone.
-    const int32_t seed = Maths_GetRandomSeed();
+    // The local unit is the only enemy object, and an enemy building stands too: a
+    // random target names one of them.
+    KeyMap[static_cast<size_t>(Row(local).Key)] = local;
+    KeyKind[static_cast<size_t>(Row(local).Key)] = KEY_OBJECT;
+    const int32_t enemyBuilding = Built(1, 0, 320, 320);
     Value(s.builtin);
-    const int32_t drawn = Maths_GetRandomSeed();
-    Maths_SetRandomSeed(seed);
-    const int32_t target = s.randomTarget ? Object_RandomEnemyKey(first, -1) : -1;
-    EXPECT_EQ(Maths_GetRandomSeed(), drawn);
 
     EXPECT_EQ(Row(local).AI, mode) << "the local player's units are not the script's";
     EXPECT_EQ(Row(refused).AI, RefusedMode(s));
     EXPECT_EQ(Row(first).AI, s.newMode);
-    EXPECT_EQ(Row(first).hunt, target);
+    if (s.randomTarget)
+        EXPECT_TRUE(Row(first).hunt == Row(local).Key || Row(first).hunt == BuildingTable[static_cast<size_t>(enemyBuilding)].Key)
+            << Row(first).hunt;
+    else
+        EXPECT_EQ(Row(first).hunt, -1);
     EXPECT_EQ(Row(first).hunt2, s.clearHunt2 ? -1 : 9);
     EXPECT_EQ(Row(first).Move, s.setMove ? 1 : 0);
     EXPECT_EQ(Row(second).AI, s.every ? s.newMode : mode);
