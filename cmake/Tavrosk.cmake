@@ -79,29 +79,48 @@ function(tavrosk_module name)
   endif()
 endfunction()
 
-# tavrosk_test(NAME SOURCES ... LIBS ... [LABELS ...]): a GoogleTest program under CTest.
-# Every test gets the label "unit" unless it names its own; "slow" tests are left out
-# of the quick subset (ctest -L unit).
+# tavrosk_test(NAME SOURCES ... LIBS ... [LABELS ...]): GoogleTest cases under CTest.
+# All the cases of one test folder make one program, named after the folder
+# (tests/game/route -> game_route_tests), compiled as one unit: GoogleTest's
+# assertion and printer templates are then instantiated once per folder rather than
+# once per file, which was most of the tests' compile time. NAME only documents the
+# group. Cases of one folder therefore share one process and one set of globals:
+# fixtures reset what they change. Every test gets the label "unit" unless it names
+# its own.
 function(tavrosk_test name)
   cmake_parse_arguments(T "" "" "SOURCES;LIBS;LABELS" ${ARGN})
   if(NOT TAVROSK_TESTS)
     return()
   endif()
-  find_package(GTest REQUIRED)
-  add_executable(${name} ${T_SOURCES})
-  target_compile_options(${name} PRIVATE ${TAVROSK_TEST_WARNINGS} ${TAVROSK_TEST_FLAGS})
-  target_link_libraries(${name} PRIVATE ${T_LIBS} testsupport GTest::gtest GTest::gmock GTest::gtest_main)
-  # GoogleTest and the common standard headers are parsed once, for testsupport.
-  target_precompile_headers(${name} REUSE_FROM testsupport)
+  file(RELATIVE_PATH _rel ${PROJECT_SOURCE_DIR}/tests ${CMAKE_CURRENT_SOURCE_DIR})
+  string(REPLACE "/" "_" _prog "${_rel}_tests")
   if(NOT T_LABELS)
     set(T_LABELS unit)
   endif()
+  if(TARGET ${_prog})
+    target_sources(${_prog} PRIVATE ${T_SOURCES})
+    target_link_libraries(${_prog} PRIVATE ${T_LIBS})
+    if(NOT TAVROSK_TEST_EACH)
+      get_test_property(${_prog} LABELS _labels)
+      list(APPEND _labels ${T_LABELS})
+      list(REMOVE_DUPLICATES _labels)
+      set_tests_properties(${_prog} PROPERTIES LABELS "${_labels}")
+    endif()
+    return()
+  endif()
+  find_package(GTest REQUIRED)
+  add_executable(${_prog} ${T_SOURCES})
+  target_compile_options(${_prog} PRIVATE ${TAVROSK_TEST_WARNINGS} ${TAVROSK_TEST_FLAGS})
+  target_link_libraries(${_prog} PRIVATE ${T_LIBS} testsupport GTest::gtest GTest::gmock GTest::gtest_main)
+  # GoogleTest and the common standard headers are parsed once, for testsupport.
+  target_precompile_headers(${_prog} REUSE_FROM testsupport)
+  set_target_properties(${_prog} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 0)
   if(TAVROSK_TEST_EACH)
     include(GoogleTest)
-    gtest_discover_tests(${name} PROPERTIES LABELS "${T_LABELS}" DISCOVERY_TIMEOUT 60)
+    gtest_discover_tests(${_prog} PROPERTIES LABELS "${T_LABELS}" DISCOVERY_TIMEOUT 60)
   else()
-    add_test(NAME ${name} COMMAND ${name} --gtest_brief=1)
-    set_tests_properties(${name} PROPERTIES LABELS "${T_LABELS}")
+    add_test(NAME ${_prog} COMMAND ${_prog} --gtest_brief=1)
+    set_tests_properties(${_prog} PROPERTIES LABELS "${T_LABELS}")
   endif()
 endfunction()
 

@@ -64,17 +64,17 @@ struct Step {
     int32_t topRow;
     int32_t hScroll;
 };
-struct ScriptCase {
+struct WindowScriptCase {
     std::string name;
     int32_t rows, count, width;
     std::vector<Step> steps;
 };
 
-class WindowScript : public WindowTest, public ::testing::WithParamInterface<ScriptCase> {};
+class WindowScript : public WindowTest, public ::testing::WithParamInterface<WindowScriptCase> {};
 
 TEST_P(WindowScript, EachCallMovesTheMachine)
 {
-    const ScriptCase& c = GetParam();
+    const WindowScriptCase& c = GetParam();
     const int32_t w = Framed(c.rows, c.count, c.width);
     for (size_t i = 0; i < c.steps.size(); ++i) {
         const Step& s = c.steps[i];
@@ -95,34 +95,34 @@ INSTANTIATE_TEST_SUITE_P(
     Scripts, WindowScript,
     ::testing::Values(
         // 8 rows: text y 0..104.
-        ScriptCase{"PressMoveReleaseAcceptsTheItemUnderTheRelease",
+        WindowScriptCase{"PressMoveReleaseAcceptsTheItemUnderTheRelease",
                    8, 10, 0,
                    {{5, 4 * kRowH + 5, 1, -1, 4, 0, 0},
                     {5, 6 * kRowH + 5, 1, -1, 6, 0, 0},
                     {5, 6 * kRowH + 5, 0, 6, 6, 0, 0}}},
-        ScriptCase{"ReleaseOffTheWindowAcceptsNothing",
+        WindowScriptCase{"ReleaseOffTheWindowAcceptsNothing",
                    8, 10, 0,
                    {{5, 2 * kRowH + 5, 1, -1, 2, 0, 0},
                     {300, 300, 1, -1, 2, 0, 0},
                     {300, 300, 0, -1, 2, 0, 0}}},
-        ScriptCase{"ComingBackOntoTheItemsSelectsAgain",
+        WindowScriptCase{"ComingBackOntoTheItemsSelectsAgain",
                    8, 10, 0,
                    {{5, 2 * kRowH + 5, 1, -1, 2, 0, 0},
                     {300, 300, 1, -1, 2, 0, 0},
                     {5, 3 * kRowH + 5, 1, -1, 3, 0, 0},
                     {5, 3 * kRowH + 5, 0, 3, 3, 0, 0}}},
-        ScriptCase{"APressOutsideIgnoresTheItemsUntilRelease",
+        WindowScriptCase{"APressOutsideIgnoresTheItemsUntilRelease",
                    8, 10, 0,
                    {{300, 300, 1, -1, 0, 0, 0},
                     {5, 3 * kRowH + 5, 1, -1, 0, 0, 0},
                     {5, 3 * kRowH + 5, 0, -1, 0, 0, 0}}},
-        ScriptCase{"RowsBeyondTheLastVisibleClampToIt",
+        WindowScriptCase{"RowsBeyondTheLastVisibleClampToIt",
                    3, 10, 0,
                    {{5, 2 * kRowH + 12, 1, -1, 2, 0, 0},
                     {5, 3 * kRowH, 1, -1, 2, 0, 0},
                     {5, 3 * kRowH, 0, 2, 2, 0, 0}}},
         // 5 rows: text y 0..65; the down arrow is y 57..65.
-        ScriptCase{"AHeldArrowScrollsOnEveryCallWhileOnIt",
+        WindowScriptCase{"AHeldArrowScrollsOnEveryCallWhileOnIt",
                    5, 20, 0,
                    {{84, 60, 1, -1, 1, 1, 0},
                     {84, 60, 1, -1, 2, 2, 0},
@@ -132,7 +132,7 @@ INSTANTIATE_TEST_SUITE_P(
                     {84, 4, 1, -1, 3, 2, 0},
                     {84, 4, 0, -1, 3, 2, 0}}},
         // Track of the vertical bar: 0 + 8 + 3 = 11 to 65 - (3 + 8) = 54, span 43; range 15.
-        ScriptCase{"DraggingTheVerticalBarFollowsThePointerAnywhere",
+        WindowScriptCase{"DraggingTheVerticalBarFollowsThePointerAnywhere",
                    5, 20, 0,
                    {{84, 30, 1, -1, 0, 0, 0},      // press on the track: no move yet
                     {84, 54, 1, -1, 15, 15, 0},    // bottom of the track: last page
@@ -141,18 +141,18 @@ INSTANTIATE_TEST_SUITE_P(
                     {300, -50, 0, -1, 4, 0, 0},
                     {300, 54, 1, -1, 4, 0, 0},     // after release a press elsewhere does nothing
                     {300, 54, 0, -1, 4, 0, 0}}},
-        ScriptCase{"DraggingTheVerticalBarOfAShortListKeepsTheTop",
+        WindowScriptCase{"DraggingTheVerticalBarOfAShortListKeepsTheTop",
                    5, 3, 0,
                    {{84, 30, 1, -1, 0, 0, 0}, {84, 54, 1, -1, 0, 0, 0}, {84, 54, 0, -1, 0, 0, 0}}},
         // Items of 30 characters: range 20. Track x 8 + 3 = 11 to 80 - (3 + 8) = 69, span 58.
-        ScriptCase{"DraggingTheHorizontalBarScrollsTheColumns",
+        WindowScriptCase{"DraggingTheHorizontalBarScrollsTheColumns",
                    5, 4, 30,
                    {{40, 69, 1, -1, 0, 0, 0},
                     {69, 69, 1, -1, 0, 0, 20},
                     {11 + 29, 10, 1, -1, 0, 0, 10},
                     {0, 0, 1, -1, 0, 0, 0},
                     {0, 0, 0, -1, 0, 0, 0}}},
-        ScriptCase{"HorizontalArrowsStepOneColumnAndStopAtTheEnds",
+        WindowScriptCase{"HorizontalArrowsStepOneColumnAndStopAtTheEnds",
                    5, 4, 12,
                    {{76, 69, 1, -1, 0, 0, 1},
                     {76, 69, 1, -1, 0, 0, 2},

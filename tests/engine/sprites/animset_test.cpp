@@ -162,15 +162,15 @@ TEST_F(AnimSets, OnlyLoadedSetsAreSets)
     EXPECT_EQ(MemHandles[static_cast<size_t>(other)].state, MEM_USED);
 }
 
-struct MalformedCase {
+struct AnimSetMalformedCase {
     const char* name;
     std::function<void(AnimSetSpec&)> spec;            // changes before writing
     std::function<void(std::vector<uint8_t>&)> bytes;  // changes after writing
 };
 
-void PrintTo(const MalformedCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const AnimSetMalformedCase& c, std::ostream* os) { *os << c.name; }
 
-class AnimSetMalformed : public AnimSets, public ::testing::WithParamInterface<MalformedCase> {};
+class AnimSetMalformed : public AnimSets, public ::testing::WithParamInterface<AnimSetMalformedCase> {};
 
 TEST_P(AnimSetMalformed, IsRefusedWithAWarningAndLoadsNothing)
 {
@@ -196,32 +196,32 @@ constexpr size_t kFrame1 = 4 + 3 * 10;
 INSTANTIATE_TEST_SUITE_P(
     Files, AnimSetMalformed,
     ::testing::Values(
-        MalformedCase{"Empty", nullptr, [](auto& b) { b.clear(); }},
-        MalformedCase{"CutInTheHeader", nullptr, [](auto& b) { b.resize(271); }},
-        MalformedCase{"CutInTheNames", nullptr, [](auto& b) { b.resize(b.size() - 1); }},
-        MalformedCase{"CutInThePartData", nullptr, [](auto& b) { b.resize(kData + 10); }},
-        MalformedCase{"NegativeFrameCount", nullptr, [](auto& b) { Put16(b, datawriters::kAnimSetFramesAt, -1); }},
-        MalformedCase{"NegativePartsPerFrame", nullptr, [](auto& b) { Put16(b, datawriters::kAnimSetPartsAt, -3); }},
-        MalformedCase{"MorePartsThanTheRecordsHold", nullptr, [](auto& b) { Put16(b, datawriters::kAnimSetPartsAt, 40); }},
-        MalformedCase{"FrameCountPastTheFile", nullptr, [](auto& b) { Put16(b, datawriters::kAnimSetFramesAt, 30000); }},
-        MalformedCase{"PartDataSizePastTheFile", nullptr, [](auto& b) { Put32(b, kData - 4, 0xFFFFFFF0u); }},
-        MalformedCase{"FrameOffsetPastThePartData", nullptr,
+        AnimSetMalformedCase{"Empty", nullptr, [](auto& b) { b.clear(); }},
+        AnimSetMalformedCase{"CutInTheHeader", nullptr, [](auto& b) { b.resize(271); }},
+        AnimSetMalformedCase{"CutInTheNames", nullptr, [](auto& b) { b.resize(b.size() - 1); }},
+        AnimSetMalformedCase{"CutInThePartData", nullptr, [](auto& b) { b.resize(kData + 10); }},
+        AnimSetMalformedCase{"NegativeFrameCount", nullptr, [](auto& b) { Put16(b, datawriters::kAnimSetFramesAt, -1); }},
+        AnimSetMalformedCase{"NegativePartsPerFrame", nullptr, [](auto& b) { Put16(b, datawriters::kAnimSetPartsAt, -3); }},
+        AnimSetMalformedCase{"MorePartsThanTheRecordsHold", nullptr, [](auto& b) { Put16(b, datawriters::kAnimSetPartsAt, 40); }},
+        AnimSetMalformedCase{"FrameCountPastTheFile", nullptr, [](auto& b) { Put16(b, datawriters::kAnimSetFramesAt, 30000); }},
+        AnimSetMalformedCase{"PartDataSizePastTheFile", nullptr, [](auto& b) { Put32(b, kData - 4, 0xFFFFFFF0u); }},
+        AnimSetMalformedCase{"FrameOffsetPastThePartData", nullptr,
                       [](auto& b) { Put32(b, datawriters::kAnimSetOffsetsAt + 4, 5000); }},
-        MalformedCase{"FrameOffsetWrapsAround", nullptr,
+        AnimSetMalformedCase{"FrameOffsetWrapsAround", nullptr,
                       [](auto& b) { Put32(b, datawriters::kAnimSetOffsetsAt + 4, 0xFFFFFFFEu); }},
-        MalformedCase{"NegativeK", nullptr, [](auto& b) { Put16(b, kData + kFrame1, -1); }},
-        MalformedCase{"KPastThePartData", nullptr, [](auto& b) { Put16(b, kData + kFrame1, 0x7FFF); }},
-        MalformedCase{"RecordsOverlap", nullptr, [](auto& b) { Put32(b, datawriters::kAnimSetOffsetsAt + 4, 10); }},
-        MalformedCase{"PartIndexPastTheNames", [](auto& s) { s.frames[1].parts[1].part = 3; }, nullptr},
-        MalformedCase{"PartIndexFarPastTheNames", [](auto& s) { s.frames[0].parts[0].part = 0x7FFFFFFF; }, nullptr},
-        MalformedCase{"TooManyNames", nullptr,
+        AnimSetMalformedCase{"NegativeK", nullptr, [](auto& b) { Put16(b, kData + kFrame1, -1); }},
+        AnimSetMalformedCase{"KPastThePartData", nullptr, [](auto& b) { Put16(b, kData + kFrame1, 0x7FFF); }},
+        AnimSetMalformedCase{"RecordsOverlap", nullptr, [](auto& b) { Put32(b, datawriters::kAnimSetOffsetsAt + 4, 10); }},
+        AnimSetMalformedCase{"PartIndexPastTheNames", [](auto& s) { s.frames[1].parts[1].part = 3; }, nullptr},
+        AnimSetMalformedCase{"PartIndexFarPastTheNames", [](auto& s) { s.frames[0].parts[0].part = 0x7FFFFFFF; }, nullptr},
+        AnimSetMalformedCase{"TooManyNames", nullptr,
                       [](auto& b) {
                           Put32(b, b.size() - 4 - 3 * 8, 257);
                           b.resize(b.size() + 254 * 8, 'a');
                       }},
-        MalformedCase{"PrefixClimbsOut", [](auto& s) { s.prefix = "..\\outside\\"; }, nullptr},
-        MalformedCase{"PrefixClimbsOutInside", [](auto& s) { s.prefix = "anims/../../"; }, nullptr},
-        MalformedCase{"NameClimbsOut", [](auto& s) { s.prefix = "anims\\"; s.partNames[2] = "..\\x"; }, nullptr}),
+        AnimSetMalformedCase{"PrefixClimbsOut", [](auto& s) { s.prefix = "..\\outside\\"; }, nullptr},
+        AnimSetMalformedCase{"PrefixClimbsOutInside", [](auto& s) { s.prefix = "anims/../../"; }, nullptr},
+        AnimSetMalformedCase{"NameClimbsOut", [](auto& s) { s.prefix = "anims\\"; s.partNames[2] = "..\\x"; }, nullptr}),
     test::CaseName());
 
 TEST_F(AnimSets, TextFieldsWithoutTheirNulAreCut)

@@ -19,19 +19,19 @@ namespace {
 using namespace spritetest;
 using namespace spritetest::reference;
 
-struct FamilyCase {
+struct ScaledFamilyCase {
     const char* name;
     SpriteColour colour;
     bool st2;
 };
-void PrintTo(const FamilyCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const ScaledFamilyCase& c, std::ostream* os) { *os << c.name; }
 
-const auto kFamilies = ::testing::Values(FamilyCase{"Raw16", SpriteColour::Rgb565, false},
-                                         FamilyCase{"St216", SpriteColour::Rgb565, true},
-                                         FamilyCase{"RawPal", SpriteColour::Pal8, false},
-                                         FamilyCase{"St2Pal", SpriteColour::Pal8, true});
+const auto kFamilies = ::testing::Values(ScaledFamilyCase{"Raw16", SpriteColour::Rgb565, false},
+                                         ScaledFamilyCase{"St216", SpriteColour::Rgb565, true},
+                                         ScaledFamilyCase{"RawPal", SpriteColour::Pal8, false},
+                                         ScaledFamilyCase{"St2Pal", SpriteColour::Pal8, true});
 
-class RandomPlots : public SpriteFixture, public ::testing::WithParamInterface<FamilyCase> {
+class RandomPlots : public SpriteFixture, public ::testing::WithParamInterface<ScaledFamilyCase> {
 protected:
     void SetUp() override
     {

@@ -46,13 +46,13 @@ protected:
 
 // One entry to place: its position and key; `id` goes into the angle field (not read
 // by the sorts) so that the order can be told apart.
-struct Placed {
+struct ListPlaced {
     int32_t x, y, key;
 };
 struct SortCase {
     const char* name;
     int32_t type;
-    std::vector<Placed> input;
+    std::vector<ListPlaced> input;
     std::vector<int32_t> order;   // input positions in the expected result
 };
 
@@ -232,13 +232,14 @@ std::vector<RotatedCall> RotatedCalls;
 TEST_F(PortalList, RotatedEntriesGoToTheRotationPlotter)
 {
     RotatedCalls.clear();
+    const auto previous = SpriteList_RotatedPlotter;
     SpriteList_RotatedPlotter = [](int32_t x, int32_t y, int32_t angle, int32_t scale, int32_t sprite, uint32_t mode) {
         RotatedCalls.push_back({x, y, angle, scale, sprite, mode});
     };
     Sprite_SetupRotated(7, 8, 512, 150, sprite_[1], 0, 0x80000002u);
     Sprite_Setup(0, 0, sprite_[0], 0, 2);
     Sprite_DrawList();
-    SpriteList_RotatedPlotter = nullptr;
+    SpriteList_RotatedPlotter = previous;
     ASSERT_EQ(RotatedCalls.size(), 1u);
     const RotatedCall& c = RotatedCalls[0];
     EXPECT_EQ(std::vector<int32_t>({c.x, c.y, c.angle, c.scale, c.sprite}),

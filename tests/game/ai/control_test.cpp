@@ -9,7 +9,7 @@ namespace {
 
 using namespace aitest;
 
-constexpr int32_t kPreset = 7;
+constexpr int32_t kControlPreset = 7;
 
 class Control : public AiFixture {
 protected:
@@ -26,10 +26,10 @@ protected:
     // One frame of the unit's handler; turret and extra come back as preset.
     void Step(int32_t row)
     {
-        turn_ = thrust_ = turret_ = extra_ = kPreset;
+        turn_ = thrust_ = turret_ = extra_ = kControlPreset;
         AI_Run(row, &ObjectInput, &turn_, &thrust_, &turret_, &extra_);
-        EXPECT_EQ(turret_, kPreset);
-        EXPECT_EQ(extra_, kPreset);
+        EXPECT_EQ(turret_, kControlPreset);
+        EXPECT_EQ(extra_, kControlPreset);
     }
     int32_t turn_ = 0, thrust_ = 0, turret_ = 0, extra_ = 0;
 };

@@ -12,7 +12,7 @@ namespace {
 
 using namespace aitest;
 
-constexpr int32_t kRifle = 15;
+constexpr int32_t kMenRifle = 15;
 constexpr int32_t kRange = 100;
 constexpr int32_t kRadar = 240;
 constexpr int32_t kBuildingType = 4;
@@ -28,13 +28,13 @@ protected:
     {
         AiFixture::SetUp();
         Field(24, 24);
-        WeaponDefs[kRifle] = WeaponDef{};
-        WeaponDefs[kRifle].MaxRange = kRange;
+        WeaponDefs[kMenRifle] = WeaponDef{};
+        WeaponDefs[kMenRifle].MaxRange = kRange;
         for (const char* name : {"Soldier", "RockObject", "Sapper"}) {
             const int32_t t = AddType(name, 8, SURFACE_LAND, std::string(name) == "RockObject" ? Recording : nullptr);
             ObjectType& type = TypeTable[static_cast<size_t>(t)];
             type.AI = kSoldierSlots;
-            type.DEFAULT_WEAPON = kRifle;
+            type.DEFAULT_WEAPON = kMenRifle;
             type.RADAR = kRadar;
             type.MAX_SPEED = 4;
         }
@@ -51,7 +51,7 @@ protected:
     }
     void TearDown() override
     {
-        WeaponDefs[kRifle] = WeaponDef{};
+        WeaponDefs[kMenRifle] = WeaponDef{};
         BuildingTypeTable[kBuildingType] = BuildingType{};
         AiFixture::TearDown();
     }
@@ -188,7 +188,7 @@ TEST_F(Men, WaterBetweenBlocksTheShotUnlessTheWeaponFlies)
     Row(self).hunt = Row(target).Key;
     Run(self);
     EXPECT_EQ(Row(self).AttackOn, 0);
-    WeaponDefs[kRifle].Airbourne = 1;
+    WeaponDefs[kMenRifle].Airbourne = 1;
     Run(self);
     EXPECT_EQ(Row(self).AttackOn, 1);
 }

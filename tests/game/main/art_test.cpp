@@ -98,6 +98,8 @@ protected:
         Sprite_CloseLog();
         System_Close(0);
         Mem_Close();
+        // The portals went with the memory; later tests of the program must not draw into them.
+        BackScreen = hDesktop = hScreenAnimScreen = -1;
     }
     void PutSprites(const Names& names)
     {

@@ -142,7 +142,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 // ---- clamp
 
-struct ClampCase {
+struct CentreClampCase {
     const char* name;
     int32_t cells;      // map width and height in cells
     int32_t smallCells;
@@ -151,11 +151,11 @@ struct ClampCase {
     int32_t expect;
 };
 
-class ViewClamp : public ::testing::TestWithParam<ClampCase> {};
+class ViewCentreClamp : public ::testing::TestWithParam<CentreClampCase> {};
 
-TEST_P(ViewClamp, CentreKeepsItsMargin)
+TEST_P(ViewCentreClamp, CentreKeepsItsMargin)
 {
-    const ClampCase& c = GetParam();
+    const CentreClampCase& c = GetParam();
     TerrainMap.BlockMapWidth = TerrainMap.BlockMapHeight = c.cells;
     Game.SmallCells = c.smallCells;
     int32_t x = c.in, z = c.in;
@@ -165,14 +165,14 @@ TEST_P(ViewClamp, CentreKeepsItsMargin)
     Game.SmallCells = 0;
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, ViewClamp,
-                         ::testing::Values(ClampCase{"ZoomTwoWestEdge", 100, 0, 2, 0, 960},
-                                           ClampCase{"ZoomTwoEastEdge", 100, 0, 2, 99999, 6400 - 960},
-                                           ClampCase{"ZoomZeroInside", 100, 0, 0, 1000, 1000},
-                                           ClampCase{"SmallCellsHalveTheMap", 100, 1, 0, 99999, 3200 - 288},
+INSTANTIATE_TEST_SUITE_P(Table, ViewCentreClamp,
+                         ::testing::Values(CentreClampCase{"ZoomTwoWestEdge", 100, 0, 2, 0, 960},
+                                           CentreClampCase{"ZoomTwoEastEdge", 100, 0, 2, 99999, 6400 - 960},
+                                           CentreClampCase{"ZoomZeroInside", 100, 0, 0, 1000, 1000},
+                                           CentreClampCase{"SmallCellsHalveTheMap", 100, 1, 0, 99999, 3200 - 288},
                                            // Smaller than the view: the far edge wins.
-                                           ClampCase{"MapSmallerThanTheView", 8, 0, 0, 0, 512 - 288},
-                                           ClampCase{"MapSmallerAtZoomTwo", 20, 0, 2, 5000, 1280 - 960}),
+                                           CentreClampCase{"MapSmallerThanTheView", 8, 0, 0, 0, 512 - 288},
+                                           CentreClampCase{"MapSmallerAtZoomTwo", 20, 0, 2, 5000, 1280 - 960}),
                          test::CaseName{});
 
 // ---- set-up helpers

@@ -87,6 +87,7 @@ protected:
     {
         System_Close(0);
         Mem_Close();
+        BackScreen = -1;
     }
     static int32_t Pixel(const char* name, uint16_t colour)
     {

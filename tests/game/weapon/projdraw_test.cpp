@@ -10,7 +10,7 @@
 
 namespace {
 
-constexpr int32_t U = 65536;
+constexpr int32_t kDrawUnit = 65536;
 
 // Sprite handles that name their set.
 WeaponSpriteSet NumberedSprites()
@@ -68,9 +68,9 @@ TEST(ProjectileDraw, StepsByTypeAndZoom)
          {Shade(40), Scaled(300, 300, 100, 1, 4), Scaled(300, 280, 100, 1, 2)}},
         {"mortar", {.WeaponType = 13, .Life = 4}, 0,
          {Shade(40), Rotated(300, 300, 100, 1, 4), Rotated(300, 280, 100, 1, 2)}},
-        {"flame at zoom 0", {.VelX = 3 * U, .VelZ = -2 * U, .WeaponType = 11, .Life = 4, .Age = 13}, 0,
+        {"flame at zoom 0", {.VelX = 3 * kDrawUnit, .VelZ = -2 * kDrawUnit, .WeaponType = 11, .Life = 4, .Age = 13}, 0,
          {Shade(200), Scaled(300, 280, 100, 102, 3), Scaled(306, 276, 100, 102, 3), Scaled(306, 276, 100, 102, 3)}},
-        {"flame at zoom 2", {.VelX = 3 * U, .VelZ = -2 * U, .WeaponType = 4, .Life = 4, .Age = 80}, 2,
+        {"flame at zoom 2", {.VelX = 3 * kDrawUnit, .VelZ = -2 * kDrawUnit, .WeaponType = 4, .Life = 4, .Age = 80}, 2,
          {Shade(200), Scaled(300, 280, 25, 109, 3), Scaled(301, 279, 25, 109, 3), Scaled(301, 279, 25, 109, 3)}},
         {"bomb", {.WeaponType = 8, .Life = 4, .Age = 1}, 0, {Scaled(300, 280, 100, 61, 2)}},
         {"harrier bomb", {.WeaponType = 10, .Life = 4, .Age = 2}, 2, {Scaled(300, 280, 25, 72, 2)}},
