@@ -1,5 +1,6 @@
 #include "game/ai/units.h"
 
+#include "game/ai/human.h"
 #include "game/object/objtype.h"
 
 const char* Unit_PictureFolder(std::string_view type)
@@ -13,4 +14,7 @@ const char* Unit_PictureFolder(std::string_view type)
 void Unit_BindTypeProcs()
 {
     Object_BindTypeProc("HumanTrooper", HumanTrooper_Proc);
+    Object_BindTypeProc("HumanTank", HumanTank_Proc);
+    Object_BindTypeProc("HumanFTank", HumanFTank_Proc);
+    Object_BindTypeProc("HumanCannonTank", HumanCannonTank_Proc);
 }
