@@ -240,6 +240,16 @@ std::string FirstMissionObjects(bool humanSide)
         own.objects.push_back(Trooper(100 + i, 320 + 32 * i, 480, 0, ""));
         enemy.objects.push_back(Trooper(200 + i, 320 + 32 * i, 160, 2048, "Guard"));
     }
+    // The human side's tank behind its line, with a medical pack beside it.
+    datawriters::OListSide& humans = humanSide ? own : enemy;
+    const bool player = humanSide;
+    const int32_t z = player ? 544 : 96;
+    datawriters::OListObject tank = Trooper(110, 368, z, player ? 0 : 2048, player ? "" : "Guard");
+    tank.type = "HumanTank";
+    datawriters::OListObject pack = Trooper(111, 304, z, 0, "");
+    pack.type = "HumanMedicalPak";
+    humans.objects.push_back(tank);
+    humans.objects.push_back(pack);
     spec.sides = {own, enemy};
     return datawriters::OList(spec);
 }
