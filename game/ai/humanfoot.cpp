@@ -208,18 +208,6 @@ void GrenadeAttack(Foot_& f)
     }
 }
 
-void GrenadeMove(Foot_& f)
-{
-    Object& o = f.o;
-    const int32_t turn = Soldier_Fidget(o, f.turn);
-    if (turn != 0)
-        Soldier_TurnBody(o, turn);
-    else if (f.thrust != 0)
-        f.Walk(o.Act == SOLDIER_STAND || o.Act == GR_READY);
-    else
-        f.Halt(GR_READY, GR_READY);
-}
-
 // The mortar and the purifier fire from a deployed stance.
 void MortarAttack(Foot_& f)
 {
@@ -240,18 +228,6 @@ void MortarAttack(Foot_& f)
         o.Trig = 1;
         o.NextAct = SOLDIER_STAND;
     }
-}
-
-void MortarMove(Foot_& f)
-{
-    Object& o = f.o;
-    const int32_t turn = Soldier_Fidget(o, f.turn);
-    if (turn != 0)
-        Soldier_TurnBody(o, turn);
-    else if (f.thrust != 0)
-        f.Walk(o.Act == SOLDIER_STAND || o.Act == FIRE);
-    else
-        f.Halt(HIT, MO_DEPLOYED);
 }
 
 // The flame heading closes on the attack point 32 a frame, landing on it exactly.
@@ -305,32 +281,40 @@ void FlameAttack(Foot_& f)
         --o.Fuel;
 }
 
-void FlameMove(Foot_& f)
-{
-    Object& o = f.o;
-    const int32_t turn = Soldier_Fidget(o, f.turn);
-    if (turn != 0)
-        Soldier_TurnBody(o, turn);
-    else if (f.thrust != 0)
-        f.Walk(o.Act == SOLDIER_STAND || o.Act == FIRE);
-    else
-        f.Halt(HIT, HIT, false);
-}
+// How a kind walks off: the stance besides standing that it leaves at once, the
+// stances it keeps when it halts, and whether halting drops Move and Speed.
+struct Gait {
+    int16_t quickFrom;
+    int16_t keep1, keep2;
+    bool stops;
+};
+constexpr std::array<Gait, kFootKinds> kGaits = {{
+    {FIRE, HIT, HIT, true},                 // spy (the rifleman's own frame)
+    {FIRE, BZ_AIM, BZ_AIM, false},          // bazooka (its own step)
+    {GR_READY, GR_READY, GR_READY, true},   // grenadier
+    {FIRE, HIT, MO_DEPLOYED, true},         // mortar
+    {FIRE, HIT, MO_DEPLOYED, true},         // purifier
+    {FIRE, HIT, HIT, false},                // flame thrower
+    {FIRE, HIT, HIT, true},                 // builder
+}};
 
-void BuilderMove(Foot_& f)
+void Move(Foot_& f)
 {
     Object& o = f.o;
-    if (!o.Move) {
+    // The builder walks only on a move order.
+    if (f.kind == BUILDER && !o.Move) {
         o.NextAct = SOLDIER_STAND;
         return;
     }
+    const Gait& g = kGaits[f.kind];
     const int32_t turn = Soldier_Fidget(o, f.turn);
+    const bool walks = f.kind == BUILDER ? f.thrust == 1 : f.thrust != 0;
     if (turn != 0)
         Soldier_TurnBody(o, turn);
-    else if (f.thrust == 1)
-        f.Walk(o.Act == SOLDIER_STAND || o.Act == FIRE);
+    else if (walks)
+        f.Walk(o.Act == SOLDIER_STAND || o.Act == g.quickFrom);
     else
-        f.Halt(HIT, HIT);
+        f.Halt(g.keep1, g.keep2, g.stops);
 }
 
 // Whether this update takes the attack branch.
@@ -383,15 +367,10 @@ void Update(Foot kind, int32_t row, const ObjectType& type, const ObjectInputRec
             }
         }
     } else {
-        switch (kind) {
-        case BAZOOKA: BazookaMove(f); break;
-        case GRENADE: GrenadeMove(f); break;
-        case MORTAR:
-        case PURIFY: MortarMove(f); break;
-        case FTHROWER: FlameMove(f); break;
-        case BUILDER: BuilderMove(f); break;
-        default: break;
-        }
+        if (kind == BAZOOKA)
+            BazookaMove(f);
+        else
+            Move(f);
     }
     Soldier_Animate(o, f.art, f.d);
 }

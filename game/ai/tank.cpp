@@ -13,6 +13,7 @@
 #include "game/ai/ai.h"
 #include "game/ai/human.h"
 #include "game/ai/kindart.h"
+#include "game/ai/soldier.h"
 #include "game/ai/units.h"
 #include "game/g_sound/g_sound.h"
 #include "game/gamebeg/game.h"
@@ -103,17 +104,6 @@ void Initialise(Tank kind, Object& o, const ObjectType& type)
     }
 }
 
-// After a shot: a burst of RELOADTIME + 1 shots, then a pause of RELOADDELAY frames.
-void Reload(Object& o, const ObjectType& type)
-{
-    if (o.TypeByte2 > 0) {
-        --o.TypeByte2;
-    } else {
-        o.TypeByte1 = static_cast<uint8_t>(type.RELOADDELAY);
-        o.TypeByte2 = static_cast<uint8_t>(type.RELOADTIME);
-    }
-}
-
 void Spent(Object& o, const ObjectType& type)
 {
     if (type.MAX_AMMO != kUnlimited && o.Ammo > 0)
@@ -187,7 +177,7 @@ void FireShell(Object& o, const ObjectType& type)
                 0, o.AttackZ);
     Spent(o, type);
     o.NextAct2 = TURRET_AFTER;
-    Reload(o, type);
+    Soldier_Reload(o, type);
 }
 
 void FireCannon(Object& o, const ObjectType& type)
@@ -209,7 +199,7 @@ void FireCannon(Object& o, const ObjectType& type)
     Weapon_Fire(kCannonWeapon, o.Key, x + fx, Whole(o.Y) + 16, z + fz, a, o.AttackX, 0, o.AttackZ);
     Fx_Create(kMuzzle, o.Key, x + fx, Whole(o.Y) + 16, z + fz, 0, 0, 0, 0);
     Spent(o, type);
-    Reload(o, type);
+    Soldier_Reload(o, type);
 }
 
 void FireFlame(Object& o, const ObjectType& type)
@@ -224,7 +214,7 @@ void FireFlame(Object& o, const ObjectType& type)
             --o.Ammo;
         if (type.MAX_FUEL != kUnlimited && Game.FrameCount % 36 == 0)
             --o.Fuel;
-        Reload(o, type);
+        Soldier_Reload(o, type);
     } else {
         GameSound_Play(0, kSampleNoFuel);
     }
