@@ -294,7 +294,9 @@ void AddHumanUnitArt(DataSet& set)
 {
     AddFootKinds(set);
     AddBodies(set);
-    AddTankArt(set, "SPRITES\\TANK\\", "TK", {Rgb(96, 112, 64), Rgb(50, 50, 45), Rgb(120, 136, 80), Rgb(40, 40, 40)});
+    const TankColours battle = {Rgb(96, 112, 64), Rgb(50, 50, 45), Rgb(120, 136, 80), Rgb(40, 40, 40)};
+    AddTankArt(set, "SPRITES\\TANK\\", "TK", battle);
+    AddTankArt(set, "SPRITES\\TANK\\TANK_16\\", "TL", battle);   // the low-memory switch's set
     AddTankArt(set, "SPRITES\\TANK2\\", "FT", {Rgb(140, 80, 50), Rgb(50, 45, 40), Rgb(170, 100, 60), Rgb(60, 40, 30)});
     AddTankArt(set, "SPRITES\\TANK3\\", "CT", {Rgb(110, 110, 115), Rgb(45, 45, 50), Rgb(140, 140, 150), Rgb(30, 30, 35)});
     AddTankEffects(set);

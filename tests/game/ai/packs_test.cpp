@@ -142,6 +142,13 @@ TEST_F(Support, EveryHumanKindLoadsItsArtFromTheGeneratedSet)
                 << name;
         }
     }
+    // The low-memory switch has the battle tank's own set.
+    Game.MemorySwitch = 16;
+    const int32_t low = AddType("LowTank", 16, SURFACE_LAND, HumanTank_Proc);
+    EXPECT_EQ(HumanTank_Proc(ObjMsg_LoadGfx, 0, low), 1);
+    ASSERT_NE(TypeOf(low).anim, nullptr);
+    EXPECT_EQ(TypeOf(low).anim->frameCount[9][5], 2);
+    Game.MemorySwitch = 32;
     YRL_CloseLibrary(YRL_LISTED);
 }
 
