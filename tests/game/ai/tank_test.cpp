@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "engine/portals/portals.h"
 #include "game/ai/human.h"
 #include "game/gamebeg/game.h"
 #include "game/weapon/weapon.h"
@@ -34,8 +35,16 @@ protected:
             std::snprintf(name, sizeof name, "gfx\\fx\\flame\\fire%04d", i);
             PutSprites({name});
         }
-        for (int32_t i = 0; i <= 8; ++i)
-            PutSprites({"gfx\\lights\\beam000" + std::to_string(i)});
+        // Beam i lights one pixel, i columns along a row away from its origin.
+        for (int32_t i = 0; i <= 8; ++i) {
+            datawriters::SpriteFrame beam;
+            beam.width = 20;
+            beam.height = 1;
+            beam.pixels.assign(20, 0);
+            beam.pixels[static_cast<size_t>(i)] = 0xFFFF;
+            beam.points = {{"ORGN", 10, 10}};
+            data_->Put(test::GamePath("gfx\\lights\\beam000" + std::to_string(i)), datawriters::SpriteFile({beam}));
+        }
         battle_ = Define("HumanTank", HumanTank_Proc, 16);
         flame_ = Define("HumanFTank", HumanFTank_Proc, 16);
         cannon_ = Define("HumanCannonTank", HumanCannonTank_Proc, 16);
@@ -329,6 +338,45 @@ TEST_F(Tank, AHitWithoutHealthLeavesOnlyEffects)
     Row(row).Health = 0;
     Object_Message(row, ObjMsg_Hit, 0);
     EXPECT_TRUE(Row(row).Status & OBJ_DEAD);
+}
+
+// At night the beams of hull directions 9 to 15 are those of 7 to 1, mirrored.
+TEST_F(Tank, HeadlightsOfTheUpperDirectionsAreTheLowerOnesMirrored)
+{
+    const int32_t portal = Portal_Create(200, 200, 200, 200, 0, 0, 2, 0);
+    Portal_Select(portal);
+    Game.Daylight = 0;
+    const int32_t row = Spawn("HumanTank");
+    // The lit columns off the hull's row (the hull and turret light the tank's own
+    // point), relative to the tank's place on screen.
+    const auto lit = [&](int32_t d) {
+        Portal_Clear(0);
+        Row(row).Angle = (d * 256) << 16;
+        DrawEntry e;
+        e.sx = 100;
+        e.sy = 100;
+        e.scale = 100;
+        Object_Message(row, ObjMsg_Draw, reinterpret_cast<intptr_t>(&e));
+        const Portal& p = *Portal_GetInfo(portal);
+        std::vector<int32_t> xs;
+        for (int32_t y = 0; y < 200; ++y)
+            for (int32_t x = 0; x < 200; ++x)
+                if (y != 100 && Pixel_Load(Portal_PixelBase(p) + static_cast<size_t>(y) * p.stride + 2 * static_cast<size_t>(x)) != 0)
+                    xs.push_back(x - 100);
+        return xs;
+    };
+    const std::vector<int32_t> zero = lit(0);
+    ASSERT_EQ(zero.size(), 1u);
+    for (int32_t d = 1; d <= 8; ++d)
+        EXPECT_EQ(lit(d), std::vector<int32_t>{zero[0] + d}) << d;   // beam d, plain
+    const std::vector<int32_t> nine = lit(9);
+    ASSERT_EQ(nine.size(), 1u);
+    const int32_t mirror = nine[0] + lit(7)[0];   // where x and its mirror image add up
+    for (int32_t d = 9; d <= 15; ++d)
+        EXPECT_EQ(lit(d), std::vector<int32_t>{mirror - lit(16 - d)[0]}) << d;
+    EXPECT_LT(nine[0], 0);   // the mirror image lies left of the tank
+    Game.Daylight = 1;
+    Portal_Destroy(portal);
 }
 
 // Drawing at night and burning reads every table of the kind, mirrored directions too.
