@@ -61,7 +61,7 @@ int32_t Whole(int32_t fixed) { return fixed >> 16; }
 int32_t Heading(int32_t fixed) { return (fixed >> 16) & 4095; }
 
 // One update's view of a soldier.
-struct Foot_ {
+struct FootFrame {
     Foot kind;
     int32_t row;
     Object& o;
@@ -128,7 +128,7 @@ struct Foot_ {
 };
 
 // The grenade's throw: too near a point is thrown at 64 units ahead instead.
-void Throw(Foot_& f)
+void Throw(FootFrame& f)
 {
     Object& o = f.o;
     const int64_t dx = o.AttackX - Whole(o.X), dz = o.AttackZ - Whole(o.Z);
@@ -144,7 +144,7 @@ void Throw(Foot_& f)
     Soldier_Reload(o, f.type);
 }
 
-void BazookaAttack(Foot_& f)
+void BazookaAttack(FootFrame& f)
 {
     Object& o = f.o;
     switch (o.Act) {
@@ -165,7 +165,7 @@ void BazookaAttack(Foot_& f)
     }
 }
 
-void BazookaMove(Foot_& f)
+void BazookaMove(FootFrame& f)
 {
     Object& o = f.o;
     if (o.Act == BZ_AFTER) {
@@ -192,7 +192,7 @@ void BazookaMove(Foot_& f)
     }
 }
 
-void GrenadeAttack(Foot_& f)
+void GrenadeAttack(FootFrame& f)
 {
     Object& o = f.o;
     if (o.Act == GR_READY) {
@@ -209,7 +209,7 @@ void GrenadeAttack(Foot_& f)
 }
 
 // The mortar and the purifier fire from a deployed stance.
-void MortarAttack(Foot_& f)
+void MortarAttack(FootFrame& f)
 {
     Object& o = f.o;
     if (o.Act == SOLDIER_STAND || o.Act == MO_DEPLOYED) {
@@ -248,7 +248,7 @@ void TurnFlame(Object& o)
     o.TypeWord = flame << 16;
 }
 
-void FlameAttack(Foot_& f)
+void FlameAttack(FootFrame& f)
 {
     Object& o = f.o;
     if (o.Act != SOLDIER_STAND) {
@@ -298,7 +298,7 @@ constexpr std::array<Gait, kFootKinds> kGaits = {{
     {FIRE, HIT, HIT, true},                 // builder
 }};
 
-void Move(Foot_& f)
+void Move(FootFrame& f)
 {
     Object& o = f.o;
     // The builder walks only on a move order.
@@ -318,7 +318,7 @@ void Move(Foot_& f)
 }
 
 // Whether this update takes the attack branch.
-bool Attacking(const Foot_& f)
+bool Attacking(const FootFrame& f)
 {
     const Object& o = f.o;
     if (o.FDelay != 0)
@@ -335,7 +335,7 @@ void Update(Foot kind, int32_t row, const ObjectType& type, const ObjectInputRec
     int32_t turn = 0, thrust = 0;
     AI_Run(row, input, &turn, &thrust, nullptr, nullptr);
     Object& o = ObjectTable[static_cast<size_t>(row)];
-    Foot_ f{kind, row, o, type, Arts[kind], Soldier_Direction(o), turn, thrust};
+    FootFrame f{kind, row, o, type, Arts[kind], Soldier_Direction(o), turn, thrust};
     switch (kind) {
     case FTHROWER:
         TurnFlame(o);
