@@ -95,7 +95,7 @@ struct FootFrame {
     // A shell from the muzzle of this frame, with the flash where it leaves.
     void Shoot(bool flash)
     {
-        int32_t fx, fz;
+        int32_t fx = 0, fz = 0;
         FirePoint(art.set, d, o.Act, o.Frame, fx, fz);
         const int32_t x = Whole(o.X) + fx, y = Whole(o.Y) + 16, z = Whole(o.Z) + fz;
         Weapon_Fire(kKinds[kind].weapon, o.Key, x, y, z, Heading(o.AimAngle) & 3584, o.AttackX, 0, o.AttackZ);
@@ -274,7 +274,7 @@ void FlameAttack(FootFrame& f)
     const int32_t flame = (o.TypeWord >> 16) & 4095;
     const int32_t tx = Whole(o.X) + SinTable[static_cast<size_t>(flame)] * d / 4096;
     const int32_t tz = Whole(o.Z) - SinTable[static_cast<size_t>((flame + 1024) & 4095)] * d / 4096;
-    int32_t fx, fz;
+    int32_t fx = 0, fz = 0;
     FirePoint(f.art.set, Soldier_Direction(o), o.Act, o.Frame, fx, fz);
     Weapon_Fire(kKinds[FTHROWER].weapon, o.Key, Whole(o.X) + fx, 16, Whole(o.Z) + fz, Heading(o.AimAngle), tx, 0, tz);
     if (f.type.MAX_FUEL != kUnlimited && o.Fuel > 0)

@@ -119,7 +119,7 @@ void Drive(Tank kind, int32_t row, Object& o, const ObjectType& type, int32_t tu
         return;
     const ActivitySet& set = ArtOf(kind).set;
     const int32_t hd = Dir16(o.Angle);
-    int32_t wax, waz, wbx, wbz, sax, saz, sbx, sbz;
+    int32_t wax = 0, waz = 0, wbx = 0, wbz = 0, sax = 0, saz = 0, sbx = 0, sbz = 0;
     HotSpot(set, hd, HULL, 0, "WHLA", wax, waz);
     HotSpot(set, hd, HULL, 0, "WHLB", wbx, wbz);
     HotSpot(set, hd, HULL, 0, "SMRA", sax, saz);
@@ -184,7 +184,7 @@ void FireCannon(Object& o, const ObjectType& type)
 {
     const ActivitySet& set = ArtOf(Tank::Cannon).set;
     o.NextAct2 = TURRET_BACK;
-    int32_t fx, fz;
+    int32_t fx = 0, fz = 0;
     FirePoint(set, Dir16(o.AimAngle), TURRET_BACK, 0, fx, fz);
     const int32_t x = Whole(o.X), z = Whole(o.Z);
     const int64_t dx = o.AttackX - x, dz = o.AttackZ - z;
@@ -205,7 +205,7 @@ void FireCannon(Object& o, const ObjectType& type)
 void FireFlame(Object& o, const ObjectType& type)
 {
     const ActivitySet& set = ArtOf(Tank::Flame).set;
-    int32_t fx, fz;
+    int32_t fx = 0, fz = 0;
     FirePoint(set, Dir16(o.AimAngle), o.Act2, o.TypeShort, fx, fz);
     if (o.Ammo > 0 && o.Fuel > 0) {
         Weapon_Fire(kFlameWeapon, o.Key, Whole(o.X) + fx, Whole(o.Y) + 16, Whole(o.Z) + fz, Heading(o.AimAngle),
@@ -341,7 +341,7 @@ void Draw(Tank kind, const Object& o, const DrawEntry& e)
         Sprite_SetShade(180);
         const uint32_t mode = hd <= 8 ? kAdditive : kAdditive | PlotFlag_MirrorX;
         for (const char* tag : {"SMFA", "SMFB"}) {
-            int32_t lx, ly;
+            int32_t lx = 0, ly = 0;
             HotSpot(set, hd, HULL, 0, tag, lx, ly);
             Sprite_DirectScaled(e.sx + (lx >> e.zoom), e.sy + (ly >> e.zoom), e.scale,
                                 art.lights[static_cast<size_t>(hd)], mode);
