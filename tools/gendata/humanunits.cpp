@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "tools/datawriters/activity_writer.h"
@@ -43,8 +44,10 @@ struct Picture {
         datawriters::SpriteFrame f;
         f.width = f.height = size;
         f.pixels = px;
-        points.insert(points.begin(), {"ORGN", size / 2, size / 2});
-        f.points = points;
+        f.points.reserve(points.size() + 1);
+        f.points.push_back({"ORGN", size / 2, size / 2});
+        for (datawriters::SpritePoint& p : points)
+            f.points.push_back(std::move(p));
         return f;
     }
 };
