@@ -1,5 +1,9 @@
 // The AI dispatcher: which objects get a handler call, and what reaches the caller.
 
+#include <algorithm>
+#include <iterator>
+#include <string_view>
+
 #include "game/ai/ai.h"
 #include "game/ai/aitable.h"
 #include "game/ai/units.h"
@@ -68,7 +72,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, DispatchSkips,
                          ::testing::Values(SkipCase{"Dead", 0, 0, 0, 6}, SkipCase{"BelowZero", -5, 0, 0, 6},
                                            SkipCase{"ShipHitReaction", 100, kActionShipHit, 0, 6},
                                            SkipCase{"NoHandlerInSlot", 100, 0, 3, 0},
-                                           SkipCase{"EntryNotInTheGame", 100, 0, 3, 12},
+                                           SkipCase{"EntryNotInTheGame", 100, 0, 3, 15},
                                            SkipCase{"EntryOutsideTable", 100, 0, 3, 44},
                                            SkipCase{"ModeSeven", 100, 0, 8, 6},
                                            SkipCase{"ModeAboveSeven", 100, 0, 200, 6}),
@@ -124,8 +128,12 @@ INSTANTIATE_TEST_SUITE_P(Chords, KillChord,
                                            KillCase{"OAlone", true, false, true, true, false}),
                          test::CaseName());
 
-TEST(UnitProcedures, FoldersFollowTheRegistryAndTheTrooperIsBound)
+TEST(UnitProcedures, FoldersFollowTheRegistryAndTheBuiltKindsAreBound)
 {
+    static constexpr std::string_view kBound[] = {
+        "HumanBazooka", "HumanGrenade", "HumanTrooper",   "HumanTank",   "HumanFThrower",  "HumanFTank",
+        "HumanBeacon",  "HumanMedicalPak", "HumanAmmoPak", "HumanFuelPak", "HumanSpy",      "HumanBarrel",
+        "HumanBuilder", "HumanCannonTank", "HumanMortar", "HumanPurify", "HumanTwitch"};
     ASSERT_EQ(kUnitPictures.size(), TypeProcRegistry.size());
     for (size_t i = 0; i < kUnitPictures.size(); ++i)
         EXPECT_STREQ(kUnitPictures[i].type, TypeProcRegistry[i].name);
@@ -134,7 +142,9 @@ TEST(UnitProcedures, FoldersFollowTheRegistryAndTheTrooperIsBound)
     EXPECT_EQ(Unit_PictureFolder("Nobody"), nullptr);
     Unit_BindTypeProcs();
     for (const TypeProcEntry& e : TypeProcRegistry)
-        EXPECT_EQ(e.proc != nullptr, std::string_view(e.name) == "HumanTrooper") << e.name;
+        EXPECT_EQ(e.proc != nullptr, std::find(std::begin(kBound), std::end(kBound), std::string_view(e.name)) !=
+                                         std::end(kBound))
+            << e.name;
     for (TypeProcEntry& e : TypeProcRegistry)
         e.proc = nullptr;
 }
