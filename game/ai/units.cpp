@@ -1,5 +1,7 @@
 #include "game/ai/units.h"
 
+#include "game/ai/guns.h"
+
 #include "game/object/objtype.h"
 
 const char* Unit_PictureFolder(std::string_view type)
@@ -13,4 +15,13 @@ const char* Unit_PictureFolder(std::string_view type)
 void Unit_BindTypeProcs()
 {
     Object_BindTypeProc("HumanTrooper", HumanTrooper_Proc);
+    Object_BindTypeProc("HumanGunTower", HumanGunTower_Proc);
+    Object_BindTypeProc("HumanSAM", HumanSAM_Proc);
+    Object_BindTypeProc("AlienGunTower", AlienTower_Proc);
+    Object_BindTypeProc("AlienSAM", AlienTower_Proc);
+    Object_BindTypeProc("HumanRocket", HumanRocket_Proc);
+    Object_BindTypeProc("HumanBunker", HumanBunker_Proc);
+    Object_BindTypeProc("AlienSentrySoft", AlienSentrySoft_Proc);
+    Object_BindTypeProc("AlienSentryArd", AlienSentryArd_Proc);
+    Object_BindTypeProc("AlienSentryRArd", AlienSentryRArd_Proc);
 }
