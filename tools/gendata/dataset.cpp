@@ -73,6 +73,7 @@ DataSet BuildDataSet()
     AddBuildings(set);
     AddPanelTables(set);
     AddUnits(set);
+    AddGunUnits(set);
     AddEffects(set);
     AddWeapons(set);
     AddMission(set);

@@ -9,8 +9,10 @@
 #include "engine/maths/maths.h"
 #include "engine/maths/sintable.h"
 #include "game/ai/guns.h"
+#include "engine/yrl/yrl.h"
 #include "game/building/building.h"
 #include "game/misc/geometry.h"
+#include "game/object/activity.h"
 #include "game/main/mission.h"
 #include "game/main/view.h"
 #include "game/weapon/projectile.h"
@@ -20,6 +22,7 @@
 #include "tools/datawriters/activity_writer.h"
 #include "tools/datawriters/palette_writer.h"
 #include "tools/datawriters/sprite_writer.h"
+#include "tools/gendata/dataset.h"
 
 namespace {
 
@@ -113,6 +116,8 @@ protected:
     // in each direction; every frame carries the hot spot.
     void WriteSet(const std::string& folder, int32_t directions, const char* spot)
     {
+        // Sprites are shared by base name, so each set's names carry the set's spot.
+        const std::string prefix = std::string(spot) + folder.substr(6, 2);
         datawriters::ActivitySpec spec;
         for (int16_t a = 0; a < 8; ++a) {
             datawriters::ActivityBlock block{a, {}, {}};
@@ -121,7 +126,7 @@ protected:
                 const int32_t at = folder == "build\\htower" && a == 3 ? 0 : kFrames - 1;
                 datawriters::ActivityDirection dir{d, "PLAIN", 0, at, {}, {}};
                 for (int32_t f = 0; f < kFrames; ++f)
-                    dir.frames.push_back("f" + std::to_string(a) + "_" + std::to_string(f));
+                    dir.frames.push_back(prefix + std::to_string(a) + std::to_string(f));
                 block.directions.push_back(dir);
             }
             spec.activities.push_back(block);
@@ -134,7 +139,7 @@ protected:
                 frame.pixels = {0xFFFF};
                 frame.points = {{"ORGN", 0, 0}, {spot, 4, -6}};
                 std::string file = name;
-                file[1] = static_cast<char>('0' + a);
+                file[prefix.size()] = static_cast<char>('0' + a);
                 data_->Put(test::GamePath(folder + "\\" + file), datawriters::SpriteFile({frame}));
             }
         spec.palettes = {"p.pal"};
@@ -590,6 +595,48 @@ TEST_F(Rocket, KilledOnThePadExplodesButNotInFlight)
     EXPECT_EQ(Row(flying).Act, 1);
     Fly(flying);
     EXPECT_EQ(Game.SatelliteCount[0], 1) << "it still reaches orbit";
+}
+
+}  // namespace
+
+
+namespace {
+
+// The generated data set's guns, loaded by their procedures from the game's library.
+class GeneratedGuns : public aitest::AiFixture {};
+
+TEST_F(GeneratedGuns, EveryKindLoadsItsPictures)
+{
+    Field();
+    std::string error;
+    ASSERT_TRUE(gendata::BuildDataSet().Write(data_->Root(), error)) << error;
+    ASSERT_EQ(YRL_OpenLibrary("QJ_DATA.WAD", 1), YRL_LISTED);
+    struct Set {
+        const char* name;
+        TypeProc proc;
+        int32_t activity, frames;
+    };
+    const Set sets[] = {{"HumanGunTower", HumanGunTower_Proc, 3, 2},
+                        {"HumanSAM", HumanSAM_Proc, 0, 2},
+                        {"AlienGunTower", AlienTower_Proc, 2, 2},
+                        {"AlienSentryRArd", AlienSentryRArd_Proc, 2, 4}};
+    for (const Set& s : sets) {
+        const int32_t type = AddType(s.name, 16, SURFACE_STATIC, s.proc);
+        ASSERT_EQ(s.proc(ObjMsg_LoadGfx, 0, type), 1);
+        const ActivitySet* set = TypeTable[static_cast<size_t>(type)].anim;
+        ASSERT_NE(set, nullptr) << s.name;
+        EXPECT_EQ(set->frameCount[0][static_cast<size_t>(s.activity)], s.frames) << s.name;
+        int32_t fx = 0, fz = 0;
+        EXPECT_EQ(Sprite_GetChunk(set->frames[0][static_cast<size_t>(s.activity)][0],
+                                  s.proc == HumanSAM_Proc ? "FIRA" : s.proc == AlienSentryRArd_Proc ? "FIRB" : "FIRE",
+                                  &fx, &fz),
+                  0)
+            << s.name;
+    }
+    // Separate sprites: a missing one would end the program.
+    for (const TypeProc proc : {HumanBunker_Proc, HumanRocket_Proc})
+        EXPECT_EQ(proc(ObjMsg_LoadGfx, 0, AddType("Other", 16, SURFACE_STATIC, proc)), 1);
+    YRL_CloseLibrary(YRL_LISTED);
 }
 
 }  // namespace
