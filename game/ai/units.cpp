@@ -1,6 +1,7 @@
 #include "game/ai/units.h"
 
 #include "game/ai/guns.h"
+#include "game/ai/alien.h"
 
 #include "game/object/objtype.h"
 
@@ -24,4 +25,15 @@ void Unit_BindTypeProcs()
     Object_BindTypeProc("AlienSentrySoft", AlienSentrySoft_Proc);
     Object_BindTypeProc("AlienSentryArd", AlienSentryArd_Proc);
     Object_BindTypeProc("AlienSentryRArd", AlienSentryRArd_Proc);
+    Object_BindTypeProc("AlienLaserMan", AlienLaserMan_Proc);
+    Object_BindTypeProc("AlienSulphurMan", AlienSulphurMan_Proc);
+    Object_BindTypeProc("AlienTank", AlienTank_Proc);
+    Object_BindTypeProc("AlienTank2", AlienTank2_Proc);
+    Object_BindTypeProc("AlienGlidder", AlienGlidder_Proc);
+    Object_BindTypeProc("AlienMineLayer", AlienMineLayer_Proc);
+    Object_BindTypeProc("AlienBlob", AlienBlob_Proc);
+    Object_BindTypeProc("SiliconCarrier", SiliconCarrier_Proc);
+    Object_BindTypeProc("T_Object", T_Object_Proc);
+    Object_BindTypeProc("RockObject", RockObject_Proc);
+    Object_BindTypeProc("TreeObject", TreeObject_Proc);
 }
