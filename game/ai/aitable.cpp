@@ -1,6 +1,7 @@
 #include "game/ai/aitable.h"
 
 #include "game/ai/alien.h"
+#include "game/ai/guns.h"
 #include "game/ai/handlers.h"
 
 const std::array<AiHandlerEntry, kAiHandlerEntries> AiHandlerTable = {{
@@ -24,12 +25,12 @@ const std::array<AiHandlerEntry, kAiHandlerEntries> AiHandlerTable = {{
     {"Helicopter (AI701)", 17, nullptr},
     {"Flame Thrower Controlled (AI801)", 18, AI_FlameThrowerControlled},
     {"Don't know (AI500)", 19, nullptr},
-    {"Human Spy Controlled (AI1000)", 20, nullptr},
-    {"Human Builder Controlled (AI1001)", 21, nullptr},
-    {"Human Builder Search for Building (AI1002)", 22, nullptr},
+    {"Human Spy Controlled (AI1000)", 20, AI_SpyControlled},
+    {"Human Builder Controlled (AI1001)", 21, AI_BuilderControlled},
+    {"Human Builder Search for Building (AI1002)", 22, AI_BuilderSearch},
     {"Don't Know (AI604)", 23, nullptr},
     {"Tanks / Jeep (AI400)", 9, nullptr},
-    {"Alien Mine Layer (AI5001)", 25, nullptr},
+    {"Alien Mine Layer (AI5001)", 25, AI_MineLayer},
     {"Alien Glidder (AI6001)", 26, AI_AlienGlidder},
     {"Men Guard (AI202)", 27, AI_MenGuard},
     {"Tank Guard (AI402)", 28, nullptr},
@@ -42,10 +43,10 @@ const std::array<AiHandlerEntry, kAiHandlerEntries> AiHandlerTable = {{
     {"Glidder Rampage (AI6002)", 35, AI_GlidderRampage},
     {"Harrier Rampage (AI_GOLD)", 36, nullptr},
     {"Harrier Hunt (AI_CRYSTAL)", 37, nullptr},
-    {"Bike Control (AI_BIKE)", 38, nullptr},
-    {"Purifier Control (AI_PURIFIER)", 39, nullptr},
-    {"Purfier Escort (AI_PURIFIER_ESCORT)", 40, nullptr},
-    {"Tank Rampage (AI_PULSER_RAMPAGE", 41, nullptr},
+    {"Bike Control (AI_BIKE)", 38, AI_BikeControl},
+    {"Purifier Control (AI_PURIFIER)", 39, AI_PurifierControl},
+    {"Purfier Escort (AI_PURIFIER_ESCORT)", 40, AI_PurifierEscort},
+    {"Tank Rampage (AI_PULSER_RAMPAGE", 41, AI_PulserRampage},
     {"Helicopter Hunt (AI_HELI_HUNT)", 42, nullptr},
     {"Glidder Hunt (AI_GLIDDER_HUNT)", 43, AI_GlidderHunt},
 }};

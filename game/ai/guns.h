@@ -36,3 +36,18 @@ constexpr int32_t kLaserSatellite = 1;
 
 // Smoke effect of the guns, sentries and rocket.
 constexpr int32_t kSmokeEffect = 26;
+
+// The modes of units with a special job, bound by entry in the AI handler table. Each
+// sets its four outputs to 0 first.
+#define GUNS_AI_HANDLER(name)                                                                                \
+    int32_t name(int32_t row, const ObjectInputRecord& input, int32_t* turn, int32_t* thrust, int32_t* turret, \
+                 int32_t* extra)
+GUNS_AI_HANDLER(AI_SpyControlled);      // "Human Spy Controlled (AI1000)"
+GUNS_AI_HANDLER(AI_BuilderControlled);  // "Human Builder Controlled (AI1001)"
+GUNS_AI_HANDLER(AI_BuilderSearch);      // "Human Builder Search for Building (AI1002)"
+GUNS_AI_HANDLER(AI_MineLayer);          // "Alien Mine Layer (AI5001)"
+GUNS_AI_HANDLER(AI_BikeControl);        // "Bike Control (AI_BIKE)"
+GUNS_AI_HANDLER(AI_PurifierControl);    // "Purifier Control (AI_PURIFIER)"
+GUNS_AI_HANDLER(AI_PurifierEscort);     // "Purfier Escort (AI_PURIFIER_ESCORT)"
+GUNS_AI_HANDLER(AI_PulserRampage);      // "Tank Rampage (AI_PULSER_RAMPAGE"
+#undef GUNS_AI_HANDLER
