@@ -8,13 +8,16 @@
 #include <string>
 #include <vector>
 
+#include "engine/keys/keys.h"
 #include "engine/memory/memory.h"
 #include "engine/portals/portals.h"
 #include "engine/system/system.h"
 #include "engine/yrl/yrl.h"
 #include "game/gamebeg/game.h"
 #include "game/main/art.h"
+#include "game/building/building.h"
 #include "game/main/desktop.h"
+#include "game/main/desktopalien.h"
 #include "game/main/desktopdraw.h"
 #include "game/main/desktoppointer.h"
 #include "game/main/frame.h"
@@ -26,6 +29,7 @@
 #include "game/object/object.h"
 #include "game/screen/panel.h"
 #include "tests/support/datafolder.h"
+#include "tests/support/testsupport.h"
 #include "tools/gendata/dataset.h"
 
 namespace {
@@ -154,6 +158,158 @@ TEST_F(Desktop, AnOpenTopWindowShowsItsPanelInsideTheFrameBorder)
     // The border at the top and the sides is the frame's again.
     EXPECT_NE(Pixel(hScreenAnimScreen, 18 + 80, 10), Rgb(255, 0, 255));
     EXPECT_NE(Pixel(hScreenAnimScreen, 10, 60), Rgb(255, 0, 255));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Desktop, AlienGaugeShowsFullRowsBelowEmptyRowsAtItsHeight)
+{
+    Build(2);
+    Game.PlayerNo = 1;
+    Game.Resources[1] = 500;
+    MoneyGaugeValue[1] = 500;
+    MoneyGaugeStep[1] = 50;
+    MoneyGaugeScale[1] = 50 * 65536 / 1000;   // 500 of 1000: 24 rows in 16.16, and the one at the foot
+    AlienDesktop_Draw(BackScreen);
+    constexpr int32_t h = 25;
+    for (int32_t x : {0, 40, 76}) {
+        EXPECT_EQ(Pixel(hScreenAnimScreen, 27 + x, 463 - h), Pixel(GaugeFullPortal, x, 50 - h)) << x;
+        EXPECT_EQ(Pixel(hScreenAnimScreen, 27 + x, 462), Pixel(GaugeFullPortal, x, 49)) << x;
+        EXPECT_EQ(Pixel(hScreenAnimScreen, 27 + x, 413), Pixel(GaugeEmptyPortal, x, 0)) << x;
+        EXPECT_EQ(Pixel(hScreenAnimScreen, 27 + x, 463 - h - 1), Pixel(GaugeEmptyPortal, x, 49 - h)) << x;
+    }
+    EXPECT_EQ(CurrentPortal, BackScreen);
+}
+
+// On the alien desktop a panel shows only once its side window has opened past frame 6.
+TEST_F(Desktop, AlienPanelAppearsWhenItsSideWindowHasOpened)
+{
+    Build(2);
+    const uint16_t magenta = Rgb(255, 0, 255);
+    InfoPanel[0].active = 1;
+    Portal_Select(InfoPanel[0].portal);
+    Portal_Clear(magenta);
+    const int32_t x = InfoPanel[0].x + 80, y = InfoPanel[0].y + 50;
+    AlienDesktop_Draw(BackScreen);
+    EXPECT_NE(Pixel(hScreenAnimScreen, x, y), magenta);
+    Panel_OpenWindow(1);
+    for (int32_t frame = 0; frame < 7; ++frame) {
+        EXPECT_NE(Pixel(hScreenAnimScreen, x, y), magenta) << frame;
+        AlienDesktop_Draw(BackScreen);
+    }
+    EXPECT_EQ(SideWindow[1].frame, 7);
+    AlienDesktop_Draw(BackScreen);
+    EXPECT_EQ(Pixel(hScreenAnimScreen, x, y), magenta);
+    // Closing runs the frames back from where they are.
+    Panel_CloseWindow(1);
+    AlienDesktop_Draw(BackScreen);
+    EXPECT_EQ(SideWindow[1].frame, 6);
+}
+
+struct GaugeCase {
+    const char* name;
+    int32_t shown, resources, step, scale;
+    int32_t height, shownAfter;
+};
+
+class SiliconGauge : public ::testing::TestWithParam<GaugeCase> {};
+
+TEST_P(SiliconGauge, FallsByAStepRisesAtOnce)
+{
+    const GaugeCase& c = GetParam();
+    int32_t shown = c.shown;
+    EXPECT_EQ(SiliconGauge_Step(shown, c.resources, c.step, c.scale), c.height);
+    EXPECT_EQ(shown, c.shownAfter);
+}
+
+constexpr int32_t kScale1000 = 50 * 65536 / 1000;
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, SiliconGauge,
+    ::testing::Values(GaugeCase{"NoStartMoneyStaysAtOne", 0, 0, 0, 0, 1, 0},
+                      GaugeCase{"NoStartMoneyEarning", 0, 300, 0, 0, 1, 300},
+                      GaugeCase{"SpendingFallsOneStep", 1000, 0, 50, kScale1000, 50, 950},
+                      GaugeCase{"LastStepLandsOnTheMoney", 1000, 980, 50, kScale1000, 50, 980},
+                      GaugeCase{"EarningRisesAtOnce", 500, 800, 50, kScale1000, 25, 800},
+                      GaugeCase{"MoreThanTheStartIsFull", 3000, 3000, 50, kScale1000, 50, 3000},
+                      GaugeCase{"DebtIsEmpty", -2000, -2000, 50, kScale1000, 0, -2000}),
+    test::CaseName{});
+
+class PointerChoice : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        MissionModes = MissionModesRecord{};
+        MissionModes.StripY = 482;
+        DesktopModes = DesktopModesRecord{};
+        Pointer_Reset();
+        Game.EditMode = 0;
+        Game.PlayerNo = 0;
+        DesktopSide = 1;
+        ObjectCount = 0;
+        BuildingCount = 0;
+        PointerPassable = 1;
+        for (auto& k : KeyState)
+            k.store(0);
+    }
+};
+
+TEST_F(PointerChoice, ModesPickTheirKindByPriority)
+{
+    struct Case {
+        const char* name;
+        void (*set)();
+        int32_t y;
+        int32_t kind;
+    };
+    const Case cases[] = {
+        {"PassableGround", [] {}, 100, 0},
+        {"Impassable", [] { PointerPassable = 0; }, 100, 1},
+        {"SellMode", [] { MissionModes.SellMode = 1; }, 100, 2},
+        {"BandBox", [] { DesktopModes.BandBoxDrag = 1; }, 100, 3},
+        {"BandBoxWithShift", [] { DesktopModes.BandBoxDrag = 1; KeyState[54].store(1); }, 100, 6},
+        {"Repair", [] { MissionModes.RepairMode = 1; }, 100, 4},
+        {"BuildingAboveThePanel", [] { MissionModes.BuildingMode = 1; }, 100, 8},
+        {"BuildingOverThePanel", [] { MissionModes.BuildingMode = 1; }, 430, 9},
+        {"OverThePanel", [] {}, 430, 9},
+        {"DialogUp", [] { MissionModes.DialogPending = 1; MissionModes.SellMode = 1; }, 100, 9},
+        {"Information", [] { MissionModes.InformationMode = 1; MissionModes.SellMode = 1; }, 100, 11},
+        {"TargetMode", [] { MissionModes.SelectTargetMode = 3; }, 100, 14},
+        {"EditorWinsOverAll", [] { Game.EditMode = 1; DesktopModes.BandBoxDrag = 1; }, 100, 16},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        c.set();
+        EXPECT_EQ(Pointer_Draw(200, c.y, 0, 0, 0), c.kind) << c.name;
+    }
+    Game.EditMode = 0;
+}
+
+TEST_F(PointerChoice, FramesBounceAndTheMarkerCountsOnlyWhileItShows)
+{
+    std::vector<int32_t> frames, beams;
+    for (int32_t i = 0; i < 8; ++i) {
+        frames.push_back(PointerState.frame);
+        beams.push_back(PointerState.beamFrame);
+        Pointer_NextFrame();
+        Pointer_LaserBeamCycle();
+    }
+    EXPECT_EQ(frames, (std::vector<int32_t>{0, 1, 2, 3, 2, 1, 0, 1}));
+    EXPECT_EQ(beams, (std::vector<int32_t>{2, 3, 4, 3, 2, 3, 4, 3}));
+    EXPECT_EQ(PointerState.ackFrame, 0);
+    PointerState.ackOn = 1;
+    PointerState.ackX = 40;
+    for (int32_t i = 0; i < 3; ++i) {
+        Pointer_Draw(0, 0, 0, 0, 0);
+        Pointer_NextFrame();
+    }
+    EXPECT_EQ(PointerState.ackFrame, 3);
+    // Its last frame switches it off and puts it back at the origin.
+    Pointer_Draw(0, 0, 0, 0, 0);
+    EXPECT_EQ(PointerState.ackOn, 0);
+    EXPECT_EQ(PointerState.ackX, 0);
 }
 
 }  // namespace
