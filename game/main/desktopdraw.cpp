@@ -1,6 +1,7 @@
 #include "game/main/desktopdraw.h"
 
 #include <algorithm>
+#include <cstdio>
 
 #include "engine/portals/portals.h"
 #include "engine/sprites/sprites.h"
@@ -203,8 +204,13 @@ void Desktop_DrawStrip()
     Portal_Select(ButtonStrip[1]);
     if (MissionFonts.digi >= 0)
         Text_SetFont(MissionFonts.digi);
-    if (const int32_t* money = Game_LocalEntry(Game.Resources))
-        Text_Printf(208, 13, "%10d", *money);
+    if (const int32_t* money = Game_LocalEntry(Game.Resources)) {
+        // Text_Printf prints nothing that starts with a blank: the padded figure goes
+        // through Text_Print.
+        char text[16];
+        std::snprintf(text, sizeof text, "%10d", *money);
+        Text_Print(208, 13, text);
+    }
     HumanPanel_Draw();
     if (Portal_Select(BackScreen) >= 0)
         Portal_BlockCopy(ButtonStrip[1], 0, 0, 448, std::max(0, 512 - m.StripY), BackScreen, 64, m.StripY, kOpaque);

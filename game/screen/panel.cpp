@@ -11,7 +11,6 @@
 #include "engine/file/file.h"
 #include "engine/file/image.h"
 #include "engine/flic/flic.h"
-#include "engine/maths/maths.h"
 #include "engine/portals/portals.h"
 #include "engine/sprites/sprites.h"
 #include "engine/text/text.h"
@@ -24,6 +23,7 @@
 #include "game/gamebeg/game.h"
 #include "game/gamebeg/gamebeg.h"
 #include "game/main/desktopalien.h"
+#include "game/main/desktopdraw.h"
 #include "game/main/slider.h"
 #include "game/main/mission.h"
 #include "game/object/object.h"
@@ -152,7 +152,14 @@ void PrintDescription(const InfoPanelRecord& p)
     Text_Print(kPanelMargin + 4, kPanelMargin + kPanelHeight - 12, p.description);
 }
 
-// The live map around a point, or the static when the side cannot see there.
+// The frame count of an open flic, from its header.
+int32_t FlicFrames(int32_t flic)
+{
+    const uint8_t* h = Flic_GetHeader(flic);
+    return h ? h[6] | h[7] << 8 : 0;
+}
+
+// One frame of the static; it starts again after its last frame.
 void StepStatic(InfoPanelRecord& p)
 {
     if (p.flic < 0) {
@@ -169,7 +176,7 @@ void StepStatic(InfoPanelRecord& p)
     if (Portal_Active(Art.staticPortal))
         Portal_BlockCopy(Art.staticPortal, 0, 0, kPanelWidth, kPanelHeight, p.portal, kPanelMargin, kPanelMargin,
                          kOpaque);
-    if (frame < 0) {
+    if (frame < 0 || frame >= FlicFrames(p.flic)) {
         Flic_Close(p.flic);
         p.flic = -1;
     }
@@ -228,8 +235,10 @@ void DrawViewport(int32_t n)
     const int64_t far = Human() && !Panel_RadarWorks() ? TransmitterDistance(x, y, z) : -1;
     bool map = Panel_RadarWorks() != 0 || (far >= 0 && far < 200);
     if (!map && far >= 0 && far < 400) {
+        // The flicker is this machine's own picture: it must not draw on the game's
+        // shared random numbers, which every machine of a network game keeps in step.
         if (unit)
-            map = Maths_Random() % 3 != 2;
+            map = Desktop_Random() % 3 != 2;
         else
             return;   // a building in reach keeps its last picture
     }

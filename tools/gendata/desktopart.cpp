@@ -318,11 +318,9 @@ void AddAlienPanel(datawriters::WadWriter& wad)
         edge.TextCentred((x0 + x1) / 2, 13, b.label, kWhite);
     }
     AddSprite(wad, p + "ATMENT6", edge, 0, -30);
-    // The other frame parts are studs on the edge; atment4 also frames an open page.
-    for (const char* stud : {"ATMENT1", "ATMENT2", "ATMENT3", "ATMENT5"})
+    // The other frame parts are studs on the edge (atment4 also marks an open page).
+    for (const char* stud : {"ATMENT1", "ATMENT2", "ATMENT3", "ATMENT4", "ATMENT5"})
         AddSprite(wad, p + stud, Plate(6, 4, kHiveLight, ""), 0, -4);
-    Canvas pageFrame(130, 4, kHiveLight);
-    AddSprite(wad, p + "ATMENT4", pageFrame, -64, -134);
 
     // Side windows, 176 by 112 around a 160 by 100 panel, drawn at x 108.
     constexpr int32_t kOx = -100, kOy = -6;

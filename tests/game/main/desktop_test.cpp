@@ -313,3 +313,52 @@ TEST_F(PointerChoice, FramesBounceAndTheMarkerCountsOnlyWhileItShows)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Desktop, RisenStripCarriesMoneyAndButtonsOntoTheView)
+{
+    Build(1);
+    Game.Resources[0] = 1234;
+    const auto strip = [&] {
+        std::vector<uint16_t> px;
+        for (int32_t y = 0; y < 30; ++y)
+            for (int32_t x = 0; x < 448; ++x)
+                px.push_back(Pixel(BackScreen, 64 + x, 482 + y));
+        return px;
+    };
+    Portal_Select(BackScreen);
+    Portal_Clear(Rgb(255, 0, 255));
+    MissionModes.StripY = 514;   // down: nothing is copied
+    Desktop_DrawStrip();
+    EXPECT_EQ(Pixel(BackScreen, 64 + 100, 500), Rgb(255, 0, 255));
+    MissionModes.StripY = 482;
+    Desktop_DrawStrip();
+    const std::vector<uint16_t> idle = strip();
+    for (int32_t x : {3, 200, 440})
+        for (int32_t y : {0, 15, 29})
+            EXPECT_EQ(idle[static_cast<size_t>(y * 448 + x)], Pixel(ButtonStrip[1], x, y)) << x << "," << y;
+    EXPECT_EQ(CurrentPortal, BackScreen);
+    // The money's digits sit right-aligned in the ten places from x 208.
+    const auto differs = [&](const std::vector<uint16_t>& other, int32_t x0, int32_t x1) {
+        for (int32_t y = 13; y < 22; ++y)
+            for (int32_t x = x0; x < x1; ++x)
+                if (other[static_cast<size_t>(y * 448 + x)] != idle[static_cast<size_t>(y * 448 + x)])
+                    return true;
+        return false;
+    };
+    Game.Resources[0] = 1239;
+    Desktop_DrawStrip();
+    EXPECT_TRUE(differs(strip(), 208 + 72, 208 + 80));
+    EXPECT_FALSE(differs(strip(), 208, 208 + 72));
+    // Repair mode presses the first button.
+    Game.Resources[0] = 1234;
+    MissionModes.RepairMode = 1;
+    Desktop_DrawStrip();
+    EXPECT_NE(strip(), idle);
+    MissionModes.RepairMode = 0;
+    Desktop_DrawStrip();
+    EXPECT_EQ(strip(), idle);
+}
+
+}  // namespace
