@@ -135,7 +135,8 @@ void Hit(int32_t row, Object& o)
 
 void Draw(const Object& o, const DrawEntry& e)
 {
-    const int32_t palette = Art.Palette(o.Variant);
+    // A variant without a palette of its own shows the first one.
+    const int32_t palette = Art.Palette(o.Variant) >= 0 ? Art.Palette(o.Variant) : Art.Palette(0);
     if (o.Bought == 2) {
         Sprite_SetPalette(palette);
         Sprite_SetShade(255 - o.Flash * 255 / 255);
