@@ -194,21 +194,6 @@ void Gun_Blast(int32_t row, Object& o)
 
 namespace {
 
-template <class Fn>
-int32_t Dispatch(int32_t row, Fn&& fn)
-{
-    Object* o = Object_Row(row);
-    const ObjectType* t = Object_TypeOf(row);
-    if (o && t)
-        fn(*o, *t);
-    return 1;
-}
-
-const ObjectInputRecord& InputOf(intptr_t data)
-{
-    return data ? *reinterpret_cast<const ObjectInputRecord*>(data) : ObjectInput;
-}
-
 // ---- HumanGunTower
 
 int32_t TowerDirection(const Object& o) { return Gun_Heading(o.AimAngle) >> 8; }
@@ -583,7 +568,79 @@ void AlienDraw(const Object& o, const DrawEntry& e)
     Sprite_DirectScaled(e.sx, e.sy, e.scale, AlienArt.Sprite(0, o.Act, o.Frame), AlienArt.PlotMode(0, o.Act));
 }
 
-const DrawEntry* EntryOf(intptr_t data) { return reinterpret_cast<const DrawEntry*>(data); }
+void SamDraw(const Object& o, const DrawEntry& e)
+{
+    Sprite_SetShade(kShade);
+    const int32_t d = TowerDirection(o);
+    if (o.Bought == kBuilding)
+        DrawRising(o, e, SamArt.Sprite(d, o.Act, o.Frame));
+    else
+        Sprite_DirectScaled(e.sx, e.sy, e.scale, SamArt.Sprite(d, o.Act, o.Frame), SamArt.PlotMode(d, o.Act));
+}
+
+void TowerInit(Object& o)
+{
+    Gun_Initialise(o);
+    o.Flash = 0;
+}
+void SamInit(Object& o)
+{
+    Gun_Initialise(o);
+    o.TypeByte1 = 0;
+    o.TypeByte2 = 0;
+}
+
+// The human tower's destruction is a sequence its updates play.
+void TowerDestroy(int32_t, Object& o)
+{
+    if (o.Act == TOWER_GONE)
+        return;
+    o.NextAct = -1;
+    if (o.Flash == 0)
+        o.Flash = 1;
+}
+void BunkerDestroy(int32_t, Object& o) { o.Act = kBunkerDestroyed; }
+
+// What differs between the four procedures; the messages are dispatched alike.
+struct GunKind {
+    int32_t buildLimit;
+    void (*init)(Object&);
+    void (*update)(int32_t row, Object&, const ObjectType&, const ObjectInputRecord&);
+    void (*destroy)(int32_t row, Object&);
+    void (*draw)(const Object&, const DrawEntry&);
+};
+constexpr GunKind kTower{kHumanBuildLimit, TowerInit, TowerUpdate, TowerDestroy, TowerDraw};
+constexpr GunKind kSam{kHumanBuildLimit, SamInit, SamUpdate, SamDestroy, SamDraw};
+constexpr GunKind kBunker{kHumanBuildLimit, Gun_Initialise, BunkerUpdate, BunkerDestroy, BunkerDraw};
+constexpr GunKind kAlien{kAlienBuildLimit, Gun_Initialise, AlienUpdate, Gun_Blast, AlienDraw};
+
+int32_t GunMessage(const GunKind& kind, int32_t message, int32_t row, intptr_t data)
+{
+    Object* o = Object_Row(row);
+    const ObjectType* t = Object_TypeOf(row);
+    if (!o || !t)
+        return 1;
+    switch (message) {
+    case ObjMsg_Init: kind.init(*o); break;
+    case ObjMsg_Update:
+        kind.update(row, *o, *t, data ? *reinterpret_cast<const ObjectInputRecord*>(data) : ObjectInput);
+        break;
+    case ObjMsg_Hit:
+        if (o->Bought == kBuilding)
+            Gun_BuildingHit(row, *o, kind.buildLimit);
+        else if (o->Health > 0)
+            Gun_Smoke(*o, Gun_Whole(o->X), Gun_Whole(o->Y), Gun_Whole(o->Z));
+        else
+            kind.destroy(row, *o);
+        break;
+    case ObjMsg_Draw:
+        if (data)
+            kind.draw(*o, *reinterpret_cast<const DrawEntry*>(data));
+        break;
+    default: break;
+    }
+    return 1;
+}
 
 }  // namespace
 
@@ -594,31 +651,7 @@ int32_t HumanGunTower_Proc(int32_t message, int32_t row, intptr_t data)
         Gun_LoadScorch();
         return 1;
     }
-    return Dispatch(row, [&](Object& o, const ObjectType& t) {
-        switch (message) {
-        case ObjMsg_Init:
-            Gun_Initialise(o);
-            o.Flash = 0;
-            break;
-        case ObjMsg_Update: TowerUpdate(row, o, t, InputOf(data)); break;
-        case ObjMsg_Hit:
-            if (o.Bought == kBuilding)
-                Gun_BuildingHit(row, o, kHumanBuildLimit);
-            else if (o.Health > 0)
-                Gun_Smoke(o, Gun_Whole(o.X), Gun_Whole(o.Y), Gun_Whole(o.Z));
-            else if (o.Act != TOWER_GONE) {
-                o.NextAct = -1;
-                if (o.Flash == 0)
-                    o.Flash = 1;
-            }
-            break;
-        case ObjMsg_Draw:
-            if (data)
-                TowerDraw(o, *EntryOf(data));
-            break;
-        default: break;
-        }
-    });
+    return GunMessage(kTower, message, row, data);
 }
 
 int32_t HumanSAM_Proc(int32_t message, int32_t row, intptr_t data)
@@ -628,36 +661,7 @@ int32_t HumanSAM_Proc(int32_t message, int32_t row, intptr_t data)
         Gun_LoadScorch();
         return 1;
     }
-    return Dispatch(row, [&](Object& o, const ObjectType& t) {
-        switch (message) {
-        case ObjMsg_Init:
-            Gun_Initialise(o);
-            o.TypeByte1 = 0;
-            o.TypeByte2 = 0;
-            break;
-        case ObjMsg_Update: SamUpdate(row, o, t, InputOf(data)); break;
-        case ObjMsg_Hit:
-            if (o.Bought == kBuilding)
-                Gun_BuildingHit(row, o, kHumanBuildLimit);
-            else if (o.Health > 0)
-                Gun_Smoke(o, Gun_Whole(o.X), Gun_Whole(o.Y), Gun_Whole(o.Z));
-            else
-                SamDestroy(row, o);
-            break;
-        case ObjMsg_Draw:
-            if (!data)
-                break;
-            Sprite_SetShade(kShade);
-            if (o.Bought == kBuilding)
-                DrawRising(o, *EntryOf(data), SamArt.Sprite(TowerDirection(o), o.Act, o.Frame));
-            else
-                Sprite_DirectScaled(EntryOf(data)->sx, EntryOf(data)->sy, EntryOf(data)->scale,
-                                    SamArt.Sprite(TowerDirection(o), o.Act, o.Frame),
-                                    SamArt.PlotMode(TowerDirection(o), o.Act));
-            break;
-        default: break;
-        }
-    });
+    return GunMessage(kSam, message, row, data);
 }
 
 int32_t HumanBunker_Proc(int32_t message, int32_t row, intptr_t data)
@@ -671,25 +675,7 @@ int32_t HumanBunker_Proc(int32_t message, int32_t row, intptr_t data)
         Gun_LoadScorch();
         return 1;
     }
-    return Dispatch(row, [&](Object& o, const ObjectType& t) {
-        switch (message) {
-        case ObjMsg_Init: Gun_Initialise(o); break;
-        case ObjMsg_Update: BunkerUpdate(row, o, t, InputOf(data)); break;
-        case ObjMsg_Hit:
-            if (o.Bought == kBuilding)
-                Gun_BuildingHit(row, o, kHumanBuildLimit);
-            else if (o.Health > 0)
-                Gun_Smoke(o, Gun_Whole(o.X), Gun_Whole(o.Y), Gun_Whole(o.Z));
-            else
-                o.Act = kBunkerDestroyed;
-            break;
-        case ObjMsg_Draw:
-            if (data)
-                BunkerDraw(o, *EntryOf(data));
-            break;
-        default: break;
-        }
-    });
+    return GunMessage(kBunker, message, row, data);
 }
 
 int32_t AlienTower_Proc(int32_t message, int32_t row, intptr_t data)
@@ -699,23 +685,5 @@ int32_t AlienTower_Proc(int32_t message, int32_t row, intptr_t data)
         Gun_LoadScorch();
         return 1;
     }
-    return Dispatch(row, [&](Object& o, const ObjectType& t) {
-        switch (message) {
-        case ObjMsg_Init: Gun_Initialise(o); break;
-        case ObjMsg_Update: AlienUpdate(row, o, t, InputOf(data)); break;
-        case ObjMsg_Hit:
-            if (o.Bought == kBuilding)
-                Gun_BuildingHit(row, o, kAlienBuildLimit);
-            else if (o.Health > 0)
-                Gun_Smoke(o, Gun_Whole(o.X), Gun_Whole(o.Y), Gun_Whole(o.Z));
-            else
-                Gun_Blast(row, o);
-            break;
-        case ObjMsg_Draw:
-            if (data)
-                AlienDraw(o, *EntryOf(data));
-            break;
-        default: break;
-        }
-    });
+    return GunMessage(kAlien, message, row, data);
 }
