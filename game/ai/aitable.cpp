@@ -1,5 +1,7 @@
 #include "game/ai/aitable.h"
 
+#include "game/ai/alien.h"
+#include "game/ai/guns.h"
 #include "game/ai/handlers.h"
 #include "game/ai/human.h"
 
@@ -19,18 +21,18 @@ const std::array<AiHandlerEntry, kAiHandlerEntries> AiHandlerTable = {{
     {"Tank Rampage (AI404)", 12, AI_TankRampage},
     {"Tank Hunt (AI403)", 13, AI_TankHunt},
     {"Harrier (AI601)", 14, nullptr},
-    {"Glidder (AI602)", 15, nullptr},
+    {"Glidder (AI602)", 15, AI_GlidderRaider},
     {"Tanks /Jeep (AI400)", 9, AI_TankControl},
     {"Helicopter (AI701)", 17, nullptr},
     {"Flame Thrower Controlled (AI801)", 18, AI_FlameThrowerControlled},
     {"Don't know (AI500)", 19, AI_TankControl2},
-    {"Human Spy Controlled (AI1000)", 20, nullptr},
-    {"Human Builder Controlled (AI1001)", 21, nullptr},
-    {"Human Builder Search for Building (AI1002)", 22, nullptr},
+    {"Human Spy Controlled (AI1000)", 20, AI_SpyControlled},
+    {"Human Builder Controlled (AI1001)", 21, AI_BuilderControlled},
+    {"Human Builder Search for Building (AI1002)", 22, AI_BuilderSearch},
     {"Don't Know (AI604)", 23, nullptr},
     {"Tanks / Jeep (AI400)", 9, AI_TankControl},
-    {"Alien Mine Layer (AI5001)", 25, nullptr},
-    {"Alien Glidder (AI6001)", 26, nullptr},
+    {"Alien Mine Layer (AI5001)", 25, AI_MineLayer},
+    {"Alien Glidder (AI6001)", 26, AI_AlienGlidder},
     {"Men Guard (AI202)", 27, AI_MenGuard},
     {"Tank Guard (AI402)", 28, AI_TankGuard},
     {"Men Escort (AI205)", 29, AI_MenEscort},
@@ -38,16 +40,16 @@ const std::array<AiHandlerEntry, kAiHandlerEntries> AiHandlerTable = {{
     {"Tank Escort (AI405)", 31, AI_TankEscort},
     {"Tank Seek (AI406)", 32, AI_TankSeek},
     {"Patrol Guard Help (AI201)", 33, AI_PatrolGuardHelp},
-    {"Alien Glidder Control (AI702)", 34, nullptr},
-    {"Glidder Rampage (AI6002)", 35, nullptr},
+    {"Alien Glidder Control (AI702)", 34, AI_GlidderControl},
+    {"Glidder Rampage (AI6002)", 35, AI_GlidderRampage},
     {"Harrier Rampage (AI_GOLD)", 36, nullptr},
     {"Harrier Hunt (AI_CRYSTAL)", 37, nullptr},
-    {"Bike Control (AI_BIKE)", 38, nullptr},
-    {"Purifier Control (AI_PURIFIER)", 39, nullptr},
-    {"Purfier Escort (AI_PURIFIER_ESCORT)", 40, nullptr},
-    {"Tank Rampage (AI_PULSER_RAMPAGE", 41, nullptr},
+    {"Bike Control (AI_BIKE)", 38, AI_BikeControl},
+    {"Purifier Control (AI_PURIFIER)", 39, AI_PurifierControl},
+    {"Purfier Escort (AI_PURIFIER_ESCORT)", 40, AI_PurifierEscort},
+    {"Tank Rampage (AI_PULSER_RAMPAGE", 41, AI_PulserRampage},
     {"Helicopter Hunt (AI_HELI_HUNT)", 42, nullptr},
-    {"Glidder Hunt (AI_GLIDDER_HUNT)", 43, nullptr},
+    {"Glidder Hunt (AI_GLIDDER_HUNT)", 43, AI_GlidderHunt},
 }};
 
 AiHandler AI_HandlerOfEntry(int32_t entry)

@@ -1,6 +1,9 @@
 #include "game/ai/units.h"
 
+#include "game/ai/alien.h"
+#include "game/ai/guns.h"
 #include "game/ai/human.h"
+
 #include "game/object/objtype.h"
 
 const char* Unit_PictureFolder(std::string_view type)
@@ -14,20 +17,8 @@ const char* Unit_PictureFolder(std::string_view type)
 void Unit_BindTypeProcs()
 {
     Object_BindTypeProc("HumanTrooper", HumanTrooper_Proc);
-    Object_BindTypeProc("HumanTank", HumanTank_Proc);
-    Object_BindTypeProc("HumanFTank", HumanFTank_Proc);
-    Object_BindTypeProc("HumanCannonTank", HumanCannonTank_Proc);
-    Object_BindTypeProc("HumanSpy", HumanSpy_Proc);
-    Object_BindTypeProc("HumanBazooka", HumanBazooka_Proc);
-    Object_BindTypeProc("HumanGrenade", HumanGrenade_Proc);
-    Object_BindTypeProc("HumanMortar", HumanMortar_Proc);
-    Object_BindTypeProc("HumanPurify", HumanPurify_Proc);
-    Object_BindTypeProc("HumanFThrower", HumanFThrower_Proc);
-    Object_BindTypeProc("HumanBuilder", HumanBuilder_Proc);
-    Object_BindTypeProc("HumanTwitch", HumanTwitch_Proc);
-    Object_BindTypeProc("HumanBeacon", HumanBeacon_Proc);
-    Object_BindTypeProc("HumanBarrel", HumanBarrel_Proc);
-    Object_BindTypeProc("HumanMedicalPak", HumanMedicalPak_Proc);
-    Object_BindTypeProc("HumanAmmoPak", HumanAmmoPak_Proc);
-    Object_BindTypeProc("HumanFuelPak", HumanFuelPak_Proc);
+#include "game/ai/alien.h"
+#include "game/ai/guns.h"
+#include "game/ai/human.h"
+
 }

@@ -19,6 +19,8 @@
 #include "game/gamebeg/gamebeg.h"
 #include "game/main/art.h"
 #include "game/main/desktop.h"
+#include "game/main/desktopdraw.h"
+#include "game/main/desktoppointer.h"
 #include "game/main/mission.h"
 #include "game/main/stats.h"
 #include "game/main/sweep.h"
@@ -304,6 +306,7 @@ void Mission_Frame()
         PointerPassable = Terrain_CanEnter(ViewState.pointerX, ViewState.pointerZ, 0, 0);
         Mission_PaceFrame();
         Sweep_DrawAndMove();
+        Desktop_DrawStrip();
         Desktop_DrawLogo();
         if (Game.MissionResult != 0 && MissionModes.DebugListLoaded == 0 && MissionModes.QuitMode == 0) {
             const ResultStep step = Mission_ResultDisplay();
@@ -313,10 +316,19 @@ void Mission_Frame()
     if (!skipToEnd) {
         if (BackScreen >= 0)
             Portal_Select(BackScreen);
+        if (DesktopSide == 2) {
+            AlienDesktop_Draw(BackScreen);
+        } else {
+            Panel_Update();
+            HumanDesktop_Draw(BackScreen);
+        }
         Mouse_GetState(&MouseX, &MouseY, &MouseButtons);
+        Pointer_Draw(std::clamp(MouseX, 0, 448), std::clamp(MouseY, 0, 448), ViewState.pointerX, ViewState.pointerZ, 0);
         Input_ReleaseLatches();
         Desktop_EndOfFrameFlags();
         Player_UpdateHealth();
+        Pointer_NextFrame();
+        Panel_DrawStatus();
         GameSound_UpdateVoices(ViewState.centreX, ViewState.centreZ, ViewState.frameZoom);
         Cost_UpdateAvailability(Game.PlayerNo);
     }

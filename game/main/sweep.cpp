@@ -5,6 +5,7 @@
 #include "engine/sprites/sprites.h"
 #include "game/gamebeg/game.h"
 #include "game/main/desktop.h"
+#include "game/main/desktoppointer.h"
 #include "game/main/mission.h"
 #include "game/main/view.h"
 #include "game/misc/geometry.h"
@@ -87,6 +88,7 @@ void Sweep_DrawAndMove()
         } else {
             sprite(MissionSprites.beam, m.BeamFrame, 3);
             m.BeamFrame = (m.BeamFrame + 1) % 4;
+            Pointer_LaserBeamCycle();
         }
     } else if (MouseButtons == 0 && m.SatSweepActive != 0) {
         if (m.LaserWarm > 0) {

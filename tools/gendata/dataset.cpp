@@ -73,10 +73,12 @@ DataSet BuildDataSet()
     AddBuildings(set);
     AddPanelTables(set);
     AddUnits(set);
+    AddGunUnits(set);
     AddEffects(set);
     AddWeapons(set);
     AddMission(set);
     AddMissionArt(set);
+    AddDesktopArt(set);
     AddLevel(set);
     AddSounds(set);
     AddStagedMission(set);

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "tools/datawriters/object_writer.h"
 #include "tools/datawriters/wad_writer.h"
 
 namespace gendata {
@@ -52,6 +53,10 @@ void AddMission(DataSet& set);
 // The units: their animation sets and pictures, the type lists and a first mission's
 // object lists.
 void AddUnits(DataSet& set);
+// The defensive guns, sentries and satellite rocket: their art, and their types for the
+// type lists.
+void AddGunUnits(DataSet& set);
+std::vector<datawriters::DListType> GunTypes();
 // Mission 1's object list for a side: two squads facing each other across the middle
 // of level 1, west of its river.
 std::string FirstMissionObjects(bool humanSide);
@@ -60,6 +65,8 @@ void AddStagedMission(DataSet& set);
 
 // The desktop pictures of both sides: status words, panel buttons and pages, menu marks.
 void AddMissionArt(DataSet& set);
+// The desktops' backgrounds, gauge, panel pieces, side windows and panel places.
+void AddDesktopArt(DataSet& set);
 // Level 1: maps.txt, its block map, blocks and collision map, and the terrain's sprites.
 void AddLevel(DataSet& set);
 // The sample lists and a tone for every sample number.

@@ -130,10 +130,9 @@ INSTANTIATE_TEST_SUITE_P(Chords, KillChord,
 
 TEST(UnitProcedures, FoldersFollowTheRegistryAndTheBuiltKindsAreBound)
 {
-    static constexpr std::string_view kBound[] = {
-        "HumanBazooka", "HumanGrenade", "HumanTrooper",   "HumanTank",   "HumanFThrower",  "HumanFTank",
-        "HumanBeacon",  "HumanMedicalPak", "HumanAmmoPak", "HumanFuelPak", "HumanSpy",      "HumanBarrel",
-        "HumanBuilder", "HumanCannonTank", "HumanMortar", "HumanPurify", "HumanTwitch"};
+    // Every kind has its procedure but these, still to come.
+    static constexpr std::string_view kUnbound[] = {"HumanJeep", "HumanShip", "HumanHeli", "HumanHarrier",
+                                                    "HumanBike"};
     ASSERT_EQ(kUnitPictures.size(), TypeProcRegistry.size());
     for (size_t i = 0; i < kUnitPictures.size(); ++i)
         EXPECT_STREQ(kUnitPictures[i].type, TypeProcRegistry[i].name);
@@ -142,8 +141,8 @@ TEST(UnitProcedures, FoldersFollowTheRegistryAndTheBuiltKindsAreBound)
     EXPECT_EQ(Unit_PictureFolder("Nobody"), nullptr);
     Unit_BindTypeProcs();
     for (const TypeProcEntry& e : TypeProcRegistry)
-        EXPECT_EQ(e.proc != nullptr, std::find(std::begin(kBound), std::end(kBound), std::string_view(e.name)) !=
-                                         std::end(kBound))
+        EXPECT_EQ(e.proc == nullptr, std::find(std::begin(kUnbound), std::end(kUnbound), std::string_view(e.name)) !=
+                                         std::end(kUnbound))
             << e.name;
     for (TypeProcEntry& e : TypeProcRegistry)
         e.proc = nullptr;

@@ -10,6 +10,7 @@
 #include "game/main/desktop.h"
 #include "game/main/mission.h"
 #include "game/main/missionrun.h"
+#include "game/main/desktoppointer.h"
 #include "game/main/sweep.h"
 #include "game/main/view.h"
 #include "game/terain/terrain.h"
@@ -235,6 +236,7 @@ protected:
         TerrainMap.BlockMapWidth = 64;
         ViewState = ViewStateRecord{};
         MouseButtons = 0;
+        PointerState = PointerStateRecord{};
     }
     void TearDown() override { MissionModes = MissionModesRecord{}; }
 };
@@ -280,6 +282,7 @@ TEST_F(Sweep, BeamWarmsUpAndCoolsDownOverTwoFrames)
     }
     EXPECT_EQ(warm, (std::vector<int32_t>{1, 2, 2, 2}));
     EXPECT_EQ(MissionModes.BeamFrame, 2);
+    EXPECT_EQ(PointerState.beamFrame, 4) << "the pointer's beam moved on with each beam frame";
     MouseButtons = 0;
     Sweep_DrawAndMove();
     EXPECT_EQ(MissionModes.LaserWarm, 1);
