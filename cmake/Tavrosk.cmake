@@ -79,16 +79,17 @@ function(tavrosk_module name)
   endif()
 endfunction()
 
-# tavrosk_test(NAME SOURCES ... LIBS ... [LABELS ...]): GoogleTest cases under CTest.
+# tavrosk_test(NAME [SEPARATE] SOURCES ... LIBS ... [LABELS ...]): GoogleTest cases under CTest.
 # All the cases of one test folder make one program, named after the folder
 # (tests/game/route -> game_route_tests), compiled as one unit: GoogleTest's
 # assertion and printer templates are then instantiated once per folder rather than
 # once per file, which was most of the tests' compile time. NAME only documents the
 # group. Cases of one folder therefore share one process and one set of globals:
-# fixtures reset what they change. Every test gets the label "unit" unless it names
-# its own.
+# fixtures reset what they change. SEPARATE compiles the folder's files one by one, for
+# files whose file-local helpers share names. Every test gets the label "unit" unless it
+# names its own.
 function(tavrosk_test name)
-  cmake_parse_arguments(T "" "" "SOURCES;LIBS;LABELS" ${ARGN})
+  cmake_parse_arguments(T "SEPARATE" "" "SOURCES;LIBS;LABELS" ${ARGN})
   if(NOT TAVROSK_TESTS)
     return()
   endif()
@@ -98,6 +99,9 @@ function(tavrosk_test name)
     set(T_LABELS unit)
   endif()
   if(TARGET ${_prog})
+    if(T_SEPARATE)
+      set_target_properties(${_prog} PROPERTIES UNITY_BUILD OFF)
+    endif()
     target_sources(${_prog} PRIVATE ${T_SOURCES})
     target_link_libraries(${_prog} PRIVATE ${T_LIBS})
     if(NOT TAVROSK_TEST_EACH)
@@ -114,7 +118,11 @@ function(tavrosk_test name)
   target_link_libraries(${_prog} PRIVATE ${T_LIBS} testsupport GTest::gtest GTest::gmock GTest::gtest_main)
   # GoogleTest and the common standard headers are parsed once, for testsupport.
   target_precompile_headers(${_prog} REUSE_FROM testsupport)
-  set_target_properties(${_prog} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 0)
+  if(T_SEPARATE)
+    set_target_properties(${_prog} PROPERTIES UNITY_BUILD OFF)
+  else()
+    set_target_properties(${_prog} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 0)
+  endif()
   if(TAVROSK_TEST_EACH)
     include(GoogleTest)
     gtest_discover_tests(${_prog} PROPERTIES LABELS "${T_LABELS}" DISCOVERY_TIMEOUT 60)
