@@ -134,8 +134,9 @@ TEST(UnitProcedures, FoldersFollowTheRegistryAndTheTrooperIsBound)
     EXPECT_EQ(Unit_PictureFolder("Nobody"), nullptr);
     Unit_BindTypeProcs();
     for (const TypeProcEntry& e : TypeProcRegistry) {
-        if (std::string_view(e.name) == "HumanTrooper")
+        if (std::string_view(e.name) == "HumanTrooper") {
             EXPECT_NE(e.proc, nullptr);
+        }
     }
     for (TypeProcEntry& e : TypeProcRegistry)
         e.proc = nullptr;
