@@ -2,6 +2,8 @@
 // blob, the two foot soldiers, the hover vehicles and gliders, and the silicon carrier.
 
 #include <algorithm>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -21,6 +23,9 @@
 #include "tests/support/testsupport.h"
 #include "tools/datawriters/activity_writer.h"
 #include "tools/datawriters/palette_writer.h"
+#include "tools/gendata/dataset.h"
+#include "game/object/select.h"
+#include "game/object/update.h"
 
 namespace {
 
@@ -933,6 +938,110 @@ TEST_F(AlienUnits, TheCarrierClimbsTo256In16UpdatesAndCruisesInTheSame)
     c.Health = 0;
     Send(row, ObjMsg_Hit);
     EXPECT_TRUE(Dead(row));
+}
+
+}  // namespace
+
+namespace {
+
+// The generated data set's alien kinds: every kind's pictures load and its type line
+// reads, the morph table names them, and a mixed group lives through a few hundred frames
+// of the world's step.
+class GeneratedAlienUnits : public aitest::AiFixture {
+protected:
+    void SetUp() override
+    {
+        AiFixture::SetUp();
+        Field(40, 40);
+        std::string error;
+        ASSERT_TRUE(gendata::BuildDataSet().Write(data_->Root(), error)) << error;
+        ASSERT_EQ(YRL_OpenLibrary("QJ_DATA.WAD", 1), YRL_LISTED);
+        ReadTypeText(ReadText("QJ_DATA/config/dlist_N.txt"));
+        Unit_BindTypeProcs();
+        Object_RegisterTypeProcs();
+    }
+    void TearDown() override
+    {
+        YRL_CloseLibrary(YRL_LISTED);
+        MorphTable = {};
+        AiFixture::TearDown();
+    }
+    std::string ReadText(const std::string& relative)
+    {
+        std::ifstream in(data_->Root() / relative, std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    }
+};
+
+TEST_F(GeneratedAlienUnits, EveryKindLoadsItsPicturesAndTheMorphTableNamesThem)
+{
+    for (const char* name : {"AlienLaserMan", "AlienSulphurMan", "AlienTank", "AlienTank2", "AlienGlidder",
+                             "AlienMineLayer", "AlienBlob", "SiliconCarrier", "T_Object", "RockObject", "TreeObject"}) {
+        const int32_t t = Object_FindType(name);
+        ASSERT_GE(t, 0) << name;
+        ObjectType& type = TypeTable[static_cast<size_t>(t)];
+        ASSERT_NE(type.proc, nullptr) << name;
+        EXPECT_EQ(type.proc(ObjMsg_LoadGfx, 0, t), 1) << name;
+        type.GfxLoaded = 1;
+    }
+    const ActivitySet* laser = TypeTable[static_cast<size_t>(Object_FindType("AlienLaserMan"))].anim;
+    ASSERT_NE(laser, nullptr);
+    EXPECT_EQ(laser->paletteCount, 14);
+    for (int32_t d = 0; d < 8; ++d)
+        for (const int32_t a : {0, 1, 2, 3, 4, 7, 8, 9, 13, 14})
+            EXPECT_GT(laser->frameCount[static_cast<size_t>(d)][static_cast<size_t>(a)], 0) << d << " " << a;
+    const ActivitySet* tank = TypeTable[static_cast<size_t>(Object_FindType("AlienTank"))].anim;
+    ASSERT_NE(tank, nullptr);
+    int32_t px = 0, pz = 0;
+    for (int32_t d = 0; d < 16; ++d) {
+        EXPECT_GT(tank->frameCount[static_cast<size_t>(d)][2], 0) << d;
+        EXPECT_GE(Sprite_GetChunk(tank->frames[static_cast<size_t>(d)][0][0], "PGUN", &px, &pz), 0) << d;
+    }
+    const ActivitySet* mines = TypeTable[static_cast<size_t>(Object_FindType("AlienMineLayer"))].anim;
+    ASSERT_NE(mines, nullptr);
+    EXPECT_LT(mines->fireFrame[0][1], mines->frameCount[0][1]);
+
+    YRL_File* f = File_Open("gfx\\al_morph.tab", "rt");
+    ASSERT_NE(f, nullptr);
+    Object_ReadMorphTable(f);
+    File_Close(f);
+    EXPECT_STREQ(MorphTable[0].result, "AlienLaserMan");
+    EXPECT_STREQ(MorphTable[2].result, "HumanTrooper");
+    EXPECT_STREQ(MorphTable[7].result, "SiliconCarrier");
+    for (int32_t k = 1; k <= 6; ++k)
+        EXPECT_EQ(MorphTable[static_cast<size_t>(8 + k)].flag, 1) << k;
+    for (int32_t row = 0; row <= 15; ++row)
+        EXPECT_GE(Sprite_Load(MorphTable[static_cast<size_t>(row)].sprite), 0) << row;
+}
+
+TEST_F(GeneratedAlienUnits, AMixedGroupLivesThroughTheWorldsStep)
+{
+    YRL_File* f = File_Open("gfx\\al_morph.tab", "rt");
+    ASSERT_NE(f, nullptr);
+    Object_ReadMorphTable(f);
+    File_Close(f);
+    MorphCosts[1] = 2;
+    Game.PlayerNo = 0;
+    Game.PlayerSide[0] = 1;
+    Game.PlayerSide[1] = 2;
+    Alliance_Init();
+    Place("HumanTrooper", 0, 300, 200);
+    for (const char* name : {"AlienLaserMan", "AlienSulphurMan", "AlienTank", "AlienTank2", "AlienGlidder",
+                             "AlienMineLayer", "RockObject", "TreeObject"})
+        Place(name, 1, 120 * ObjectCount, 600);
+    for (int32_t row = 0; row < ObjectCount; ++row)
+        if (Object_IsType(row, "AlienGlidder"))
+            Row(row).AI = AI_RAMPAGE;
+    Object_StartTerraform(1, 1);
+    ASSERT_EQ(Row(1).Act, 13);
+    for (int32_t frame = 0; frame < 300; ++frame) {
+        Game.FrameCount = frame;
+        Projectile_Update(-1);
+        Object_UpdateAll(-1, 640, 640, 448, 448, 0);
+        Object_Compact(-1);
+    }
+    EXPECT_GT(ObjectCount, 0);
+    EXPECT_GT(Object_CountOfType("AlienBlob"), 0);
 }
 
 }  // namespace
