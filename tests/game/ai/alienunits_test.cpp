@@ -964,6 +964,7 @@ protected:
     {
         YRL_CloseLibrary(YRL_LISTED);
         MorphTable = {};
+        MorphCosts = {};
         AiFixture::TearDown();
     }
     std::string ReadText(const std::string& relative)
