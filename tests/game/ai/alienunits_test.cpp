@@ -873,7 +873,7 @@ TEST_F(Vehicles, AMineLayerDropsOneMinePerLayingActivity)
 
 TEST_F(Vehicles, AServicedTankIsReleasedOutsideItsPlant)
 {
-    const int32_t b = Plant(320, 320);
+    Plant(320, 320);
     const int32_t t = Spawn("AlienTank", 320, 320 + 96);
     Row(t).AI = AI_GUARD;
     Row(t).Carry = 2;
@@ -882,7 +882,6 @@ TEST_F(Vehicles, AServicedTankIsReleasedOutsideItsPlant)
     Row(t).X = (320 + 40) << 16;
     Tick(t);
     EXPECT_EQ(Row(t).Carry, 0);
-    (void)b;
 }
 
 // ---- the silicon carrier
