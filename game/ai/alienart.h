@@ -6,6 +6,8 @@
 
 #include "engine/sprites/sprites.h"
 #include "game/object/activity.h"
+#include "game/object/object.h"
+#include "game/object/objtype.h"
 
 namespace alienart {
 
@@ -71,5 +73,26 @@ inline void HotSpot(const ActivitySet& s, int32_t d, int32_t act, int32_t frame,
 inline int32_t Whole(int32_t fixed) { return fixed >> 16; }
 inline int32_t Heading(int32_t fixed) { return (fixed >> 16) & 4095; }
 inline int32_t TurnedBy(int32_t fixed, int32_t step) { return ((Heading(fixed) + step) & 4095) << 16; }
+
+// One shot of a burst: the burst runs down, and after its last shot the reload pause
+// starts again.
+inline void CountBurst(Object& o, const ObjectType& type)
+{
+    if (o.TypeByte2 > 0) {
+        --o.TypeByte2;
+    } else {
+        o.TypeByte1 = static_cast<uint8_t>(type.RELOADDELAY);
+        o.TypeByte2 = static_cast<uint8_t>(type.RELOADTIME);
+    }
+}
+
+// A docking step along one axis of a 16.16 coordinate toward a whole-unit goal: 2 units,
+// or the 1 left.
+inline void StepToward(int32_t& fixed, int32_t goal)
+{
+    const int32_t gap = goal - Whole(fixed);
+    const int32_t by = gap >= 2 || gap <= -2 ? 2 : (gap < 0 ? -gap : gap);
+    fixed += (gap < 0 ? -by : by) * 65536;
+}
 
 }  // namespace alienart

@@ -124,26 +124,12 @@ void Dock(Object& o)
         o.Carry = 0;
         return;
     }
-    const auto step = [](int32_t& fixed, int32_t goal) {
-        const int32_t gap = goal - Whole(fixed);
-        const int32_t by = std::abs(gap) >= 2 ? 2 : std::abs(gap);
-        fixed += (gap < 0 ? -by : by) << 16;
-    };
     const int32_t gx = plant->X + 16, gz = plant->Z + 96;
-    step(o.X, gx);
-    step(o.Z, gz);
+    StepToward(o.X, gx);
+    StepToward(o.Z, gz);
     o.Carry = Whole(o.X) == gx && Whole(o.Z) == gz ? 1 : 0;
 }
 
-void CountBurst(Object& o, const ObjectType& type)
-{
-    if (o.TypeByte2 > 0) {
-        --o.TypeByte2;
-    } else {
-        o.TypeByte1 = static_cast<uint8_t>(type.RELOADDELAY);
-        o.TypeByte2 = static_cast<uint8_t>(type.RELOADTIME);
-    }
-}
 
 void Shoot(const FootKind& k, int32_t row, int32_t d, Object& o, const ObjectType& type)
 {

@@ -94,13 +94,8 @@ void SettleOnPlant(Object& o)
         o.Carry = 0;
         return;
     }
-    const auto step = [](int32_t& fixed, int32_t goal) {
-        const int32_t gap = goal - Whole(fixed);
-        const int32_t by = std::abs(gap) >= 2 ? 2 : std::abs(gap);
-        fixed += (gap < 0 ? -by : by) << 16;
-    };
-    step(o.X, plant->X);
-    step(o.Z, plant->Z);
+    StepToward(o.X, plant->X);
+    StepToward(o.Z, plant->Z);
     o.Carry = Whole(o.X) == plant->X && Whole(o.Z) == plant->Z ? 1 : 0;
 }
 
@@ -221,15 +216,6 @@ void Hover(Object& o, int32_t turn, int32_t thrust)
         o.Angle = TurnedBy(o.Angle, turn * kStep);
 }
 
-void CountBurst(Object& o, const ObjectType& type)
-{
-    if (o.TypeByte2 > 0) {
-        --o.TypeByte2;
-    } else {
-        o.TypeByte1 = static_cast<uint8_t>(type.RELOADDELAY);
-        o.TypeByte2 = static_cast<uint8_t>(type.RELOADTIME);
-    }
-}
 
 void TankFire(Kind k, Object& o, const ObjectType& type)
 {

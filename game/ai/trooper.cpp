@@ -9,6 +9,7 @@
 #include "engine/sprites/sprites.h"
 #include "engine/text/text.h"
 #include "game/ai/ai.h"
+#include "game/ai/alien.h"
 #include "game/ai/kindart.h"
 #include "game/ai/soldier.h"
 #include "game/ai/units.h"
@@ -118,18 +119,10 @@ void Walk(int32_t turn, int32_t thrust, Object& o, const RifleRules& rules)
 
 // A decoy gives way to the transition that turns it back into a laser man. With the
 // table full it stays a decoy until the next order.
-void TurnBack(int32_t row, Object& o)
+void TurnBack(int32_t row, const Object& o)
 {
-    if (!o.FakeT)
-        return;
-    const int32_t t = Object_Create("T_Object", o.PlayerNo, 0, Whole(o.X), 0, Whole(o.Z), 512);
-    Object* morph = Object_Row(t);
-    if (!morph)
-        return;
-    morph->Act = 2;    // from the trooper picture
-    morph->Act2 = 0;   // to the laser man
-    morph->Health = ObjectTable[static_cast<size_t>(row)].Health;
-    Object_Kill(row);
+    if (o.FakeT && Morph_StartTransition(row, MORPH_TROOPER, MORPH_LASERMAN, o.Health) >= 0)
+        Object_Kill(row);
 }
 
 }  // namespace

@@ -57,6 +57,10 @@ void AddUnits(DataSet& set);
 // type lists.
 void AddGunUnits(DataSet& set);
 std::vector<datawriters::DListType> GunTypes();
+// The alien side's units: their pictures, the morph table, and their type lines, which
+// the type lists carry after the trooper's.
+void AddAlienUnits(DataSet& set);
+std::vector<datawriters::DListType> AlienTypes();
 // Mission 1's object list for a side: two squads facing each other across the middle
 // of level 1, west of its river.
 std::string FirstMissionObjects(bool humanSide);

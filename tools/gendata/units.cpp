@@ -258,11 +258,14 @@ void AddUnits(DataSet& set)
 {
     AddTrooperArt(set);
     AddHumanUnitArt(set);
+    AddAlienUnits(set);
     std::vector<datawriters::DListType> defined = {TrooperType()};
     for (datawriters::DListType& t : HumanUnitTypes())
         defined.push_back(std::move(t));
     for (const auto& t : GunTypes())
         defined.push_back(t);
+    for (datawriters::DListType& t : AlienTypes())
+        defined.push_back(std::move(t));
     const std::string types = datawriters::DList(defined);
     for (const char* list : {"dlist_N.txt", "dlistE_H.txt", "dlistE_A.txt", "dlist_H.txt", "dlist_A.txt",
                              "dlistH_H.txt", "dlistH_A.txt"})
