@@ -1,7 +1,13 @@
 #include "game/main/desktopalien.h"
 
+#include <cstring>
+
 #include "engine/portals/portals.h"
 #include "engine/sprites/sprites.h"
+#include "game/building/buildtype.h"
+#include "game/building/draw.h"
+#include "game/cost/cost.h"
+#include "game/gamebeg/game.h"
 #include "game/main/art.h"
 #include "game/main/desktop.h"
 #include "game/main/mission.h"
@@ -38,6 +44,39 @@ void Plot(int32_t n, int32_t sprite)
 {
     if (sprite >= 0)
         Sprite_Direct(kWindowX, kWindowY[n - 1], sprite, kKeyed);
+}
+
+// The building page: the item on offer and its cycle, repair and sell buttons.
+void BuildPage(int32_t offset)
+{
+    const int32_t item = AlienPanelItem;
+    if (item >= 0 && item <= CostLastIndex) {
+        const CostEntry& e = CostTable[static_cast<size_t>(item)];
+        const int32_t* money = Game_LocalEntry(Game.Resources);
+        const bool affordable = e.Offered && money && e.Price <= *money;
+        if (std::strcmp(e.Type, "BUILD") == 0) {
+            for (int32_t t = 0; t < kBuildingTypes; ++t) {
+                if (std::strcmp(BuildingTypeTable[static_cast<size_t>(t)].Name, e.Name) != 0)
+                    continue;
+                const int32_t y = (t == 9 ? 438 : 453) + offset;
+                if (affordable)
+                    BuildingType_Draw(t, 300, y, 50);
+                else
+                    BuildingType_DrawGhost(t, 300, y, 50, 100);
+                break;
+            }
+        } else if (e.IconSprite >= 0) {
+            const int32_t shade = Sprite_GetShade();
+            Sprite_SetShade(affordable ? 255 : 100);
+            Sprite_DirectScaled(300, 440 + offset, 100, e.IconSprite, kKeyed);
+            Sprite_SetShade(shade);
+        }
+    }
+    // View rectangles' corners, in BackScreen pixels.
+    constexpr ArtPoint kButtons[3] = {{338 + 64, 360 + 64}, {323 + 64, 403 + 64}, {347 + 64, 408 + 64}};
+    for (size_t i = 0; i < 3; ++i)
+        if (DesktopArt.buildingButtons[i] >= 0)
+            Sprite_Direct(kButtons[i].x, kButtons[i].y + offset, DesktopArt.buildingButtons[i], kKeyed);
 }
 
 }  // namespace
@@ -100,11 +139,14 @@ void AlienPanel_DrawPage(int32_t, int32_t, int32_t)
     const ArtPoint frame = AlienPanelLayout[3];
     if (DesktopArt.alienFrame[3] >= 0)
         Sprite_Direct(frame.x, frame.y + offset, DesktopArt.alienFrame[3], kKeyed);
-    constexpr int32_t kPagePicture[6] = {APAGE_TERRAFORM, APAGE_HELP, APAGE_HUNT, APAGE_DEFEND, APAGE_PREDICT,
-                                         APAGE_SEARCH};
-    const int32_t picture = DesktopArt.alienPages[static_cast<size_t>(kPagePicture[page])];
+    // The building page shows its item instead.
+    constexpr int32_t kPagePicture[6] = {APAGE_TERRAFORM, APAGE_HELP, APAGE_HUNT, APAGE_DEFEND, APAGE_PREDICT, -1};
+    const int32_t role = kPagePicture[page];
+    const int32_t picture = role >= 0 ? DesktopArt.alienPages[static_cast<size_t>(role)] : -1;
     if (picture >= 0)
         Sprite_DirectScaled(288, 440 + offset, 100, picture, kKeyed);
+    if (page == 5)
+        BuildPage(offset);
     const int32_t button = page < 5 ? DesktopArt.alienButtons[static_cast<size_t>(page + 1)] : -1;
     if (button >= 0) {
         const ArtPoint at = AlienPanelLayout[static_cast<size_t>(7 + page)];

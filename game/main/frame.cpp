@@ -202,6 +202,7 @@ void Pause()
         Draw_BoxFill(64, 64, 512, MissionModes.StripY);
         const int32_t shade = Sprite_GetShade();
         if (DesktopSide == 2) {
+            AlienDesktop_Draw(BackScreen);
             DrawStatus(STATUS_PAUSED1, 2);
         } else {
             Sprite_SetShade(200);

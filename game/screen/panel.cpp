@@ -7,6 +7,7 @@
 #include <string>
 
 #include "engine/colour/colour.h"
+#include "engine/draw/draw.h"
 #include "engine/error/error.h"
 #include "engine/file/file.h"
 #include "engine/file/image.h"
@@ -22,9 +23,11 @@
 #include "game/g_sound/g_sound.h"
 #include "game/gamebeg/game.h"
 #include "game/gamebeg/gamebeg.h"
+#include "game/main/desktop.h"
 #include "game/main/desktopalien.h"
 #include "game/main/desktopdraw.h"
 #include "game/main/slider.h"
+#include "game/main/view.h"
 #include "game/main/mission.h"
 #include "game/object/object.h"
 #include "game/object/objtype.h"
@@ -49,6 +52,8 @@ struct PanelArt {
     std::array<int32_t, 5> onInfo{}, offInfo{};
     std::array<int32_t, 4> labelOn{}, labelOff{};
     int32_t maxBar = -1;
+    int32_t radarOverlay = -1, radarBar = -1;
+    std::array<int32_t, 5> radarIds{};
     int32_t buildingBack = -1;
     int32_t barPortal = -1;
     int32_t eventPortal = -1, staticPortal = -1, sparePortal = -1;
@@ -201,11 +206,75 @@ int64_t TransmitterDistance(int32_t x, int32_t y, int32_t z)
     return best;
 }
 
+// A spy's radar scope: the ground around it, a sweep line going down, and every object
+// in reach as a blip that fades as the sweep moves on.
+void DrawRadar(int32_t n)
+{
+    InfoPanelRecord& p = InfoPanel[static_cast<size_t>(n)];
+    const Object* spy = LiveObject(p.unitKey);
+    if (!spy) {
+        Panel_Reset(n);
+        return;
+    }
+    const int32_t zoom = PanelCloseUpZoom;
+    int32_t cx = spy->X >> 16, cz = spy->Z >> 16;
+    Viewport_ClampCentre(&cx, &cz, zoom);
+    Viewport_DrawTerrain(p.portal, cx, cz, 192, 128, zoom);
+    Portal_Select(p.portal);
+    const int32_t shade = Sprite_GetShade();
+    Sprite_SetShade(150);
+    if (Art.radarOverlay >= 0)
+        Sprite_Direct(kPanelCentreX, kPanelCentreY, Art.radarOverlay, 4);
+    Sprite_SetShade(100 + 10 * (Game.FrameCount % 4));
+    if (Art.radarBar >= 0)
+        Sprite_Direct(kPanelMargin, p.sweep, Art.radarBar, kKeyed);
+    Draw_SetColour(Col_RGBTo565(0, 255, 0), 0, 1);
+    Draw_Line(134, kPanelCentreY, 154, kPanelCentreY);
+    Draw_Line(kPanelCentreX, 104, kPanelCentreX, 124);
+    for (const auto& [x, y, dx, dy] : {std::array<int32_t, 4>{74, 74, 1, 1}, {214, 74, -1, 1}, {74, 154, 1, -1},
+                                       {214, 154, -1, -1}}) {
+        Draw_Line(x, y, x + 10 * dx, y);
+        Draw_Line(x, y, x, y + 10 * dy);
+    }
+    const auto [reachX, reachZ] = PanelCloseUpReach;
+    for (int32_t row = 0; row < ObjectCount; ++row) {
+        const Object* o = Object_Row(row);
+        if (!o || !(o->Status & 1))
+            continue;
+        const int32_t ox = o->X >> 16, oz = o->Z >> 16;
+        if (ox <= cx - reachX || ox >= cx + reachX || oz <= cz - reachZ || oz >= cz + reachZ)
+            continue;
+        const int32_t bx = kPanelCentreX + ((ox - cx) >> zoom), by = kPanelCentreY + ((oz - cz) >> zoom);
+        if (by > p.sweep + 20)
+            continue;
+        Sprite_SetShade(std::clamp(255 - 3 * (p.sweep - by), 0, 255));
+        int32_t blip = Art.radarIds[0];
+        if (o->PlayerNo == Game.PlayerNo)
+            blip = Art.radarIds[3];
+        else if (o->Invis && o->Shield == 0)
+            blip = Art.radarIds[2];
+        else if (o->Shield != 0)
+            blip = Art.radarIds[1];
+        if (o->FakeT && Art.radarIds[1] >= 0)
+            Sprite_Direct(bx, by, Art.radarIds[1], kKeyed);
+        if (blip >= 0)
+            Sprite_Direct(bx, by, blip, kKeyed);
+    }
+    Sprite_SetShade(shade);
+    p.sweep += 4;
+    if (p.sweep > 164)
+        p.sweep = 44;
+}
+
 void DrawViewport(int32_t n)
 {
     InfoPanelRecord& p = InfoPanel[static_cast<size_t>(n)];
     if (!p.active || !Portal_Active(p.portal))
         return;
+    if (p.radarMode) {
+        DrawRadar(n);
+        return;
+    }
     int32_t x = 0, y = 0, z = 0, zoom = 2;
     const Object* unit = nullptr;
     if (p.trackedKind == PANEL_TRACKS_UNIT) {
@@ -310,13 +379,15 @@ void Panel_Init()
 {
     const bool human = Human();
     const std::string h = "desktop\\human\\", info = "desktop\\infoicon\\";
-    for (const char* name : {"tick_sh", "tick", "lowfuel", "br_red", "br_blue", "br_green", "br_purpl", "radarbar",
-                             "bl", "pb_back3"})
+    for (const char* name : {"tick_sh", "tick", "lowfuel", "br_red", "br_blue", "br_green", "br_purpl"})
         Load(h + name);
+    Art.radarBar = Load(h + "radarbar");
+    Art.radarOverlay = Load(h + "bl");
+    Load(h + "pb_back3");
     Art.blank = Load(h + "qj_blank");
     Load("desktop\\progress");
-    for (int32_t i = 1; i <= 5; ++i)
-        Load(h + "rad_id" + std::to_string(i));
+    for (size_t i = 0; i < Art.radarIds.size(); ++i)
+        Art.radarIds[i] = Load(h + "rad_id" + std::to_string(i + 1));
     for (int32_t i = 0; i < 5; ++i) {
         char n[8];
         std::snprintf(n, sizeof n, "%02d", i + 1);

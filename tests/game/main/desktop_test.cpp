@@ -362,3 +362,46 @@ TEST_F(Desktop, RisenStripCarriesMoneyAndButtonsOntoTheView)
 }
 
 }  // namespace
+
+#include <cstring>
+
+#include "game/object/objtype.h"
+
+namespace {
+
+// A spy's window is a radar scope whose sweep runs down four pixels a frame and starts
+// again at the top; the scope goes when the spy does.
+TEST_F(Desktop, SpyWindowSweepsItsRadarUntilTheSpyIsGone)
+{
+    Build(1);
+    TypeTable = {};
+    std::strcpy(TypeTable[0].name, "HumanSpy");
+    TypeCount = 1;
+    ObjectTable = {};
+    Object_ClearKeys();
+    ObjectTable[0].Key = 3;
+    ObjectTable[0].Status = 1;
+    ObjectTable[0].X = 500 << 16;
+    ObjectTable[0].Z = 500 << 16;
+    ObjectCount = 1;
+    KeyMap[3] = 0;
+    KeyKind[3] = KEY_OBJECT;
+    Panel_AssignUnit(0);
+    ASSERT_EQ(InfoPanel[0].radarMode, 1);
+    std::vector<int32_t> sweep;
+    for (int32_t i = 0; i < 25; ++i) {
+        Panel_Update();
+        sweep.push_back(InfoPanel[0].sweep);
+    }
+    EXPECT_EQ(sweep.front(), 84);
+    EXPECT_EQ(sweep[20], 164);
+    EXPECT_EQ(sweep[21], 44);
+    ObjectTable[0].Status = 0;
+    Panel_Update();
+    EXPECT_EQ(InfoPanel[0].radarMode, 0);
+    EXPECT_EQ(InfoPanel[0].open, 0);
+    ObjectCount = 0;
+    TypeCount = 0;
+}
+
+}  // namespace
