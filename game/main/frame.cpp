@@ -20,6 +20,8 @@
 #include "game/main/art.h"
 #include "game/main/cutscene.h"
 #include "game/main/desktop.h"
+#include "game/main/desktopdraw.h"
+#include "game/main/desktoppointer.h"
 #include "game/main/hotkeys.h"
 #include "game/main/mapinput.h"
 #include "game/main/mission.h"
@@ -315,6 +317,7 @@ void Mission_Frame()
         PointerPassable = Terrain_CanEnter(ViewState.pointerX, ViewState.pointerZ, 0, 0);
         Mission_PaceFrame();
         Sweep_DrawAndMove();
+        Desktop_DrawStrip();
         Desktop_DrawLogo();
         Hotkeys_Process();
         if (Game.MissionResult != 0 && MissionModes.DebugListLoaded == 0 && MissionModes.QuitMode == 0) {
@@ -327,10 +330,19 @@ void Mission_Frame()
     if (!skipToEnd) {
         if (BackScreen >= 0)
             Portal_Select(BackScreen);
+        if (DesktopSide == 2) {
+            AlienDesktop_Draw(BackScreen);
+        } else {
+            Panel_Update();
+            HumanDesktop_Draw(BackScreen);
+        }
         Mouse_GetState(&MouseX, &MouseY, &MouseButtons);
+        Pointer_Draw(std::clamp(MouseX, 0, 448), std::clamp(MouseY, 0, 448), ViewState.pointerX, ViewState.pointerZ, 0);
         Input_ReleaseLatches();
         Desktop_EndOfFrameFlags();
         Player_UpdateHealth();
+        Pointer_NextFrame();
+        Panel_DrawStatus();
         GameSound_UpdateVoices(ViewState.centreX, ViewState.centreZ, ViewState.frameZoom);
         Cost_UpdateAvailability(Game.PlayerNo);
         MissionModesRecord& modes = MissionModes;

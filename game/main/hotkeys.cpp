@@ -90,9 +90,11 @@ void Desktop_QuickKeys()
             QuickKeyObject = row;
             InspectKey = ObjectTable[static_cast<size_t>(row)].Key;
             GameSound_Play(0, kClickSample);
+            Panel_AssignUnit(row);
         } else if (const int32_t b = Building_FindAt(ViewState.pointerX, ViewState.pointerZ); b != -1) {
             QuickKeyObject = b;
             GameSound_Play(0, kClickSample);
+            Panel_FreeSlot(b);
         }
     }
     uint8_t& space = MissionLatches.key[kScanSpace];

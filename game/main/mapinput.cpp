@@ -12,6 +12,7 @@
 #include "game/g_sound/g_sound.h"
 #include "game/gamebeg/game.h"
 #include "game/main/desktop.h"
+#include "game/main/desktoppointer.h"
 #include "game/main/frame.h"
 #include "game/main/mission.h"
 #include "game/main/view.h"
@@ -23,10 +24,10 @@
 #include "game/object/select.h"
 #include "game/route/destination.h"
 #include "game/route/jobs.h"
+#include "game/screen/panel.h"
 
 MapDragRecord MapDrag;
 OrderMarkerRecord OrderMarkers;
-AckMarkerRecord AckMarker;
 int32_t SingleBuildSelectedID = -1;
 int32_t MarkedBuildingKey = -1;
 int32_t PanelBuildingKind = 0;
@@ -176,6 +177,7 @@ void BandBox(int32_t x, int32_t z)
             const int32_t first = Select_FirstUnit(-1);
             if (n == 1 && first != -1) {
                 BandSingleKey = SelectedAircraftKey = SelectedUnitKey = first;
+                Panel_ShowObject(first);
             } else {
                 BandSingleKey = -1;
             }
@@ -224,6 +226,7 @@ bool ClickUnit(int32_t row)
     GameSound_Play(0, Pick(45, 4));
     SelectedUnitKey = Select_FirstUnit(-1);
     SelectedAircraftKey = Select_FirstUnit(2);
+    Panel_ShowObject(SelectedUnitKey);
     return true;
 }
 
@@ -243,7 +246,11 @@ void GroundOrder(int32_t x, int32_t z)
         });
     }
     if (Select_CountUnits() != 0)
-        AckMarker = {1, ViewState.pointerViewX, ViewState.pointerViewY};
+    {
+        PointerState.ackOn = 1;
+        PointerState.ackX = ViewState.pointerViewX;
+        PointerState.ackY = ViewState.pointerViewY;
+    }
     if (OrderMarkers.count < kOrderMarkers) {
         OrderMarkers.x[static_cast<size_t>(OrderMarkers.count)] = x;
         OrderMarkers.z[static_cast<size_t>(OrderMarkers.count)] = z;
@@ -427,7 +434,6 @@ void MapInput_Reset()
 {
     MapDrag = MapDragRecord{};
     OrderMarkers = OrderMarkerRecord{};
-    AckMarker = AckMarkerRecord{};
     SingleBuildSelectedID = -1;
     MarkedBuildingKey = -1;
     PanelBuildingKind = 0;

@@ -24,13 +24,6 @@ struct OrderMarkerRecord {
 };
 extern OrderMarkerRecord OrderMarkers;
 
-// The acknowledgement marker of a ground order, at the pointer's view position.
-struct AckMarkerRecord {
-    int32_t on = 0;
-    int32_t x = 0, y = 0;
-};
-extern AckMarkerRecord AckMarker;
-
 extern int32_t SingleBuildSelectedID;   // key of the single selected building, -1 none
 extern int32_t MarkedBuildingKey;       // building under the last click, -1 none
 extern int32_t PanelBuildingKind;       // 2 helipad, 3 launcher, else 0

@@ -9,6 +9,7 @@
 #include "game/building/buildtype.h"
 #include "game/cost/cost.h"
 #include "game/main/desktop.h"
+#include "game/main/desktoppointer.h"
 #include "game/main/frame.h"
 #include "game/main/mapinput.h"
 #include "game/shell/config.h"
@@ -87,6 +88,7 @@ void Mission_ResetState()
     Game.GlobalPowerRating.fill(0);
     DesktopModes = DesktopModesRecord{};
     MapInput_Reset();
+    Pointer_Reset();
 }
 
 void Mission_ComputeWorth()

@@ -472,6 +472,8 @@ void RecallGroup(uint8_t mask)
     SelectedAircraftKey = Select_FirstUnit(2);
     if (units != 0)
         GameSound_Play(0, Maths_Random() % 3 + 45);
+    if (BandSingleKey != -1)
+        Panel_ShowObject(BandSingleKey);
 }
 
 bool HandOverAllowed(int32_t target)

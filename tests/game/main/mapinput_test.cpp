@@ -7,6 +7,7 @@
 
 #include "game/gamebeg/game.h"
 #include "game/main/desktop.h"
+#include "game/main/desktoppointer.h"
 #include "game/main/frame.h"
 #include "game/main/mission.h"
 #include "game/main/view.h"
@@ -119,7 +120,7 @@ INSTANTIATE_TEST_SUITE_P(
                       EXPECT_EQ(Row(tank).AI, AI_CONTROL);
                       EXPECT_EQ(Row(tank).hunt, -1);
                       EXPECT_EQ(GroupCentre.Count, 1) << "the group centre is measured";
-                      EXPECT_EQ(AckMarker.on, 1);
+                      EXPECT_EQ(PointerState.ackOn, 1);
                   }},
         ClickCase{"ImpassableGroundDoesNothing",
                   [](int32_t tank) {
