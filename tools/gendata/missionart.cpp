@@ -308,8 +308,8 @@ void AddDiscPrompts(datawriters::WadWriter& wad)
         for (int32_t disc = 1; disc <= 2; ++disc)
             for (const char* language : kLanguages) {
                 const std::string name = std::string("SATS\\SPRITES\\") + side + "CD" + std::to_string(disc) + language;
-                const std::string label = "INSERT CD " + std::to_string(disc);
-                wad.AddFile(name + ".SPR", datawriters::SpriteFile({Plate(120, 24, Rgb(40, 60, 120), label)}), true);
+                const std::string label = "CD " + std::to_string(disc);
+                wad.AddFile(name + ".SPR", datawriters::SpriteFile({Plate(48, 12, Rgb(40, 60, 120), label)}), true);
             }
 }
 
