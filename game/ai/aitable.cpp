@@ -1,5 +1,6 @@
 #include "game/ai/aitable.h"
 
+#include "game/ai/alien.h"
 #include "game/ai/handlers.h"
 
 const std::array<AiHandlerEntry, kAiHandlerEntries> AiHandlerTable = {{
@@ -18,7 +19,7 @@ const std::array<AiHandlerEntry, kAiHandlerEntries> AiHandlerTable = {{
     {"Tank Rampage (AI404)", 12, nullptr},
     {"Tank Hunt (AI403)", 13, nullptr},
     {"Harrier (AI601)", 14, nullptr},
-    {"Glidder (AI602)", 15, nullptr},
+    {"Glidder (AI602)", 15, AI_GlidderRaider},
     {"Tanks /Jeep (AI400)", 9, nullptr},
     {"Helicopter (AI701)", 17, nullptr},
     {"Flame Thrower Controlled (AI801)", 18, AI_FlameThrowerControlled},
@@ -29,7 +30,7 @@ const std::array<AiHandlerEntry, kAiHandlerEntries> AiHandlerTable = {{
     {"Don't Know (AI604)", 23, nullptr},
     {"Tanks / Jeep (AI400)", 9, nullptr},
     {"Alien Mine Layer (AI5001)", 25, nullptr},
-    {"Alien Glidder (AI6001)", 26, nullptr},
+    {"Alien Glidder (AI6001)", 26, AI_AlienGlidder},
     {"Men Guard (AI202)", 27, AI_MenGuard},
     {"Tank Guard (AI402)", 28, nullptr},
     {"Men Escort (AI205)", 29, AI_MenEscort},
@@ -37,8 +38,8 @@ const std::array<AiHandlerEntry, kAiHandlerEntries> AiHandlerTable = {{
     {"Tank Escort (AI405)", 31, nullptr},
     {"Tank Seek (AI406)", 32, nullptr},
     {"Patrol Guard Help (AI201)", 33, AI_PatrolGuardHelp},
-    {"Alien Glidder Control (AI702)", 34, nullptr},
-    {"Glidder Rampage (AI6002)", 35, nullptr},
+    {"Alien Glidder Control (AI702)", 34, AI_GlidderControl},
+    {"Glidder Rampage (AI6002)", 35, AI_GlidderRampage},
     {"Harrier Rampage (AI_GOLD)", 36, nullptr},
     {"Harrier Hunt (AI_CRYSTAL)", 37, nullptr},
     {"Bike Control (AI_BIKE)", 38, nullptr},
@@ -46,7 +47,7 @@ const std::array<AiHandlerEntry, kAiHandlerEntries> AiHandlerTable = {{
     {"Purfier Escort (AI_PURIFIER_ESCORT)", 40, nullptr},
     {"Tank Rampage (AI_PULSER_RAMPAGE", 41, nullptr},
     {"Helicopter Hunt (AI_HELI_HUNT)", 42, nullptr},
-    {"Glidder Hunt (AI_GLIDDER_HUNT)", 43, nullptr},
+    {"Glidder Hunt (AI_GLIDDER_HUNT)", 43, AI_GlidderHunt},
 }};
 
 AiHandler AI_HandlerOfEntry(int32_t entry)

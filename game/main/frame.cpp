@@ -17,6 +17,7 @@
 #include "game/g_sound/g_sound.h"
 #include "game/gamebeg/game.h"
 #include "game/gamebeg/gamebeg.h"
+#include "game/generic/script.h"
 #include "game/main/art.h"
 #include "game/main/cutscene.h"
 #include "game/main/desktop.h"
@@ -27,6 +28,7 @@
 #include "game/main/mission.h"
 #include "game/main/stats.h"
 #include "game/main/sweep.h"
+#include "game/main/upkeep.h"
 #include "game/main/view.h"
 #include "game/object/update.h"
 #include "game/power/power.h"
@@ -327,6 +329,8 @@ void Mission_Frame()
             skipToEnd = step == ResultStep::EndSequence || step == ResultStep::Leave;
         }
     }
+    if (!skipToEnd && Game.NetworkOn == 0)
+        Upkeep_ComputerBuildings(ComputerPlayer);
     if (!skipToEnd) {
         if (BackScreen >= 0)
             Portal_Select(BackScreen);

@@ -250,9 +250,6 @@ void AddStatusGraphics(datawriters::WadWriter& wad)
         std::snprintf(name, sizeof name, "GFX\\STATUS\\SBOXR%02d.PAL", p);
         wad.AddFile(name, datawriters::PaletteFile16(ramp), true);
     }
-    // No alien form in this set changes into another.
-    const std::string morph = "# index result sprite palette height flag\n";
-    wad.AddFile("GFX\\AL_MORPH.TAB", std::vector<uint8_t>(morph.begin(), morph.end()), false);
 }
 
 // A pointer: an arrow at the hot corner and the kind's letter beside it, pulsing from
