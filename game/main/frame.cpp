@@ -17,13 +17,18 @@
 #include "game/g_sound/g_sound.h"
 #include "game/gamebeg/game.h"
 #include "game/gamebeg/gamebeg.h"
+#include "game/generic/script.h"
 #include "game/main/art.h"
+#include "game/main/cutscene.h"
 #include "game/main/desktop.h"
 #include "game/main/desktopdraw.h"
 #include "game/main/desktoppointer.h"
+#include "game/main/hotkeys.h"
+#include "game/main/mapinput.h"
 #include "game/main/mission.h"
 #include "game/main/stats.h"
 #include "game/main/sweep.h"
+#include "game/main/upkeep.h"
 #include "game/main/view.h"
 #include "game/object/update.h"
 #include "game/power/power.h"
@@ -254,6 +259,7 @@ void MusicAndSoundKeys()
 }  // namespace
 
 int32_t PointerPassable = 0;
+int32_t MouseLeftClicks = 0, MouseRightClicks = 0;
 
 void Mission_RestartCdTrack(int32_t track)
 {
@@ -277,8 +283,7 @@ void Mission_Frame()
     ++Game.FrameCount;
     MissionClock_Tick();
     Power_UpdateAll(0);
-    int32_t leftClicks = 0, rightClicks = 0;
-    Mouse_GetStateEx(&MouseX, &MouseY, &MouseButtons, &leftClicks, &rightClicks);
+    Mouse_GetStateEx(&MouseX, &MouseY, &MouseButtons, &MouseLeftClicks, &MouseRightClicks);
     View_Scroll();
     if (Game.GameMode == 1 && Game.Side == 1)
         Mission_CheckTimeLimit();
@@ -290,6 +295,7 @@ void Mission_Frame()
     Desktop_AlienPanelKey();
     MusicAndSoundKeys();
     Desktop_CloseUpKeys();
+    Desktop_QuickKeys();
     Desktop_StripAndSlide();
     View_PointerInView();
     View_DrawMap(ViewState.centreX, ViewState.centreZ, 448, 448, ViewState.zoom);
@@ -299,6 +305,13 @@ void Mission_Frame()
     bool skipToEnd = Net_State().abort != 0;
     if (!skipToEnd) {
         Object_BuildDrawList(-1, ViewState.centreX, ViewState.centreZ, 448, 448, ViewState.zoom);
+        const MissionModesRecord& m = MissionModes;
+        if (!m.BuildingMode && !m.RepairMode && !m.SellMode && !m.InformationMode) {
+            const int32_t shade = Sprite_GetShade();
+            Sprite_SetShade(200);
+            Desktop_DrawBandBox(ViewState.centreX, ViewState.centreZ, ViewState.zoom);
+            Sprite_SetShade(shade);
+        }
         if (Game.EditMode == 0 && Game.Clouds != 0)
             View_DrawClouds(ViewState.centreX, ViewState.centreZ, 448, 448, ViewState.zoom);
         Desktop_ViewToggleButtons();
@@ -309,11 +322,16 @@ void Mission_Frame()
         Sweep_DrawAndMove();
         Desktop_DrawStrip();
         Desktop_DrawLogo();
+        Hotkeys_Process();
         if (Game.MissionResult != 0 && MissionModes.DebugListLoaded == 0 && MissionModes.QuitMode == 0) {
             const ResultStep step = Mission_ResultDisplay();
+            if (step == ResultStep::EndSequence)
+                Mission_EndSequence();
             skipToEnd = step == ResultStep::EndSequence || step == ResultStep::Leave;
         }
     }
+    if (!skipToEnd && Game.NetworkOn == 0)
+        Upkeep_ComputerBuildings(ComputerPlayer);
     if (!skipToEnd) {
         if (BackScreen >= 0)
             Portal_Select(BackScreen);
@@ -332,6 +350,11 @@ void Mission_Frame()
         Panel_DrawStatus();
         GameSound_UpdateVoices(ViewState.centreX, ViewState.centreZ, ViewState.frameZoom);
         Cost_UpdateAvailability(Game.PlayerNo);
+        MissionModesRecord& modes = MissionModes;
+        modes.PlacementBlocked = 0;
+        if (MouseButtons == 0 && !modes.BuildingMode && !modes.UnitPlacementMode && !modes.RepairMode &&
+            !modes.SellMode && !modes.InformationMode)
+            modes.DesktopActionFlag = 0;
     }
 }
 

@@ -11,6 +11,7 @@
 #include "game/main/desktop.h"
 #include "game/main/desktoppointer.h"
 #include "game/main/frame.h"
+#include "game/main/mapinput.h"
 #include "game/shell/config.h"
 #include "game/shell/shell.h"
 
@@ -86,6 +87,7 @@ void Mission_ResetState()
     StartCentreZ = -1;
     Game.GlobalPowerRating.fill(0);
     DesktopModes = DesktopModesRecord{};
+    MapInput_Reset();
     Pointer_Reset();
 }
 

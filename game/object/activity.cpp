@@ -9,9 +9,11 @@
 #include "engine/portals/portals.h"
 #include "engine/sprites/sprites.h"
 #include "game/intro/brief.h"
+#include "game/main/mission.h"
 #include "game/misc/warnbox.h"
 #include "game/object/objtype.h"
 #include "game/object/textline.h"
+#include "game/screen/gradient.h"
 
 LoadingScreenRecord LoadingScreen;
 int32_t ActivityLoadCounter = 0;
@@ -65,6 +67,17 @@ int32_t LoadSprite(const char* folder, std::string_view name)
 bool Valid(int32_t index, int32_t limit) { return index >= 0 && index < limit; }
 
 }  // namespace
+
+void Activity_DrawLoadingBar(int32_t counter)
+{
+    // Each channel pulses between 50 and 178 at its own rate.
+    const auto pulse = [counter](int32_t k) {
+        const int32_t wave = (counter * k) % 128 - 64;
+        return std::min(2 * (wave < 0 ? -wave : wave), 150) + 50;
+    };
+    const int32_t a = pulse(8), b = pulse(4), c = pulse(2);
+    Draw_GradientBox(10, 86, 150, 92, {c, 0, 0}, {0, a, 0}, {0, 0, b}, {c, 0, a});
+}
 
 void Activity_LoadingStep()
 {
@@ -141,8 +154,11 @@ int32_t Activity_Load(int32_t type, const char* folder, ActivitySet& set)
         } else {
             continue;
         }
-        if (++ActivityLoadCounter % 4 == 0)
+        if (++ActivityLoadCounter % 4 == 0) {
             Activity_LoadingStep();
+            if (DesktopSide == 1)
+                Activity_DrawLoadingBar(ActivityLoadCounter);
+        }
     }
 
     File_Close(file);

@@ -47,5 +47,7 @@ extern int32_t ActivityLoadCounter;
 // (nothing changed) when the file cannot be opened. Counts beyond the set's room are
 // cut to it; lines for activities or directions past 15 are ignored.
 int32_t Activity_Load(int32_t type, const char* folder, ActivitySet& set);
+// The human desktop's loading bar for the load counter, into the current portal.
+void Activity_DrawLoadingBar(int32_t counter);
 // Advances the loading flic and shows the loading portal.
 void Activity_LoadingStep();

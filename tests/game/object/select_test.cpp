@@ -177,6 +177,39 @@ TEST_F(SelectTest, GroupsAreStoredAndRecalled)
     EXPECT_EQ(SelectedRows(), (std::vector<int32_t>{1, 3, 5}));
 }
 
+TEST_F(SelectTest, RecallingAGroupSetsTheSelectionKeys)
+{
+    TypeTable[1].CLASS = 2;   // the Harrier
+    const int32_t tank = Make("Tank", 100, 100), tank2 = Make("Tank", 130, 100), harrier = Make("HumanHarrier", 160, 100);
+    const int32_t rock = Make("RockObject", 190, 100);
+    Row(rock).FakeT = 1;
+    const auto key = [](int32_t row) { return Row(row).Key; };
+    const struct {
+        const char* name;
+        std::vector<int32_t> group;
+        int32_t unit, shown, aircraft;   // rows, -1 none
+    } cases[] = {
+        {"OneUnit", {tank}, tank, tank, -1},
+        {"OneAircraft", {harrier}, harrier, harrier, harrier},
+        {"TwoUnits", {tank, tank2}, -1, -1, -1},
+        {"AUnitAndSceneryShowTheUnit", {tank, rock}, -1, tank, -1},
+        {"Empty", {}, -1, -1, -1},
+    };
+    for (const auto& c : cases) {
+        for (int32_t r = 0; r < ObjectCount; ++r)
+            Row(r).Group = 0;
+        for (int32_t r : c.group)
+            Row(r).Group = 1 << 2;
+        SelectedUnitKey = SelectedAircraftKey = BandSingleKey = 99;
+        Press(3, true);   // key 2 recalls
+        Object_GroupKeys();
+        Press(3, false);
+        EXPECT_EQ(SelectedUnitKey, c.unit == -1 ? -1 : key(c.unit)) << c.name;
+        EXPECT_EQ(BandSingleKey, c.shown == -1 ? -1 : key(c.shown)) << c.name;
+        EXPECT_EQ(SelectedAircraftKey, c.aircraft == -1 ? -1 : key(c.aircraft)) << c.name;
+    }
+}
+
 TEST_F(SelectTest, TheHandOverMatrix)
 {
     const struct {
