@@ -18,7 +18,10 @@
 #include "game/gamebeg/game.h"
 #include "game/gamebeg/gamebeg.h"
 #include "game/main/art.h"
+#include "game/main/cutscene.h"
 #include "game/main/desktop.h"
+#include "game/main/hotkeys.h"
+#include "game/main/mapinput.h"
 #include "game/main/mission.h"
 #include "game/main/stats.h"
 #include "game/main/sweep.h"
@@ -251,6 +254,7 @@ void MusicAndSoundKeys()
 }  // namespace
 
 int32_t PointerPassable = 0;
+int32_t MouseLeftClicks = 0, MouseRightClicks = 0;
 
 void Mission_RestartCdTrack(int32_t track)
 {
@@ -274,8 +278,7 @@ void Mission_Frame()
     ++Game.FrameCount;
     MissionClock_Tick();
     Power_UpdateAll(0);
-    int32_t leftClicks = 0, rightClicks = 0;
-    Mouse_GetStateEx(&MouseX, &MouseY, &MouseButtons, &leftClicks, &rightClicks);
+    Mouse_GetStateEx(&MouseX, &MouseY, &MouseButtons, &MouseLeftClicks, &MouseRightClicks);
     View_Scroll();
     if (Game.GameMode == 1 && Game.Side == 1)
         Mission_CheckTimeLimit();
@@ -287,6 +290,7 @@ void Mission_Frame()
     Desktop_AlienPanelKey();
     MusicAndSoundKeys();
     Desktop_CloseUpKeys();
+    Desktop_QuickKeys();
     Desktop_StripAndSlide();
     View_PointerInView();
     View_DrawMap(ViewState.centreX, ViewState.centreZ, 448, 448, ViewState.zoom);
@@ -296,6 +300,13 @@ void Mission_Frame()
     bool skipToEnd = Net_State().abort != 0;
     if (!skipToEnd) {
         Object_BuildDrawList(-1, ViewState.centreX, ViewState.centreZ, 448, 448, ViewState.zoom);
+        const MissionModesRecord& m = MissionModes;
+        if (!m.BuildingMode && !m.RepairMode && !m.SellMode && !m.InformationMode) {
+            const int32_t shade = Sprite_GetShade();
+            Sprite_SetShade(200);
+            Desktop_DrawBandBox(ViewState.centreX, ViewState.centreZ, ViewState.zoom);
+            Sprite_SetShade(shade);
+        }
         if (Game.EditMode == 0 && Game.Clouds != 0)
             View_DrawClouds(ViewState.centreX, ViewState.centreZ, 448, 448, ViewState.zoom);
         Desktop_ViewToggleButtons();
@@ -305,8 +316,11 @@ void Mission_Frame()
         Mission_PaceFrame();
         Sweep_DrawAndMove();
         Desktop_DrawLogo();
+        Hotkeys_Process();
         if (Game.MissionResult != 0 && MissionModes.DebugListLoaded == 0 && MissionModes.QuitMode == 0) {
             const ResultStep step = Mission_ResultDisplay();
+            if (step == ResultStep::EndSequence)
+                Mission_EndSequence();
             skipToEnd = step == ResultStep::EndSequence || step == ResultStep::Leave;
         }
     }
@@ -319,6 +333,11 @@ void Mission_Frame()
         Player_UpdateHealth();
         GameSound_UpdateVoices(ViewState.centreX, ViewState.centreZ, ViewState.frameZoom);
         Cost_UpdateAvailability(Game.PlayerNo);
+        MissionModesRecord& modes = MissionModes;
+        modes.PlacementBlocked = 0;
+        if (MouseButtons == 0 && !modes.BuildingMode && !modes.UnitPlacementMode && !modes.RepairMode &&
+            !modes.SellMode && !modes.InformationMode)
+            modes.DesktopActionFlag = 0;
     }
 }
 

@@ -10,6 +10,7 @@
 #include "game/cost/cost.h"
 #include "game/main/desktop.h"
 #include "game/main/frame.h"
+#include "game/main/mapinput.h"
 #include "game/shell/config.h"
 #include "game/shell/shell.h"
 
@@ -85,6 +86,7 @@ void Mission_ResetState()
     StartCentreZ = -1;
     Game.GlobalPowerRating.fill(0);
     DesktopModes = DesktopModesRecord{};
+    MapInput_Reset();
 }
 
 void Mission_ComputeWorth()

@@ -318,6 +318,23 @@ void AddPointers(datawriters::WadWriter& wad)
 
 }  // namespace
 
+namespace {
+
+// The end sequence's prompts to insert a disc: both sides, both discs, every language.
+void AddDiscPrompts(datawriters::WadWriter& wad)
+{
+    static constexpr const char* kLanguages[] = {"", "F", "G", "S", "I"};
+    for (const char* side : {"H", "A"})
+        for (int32_t disc = 1; disc <= 2; ++disc)
+            for (const char* language : kLanguages) {
+                const std::string name = std::string("SATS\\SPRITES\\") + side + "CD" + std::to_string(disc) + language;
+                const std::string label = "INSERT CD " + std::to_string(disc);
+                wad.AddFile(name + ".SPR", datawriters::SpriteFile({Plate(120, 24, Rgb(40, 60, 120), label)}), true);
+            }
+}
+
+}  // namespace
+
 void AddMissionArt(DataSet& set)
 {
     datawriters::WadWriter& wad = set.Library(kLibrary);
@@ -326,6 +343,7 @@ void AddMissionArt(DataSet& set)
     AddPictures(wad, AlienPictures());
     AddStatusGraphics(wad);
     AddPointers(wad);
+    AddDiscPrompts(wad);
     // The order markers' two tints: warm and cold ramps.
     std::vector<uint16_t> warm, cold;
     for (int32_t i = 0; i < 256; ++i) {
