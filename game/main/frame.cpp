@@ -19,6 +19,8 @@
 #include "game/gamebeg/gamebeg.h"
 #include "game/main/art.h"
 #include "game/main/cutscene.h"
+#include "game/main/debugkeys.h"
+#include "game/main/debugmenu.h"
 #include "game/main/desktop.h"
 #include "game/main/hotkeys.h"
 #include "game/main/mapinput.h"
@@ -283,13 +285,17 @@ void Mission_Frame()
     if (Game.GameMode == 1 && Game.Side == 1)
         Mission_CheckTimeLimit();
     Sweep_StartFromQueue();
-    View_ZoomKeys();
-    if (Down(MKEY_P) && Game.NetworkOn == 0)
+    if (!View_ZoomKeys())
+        Debug_CycleKey();
+    if (!Debug_FunctionKeys() && Down(MKEY_P) && Game.NetworkOn == 0)
         Pause();
+    Debug_EventKey();
     Sweep_Steer();
     Desktop_AlienPanelKey();
     MusicAndSoundKeys();
     Desktop_CloseUpKeys();
+    Debug_OKey();
+    Debug_MoneyAndMenuKeys();
     Desktop_QuickKeys();
     Desktop_StripAndSlide();
     View_PointerInView();
@@ -313,9 +319,15 @@ void Mission_Frame()
         if (Game.FrameCount % 50 == 0 && MusicOn)
             Mission_RestartCdTrack(CdTrack);
         PointerPassable = Terrain_CanEnter(ViewState.pointerX, ViewState.pointerZ, 0, 0);
+        Debug_ViewSteps();
         Mission_PaceFrame();
+        Debug_Overlay();
         Sweep_DrawAndMove();
+        Debug_Texts();
         Desktop_DrawLogo();
+        if (MissionModes.dMorphMode)
+            Debug_Menu();
+        Debug_WinLoseKeys();
         Hotkeys_Process();
         if (Game.MissionResult != 0 && MissionModes.DebugListLoaded == 0 && MissionModes.QuitMode == 0) {
             const ResultStep step = Mission_ResultDisplay();
@@ -327,7 +339,9 @@ void Mission_Frame()
     if (!skipToEnd) {
         if (BackScreen >= 0)
             Portal_Select(BackScreen);
+        Debug_LevelSavedNote();
         Mouse_GetState(&MouseX, &MouseY, &MouseButtons);
+        Debug_OListKeys();
         Input_ReleaseLatches();
         Desktop_EndOfFrameFlags();
         Player_UpdateHealth();
