@@ -37,6 +37,7 @@
 
 int32_t DebugOCycle = 0;
 int32_t EventCycle = 0;
+int32_t DebugFunction = 0;
 
 namespace {
 
@@ -186,6 +187,7 @@ void Debug_Overlay()
     PrintF(64, 124, "Objects %d Weapons %d Fxs %d Buildings %d Keys %d", ObjectCount, ProjectileCount, FxCount,
            BuildingCount, KeysInUse());
     PrintF(64, 144, "Types %d BuildingTypes %d", TypeCount, BuildingTypeCount);
+    PrintF(64, 164, "Function %d", DebugFunction);
     PrintF(64, 184, "Objects Selected %d", Select_CountUnits());
     PrintF(64, 204, "Frame %d, Frame / Second ??", Game.FrameCount);
     PrintF(64, 224, "Terain %d %d", TerrainMap.BlockMap, TerrainMap.BlockSet);

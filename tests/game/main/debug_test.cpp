@@ -6,6 +6,7 @@
 #include "game/cost/costload.h"
 #include "game/main/debugmenu.h"
 #include "game/misc/fx.h"
+#include "game/object/query.h"
 #include "tests/game/main/debugtest.h"
 
 namespace {
@@ -115,10 +116,14 @@ TEST_F(DebugKeys, OverlayLines)
     Game.Mission = 4;
     Game.Difficulty = 2;
     ExtrasSectionFound = 0;
+    DebugFunction = 0;
+    Object_AtScreenPoint(0, 0);   // a search that leaves its trace number
     Debug_Overlay();
     EXPECT_EQ(At(104), "x 100, y 200, Block " + std::to_string(Terrain_GetCell(TerrainMap.CollisionMap, 1, 3)));
     EXPECT_EQ(At(124), "Objects 1 Weapons 0 Fxs 0 Buildings 0 Keys 1");
     EXPECT_EQ(At(144), "Types 1 BuildingTypes 0");
+    EXPECT_EQ(At(164), "Function 6");
+    EXPECT_EQ(At(184), "Objects Selected 0");
     EXPECT_EQ(At(204), "Frame 77, Frame / Second ??");
     EXPECT_EQ(At(244), "PX 64, PY 74");
     EXPECT_EQ(At(264), "Map XTile -3 YTILE 2");   // truncated toward zero
