@@ -13,7 +13,7 @@ constexpr int32_t kMaxColumns = 200;
 using Rgb = std::array<int32_t, 3>;
 
 // Component c of the blend from a to b at step i of n, in 8.8 fixed point.
-int32_t Blend(int32_t a, int32_t b, int32_t i, int32_t n) { return ((a << 8) + ((b - a) << 8) / n * i) >> 8; }
+int32_t Blend(int32_t a, int32_t b, int32_t i, int32_t n) { return (a * 256 + (b - a) * 256 / n * i) / 256; }
 
 }  // namespace
 

@@ -9,6 +9,8 @@
 #include "game/main/editor.h"
 #include "game/main/inspector.h"
 #include "game/main/mapinput.h"
+#include "engine/colour/colour.h"
+#include "game/screen/gradient.h"
 #include "game/terain/terrain.h"
 #include "tests/game/main/debugtest.h"
 #include "tools/datawriters/console_writer.h"
@@ -466,6 +468,24 @@ TEST_F(Editor, MapLoadsCheckTheFileAndRebuildTheGrids)
     EXPECT_EQ(TerrainMap.CollisionHeight, height + 2);
     EXPECT_GE(Mem_BlockSize(TerrainMap.Occupancy), (width + 4) * (height + 2));
     EXPECT_EQ(Terrain_ReadU16(Terrain_CollisionCells()) & 0xFF, 5);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Editor, GradientBoxRunsFromCornerToCorner)
+{
+    Draw_SetColour(0x1234, 0, DRAW_SOLID);
+    Draw_BoxFill(0, 0, 40, 40);
+    Draw_GradientBox(10, 10, 14, 12, 0, 0, 0, 0, 0, 0, 255, 255, 255, 255, 255, 255);
+    EXPECT_EQ(Draw_GetPixel(10, 10), 0);
+    EXPECT_EQ(Draw_GetPixel(13, 11), Col_RGBTo565(191, 191, 191));
+    EXPECT_EQ(Draw_GetPixel(14, 10), 0x1234);   // x1 and y1 are outside
+    EXPECT_EQ(Draw_GetPixel(10, 12), 0x1234);
+    EXPECT_EQ(Draw_Colour, 0x1234);             // the caller's colour comes back
+    Draw_GradientBox(20, 20, 20, 30, 255, 0, 0, 255, 0, 0, 255, 0, 0, 255, 0, 0);
+    EXPECT_EQ(Draw_GetPixel(20, 20), 0x1234);
 }
 
 }  // namespace
