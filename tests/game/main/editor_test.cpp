@@ -299,9 +299,9 @@ TEST_F(Editor, ListScrollClamps)
         std::function<int32_t()> scroll;
         int32_t want;
     } cases[] = {
-        {"five objects do not scroll", 176, 269, 4, 0, [] { return EditorState.ObjectListScroll; }, 0},
-        {"thirty buildings stop at row 18", 189, 269, 25, 0, [] { return EditorState.BuildingListScroll; }, 18},
-        {"UP stops at 0", 189, 100, 5, 3, [] { return EditorState.BuildingListScroll; }, 0},
+        {"five objects do not scroll", kStatY + 13, 269, 4, 0, [] { return EditorState.ObjectListScroll; }, 0},
+        {"thirty buildings stop at row 18", kStatY + 26, 269, 25, 0, [] { return EditorState.BuildingListScroll; }, 18},
+        {"UP stops at 0", kStatY + 26, 100, 5, 3, [] { return EditorState.BuildingListScroll; }, 0},
     };
     for (const auto& c : cases) {
         EditorState.ObjectListScroll = EditorState.BuildingListScroll = c.start;
@@ -312,7 +312,7 @@ TEST_F(Editor, ListScrollClamps)
         EXPECT_EQ(EditorState.ObjectListOpen + EditorState.BuildingListOpen, 0) << c.name;
     }
     // A held row centres the view on that building.
-    Frame(100, 189 + 5, 1);
+    Frame(100, kStatY + 26 + 5, 1);
     EditorState.BuildingListScroll = 0;
     Hold(300, 113 + 13 * 2 + 5, 1);
     EXPECT_EQ(ViewState.centreX, std::max(128, 288));
@@ -389,9 +389,9 @@ TEST_F(Editor, SaveInConsoleFormatAndTheEditButtons)
     std::snprintf(Game.GamePath, sizeof Game.GamePath, "game");
     Put("game/keep", "");
     EditorState.FileOpen = 1;
-    Click(200, 159 + 5);              // Console
+    Click(200, kFileY + 26 + 5);      // Console
     EXPECT_EQ(EditorState.SaveFormat, 1);
-    Click(100, 172 + 5);              // Save
+    Click(100, kFileY + 39 + 5);      // Save
     EXPECT_EQ(data_->Get("game/olist.txt"), datawriters::ConsoleLevel(2, {{100, 200, 7}, {300, 200, 7}}));
 
     // Select All picks the local player's objects; Delete Selection kills them.
