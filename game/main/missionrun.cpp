@@ -21,6 +21,7 @@
 #include "game/main/art.h"
 #include "game/main/bind.h"
 #include "game/main/console.h"
+#include "game/main/debugkeys.h"
 #include "game/main/desktop.h"
 #include "game/main/frame.h"
 #include "game/main/mission.h"
@@ -99,6 +100,7 @@ void InitLevel()
         Slider_Load();
     Panel_ResetWindows();
     Console_InitTypeTable();
+    EventCycle = 0;
     Prereq_Load("PREREQ.TXT");
 }
 
