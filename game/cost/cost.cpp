@@ -29,6 +29,16 @@ int32_t Cost_GetPrice(std::string_view name, int32_t* price)
     return 0;
 }
 
+int32_t Cost_GetObjectType(std::string_view name)
+{
+    if (Cost_FindEntry(name) < 0)
+        return -1;
+    for (int32_t t = 0; t < BuildingTypeCount; ++t)
+        if (name == BuildingTypeTable[static_cast<size_t>(t)].Name)
+            return t;
+    return -1;
+}
+
 int32_t Cost_AreaClear(int32_t x, int32_t z, int32_t half)
 {
     for (int32_t row = 0; row < ObjectCount; ++row) {

@@ -47,6 +47,8 @@ extern int32_t CostLastIndex;
 
 // Index of the first entry of exactly that name, -1 none.
 int32_t Cost_FindEntry(std::string_view name);
+// The building type of exactly that name, provided the name has an entry; else -1.
+int32_t Cost_GetObjectType(std::string_view name);
 // 0 and the entry's price, or -1 with price untouched.
 int32_t Cost_GetPrice(std::string_view name, int32_t* price);
 

@@ -20,6 +20,8 @@
 #include "game/generic/script.h"
 #include "game/main/art.h"
 #include "game/main/cutscene.h"
+#include "game/main/debugkeys.h"
+#include "game/main/debugmenu.h"
 #include "game/main/desktop.h"
 #include "game/main/desktopdraw.h"
 #include "game/main/desktoppointer.h"
@@ -288,13 +290,17 @@ void Mission_Frame()
     if (Game.GameMode == 1 && Game.Side == 1)
         Mission_CheckTimeLimit();
     Sweep_StartFromQueue();
-    View_ZoomKeys();
-    if (Down(MKEY_P) && Game.NetworkOn == 0)
+    if (!View_ZoomKeys())
+        Debug_CycleKey();
+    if (!Debug_FunctionKeys() && Down(MKEY_P) && Game.NetworkOn == 0)
         Pause();
+    Debug_EventKey();
     Sweep_Steer();
     Desktop_AlienPanelKey();
     MusicAndSoundKeys();
     Desktop_CloseUpKeys();
+    Debug_OKey();
+    Debug_MoneyAndMenuKeys();
     Desktop_QuickKeys();
     Desktop_StripAndSlide();
     View_PointerInView();
@@ -318,10 +324,16 @@ void Mission_Frame()
         if (Game.FrameCount % 50 == 0 && MusicOn)
             Mission_RestartCdTrack(CdTrack);
         PointerPassable = Terrain_CanEnter(ViewState.pointerX, ViewState.pointerZ, 0, 0);
+        Debug_ViewSteps();
         Mission_PaceFrame();
+        Debug_Overlay();
         Sweep_DrawAndMove();
         Desktop_DrawStrip();
+        Debug_Texts();
         Desktop_DrawLogo();
+        if (MissionModes.dMorphMode)
+            Debug_Menu();
+        Debug_WinLoseKeys();
         Hotkeys_Process();
         if (Game.MissionResult != 0 && MissionModes.DebugListLoaded == 0 && MissionModes.QuitMode == 0) {
             const ResultStep step = Mission_ResultDisplay();
@@ -335,6 +347,7 @@ void Mission_Frame()
     if (!skipToEnd) {
         if (BackScreen >= 0)
             Portal_Select(BackScreen);
+        Debug_LevelSavedNote();
         if (DesktopSide == 2) {
             AlienDesktop_Draw(BackScreen);
         } else {
@@ -343,6 +356,7 @@ void Mission_Frame()
         }
         Mouse_GetState(&MouseX, &MouseY, &MouseButtons);
         Pointer_Draw(std::clamp(MouseX, 0, 448), std::clamp(MouseY, 0, 448), ViewState.pointerX, ViewState.pointerZ, 0);
+        Debug_OListKeys();
         Input_ReleaseLatches();
         Desktop_EndOfFrameFlags();
         Player_UpdateHealth();

@@ -20,6 +20,8 @@
 #include "game/intro/brief.h"
 #include "game/main/art.h"
 #include "game/main/bind.h"
+#include "game/main/console.h"
+#include "game/main/debugkeys.h"
 #include "game/main/desktop.h"
 #include "game/main/frame.h"
 #include "game/main/mission.h"
@@ -97,6 +99,8 @@ void InitLevel()
     if (Game.GameMode == 0)
         Slider_Load();
     Panel_ResetWindows();
+    Console_InitTypeTable();
+    EventCycle = 0;
     Prereq_Load("PREREQ.TXT");
 }
 

@@ -147,7 +147,7 @@ int32_t View_ZoomPermitted()
     return satellite && building ? 1 : 0;
 }
 
-void View_ZoomKeys()
+int32_t View_ZoomKeys()
 {
     const bool placing = MissionModes.BuildingMode != 0 || MissionModes.UnitPlacementMode != 0;
     auto taken = [&](int32_t code) {
@@ -158,16 +158,18 @@ void View_ZoomKeys()
         code = MKEY_EQUALS;
     else if (taken(MKEY_MINUS))
         code = MKEY_MINUS;
-    if (code < 0 || !View_ZoomPermitted())
-        return;
+    if (code < 0)
+        return 0;
+    if (!View_ZoomPermitted())
+        return 1;
     if (code == MKEY_EQUALS) {
         if (ViewState.zoom <= 0)
-            return;
+            return 1;
         Art_ZoomInHook(ViewState.centreX, ViewState.centreZ, ViewState.zoom);
         --ViewState.zoom;
     } else {
         if (ViewState.zoom >= 2)
-            return;
+            return 1;
         Art_ZoomOutHook(ViewState.centreX, ViewState.centreZ, ViewState.zoom);
         ++ViewState.zoom;
     }
@@ -181,6 +183,7 @@ void View_ZoomKeys()
     }
     ClampView();
     MissionLatches.key[static_cast<size_t>(code)] = 1;
+    return 1;
 }
 
 void View_PointerInView()

@@ -39,8 +39,9 @@ int32_t View_ObjectInView(int32_t key);
 void View_Scroll();
 // 1 when the local side may zoom now.
 int32_t View_ZoomPermitted();
-// '=' zooms in, else '-' zooms out, once per press and when permitted.
-void View_ZoomKeys();
+// '=' zooms in, else '-' zooms out, once per press and when permitted. 1 when one of
+// the two keys was taken (pressed, not latched, no placement), permitted or not.
+int32_t View_ZoomKeys();
 // The pointer in view pixels and the world point under it.
 void View_PointerInView();
 // 1 in a strategy game where a zoom satellite covers the area.

@@ -12,6 +12,7 @@
 #include "game/cost/cost.h"
 #include "game/gamebeg/game.h"
 #include "game/generic/script.h"
+#include "game/main/debugkeys.h"
 #include "game/misc/fx.h"
 #include "game/object/objtype.h"
 #include "game/route/jobs.h"
@@ -487,6 +488,7 @@ int32_t Object_CollisionAt(int32_t row, int32_t x, int32_t y, int32_t z)
     const Object* self = Object_Row(row);
     if (self && (self->Status & OBJ_DEAD))
         return -1;
+    DebugFunction = 6;
     const ObjectType* t = Object_TypeOf(row);
     return Object_FindOverlap(t ? t->RADIUS : 0, row, x, y, z);
 }

@@ -6,6 +6,7 @@
 #include "engine/maths/maths.h"
 #include "game/building/building.h"
 #include "game/building/buildtype.h"
+#include "game/main/debugkeys.h"
 #include "game/object/alliance.h"
 #include "game/object/objtype.h"
 
@@ -133,6 +134,7 @@ int32_t Object_FindCollider(int32_t row)
         return -1;
     const Point3 at = WholeOf(*self);
     const int64_t own = RadiusOf(*self);
+    DebugFunction = 6;
     return Scan([&](int32_t r, const Object& o) {
         return !Dead(o) && r != row && !o.Col && InSphere(WholeOf(o), at, own + RadiusOf(o));
     });
@@ -142,6 +144,7 @@ int32_t Object_AtScreenPoint(int32_t x, int32_t z) { return Object_AtScreenPoint
 
 int32_t Object_AtScreenPointRadius(int32_t x, int32_t z, int32_t radius)
 {
+    DebugFunction = 6;
     return Scan([&](int32_t, const Object& o) {
         if (Dead(o))
             return false;

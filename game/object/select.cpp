@@ -9,6 +9,7 @@
 #include "game/g_sound/g_sound.h"
 #include "game/gamebeg/game.h"
 #include "game/generic/stats.h"
+#include "game/main/mission.h"
 #include "game/object/alliance.h"
 #include "game/object/object.h"
 #include "game/object/objtype.h"
@@ -476,8 +477,12 @@ void RecallGroup(uint8_t mask)
         Panel_ShowObject(BandSingleKey);
 }
 
+// A single-player game hands over to any player while the debug view is on; a network
+// game only to a present player of the same side.
 bool HandOverAllowed(int32_t target)
 {
+    if (!Game.NetworkOn)
+        return DebugShowCycle != 0;
     const int32_t* side = Game_PlayerEntry(Game.PlayerSide, Game.PlayerNo);
     return target < static_cast<int32_t>(kNetSlots) && NetPlayers[static_cast<size_t>(target)].present && side &&
            Game.PlayerSide[static_cast<size_t>(target)] == *side;
@@ -496,8 +501,7 @@ void Object_GroupKeys()
     }
 
     const int32_t p = Object_PlayerKeyPressed();
-    // A single-player hand-over waits for the desktop's debug view.
-    if (p == 0 || p == Game.PlayerNo + 1 || !Game.NetworkOn)
+    if (p == 0 || p == Game.PlayerNo + 1)
         return;
     const int32_t target = p - 1;
     if (!HandOverAllowed(target))

@@ -2,8 +2,10 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <algorithm>
 #include <cstring>
 #include <string_view>
+#include <vector>
 
 #include "engine/error/error.h"
 #include "engine/file/file.h"
@@ -12,6 +14,7 @@
 #include "engine/palette/palette.h"
 #include "engine/sprites/image.h"
 #include "engine/sprites/sprites.h"
+#include "game/building/building.h"
 #include "game/gamebeg/game.h"
 #include "game/route/region.h"
 #include "game/terain/cloud.h"
@@ -306,6 +309,135 @@ void Terrain_LoadMap()
     Region_BuildLarge();
     Region_BuildSmallLenient();
     Region_BuildLargeLenient();
+}
+
+namespace {
+
+// The grid of a block, or width -1 when the block holds no whole grid of at least
+// minSide cells a side.
+GridSize GridOf(MemHandle handle, int32_t minSide)
+{
+    const uint8_t* p = handle >= 0 ? Mem_GetAddress(handle) : nullptr;
+    const int64_t size = p ? Mem_BlockSize(handle) : 0;
+    if (size < kTerrainGridHeader)
+        return {-1, -1};
+    const GridSize g{Terrain_ReadI32(p + 8), Terrain_ReadI32(p + 12)};
+    if (g.width < minSide || g.height < minSide ||
+        kTerrainGridHeader + 2 * int64_t{g.width} * g.height > size)
+        return {-1, -1};
+    return g;
+}
+
+// The number of whole blocks of a block set, -1 when one lies outside the file.
+int32_t BlockCountOf(MemHandle handle, int32_t bytesPerPixel)
+{
+    const uint8_t* p = handle >= 0 ? Mem_GetAddress(handle) : nullptr;
+    const int64_t size = p ? Mem_BlockSize(handle) : 0;
+    if (size < kTerrainBlockSetHeader)
+        return -1;
+    const int32_t count = Terrain_ReadI32(p + 8);
+    const int64_t base = kTerrainBlockSetHeader + 4 * int64_t{count};
+    if (count < 0 || base > size)
+        return -1;
+    const int64_t blockBytes = kTerrainBlockHeader + int64_t{kTerrainBlockSide} * kTerrainBlockSide * bytesPerPixel;
+    for (int32_t k = 0; k < count; ++k) {
+        const int32_t offset = Terrain_ReadI32(p + kTerrainBlockSetHeader + 4 * k);
+        if (offset < 0 || base + offset + blockBytes > size)
+            return -1;
+    }
+    return count;
+}
+
+bool BlockNumbersFit(MemHandle blockMap, const GridSize& g, int32_t blocks)
+{
+    const uint8_t* cells = Mem_GetAddress(blockMap) + kTerrainGridHeader;
+    for (int64_t i = 0; i < int64_t{g.width} * g.height; ++i)
+        if ((Terrain_ReadU16(cells + 2 * i) & kTerrainBlockNumberMask) > blocks)
+            return false;
+    return true;
+}
+
+void FreeGrid(MemHandle& h)
+{
+    if (h >= 0)
+        Mem_Free(h);
+    h = -1;
+}
+
+// Every grid sized from the files, made again for the files now in place.
+void RebuildGrids()
+{
+    const int32_t oldWidth = TerrainMap.OverlayWidth, oldHeight = TerrainMap.OverlayHeight;
+    std::vector<uint8_t> clouds;
+    if (const uint8_t* p = TerrainMap.CloudGrid >= 0 ? Mem_GetAddress(TerrainMap.CloudGrid) : nullptr)
+        clouds.assign(p, p + Mem_BlockSize(TerrainMap.CloudGrid));
+    for (MemHandle* h : {&TerrainMap.CloudGrid, &TerrainMap.CloudPieces, &TerrainMap.Occupancy, &TerrainMap.RegionSmall,
+                         &TerrainMap.RegionLarge, &TerrainMap.RegionSmallAlt, &TerrainMap.RegionLargeAlt,
+                         &TerrainMap.RouteDebugGrid, &TerrainMap.RingGrid})
+        FreeGrid(*h);
+    SetSizes();
+    AllocateGrids();
+    uint8_t* grid = TerrainMap.CloudGrid >= 0 ? Mem_GetAddress(TerrainMap.CloudGrid) : nullptr;
+    if (grid && oldWidth == TerrainMap.OverlayWidth && oldHeight == TerrainMap.OverlayHeight &&
+        clouds.size() == static_cast<size_t>(Mem_BlockSize(TerrainMap.CloudGrid)))
+        std::copy(clouds.begin(), clouds.end(), grid);
+    else
+        Cloud_Fill(1);
+    Cloud_RetileAll();
+    Terrain_BuildClearBits();
+    Terrain_DropClearBits();
+    for (int32_t r = 0; r < BuildingCount; ++r) {
+        const Building& b = BuildingTable[static_cast<size_t>(r)];
+        if (b.X == kBuildingRemoved)
+            continue;
+        const BuildingFootprint f = Building_FootprintOf(b.Type, b.X, b.Z);
+        Terrain_MarkBuilding(b.Type, f.CellX, f.CellZ, f.Width, f.Height);
+    }
+    Region_BuildSmall();
+    Region_BuildLarge();
+    Region_BuildSmallLenient();
+    Region_BuildLargeLenient();
+}
+
+}  // namespace
+
+int32_t Terrain_ReplaceFile(int32_t which, MemHandle block)
+{
+    const int32_t bytesPerPixel = Game.SmallCells && TerrainMap.PaletteSlot >= 0 ? 1 : 2;
+    bool fits = false;
+    MemHandle* slot = nullptr;
+    switch (which) {
+    case TERRAIN_BLOCKSET: {
+        const int32_t blocks = BlockCountOf(block, bytesPerPixel);
+        const GridSize map = GridOf(TerrainMap.BlockMap, 1);
+        fits = blocks >= 0 && map.width > 0 && BlockNumbersFit(TerrainMap.BlockMap, map, blocks);
+        slot = &TerrainMap.BlockSet;
+        break;
+    }
+    case TERRAIN_BLOCKMAP: {
+        const GridSize map = GridOf(block, Game.SmallCells ? 2 : 1);
+        const int32_t blocks = BlockCountOf(TerrainMap.BlockSet, bytesPerPixel);
+        fits = map.width > 0 && blocks >= 0 && BlockNumbersFit(block, map, blocks);
+        slot = &TerrainMap.BlockMap;
+        break;
+    }
+    case TERRAIN_COLLISION:
+        fits = GridOf(block, 1).width > 0;
+        slot = &TerrainMap.CollisionMap;
+        break;
+    default:
+        break;
+    }
+    if (!fits || !slot) {
+        if (block >= 0)
+            Mem_Free(block);
+        return 0;
+    }
+    if (*slot >= 0 && *slot != block)
+        Mem_Free(*slot);
+    *slot = block;
+    RebuildGrids();
+    return 1;
 }
 
 TerrainBlockSet Terrain_BlockSetOf(MemHandle blockSet, int32_t bytesPerPixel)

@@ -72,6 +72,14 @@ extern TerrainMapRecord TerrainMap;
 // fit their sizes ends the program with a message naming the file.
 void Terrain_LoadMap();
 
+// The level files a running level can have replaced (the level editor's map loads).
+enum TerrainFile : int32_t { TERRAIN_BLOCKSET = 0, TERRAIN_BLOCKMAP = 1, TERRAIN_COLLISION = 2 };
+// Puts a loaded file in place of one of the running level's three, checked as a level
+// load checks it but refused instead of fatal: 1 taken (the old block is freed and
+// every grid sized from the files is made again: clouds kept where the overlay keeps
+// its size, else covered; footprints of the standing buildings, clear bits, regions),
+// 0 refused (the new block is freed, nothing changes).
+int32_t Terrain_ReplaceFile(int32_t which, MemHandle block);
 // A uniform number 0..n-1 from the game's generator; 0 for n below 0 (nothing drawn),
 // -1 for n = 0.
 int32_t Terrain_Random(int32_t n);

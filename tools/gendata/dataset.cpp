@@ -82,6 +82,7 @@ DataSet BuildDataSet()
     AddLevel(set);
     AddSounds(set);
     AddStagedMission(set);
+    AddConsoleLevel(set);
     return set;
 }
 

@@ -76,6 +76,9 @@ void AddLevel(DataSet& set);
 // The sample lists and a tone for every sample number.
 void AddSounds(DataSet& set);
 
+// A console level of level 1 for the level editor.
+void AddConsoleLevel(DataSet& set);
+
 // The whole data set, the same bytes on every run.
 DataSet BuildDataSet();
 

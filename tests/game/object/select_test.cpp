@@ -5,6 +5,7 @@
 
 #include "game/building/create.h"
 #include "game/gamebeg/game.h"
+#include "game/main/mission.h"
 #include "game/qjnet/qjnet.h"
 #include "tests/game/object/objecttest.h"
 
@@ -214,19 +215,22 @@ TEST_F(SelectTest, TheHandOverMatrix)
 {
     const struct {
         const char* name;
-        int32_t network, fkey, present, targetSide;
+        int32_t network, fkey, present, targetSide, debugView;
         bool handed;
     } cases[] = {
-        {"network ally present", 1, 60, 1, 1, true},
-        {"network slot absent", 1, 60, 0, 1, false},
-        {"network enemy side", 1, 60, 1, 2, false},
-        {"the local player's own key", 1, 59, 1, 1, false},
-        {"single player without the debug view", 0, 60, 1, 1, false},
+        {"network ally present", 1, 60, 1, 1, 0, true},
+        {"network slot absent", 1, 60, 0, 1, 0, false},
+        {"network enemy side", 1, 60, 1, 2, 0, false},
+        {"the local player's own key", 1, 59, 1, 1, 0, false},
+        {"single player without the debug view", 0, 60, 1, 1, 0, false},
+        {"single player with the debug view, any side", 0, 60, 0, 2, 2, true},
+        {"single player, the own key with the debug view", 0, 59, 0, 2, 1, false},
     };
     for (const auto& c : cases) {
         ResetObjectState();
         Populate();
         Game.NetworkOn = c.network;
+        DebugShowCycle = c.debugView;
         NetPlayers[1].present = c.present;
         Game.PlayerSide[1] = c.targetSide;
         const int32_t row = Make("Tank", 100, 100);
@@ -242,6 +246,7 @@ TEST_F(SelectTest, TheHandOverMatrix)
         EXPECT_EQ(Row(row).Group, c.handed ? 0 : 4) << c.name;
         EXPECT_EQ(BuildingTable[static_cast<size_t>(b)].PNO, c.handed ? 1 : 0) << c.name;
     }
+    DebugShowCycle = 0;
     // Left Shift holds the F keys back.
     Press(42, true);
     Press(60, true);
