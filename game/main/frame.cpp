@@ -19,6 +19,7 @@
 #include "game/gamebeg/gamebeg.h"
 #include "game/main/art.h"
 #include "game/main/desktop.h"
+#include "game/main/digest.h"
 #include "game/main/mission.h"
 #include "game/main/stats.h"
 #include "game/main/sweep.h"
@@ -320,6 +321,7 @@ void Mission_Frame()
         GameSound_UpdateVoices(ViewState.centreX, ViewState.centreZ, ViewState.frameZoom);
         Cost_UpdateAvailability(Game.PlayerNo);
     }
+    Digest_LogFrame();
 }
 
 void Mission_Loop()

@@ -179,6 +179,13 @@ void DialogSprites()
     MissionSprites.gadUp = Sprite_Load("gadup.raw");
 }
 
+void LaunchScreen()
+{
+    // A replay runs unattended: nobody is there to answer the launch screen, and what
+    // it shows changes nothing the recording drives.
+    BriefingCut = PlaybackOn ? 1 : Brief_LaunchScreen();
+}
+
 void StartInput()
 {
     if (PlaybackOn)
@@ -239,7 +246,7 @@ constexpr MissionStep kSetupSteps[] = {
     {"night", AtNight, Night},
     {"panels and pointers", nullptr, Panels},
     {"dialog sprites", nullptr, DialogSprites},
-    {"Brief_LaunchScreen", nullptr, [] { BriefingCut = Brief_LaunchScreen(); }},
+    {"Brief_LaunchScreen", nullptr, LaunchScreen},
     {"input recording", nullptr, StartInput},
     {"CD", nullptr, StartMusic},
     {"Power_UpdateAll", nullptr, FirstCount},

@@ -43,6 +43,19 @@ ProgramOptions Shell_ReadOptions(std::span<const char* const> args)
                 return options;
             }
             options.dataFolder = folder;
+        } else if (arg == "--digest" || arg.starts_with("--digest=")) {
+            std::string file;
+            if (arg == "--digest") {
+                if (i + 1 < args.size() && args[i + 1])
+                    file = args[++i];
+            } else {
+                file = arg.substr(9);
+            }
+            if (file.empty()) {
+                options.error = "option '--digest' needs a file";
+                return options;
+            }
+            options.digestLog = file;
         } else if (arg.starts_with("-") && !IsLibraryFolderSwitch(a)) {
             options.error = "unknown option '" + arg + "'";
             return options;
@@ -68,6 +81,9 @@ std::string Shell_HelpText(const char* program)
            "Options:\n"
            "  --data DIR     use DIR as the game folder (default: the current folder)\n"
            "  --headless     run without a window (the default when no display is set)\n"
+           "  --digest FILE  write a line a mission frame into FILE: the frame number, a\n"
+           "                 64-bit digest of the objects, buildings, effects, shots, routes\n"
+           "                 and random generator, and the four table counts\n"
            "  --help, -h     show this help and exit\n"
            "  --version      show the version and exit\n"
            "\n"
@@ -88,6 +104,7 @@ std::string Shell_HelpText(const char* program)
            "developer configuration). The start-up logs winpath.rec, qjlib.rec and\n"
            "filesopn.txt are written there too.\n"
            "./run.sh generates a complete data folder under build/ and starts the game on it.\n"
+           "desktop.txt's line PLAY demo.rec plays the generated set's recorded demo.\n"
            "\n"
            "Exit status: 0 when the game ends normally, 1 after a fatal error, 2 for a\n"
            "refused option.\n";

@@ -80,6 +80,7 @@ DataSet BuildDataSet()
     AddLevel(set);
     AddSounds(set);
     AddStagedMission(set);
+    AddDemo(set);
     return set;
 }
 

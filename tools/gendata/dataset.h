@@ -65,6 +65,12 @@ void AddLevel(DataSet& set);
 // The sample lists and a tone for every sample number.
 void AddSounds(DataSet& set);
 
+// The recorded demo (kDemoFile) and its input frames; desktop.txt names it in a
+// commented-out PLAY line.
+inline constexpr const char* kDemoFile = "demo.rec";
+std::vector<uint8_t> DemoRecording();
+void AddDemo(DataSet& set);
+
 // The whole data set, the same bytes on every run.
 DataSet BuildDataSet();
 
