@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <ctime>
 
+#include "engine/error/error.h"
 #include "engine/file/file.h"
 #include "engine/flic/flic.h"
 #include "engine/memory/memory.h"
@@ -188,8 +189,12 @@ void LaunchScreen()
 
 void StartInput()
 {
-    if (PlaybackOn)
-        Mouse_StartPlayback(Game.DemoFile);
+    // A replay without its recording would run on with nobody's input.
+    if (PlaybackOn && Mouse_StartPlayback(Game.DemoFile) != 0) {
+        const std::string text = std::string("FAILED TO OPEN (") + Game.DemoFile + ") FILE";
+        Error_Handler(text.c_str(), 1, ERROR_PLACE("main"));
+        PlaybackOn = 0;
+    }
     if (RecordOn)
         Mouse_StartRecord(Mission_RecordPath().c_str());
 }
