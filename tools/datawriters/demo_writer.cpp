@@ -64,22 +64,16 @@ DemoScript& DemoScript::MoveTo(int16_t x, int16_t y)
     return *this;
 }
 
-DemoScript& DemoScript::LeftClick()
+DemoScript& DemoScript::Click(bool right)
 {
     RecordedFrame f = Next();
-    f.leftPresses = 1;
-    f.leftReleases = 1;
+    (right ? f.rightPresses : f.leftPresses) = 1;
+    (right ? f.rightReleases : f.leftReleases) = 1;
     frames_.push_back(f);
     return *this;
 }
 
-DemoScript& DemoScript::RightClick()
-{
-    RecordedFrame f = Next();
-    f.rightPresses = 1;
-    f.rightReleases = 1;
-    frames_.push_back(f);
-    return *this;
-}
+DemoScript& DemoScript::LeftClick() { return Click(false); }
+DemoScript& DemoScript::RightClick() { return Click(true); }
 
 }  // namespace datawriters

@@ -38,6 +38,7 @@ public:
 
 private:
     RecordedFrame Next() const;
+    DemoScript& Click(bool right);
     RecordedFrame pointer_;
     std::set<uint8_t> held_;
     std::vector<RecordedFrame> frames_;
