@@ -2,7 +2,8 @@
 # Installs what is missing, then builds and runs every test in two builds: the
 # optimised build (gcc, benchmarks compiled too) and one clang build that serves both
 # the AddressSanitizer + UndefinedBehaviorSanitizer tests and a short run of each fuzz
-# target. Prints the time of each stage at the end, also when a stage fails.
+# target, and the recorded demo replayed in both builds (tools/replay/replay.sh). Prints
+# the time of each stage at the end, also when a stage fails.
 set -euo pipefail
 cd "$(dirname "$0")"
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
@@ -51,4 +52,7 @@ stage "release: build" build release
 stage "release: tests" ctest --preset release -j "$jobs" --no-tests=error
 stage "asan: build" build asan
 stage "asan: tests" ctest --preset asan -j "$jobs" --no-tests=error -LE fuzz
+# The recorded demo played to the mission's end in both builds: their per-frame digests
+# and results.txt agree with each other and with the ones stored in tools/replay.
+stage "replay: release + asan" tools/replay/replay.sh build/release build/asan
 stage "asan: fuzz runs" ctest --preset asan -j "$jobs" --no-tests=error -L fuzz

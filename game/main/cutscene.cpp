@@ -164,29 +164,6 @@ void Flic(const char* base, int32_t sound, int32_t y, int32_t target)
     Mission_PlayFlic(FlicFile(base).c_str(), sound, 0, y, 0, 0, 0, target);
 }
 
-// Waits on the screen portal until the file exists, showing the disc prompt and what
-// is awaited; Esc gives up. True when the file was found.
-bool WaitForFile(const char* file, int32_t prompt, int32_t x, int32_t y)
-{
-    Keys_Flush();
-    while (!File_Exists(file)) {
-        if (Mouse_GetKey(KEY_ESC))
-            return false;
-        if (BackScreen >= 0)
-            Portal_Select(BackScreen);
-        Sprite_DirectScaledFrame(x, y, 100, prompt, 0, 2);
-        if (Text_CurrentFont != -1) {
-            char text[96];
-            std::snprintf(text, sizeof text, "Waiting for %s (Esc to go on)", file);
-            Text_Print(64, 500, text);
-        }
-        if (BackScreen >= 0)
-            Portal_Display(BackScreen);
-        Keys_Idle();
-    }
-    return true;
-}
-
 void WaitForKey()
 {
     while (!Mouse_GetKey(57) && !Mouse_GetKey(KEY_ESC) && !Mouse_GetKey(28))
@@ -194,6 +171,29 @@ void WaitForKey()
 }
 
 }  // namespace
+
+bool Mission_WaitForDisc(const char* file, int32_t prompt, int32_t x, int32_t y)
+{
+    Keys_Flush();
+    while (!File_Exists(file)) {
+        if (Mouse_GetKey(KEY_ESC))
+            return false;
+        if (BackScreen >= 0)
+            Portal_Select(BackScreen);
+        if (prompt >= 0)
+            Sprite_DirectScaledFrame(x, y, 100, prompt, 0, 2);
+        if (Text_CurrentFont != -1) {
+            char text[96];
+            std::snprintf(text, sizeof text, "Waiting for %s (Esc to go on)", file);
+            Text_Print(64, 500, text);
+        }
+        if (BackScreen >= 0)
+            Portal_Display(BackScreen);
+        // A close request ends the wait here: the idle wait unwinds the game thread.
+        Keys_Idle();
+    }
+    return true;
+}
 
 const char* Mission_EndingFlic(int32_t side, int32_t language)
 {
@@ -226,15 +226,15 @@ void Mission_EndSequence()
             Flic("briefbak.flh", 0, 0, -1);
             Flic("brief.flh", 0, 0, BackScreen);
             const char* finale = Game.Language == 2 ? ".\\intro\\maggotg.flh" : ".\\intro\\maggot.flh";
-            if (WaitForFile(finale, disc1, 288, 288))
+            if (Mission_WaitForDisc(finale, disc1, 288, 288))
                 Mission_PlayFlic(finale, 1, 0, 0, 0, 0, 1, -1);
-            WaitForFile(".\\cd2", disc2, 288, 288);
+            Mission_WaitForDisc(".\\cd2", disc2, 288, 288);
         } else {
             Flic("hbrief.flh", 1, 16, -1);
             Flic("hbriefb.flh", 1, 16, BackScreen);
-            if (WaitForFile(".\\intro\\gameovh.flh", disc1, 288, 240))
+            if (Mission_WaitForDisc(".\\intro\\gameovh.flh", disc1, 288, 240))
                 Mission_PlayFlic(".\\intro\\gameovh.flh", 1, 0, 0, 0, 32, 1, -1);
-            WaitForFile(".\\cd2", disc2, 288, 240);
+            Mission_WaitForDisc(".\\cd2", disc2, 288, 240);
         }
     } else if (Game.MissionResult == 1 && Game.Mission == 15 && Game.Difficulty == 1) {
         if (human) {

@@ -30,5 +30,9 @@ void Playlist_PlayMission(int32_t mission);
 // After a result: stops the CD music and, in an arcade game without network, plays the
 // end of the series (won mission 30, or 15 on easy) or the final defeat.
 void Mission_EndSequence();
+// Waits, showing the disc prompt sprite (-1 none) at (x, y) and the file awaited, until
+// the file exists: true then, false when Esc gives up. A close request ends the wait
+// by stopping the game thread (platform::GameStop).
+bool Mission_WaitForDisc(const char* file, int32_t prompt, int32_t x, int32_t y);
 // The name of the end flic of a side in a language 0..4.
 const char* Mission_EndingFlic(int32_t side, int32_t language);

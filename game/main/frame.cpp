@@ -25,6 +25,7 @@
 #include "game/main/desktop.h"
 #include "game/main/desktopdraw.h"
 #include "game/main/desktoppointer.h"
+#include "game/main/digest.h"
 #include "game/main/hotkeys.h"
 #include "game/main/mapinput.h"
 #include "game/main/mission.h"
@@ -370,6 +371,7 @@ void Mission_Frame()
             !modes.SellMode && !modes.InformationMode)
             modes.DesktopActionFlag = 0;
     }
+    Digest_LogFrame();
 }
 
 void Mission_Loop()

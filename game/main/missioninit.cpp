@@ -129,7 +129,9 @@ void OpenLoadFlic()
     const std::string path = std::string(Game.FlicPath) + "\\" + place.file;
     LoadFlic = Flic_Open(path.c_str(), LoadFlicPortal, 0, 0, FLIC_NO_SOUND);
     if (LoadFlic < 0) {
-        Error_Handler("fhandle was -1", 1, ERROR_PLACE(kModule));
+        // The text names the animation, so that a missing one is found at once.
+        const std::string text = "fhandle was -1 (" + path + ")";
+        Error_Handler(text.c_str(), 1, ERROR_PLACE(kModule));
         return;
     }
     Flic_SetRate(LoadFlic, 0);

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <ctime>
 
+#include "engine/error/error.h"
 #include "engine/file/file.h"
 #include "engine/flic/flic.h"
 #include "engine/memory/memory.h"
@@ -184,10 +185,21 @@ void DialogSprites()
     MissionSprites.gadUp = Sprite_Load("gadup.raw");
 }
 
+void LaunchScreen()
+{
+    // A replay runs unattended: nobody is there to answer the launch screen, and what
+    // it shows changes nothing the recording drives.
+    BriefingCut = PlaybackOn ? 1 : Brief_LaunchScreen();
+}
+
 void StartInput()
 {
-    if (PlaybackOn)
-        Mouse_StartPlayback(Game.DemoFile);
+    // A replay without its recording would run on with nobody's input.
+    if (PlaybackOn && Mouse_StartPlayback(Game.DemoFile) != 0) {
+        const std::string text = std::string("FAILED TO OPEN (") + Game.DemoFile + ") FILE";
+        Error_Handler(text.c_str(), 1, ERROR_PLACE("main"));
+        PlaybackOn = 0;
+    }
     if (RecordOn)
         Mouse_StartRecord(Mission_RecordPath().c_str());
 }
@@ -244,7 +256,7 @@ constexpr MissionStep kSetupSteps[] = {
     {"night", AtNight, Night},
     {"panels and pointers", nullptr, Panels},
     {"dialog sprites", nullptr, DialogSprites},
-    {"Brief_LaunchScreen", nullptr, [] { BriefingCut = Brief_LaunchScreen(); }},
+    {"Brief_LaunchScreen", nullptr, LaunchScreen},
     {"input recording", nullptr, StartInput},
     {"CD", nullptr, StartMusic},
     {"Power_UpdateAll", nullptr, FirstCount},

@@ -93,6 +93,9 @@ void Misc_WarningBox(WarningRequest& request)
         EndProgram("Error Dialog Failed");
     Portal_Select(box.Index());
     DrawFrame(message);
+    if (request.flags & (WARN_ASK | WARN_WAIT_KEY))
+        // Also on the terminal: a run without a window has no other way to say what it waits for.
+        std::fprintf(stderr, "Warning (waiting for a key): %s\n", message);
     if (request.flags & WARN_ASK) {
         Text_Print(60, 90, "(Q)uit (C)ontinue (I)gnore");
         Portal_Display(box.Index());

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "game/ai/units.h"
+#include "game/main/digest.h"
 #include "game/shell/options.h"
 #include "game/shell/shell.h"
 #include "platform/platform.h"
@@ -31,6 +32,11 @@ int main(int argc, char** argv)
     if (options.version) {
         std::fputs(Shell_VersionText().c_str(), stdout);
         return 0;
+    }
+
+    if (!options.digestLog.empty() && !Digest_OpenLog(options.digestLog.c_str())) {
+        std::fprintf(stderr, "%s: cannot write the digest log %s\n", program, options.digestLog.c_str());
+        return 2;
     }
 
     bool headless = options.headless ||

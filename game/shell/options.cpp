@@ -1,6 +1,7 @@
 #include "game/shell/options.h"
 
 #include <cstring>
+#include <string_view>
 
 namespace {
 
@@ -9,6 +10,23 @@ constexpr const char* kVersion = "0.1";
 bool IsLibraryFolderSwitch(const char* a)
 {
     return (a[0] == '-' || a[0] == '/' || a[0] == '\\') && (a[1] == 'w' || a[1] == 'W') && a[2] == ':';
+}
+
+// "--name VALUE" or "--name=VALUE".
+bool OptionNamed(const std::string& arg, std::string_view name)
+{
+    return arg == name || (arg.starts_with(name) && arg.size() > name.size() && arg[name.size()] == '=');
+}
+
+// The option's value, taking the next argument for the first form; empty when none.
+std::string OptionValue(std::span<const char* const> args, size_t& i, std::string_view name)
+{
+    const std::string arg = args[i];
+    if (arg.size() > name.size())
+        return arg.substr(name.size() + 1);
+    if (i + 1 < args.size() && args[i + 1])
+        return args[++i];
+    return {};
 }
 
 }  // namespace
@@ -27,22 +45,18 @@ ProgramOptions Shell_ReadOptions(std::span<const char* const> args)
             options.version = true;
         } else if (arg == "--headless") {
             options.headless = true;
-        } else if (arg == "--data" || arg.starts_with("--data=")) {
-            std::string folder;
-            if (arg == "--data") {
-                if (i + 1 >= args.size() || !args[i + 1]) {
-                    options.error = "option '--data' needs a folder";
-                    return options;
-                }
-                folder = args[++i];
-            } else {
-                folder = arg.substr(7);
-            }
-            if (folder.empty()) {
+        } else if (OptionNamed(arg, "--data")) {
+            options.dataFolder = OptionValue(args, i, "--data");
+            if (options.dataFolder.empty()) {
                 options.error = "option '--data' needs a folder";
                 return options;
             }
-            options.dataFolder = folder;
+        } else if (OptionNamed(arg, "--digest")) {
+            options.digestLog = OptionValue(args, i, "--digest");
+            if (options.digestLog.empty()) {
+                options.error = "option '--digest' needs a file";
+                return options;
+            }
         } else if (arg.starts_with("-") && !IsLibraryFolderSwitch(a)) {
             options.error = "unknown option '" + arg + "'";
             return options;
@@ -68,6 +82,9 @@ std::string Shell_HelpText(const char* program)
            "Options:\n"
            "  --data DIR     use DIR as the game folder (default: the current folder)\n"
            "  --headless     run without a window (the default when no display is set)\n"
+           "  --digest FILE  write a line a mission frame into FILE: the frame number, a\n"
+           "                 64-bit digest of the objects, buildings, effects, shots, routes\n"
+           "                 and random generator, and the four table counts\n"
            "  --help, -h     show this help and exit\n"
            "  --version      show the version and exit\n"
            "\n"
@@ -88,6 +105,7 @@ std::string Shell_HelpText(const char* program)
            "developer configuration). The start-up logs winpath.rec, qjlib.rec and\n"
            "filesopn.txt are written there too.\n"
            "./run.sh generates a complete data folder under build/ and starts the game on it.\n"
+           "desktop.txt's line PLAY demo.rec plays the generated set's recorded demo.\n"
            "\n"
            "Exit status: 0 when the game ends normally, 1 after a fatal error, 2 for a\n"
            "refused option.\n";

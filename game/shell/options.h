@@ -1,5 +1,5 @@
 #pragma once
-// The program's own options (--help, --version, --headless, --data), read before the
+// The program's own options (--help, --version, --headless, --data, --digest), read before the
 // game's command line, which keeps the original slash switches.
 
 #include <span>
@@ -10,6 +10,7 @@ struct ProgramOptions {
     bool version = false;
     bool headless = false;
     std::string dataFolder;    // empty: the current folder
+    std::string digestLog;     // empty: no per-frame digest log
     std::string commandLine;   // the rest, blank-separated, for the game's own switches
     std::string error;         // set when an option is refused
 };

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "engine/error/error.h"
@@ -150,8 +151,13 @@ void ReadMapList(LevelFiles& files)
         }
     }
     File_Close(f);
-    if (TerrainMap.BlockMap < 0 || TerrainMap.BlockSet < 0 || TerrainMap.CollisionMap < 0)
-        Fatal("CD Read Error On Map Files");
+    // The message names the file that could not be read, or the list that named none.
+    const std::pair<MemHandle, const char*> loaded[] = {{TerrainMap.BlockMap, files.blockMap},
+                                                        {TerrainMap.BlockSet, files.blockSet},
+                                                        {TerrainMap.CollisionMap, files.collisionMap}};
+    for (const auto& [handle, name] : loaded)
+        if (handle < 0)
+            FatalF("CD Read Error On Map Files (%s)", *name ? name : path);
 }
 
 // ---- the headers are checked against the file sizes before anything trusts them

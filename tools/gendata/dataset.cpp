@@ -83,6 +83,7 @@ DataSet BuildDataSet()
     AddSounds(set);
     AddStagedMission(set);
     AddConsoleLevel(set);
+    AddDemo(set);
     return set;
 }
 

@@ -79,6 +79,12 @@ void AddSounds(DataSet& set);
 // A console level of level 1 for the level editor.
 void AddConsoleLevel(DataSet& set);
 
+// The recorded demo (kDemoFile) and its input frames; desktop.txt names it in a
+// commented-out PLAY line.
+inline constexpr const char* kDemoFile = "demo.rec";
+std::vector<uint8_t> DemoRecording();
+void AddDemo(DataSet& set);
+
 // The whole data set, the same bytes on every run.
 DataSet BuildDataSet();
 

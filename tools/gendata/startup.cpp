@@ -29,7 +29,9 @@ void AddStartup(DataSet& set)
         .Key("DESKTOP", "HUMAN")
         .Key("ARCADE")
         .Key("MUSIC", "ON")
-        .Key("SOUND", "ON");
+        .Key("SOUND", "ON")
+        .Comment("PLAY demo.rec plays the recorded demo instead of the player's input")
+        .Line("#PLAY demo.rec");
     set.AddFile("desktop.txt", desktop.Text());
     set.AddFolder("workarea");
 }

@@ -1,12 +1,17 @@
 // Where a flic lands on the screen, and which cut-scene a playlist gives a mission.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <string>
+#include <thread>
 
+#include "engine/keys/keys.h"
 #include "engine/memory/memory.h"
 #include "engine/sprites/sprites.h"
 #include "game/gamebeg/game.h"
 #include "game/main/cutscene.h"
+#include "platform/stop.h"
 #include "tests/support/datafolder.h"
 
 namespace {
@@ -65,6 +70,39 @@ TEST(CutScene, TheEndSequenceOfANetworkOrCampaignGameOnlyStopsTheMusic)
     Mem_Close();
     EXPECT_STREQ(Mission_EndingFlic(1, 3), "hends.flh");
     EXPECT_STREQ(Mission_EndingFlic(2, 0), "aend.flh");
+}
+
+// The wait for the second disc ends when its file is there, on Esc, or on a close
+// request, which stops the game thread.
+TEST(CutScene, TheDiscWaitEndsOnTheFileEscOrACloseRequest)
+{
+    test::DataFolder folder;
+    folder.Put("intro/gameovh.flh", std::string("flic"));
+    EXPECT_TRUE(Mission_WaitForDisc("intro\\gameovh.flh", -1, 288, 240));
+
+    enum class End { Esc, Stop };
+    for (const End by : {End::Esc, End::Stop}) {
+        std::atomic<int> result{-1};
+        std::thread game([&] {
+            try {
+                result = Mission_WaitForDisc("cd2\\disc.txt", -1, 288, 240) ? 1 : 0;
+            } catch (const platform::GameStop&) {
+                result = 2;
+            }
+        });
+        if (by == End::Stop)
+            platform::RequestGameStop();
+        // Esc is pressed again until the wait, which flushes the keys first, has seen it.
+        while (result == -1) {
+            if (by == End::Esc)
+                KeyState[KEY_ESC] = 255;
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        game.join();
+        KeyState[KEY_ESC] = 0;
+        platform::ResetGameStop();
+        EXPECT_EQ(result.load(), by == End::Esc ? 0 : 2);
+    }
 }
 
 }  // namespace

@@ -25,6 +25,7 @@ TEST_P(ReadOptions, SplitsOursFromTheGamesSwitches)
     EXPECT_EQ(o.version, e.version);
     EXPECT_EQ(o.headless, e.headless);
     EXPECT_EQ(o.dataFolder, e.dataFolder);
+    EXPECT_EQ(o.digestLog, e.digestLog);
     EXPECT_EQ(o.commandLine, e.commandLine);
     EXPECT_EQ(o.error, e.error);
 }
@@ -35,6 +36,13 @@ ProgramOptions Expect(std::string commandLine, std::string dataFolder = "", bool
     o.commandLine = std::move(commandLine);
     o.dataFolder = std::move(dataFolder);
     o.headless = headless;
+    return o;
+}
+
+ProgramOptions Digest(std::string file, std::string dataFolder = "")
+{
+    ProgramOptions o = Expect("", std::move(dataFolder));
+    o.digestLog = std::move(file);
     return o;
 }
 
@@ -67,6 +75,10 @@ INSTANTIATE_TEST_SUITE_P(
         OptionCase{"DataWithEquals", {"--data=d1", "--data", "d2"}, Expect("", "d2")},
         OptionCase{"DataWithoutFolder", {"--data"}, Refused("option '--data' needs a folder")},
         OptionCase{"DataEmpty", {"--data="}, Refused("option '--data' needs a folder")},
+        OptionCase{"DigestLog", {"--digest", "frames.log", "--data=set"}, Digest("frames.log", "set")},
+        OptionCase{"DigestWithEquals", {"--digest=a.log"}, Digest("a.log")},
+        OptionCase{"DigestWithoutFile", {"--digest"}, Refused("option '--digest' needs a file")},
+        OptionCase{"DigestLookalike", {"--digestx"}, Refused("unknown option '--digestx'")},
         OptionCase{"UnknownLong", {"/M16", "--fast"}, Refused("unknown option '--fast'", "/M16")},
         OptionCase{"UnknownShort", {"-x"}, Refused("unknown option '-x'")},
         OptionCase{"LoneDash", {"-"}, Refused("unknown option '-'")}),
@@ -75,9 +87,9 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(HelpText, NamesTheOptionsTheSwitchesAndTheData)
 {
     const std::string help = Shell_HelpText("tavrosk");
-    for (const char* word : {"Usage: tavrosk", "--data DIR", "--headless", "--help", "--version", "/M16", "/M016",
-                             "/QH:n", "/QA:n", "/W:DIR", "DEBUG", "desktop.txt", "country.ini", "LANG.WAD",
-                             "FLIC03.WAD", "run.sh"})
+    for (const char* word : {"Usage: tavrosk", "--data DIR", "--headless", "--digest FILE", "--help", "--version",
+                             "/M16", "/M016", "/QH:n", "/QA:n", "/W:DIR", "DEBUG", "desktop.txt", "country.ini",
+                             "LANG.WAD", "FLIC03.WAD", "run.sh", "PLAY demo.rec"})
         EXPECT_NE(help.find(word), std::string::npos) << word;
     EXPECT_EQ(Shell_VersionText().rfind("tavrosk ", 0), 0u);
 }

@@ -41,7 +41,7 @@ TEST(GenerateData, TwoRunsWriteTheSameBytes)
     const auto a = Contents(first.Root());
     EXPECT_EQ(a, Contents(second.Root() / "new" / "set"));
     for (const char* name : {"LANG.WAD", "QJ_DATA.WAD", "QJ_TEXT.WAD", "DEV.WAD", "FLIC01.WAD", "FLIC02.WAD",
-                             "FLIC03.WAD", "country.ini", "desktop.txt", "workarea/"})
+                             "FLIC03.WAD", "country.ini", "desktop.txt", "demo.rec", "workarea/"})
         EXPECT_EQ(a.count(name), 1u) << name;
 }
 

@@ -1,0 +1,206 @@
+// The game program on copies of the generated data set with one file removed or cut
+// short: it ends with a message naming the file and a non-zero exit (or, for the type
+// lists, waits at a question naming it), and never crashes or hangs silently. Each copy
+// plays a recording of a few frames that leaves the mission, so a run on a whole set
+// ends by itself.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+#include <string>
+#include <vector>
+
+#include "tests/support/datafolder.h"
+#include "tools/datawriters/demo_writer.h"
+#include "tools/gendata/dataset.h"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+enum class Damage { Removed, CutShort };
+
+enum class Outcome {
+    Fatal,      // non-zero exit, the output names the file
+    Question,   // a warning box naming the file waits for a key (the player may go on)
+    Ends,       // the file is not needed, or its shorter form is still sound: exit 0
+};
+
+struct Case {
+    const char* file;
+    Damage damage;
+    Outcome outcome;
+    const char* named;   // what the output must contain
+};
+
+// One file of each kind the set holds: the archive, the start-up texts, the level
+// files, the ground's pictures, flics, the staged mission texts and the recording.
+const Case kCases[] = {
+    {"QJ_DATA/config/dlist_H.txt", Damage::Removed, Outcome::Question, "dlist_H.txt"},
+    {"country.ini", Damage::Removed, Outcome::Fatal, "country.ini"},
+    {"QJ_DATA.WAD", Damage::CutShort, Outcome::Fatal, "QJ_DATA.WAD"},
+    {"QJ_DATA/config/maps.txt", Damage::Removed, Outcome::Fatal, "maps.txt"},
+    {"QJ_DATA/levels/lev_01/blkmap.map", Damage::CutShort, Outcome::Fatal, "blkmap.map"},
+    {"QJ_DATA/levels/lev_01/colmap.map", Damage::Removed, Outcome::Fatal, "colmap.map"},
+    {"build/dirt1.spr", Damage::Removed, Outcome::Fatal, "dirt1"},
+    {"build/dirt1.spr", Damage::CutShort, Outcome::Ends, ""},
+    {"qj_flic/load.flh", Damage::CutShort, Outcome::Fatal, "load.flh"},
+    {"workarea/cost.txt", Damage::Removed, Outcome::Fatal, "cost.txt"},
+    {"workarea/building.txt", Damage::CutShort, Outcome::Ends, ""},
+    {"short.rec", Damage::Removed, Outcome::Fatal, "short.rec"},
+};
+
+std::string ReadText(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+constexpr const char* kQuestion = "Warning (waiting for a key): ";
+
+struct GameRun {
+    int status = -1;         // exit code; -1 stopped (asked a question or out of time); 128 + n killed by signal n
+    bool asked = false;      // stopped once it asked a question
+    std::string output;
+};
+
+// The program on the folder, standard output and error together in a file beside it.
+// A run that asks a question is stopped there (nobody answers), one still going after
+// `seconds` too.
+GameRun RunGame(const fs::path& folder, int seconds)
+{
+    const fs::path out = folder.parent_path() / (folder.filename().string() + ".out");
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_adddup2(&actions, 1, 2);
+    const std::string data = folder.string();
+    const char* argv[] = {TAVROSK_PROGRAM, "--headless", "--data", data.c_str(), nullptr};
+    pid_t pid = -1;
+    GameRun r;
+    const int spawned = posix_spawn(&pid, TAVROSK_PROGRAM, &actions, nullptr, const_cast<char* const*>(argv), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0)
+        return r;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    int raw = 0;
+    for (;;) {
+        if (waitpid(pid, &raw, WNOHANG) == pid) {
+            if (WIFEXITED(raw))
+                r.status = WEXITSTATUS(raw);
+            else if (WIFSIGNALED(raw))
+                r.status = 128 + WTERMSIG(raw);
+            break;
+        }
+        r.asked = ReadText(out).find(kQuestion) != std::string::npos;
+        if (r.asked || std::chrono::steady_clock::now() > end) {
+            kill(pid, SIGKILL);
+            waitpid(pid, &raw, 0);
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    r.output = ReadText(out);
+    return r;
+}
+
+class DamagedSet : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        folder_ = new test::DataFolder;
+        std::string error;
+        ASSERT_TRUE(gendata::BuildDataSet().Write(Base(), error)) << error;
+        // Two quiet frames, then Left Shift + Esc.
+        datawriters::DemoScript demo(224, 240);
+        demo.Wait(2).Hold({1, 42}, 1);
+        const std::vector<uint8_t> bytes = datawriters::InputRecording(17, 101, demo.Frames());
+        std::ofstream(Base() / "short.rec", std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        std::string desktop = ReadText(Base() / "desktop.txt");
+        const std::string line = std::string("#PLAY ") + gendata::kDemoFile;
+        ASSERT_NE(desktop.find(line), std::string::npos);
+        desktop.replace(desktop.find(line), line.size(), "PLAY short.rec");
+        std::ofstream(Base() / "desktop.txt", std::ios::binary) << desktop;
+    }
+    static void TearDownTestSuite()
+    {
+        delete folder_;
+        folder_ = nullptr;
+    }
+    static fs::path Base() { return folder_->Outside() / "base"; }
+    static fs::path Copy(const std::string& name)
+    {
+        const fs::path to = folder_->Outside() / name;
+        fs::copy(Base(), to, fs::copy_options::recursive);
+        return to;
+    }
+    static test::DataFolder* folder_;
+};
+
+test::DataFolder* DamagedSet::folder_ = nullptr;
+
+TEST_F(DamagedSet, TheWholeSetPlaysItsRecordingToTheEnd)
+{
+    const GameRun r = RunGame(Copy("whole"), 120);
+    EXPECT_EQ(r.status, 0) << r.output;
+    EXPECT_TRUE(fs::exists(folder_->Outside() / "whole" / "workarea" / "results.txt"));
+}
+
+TEST_F(DamagedSet, OneFileRemovedOrCutShort)
+{
+    std::vector<fs::path> copies;
+    for (size_t i = 0; i < std::size(kCases); ++i) {
+        const Case& c = kCases[i];
+        copies.push_back(Copy("case" + std::to_string(i)));
+        const fs::path file = copies.back() / c.file;
+        ASSERT_TRUE(fs::is_regular_file(file)) << c.file;
+        if (c.damage == Damage::Removed)
+            fs::remove(file);
+        else
+            fs::resize_file(file, fs::file_size(file) / 2);
+    }
+    // A few programs at a time.
+    std::vector<GameRun> runs(copies.size());
+    std::atomic<size_t> next{0};
+    std::vector<std::thread> workers;
+    for (int w = 0; w < 6; ++w)
+        workers.emplace_back([&] {
+            for (size_t i = next++; i < copies.size(); i = next++)
+                runs[i] = RunGame(copies[i], 120);
+        });
+    for (std::thread& t : workers)
+        t.join();
+    for (size_t i = 0; i < runs.size(); ++i) {
+        const Case& c = kCases[i];
+        const GameRun& r = runs[i];
+        const std::string what = std::string(c.file) + (c.damage == Damage::Removed ? " removed" : " cut short");
+        switch (c.outcome) {
+        case Outcome::Fatal:
+            EXPECT_TRUE(r.status > 0 && r.status < 128) << what << ": status " << r.status << "\n" << r.output;
+            EXPECT_NE(r.output.find(c.named), std::string::npos) << what << "\n" << r.output;
+            break;
+        case Outcome::Question:
+            EXPECT_TRUE(r.asked) << what << ": status " << r.status << "\n" << r.output;
+            EXPECT_NE(r.output.find(c.named), std::string::npos) << what << "\n" << r.output;
+            break;
+        case Outcome::Ends:
+            EXPECT_EQ(r.status, 0) << what << "\n" << r.output;
+            break;
+        }
+    }
+}
+
+}  // namespace
