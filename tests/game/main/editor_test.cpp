@@ -22,7 +22,7 @@ using namespace debugtest;
 using objecttest::ResetObjectState;
 
 enum : int32_t {
-    kLShift = 42, kRShift = 54, kComma = 51, kPeriod = 52, kDelete = 211, kInsert = 210, kEnd = 207, kM = 50, kN = 49,
+    kEditorLShift = 42, kRShift = 54, kComma = 51, kPeriod = 52, kDelete = 211, kInsert = 210, kEnd = 207, kM = 50, kN = 49,
 };
 
 class Inspector : public DebugFixture {
@@ -52,7 +52,7 @@ TEST_F(Inspector, TurningTheInspectedObjectOrTheSelection)
         std::vector<int32_t> keys;
         int32_t first, second;
     } cases[] = {
-        {"',' with Left Shift turns the selection left", {kLShift, kComma}, 3940, 3744},
+        {"',' with Left Shift turns the selection left", {kEditorLShift, kComma}, 3940, 3744},
         {"',' alone turns the inspected object", {kComma}, 3940, 4000},
         {"'.' with Right Shift turns the selection right", {kRShift, kPeriod}, 356, 160},
         {"'.' alone", {kPeriod}, 356, 4000},

@@ -16,10 +16,10 @@ namespace {
 
 using namespace objecttest;
 
-constexpr int32_t kKeyH = 35, kKeyD = 32, kKeyR = 19, kKeyG = 34, kKeyA = 30, kKeyS = 31, kLeftShift = 42;
+constexpr int32_t kKeyH = 35, kKeyD = 32, kKeyR = 19, kKeyG = 34, kKeyA = 30, kKeyS = 31, kHotShift = 42;
 constexpr int32_t kAlt = 56, kKeyX = 45, kPadPlus = 78, kPadMinus = 74, kSpace = 57;
 
-void Press(int32_t scan, bool down) { KeyState[static_cast<size_t>(scan)] = down ? 1 : 0; }
+void PressHotKey(int32_t scan, bool down) { KeyState[static_cast<size_t>(scan)] = down ? 1 : 0; }
 
 class Hotkeys : public ObjectFixture {
 protected:
@@ -65,7 +65,7 @@ TEST_P(BoundKeys, ActOnTheSelectionAndTheModes)
     Game.Difficulty = static_cast<uint8_t>(c.difficulty);
     MissionModes.BuildingMode = 1;
     for (int32_t k : c.keys)
-        Press(k, true);
+        PressHotKey(k, true);
     Hotkeys_Process();
     c.check(ObjectTable[static_cast<size_t>(unit)]);
 }
@@ -94,7 +94,7 @@ INSTANTIATE_TEST_SUITE_P(
                                   EXPECT_EQ(MissionModes.SellMode, 1);
                                   EXPECT_EQ(MissionModes.BuildingMode, 0);
                               }},
-                      KeyCase{"SellWithLeftShiftDoesNothing", {kKeyS, kLeftShift}, 0, 1,
+                      KeyCase{"SellWithLeftShiftDoesNothing", {kKeyS, kHotShift}, 0, 1,
                               [](const Object&) { EXPECT_EQ(MissionModes.SellMode, 0); }},
                       KeyCase{"AltXAsksToQuit", {kAlt, kKeyX}, 0, 1,
                               [](const Object&) { EXPECT_EQ(MissionModes.QuitGameDialog, 1); }}),
@@ -103,7 +103,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(Hotkeys, AReboundKeyRunsBothActionsOnIt)
 {
     KeyBindings[BIND_HUNT] = kKeyA;
-    Press(kKeyA, true);
+    PressHotKey(kKeyA, true);
     Hotkeys_Process();
     EXPECT_EQ(TargetModes.Hunt, 1);
     EXPECT_EQ(ObjectTable[static_cast<size_t>(unit)].AI, AI_PATROL);
@@ -111,12 +111,12 @@ TEST_F(Hotkeys, AReboundKeyRunsBothActionsOnIt)
 
 TEST_F(Hotkeys, TheCdLevelStepsBy28WithinItsRange)
 {
-    Press(kPadPlus, true);
+    PressHotKey(kPadPlus, true);
     for (int32_t frame = 0; frame < 10; ++frame)
         Hotkeys_Process();
     EXPECT_EQ(Game.CdVolume, 255);
-    Press(kPadPlus, false);
-    Press(kPadMinus, true);
+    PressHotKey(kPadPlus, false);
+    PressHotKey(kPadMinus, true);
     Hotkeys_Process();
     EXPECT_EQ(Game.CdVolume, 227);
     for (int32_t frame = 0; frame < 10; ++frame)
@@ -128,17 +128,17 @@ TEST_F(Hotkeys, SpaceActsOncePerPressUnlessADialogIsUp)
 {
     MissionModes.RepairMode = 1;
     MissionModes.StripState = 0;
-    Press(kSpace, true);
+    PressHotKey(kSpace, true);
     Desktop_QuickKeys();
     EXPECT_EQ(MissionModes.RepairMode, 0);
     EXPECT_EQ(MissionModes.StripState, 1);
     MissionModes.SellMode = 1;
     Desktop_QuickKeys();
     EXPECT_EQ(MissionModes.SellMode, 1) << "held, it does not act again";
-    Press(kSpace, false);
+    PressHotKey(kSpace, false);
     Input_ReleaseLatches();
     MissionModes.SellDialog = 1;
-    Press(kSpace, true);
+    PressHotKey(kSpace, true);
     Desktop_QuickKeys();
     EXPECT_EQ(MissionModes.SellMode, 1) << "a dialog is up";
 }

@@ -19,7 +19,7 @@ namespace {
 
 using namespace objecttest;
 
-constexpr int32_t kLeftCtrl = 29, kLeftShift = 42;
+constexpr int32_t kLeftCtrl = 29, kMapShift = 42;
 
 Object& Row(int32_t row) { return ObjectTable[static_cast<size_t>(row)]; }
 int32_t Make(const char* type, int32_t x, int32_t z, int32_t player = 0)
@@ -34,7 +34,7 @@ void Select(int32_t row)
     SelectedUnitKey = Row(row).Key;
 }
 bool Selected(int32_t row) { return (Row(row).Status & OBJ_SELECTED) != 0; }
-void Press(int32_t scan, bool down) { KeyState[static_cast<size_t>(scan)] = down ? 1 : 0; }
+void PressMapKey(int32_t scan, bool down) { KeyState[static_cast<size_t>(scan)] = down ? 1 : 0; }
 
 class MapInput : public ObjectFixture {
 protected:
@@ -207,7 +207,7 @@ TEST_P(BandBoxes, SelectOnlyThePlayersUnits)
     const BoxCase& c = GetParam();
     c.place();
     SelectedUnitKey = SelectedAircraftKey = BandSingleKey = 99;
-    Press(kLeftShift, c.shift);
+    PressMapKey(kMapShift, c.shift);
     Drag(300, 300, 700, 700);
     std::vector<int32_t> rows;
     for (int32_t r = 0; r < ObjectCount; ++r)
@@ -310,12 +310,12 @@ TEST_F(MapInput, OneFireRequestPerPressAndNoneWhileAModeHasThePointer)
 TEST_F(MapInput, LeftCtrlKeepsSixOrderMarkers)
 {
     Select(Make("HumanTank", 400, 400));
-    Press(kLeftCtrl, true);
+    PressMapKey(kLeftCtrl, true);
     for (int32_t i = 0; i < 7; ++i)
         RightClick(1200 + 64 * i, 1200);
     EXPECT_EQ(OrderMarkers.count, kOrderMarkers);
     EXPECT_EQ(OrderMarkers.x[5], 1200 + 64 * 5);
-    Press(kLeftCtrl, false);
+    PressMapKey(kLeftCtrl, false);
     Frame(1200, 1200, 0);
     EXPECT_EQ(OrderMarkers.count, 0);
 }
