@@ -1,5 +1,6 @@
 #include "game/ai/units.h"
 
+#include "game/ai/air.h"
 #include "game/ai/human.h"
 #include "game/object/objtype.h"
 
@@ -30,4 +31,9 @@ void Unit_BindTypeProcs()
     Object_BindTypeProc("HumanMedicalPak", HumanMedicalPak_Proc);
     Object_BindTypeProc("HumanAmmoPak", HumanAmmoPak_Proc);
     Object_BindTypeProc("HumanFuelPak", HumanFuelPak_Proc);
+    Object_BindTypeProc("HumanJeep", HumanJeep_Proc);
+    Object_BindTypeProc("HumanShip", HumanShip_Proc);
+    Object_BindTypeProc("HumanHeli", HumanHeli_Proc);
+    Object_BindTypeProc("HumanHarrier", HumanHarrier_Proc);
+    Object_BindTypeProc("HumanBike", HumanBike_Proc);
 }

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "tools/datawriters/object_writer.h"
 #include "tools/datawriters/wad_writer.h"
 
 namespace gendata {
@@ -52,6 +53,9 @@ void AddMission(DataSet& set);
 // The units: their animation sets and pictures, the type lists and a first mission's
 // object lists.
 void AddUnits(DataSet& set);
+// The aircraft and light vehicles: their art, and their types.
+void AddAirUnitArt(DataSet& set);
+std::vector<datawriters::DListType> AirUnitTypes();
 // Mission 1's object list for a side: two squads facing each other across the middle
 // of level 1, west of its river.
 std::string FirstMissionObjects(bool humanSide);

@@ -229,7 +229,11 @@ std::string FirstMissionObjects(bool humanSide)
 void AddUnits(DataSet& set)
 {
     AddTrooperArt(set);
-    const std::string types = datawriters::DList({TrooperType()});
+    AddAirUnitArt(set);
+    std::vector<datawriters::DListType> defined = {TrooperType()};
+    for (datawriters::DListType& t : AirUnitTypes())
+        defined.push_back(t);
+    const std::string types = datawriters::DList(defined);
     for (const char* list : {"dlist_N.txt", "dlistE_H.txt", "dlistE_A.txt", "dlist_H.txt", "dlist_A.txt",
                              "dlistH_H.txt", "dlistH_A.txt"})
         set.AddFile(std::string("QJ_DATA/config/") + list, types);

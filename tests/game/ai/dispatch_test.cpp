@@ -133,7 +133,8 @@ TEST(UnitProcedures, FoldersFollowTheRegistryAndTheBuiltKindsAreBound)
     static constexpr std::string_view kBound[] = {
         "HumanBazooka", "HumanGrenade", "HumanTrooper",   "HumanTank",   "HumanFThrower",  "HumanFTank",
         "HumanBeacon",  "HumanMedicalPak", "HumanAmmoPak", "HumanFuelPak", "HumanSpy",      "HumanBarrel",
-        "HumanBuilder", "HumanCannonTank", "HumanMortar", "HumanPurify", "HumanTwitch"};
+        "HumanBuilder", "HumanCannonTank", "HumanMortar", "HumanPurify", "HumanTwitch",
+        "HumanJeep",    "HumanShip",       "HumanHeli",   "HumanHarrier", "HumanBike"};
     ASSERT_EQ(kUnitPictures.size(), TypeProcRegistry.size());
     for (size_t i = 0; i < kUnitPictures.size(); ++i)
         EXPECT_STREQ(kUnitPictures[i].type, TypeProcRegistry[i].name);
