@@ -144,6 +144,9 @@ int32_t Building_Remove(int32_t row);
 int32_t Building_CanPlace(int32_t type, int32_t cellX, int32_t cellZ, int32_t width, int32_t height);
 // 1 when a building in play stands with X/32, Z/32 at the cell.
 int32_t Building_ExistsAt(int32_t cellX, int32_t cellZ);
+// The footprint of the building being placed follows the pointer over the view, once a
+// frame in building mode.
+void Build_DrawPlacement();
 // The wall piece for the cell holding (x, z), from the walls beside it.
 int32_t Building_WallPiece(int32_t x, int32_t z);
 // Quarter of the building's rectangle holding (x, z): 0 top-left, 1 top-right,

@@ -1,5 +1,8 @@
 #include "game/building/building.h"
 
+#include "game/cost/buy.h"
+#include "game/main/mission.h"
+#include "game/main/view.h"
 #include "game/object/object.h"
 #include "game/terain/grids.h"
 #include "game/terain/terrain.h"
@@ -86,6 +89,15 @@ int32_t Building_CanPlace(int32_t type, int32_t cellX, int32_t cellZ, int32_t wi
         }
     }
     return 1;
+}
+
+void Build_DrawPlacement()
+{
+    const MissionModesRecord& m = MissionModes;
+    if (!m.BuildingMode || ViewState.pointerViewY >= m.StripY - 64 || m.SliderPress || m.UnitPlacementMode)
+        return;
+    Cost_PlaceBuilding(m.PlaceBuildingType, ViewState.pointerViewX, ViewState.pointerViewY, ViewState.centreX,
+                       ViewState.centreZ, ViewState.pointerX, ViewState.pointerZ, ViewState.frameZoom);
 }
 
 int32_t Building_ExistsAt(int32_t cellX, int32_t cellZ)

@@ -18,7 +18,12 @@
 #include "game/gamebeg/game.h"
 #include "game/gamebeg/gamebeg.h"
 #include "game/main/art.h"
+#include "game/main/cutscene.h"
 #include "game/main/desktop.h"
+#include "game/main/desktopdraw.h"
+#include "game/main/desktoppointer.h"
+#include "game/main/hotkeys.h"
+#include "game/main/mapinput.h"
 #include "game/main/mission.h"
 #include "game/main/stats.h"
 #include "game/main/sweep.h"
@@ -251,6 +256,7 @@ void MusicAndSoundKeys()
 }  // namespace
 
 int32_t PointerPassable = 0;
+int32_t MouseLeftClicks = 0, MouseRightClicks = 0;
 
 void Mission_RestartCdTrack(int32_t track)
 {
@@ -274,8 +280,7 @@ void Mission_Frame()
     ++Game.FrameCount;
     MissionClock_Tick();
     Power_UpdateAll(0);
-    int32_t leftClicks = 0, rightClicks = 0;
-    Mouse_GetStateEx(&MouseX, &MouseY, &MouseButtons, &leftClicks, &rightClicks);
+    Mouse_GetStateEx(&MouseX, &MouseY, &MouseButtons, &MouseLeftClicks, &MouseRightClicks);
     View_Scroll();
     if (Game.GameMode == 1 && Game.Side == 1)
         Mission_CheckTimeLimit();
@@ -287,6 +292,7 @@ void Mission_Frame()
     Desktop_AlienPanelKey();
     MusicAndSoundKeys();
     Desktop_CloseUpKeys();
+    Desktop_QuickKeys();
     Desktop_StripAndSlide();
     View_PointerInView();
     View_DrawMap(ViewState.centreX, ViewState.centreZ, 448, 448, ViewState.zoom);
@@ -296,6 +302,13 @@ void Mission_Frame()
     bool skipToEnd = Net_State().abort != 0;
     if (!skipToEnd) {
         Object_BuildDrawList(-1, ViewState.centreX, ViewState.centreZ, 448, 448, ViewState.zoom);
+        const MissionModesRecord& m = MissionModes;
+        if (!m.BuildingMode && !m.RepairMode && !m.SellMode && !m.InformationMode) {
+            const int32_t shade = Sprite_GetShade();
+            Sprite_SetShade(200);
+            Desktop_DrawBandBox(ViewState.centreX, ViewState.centreZ, ViewState.zoom);
+            Sprite_SetShade(shade);
+        }
         if (Game.EditMode == 0 && Game.Clouds != 0)
             View_DrawClouds(ViewState.centreX, ViewState.centreZ, 448, 448, ViewState.zoom);
         Desktop_ViewToggleButtons();
@@ -304,21 +317,39 @@ void Mission_Frame()
         PointerPassable = Terrain_CanEnter(ViewState.pointerX, ViewState.pointerZ, 0, 0);
         Mission_PaceFrame();
         Sweep_DrawAndMove();
+        Desktop_DrawStrip();
         Desktop_DrawLogo();
+        Hotkeys_Process();
         if (Game.MissionResult != 0 && MissionModes.DebugListLoaded == 0 && MissionModes.QuitMode == 0) {
             const ResultStep step = Mission_ResultDisplay();
+            if (step == ResultStep::EndSequence)
+                Mission_EndSequence();
             skipToEnd = step == ResultStep::EndSequence || step == ResultStep::Leave;
         }
     }
     if (!skipToEnd) {
         if (BackScreen >= 0)
             Portal_Select(BackScreen);
+        if (DesktopSide == 2) {
+            AlienDesktop_Draw(BackScreen);
+        } else {
+            Panel_Update();
+            HumanDesktop_Draw(BackScreen);
+        }
         Mouse_GetState(&MouseX, &MouseY, &MouseButtons);
+        Pointer_Draw(std::clamp(MouseX, 0, 448), std::clamp(MouseY, 0, 448), ViewState.pointerX, ViewState.pointerZ, 0);
         Input_ReleaseLatches();
         Desktop_EndOfFrameFlags();
         Player_UpdateHealth();
+        Pointer_NextFrame();
+        Panel_DrawStatus();
         GameSound_UpdateVoices(ViewState.centreX, ViewState.centreZ, ViewState.frameZoom);
         Cost_UpdateAvailability(Game.PlayerNo);
+        MissionModesRecord& modes = MissionModes;
+        modes.PlacementBlocked = 0;
+        if (MouseButtons == 0 && !modes.BuildingMode && !modes.UnitPlacementMode && !modes.RepairMode &&
+            !modes.SellMode && !modes.InformationMode)
+            modes.DesktopActionFlag = 0;
     }
 }
 

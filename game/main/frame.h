@@ -54,6 +54,8 @@ ResultStep Mission_ResultDisplay();
 
 // Land units can enter the ground under the pointer; set each frame.
 extern int32_t PointerPassable;
+// Press and release transitions of the frame's read of the pointer.
+extern int32_t MouseLeftClicks, MouseRightClicks;
 // Plays the track again when the CD has stopped.
 void Mission_RestartCdTrack(int32_t track);
 

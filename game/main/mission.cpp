@@ -9,7 +9,9 @@
 #include "game/building/buildtype.h"
 #include "game/cost/cost.h"
 #include "game/main/desktop.h"
+#include "game/main/desktoppointer.h"
 #include "game/main/frame.h"
+#include "game/main/mapinput.h"
 #include "game/shell/config.h"
 #include "game/shell/shell.h"
 
@@ -85,6 +87,8 @@ void Mission_ResetState()
     StartCentreZ = -1;
     Game.GlobalPowerRating.fill(0);
     DesktopModes = DesktopModesRecord{};
+    MapInput_Reset();
+    Pointer_Reset();
 }
 
 void Mission_ComputeWorth()

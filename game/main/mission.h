@@ -79,6 +79,12 @@ struct MissionModesRecord {
     int32_t BeamFrame = 0, SatSpriteFrame = 0;
     int32_t SatsQueue = 0;           // laser sweeps waiting, 0..10
     int32_t HumanPanelHover = 0, BuildMenuOpen = 0, MouseOnControlPanel = 0, PanelHold = 0;
+    // A purchase took or ended the mouse action; the spot under the pointer is taken.
+    int32_t DesktopActionFlag = 0, PlacementBlocked = 0;
+    int32_t PlaceBuildingType = -1;  // building type of building mode, -1 none
+    int32_t SliderPress = 0;         // the build slider's knob is being dragged
+    // The four yes/no dialogs and their shared answer: 0 none yet, 1 no, 2 yes.
+    int32_t SellDialog = 0, BuyDialog = 0, QuitMissionDialog = 0, QuitGameDialog = 0, DialogAnswer = 0;
 };
 extern MissionModesRecord MissionModes;
 

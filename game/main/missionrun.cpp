@@ -154,6 +154,7 @@ void Night()
 
 void Panels()
 {
+    Panel_Init();
     for (int32_t p = 0; p < kInfoPanels; ++p)
         Panel_Reset(p);
     if (HumanDesktop())
@@ -308,6 +309,7 @@ void Mission_CleanUp()
     Object_SaveResults();
     Sound_StopAll();
     GameSound_FreeAll();
+    Panel_CloseFlics();
     // A loading aborted with Esc has closed the animation already.
     if (LoadFlic >= 0 && LoadingScreen.flic == LoadFlic)
         Flic_Close(LoadFlic);

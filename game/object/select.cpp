@@ -88,6 +88,73 @@ bool SpotIsFree(int32_t row, int32_t y)
 
 }  // namespace
 
+int32_t SelectedUnitKey = -1;
+int32_t SelectedAircraftKey = -1;
+int32_t BandSingleKey = -1;
+TargetModesRecord TargetModes;
+
+void Select_ResetState()
+{
+    SelectedUnitKey = -1;
+    SelectedAircraftKey = -1;
+    BandSingleKey = -1;
+    TargetModes = TargetModesRecord{};
+}
+
+int32_t Select_FirstUnit(int32_t typeClass)
+{
+    for (int32_t r = 0; r < ObjectCount; ++r) {
+        const Object& o = ObjectTable[static_cast<size_t>(r)];
+        const ObjectType* t = Object_TypeAt(o.Type);
+        if ((o.Status & OBJ_SELECTED) && o.PlayerNo == Game.PlayerNo && t && (typeClass == -1 || t->CLASS == typeClass))
+            return o.Key;
+    }
+    return -1;
+}
+
+int32_t Select_CountUnits()
+{
+    int32_t n = 0;
+    ForLocalSelected([&](int32_t, Object& o) {
+        const ObjectType* t = Object_TypeAt(o.Type);
+        if (!Named(t, "RockObject") && !Named(t, "TreeObject") && !Named(t, "AlienBlob") && !Named(t, "T_Object"))
+            ++n;
+    });
+    return n;
+}
+
+int32_t Select_CountMovers()
+{
+    int32_t n = 0;
+    ForLocalSelected([&](int32_t, Object& o) {
+        const ObjectType* t = Object_TypeAt(o.Type);
+        if (t && (t->SURFACE == SURFACE_LAND || t->SURFACE == SURFACE_SEA || t->SURFACE == SURFACE_AIR))
+            ++n;
+    });
+    return n;
+}
+
+int32_t Select_FirstBuilding()
+{
+    for (int32_t b = 0; b < BuildingCount; ++b) {
+        const Building& bd = BuildingTable[static_cast<size_t>(b)];
+        if (bd.X != kBuildingRemoved && bd.PNO == Game.PlayerNo && (bd.STATUS & kBuildingSelected))
+            return bd.Key;
+    }
+    return -1;
+}
+
+int32_t Select_HasSelection(int32_t player)
+{
+    const int32_t filter = Game.PlayerNo == -1 ? -1 : player;
+    for (int32_t r = 0; r < ObjectCount; ++r) {
+        const Object& o = ObjectTable[static_cast<size_t>(r)];
+        if ((o.Status & OBJ_SELECTED) && OfPlayer(filter, o.PlayerNo))
+            return 1;
+    }
+    return 0;
+}
+
 void Object_DeselectPlayerObjects(int32_t player)
 {
     GroupCentre.Count = 0;
@@ -394,8 +461,19 @@ void RecallGroup(uint8_t mask)
             o.Status &= ~(OBJ_SELECTED | OBJ_MANUAL);
         }
     }
-    if (n != 0)
+    if (n == 0) {
+        SelectedAircraftKey = SelectedUnitKey = BandSingleKey = -1;
+    } else {
+        SelectedUnitKey = n == 1 ? Select_FirstUnit(-1) : -1;
+        TargetModes.Hunt = TargetModes.Seek = 0;
+    }
+    const int32_t units = Select_CountUnits();
+    BandSingleKey = units == 1 ? Select_FirstUnit(-1) : -1;
+    SelectedAircraftKey = Select_FirstUnit(2);
+    if (units != 0)
         GameSound_Play(0, Maths_Random() % 3 + 45);
+    if (BandSingleKey != -1)
+        Panel_ShowObject(BandSingleKey);
 }
 
 bool HandOverAllowed(int32_t target)

@@ -9,6 +9,32 @@
 #include "game/building/building.h"
 
 
+// Keys kept by the map's mouse input and the group keys, read by the panels and hot
+// keys; -1 none.
+extern int32_t SelectedUnitKey;       // the single selected unit
+extern int32_t SelectedAircraftKey;   // the first selected unit of CLASS 2
+extern int32_t BandSingleKey;         // the unit shown in the information panel
+// Target modes: the next left click on a valid target gives the order.
+struct TargetModesRecord {
+    int32_t Hunt = 0, Seek = 0, Escort = 0, Patrol = 0;
+};
+extern TargetModesRecord TargetModes;
+// The mission's start values of the keys and modes.
+void Select_ResetState();
+
+// Key of the first selected object (table order) owned by exactly Game.PlayerNo whose
+// type has the CLASS; -1 any class. -1 none.
+int32_t Select_FirstUnit(int32_t typeClass);
+// The local player's selected objects that are not scenery (rocks, trees, blobs,
+// T_Objects).
+int32_t Select_CountUnits();
+// The local player's selected objects that move on land, sea or in the air.
+int32_t Select_CountMovers();
+// Key of the first building (table order) of exactly Game.PlayerNo that is marked; -1.
+int32_t Select_FirstBuilding();
+// 1 when an object of the player (any object while Game.PlayerNo is -1) is selected.
+int32_t Select_HasSelection(int32_t player);
+
 void Object_DeselectAll(int32_t player);
 void Object_DeselectPlayerObjects(int32_t player);
 // Rubber-band selection of player's (-1 all) objects, and buildings, whose point lies

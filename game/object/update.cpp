@@ -212,6 +212,7 @@ void Object_UpdateAll(int32_t player, int32_t viewX, int32_t viewZ, int32_t widt
         DesktopModes.MouseRightPressed = 0;
     }
     Object_ClearDebugLines();
+    Build_DrawPlacement();
 
     if (!Game.EditMode) {
         Projectile_Update(player);

@@ -1,12 +1,64 @@
 #include "game/screen/panel.h"
 
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "engine/colour/colour.h"
+#include "engine/error/error.h"
+#include "engine/file/file.h"
+#include "engine/file/image.h"
+#include "engine/flic/flic.h"
+#include "engine/maths/maths.h"
+#include "engine/portals/portals.h"
+#include "engine/sprites/sprites.h"
+#include "engine/text/text.h"
 #include "game/building/building.h"
+#include "game/building/buildtype.h"
+#include "game/building/draw.h"
+#include "game/cost/cost.h"
+#include "game/cost/costorder.h"
+#include "game/g_sound/g_sound.h"
+#include "game/gamebeg/game.h"
+#include "game/gamebeg/gamebeg.h"
+#include "game/main/desktopalien.h"
+#include "game/main/slider.h"
+#include "game/main/mission.h"
 #include "game/object/object.h"
+#include "game/object/objtype.h"
+#include "game/power/power.h"
+#include "game/screen/panelevent.h"
+#include "game/screen/properties.h"
+#include "game/terain/drawing.h"
 
 std::array<InfoPanelRecord, kInfoPanels> InfoPanel;
 int32_t PanelLastUsed = 0;
 
 namespace {
+
+constexpr const char* kModule = "screen";
+constexpr uint32_t kOpaque = 1;
+constexpr uint32_t kKeyed = 2;
+constexpr uint32_t kAdd = 3;
+constexpr int32_t kLine = 81;   // lines of up to 80 characters
+
+struct PanelArt {
+    int32_t blank = -1;
+    std::array<int32_t, 5> onInfo{}, offInfo{};
+    std::array<int32_t, 4> labelOn{}, labelOff{};
+    int32_t maxBar = -1;
+    int32_t buildingBack = -1;
+    int32_t barPortal = -1;
+    int32_t eventPortal = -1, staticPortal = -1, sparePortal = -1;
+    int32_t radarType = 8;
+    char staticFlic[kGamePathSize + 16] = {};
+};
+PanelArt Art;
+
+// Viewport windows alternate once both are in use.
+int32_t NextViewport = 0;
 
 InfoPanelRecord* PanelAt(int32_t panel)
 {
@@ -15,7 +67,358 @@ InfoPanelRecord* PanelAt(int32_t panel)
     return &InfoPanel[static_cast<size_t>(panel)];
 }
 
+bool Human() { return DesktopSide != 2; }
+
+const Object* LiveObject(int32_t key)
+{
+    if (Object_KeyKind(key) != KEY_OBJECT)
+        return nullptr;
+    const Object* o = Object_Row(Object_FromKey(key));
+    return o && (o->Status & 1) ? o : nullptr;
+}
+
+const Building* LiveBuilding(int32_t key)
+{
+    if (Object_KeyKind(key) != KEY_BUILDING)
+        return nullptr;
+    const int32_t row = Object_FromKey(key);
+    const Building* b = Building_Row(row);
+    return b && b->X != kBuildingRemoved ? b : nullptr;
+}
+
+int32_t Load(const std::string& name) { return Sprite_Load(name.c_str()); }
+
+int32_t PanelPortal() { return Portal_Create(224, 236, kPanelWidth, kPanelHeight, kPanelMargin, kPanelMargin, 2, 1); }
+
+void ClearPortal(int32_t portal)
+{
+    if (Portal_Select(portal) >= 0)
+        Portal_Clear(0);
+}
+
+// The strip portal the panels are copied onto.
+int32_t Strip() { return hScreenAnimScreen; }
+
+void CopyToStrip(const InfoPanelRecord& p)
+{
+    if (Portal_Active(p.portal) && Portal_Active(Strip()))
+        Portal_BlockCopy(p.portal, kPanelMargin, kPanelMargin, kPanelWidth, kPanelHeight, Strip(), p.x, p.y, kOpaque);
+}
+
+// Chooses a viewport window for a new unit or building: a free one first, else the
+// two in turn.
+int32_t ChooseViewport(bool byActive)
+{
+    for (int32_t n = 0; n < 2; ++n) {
+        const InfoPanelRecord& p = InfoPanel[static_cast<size_t>(n)];
+        if (!(byActive ? p.active : p.open))
+            return n;
+    }
+    const int32_t n = NextViewport;
+    NextViewport ^= 1;
+    return n;
+}
+
+void DrawBars(const std::array<int32_t, 4>& bars, const std::array<uint8_t, 5>* icons)
+{
+    const int32_t shade = Sprite_GetShade();
+    if (icons)
+        for (size_t i = 0; i < 5; ++i) {
+            Sprite_SetShade((*icons)[i] ? 255 : 70);
+            if (Art.onInfo[i] >= 0)
+                Sprite_Direct(214, kPanelCentreY, Art.onInfo[i], kAdd);
+        }
+    Sprite_SetShade(255);
+    for (int32_t label : Art.labelOn)
+        if (label >= 0)
+            Sprite_Direct(74, 116, label, kAdd);
+    Sprite_SetShade(120);
+    for (int32_t i = 0; i < 4; ++i)
+        if (Art.maxBar >= 0)
+            Sprite_Direct(94, 84 + 20 * i, Art.maxBar, kKeyed);
+    Sprite_SetShade(shade);
+    if (!Portal_Active(Art.barPortal))
+        return;
+    Portal_SetBlendLevel(190);
+    for (int32_t i = 0; i < 4; ++i) {
+        const int32_t width = std::clamp(bars[static_cast<size_t>(i)], 0, 100);
+        if (width > 0)
+            Portal_BlockCopy(Art.barPortal, 0, 8 * i, width, 8, CurrentPortal, 94, 84 + 20 * i, kAdd);
+    }
+}
+
+void PrintDescription(const InfoPanelRecord& p)
+{
+    Text_Print(kPanelMargin + 4, kPanelMargin + kPanelHeight - 12, p.description);
+}
+
+// The live map around a point, or the static when the side cannot see there.
+void StepStatic(InfoPanelRecord& p)
+{
+    if (p.flic < 0) {
+        p.flic = Flic_Open(Art.staticFlic, Art.staticPortal, 0, 0, SoundOn ? FLIC_PLAY_ONCE : 10u);
+        if (p.flic < 0) {
+            char text[kGamePathSize + 64];
+            std::snprintf(text, sizeof text, "SCREEN -> TFSpecial : Failed to open %s", Art.staticFlic);
+            Error_Handler(text, 0, ERROR_PLACE(kModule));
+            return;
+        }
+        Flic_SetRate(p.flic, 25);
+    }
+    const int32_t frame = Flic_NextFrame(p.flic);
+    if (Portal_Active(Art.staticPortal))
+        Portal_BlockCopy(Art.staticPortal, 0, 0, kPanelWidth, kPanelHeight, p.portal, kPanelMargin, kPanelMargin,
+                         kOpaque);
+    if (frame < 0) {
+        Flic_Close(p.flic);
+        p.flic = -1;
+    }
+}
+
+// The nearest own transmitter's straight-line distance from a point, or -1.
+int64_t TransmitterDistance(int32_t x, int32_t y, int32_t z)
+{
+    int64_t best = -1;
+    for (int32_t row = 0; row < ObjectCount; ++row) {
+        const Object* o = Object_Row(row);
+        const ObjectType* t = Object_TypeOf(row);
+        if (!o || !t || !(o->Status & 1) || o->PlayerNo != Game.PlayerNo)
+            continue;
+        if (std::strcmp(t->name, "HumanBeacon") != 0 && std::strcmp(t->name, "HumanBike") != 0)
+            continue;
+        const int64_t dx = (o->X >> 16) - x, dy = (o->Y >> 16) - y, dz = (o->Z >> 16) - z;
+        const int64_t d = static_cast<int64_t>(std::sqrt(static_cast<double>(dx * dx + dy * dy + dz * dz)));
+        if (best < 0 || d < best)
+            best = d;
+    }
+    return best;
+}
+
+void DrawViewport(int32_t n)
+{
+    InfoPanelRecord& p = InfoPanel[static_cast<size_t>(n)];
+    if (!p.active || !Portal_Active(p.portal))
+        return;
+    int32_t x = 0, y = 0, z = 0, zoom = 2;
+    const Object* unit = nullptr;
+    if (p.trackedKind == PANEL_TRACKS_UNIT) {
+        if (p.unitKey < 0)
+            return;   // the blank face of a reset panel
+        unit = LiveObject(p.unitKey);
+        if (!unit) {
+            GameSound_Play(0, 73);
+            Panel_Reset(n);
+            return;
+        }
+        const ObjectType* t = Object_TypeAt(unit->Type);
+        zoom = t && t->CLASS == 2 ? 2 : 1;
+        x = unit->X >> 16;
+        y = unit->Y >> 16;
+        z = unit->Z >> 16;
+    } else {
+        const Building* b = LiveBuilding(p.buildingKey);
+        if (!b) {
+            Panel_Reset(n);
+            return;
+        }
+        x = b->X;
+        y = b->Y;
+        z = b->Z;
+    }
+    const int64_t far = Human() && !Panel_RadarWorks() ? TransmitterDistance(x, y, z) : -1;
+    bool map = Panel_RadarWorks() != 0 || (far >= 0 && far < 200);
+    if (!map && far >= 0 && far < 400) {
+        if (unit)
+            map = Maths_Random() % 3 != 2;
+        else
+            return;   // a building in reach keeps its last picture
+    }
+    if (map)
+        Viewport_DrawMap(p.portal, x, z, 192, 128, zoom);
+    else
+        StepStatic(p);
+    if (unit && Portal_Select(p.portal) >= 0)
+        Text_Printf(94, 144, "%d", std::min(unit->Health / 10, 9));
+}
+
+void DrawBuildingFigures()
+{
+    const Building* b = LiveBuilding(PanelEvent.argument);
+    if (!b)
+        return;
+    const BuildingFigures f = Panel_ReadBuildingFigures(Object_FromKey(PanelEvent.argument));
+    if (Art.buildingBack >= 0)
+        Sprite_Direct(kPanelMargin, kPanelMargin, Art.buildingBack, kKeyed);
+    Text_Printf(151, 72, "%05d", f.price);
+    Text_Printf(151, 90, "%05d", f.repairCost);
+    Text_Printf(151, 108, "%05d", f.sellValue);
+    const int32_t values[] = {f.health, std::min(f.powerUse, 100), std::min(f.typeValue, 100), f.efficiency};
+    for (int32_t i = 0; i < 4; ++i) {
+        const int32_t w = std::clamp(values[i], 0, 100) * 60 / 100;
+        if (Portal_Active(Art.barPortal) && w > 0)
+            Portal_BlockCopy(Art.barPortal, 0, 8 * i, w, 6, CurrentPortal, 150, 130 + 10 * i, kOpaque);
+    }
+}
+
 }  // namespace
+
+void Panel_ReadLayout(const char* path, int32_t side)
+{
+    YRL_File* f = File_Open(path, "rt");
+    if (!f) {
+        Error_Handler("Could not open 'screende.txt' FILE", 1, ERROR_PLACE(kModule));
+        return;
+    }
+    const char* own = side == 2 ? "ALIEN" : "HUMAN";
+    // 0 outside a section, 1 in a section of this desktop, 2 in one of the other.
+    int32_t section = 0;
+    char line[kLine];
+    while (File_GetString(line, kLine, f)) {
+        char word[kLine] = {}, second[kLine] = {};
+        std::sscanf(line, "%80s %80s", word, second);
+        if (line[0] == '#') {
+            if (std::strcmp(word, "#ifdef") == 0)
+                section = std::strcmp(second, own) == 0 ? 1 : std::strcmp(second, "HUMAN") == 0 ||
+                                                                      std::strcmp(second, "ALIEN") == 0
+                                                                  ? 2
+                                                                  : section;
+            else if (std::strcmp(word, "#endif") == 0)
+                section = 0;
+            continue;
+        }
+        if (section != 1)
+            continue;
+        int32_t panel = 0, x = 0, y = 0;
+        if (std::sscanf(line, "%*s %d %d %d", &panel, &x, &y) == 3 && panel >= 1 && panel <= kInfoPanels) {
+            InfoPanel[static_cast<size_t>(panel - 1)].x = x;
+            InfoPanel[static_cast<size_t>(panel - 1)].y = y;
+        }
+    }
+    File_Close(f);
+}
+
+void Panel_Init()
+{
+    const bool human = Human();
+    const std::string h = "desktop\\human\\", info = "desktop\\infoicon\\";
+    for (const char* name : {"tick_sh", "tick", "lowfuel", "br_red", "br_blue", "br_green", "br_purpl", "radarbar",
+                             "bl", "pb_back3"})
+        Load(h + name);
+    Art.blank = Load(h + "qj_blank");
+    Load("desktop\\progress");
+    for (int32_t i = 1; i <= 5; ++i)
+        Load(h + "rad_id" + std::to_string(i));
+    for (int32_t i = 0; i < 5; ++i) {
+        char n[8];
+        std::snprintf(n, sizeof n, "%02d", i + 1);
+        Art.offInfo[static_cast<size_t>(i)] = Load(info + "ofinfo" + n);
+        Art.onInfo[static_cast<size_t>(i)] = Load(info + "oninfo" + n);
+    }
+    const char* const labels[] = {"sp", "st", "po", "ra"};
+    for (size_t i = 0; i < 4; ++i) {
+        Art.labelOff[i] = Load(info + "ofinfo" + labels[i]);
+        Art.labelOn[i] = Load(info + "oninfo" + labels[i]);
+    }
+    Art.maxBar = Load(info + "max_bar2");
+    Art.buildingBack = Load(human ? h + "buildinf" : "desktop\\alien\\abuildin");
+    Load(human ? h + "buildpow" : "desktop\\alien\\abuildba");
+    Load(h + "buildbar");
+    Art.barPortal = Portal_Create(320, 200, 320, 200, 0, 0, 2, 1);
+    if (const Portal* bars = Portal_GetInfo(Art.barPortal); bars && bars->active)
+        PCX_Load("desktop\\human\\bars3.pcx", kImageFormat565, bars->width, bars->height, 0, 8000, bars->pixels);
+    Art.eventPortal = Portal_Create(kPanelWidth, kPanelHeight, kPanelWidth, kPanelHeight, 0, 0, 2, 1);
+    Art.staticPortal = Portal_Create(kPanelWidth, kPanelHeight, kPanelWidth, kPanelHeight, 0, 0, 2, 1);
+    Art.sparePortal = Portal_Create(kPanelWidth, kPanelHeight, kPanelWidth, kPanelHeight, 0, 0, 2, 1);
+    std::snprintf(Art.staticFlic, sizeof Art.staticFlic, human ? "%s\\static2.flc" : "%s\\astatic.flh",
+                  Game.FlicPath);
+    for (int32_t n = 0; n < kInfoPanels; ++n) {
+        InfoPanelRecord& p = InfoPanel[static_cast<size_t>(n)];
+        p = InfoPanelRecord{};
+        p.y = 10 + kPanelWidth * n;
+        p.portal = PanelPortal();
+        ClearPortal(p.portal);
+    }
+    NextViewport = 0;
+    Panel_ReadLayout("screende.txt", DesktopSide);
+    Panel_InitEventPriorities();
+    Panel_LoadStats("stats.txt");
+    Art.radarType = human ? 8 : 9;
+}
+
+int32_t Panel_RadarWorks()
+{
+    for (int32_t row = 0; row < BuildingCount && row < kBuildingTableSize; ++row) {
+        const Building& b = BuildingTable[static_cast<size_t>(row)];
+        if (b.X == kBuildingRemoved || b.Type != Art.radarType || b.STATUS != 0 || b.EFF <= 50)
+            continue;
+        if (Game.PlayerNo == -1 || b.PNO == Game.PlayerNo)
+            return 1;
+    }
+    return 0;
+}
+
+void Panel_Update()
+{
+    const int32_t saved = CurrentPortal;
+    DrawViewport(0);
+    DrawViewport(1);
+    Panel_DrawStatus();
+    for (int32_t n = 0; n < kInfoPanels; ++n) {
+        const InfoPanelRecord& p = InfoPanel[static_cast<size_t>(n)];
+        if (!p.active)
+            continue;
+        // On the alien desktop a panel shows once its side window has opened.
+        if (!Human() && SideWindow[static_cast<size_t>(n + 1)].frame <= 6)
+            continue;
+        CopyToStrip(p);
+    }
+    if (Portal_Active(saved))
+        Portal_Select(saved);
+}
+
+void Panel_DrawStatus()
+{
+    InfoPanelRecord& p = InfoPanel[2];
+    if (!p.active || Portal_Select(p.portal) < 0)
+        return;
+    if (p.flic >= 0) {
+        const int32_t frame = Flic_NextFrame(p.flic);
+        if (Portal_Active(Art.eventPortal))
+            Portal_BlockCopy(Art.eventPortal, 0, 0, kPanelWidth, kPanelHeight, p.portal, kPanelMargin, kPanelMargin,
+                             kOpaque);
+        if (frame < 0 && !p.infoFlic) {
+            Flic_Close(p.flic);
+            p.flic = -1;
+        }
+    } else if (p.unitDisplay == 1) {
+        std::array<int32_t, 4> bars{};
+        if (!Panel_UnitBars(p.unitKey, bars)) {
+            Panel_Reset(2);
+            return;
+        }
+        Portal_Clear(0);
+        const ObjectType* t = Object_TypeAt(Object_Row(Object_FromKey(p.unitKey))->Type);
+        const int32_t stats = t ? Panel_FindStats(t->name) : -1;
+        DrawBars(bars, stats >= 0 ? &StatsTable[static_cast<size_t>(stats)].Icons : nullptr);
+    } else if (p.previewMode == 1 || p.previewMode == 2) {
+        Portal_Clear(0);
+        if (p.previewMode == 1 && BuildingType_IsId(p.previewItem)) {
+            if (p.previewItem == kPowerExtension)
+                BuildingType_Draw(4, kPanelCentreX, kPanelCentreY, 50);
+            BuildingType_Draw(p.previewItem, kPanelCentreX, kPanelCentreY, p.previewItem == 0 ? 100 : 50);
+        } else if (p.previewMode == 2 && p.previewItem >= 0 && p.previewItem <= CostLastIndex) {
+            const int32_t icon = CostTable[static_cast<size_t>(p.previewItem)].IconSprite;
+            if (icon >= 0)
+                Sprite_DirectScaled(kPanelCentreX, kPanelCentreY, 100, icon, kKeyed);
+        }
+        PrintDescription(p);
+    } else if (p.displayMode == 2 && PanelEvent.kind == PANEL_EVENT_FIGURES) {
+        Portal_Clear(0);
+        DrawBuildingFigures();
+    }
+    if (PanelEvent.countdown > 0 && --PanelEvent.countdown == 0)
+        Panel_ClearEvent();
+}
 
 void Panel_Reset(int32_t panel)
 {
@@ -24,6 +427,33 @@ void Panel_Reset(int32_t panel)
         return;
     p->active = 0;
     p->open = 0;
+    p->unitDisplay = 255;
+    p->radarMode = 0;
+    p->infoFlic = 0;
+    p->previewMode = -1;
+    p->previewItem = -1;
+    p->displayMode = 0;
+    p->barCounter = 0;
+    p->description[0] = 0;
+    p->unitKey = -1;
+    p->buildingKey = -1;
+    if (p->flic >= 0)
+        Flic_Close(p->flic);
+    p->flic = -1;
+    Panel_CloseWindow(panel + 1);
+    if (!Portal_Active(p->portal))
+        return;
+    const int32_t saved = CurrentPortal;
+    ClearPortal(p->portal);
+    if (Human()) {
+        // The blank face stays up on the human desktop.
+        if (Art.blank >= 0)
+            Sprite_Direct(kPanelMargin, kPanelMargin, Art.blank, kOpaque);
+        p->active = 1;
+    }
+    CopyToStrip(*p);
+    if (Portal_Active(saved))
+        Portal_Select(saved);
 }
 
 void Panel_GetTrackedPos(int32_t panel, int32_t* x, int32_t* z, int32_t button)
@@ -47,4 +477,121 @@ void Panel_GetTrackedPos(int32_t panel, int32_t* x, int32_t* z, int32_t button)
     if (button == 4)
         Panel_Reset(panel);
     PanelLastUsed = panel;
+}
+
+void Panel_AssignUnit(int32_t row)
+{
+    const Object* o = Object_Row(row);
+    if (!o)
+        return;
+    const ObjectType* t = Object_TypeAt(o->Type);
+    const bool spy = t && std::strcmp(t->name, "HumanSpy") == 0 && Game.Side != 2;
+    const int32_t n = ChooseViewport(spy);
+    if (spy)
+        GameSound_Play(0, 70);
+    Panel_Reset(n);
+    InfoPanelRecord& p = InfoPanel[static_cast<size_t>(n)];
+    p.trackedKind = PANEL_TRACKS_UNIT;
+    p.unitKey = o->Key;
+    p.open = 1;
+    p.active = 1;
+    p.radarMode = spy ? 1 : 0;
+    Panel_OpenWindow(n + 1);
+}
+
+void Panel_FreeSlot(int32_t buildingRow)
+{
+    const Building* b = Building_Row(buildingRow);
+    if (!b)
+        return;
+    const int32_t n = ChooseViewport(false);
+    InfoPanelRecord& p = InfoPanel[static_cast<size_t>(n)];
+    p.trackedKind = PANEL_TRACKS_BUILDING;
+    p.buildingKey = b->Key;
+    p.open = 1;
+    p.active = 1;
+    Panel_OpenWindow(n + 1);
+}
+
+void Panel_ShowProperties(const char* name)
+{
+    const int32_t entry = Cost_FindEntry(name);
+    if (entry < 0)
+        return;
+    const CostEntry& e = CostTable[static_cast<size_t>(entry)];
+    InfoPanelRecord& p = InfoPanel[2];
+    std::snprintf(p.description, sizeof p.description, "%.79s", e.Description);
+    p.infoFlic = 1;
+    if (std::strcmp(e.Type, "BUILD") == 0) {
+        p.previewMode = 1;
+        p.previewItem = -1;
+        for (int32_t t = 0; t < kBuildingTypes; ++t)
+            if (std::strcmp(BuildingTypeTable[static_cast<size_t>(t)].Name, e.Name) == 0) {
+                p.previewItem = t;
+                break;
+            }
+    } else if (std::strcmp(e.Type, "ARTLR") == 0 || std::strcmp(e.Type, "MUNIT") == 0) {
+        p.previewMode = 2;
+        p.previewItem = entry;
+    }
+    p.active = 1;
+}
+
+void Panel_ShowObject(int32_t key)
+{
+    Panel_Reset(2);
+    Panel_OpenWindow(3);
+    InfoPanelRecord& p = InfoPanel[2];
+    p.open = 1;
+    p.active = 1;
+    p.unitDisplay = 1;
+    p.unitKey = key;
+}
+
+bool Panel_UnitBars(int32_t key, std::array<int32_t, 4>& bars)
+{
+    const Object* o = LiveObject(key);
+    const ObjectType* t = o ? Object_TypeAt(o->Type) : nullptr;
+    if (!o || !t)
+        return false;
+    const auto scaled = [](int32_t value, int32_t max) { return max != 0 ? value * 100 / max : 0; };
+    bars = {scaled(o->Speed, t->MAX_SPEED), o->Health, scaled(o->Ammo, t->MAX_AMMO), scaled(o->Fuel, t->MAX_FUEL)};
+    return true;
+}
+
+BuildingFigures Panel_ReadBuildingFigures(int32_t buildingRow)
+{
+    BuildingFigures f;
+    const Building* b = Building_Row(buildingRow);
+    if (!b || !BuildingType_IsId(b->Type))
+        return f;
+    f.health = b->Health;
+    f.key = b->Key;
+    f.efficiency = b->EFF;
+    f.damage = b->DM;
+    Cost_GetPriceOfType(b->Type, &f.price);
+    f.repairCost = f.price * 5 / 100;
+    int32_t value = 0;
+    if (b->Type == 4 || b->Type == kPowerExtension) {
+        // A human power plant is valued with the extensions it carries.
+        int32_t plant = 0, extension = 0;
+        Cost_GetSellValueOfType(4, &plant);
+        Cost_GetSellValueOfType(kPowerExtension, &extension);
+        value = plant + std::clamp<int32_t>(b->ExtensionStage, 0, 2) * extension;
+    } else {
+        Cost_GetSellValueOfType(b->Type, &value);
+    }
+    f.sellValue = f.health * value / 100;
+    f.typeValue = value;
+    f.powerUse = Power_GetUse(BuildingTypeTable[b->Type].Name);
+    return f;
+}
+
+void Panel_CloseFlics()
+{
+    for (InfoPanelRecord& p : InfoPanel)
+        if (p.active && p.flic >= 0) {
+            Flic_Close(p.flic);
+            p.flic = -1;
+        }
 }

@@ -6,6 +6,11 @@
 #include <cstdint>
 
 constexpr int32_t kInfoPanels = 3;
+constexpr int32_t kPanelWidth = 160;
+constexpr int32_t kPanelHeight = 100;
+// Panel drawing coordinates include the window's offset in the panel's own portal.
+constexpr int32_t kPanelMargin = 64;
+constexpr int32_t kPanelCentreX = 144, kPanelCentreY = 114;
 
 enum PanelTrackedKind : int32_t { PANEL_TRACKS_UNIT = 0, PANEL_TRACKS_BUILDING = 1 };
 
@@ -15,14 +20,58 @@ struct InfoPanelRecord {
     int32_t active = 0;         // the panel is drawn and copied to the desktop
     int32_t buildingKey = -1;   // the tracked building
     int32_t trackedKind = PANEL_TRACKS_UNIT;
+    int32_t x = 10, y = 10;     // on the desktop's side strip
+    int32_t portal = -1;        // 224 x 236, the window 160 x 100 at (64, 64)
+    int32_t flic = -1;          // static, event or information flic
+    int32_t lastFrame = -1;
+    int32_t previewMode = -1;   // 1 building type, 2 cost-entry icon
+    int32_t previewItem = -1;
+    int32_t displayMode = 0;    // 1 text lines, 2 event
+    int32_t radarMode = 0;
+    int32_t infoFlic = 0;       // an information flic with properties plays
+    int32_t unitDisplay = 255;  // 1 while the unit's live bars show
+    int32_t barCounter = 0;
+    int32_t sweep = 80;         // radar sweep line
+    char description[80] = {};
 };
 
 extern std::array<InfoPanelRecord, kInfoPanels> InfoPanel;
 extern int32_t PanelLastUsed;
 
-// Ends what the panel shows: it is neither open nor active afterwards.
+// The building figures panel 2 reads out.
+struct BuildingFigures {
+    int32_t health = 0, powerUse = 0, price = 0, damage = 0, repairCost = 0, sellValue = 0;
+    int32_t typeValue = 0, key = -1, efficiency = 0;
+};
+
+// Pictures, portals, panels and the tables they read; fatal without screende.txt or
+// stats.txt.
+void Panel_Init();
+// Reads the panel positions of the desktop side (1 human, 2 alien) from screende.txt;
+// fatal when it is missing.
+void Panel_ReadLayout(const char* path, int32_t side);
+// Viewports 0 and 1, panel 2, then every shown panel onto the side strip.
+void Panel_Update();
+// Draws panel 2.
+void Panel_DrawStatus();
+// Ends what the panel shows: it is neither open nor active afterwards, except that on
+// the human desktop the blank face stays up.
 void Panel_Reset(int32_t panel);
 // When the panel is open and active, writes the whole-unit position of what it tracks
 // into x and z (nothing for a unit or building that is gone); button 4 also resets
 // the panel. The panel becomes the last used.
 void Panel_GetTrackedPos(int32_t panel, int32_t* x, int32_t* z, int32_t button);
+// Follow a unit (object row) or a building (building row) in a viewport window.
+void Panel_AssignUnit(int32_t row);
+void Panel_FreeSlot(int32_t buildingRow);
+// Panel 2 shows the cost entry of that name; a name without one changes nothing.
+void Panel_ShowProperties(const char* name);
+// Panel 2 shows a unit's live bars.
+void Panel_ShowObject(int32_t key);
+// The four live bars of a unit 0..100: speed, health, ammunition, fuel; false when the
+// key names no unit.
+bool Panel_UnitBars(int32_t key, std::array<int32_t, 4>& bars);
+BuildingFigures Panel_ReadBuildingFigures(int32_t buildingRow);
+// 1 when the local player has a working radar building.
+int32_t Panel_RadarWorks();
+void Panel_CloseFlics();

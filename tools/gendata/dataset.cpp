@@ -77,6 +77,7 @@ DataSet BuildDataSet()
     AddWeapons(set);
     AddMission(set);
     AddMissionArt(set);
+    AddDesktopArt(set);
     AddLevel(set);
     AddSounds(set);
     AddStagedMission(set);

@@ -64,6 +64,8 @@ void AddStagedMission(DataSet& set);
 
 // The desktop pictures of both sides: status words, panel buttons and pages, menu marks.
 void AddMissionArt(DataSet& set);
+// The desktops' backgrounds, gauge, panel pieces, side windows and panel places.
+void AddDesktopArt(DataSet& set);
 // Level 1: maps.txt, its block map, blocks and collision map, and the terrain's sprites.
 void AddLevel(DataSet& set);
 // The sample lists and a tone for every sample number.

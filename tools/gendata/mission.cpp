@@ -37,7 +37,7 @@ std::vector<uint8_t> Font(uint16_t colour)
         for (int32_t row = 0; row < kBuiltInFontHeight; ++row) {
             const uint8_t bits = Text_BuiltInRow(c, row);
             for (int32_t col = 0; col < kBuiltInFontWidth; ++col)
-                f.pixels.push_back((bits >> (7 - col)) & 1 ? colour : 0);
+                f.pixels.push_back((bits >> col) & 1 ? colour : 0);
         }
         frames.push_back(std::move(f));
     }

@@ -48,7 +48,7 @@ datawriters::SpriteFrame Plate(int32_t w, int32_t h, uint16_t colour, const std:
             const uint8_t bits = Text_BuiltInRow(c, row);
             for (int32_t col = 0; col < kBuiltInFontWidth; ++col) {
                 const int32_t x = x0 + static_cast<int32_t>(i) * kBuiltInFontWidth + col, y = y0 + row;
-                if ((bits >> (7 - col)) & 1 && x >= 0 && x < w && y >= 0 && y < h)
+                if ((bits >> col) & 1 && x >= 0 && x < w && y >= 0 && y < h)
                     f.pixels[static_cast<size_t>(y * w + x)] = kInk;
             }
         }
@@ -104,9 +104,6 @@ std::vector<Picture> HumanPictures()
         {"DESKTOP\\HUMAN\\MBUT0001", 20, 24, button, "o"},
         {"DESKTOP\\HUMAN\\MB2T0001", 20, 24, Rgb(120, 160, 220), "o"},
         {"DESKTOP\\HUMAN\\MCOS0001", 8, 12, Rgb(255, 200, 0), ""},
-        {"DESKTOP\\HUMAN\\EBASE", 40, 40, Rgb(40, 40, 50), ""},
-        {"DESKTOP\\HUMAN\\EEGGLOW", 32, 32, Rgb(255, 140, 0), ""},
-        {"DESKTOP\\HUMAN\\ETEMP", 40, 12, Rgb(70, 70, 80), "T"},
         {"DESKTOP\\HUMAN\\BOX1", 32, 32, Rgb(0, 200, 0), ""},
         {"DESKTOP\\HUMAN\\BOX2", 32, 32, Rgb(200, 0, 0), ""},
         {"DESKTOP\\HUMAN\\PANEL1\\BUTTON", 56, 20, button, ""},
@@ -152,8 +149,8 @@ std::vector<Picture> HumanPictures()
     };
 }
 
-// The alien desktop: the panel's frames, buttons and pages, the side opening, the morph
-// page's pictures and the corner's turning frames.
+// The alien desktop: the panel's buttons and pages, the morph page's pictures and the
+// corner's turning frames.
 std::vector<Picture> AlienPictures()
 {
     const uint16_t frame = Rgb(60, 110, 50), button = Rgb(90, 60, 110), page = Rgb(50, 80, 40);
@@ -171,11 +168,6 @@ std::vector<Picture> AlienPictures()
         {"DESKTOP\\ALIEN\\PANEL\\BUTCYCLE", 24, 20, button, "@"},
         {"DESKTOP\\ALIEN\\PANEL\\BUTREPAR", 24, 20, Rgb(120, 120, 40), "F"},
         {"DESKTOP\\ALIEN\\PANEL\\BUTSELL", 24, 20, Rgb(40, 120, 40), "$"},
-        {"DESKTOP\\ALIEN\\PANEL\\CENT0010", 64, 64, page, ""},
-        {"DESKTOP\\ALIEN\\SIDEPANL\\ACON0032", 128, 32, frame, ""},
-        {"DESKTOP\\ALIEN\\SIDEPANL\\ACONTOP", 128, 16, frame, ""},
-        {"DESKTOP\\ALIEN\\SIDEPANL\\ACONMID", 128, 16, frame, ""},
-        {"DESKTOP\\ALIEN\\SIDEPANL\\ACONBOT", 128, 16, frame, ""},
         {"DESKTOP\\ALIEN\\VIEWBUT1", 14, 18, button, "o"},
         {"DESKTOP\\ALIEN\\VIEWBUT2", 14, 18, Rgb(180, 120, 220), "o"},
         {"DESKTOP\\ALIEN\\CONR0039", 32, 32, frame, ""},
@@ -187,24 +179,12 @@ std::vector<Picture> AlienPictures()
         {"SPRITES\\HTANK\\MPUB0007", 32, 24, page, "PUB"},
         {"SPRITES\\FREDBLOB", 64, 48, page, "ABIL"},
     };
-    static const char* const kFrames[] = {"1", "2", "3", "4", "5", "6"};
-    static const char* const kPanel[] = {"DESKTOP\\ALIEN\\PANEL\\ATMENT1", "DESKTOP\\ALIEN\\PANEL\\ATMENT2",
-                                         "DESKTOP\\ALIEN\\PANEL\\ATMENT3", "DESKTOP\\ALIEN\\PANEL\\ATMENT4",
-                                         "DESKTOP\\ALIEN\\PANEL\\ATMENT5", "DESKTOP\\ALIEN\\PANEL\\ATMENT6"};
-    for (int32_t i = 0; i < 6; ++i)
-        out.push_back({kPanel[i], 64, 32, frame, kFrames[i]});
+    static const char* const kFrames[] = {"1", "2", "3", "4", "5"};
     static const char* const kButtons[] = {"DESKTOP\\ALIEN\\PANEL\\ABUTTON1", "DESKTOP\\ALIEN\\PANEL\\ABUTTON2",
                                            "DESKTOP\\ALIEN\\PANEL\\ABUTTON3", "DESKTOP\\ALIEN\\PANEL\\ABUTTON4",
                                            "DESKTOP\\ALIEN\\PANEL\\ABUTTON5"};
     for (int32_t i = 0; i < 5; ++i)
         out.push_back({kButtons[i], 20, 20, button, kFrames[i]});
-    static const char* const kOpening[] = {
-        "DESKTOP\\ALIEN\\SIDEPANL\\ACON0001", "DESKTOP\\ALIEN\\SIDEPANL\\ACON0004", "DESKTOP\\ALIEN\\SIDEPANL\\ACON0010",
-        "DESKTOP\\ALIEN\\SIDEPANL\\ACON0015", "DESKTOP\\ALIEN\\SIDEPANL\\ACON0022", "DESKTOP\\ALIEN\\SIDEPANL\\ACON0028",
-        "DESKTOP\\ALIEN\\SIDEPANL\\ACON0030", "DESKTOP\\ALIEN\\SIDEPANL\\ACON0031"};
-    // The opening grows taller frame by frame.
-    for (int32_t i = 0; i < 8; ++i)
-        out.push_back({kOpening[i], 128, 8 + 3 * i, frame, ""});
     static const char* const kCorner[] = {
         "DESKTOP\\ALIEN\\CONR0000", "DESKTOP\\ALIEN\\CONR0004", "DESKTOP\\ALIEN\\CONR0008", "DESKTOP\\ALIEN\\CONR0012",
         "DESKTOP\\ALIEN\\CONR0016", "DESKTOP\\ALIEN\\CONR0020", "DESKTOP\\ALIEN\\CONR0024", "DESKTOP\\ALIEN\\CONR0028",
@@ -318,6 +298,23 @@ void AddPointers(datawriters::WadWriter& wad)
 
 }  // namespace
 
+namespace {
+
+// The end sequence's prompts to insert a disc: both sides, both discs, every language.
+void AddDiscPrompts(datawriters::WadWriter& wad)
+{
+    static constexpr const char* kLanguages[] = {"", "F", "G", "S", "I"};
+    for (const char* side : {"H", "A"})
+        for (int32_t disc = 1; disc <= 2; ++disc)
+            for (const char* language : kLanguages) {
+                const std::string name = std::string("SATS\\SPRITES\\") + side + "CD" + std::to_string(disc) + language;
+                const std::string label = "CD " + std::to_string(disc);
+                wad.AddFile(name + ".SPR", datawriters::SpriteFile({Plate(48, 12, Rgb(40, 60, 120), label)}), true);
+            }
+}
+
+}  // namespace
+
 void AddMissionArt(DataSet& set)
 {
     datawriters::WadWriter& wad = set.Library(kLibrary);
@@ -326,6 +323,7 @@ void AddMissionArt(DataSet& set)
     AddPictures(wad, AlienPictures());
     AddStatusGraphics(wad);
     AddPointers(wad);
+    AddDiscPrompts(wad);
     // The order markers' two tints: warm and cold ramps.
     std::vector<uint16_t> warm, cold;
     for (int32_t i = 0; i < 256; ++i) {

@@ -258,6 +258,8 @@ protected:
         TerrainMap.BlockMapHeight = 64;
         Game.SmallCells = 0;
         Game.NetworkOn = 0;
+        // A campaign mission: its end sequence needs no disc prompts.
+        Game.GameMode = 1;
         Game.MissionResult = 0;
         Game.FrameCount = 0;
         Game.Players = 2;
@@ -342,6 +344,19 @@ TEST_F(MissionFrames, ResultDisplayDrawsFromFrameZeroAndEndsAfterTheEndSequence)
     EXPECT_EQ(steps[40], ResultStep::EndSequence);
     EXPECT_EQ(steps[41], ResultStep::Leave);
     EXPECT_EQ(leave[40], 1);
+}
+
+// In an arcade mission the end sequence asks for the disc prompts; with none in the data
+// it ends the program, which shows the frame on which it runs.
+TEST_F(MissionFrames, TheEndSequenceRunsOnTheDisplaysFortiethFrame)
+{
+    Game.GameMode = 0;
+    Game.Side = 1;
+    Game_SetMissionResult(1);
+    for (int32_t frame = 0; frame < 40; ++frame)
+        Mission_Frame();
+    EXPECT_EQ(ResultCounter, 40);
+    EXPECT_EXIT(Mission_Frame(), ::testing::ExitedWithCode(1), "hcd1");
 }
 
 TEST_F(MissionFrames, SetMissionResultKeepsTheFirst)

@@ -63,3 +63,191 @@ INSTANTIATE_TEST_SUITE_P(
     test::CaseName{});
 
 }  // namespace
+
+#include <algorithm>
+#include <cstring>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "game/building/buildtype.h"
+#include "game/cost/cost.h"
+#include "game/gamebeg/game.h"
+#include "game/main/mission.h"
+#include "game/main/slider.h"
+#include "game/object/objtype.h"
+#include "tests/support/datafolder.h"
+#include "tools/datawriters/screende_writer.h"
+
+namespace {
+
+// Panels without portals: what they hold and read, not what they draw.
+class PanelState : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        for (InfoPanelRecord& p : InfoPanel)
+            p = InfoPanelRecord{};
+        ObjectTable = {};
+        ObjectCount = 0;
+        BuildingCount = 0;
+        Object_ClearKeys();
+        TypeTable = {};
+        TypeCount = 0;
+        SideWindow = {};
+        DesktopSide = 1;
+        Game.Side = 1;
+        Game.PlayerNo = 0;
+    }
+    // A live unit of a type with the given maxima, under the key.
+    static void Unit(int32_t row, int32_t key, const char* type)
+    {
+        std::strncpy(TypeTable[0].name, type, sizeof TypeTable[0].name - 1);
+        TypeTable[0].MAX_SPEED = 6;
+        TypeTable[0].MAX_AMMO = 50;
+        TypeTable[0].MAX_FUEL = 80;
+        TypeCount = 1;
+        Object& o = ObjectTable[static_cast<size_t>(row)];
+        o.Key = key;
+        o.Status = 1;
+        o.Type = 0;
+        o.Speed = 3;
+        o.Health = 70;
+        o.Ammo = 25;
+        o.Fuel = 20;
+        ObjectCount = std::max(ObjectCount, row + 1);
+        KeyMap[static_cast<size_t>(key)] = row;
+        KeyKind[static_cast<size_t>(key)] = KEY_OBJECT;
+    }
+};
+
+TEST_F(PanelState, UnitBarsScaleAgainstTheTypesMaxima)
+{
+    Unit(0, 5, "HumanTank");
+    std::array<int32_t, 4> bars{};
+    ASSERT_TRUE(Panel_UnitBars(5, bars));
+    EXPECT_EQ(bars, (std::array<int32_t, 4>{50, 70, 50, 25}));
+    TypeTable[0].MAX_FUEL = 0;
+    ASSERT_TRUE(Panel_UnitBars(5, bars));
+    EXPECT_EQ(bars[3], 0);
+    EXPECT_FALSE(Panel_UnitBars(6, bars));
+}
+
+// A third unit replaces window 0, the fourth window 1, the fifth window 0 again; each
+// opens its side window.
+TEST_F(PanelState, ViewportsFillFreeWindowsFirstThenTakeTurns)
+{
+    for (int32_t i = 0; i < 5; ++i)
+        Unit(i, 10 + i, "HumanTank");
+    std::vector<int32_t> chosen;
+    for (int32_t i = 0; i < 5; ++i) {
+        Panel_AssignUnit(i);
+        chosen.push_back(InfoPanel[0].unitKey == 10 + i ? 0 : InfoPanel[1].unitKey == 10 + i ? 1 : -1);
+    }
+    EXPECT_EQ(chosen, (std::vector<int32_t>{0, 1, 0, 1, 0}));
+    EXPECT_EQ(InfoPanel[0].open, 1);
+    EXPECT_EQ(InfoPanel[0].active, 1);
+    EXPECT_EQ(SideWindow[2].state, 1);
+}
+
+TEST_F(PanelState, ResetEndsWhatThePanelShowsAndClosesItsWindow)
+{
+    Unit(0, 5, "HumanTank");
+    Panel_ShowObject(5);
+    EXPECT_EQ(InfoPanel[2].unitDisplay, 1);
+    EXPECT_EQ(SideWindow[3].state, 1);
+    Panel_Reset(2);
+    EXPECT_EQ(InfoPanel[2].unitDisplay, 255);
+    EXPECT_EQ(InfoPanel[2].open, 0);
+    EXPECT_EQ(SideWindow[3].state, 3);
+}
+
+TEST_F(PanelState, PropertiesPreviewABuildingOrAUnitAndIgnoreUnknownNames)
+{
+    CostTable = {};
+    CostLastIndex = 1;
+    std::strcpy(CostTable[0].Name, "Factory");
+    std::strcpy(CostTable[0].Type, "BUILD");
+    std::strcpy(CostTable[0].Description, "Builds vehicles");
+    std::strcpy(CostTable[1].Name, "HumanTank");
+    std::strcpy(CostTable[1].Type, "MUNIT");
+    std::strcpy(BuildingTypeTable[7].Name, "Factory");
+    Panel_ShowProperties("Factory");
+    EXPECT_EQ(InfoPanel[2].previewMode, 1);
+    EXPECT_EQ(InfoPanel[2].previewItem, 7);
+    EXPECT_STREQ(InfoPanel[2].description, "Builds vehicles");
+    EXPECT_EQ(InfoPanel[2].active, 1);
+    Panel_ShowProperties("HumanTank");
+    EXPECT_EQ(InfoPanel[2].previewMode, 2);
+    EXPECT_EQ(InfoPanel[2].previewItem, 1);
+    Panel_ShowProperties("Nothing");
+    EXPECT_EQ(InfoPanel[2].previewItem, 1);
+    BuildingTypeTable[7].Name[0] = 0;
+    CostTable = {};
+    CostLastIndex = -1;
+}
+
+// A human power plant at health 50 with both extensions is worth half of the plant's
+// sell value plus two extensions'.
+TEST_F(PanelState, BuildingFiguresValueAPowerPlantByItsExtensions)
+{
+    CostTable = {};
+    CostLastIndex = 2;
+    const struct {
+        const char* name;
+        int32_t type, price, sell;
+    } entries[] = {{"HumanPowerPlant", 4, 500, 250}, {"PowerExtension", 24, 300, 100}, {"Factory", 7, 800, 400}};
+    for (size_t i = 0; i < 3; ++i) {
+        std::strcpy(CostTable[i].Name, entries[i].name);
+        CostTable[i].Price = entries[i].price;
+        CostTable[i].SellValue = entries[i].sell;
+        std::strcpy(BuildingTypeTable[static_cast<size_t>(entries[i].type)].Name, entries[i].name);
+    }
+    BuildingCount = 2;
+    BuildingTable[0] = Building{};
+    BuildingTable[0].X = 64;
+    BuildingTable[0].Type = 4;
+    BuildingTable[0].Health = 50;
+    BuildingTable[0].ExtensionStage = 2;
+    BuildingTable[0].EFF = 90;
+    BuildingTable[1] = Building{};
+    BuildingTable[1].X = 128;
+    BuildingTable[1].Type = 7;
+    BuildingTable[1].Health = 100;
+    const BuildingFigures plant = Panel_ReadBuildingFigures(0);
+    EXPECT_EQ(plant.price, 500);
+    EXPECT_EQ(plant.repairCost, 25);
+    EXPECT_EQ(plant.sellValue, 225);
+    EXPECT_EQ(plant.efficiency, 90);
+    const BuildingFigures factory = Panel_ReadBuildingFigures(1);
+    EXPECT_EQ(factory.sellValue, 400);
+    EXPECT_EQ(factory.repairCost, 40);
+    for (const auto& e : entries)
+        BuildingTypeTable[static_cast<size_t>(e.type)].Name[0] = 0;
+    CostTable = {};
+    CostLastIndex = -1;
+    BuildingCount = 0;
+}
+
+// Each desktop takes the lines of its own section; other '#' lines are skipped.
+TEST_F(PanelState, LayoutReadsTheSectionOfTheDesktopSide)
+{
+    test::DataFolder folder;
+    const datawriters::PanelPlace human[] = {{1, 18, 0}, {3, 18, 380}};
+    const datawriters::PanelPlace alien[] = {{1, 16, 60}, {2, 16, 183}};
+    const std::string text = "# comment\n#define X\n" + datawriters::ScreendeText(human, alien) + "PANEL 2 99 99\n";
+    std::ofstream(folder.Root() / "screende.txt") << text;
+    for (int32_t side : {1, 2}) {
+        for (InfoPanelRecord& p : InfoPanel)
+            p = InfoPanelRecord{};
+        Panel_ReadLayout("screende.txt", side);
+        const std::array<int32_t, 6> got = {InfoPanel[0].x, InfoPanel[0].y, InfoPanel[1].x,
+                                            InfoPanel[1].y, InfoPanel[2].x, InfoPanel[2].y};
+        if (side == 1)
+            EXPECT_EQ(got, (std::array<int32_t, 6>{18, 0, 10, 10, 18, 380}));
+        else
+            EXPECT_EQ(got, (std::array<int32_t, 6>{16, 60, 16, 183, 10, 10}));
+    }
+}
+
+}  // namespace

@@ -1,0 +1,219 @@
+// Buying at the pointer and placing buildings: what is charged, what is placed, when
+// the mode ends.
+
+#include "game/cost/buy.h"
+
+#include <cstdio>
+#include <functional>
+
+#include "engine/mouse/mouse.h"
+#include "game/building/building.h"
+#include "game/gamebeg/game.h"
+#include "game/generic/script.h"
+#include "game/main/mission.h"
+#include "game/main/view.h"
+#include "game/power/power.h"
+#include "tests/game/object/objecttest.h"
+#include "tests/support/testsupport.h"
+
+namespace {
+
+using namespace objecttest;
+
+constexpr int32_t kPlantX = 1600, kPlantZ = 1600;
+
+void Entry(const char* name, const char* type, int32_t price)
+{
+    CostEntry& e = CostTable[static_cast<size_t>(++CostLastIndex)];
+    e = CostEntry{};
+    std::snprintf(e.Name, sizeof e.Name, "%s", name);
+    std::snprintf(e.Type, sizeof e.Type, "%s", type);
+    e.Price = price;
+}
+
+void Power(const char* name, int32_t range, int32_t linkRange, int32_t falloff)
+{
+    PowerEntry& e = PowerTable[static_cast<size_t>(PowerEntryCount++)];
+    e = PowerEntry{};
+    std::snprintf(e.Name, sizeof e.Name, "%s", name);
+    e.Range = range;
+    e.LinkRange = linkRange;
+    e.Falloff = falloff;
+}
+
+// A 2 x 2 cell building type of the human side.
+void HumanType(int32_t type, const char* name)
+{
+    BuildingType& t = BuildingTypeTable[static_cast<size_t>(type)];
+    t = BuildingType{};
+    std::snprintf(t.Name, sizeof t.Name, "%s", name);
+    t.Width = 64;
+    t.Height = 64;
+    t.Race = 1;
+    t.Loaded = 1;
+    for (int32_t r = 0; r < 2; ++r)
+        for (int32_t c = 0; c < 2; ++c)
+            t.Collision[static_cast<size_t>(r)][static_cast<size_t>(c)] = 1;
+}
+
+int32_t& Money() { return Game.Resources[0]; }
+
+class Buying : public ObjectFixture {
+protected:
+    void SetUp() override
+    {
+        ObjectFixture::SetUp();
+        LoadAscii(std::vector<std::string>(80, std::string(80, '.')));
+        Game.PlayerNo = 0;
+        ComputerPlayer = 1;
+        Game.NetworkOn = 0;
+        Game.EditMode = 0;
+        Game.Players = 2;
+        Game.PlayerSide[0] = 1;
+        Game.PlayerSide[1] = 2;
+        Money() = 1000;
+        Mission_ResetState();
+        CurrentPurchase = -1;
+        PowerEntryCount = 0;
+        BuildingTypeCount = kPowerExtension + 1;
+        HumanType(kHumanPowerPlant, "HPower");
+        HumanType(kBarracks, "HBarrack");
+        Entry("HumanSAM", "ARTLR", 300);
+        Entry("HumanTank", "MUNIT", 500);
+        Entry("HBarrack", "BUILD", 400);
+        Entry("HPower", "BUILD", 600);
+        Power("HumanSAM", 5, 5, 0);
+        Power("HBarrack", 5, -1, 100);
+        AddType("HumanSAM", 8, SURFACE_STATIC);
+        AddType("HumanTank", 10);
+        const int32_t plant = AddBuilding(kHumanPowerPlant, kPlantX, kPlantZ);
+        BuildingTable[static_cast<size_t>(plant)].Health = 100;
+        Game.PowerRating[0] = 50;
+    }
+    void TearDown() override
+    {
+        InputState.buttons = 0;
+        MouseButtons = 0;
+        Mission_ResetState();
+        CurrentPurchase = -1;
+        PowerEntryCount = 0;
+        Game.PlayerSide = {};
+        ObjectFixture::TearDown();
+    }
+    static void Point(int32_t x, int32_t z)
+    {
+        ViewState.pointerX = x;
+        ViewState.pointerZ = z;
+    }
+    static void StartPurchase(const char* name)
+    {
+        MissionModes.UnitPlacementMode = 1;
+        ASSERT_EQ(Cost_SelectItem(Cost_FindEntry(name)), Cost_FindEntry(name));
+    }
+    static int32_t CountOf(const char* type)
+    {
+        int32_t n = 0;
+        for (int32_t r = 0; r < ObjectCount; ++r)
+            n += std::string_view(TypeTable[static_cast<size_t>(ObjectTable[static_cast<size_t>(r)].Type)].name) == type;
+        return n;
+    }
+};
+
+struct BuyCase {
+    const char* name;
+    const char* item;
+    int32_t x, z, buttons;
+    std::function<void()> prepare;
+    int32_t placed;     // objects of the item afterwards
+    int32_t money;
+    bool modeStays;
+};
+
+class BuyAtCursor : public Buying, public ::testing::WithParamInterface<BuyCase> {};
+
+TEST_P(BuyAtCursor, ChargesAndPlaces)
+{
+    const BuyCase& c = GetParam();
+    c.prepare();
+    StartPurchase(c.item);
+    Point(c.x, c.z);
+    MouseButtons = c.buttons;
+    Cost_BuyAtCursor(0);
+    EXPECT_EQ(CountOf(c.item), c.placed);
+    EXPECT_EQ(Money(), c.money);
+    EXPECT_EQ(MissionModes.UnitPlacementMode != 0, c.modeStays);
+    EXPECT_EQ(CurrentPurchase != -1, c.modeStays);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, BuyAtCursor,
+    ::testing::Values(
+        BuyCase{"DefenceInRangeIsChargedAndPlaced", "HumanSAM", kPlantX + 96, kPlantZ, 1, [] {}, 1, 700, false},
+        BuyCase{"DefenceOutOfRangeStaysInTheMode", "HumanSAM", kPlantX + 600, kPlantZ, 1, [] {}, 0, 1000, true},
+        BuyCase{"NoClickNoPurchase", "HumanSAM", kPlantX + 96, kPlantZ, 0, [] {}, 0, 1000, true},
+        BuyCase{"AFreeUnitCostsNothing", "HumanSAM", kPlantX + 96, kPlantZ, 1,
+                [] {
+                    CostTable[0].Offered = 1;
+                    CostTable[0].FreeCount = 1;
+                },
+                1, 1000, false},
+        BuyCase{"TooLittleMoneyBuysNothing", "HumanSAM", kPlantX + 96, kPlantZ, 1, [] { Money() = 299; }, 0, 299, true},
+        BuyCase{"ATakenSpotBuysNothing", "HumanSAM", kPlantX + 96, kPlantZ, 1,
+                [] { Object_Create("HumanTank", 1, 0, kPlantX + 96, 0, kPlantZ, 0); }, 0, 1000, true},
+        BuyCase{"NoFactoryEndsTheOrder", "HumanTank", kPlantX + 96, kPlantZ, 0, [] {}, 0, 1000, false},
+        BuyCase{"TheRightButtonCancels", "HumanSAM", kPlantX + 96, kPlantZ, 4, [] {}, 0, 1000, false}),
+    test::CaseName());
+
+// The footprint sits under a pointer at view pixel (224, 224) of a view centred there.
+class PlaceBuilding : public Buying {
+protected:
+    void Click(int32_t type, int32_t x, int32_t z)
+    {
+        MissionModes.BuildingMode = 1;
+        InputState.buttons = 0;   // the button is up between presses
+        Cost_PlaceBuilding(type, 224, 224, x, z, x, z, 0);
+        InputState.buttons = 1;
+        Cost_PlaceBuilding(type, 224, 224, x, z, x, z, 0);
+    }
+};
+
+TEST_F(PlaceBuilding, AClickChargesAndPlacesOnce)
+{
+    Click(kBarracks, kPlantX + 160, kPlantZ);
+    EXPECT_EQ(BuildingCount, 2);
+    EXPECT_EQ(BuildingTable[1].Type, kBarracks);
+    EXPECT_EQ(BuildingTable[1].PNO, 0);
+    EXPECT_EQ(Money(), 600);
+    EXPECT_EQ(MissionModes.BuildingMode, 0);
+}
+
+TEST_F(PlaceBuilding, OutOfRangeIsPlacedAloneButRefusedInANetworkGame)
+{
+    Click(kBarracks, kPlantX + 640, kPlantZ);
+    EXPECT_EQ(BuildingCount, 2) << "a single-player click out of range still builds";
+    Game.NetworkOn = 1;
+    Click(kBarracks, kPlantX + 640, kPlantZ + 320);
+    EXPECT_EQ(BuildingCount, 2);
+    EXPECT_EQ(MissionModes.BuildingMode, 0);
+    EXPECT_EQ(Money(), 600);
+}
+
+TEST_F(PlaceBuilding, ASecondPowerPlantIsRefusedAtOnce)
+{
+    MissionModes.BuildingMode = 1;
+    InputState.buttons = 0;
+    Cost_PlaceBuilding(kHumanPowerPlant, 224, 224, 800, 800, 800, 800, 0);
+    EXPECT_EQ(MissionModes.BuildingMode, 0);
+    EXPECT_EQ(BuildingCount, 1);
+}
+
+TEST_F(PlaceBuilding, ATakenCellPlacesNothing)
+{
+    Object_Create("HumanTank", 0, 0, kPlantX + 160, 0, kPlantZ, 0);
+    Click(kBarracks, kPlantX + 160, kPlantZ);
+    EXPECT_EQ(BuildingCount, 1);
+    EXPECT_EQ(MissionModes.BuildingMode, 1);
+    EXPECT_EQ(Money(), 1000);
+}
+
+}  // namespace

@@ -1,0 +1,315 @@
+// The composed desktops: the human frame, clock and panels, the alien gauge and side
+// windows, drawn from the generated data set; and the pointer's choice and animation.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "engine/keys/keys.h"
+#include "engine/memory/memory.h"
+#include "engine/portals/portals.h"
+#include "engine/system/system.h"
+#include "engine/yrl/yrl.h"
+#include "game/gamebeg/game.h"
+#include "game/main/art.h"
+#include "game/building/building.h"
+#include "game/main/desktop.h"
+#include "game/main/desktopalien.h"
+#include "game/main/desktopdraw.h"
+#include "game/main/desktoppointer.h"
+#include "game/main/frame.h"
+#include "game/main/mission.h"
+#include "game/main/missionrun.h"
+#include "game/main/slider.h"
+#include "game/main/view.h"
+#include "game/misc/pointers.h"
+#include "game/object/object.h"
+#include "game/screen/panel.h"
+#include "tests/support/datafolder.h"
+#include "tests/support/testsupport.h"
+#include "tools/gendata/dataset.h"
+
+namespace {
+
+uint16_t Pixel(int32_t portal, int32_t x, int32_t y)
+{
+    const Portal* p = Portal_GetInfo(portal);
+    const auto* base = reinterpret_cast<const uint16_t*>(Portal_PixelBase(*p));
+    return base[y * p->width + x];
+}
+
+uint16_t Rgb(int r, int g, int b) { return static_cast<uint16_t>(((r >> 3) << 11) | ((g >> 2) << 5) | (b >> 3)); }
+
+// A desktop set up from the generated data, as the mission's set-up builds it.
+class Desktop : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        std::string error;
+        ASSERT_TRUE(gendata::BuildDataSet().Write(folder_.Root(), error)) << error;
+        ASSERT_NE(YRL_OpenLibrary((folder_.Root() / "QJ_DATA.WAD").c_str(), 1), nullptr);
+        ASSERT_NE(Mem_Init(1 << 24), nullptr);
+        System_Init(0);
+        std::snprintf(Game.FlicPath, sizeof Game.FlicPath, "\\qj_flic");
+        Game.PlayerNo = 0;
+        Game.EditMode = 0;
+        Game.GameMode = 0;
+        MissionClock = {};
+    }
+    void TearDown() override
+    {
+        Panel_CloseFlics();
+        System_Close(0);
+        Mem_Close();
+        Game.Side = 1;
+        DesktopSide = 1;
+        hDesktop = hScreenAnimScreen = hScreenAnimScreen2 = hViewWait = BackScreen = -1;
+        GaugeFullPortal = GaugeEmptyPortal = -1;
+        LoadFlic = LoadFlicPortal = -1;
+    }
+    static void Run(std::span<const MissionStep> steps, const std::string& name)
+    {
+        for (const MissionStep& s : steps)
+            if (name == s.name) {
+                s.run();
+                return;
+            }
+        FAIL() << "no step " << name;
+    }
+    void Build(int32_t side)
+    {
+        Game.Side = static_cast<uint32_t>(side);
+        DesktopSide = side;
+        Game.Daylight = 1;
+        Mission_ResetState();
+        Run(Mission_SetupSteps(), "Desktop_CreatePortals");
+        for (const char* step : {"fonts", "hDesktop", "desktop picture", "desktop art", "cut desktop"})
+            Run(Mission_InitSteps(), step);
+        Desktop_InitPointerView();
+        Panel_ResetWindows();
+        Panel_Init();
+        for (int32_t p = 0; p < kInfoPanels; ++p)
+            Panel_Reset(p);
+        if (side == 1)
+            Pointer_LoadHuman();
+        else
+            Pointer_LoadAlien();
+    }
+    test::DataFolder folder_;
+};
+
+TEST_F(Desktop, HumanFrameWindowsAndClockAreComposedOntoTheSideStrip)
+{
+    Build(1);
+    HumanDesktop_Draw(BackScreen);
+    // The frame's steel between the windows, the blank face of the second viewport.
+    EXPECT_EQ(Pixel(hScreenAnimScreen, 8, 140), Rgb(92, 100, 112));
+    EXPECT_EQ(Pixel(hScreenAnimScreen, 18 + 80, 160 + 20), Rgb(12, 16, 22));
+    // The clock strip lands at (48, 313).
+    for (int32_t x : {0, 30, 108})
+        EXPECT_EQ(Pixel(hScreenAnimScreen, 48 + x, 313 + 9), Pixel(ClockPortal, x, 9)) << x;
+    // The panel 0 window shows the frame's closed face until the panel holds something.
+    EXPECT_EQ(Pixel(hScreenAnimScreen, 18 + 2, 60), Rgb(12, 16, 22));
+    EXPECT_EQ(CurrentPortal, BackScreen);
+}
+
+// Each character of "hh:mm:ss" has its own 8-pixel cell from x 22: changing one field
+// changes only its cells.
+TEST_F(Desktop, ClockPrintsHoursMinutesSecondsInTheirCells)
+{
+    Build(1);
+    const auto draw = [&](std::array<int32_t, 3> clock) {
+        MissionClock = clock;
+        ClockTicker = 200;   // the glow off the strip
+        HumanDesktop_Draw(BackScreen);
+        std::array<std::vector<uint16_t>, 8> cells;
+        for (int32_t i = 0; i < 8; ++i)
+            for (int32_t y = 4; y < 13; ++y)
+                for (int32_t x = 0; x < 8; ++x)
+                    cells[static_cast<size_t>(i)].push_back(Pixel(ClockPortal, 22 + 8 * i + x, y));
+        return cells;
+    };
+    const auto base = draw({5, 4, 3});
+    const struct {
+        std::array<int32_t, 3> clock;
+        int32_t changedCell;
+    } cases[] = {{{6, 4, 3}, 7}, {{5, 4, 13}, 0}, {{5, 14, 3}, 3}};
+    for (const auto& c : cases) {
+        const auto other = draw(c.clock);
+        for (int32_t i = 0; i < 8; ++i)
+            EXPECT_EQ(other[static_cast<size_t>(i)] != base[static_cast<size_t>(i)], i == c.changedCell)
+                << "cell " << i << " changed cell " << c.changedCell;
+    }
+}
+
+TEST_F(Desktop, AnOpenTopWindowShowsItsPanelInsideTheFrameBorder)
+{
+    Build(1);
+    InfoPanel[0].open = 1;
+    // Something unmistakable in the panel's window.
+    Portal_Select(InfoPanel[0].portal);
+    Portal_Clear(Rgb(255, 0, 255));
+    Panel_Update();
+    HumanDesktop_Draw(BackScreen);
+    EXPECT_EQ(Pixel(hScreenAnimScreen, 18 + 80, 60), Rgb(255, 0, 255));
+    // The border at the top and the sides is the frame's again.
+    EXPECT_NE(Pixel(hScreenAnimScreen, 18 + 80, 10), Rgb(255, 0, 255));
+    EXPECT_NE(Pixel(hScreenAnimScreen, 10, 60), Rgb(255, 0, 255));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Desktop, AlienGaugeShowsFullRowsBelowEmptyRowsAtItsHeight)
+{
+    Build(2);
+    Game.PlayerNo = 1;
+    Game.Resources[1] = 500;
+    MoneyGaugeValue[1] = 500;
+    MoneyGaugeStep[1] = 50;
+    MoneyGaugeScale[1] = 50 * 65536 / 1000;   // 500 of 1000: 24 rows in 16.16, and the one at the foot
+    AlienDesktop_Draw(BackScreen);
+    constexpr int32_t h = 25;
+    for (int32_t x : {0, 40, 76}) {
+        EXPECT_EQ(Pixel(hScreenAnimScreen, 27 + x, 463 - h), Pixel(GaugeFullPortal, x, 50 - h)) << x;
+        EXPECT_EQ(Pixel(hScreenAnimScreen, 27 + x, 462), Pixel(GaugeFullPortal, x, 49)) << x;
+        EXPECT_EQ(Pixel(hScreenAnimScreen, 27 + x, 413), Pixel(GaugeEmptyPortal, x, 0)) << x;
+        EXPECT_EQ(Pixel(hScreenAnimScreen, 27 + x, 463 - h - 1), Pixel(GaugeEmptyPortal, x, 49 - h)) << x;
+    }
+    EXPECT_EQ(CurrentPortal, BackScreen);
+}
+
+// On the alien desktop a panel shows only once its side window has opened past frame 6.
+TEST_F(Desktop, AlienPanelAppearsWhenItsSideWindowHasOpened)
+{
+    Build(2);
+    const uint16_t magenta = Rgb(255, 0, 255);
+    InfoPanel[0].active = 1;
+    Portal_Select(InfoPanel[0].portal);
+    Portal_Clear(magenta);
+    const int32_t x = InfoPanel[0].x + 80, y = InfoPanel[0].y + 50;
+    AlienDesktop_Draw(BackScreen);
+    EXPECT_NE(Pixel(hScreenAnimScreen, x, y), magenta);
+    Panel_OpenWindow(1);
+    for (int32_t frame = 0; frame < 7; ++frame) {
+        EXPECT_NE(Pixel(hScreenAnimScreen, x, y), magenta) << frame;
+        AlienDesktop_Draw(BackScreen);
+    }
+    EXPECT_EQ(SideWindow[1].frame, 7);
+    AlienDesktop_Draw(BackScreen);
+    EXPECT_EQ(Pixel(hScreenAnimScreen, x, y), magenta);
+    // Closing runs the frames back from where they are.
+    Panel_CloseWindow(1);
+    AlienDesktop_Draw(BackScreen);
+    EXPECT_EQ(SideWindow[1].frame, 6);
+}
+
+struct GaugeCase {
+    const char* name;
+    int32_t shown, resources, step, scale;
+    int32_t height, shownAfter;
+};
+
+class SiliconGauge : public ::testing::TestWithParam<GaugeCase> {};
+
+TEST_P(SiliconGauge, FallsByAStepRisesAtOnce)
+{
+    const GaugeCase& c = GetParam();
+    int32_t shown = c.shown;
+    EXPECT_EQ(SiliconGauge_Step(shown, c.resources, c.step, c.scale), c.height);
+    EXPECT_EQ(shown, c.shownAfter);
+}
+
+constexpr int32_t kScale1000 = 50 * 65536 / 1000;
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, SiliconGauge,
+    ::testing::Values(GaugeCase{"NoStartMoneyStaysAtOne", 0, 0, 0, 0, 1, 0},
+                      GaugeCase{"NoStartMoneyEarning", 0, 300, 0, 0, 1, 300},
+                      GaugeCase{"SpendingFallsOneStep", 1000, 0, 50, kScale1000, 50, 950},
+                      GaugeCase{"LastStepLandsOnTheMoney", 1000, 980, 50, kScale1000, 50, 980},
+                      GaugeCase{"EarningRisesAtOnce", 500, 800, 50, kScale1000, 25, 800},
+                      GaugeCase{"MoreThanTheStartIsFull", 3000, 3000, 50, kScale1000, 50, 3000},
+                      GaugeCase{"DebtIsEmpty", -2000, -2000, 50, kScale1000, 0, -2000}),
+    test::CaseName{});
+
+class PointerChoice : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        MissionModes = MissionModesRecord{};
+        MissionModes.StripY = 482;
+        DesktopModes = DesktopModesRecord{};
+        Pointer_Reset();
+        Game.EditMode = 0;
+        Game.PlayerNo = 0;
+        DesktopSide = 1;
+        ObjectCount = 0;
+        BuildingCount = 0;
+        PointerPassable = 1;
+        for (auto& k : KeyState)
+            k.store(0);
+    }
+};
+
+TEST_F(PointerChoice, ModesPickTheirKindByPriority)
+{
+    struct Case {
+        const char* name;
+        void (*set)();
+        int32_t y;
+        int32_t kind;
+    };
+    const Case cases[] = {
+        {"PassableGround", [] {}, 100, 0},
+        {"Impassable", [] { PointerPassable = 0; }, 100, 1},
+        {"SellMode", [] { MissionModes.SellMode = 1; }, 100, 2},
+        {"BandBox", [] { DesktopModes.BandBoxDrag = 1; }, 100, 3},
+        {"BandBoxWithShift", [] { DesktopModes.BandBoxDrag = 1; KeyState[54].store(1); }, 100, 6},
+        {"Repair", [] { MissionModes.RepairMode = 1; }, 100, 4},
+        {"BuildingAboveThePanel", [] { MissionModes.BuildingMode = 1; }, 100, 8},
+        {"BuildingOverThePanel", [] { MissionModes.BuildingMode = 1; }, 430, 9},
+        {"OverThePanel", [] {}, 430, 9},
+        {"DialogUp", [] { MissionModes.DialogPending = 1; MissionModes.SellMode = 1; }, 100, 9},
+        {"Information", [] { MissionModes.InformationMode = 1; MissionModes.SellMode = 1; }, 100, 11},
+        {"TargetMode", [] { MissionModes.SelectTargetMode = 3; }, 100, 14},
+        {"EditorWinsOverAll", [] { Game.EditMode = 1; DesktopModes.BandBoxDrag = 1; }, 100, 16},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        c.set();
+        EXPECT_EQ(Pointer_Draw(200, c.y, 0, 0, 0), c.kind) << c.name;
+    }
+    Game.EditMode = 0;
+}
+
+TEST_F(PointerChoice, FramesBounceAndTheMarkerCountsOnlyWhileItShows)
+{
+    std::vector<int32_t> frames, beams;
+    for (int32_t i = 0; i < 8; ++i) {
+        frames.push_back(PointerState.frame);
+        beams.push_back(PointerState.beamFrame);
+        Pointer_NextFrame();
+        Pointer_LaserBeamCycle();
+    }
+    EXPECT_EQ(frames, (std::vector<int32_t>{0, 1, 2, 3, 2, 1, 0, 1}));
+    EXPECT_EQ(beams, (std::vector<int32_t>{2, 3, 4, 3, 2, 3, 4, 3}));
+    EXPECT_EQ(PointerState.ackFrame, 0);
+    PointerState.ackOn = 1;
+    PointerState.ackX = 40;
+    for (int32_t i = 0; i < 3; ++i) {
+        Pointer_Draw(0, 0, 0, 0, 0);
+        Pointer_NextFrame();
+    }
+    EXPECT_EQ(PointerState.ackFrame, 3);
+    // Its last frame switches it off and puts it back at the origin.
+    Pointer_Draw(0, 0, 0, 0, 0);
+    EXPECT_EQ(PointerState.ackOn, 0);
+    EXPECT_EQ(PointerState.ackX, 0);
+}
+
+}  // namespace

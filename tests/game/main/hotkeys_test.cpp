@@ -1,0 +1,146 @@
+// The bound command keys and the two quick keys.
+
+#include "game/main/hotkeys.h"
+
+#include <functional>
+
+#include "game/gamebeg/game.h"
+#include "game/main/bind.h"
+#include "game/main/frame.h"
+#include "game/main/mission.h"
+#include "game/object/select.h"
+#include "tests/game/object/objecttest.h"
+#include "tests/support/testsupport.h"
+
+namespace {
+
+using namespace objecttest;
+
+constexpr int32_t kKeyH = 35, kKeyD = 32, kKeyR = 19, kKeyG = 34, kKeyA = 30, kKeyS = 31, kLeftShift = 42;
+constexpr int32_t kAlt = 56, kKeyX = 45, kPadPlus = 78, kPadMinus = 74, kSpace = 57;
+
+void Press(int32_t scan, bool down) { KeyState[static_cast<size_t>(scan)] = down ? 1 : 0; }
+
+class Hotkeys : public ObjectFixture {
+protected:
+    void SetUp() override
+    {
+        ObjectFixture::SetUp();
+        Game.PlayerNo = 0;
+        Game.NetworkOn = 0;
+        Game.Difficulty = 1;
+        Game.CdVolume = 0;
+        Mission_ResetState();
+        KeyBindings = {35, 32, 19, 34, 18, 30, 23, 48, 31, 211, 201, 209, 38, 78, 74};
+        const int32_t type = AddType("HumanTrooper");
+        for (int32_t mode = 1; mode <= 6; ++mode)
+            TypeTable[static_cast<size_t>(type)].AI[static_cast<size_t>(mode)] = 1;
+        unit = Object_Create("HumanTrooper", 0, 0, 400, 0, 400, 0);
+        ObjectTable[static_cast<size_t>(unit)].Status |= OBJ_SELECTED;
+    }
+    void TearDown() override
+    {
+        Mission_ResetState();
+        Game.Difficulty = 1;
+        Game.NetworkOn = 0;
+        ObjectFixture::TearDown();
+    }
+    int32_t unit = -1;
+};
+
+struct KeyCase {
+    const char* name;
+    std::vector<int32_t> keys;
+    int32_t network;
+    int32_t difficulty;
+    std::function<void(const Object&)> check;
+};
+
+class BoundKeys : public Hotkeys, public ::testing::WithParamInterface<KeyCase> {};
+
+TEST_P(BoundKeys, ActOnTheSelectionAndTheModes)
+{
+    const KeyCase& c = GetParam();
+    Game.NetworkOn = c.network;
+    Game.Difficulty = static_cast<uint8_t>(c.difficulty);
+    MissionModes.BuildingMode = 1;
+    for (int32_t k : c.keys)
+        Press(k, true);
+    Hotkeys_Process();
+    c.check(ObjectTable[static_cast<size_t>(unit)]);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, BoundKeys,
+    ::testing::Values(KeyCase{"HuntStartsItsTargetMode", {kKeyH}, 1, 1,
+                              [](const Object&) {
+                                  EXPECT_EQ(TargetModes.Hunt, 1);
+                                  EXPECT_EQ(MissionModes.SelectTargetMode, 4);
+                                  EXPECT_EQ(MissionModes.BuildingMode, 0);
+                              }},
+                      KeyCase{"SeekIsOffInANetworkGame", {kKeyD}, 1, 1,
+                              [](const Object&) {
+                                  EXPECT_EQ(TargetModes.Seek, 0);
+                                  EXPECT_EQ(MissionModes.BuildingMode, 1);
+                              }},
+                      KeyCase{"SeekAlone", {kKeyD}, 0, 1, [](const Object&) { EXPECT_EQ(TargetModes.Seek, 1); }},
+                      KeyCase{"RampageOnEasy", {kKeyR}, 0, 1, [](const Object& o) { EXPECT_EQ(o.AI, AI_RAMPAGE); }},
+                      KeyCase{"NoRampageOnMedium", {kKeyR}, 0, 2, [](const Object& o) { EXPECT_EQ(o.AI, AI_CONTROL); }},
+                      KeyCase{"GuardIsOffInANetworkGame", {kKeyG}, 1, 1,
+                              [](const Object& o) { EXPECT_EQ(o.AI, AI_CONTROL); }},
+                      KeyCase{"PatrolSetsItsMode", {kKeyA}, 0, 1, [](const Object& o) { EXPECT_EQ(o.AI, AI_PATROL); }},
+                      KeyCase{"SellEntersSellMode", {kKeyS}, 0, 1,
+                              [](const Object&) {
+                                  EXPECT_EQ(MissionModes.SellMode, 1);
+                                  EXPECT_EQ(MissionModes.BuildingMode, 0);
+                              }},
+                      KeyCase{"SellWithLeftShiftDoesNothing", {kKeyS, kLeftShift}, 0, 1,
+                              [](const Object&) { EXPECT_EQ(MissionModes.SellMode, 0); }},
+                      KeyCase{"AltXAsksToQuit", {kAlt, kKeyX}, 0, 1,
+                              [](const Object&) { EXPECT_EQ(MissionModes.QuitGameDialog, 1); }}),
+    test::CaseName());
+
+TEST_F(Hotkeys, AReboundKeyRunsBothActionsOnIt)
+{
+    KeyBindings[BIND_HUNT] = kKeyA;
+    Press(kKeyA, true);
+    Hotkeys_Process();
+    EXPECT_EQ(TargetModes.Hunt, 1);
+    EXPECT_EQ(ObjectTable[static_cast<size_t>(unit)].AI, AI_PATROL);
+}
+
+TEST_F(Hotkeys, TheCdLevelStepsBy28WithinItsRange)
+{
+    Press(kPadPlus, true);
+    for (int32_t frame = 0; frame < 10; ++frame)
+        Hotkeys_Process();
+    EXPECT_EQ(Game.CdVolume, 255);
+    Press(kPadPlus, false);
+    Press(kPadMinus, true);
+    Hotkeys_Process();
+    EXPECT_EQ(Game.CdVolume, 227);
+    for (int32_t frame = 0; frame < 10; ++frame)
+        Hotkeys_Process();
+    EXPECT_EQ(Game.CdVolume, 0);
+}
+
+TEST_F(Hotkeys, SpaceActsOncePerPressUnlessADialogIsUp)
+{
+    MissionModes.RepairMode = 1;
+    MissionModes.StripState = 0;
+    Press(kSpace, true);
+    Desktop_QuickKeys();
+    EXPECT_EQ(MissionModes.RepairMode, 0);
+    EXPECT_EQ(MissionModes.StripState, 1);
+    MissionModes.SellMode = 1;
+    Desktop_QuickKeys();
+    EXPECT_EQ(MissionModes.SellMode, 1) << "held, it does not act again";
+    Press(kSpace, false);
+    Input_ReleaseLatches();
+    MissionModes.SellDialog = 1;
+    Press(kSpace, true);
+    Desktop_QuickKeys();
+    EXPECT_EQ(MissionModes.SellMode, 1) << "a dialog is up";
+}
+
+}  // namespace
