@@ -14,6 +14,7 @@
 #include "game/g_sound/g_sound.h"
 #include "game/gamebeg/game.h"
 #include "game/main/desktop.h"
+#include "game/main/mapinput.h"
 #include "game/misc/geometry.h"
 #include "game/object/alliance.h"
 #include "game/object/damage.h"
@@ -117,17 +118,6 @@ bool TargetAt(int32_t key, int32_t* x, int32_t* z)
 // Ground-plane distance: the aircraft's height plays no part.
 int32_t DistanceTo(const Object& o, int32_t x, int32_t z) { return Misc_Distance(Whole(o.X), 0, Whole(o.Z), x, 1, z); }
 
-// The key of the local player's marked building, the one a map click picks: -1 none.
-int32_t ClickedBuilding()
-{
-    for (int32_t b = 0; b < BuildingCount; ++b) {
-        const Building& bd = BuildingTable[static_cast<size_t>(b)];
-        if (bd.X != kBuildingRemoved && bd.PNO == Game.PlayerNo && (bd.STATUS & kBuildingSelected))
-            return bd.Key;
-    }
-    return -1;
-}
-
 // ---- the control family
 
 enum class Control { Harrier, Helicopter };
@@ -139,11 +129,11 @@ bool Orders(int32_t row, Object& o, const ObjectInputRecord& in, int32_t* turn, 
         if (in.Ctrl)
             Route_QueueWaypoint(row, in.PointerX, 0, in.PointerY, 0);
         else if (o.Landing)
-            Route_GoToBuilding(row, ClickedBuilding());
+            Route_GoToBuilding(row, SingleBuildSelectedID);
         else
             Route_SetDestination(row, in.PointerX, 0, in.PointerY, 0);
     } else if (in.MoveRequest && Manual(o) && o.Landing) {
-        Route_GoToBuilding(row, ClickedBuilding());
+        Route_GoToBuilding(row, SingleBuildSelectedID);
         Object_ReleaseManual(row);
     } else if (Manual(o)) {
         o.g = 0;

@@ -3,6 +3,7 @@
 
 #include "engine/maths/sintable.h"
 #include "game/ai/air.h"
+#include "game/main/mapinput.h"
 #include "game/route/jobs.h"
 #include "tests/game/ai/airtest.h"
 
@@ -107,13 +108,14 @@ TEST_F(AirFixture, MoveOrderWithLandingFliesToTheClickedBuilding)
     Row(jet).Landing = 1;
     ObjectInput.MoveRequest = 1;
     ObjectInput.PointerX = ObjectInput.PointerY = 200;
-    const int32_t pad = Pad(192, 192);
+    SingleBuildSelectedID = -1;
     Tick(jet);
     EXPECT_EQ(Row(jet).g, 0);
-    BuildingTable[static_cast<size_t>(Object_FromKey(pad))].STATUS |= kBuildingSelected;
+    SingleBuildSelectedID = Pad(192, 192);
     Tick(jet);
     EXPECT_EQ(Row(jet).g, 1);
-    EXPECT_EQ(Row(jet).hunt2, pad);
+    EXPECT_EQ(Row(jet).hunt2, SingleBuildSelectedID);
+    SingleBuildSelectedID = -1;
 }
 
 TEST_F(AirFixture, HelicopterTakesTheDropPointUnselected)
