@@ -122,6 +122,19 @@ int32_t DistanceTo(const Object& o, int32_t x, int32_t z) { return Misc_Distance
 
 enum class Control { Harrier, Helicopter };
 
+// Manual flight: Left beats Right, Up beats Down; the turret follows the turn.
+void FlightKeys(const ObjectInputRecord& in, int32_t* turn, int32_t* thrust, int32_t* turret)
+{
+    if (in.Left)
+        *turn = *turret = -1;
+    else if (in.Right)
+        *turn = *turret = 1;
+    if (in.Up)
+        *thrust = 1;
+    else if (in.Down)
+        *thrust = -1;
+}
+
 // Move orders, or the keys under manual control; true when the keys fly it.
 bool Orders(int32_t row, Object& o, const ObjectInputRecord& in, int32_t* turn, int32_t* thrust, int32_t* turret)
 {
@@ -140,14 +153,7 @@ bool Orders(int32_t row, Object& o, const ObjectInputRecord& in, int32_t* turn, 
         o.Landing = 0;
         o.OnPad = 0;
         o.Move = 1;
-        if (in.Left)
-            *turn = *turret = -1;
-        else if (in.Right)
-            *turn = *turret = 1;
-        if (in.Up)
-            *thrust = 1;
-        else if (in.Down)
-            *thrust = -1;
+        FlightKeys(in, turn, thrust, turret);
         return true;
     }
     return false;
@@ -331,14 +337,7 @@ int32_t AI_DontKnow(int32_t row, const ObjectInputRecord& in, int32_t* turn, int
     } else if (Manual(o)) {
         o.g = 0;
         o.Move = 1;
-        if (in.Left)
-            *turn = *turret = -1;
-        else if (in.Right)
-            *turn = *turret = 1;
-        if (in.Up)
-            *thrust = 1;
-        else if (in.Down)
-            *thrust = -1;
+        FlightKeys(in, turn, thrust, turret);
     }
     if (in.FireRequest) {
         o.AttackX = in.PointerX;

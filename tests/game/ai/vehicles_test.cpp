@@ -3,6 +3,7 @@
 
 #include "engine/maths/sintable.h"
 #include "game/ai/air.h"
+#include "game/ai/aitable.h"
 #include "game/ai/handlers.h"
 #include "game/ai/units.h"
 #include "game/object/activity.h"
@@ -299,6 +300,25 @@ TEST_F(AirFixture, GeneratedArtLoadsInEveryDirection)
     ASSERT_GE(Sprite_GetChunk(jeep.frames[0][1][1], "FIRE", &x, &z), 0);
     EXPECT_LT(z, 0);
     YRL_CloseLibrary(YRL_LISTED);
+}
+
+// The generated types read back with their modes bound to handlers of the game.
+class GeneratedTypes : public aitest::AiFixture {};
+
+TEST_F(GeneratedTypes, BindTheirControlModes)
+{
+    ReadTypes(gendata::AirUnitTypes());
+    for (const auto& [name, surface, routeMode] : {std::tuple{"HumanHeli", SURFACE_AIR, 2}, {"HumanHarrier", SURFACE_AIR, 2},
+                                                   {"HumanShip", SURFACE_SEA, 0}, {"HumanJeep", SURFACE_LAND, 0}}) {
+        const ObjectType* t = Object_TypeAt(Object_FindTypeExact(name));
+        ASSERT_NE(t, nullptr) << name;
+        EXPECT_EQ(t->SURFACE, surface) << name;
+        EXPECT_EQ(t->ROUTE_MODE, routeMode) << name;
+        EXPECT_NE(AI_HandlerOfEntry(t->AI[AI_CONTROL]), nullptr) << name;
+    }
+    const ObjectType* harrier = Object_TypeAt(Object_FindTypeExact("HumanHarrier"));
+    EXPECT_NE(AI_HandlerOfEntry(harrier->AI[AI_HUNT]), nullptr);
+    EXPECT_NE(AI_HandlerOfEntry(harrier->AI[AI_RAMPAGE]), nullptr);
 }
 
 }  // namespace
