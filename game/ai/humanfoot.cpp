@@ -61,7 +61,7 @@ int32_t Whole(int32_t fixed) { return fixed >> 16; }
 int32_t Heading(int32_t fixed) { return (fixed >> 16) & 4095; }
 
 // One update's view of a soldier.
-struct Foot_ {
+struct FootFrame {
     Foot kind;
     int32_t row;
     Object& o;
@@ -95,7 +95,7 @@ struct Foot_ {
     // A shell from the muzzle of this frame, with the flash where it leaves.
     void Shoot(bool flash)
     {
-        int32_t fx, fz;
+        int32_t fx = 0, fz = 0;
         FirePoint(art.set, d, o.Act, o.Frame, fx, fz);
         const int32_t x = Whole(o.X) + fx, y = Whole(o.Y) + 16, z = Whole(o.Z) + fz;
         Weapon_Fire(kKinds[kind].weapon, o.Key, x, y, z, Heading(o.AimAngle) & 3584, o.AttackX, 0, o.AttackZ);
@@ -128,7 +128,7 @@ struct Foot_ {
 };
 
 // The grenade's throw: too near a point is thrown at 64 units ahead instead.
-void Throw(Foot_& f)
+void Throw(FootFrame& f)
 {
     Object& o = f.o;
     const int64_t dx = o.AttackX - Whole(o.X), dz = o.AttackZ - Whole(o.Z);
@@ -144,7 +144,7 @@ void Throw(Foot_& f)
     Soldier_Reload(o, f.type);
 }
 
-void BazookaAttack(Foot_& f)
+void BazookaAttack(FootFrame& f)
 {
     Object& o = f.o;
     switch (o.Act) {
@@ -165,7 +165,7 @@ void BazookaAttack(Foot_& f)
     }
 }
 
-void BazookaMove(Foot_& f)
+void BazookaMove(FootFrame& f)
 {
     Object& o = f.o;
     if (o.Act == BZ_AFTER) {
@@ -192,7 +192,7 @@ void BazookaMove(Foot_& f)
     }
 }
 
-void GrenadeAttack(Foot_& f)
+void GrenadeAttack(FootFrame& f)
 {
     Object& o = f.o;
     if (o.Act == GR_READY) {
@@ -208,20 +208,8 @@ void GrenadeAttack(Foot_& f)
     }
 }
 
-void GrenadeMove(Foot_& f)
-{
-    Object& o = f.o;
-    const int32_t turn = Soldier_Fidget(o, f.turn);
-    if (turn != 0)
-        Soldier_TurnBody(o, turn);
-    else if (f.thrust != 0)
-        f.Walk(o.Act == SOLDIER_STAND || o.Act == GR_READY);
-    else
-        f.Halt(GR_READY, GR_READY);
-}
-
 // The mortar and the purifier fire from a deployed stance.
-void MortarAttack(Foot_& f)
+void MortarAttack(FootFrame& f)
 {
     Object& o = f.o;
     if (o.Act == SOLDIER_STAND || o.Act == MO_DEPLOYED) {
@@ -242,18 +230,6 @@ void MortarAttack(Foot_& f)
     }
 }
 
-void MortarMove(Foot_& f)
-{
-    Object& o = f.o;
-    const int32_t turn = Soldier_Fidget(o, f.turn);
-    if (turn != 0)
-        Soldier_TurnBody(o, turn);
-    else if (f.thrust != 0)
-        f.Walk(o.Act == SOLDIER_STAND || o.Act == FIRE);
-    else
-        f.Halt(HIT, MO_DEPLOYED);
-}
-
 // The flame heading closes on the attack point 32 a frame, landing on it exactly.
 void TurnFlame(Object& o)
 {
@@ -272,7 +248,7 @@ void TurnFlame(Object& o)
     o.TypeWord = flame << 16;
 }
 
-void FlameAttack(Foot_& f)
+void FlameAttack(FootFrame& f)
 {
     Object& o = f.o;
     if (o.Act != SOLDIER_STAND) {
@@ -298,43 +274,51 @@ void FlameAttack(Foot_& f)
     const int32_t flame = (o.TypeWord >> 16) & 4095;
     const int32_t tx = Whole(o.X) + SinTable[static_cast<size_t>(flame)] * d / 4096;
     const int32_t tz = Whole(o.Z) - SinTable[static_cast<size_t>((flame + 1024) & 4095)] * d / 4096;
-    int32_t fx, fz;
+    int32_t fx = 0, fz = 0;
     FirePoint(f.art.set, Soldier_Direction(o), o.Act, o.Frame, fx, fz);
     Weapon_Fire(kKinds[FTHROWER].weapon, o.Key, Whole(o.X) + fx, 16, Whole(o.Z) + fz, Heading(o.AimAngle), tx, 0, tz);
     if (f.type.MAX_FUEL != kUnlimited && o.Fuel > 0)
         --o.Fuel;
 }
 
-void FlameMove(Foot_& f)
-{
-    Object& o = f.o;
-    const int32_t turn = Soldier_Fidget(o, f.turn);
-    if (turn != 0)
-        Soldier_TurnBody(o, turn);
-    else if (f.thrust != 0)
-        f.Walk(o.Act == SOLDIER_STAND || o.Act == FIRE);
-    else
-        f.Halt(HIT, HIT, false);
-}
+// How a kind walks off: the stance besides standing that it leaves at once, the
+// stances it keeps when it halts, and whether halting drops Move and Speed.
+struct Gait {
+    int16_t quickFrom;
+    int16_t keep1, keep2;
+    bool stops;
+};
+constexpr std::array<Gait, kFootKinds> kGaits = {{
+    {FIRE, HIT, HIT, true},                 // spy (the rifleman's own frame)
+    {FIRE, BZ_AIM, BZ_AIM, false},          // bazooka (its own step)
+    {GR_READY, GR_READY, GR_READY, true},   // grenadier
+    {FIRE, HIT, MO_DEPLOYED, true},         // mortar
+    {FIRE, HIT, MO_DEPLOYED, true},         // purifier
+    {FIRE, HIT, HIT, false},                // flame thrower
+    {FIRE, HIT, HIT, true},                 // builder
+}};
 
-void BuilderMove(Foot_& f)
+void Move(FootFrame& f)
 {
     Object& o = f.o;
-    if (!o.Move) {
+    // The builder walks only on a move order.
+    if (f.kind == BUILDER && !o.Move) {
         o.NextAct = SOLDIER_STAND;
         return;
     }
+    const Gait& g = kGaits[f.kind];
     const int32_t turn = Soldier_Fidget(o, f.turn);
+    const bool walks = f.kind == BUILDER ? f.thrust == 1 : f.thrust != 0;
     if (turn != 0)
         Soldier_TurnBody(o, turn);
-    else if (f.thrust == 1)
-        f.Walk(o.Act == SOLDIER_STAND || o.Act == FIRE);
+    else if (walks)
+        f.Walk(o.Act == SOLDIER_STAND || o.Act == g.quickFrom);
     else
-        f.Halt(HIT, HIT);
+        f.Halt(g.keep1, g.keep2, g.stops);
 }
 
 // Whether this update takes the attack branch.
-bool Attacking(const Foot_& f)
+bool Attacking(const FootFrame& f)
 {
     const Object& o = f.o;
     if (o.FDelay != 0)
@@ -351,7 +335,7 @@ void Update(Foot kind, int32_t row, const ObjectType& type, const ObjectInputRec
     int32_t turn = 0, thrust = 0;
     AI_Run(row, input, &turn, &thrust, nullptr, nullptr);
     Object& o = ObjectTable[static_cast<size_t>(row)];
-    Foot_ f{kind, row, o, type, Arts[kind], Soldier_Direction(o), turn, thrust};
+    FootFrame f{kind, row, o, type, Arts[kind], Soldier_Direction(o), turn, thrust};
     switch (kind) {
     case FTHROWER:
         TurnFlame(o);
@@ -383,15 +367,10 @@ void Update(Foot kind, int32_t row, const ObjectType& type, const ObjectInputRec
             }
         }
     } else {
-        switch (kind) {
-        case BAZOOKA: BazookaMove(f); break;
-        case GRENADE: GrenadeMove(f); break;
-        case MORTAR:
-        case PURIFY: MortarMove(f); break;
-        case FTHROWER: FlameMove(f); break;
-        case BUILDER: BuilderMove(f); break;
-        default: break;
-        }
+        if (kind == BAZOOKA)
+            BazookaMove(f);
+        else
+            Move(f);
     }
     Soldier_Animate(o, f.art, f.d);
 }

@@ -101,11 +101,12 @@ int32_t AI_MenRampage(int32_t row, const ObjectInputRecord& input, int32_t* turn
     return RunHunter(Begin(row, input, turn, thrust, turret, extra), Hunter::Rampage);
 }
 
-int32_t AI_MenEscort(int32_t row, const ObjectInputRecord& input, int32_t* turn, int32_t* thrust, int32_t* turret,
-                     int32_t* extra)
+namespace aistep {
+
+int32_t RunEscort(Soldier s, const EscortRules& rules)
 {
-    Soldier s = Begin(row, input, turn, thrust, turret, extra);
     Object& o = s.o;
+    const int32_t row = s.row;
     const auto giveUp = [&] {
         o.AI = AI_GUARD;
         o.hunt = -1;
@@ -123,7 +124,7 @@ int32_t AI_MenEscort(int32_t row, const ObjectInputRecord& input, int32_t* turn,
     if (o.hunt2 != -1) {
         const Object* attacker =
             Object_KeyKind(o.hunt2) == KEY_OBJECT ? Object_Row(Object_FromKey(o.hunt2)) : nullptr;
-        if (!attacker || Alliance_AreEnemies(attacker->PlayerNo, o.PlayerNo) == 0) {
+        if (!attacker || (rules.enemiesOnly && Alliance_AreEnemies(attacker->PlayerNo, o.PlayerNo) == 0)) {
             o.hunt2 = -1;
             return 1;
         }
@@ -134,14 +135,24 @@ int32_t AI_MenEscort(int32_t row, const ObjectInputRecord& input, int32_t* turn,
     }
     if (s.FireOnNearbyEnemy())
         Route_NextLeg(row);
-    s.FireAtPointer();
+    if (rules.firesAtPointer)
+        s.FireAtPointer();
     if (o.AttackOn)
-        s.Face();
+        rules.aim(s);
     else if (o.g)
         s.Follow();
     else
         s.Approach(goX, goZ, escorted.building);
     return 1;
+}
+
+}  // namespace aistep
+
+int32_t AI_MenEscort(int32_t row, const ObjectInputRecord& input, int32_t* turn, int32_t* thrust, int32_t* turret,
+                     int32_t* extra)
+{
+    static constexpr EscortRules kMen{true, true, [](Soldier& s) { s.Face(); }};
+    return RunEscort(Begin(row, input, turn, thrust, turret, extra), kMen);
 }
 
 int32_t AI_MenGuard(int32_t row, const ObjectInputRecord& input, int32_t* turn, int32_t* thrust, int32_t* turret,

@@ -188,4 +188,13 @@ inline Soldier Begin(int32_t row, const ObjectInputRecord& in, int32_t* turn, in
     return Soldier{row, ObjectTable[static_cast<size_t>(row)], type ? *type : kNoType, in, turn, thrust, turret};
 }
 
+// The escort: follows the object or building in hunt, chases whoever shot it (hunt2)
+// and fights off enemies nearby; with the charge gone it turns to GUARD.
+struct EscortRules {
+    bool enemiesOnly;      // only an enemy attacker is chased
+    bool firesAtPointer;
+    void (*aim)(Soldier& s);
+};
+int32_t RunEscort(Soldier s, const EscortRules& rules);
+
 }  // namespace aistep

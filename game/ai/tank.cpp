@@ -13,6 +13,7 @@
 #include "game/ai/ai.h"
 #include "game/ai/human.h"
 #include "game/ai/kindart.h"
+#include "game/ai/soldier.h"
 #include "game/ai/units.h"
 #include "game/g_sound/g_sound.h"
 #include "game/gamebeg/game.h"
@@ -103,17 +104,6 @@ void Initialise(Tank kind, Object& o, const ObjectType& type)
     }
 }
 
-// After a shot: a burst of RELOADTIME + 1 shots, then a pause of RELOADDELAY frames.
-void Reload(Object& o, const ObjectType& type)
-{
-    if (o.TypeByte2 > 0) {
-        --o.TypeByte2;
-    } else {
-        o.TypeByte1 = static_cast<uint8_t>(type.RELOADDELAY);
-        o.TypeByte2 = static_cast<uint8_t>(type.RELOADTIME);
-    }
-}
-
 void Spent(Object& o, const ObjectType& type)
 {
     if (type.MAX_AMMO != kUnlimited && o.Ammo > 0)
@@ -129,7 +119,7 @@ void Drive(Tank kind, int32_t row, Object& o, const ObjectType& type, int32_t tu
         return;
     const ActivitySet& set = ArtOf(kind).set;
     const int32_t hd = Dir16(o.Angle);
-    int32_t wax, waz, wbx, wbz, sax, saz, sbx, sbz;
+    int32_t wax = 0, waz = 0, wbx = 0, wbz = 0, sax = 0, saz = 0, sbx = 0, sbz = 0;
     HotSpot(set, hd, HULL, 0, "WHLA", wax, waz);
     HotSpot(set, hd, HULL, 0, "WHLB", wbx, wbz);
     HotSpot(set, hd, HULL, 0, "SMRA", sax, saz);
@@ -187,14 +177,14 @@ void FireShell(Object& o, const ObjectType& type)
                 0, o.AttackZ);
     Spent(o, type);
     o.NextAct2 = TURRET_AFTER;
-    Reload(o, type);
+    Soldier_Reload(o, type);
 }
 
 void FireCannon(Object& o, const ObjectType& type)
 {
     const ActivitySet& set = ArtOf(Tank::Cannon).set;
     o.NextAct2 = TURRET_BACK;
-    int32_t fx, fz;
+    int32_t fx = 0, fz = 0;
     FirePoint(set, Dir16(o.AimAngle), TURRET_BACK, 0, fx, fz);
     const int32_t x = Whole(o.X), z = Whole(o.Z);
     const int64_t dx = o.AttackX - x, dz = o.AttackZ - z;
@@ -209,13 +199,13 @@ void FireCannon(Object& o, const ObjectType& type)
     Weapon_Fire(kCannonWeapon, o.Key, x + fx, Whole(o.Y) + 16, z + fz, a, o.AttackX, 0, o.AttackZ);
     Fx_Create(kMuzzle, o.Key, x + fx, Whole(o.Y) + 16, z + fz, 0, 0, 0, 0);
     Spent(o, type);
-    Reload(o, type);
+    Soldier_Reload(o, type);
 }
 
 void FireFlame(Object& o, const ObjectType& type)
 {
     const ActivitySet& set = ArtOf(Tank::Flame).set;
-    int32_t fx, fz;
+    int32_t fx = 0, fz = 0;
     FirePoint(set, Dir16(o.AimAngle), o.Act2, o.TypeShort, fx, fz);
     if (o.Ammo > 0 && o.Fuel > 0) {
         Weapon_Fire(kFlameWeapon, o.Key, Whole(o.X) + fx, Whole(o.Y) + 16, Whole(o.Z) + fz, Heading(o.AimAngle),
@@ -224,7 +214,7 @@ void FireFlame(Object& o, const ObjectType& type)
             --o.Ammo;
         if (type.MAX_FUEL != kUnlimited && Game.FrameCount % 36 == 0)
             --o.Fuel;
-        Reload(o, type);
+        Soldier_Reload(o, type);
     } else {
         GameSound_Play(0, kSampleNoFuel);
     }
@@ -351,7 +341,7 @@ void Draw(Tank kind, const Object& o, const DrawEntry& e)
         Sprite_SetShade(180);
         const uint32_t mode = hd <= 8 ? kAdditive : kAdditive | PlotFlag_MirrorX;
         for (const char* tag : {"SMFA", "SMFB"}) {
-            int32_t lx, ly;
+            int32_t lx = 0, ly = 0;
             HotSpot(set, hd, HULL, 0, tag, lx, ly);
             Sprite_DirectScaled(e.sx + (lx >> e.zoom), e.sy + (ly >> e.zoom), e.scale,
                                 art.lights[static_cast<size_t>(hd)], mode);

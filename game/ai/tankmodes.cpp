@@ -243,41 +243,9 @@ int32_t AI_TankRampage(int32_t row, const ObjectInputRecord& input, int32_t* tur
 int32_t AI_TankEscort(int32_t row, const ObjectInputRecord& input, int32_t* turn, int32_t* thrust, int32_t* turret,
                       int32_t* extra)
 {
-    Soldier s = Begin(row, input, turn, thrust, turret, extra);
-    Object& o = s.o;
-    Target escorted;
-    if (o.hunt < 0 || !LookUp(s, o.hunt, escorted)) {
-        o.AI = AI_GUARD;
-        o.hunt = -1;
-        o.hunt2 = -1;
-        o.AttackOn = 0;
-        return 1;
-    }
-    if (o.Hit == 1 && Object_KeyKind(o.ObjCol) == KEY_OBJECT)
-        o.hunt2 = o.ObjCol;
-    int32_t goX = escorted.x, goZ = escorted.z;
-    if (o.hunt2 != -1) {
-        // Whoever shot it is chased, friend or not, while its key names an object.
-        const Object* attacker =
-            Object_KeyKind(o.hunt2) == KEY_OBJECT ? Object_Row(Object_FromKey(o.hunt2)) : nullptr;
-        if (!attacker) {
-            o.hunt2 = -1;
-            return 1;
-        }
-        goX = Whole(attacker->X);
-        goZ = Whole(attacker->Z);
-    } else if (escorted.distance < s.type.RADAR / 4) {
-        Route_NextLeg(row);
-    }
-    if (s.FireOnNearbyEnemy())
-        Route_NextLeg(row);
-    if (o.AttackOn)
-        AimTurret(s, kGuardAim);
-    else if (o.g)
-        s.Follow();
-    else
-        s.Approach(goX, goZ, escorted.building);
-    return 1;
+    // Whoever shot it is chased, friend or not, while its key names an object.
+    static constexpr EscortRules kVehicle{false, false, [](Soldier& s) { AimTurret(s, kGuardAim); }};
+    return RunEscort(Begin(row, input, turn, thrust, turret, extra), kVehicle);
 }
 
 int32_t AI_TankGuard(int32_t row, const ObjectInputRecord& input, int32_t* turn, int32_t* thrust, int32_t* turret,

@@ -56,7 +56,7 @@ void Initialise(Object& o, const ObjectType& type)
 
 void Fire(int32_t d, Object& o, const ObjectType& type, const SoldierArt& art, const RifleRules& rules)
 {
-    int32_t fx, fz;
+    int32_t fx = 0, fz = 0;
     FirePoint(art.set, d, ACT_FIRE, o.Frame, fx, fz);
     o.Trig = 1;
     Weapon_Fire(rules.weapon, o.Key, Whole(o.X) + fx, Whole(o.Y) + 16, Whole(o.Z) + fz, Heading(o.AimAngle) & 3584,

@@ -12,6 +12,7 @@
 #include "tools/datawriters/palette_writer.h"
 #include "tools/datawriters/sprite_writer.h"
 #include "tools/gendata/dataset.h"
+#include "tools/gendata/units.h"
 
 namespace gendata {
 
@@ -49,7 +50,7 @@ struct Canvas {
 // Screen steps of directions 0 (up the map) to 4 (down); 5 to 7 are 3 to 1 mirrored.
 constexpr std::array<std::array<int32_t, 2>, 5> kStep{{{0, -1}, {1, -1}, {1, 0}, {1, 1}, {0, 1}}};
 
-enum class Pose { Stand, Walk, Fire, Hit, Die };
+enum class Pose { Stand = kPoseStand, Walk = kPoseWalk, Fire = kPoseFire, Hit = kPoseHit, Die = kPoseDie };
 
 // One frame of the figure facing direction d (0..4).
 datawriters::SpriteFrame Figure(int32_t d, Pose pose, int32_t frame)
@@ -127,38 +128,55 @@ std::vector<uint8_t> Palette(int32_t variant)
 
 std::string Spr(const std::string& name) { return name + ".SPR"; }
 
-// Frames per activity: walk, fire, die, stand, hit.
-constexpr std::array<Pose, 5> kPoses = {Pose::Walk, Pose::Fire, Pose::Die, Pose::Stand, Pose::Hit};
-constexpr std::array<int32_t, 5> kFrames = {4, 3, 6, 1, 3};
+}  // namespace
 
-void AddTrooperArt(DataSet& set)
+void AddFootArt(DataSet& set, const std::string& folder, const std::string& prefix,
+                const std::vector<FootActivity>& activities)
 {
     datawriters::WadWriter& wad = set.Library(kLibrary);
     datawriters::ActivitySpec spec;
-    for (int32_t a = 0; a < 5; ++a) {
-        datawriters::ActivityBlock block{a, {}, {}};
+    for (size_t a = 0; a < activities.size(); ++a) {
+        const FootActivity& act = activities[a];
+        if (act.frames <= 0)
+            continue;
+        datawriters::ActivityBlock block{static_cast<int32_t>(a), {}, {}};
         for (int32_t d = 0; d < 8; ++d) {
             const int32_t drawn = d <= 4 ? d : 8 - d;
-            datawriters::ActivityDirection dir{d, d <= 4 ? "PLAIN" : "XFLIP", 0, kFrames[static_cast<size_t>(a)] - 1,
-                                               {}, {}};
-            for (int32_t f = 0; f < kFrames[static_cast<size_t>(a)]; ++f) {
-                const std::string name = "TR" + std::to_string(a) + std::to_string(drawn) + std::to_string(f);
+            datawriters::ActivityDirection dir{d, d <= 4 ? "PLAIN" : "XFLIP", 0, act.frames - 1, {}, {}};
+            for (int32_t f = 0; f < act.frames; ++f) {
+                const std::string name = prefix + std::to_string(a) + std::to_string(drawn) + std::to_string(f);
                 dir.frames.push_back(name);
                 if (d <= 4)
-                    wad.AddFile(Spr(kTroopFolder + name),
-                                datawriters::SpriteFile({Figure(drawn, kPoses[static_cast<size_t>(a)], f)}), true);
+                    wad.AddFile(Spr(folder + name),
+                                datawriters::SpriteFile({Figure(drawn, static_cast<Pose>(act.pose), f)}), true);
             }
             block.directions.push_back(dir);
         }
         spec.activities.push_back(block);
     }
     for (int32_t v = 0; v < 12; ++v) {
-        const std::string name = "TROOP" + std::to_string(v) + ".PAL";
+        const std::string name = prefix + std::to_string(v) + ".PAL";
         spec.palettes.push_back(name);
-        wad.AddFile(kTroopFolder + name, Palette(v), true);
+        wad.AddFile(folder + name, FootPalette(v), true);
     }
-    wad.AddFile(std::string(kTroopFolder) + "ACTIVITY.TXT", datawriters::ActivityFile(spec));   // read as text
+    wad.AddFile(folder + "ACTIVITY.TXT", datawriters::ActivityFile(spec));   // read as text
+}
 
+std::vector<uint8_t> FootPalette(int32_t variant) { return Palette(variant % 12); }
+
+datawriters::SpriteFrame FootBlot(int32_t w, int32_t h) { return Blot(w, h, DARK); }
+
+datawriters::SpriteFrame FootFigure(int32_t direction, int32_t pose, int32_t frame)
+{
+    return Figure(direction, static_cast<Pose>(pose), frame);
+}
+
+namespace {
+
+void AddTrooperArt(DataSet& set)
+{
+    AddFootArt(set, kTroopFolder, "TR", {{kPoseWalk, 4}, {kPoseFire, 3}, {kPoseDie, 6}, {kPoseStand, 1}, {kPoseHit, 3}});
+    datawriters::WadWriter& wad = set.Library(kLibrary);
     // Bodies seen from directions 0 to 4 get shorter toward the side views.
     for (int32_t i = 1; i <= 5; ++i)
         wad.AddFile(Spr("SPRITES\\NEW\\TPDT000" + std::to_string(i)),
@@ -222,6 +240,16 @@ std::string FirstMissionObjects(bool humanSide)
         own.objects.push_back(Trooper(100 + i, 320 + 32 * i, 480, 0, ""));
         enemy.objects.push_back(Trooper(200 + i, 320 + 32 * i, 160, 2048, "Guard"));
     }
+    // The human side's tank behind its line, with a medical pack beside it.
+    datawriters::OListSide& humans = humanSide ? own : enemy;
+    const bool player = humanSide;
+    const int32_t z = player ? 544 : 96;
+    datawriters::OListObject tank = Trooper(110, 368, z, player ? 0 : 2048, player ? "" : "Guard");
+    tank.type = "HumanTank";
+    datawriters::OListObject pack = Trooper(111, 304, z, 0, "");
+    pack.type = "HumanMedicalPak";
+    humans.objects.push_back(tank);
+    humans.objects.push_back(pack);
     spec.sides = {own, enemy};
     return datawriters::OList(spec);
 }
@@ -229,10 +257,13 @@ std::string FirstMissionObjects(bool humanSide)
 void AddUnits(DataSet& set)
 {
     AddTrooperArt(set);
+    AddHumanUnitArt(set);
     AddAirUnitArt(set);
     std::vector<datawriters::DListType> defined = {TrooperType()};
+    for (datawriters::DListType& t : HumanUnitTypes())
+        defined.push_back(std::move(t));
     for (datawriters::DListType& t : AirUnitTypes())
-        defined.push_back(t);
+        defined.push_back(std::move(t));
     const std::string types = datawriters::DList(defined);
     for (const char* list : {"dlist_N.txt", "dlistE_H.txt", "dlistE_A.txt", "dlist_H.txt", "dlist_A.txt",
                              "dlistH_H.txt", "dlistH_A.txt"})
