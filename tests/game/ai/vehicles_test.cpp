@@ -292,8 +292,10 @@ TEST_F(AirFixture, GeneratedArtLoadsInEveryDirection)
     }
     EXPECT_EQ(HumanShip_Proc(ObjMsg_LoadGfx, 0, AddType("HumanShip", 16, SURFACE_SEA, HumanShip_Proc)), 1);
     // The jeep's front wheels lie ahead of it: east for direction 4.
-    ActivitySet jeep;
-    ASSERT_EQ(Activity_Load(AddType("HumanJeep", 12), Unit_PictureFolder("HumanJeep"), jeep), 1);
+    const int32_t jeepType = AddType("HumanJeep", 12, SURFACE_LAND, HumanJeep_Proc);
+    ASSERT_EQ(HumanJeep_Proc(ObjMsg_LoadGfx, 0, jeepType), 1);
+    ASSERT_NE(TypeTable[static_cast<size_t>(jeepType)].anim, nullptr);
+    const ActivitySet& jeep = *TypeTable[static_cast<size_t>(jeepType)].anim;
     int32_t x = 0, z = 0;
     ASSERT_GE(Sprite_GetChunk(jeep.frames[4][0][0], "WHLA", &x, &z), 0);
     EXPECT_GT(x, 0);
