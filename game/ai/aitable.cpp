@@ -1,5 +1,6 @@
 #include "game/ai/aitable.h"
 
+#include "game/ai/air.h"
 #include "game/ai/alien.h"
 #include "game/ai/guns.h"
 #include "game/ai/handlers.h"
@@ -20,16 +21,16 @@ const std::array<AiHandlerEntry, kAiHandlerEntries> AiHandlerTable = {{
     {"Men Rampage (AI204)", 11, AI_MenRampage},
     {"Tank Rampage (AI404)", 12, AI_TankRampage},
     {"Tank Hunt (AI403)", 13, AI_TankHunt},
-    {"Harrier (AI601)", 14, nullptr},
+    {"Harrier (AI601)", 14, AI_Harrier},
     {"Glidder (AI602)", 15, AI_GlidderRaider},
     {"Tanks /Jeep (AI400)", 9, AI_TankControl},
-    {"Helicopter (AI701)", 17, nullptr},
+    {"Helicopter (AI701)", 17, AI_Helicopter},
     {"Flame Thrower Controlled (AI801)", 18, AI_FlameThrowerControlled},
     {"Don't know (AI500)", 19, AI_TankControl2},
     {"Human Spy Controlled (AI1000)", 20, AI_SpyControlled},
     {"Human Builder Controlled (AI1001)", 21, AI_BuilderControlled},
     {"Human Builder Search for Building (AI1002)", 22, AI_BuilderSearch},
-    {"Don't Know (AI604)", 23, nullptr},
+    {"Don't Know (AI604)", 23, AI_DontKnow},
     {"Tanks / Jeep (AI400)", 9, AI_TankControl},
     {"Alien Mine Layer (AI5001)", 25, AI_MineLayer},
     {"Alien Glidder (AI6001)", 26, AI_AlienGlidder},
@@ -42,13 +43,13 @@ const std::array<AiHandlerEntry, kAiHandlerEntries> AiHandlerTable = {{
     {"Patrol Guard Help (AI201)", 33, AI_PatrolGuardHelp},
     {"Alien Glidder Control (AI702)", 34, AI_GlidderControl},
     {"Glidder Rampage (AI6002)", 35, AI_GlidderRampage},
-    {"Harrier Rampage (AI_GOLD)", 36, nullptr},
-    {"Harrier Hunt (AI_CRYSTAL)", 37, nullptr},
+    {"Harrier Rampage (AI_GOLD)", 36, AI_Gold},
+    {"Harrier Hunt (AI_CRYSTAL)", 37, AI_Crystal},
     {"Bike Control (AI_BIKE)", 38, AI_BikeControl},
     {"Purifier Control (AI_PURIFIER)", 39, AI_PurifierControl},
     {"Purfier Escort (AI_PURIFIER_ESCORT)", 40, AI_PurifierEscort},
     {"Tank Rampage (AI_PULSER_RAMPAGE", 41, AI_PulserRampage},
-    {"Helicopter Hunt (AI_HELI_HUNT)", 42, nullptr},
+    {"Helicopter Hunt (AI_HELI_HUNT)", 42, AI_HeliHunt},
     {"Glidder Hunt (AI_GLIDDER_HUNT)", 43, AI_GlidderHunt},
 }};
 

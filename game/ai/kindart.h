@@ -6,6 +6,7 @@
 
 #include "engine/sprites/sprites.h"
 #include "game/object/activity.h"
+#include "game/object/object.h"
 
 namespace kindart {
 
@@ -59,6 +60,21 @@ inline void FirePoint(const ActivitySet& s, int32_t d, int32_t act, int32_t fram
 inline int16_t NextFrame(const ActivitySet& s, int32_t d, int32_t act, int32_t frame)
 {
     return frame + 1 > FrameCount(s, d, act) - 1 ? int16_t{0} : static_cast<int16_t>(frame + 1);
+}
+
+// The end of a vehicle's update: the pending activity takes over at the switch frame (at
+// once with Trig), then the frame advances.
+inline void Animate(Object& o, const ActivitySet& s, int32_t d)
+{
+    if (o.Frame == SwitchFrame(s, d, o.Act) || o.Trig) {
+        if (o.NextAct >= 0) {
+            o.Act = o.NextAct;
+            o.NextAct = -1;
+            o.Frame = 0;
+        }
+        o.Trig = 0;
+    }
+    o.Frame = NextFrame(s, d, o.Act, o.Frame);
 }
 
 }  // namespace kindart

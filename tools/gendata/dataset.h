@@ -61,6 +61,9 @@ std::vector<datawriters::DListType> GunTypes();
 // the type lists carry after the trooper's.
 void AddAlienUnits(DataSet& set);
 std::vector<datawriters::DListType> AlienTypes();
+// The aircraft and light vehicles: their art, and their types.
+void AddAirUnitArt(DataSet& set);
+std::vector<datawriters::DListType> AirUnitTypes();
 // Mission 1's object list for a side: two squads facing each other across the middle
 // of level 1, west of its river.
 std::string FirstMissionObjects(bool humanSide);

@@ -259,11 +259,14 @@ void AddUnits(DataSet& set)
     AddTrooperArt(set);
     AddHumanUnitArt(set);
     AddAlienUnits(set);
+    AddAirUnitArt(set);
     std::vector<datawriters::DListType> defined = {TrooperType()};
     for (datawriters::DListType& t : HumanUnitTypes())
         defined.push_back(std::move(t));
     for (const auto& t : GunTypes())
         defined.push_back(t);
+    for (datawriters::DListType& t : AirUnitTypes())
+        defined.push_back(std::move(t));
     for (datawriters::DListType& t : AlienTypes())
         defined.push_back(std::move(t));
     const std::string types = datawriters::DList(defined);

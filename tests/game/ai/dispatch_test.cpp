@@ -130,9 +130,6 @@ INSTANTIATE_TEST_SUITE_P(Chords, KillChord,
 
 TEST(UnitProcedures, FoldersFollowTheRegistryAndTheBuiltKindsAreBound)
 {
-    // Every kind has its procedure but these, still to come.
-    static constexpr std::string_view kUnbound[] = {"HumanJeep", "HumanShip", "HumanHeli", "HumanHarrier",
-                                                    "HumanBike"};
     ASSERT_EQ(kUnitPictures.size(), TypeProcRegistry.size());
     for (size_t i = 0; i < kUnitPictures.size(); ++i)
         EXPECT_STREQ(kUnitPictures[i].type, TypeProcRegistry[i].name);
@@ -140,10 +137,9 @@ TEST(UnitProcedures, FoldersFollowTheRegistryAndTheBuiltKindsAreBound)
     EXPECT_EQ(Unit_PictureFolder("RockObject"), nullptr);
     EXPECT_EQ(Unit_PictureFolder("Nobody"), nullptr);
     Unit_BindTypeProcs();
+    // Every kind has its procedure.
     for (const TypeProcEntry& e : TypeProcRegistry)
-        EXPECT_EQ(e.proc == nullptr, std::find(std::begin(kUnbound), std::end(kUnbound), std::string_view(e.name)) !=
-                                         std::end(kUnbound))
-            << e.name;
+        EXPECT_NE(e.proc, nullptr) << e.name;
     for (TypeProcEntry& e : TypeProcRegistry)
         e.proc = nullptr;
 }
