@@ -39,7 +39,6 @@ void Unit_BindTypeProcs()
     Object_BindTypeProc("HumanHeli", HumanHeli_Proc);
     Object_BindTypeProc("HumanHarrier", HumanHarrier_Proc);
     Object_BindTypeProc("HumanBike", HumanBike_Proc);
-void Unit_BindTypeProcs()
     Object_BindTypeProc("HumanGunTower", HumanGunTower_Proc);
     Object_BindTypeProc("HumanSAM", HumanSAM_Proc);
     Object_BindTypeProc("AlienGunTower", AlienTower_Proc);

@@ -37,6 +37,9 @@ void Draw_GradientBox(int32_t x0, int32_t y0, int32_t x1, int32_t y1, GradientRg
     const int32_t height = y1 - y0;
     if (width <= 0 || height <= 0)
         return;
+    // The caller's drawing colour comes back afterwards.
+    int32_t colour = 0, colour2 = 0, mode = 0;
+    Draw_GetColour(&colour, &colour2, &mode);
     Ramp top(topLeft, topRight, width), bottom(bottomLeft, bottomRight, width);
     for (int32_t x = x0; x < x0 + width; ++x) {
         Ramp column(top.Now(), bottom.Now(), height);
@@ -49,4 +52,5 @@ void Draw_GradientBox(int32_t x0, int32_t y0, int32_t x1, int32_t y1, GradientRg
         top.Step();
         bottom.Step();
     }
+    Draw_SetColour(colour, colour2, mode);
 }

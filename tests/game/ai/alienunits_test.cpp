@@ -709,7 +709,7 @@ TEST_F(AlienUnits, TheLastFrameOfTheChangeMakesABlobUnlessTheTableIsFull)
 
 // ---- gliders, tanks and the mine layer
 
-class Vehicles : public AlienUnits {
+class AlienVehicles : public AlienUnits {
 protected:
     int32_t Glider(int32_t height)
     {
@@ -728,7 +728,7 @@ struct SalvoCase {
     int32_t wantSalvos;
 };
 
-class Salvo : public Vehicles, public ::testing::WithParamInterface<SalvoCase> {};
+class Salvo : public AlienVehicles, public ::testing::WithParamInterface<SalvoCase> {};
 
 TEST_P(Salvo, ByUpgradeLevelFromTheBombingHeight)
 {
@@ -754,7 +754,7 @@ struct ApproachCase {
     int32_t wantSpeed;
 };
 
-class Approach : public Vehicles, public ::testing::WithParamInterface<ApproachCase> {};
+class Approach : public AlienVehicles, public ::testing::WithParamInterface<ApproachCase> {};
 
 TEST_P(Approach, SlowsIntoItsPoint)
 {
@@ -776,7 +776,7 @@ INSTANTIATE_TEST_SUITE_P(Distances, Approach,
                                            ApproachCase{"TwoIsRaisedToTwo", 2, 2}, ApproachCase{"Far", 400, 1}),
                          test::CaseName());
 
-TEST_F(Vehicles, AGlidingGliderCovers3Then1ThenStops)
+TEST_F(AlienVehicles, AGlidingGliderCovers3Then1ThenStops)
 {
     const int32_t g = Glider(256);
     Object& o = Row(g);
@@ -792,7 +792,7 @@ TEST_F(Vehicles, AGlidingGliderCovers3Then1ThenStops)
     EXPECT_EQ(steps, (std::vector<int32_t>{3, 1, 0, 0}));
 }
 
-TEST_F(Vehicles, ADestroyedGliderDropsItsWreckFrom96OrExplodesLow)
+TEST_F(AlienVehicles, ADestroyedGliderDropsItsWreckFrom96OrExplodesLow)
 {
     for (const auto& [height, wreck] : {std::pair{200, 96}, std::pair{16, 16}}) {
         const int32_t g = Glider(height);
@@ -805,7 +805,7 @@ TEST_F(Vehicles, ADestroyedGliderDropsItsWreckFrom96OrExplodesLow)
     }
 }
 
-TEST_F(Vehicles, ATankOnTargetFiresInFiveFramesOfEverySix)
+TEST_F(AlienVehicles, ATankOnTargetFiresInFiveFramesOfEverySix)
 {
     const int32_t t = Spawn("AlienTank2");
     Object& o = Row(t);
@@ -828,7 +828,7 @@ TEST_F(Vehicles, ATankOnTargetFiresInFiveFramesOfEverySix)
 
 // The hover tank never aims nearer than 64 units along its turret; the second kind aims
 // at the point itself.
-TEST_F(Vehicles, TankAimPointAt30Units)
+TEST_F(AlienVehicles, TankAimPointAt30Units)
 {
     for (const auto& [type, wantZ] : {std::pair{"AlienTank", 320 - 64}, std::pair{"AlienTank2", 320 - 30}}) {
         const int32_t t = Spawn(type);
@@ -849,7 +849,7 @@ TEST_F(Vehicles, TankAimPointAt30Units)
     }
 }
 
-TEST_F(Vehicles, AMineLayerDropsOneMinePerLayingActivity)
+TEST_F(AlienVehicles, AMineLayerDropsOneMinePerLayingActivity)
 {
     const int32_t m = Spawn("AlienMineLayer");
     Object& o = Row(m);
@@ -871,7 +871,7 @@ TEST_F(Vehicles, AMineLayerDropsOneMinePerLayingActivity)
     EXPECT_EQ(acts.back(), 0);
 }
 
-TEST_F(Vehicles, AServicedTankIsReleasedOutsideItsPlant)
+TEST_F(AlienVehicles, AServicedTankIsReleasedOutsideItsPlant)
 {
     Plant(320, 320);
     const int32_t t = Spawn("AlienTank", 320, 320 + 96);

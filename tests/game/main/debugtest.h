@@ -47,6 +47,8 @@ protected:
     void SetUp() override
     {
         ObjectFixture::SetUp();
+        // Fonts another test of the program loaded went with its memory.
+        MissionFonts = MissionFontsRecord{};
         LoadAscii(std::vector<std::string>(40, std::string(40, '.')));
         Put("events.txt", datawriters::EventsText({}));
         Portal_Init();

@@ -19,6 +19,7 @@
 #include "game/main/frame.h"
 #include "game/main/missionrun.h"
 #include "game/main/mission.h"
+#include "game/misc/pointers.h"
 #include "game/main/stats.h"
 #include "game/main/view.h"
 #include "game/object/object.h"
@@ -254,6 +255,14 @@ protected:
     {
         ClearTables();
         ReleaseAllKeys();
+        // Art that other tests of the program loaded went with their memory.
+        DesktopArt = DesktopArtRecord{};
+        MissionFonts = MissionFontsRecord{};
+        ClockPortal = -1;
+        ButtonStrip.fill(-1);
+        PointerSave.fill(-1);
+        for (auto& kind : PointerSprites)
+            kind.fill(-1);
         TerrainMap.BlockMapWidth = 64;
         TerrainMap.BlockMapHeight = 64;
         Game.SmallCells = 0;
