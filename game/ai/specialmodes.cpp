@@ -7,6 +7,7 @@
 #include "engine/maths/sintable.h"
 #include "game/ai/alien.h"
 #include "game/ai/guns.h"
+#include "game/ai/steps.h"
 #include "game/ai/support.h"
 #include "game/building/building.h"
 #include "game/main/desktop.h"
@@ -33,9 +34,10 @@ constexpr int32_t kCellSize = 32;
 constexpr int32_t kServiceOffset = 96;  // the pulser waits this far south of the plant
 constexpr int32_t kLowHealth = 40;
 
-int32_t Whole(int32_t fixed) { return fixed >> 16; }
+using aistep::Sign;
+using aistep::Soldier;
+using aistep::Whole;
 int32_t Heading(int32_t fixed) { return (fixed >> 16) & 4095; }
-int32_t Sign(int32_t v) { return (v > 0) - (v < 0); }
 
 // Where a key's object or building stands and how far it is; false when the key names
 // nothing.
@@ -43,35 +45,16 @@ struct Place {
     int32_t x = 0, z = 0, distance = 0;
 };
 
-struct Unit {
-    int32_t row;
-    Object& o;
-    const ObjectType& type;
-    const ObjectInputRecord& in;
-    int32_t* turn;
-    int32_t* thrust;
-    int32_t* turret;
-
-    bool Selected() const { return (o.Status & OBJ_SELECTED) != 0; }
-    bool Manual() const { return (o.Status & OBJ_MANUAL) != 0; }
+// A unit's frame with what the special modes add to the soldiers' steps.
+struct Unit : Soldier {
     bool Routing() const { return o.g != 0; }
-    int32_t Range() const
-    {
-        const WeaponDef* w = Weapon_Def(type.DEFAULT_WEAPON);
-        return w ? w->MaxRange : 0;
-    }
 
     // Selected and not manual: the move order at the pointer (Ctrl queues it).
-    bool MouseOrders() const
+    bool MouseOrders()
     {
         if (!Selected() || Manual())
             return false;
-        if (in.MoveRequest) {
-            if (in.Ctrl)
-                Route_QueueWaypoint(row, in.PointerX, 0, in.PointerY, 0);
-            else
-                Route_SetDestination(row, in.PointerX, 0, in.PointerY, 0);
-        }
+        MoveOrder();
         return true;
     }
 
@@ -113,8 +96,6 @@ struct Unit {
         return Object_CheckMove(row, x, Whole(o.Y), z, type.SURFACE);
     }
 
-    void Follow() const { Route_MoveUnit(row, turn, thrust, type.ROUTE_MODE); }
-
     // Left turns the body one way, Right the other.
     void TurnKeys() const
     {
@@ -148,7 +129,7 @@ struct Unit {
     }
 
     // Fire at the covered cloud cell ahead; a unit on its route stops to do so.
-    void Purify() const
+    void Purify()
     {
         int32_t x = 0, z = 0;
         Probe(kPurifyAhead, kEightSectors, x, z);
@@ -180,7 +161,7 @@ Unit Begin(int32_t row, const ObjectInputRecord& in, int32_t* turn, int32_t* thr
     // AI_Run calls a handler only for a row with a type.
     static const ObjectType kNoType{};
     const ObjectType* type = Object_TypeOf(row);
-    return Unit{row, ObjectTable[static_cast<size_t>(row)], type ? *type : kNoType, in, turn, thrust, turret};
+    return Unit{{row, ObjectTable[static_cast<size_t>(row)], type ? *type : kNoType, in, turn, thrust, turret}};
 }
 
 Building* SiteOf(int32_t key)
