@@ -11,6 +11,7 @@
 #include "game/g_sound/g_sound.h"
 #include "game/gamebeg/game.h"
 #include "game/main/desktop.h"
+#include "game/main/mapinput.h"
 #include "game/misc/geometry.h"
 #include "game/object/alliance.h"
 #include "game/object/damage.h"
@@ -427,6 +428,8 @@ int32_t AI_GlidderControl(int32_t row, const ObjectInputRecord& input, int32_t* 
     if (Selected(*o) && !Manual(*o) && input.MoveRequest) {
         if (input.Ctrl)
             Route_QueueWaypoint(row, input.PointerX, 0, input.PointerY, 0);
+        else if (o->Landing)
+            Route_GoToBuilding(row, SingleBuildSelectedID);
         else
             Route_SetDestination(row, input.PointerX, 0, input.PointerY, 0);
     } else if (Manual(*o)) {

@@ -3,6 +3,7 @@
 
 #include "engine/maths/sintable.h"
 #include "game/ai/air.h"
+#include "game/ai/alien.h"
 #include "game/main/mapinput.h"
 #include "game/route/jobs.h"
 #include "tests/game/ai/airtest.h"
@@ -115,6 +116,22 @@ TEST_F(AirFixture, MoveOrderWithLandingFliesToTheClickedBuilding)
     Tick(jet);
     EXPECT_EQ(Row(jet).g, 1);
     EXPECT_EQ(Row(jet).hunt2, SingleBuildSelectedID);
+    SingleBuildSelectedID = -1;
+}
+
+// The glider's control mode takes the same landing order.
+TEST_F(AirFixture, GliderControlWithLandingFliesToTheClickedBuilding)
+{
+    const int32_t craft = Harrier(64, 64, 256);
+    Row(craft).Status |= OBJ_SELECTED;
+    Row(craft).Landing = 1;
+    ObjectInput.MoveRequest = 1;
+    ObjectInput.PointerX = ObjectInput.PointerY = 200;
+    SingleBuildSelectedID = Pad(192, 192);
+    int32_t turn = 0, thrust = 0, turret = 0, extra = 0;
+    AI_GlidderControl(craft, ObjectInput, &turn, &thrust, &turret, &extra);
+    EXPECT_EQ(Row(craft).g, 1);
+    EXPECT_EQ(Row(craft).hunt2, SingleBuildSelectedID);
     SingleBuildSelectedID = -1;
 }
 
