@@ -1,6 +1,7 @@
 #include "game/cost/costorder.h"
 
 #include <array>
+#include <cstdio>
 #include <span>
 #include <cstring>
 #include <string_view>
@@ -14,6 +15,7 @@
 #include "game/gamebeg/game.h"
 #include "game/generic/script.h"
 #include "game/main/view.h"
+#include "game/modify/command.h"
 #include "game/object/object.h"
 #include "game/route/jobs.h"
 #include "game/screen/panelevent.h"
@@ -101,20 +103,33 @@ const char* BuildingTypeName(int32_t buildingType)
     return BuildingTypeTable[static_cast<size_t>(buildingType)].Name;
 }
 
+// The local player's order is written down for the repeat key.
+void Record(const char* flag, int32_t unit, int32_t player)
+{
+    if (player != Game.PlayerNo)
+        return;
+    char line[48];
+    std::snprintf(line, sizeof line, "CREATE %s %d", flag, unit);
+    Command_Parse(LastCommand, line);
+}
+
 }  // namespace
 
 int32_t Cost_CreateBarrackUnit(int32_t unit, int32_t player)
 {
+    Record("BARRACK_UNIT", unit, player);
     return Order(Producer::Barracks, unit, player, NameOf(CostBarrackUnits, unit));
 }
 
 int32_t Cost_CreateAlienGenUnit(int32_t unit, int32_t player)
 {
+    Record("AGEN_UNIT", unit, player);
     return Order(Producer::Generator, unit, player, "AlienLaserMan");
 }
 
 int32_t Cost_CreateFactoryUnit(int32_t unit, int32_t player)
 {
+    Record("FACTORY_UNIT", unit, player);
     return Order(Producer::Factory, unit, player, NameOf(CostFactoryUnits, unit));
 }
 

@@ -3,11 +3,13 @@
 #include "engine/maths/maths.h"
 #include "engine/mouse/mouse.h"
 #include "game/gamebeg/game.h"
+#include "game/main/bind.h"
 #include "game/main/desktop.h"
 #include "game/main/frame.h"
 #include "game/main/mission.h"
 #include "game/main/view.h"
 #include "game/misc/fx.h"
+#include "game/modify/command.h"
 #include "game/object/object.h"
 #include "game/object/select.h"
 #include "game/weapon/weapon.h"
@@ -52,6 +54,11 @@ void Control_FrameInput()
     if (Game.NetworkOn != 0 && (LeaveRequest & 1) != 0) {
         Object_RemovePlayer(Game.PlayerNo);
         return;
+    }
+    ShowCommand(LastCommand);
+    if (Mouse_GetKey(KeyBindings[BIND_REPEAT_COMMAND]) && MissionLatches.repeat == 0) {
+        Command_Execute(LastCommand);
+        MissionLatches.repeat = 1;
     }
     if (Mouse_GetKey(MKEY_END))
         ReleaseFollowedUnit();

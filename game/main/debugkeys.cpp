@@ -25,6 +25,7 @@
 #include "game/main/mission.h"
 #include "game/main/view.h"
 #include "game/misc/debuglog.h"
+#include "game/modify/command.h"
 #include "game/misc/fx.h"
 #include "game/object/object.h"
 #include "game/object/objtype.h"
@@ -158,6 +159,17 @@ void Debug_MoneyAndMenuKeys()
 
 void Debug_ViewSteps()
 {
+    if (Debugging() && LShiftHeld && Down(MKEY_Z)) {
+        // The typed command line: a custom command carried out at once.
+        Keys_Flush();
+        UseFont(MissionFonts.system);
+        Text_PrintMode = 2;
+        const MemHandle line = Text_Input(80, 100, 100, 0);
+        if (line >= 0) {
+            Command_Run(reinterpret_cast<const char*>(Mem_GetAddress(line)));
+            Mem_Free(line);
+        }
+    }
     if (Debugging() && LShiftHeld && Down(kKeyT))
         Game.Clouds ^= 1;
     Debug_DrawPage(MissionModes.DebugPage);

@@ -26,7 +26,7 @@ void Debug_OKey();
 // K: 100 more money for the local player, up to 1000000; Left Shift with L: the debug
 // menu on or off (on also clears the debug page).
 void Debug_MoneyAndMenuKeys();
-// Left Shift with T flips the clouds (every frame it is held); the debug page of
+// Left Shift with Z asks for a command line and runs it; Left Shift with T flips the clouds (every frame it is held); the debug page of
 // DebugPage and the object page; keypad Enter switches the editor; the inspector runs
 // while Game.EditMode is set.
 void Debug_ViewSteps();

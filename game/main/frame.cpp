@@ -19,6 +19,7 @@
 #include "game/gamebeg/gamebeg.h"
 #include "game/generic/script.h"
 #include "game/main/art.h"
+#include "game/main/bind.h"
 #include "game/main/cutscene.h"
 #include "game/main/debugkeys.h"
 #include "game/main/debugmenu.h"
@@ -123,6 +124,8 @@ void Input_ReleaseLatches()
         MissionLatches.music = 0;
     if (!Down(MKEY_S) && !Down(MKEY_LSHIFT))
         MissionLatches.sound = 0;
+    if (!Down(KeyBindings[BIND_REPEAT_COMMAND]))
+        MissionLatches.repeat = 0;
     uint8_t& space = MissionLatches.key[MKEY_SPACE];
     if (space != 0 && !Down(MKEY_SPACE) && MissionModes.PanelHold == 0) {
         MissionModes.StripState = 2;

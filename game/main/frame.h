@@ -20,6 +20,7 @@ struct MissionLatchRecord {
     std::array<uint8_t, 256> key{};
     uint8_t music = 0;
     uint8_t sound = 0;
+    uint8_t repeat = 0;   // the REPEAT_COMMAND binding
 };
 extern MissionLatchRecord MissionLatches;
 

@@ -20,3 +20,6 @@ int32_t Build_HasWorking(int32_t type, int32_t player);
 // level offers. Returns the index unchanged (or -1 for an empty table) when there is none.
 int32_t AlienPanel_NextItem(int32_t index);
 int32_t AlienPanel_PrevItem(int32_t index);
+
+// The debug text hook: takes a position and a printf format, shows nothing, answers 0.
+int32_t Debug_Printf(int32_t x, int32_t y, const char* format, ...);
