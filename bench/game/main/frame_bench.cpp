@@ -16,6 +16,7 @@
 #include "engine/palette/palette.h"
 #include "engine/portals/portals.h"
 #include "engine/sprites/sprites.h"
+#include "engine/text/text.h"
 #include "engine/yrl/hostpath.h"
 #include "engine/yrl/yrl.h"
 #include "game/building/building.h"
@@ -29,6 +30,7 @@
 #include "game/qjnet/framesync.h"
 #include "game/terain/terrain.h"
 #include "tools/datawriters/level_writer.h"
+#include "tools/datawriters/sprite_writer.h"
 #include "tools/datawriters/wad_writer.h"
 
 namespace {
@@ -50,6 +52,8 @@ public:
             wad.AddFile(f.path, f.bytes, f.path.find(".txt") == std::string::npos);
         for (const datawriters::DataFile& f : datawriters::TerrainArtFiles())
             wad.AddFile(f.path, f.bytes, true);
+        // One font serves all the mission's, for the clock and the money on the desktop.
+        wad.AddFile("FONTS\\LCD2.FNT", datawriters::SpriteBoxFont(8, 8), true);
         const std::string path = dir_ + "/QJ_DATA.WAD";
         wad.Write(path);
         YRL_OpenLibrary(path.c_str(), 1);
@@ -63,6 +67,8 @@ public:
         Game.Players = 2;
         Game.Clouds = 1;
         Terrain_LoadMap();
+        const int32_t font = Text_LoadFont("fonts\\lcd2.fnt");
+        MissionFonts.digi2 = MissionFonts.system = MissionFonts.info = MissionFonts.digi = MissionFonts.lcd2 = font;
         Mission_ResetState();
         Desktop_CreatePortals();
         Mission_StartView();
