@@ -456,7 +456,7 @@ void Panel_Update()
         Portal_Select(saved);
 }
 
-void Panel_DrawStatus()
+static void DrawStatus()
 {
     InfoPanelRecord& p = InfoPanel[2];
     if (!p.active || Portal_Select(p.portal) < 0)
@@ -498,6 +498,16 @@ void Panel_DrawStatus()
     }
     if (PanelEvent.countdown > 0 && --PanelEvent.countdown == 0)
         Panel_ClearEvent();
+}
+
+void Panel_DrawStatus()
+{
+    // The panel draws into its own portal; the frame's next map drawing goes to the
+    // portal that was current.
+    const int32_t saved = CurrentPortal;
+    DrawStatus();
+    if (Portal_Active(saved))
+        Portal_Select(saved);
 }
 
 void Panel_Reset(int32_t panel)

@@ -234,6 +234,9 @@ std::string FirstMissionObjects(bool humanSide)
 {
     datawriters::OListSpec spec;
     spec.level = 1;
+    // The view starts over the player's squad, with the enemy's in sight to the north.
+    spec.startX = 368;
+    spec.startZ = 352;
     datawriters::OListSide own{humanSide ? 0 : 1, "HUMAN", humanSide ? "HUMANS" : "ALIENS", {}, {}};
     datawriters::OListSide enemy{humanSide ? 1 : 0, "COMPUTER", humanSide ? "ALIENS" : "HUMANS", {}, {}};
     for (int32_t i = 0; i < 4; ++i) {

@@ -76,6 +76,8 @@ INSTANTIATE_TEST_SUITE_P(
 #include "game/main/mission.h"
 #include "game/main/slider.h"
 #include "game/object/objtype.h"
+#include "engine/memory/memory.h"
+#include "engine/portals/portals.h"
 #include "tests/support/datafolder.h"
 #include "tools/datawriters/screende_writer.h"
 
@@ -120,6 +122,23 @@ protected:
         KeyKind[static_cast<size_t>(key)] = KEY_OBJECT;
     }
 };
+
+// The frame draws its map into whatever portal is current after the status panel.
+TEST_F(PanelState, StatusDrawingLeavesTheCurrentPortalCurrent)
+{
+    ASSERT_NE(Mem_Init(1 << 22), nullptr);
+    Portal_Init();
+    const int32_t back = Portal_Create(64, 64, 64, 64, 0, 0, 2, 0);
+    InfoPanel[2].active = 1;
+    InfoPanel[2].portal = Portal_Create(32, 32, 32, 32, 0, 0, 2, 0);
+    ASSERT_GE(InfoPanel[2].portal, 0);
+    Portal_Select(back);
+    Panel_DrawStatus();
+    EXPECT_EQ(CurrentPortal, back);
+    InfoPanel[2] = InfoPanelRecord{};
+    Portal_DestroyAll();
+    Mem_Close();
+}
 
 TEST_F(PanelState, UnitBarsScaleAgainstTheTypesMaxima)
 {
