@@ -11,6 +11,7 @@
 #include "engine/maths/sintable.h"
 #include "engine/sprites/sprites.h"
 #include "game/ai/ai.h"
+#include "game/ai/alien.h"
 #include "game/ai/human.h"
 #include "game/ai/kindart.h"
 #include "game/ai/soldier.h"
@@ -367,18 +368,13 @@ void Draw(Tank kind, const Object& o, const DrawEntry& e)
                             kAdditive);
 }
 
-// A disguised tank gives way to the transition that turns it back.
-void TurnBack(int32_t row, Object& o)
+// A disguised tank gives way to the transition that turns it back (from the tank
+// picture, row 5); with the table full it stays as it is.
+void TurnBack(int32_t row, const Object& o)
 {
-    if (!o.FakeT)
-        return;
-    Object* morph = Object_Row(Object_Create("T_Object", o.PlayerNo, 0, Whole(o.X), 0, Whole(o.Z), 512));
-    if (!morph)
-        return;
-    morph->Act = 5;    // from the tank picture
-    morph->Act2 = 0;   // to the laser man
-    morph->Health = ObjectTable[static_cast<size_t>(row)].Health;
-    Object_Kill(row);
+    constexpr int16_t kTankPicture = 5;
+    if (o.FakeT && Morph_StartTransition(row, kTankPicture, MORPH_LASERMAN, o.Health) >= 0)
+        Object_Kill(row);
 }
 
 int32_t TankProc(Tank kind, int32_t message, int32_t row, intptr_t data)

@@ -10,6 +10,7 @@
 #include "engine/sprites/sprites.h"
 #include "game/ai/ai.h"
 #include "game/ai/air.h"
+#include "game/ai/alien.h"
 #include "game/ai/kindart.h"
 #include "game/ai/units.h"
 #include "game/g_sound/g_sound.h"
@@ -71,19 +72,12 @@ bool TryStep(int32_t row, Object& o, int32_t dx, int32_t dz, int32_t surface)
     return true;
 }
 
-// A disguised vehicle gives way to the transition back to the laser man.
-void TurnBack(int32_t row, Object& o, int16_t fromRow)
+// A disguised vehicle gives way to the transition back to the laser man; with the table
+// full it stays as it is.
+void TurnBack(int32_t row, const Object& o, int16_t fromRow)
 {
-    if (!o.FakeT)
-        return;
-    const int32_t t = Object_Create("T_Object", o.PlayerNo, 0, Whole(o.X), 0, Whole(o.Z), 512);
-    Object* morph = Object_Row(t);
-    if (!morph)
-        return;
-    morph->Act = fromRow;
-    morph->Act2 = 0;
-    morph->Health = ObjectTable[static_cast<size_t>(row)].Health;
-    Object_Kill(row);
+    if (o.FakeT && Morph_StartTransition(row, fromRow, MORPH_LASERMAN, o.Health) >= 0)
+        Object_Kill(row);
 }
 
 void Reload(Object& o, const ObjectType& type)

@@ -100,6 +100,22 @@ int32_t Produce(const CustomCommand& c, int32_t player)
     return result;
 }
 
+// Command_Parse; codeKnown tells whether the code word was one of the two.
+int32_t Parse(CustomCommand& command, const char* line, bool& codeKnown)
+{
+    const Words w = Split(line);
+    const int32_t code = CodeOf(w, line);
+    codeKnown = code >= 0;
+    if (codeKnown)
+        command.code = static_cast<uint8_t>(code);
+    const int32_t flag = Command_ParseFlag(w.flag);
+    command.flags = static_cast<uint8_t>(flag);
+    if (flag == COMMAND_FLAG_INVALID)
+        return -1;
+    command.param[0] = w.number;
+    return 0;
+}
+
 void PressBothButtons()
 {
     DesktopModes.MouseLeftPressed = 1;
@@ -121,16 +137,8 @@ int32_t Command_ParseFlag(const char* word)
 
 int32_t Command_Parse(CustomCommand& command, const char* line)
 {
-    const Words w = Split(line);
-    const int32_t code = CodeOf(w, line);
-    if (code >= 0)
-        command.code = static_cast<uint8_t>(code);
-    const int32_t flag = Command_ParseFlag(w.flag);
-    command.flags = static_cast<uint8_t>(flag);
-    if (flag == COMMAND_FLAG_INVALID)
-        return -1;
-    command.param[0] = w.number;
-    return 0;
+    bool codeKnown = false;
+    return Parse(command, line, codeKnown);
 }
 
 int32_t Command_Execute(const CustomCommand& command)
@@ -181,14 +189,12 @@ int32_t Command_Perform(const CustomCommand& command)
 
 int32_t Command_Run(const char* line)
 {
-    const Words w = Split(line);
-    const int32_t code = CodeOf(w, line);
     CustomCommand command;
-    if (Command_Parse(command, line) != 0)
+    bool codeKnown = false;
+    if (Parse(command, line, codeKnown) != 0)
         return COMMAND_FLAG_INVALID;
-    if (code < 0)
-        return 0;
-    Command_Execute(command);
+    if (codeKnown)
+        Command_Execute(command);
     return 0;
 }
 

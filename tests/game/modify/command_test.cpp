@@ -85,6 +85,16 @@ TEST_F(Commands, RunLeavesTheLastCommandAlone)
     EXPECT_EQ(LastCommand.param[0], 2);
 }
 
+TEST_F(Commands, RunWithAnUnknownCodeWarnsOnceAndCarriesNothingOut)
+{
+    std::snprintf(BuildingTypeTable[9].Name, sizeof BuildingTypeTable[9].Name, "%s", "HBarracks");
+    EXPECT_EQ(Command_Run("BUILD BUILDING_UNIT 9"), 0);
+    EXPECT_EQ(errors_.Messages().size(), 1u);
+    EXPECT_EQ(MissionModes.BuildingMode, 0);
+    EXPECT_EQ(Command_Run("create building_unit 9"), 0);
+    EXPECT_EQ(MissionModes.BuildingMode, 1);
+}
+
 struct BusyCase {
     const char* name;
     void (*set)();
