@@ -12,6 +12,7 @@
 #include "engine/file/file.h"
 #include "game/fileread/research.h"
 #include "game/gamebeg/game.h"
+#include "game/gamework/campaign.h"
 #include "game/shell/config.h"
 
 std::array<MorphEntry, kMorphEntries> MorphResearch{};
@@ -145,18 +146,6 @@ std::string DeclareLine(const AlienWords& w, bool switchOff)
     return out + "\n";
 }
 
-struct AlienCostFiles {
-    YRL_File* in = nullptr;
-    YRL_File* out = nullptr;
-    ~AlienCostFiles()
-    {
-        if (in)
-            File_Close(in);
-        if (out)
-            File_Close(out);
-    }
-};
-
 // The first entry 0..last whose Result is the name; -1 none.
 template <class Entries>
 int32_t FirstResult(const Entries& entries, int32_t last, std::string_view name)
@@ -183,7 +172,7 @@ void Campaign_WriteAlienCosts(int32_t)
     char source[kGamePathSize + 32], destination[kGamePathSize + 32];
     std::snprintf(source, sizeof source, "%s\\config\\aa_costs.txt", Game.DataPath);
     std::snprintf(destination, sizeof destination, "%s\\aa_costs.txt", Game.WorkPath);
-    AlienCostFiles f;
+    CampaignFilePair f;
     f.in = File_Open(source, "r");
     if (!f.in)
         AlienResFatal(std::string("FAILED TO OPEN ( ") + source + " ) FILE");

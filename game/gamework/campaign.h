@@ -83,6 +83,17 @@ void Campaign_MarkBoughtAlienObjects();
 // The terraform results in the four choice slots become available with stock 255.
 void Campaign_MarkAlienAbilities();
 
+struct YRL_File;
+// The source and destination of a campaign file writer; both closed at the end.
+struct CampaignFilePair {
+    YRL_File* in = nullptr;
+    YRL_File* out = nullptr;
+    CampaignFilePair() = default;
+    CampaignFilePair(const CampaignFilePair&) = delete;
+    CampaignFilePair& operator=(const CampaignFilePair&) = delete;
+    ~CampaignFilePair();
+};
+
 // Reads the campaign's price list (cost.txt) into CampaignPrices; fatal when missing.
 void costing_read();
 // Reads mapsize.txt into MapSizes; fatal when missing.

@@ -33,18 +33,6 @@ bool LightBuilding(std::string_view name)
     return false;
 }
 
-struct CostFiles {
-    YRL_File* in = nullptr;
-    YRL_File* out = nullptr;
-    ~CostFiles()
-    {
-        if (in)
-            File_Close(in);
-        if (out)
-            File_Close(out);
-    }
-};
-
 void PutCostText(YRL_File* out, const char* format, const char* name, int32_t a)
 {
     char text[128];
@@ -76,6 +64,14 @@ bool AreaHasItemType(int32_t area, const char* type)
 bool MorphResearched(uint8_t entry) { return entry < MorphLocked.size() && MorphLocked[entry] == 1; }
 
 }  // namespace
+
+CampaignFilePair::~CampaignFilePair()
+{
+    if (in)
+        File_Close(in);
+    if (out)
+        File_Close(out);
+}
 
 void costing_read()
 {
@@ -129,7 +125,7 @@ void Campaign_ReadMapSizes()
 
 void Campaign_WriteLevelCost(const char* source, const char* destination, int32_t area, int32_t flag)
 {
-    CostFiles f;
+    CampaignFilePair f;
     f.in = File_Open(source, "r");
     if (!f.in)
         CostFileFatal(std::string("FAILED TO OPEN ( ") + source + " ) FILE");
