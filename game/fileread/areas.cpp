@@ -93,6 +93,13 @@ void LowerAreaName(AreaRecord& record)
 
 int32_t AreaNumber(std::string_view word) { return Config_LeadingNumber(word); }
 
+// Without a list window the names are simply not listed.
+void ListAreaName(const AreaRecord& record)
+{
+    if (AreaListWindow >= 0)
+        GUI_AddListItem(AreaListWindow, record.Name);
+}
+
 int32_t TruncatedToInt(double value)
 {
     if (!(value > -2147483648.0))
@@ -137,7 +144,7 @@ void Table_Read(const char* name, std::span<AreaRecord, kAreaRows> records)
         AreaRecord& r = records[i];
         CopyAreaName(r, f.field[0]);
         LowerAreaName(r);
-        GUI_AddListItem(AreaListWindow, r.Name);
+        ListAreaName(r);
         r.ResearchSubject = AreaNumber(f.field[1]);
         r.ResearchShare = AreaNumber(f.field[2]);
         r.ManufactureSubject = AreaNumber(f.field[3]);
@@ -173,7 +180,7 @@ void Tab_ReInit(const char* name, std::span<AreaRecord, kAreaRows> records, bool
         CopyAreaName(r, Config_NextWord(rest).substr(0, kAreaFieldChars));
         if (pickable && pickable(i)) {
             LowerAreaName(r);
-            GUI_AddListItem(AreaListWindow, r.Name);
+            ListAreaName(r);
             AreaListMap[AreaListCount++] = static_cast<uint8_t>(i);
         }
     }

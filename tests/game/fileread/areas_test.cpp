@@ -5,6 +5,11 @@
 #include <string>
 #include <vector>
 
+#include "engine/interface/gui.h"
+#include "engine/memory/memory.h"
+#include "engine/portals/portals.h"
+#include "engine/sprites/sprites.h"
+#include "engine/text/text.h"
 #include "game/fileread/areas.h"
 #include "game/gamebeg/game.h"
 #include "tests/support/datafolder.h"
@@ -145,6 +150,31 @@ TEST_F(AreaTableTest, ReInitRenamesEveryRowAndListsThePickable)
     EXPECT_STREQ(CampaignAreas[3].Name, "three");
     EXPECT_STREQ(CampaignAreas[0].Name, "Zero");   // not listed, so not lowered
     EXPECT_EQ(CampaignAreas[1].Funds, 4444);
+}
+
+TEST_F(AreaTableTest, NamesGoIntoTheCallersListWindow)
+{
+    test::DataFolder folder;
+    folder.Put("usatable.txt", datawriters::AreaTableText({AreaLine{"Zero"}, AreaLine{"One_A"}}));
+    ASSERT_NE(Mem_Init(1 << 20), nullptr);
+    Portal_Init();
+    Sprite_Init();
+    Text_Init();
+    GUI_SetWindowSprites(nullptr);
+    GUI_Init();
+    AreaListWindow = GUI_CreateWindow(15, 5, 12, 20, kWindowNoFrame);
+    ASSERT_GE(AreaListWindow, 0);
+    Table_Read("usatable.txt", CampaignAreas);
+    Tab_ReInit("usatable.txt", CampaignAreas, &PickOddAreas);
+    EXPECT_STREQ(GUI_GetListItem(AreaListWindow, 0), "zero");
+    EXPECT_STREQ(GUI_GetListItem(AreaListWindow, 1), "one a");
+    EXPECT_STREQ(GUI_GetListItem(AreaListWindow, 2), "one a");
+    EXPECT_EQ(GUI_GetListItem(AreaListWindow, 3), nullptr);
+    GUI_CloseAllWindows();
+    Text_FreeAllFonts();
+    Sprite_RemoveAll();
+    Portal_DestroyAll();
+    Mem_Close();
 }
 
 TEST_F(AreaTableTest, MissingTableIsFatalNamingIt)
