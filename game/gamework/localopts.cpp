@@ -11,7 +11,7 @@
 namespace {
 
 // Up to seven blank-separated words of at most 79 characters; missing ones are " ".
-std::array<std::string, 7> Words(const char* line)
+std::array<std::string, 7> LocalOptionWords(const char* line)
 {
     std::array<std::string, 7> w;
     w.fill(" ");
@@ -33,7 +33,7 @@ std::array<std::string, 7> Words(const char* line)
     return w;
 }
 
-void SetMoney(int32_t player, const std::string& word)
+void SetLocalStartMoney(int32_t player, const std::string& word)
 {
     const int32_t money = std::atoi(word.c_str());
     Game.Resources[static_cast<size_t>(player)] = money;
@@ -56,7 +56,7 @@ int32_t Level_ReadLocal(const char* name, int32_t)
     while (File_GetString(line, sizeof line, file)) {
         if (line[0] == '#')
             continue;
-        const std::array<std::string, 7> w = Words(line);
+        const std::array<std::string, 7> w = LocalOptionWords(line);
         if (w[0] == "CLOUDS") {
             if (w[column] == "ON")
                 Game.MapClear = 0;
@@ -72,12 +72,12 @@ int32_t Level_ReadLocal(const char* name, int32_t)
         } else if ((w[0] == "HRESOURCE" && Game.Side == 1) || (w[0] == "ARESOURCE" && Game.Side != 1)) {
             if (Game.Difficulty >= 1 && Game.Difficulty <= 3) {
                 const size_t first = 1 + 2 * static_cast<size_t>(Game.Difficulty - 1);
-                SetMoney(0, w[first]);
-                SetMoney(1, w[first + 1]);
+                SetLocalStartMoney(0, w[first]);
+                SetLocalStartMoney(1, w[first + 1]);
             }
         } else if (w[0] == "NETWORK") {
-            SetMoney(0, w[1]);
-            SetMoney(1, w[2]);
+            SetLocalStartMoney(0, w[1]);
+            SetLocalStartMoney(1, w[2]);
         }
     }
     File_Close(file);

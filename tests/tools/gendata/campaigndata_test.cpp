@@ -1,0 +1,74 @@
+// The generated set's campaign files read back through the game's own readers from the
+// data library, as a campaign start reads them.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "engine/yrl/yrl.h"
+#include "game/alienres/alienres.h"
+#include "game/fileread/areas.h"
+#include "game/fileread/research.h"
+#include "game/gamebeg/game.h"
+#include "game/gamework/campaign.h"
+#include "tests/support/datafolder.h"
+#include "tools/gendata/dataset.h"
+
+namespace {
+
+TEST(GeneratedCampaignData, EveryCampaignFileReadsBack)
+{
+    test::DataFolder folder;
+    std::string error;
+    ASSERT_TRUE(gendata::BuildDataSet().Write(folder.Root(), error)) << error;
+    ASSERT_EQ(YRL_OpenLibrary("QJ_DATA.WAD", 1), YRL_LISTED);
+    Game = GameRecord{};
+    for (int32_t language = 0; language < 5; ++language) {
+        Table_Read(AreaTable_FileName(language), CampaignAreas);
+        EXPECT_EQ(AreaCount, 30) << language;
+        EXPECT_NE(CampaignAreas[29].Name[0], 0) << language;
+        ASSERT_EQ(Research_Read(Research_FileName(language)), 0) << language;
+        EXPECT_GT(ManufactureItemCount, 0) << language;
+        EXPECT_GT(ResearchItemCount, 0) << language;
+    }
+    // Areas lie on the globe and start as funded human areas.
+    Table_HumanStartValues();
+    for (size_t a = 0; a < kAreaRows; ++a) {
+        EXPECT_GT(AreaGlobeX[a], 0) << a;
+        EXPECT_LT(AreaGlobeY[a], 300) << a;
+        EXPECT_GT(CampaignAreas[a].Funds, 0) << a;
+    }
+    // Everything the research file makes is a campaign object or an extra.
+    for (int32_t i = 0; i < ManufactureItemCount; ++i) {
+        const std::string type = ManufactureItems[static_cast<size_t>(i)].Type;
+        bool known = Campaign_FindObject(type.c_str(), 1) >= 0;
+        for (const char* extra : CampaignExtraNames)
+            known = known || type == extra;
+        EXPECT_TRUE(known) << type;
+    }
+    EXPECT_EQ(CampaignExtraValues[EXTRA_HARRIER_BOMBS], 4);
+    Campaign_ReadMapSizes();
+    EXPECT_EQ(MapSizes[30].width, 64);
+    costing_read();
+    Alien_InfoRead();
+    EXPECT_NE(GlidderIndex, kNoMorphEntry);
+    EXPECT_NE(UpgradeTwoIndex, kNoMorphEntry);
+    EXPECT_GT(TerraformCount, 5);
+    Campaign_ReadHumanAI();
+    EXPECT_GT(CounterpartCount, 0);
+    Campaign_ReadAlienAI();
+    EXPECT_GT(CounterpartCount, 0);
+    // A campaign mission's cost files are written into the work folder.
+    std::snprintf(Game.DataPath, sizeof Game.DataPath, "\\QJ_DATA");
+    std::snprintf(Game.WorkPath, sizeof Game.WorkPath, "\\workarea");
+    Game.Side = 2;
+    Campaign_WriteAlienCosts(1);
+    Campaign_WriteLevelCost("cost.txt", "\\workarea\\cost.txt", 1, 0);
+    const std::vector<uint8_t> costs = folder.Get("workarea/aa_costs.txt");
+    EXPECT_NE(std::string(costs.begin(), costs.end()).find("declare AlienTank not-avail"), std::string::npos);
+    const std::vector<uint8_t> level = folder.Get("workarea/cost.txt");
+    EXPECT_NE(std::string(level.begin(), level.end()).find("EXTRAS\n"), std::string::npos);
+}
+
+}  // namespace
