@@ -688,6 +688,34 @@ TEST_F(NetExchange, ServerClaimsTheRowsOfAbsentSlots)
     EXPECT_EQ(ObjectTable[2].PlayerNo, 0);
 }
 
+// A world whose packed bytes do not unpack ends the program.
+void WxClientTakesDamagedWorld()
+{
+    test::HeadlessPlatform platform;
+    test::Mesh mesh(test::NetKind::Loopback, 2);
+    NetPlayers = mesh[1].players;
+    mesh[1].state.players = NetPlayers.data();
+    Game.NetworkOn = 1;
+    Game.PlayerNo = 1;
+    WxFillTables(0);
+    std::vector<uint8_t> p = WxWorldPacket(WxSnapshot(), 1, 0);
+    // The object block's end marker becomes a run longer than the stated length.
+    const size_t end = 12 + static_cast<size_t>(WxGet(p.data() + 4));
+    p[end - 4] = 0xFF;
+    p[end - 3] = 0xFF;
+    Net_BindState(&mesh[0].state);
+    Net_SendPiece(p.data(), 1, 1009, static_cast<int32_t>(p.size()), 1, 0, kNetFirstSequence + 1);
+    Net_BindState(&mesh[1].state);
+    GameNet_FrameSync(2048, 2048, 0, 0);
+}
+
+TEST(GameNetDeathTest, DamagedWorldIsFatal)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(WxClientTakesDamagedWorld(), ::testing::ExitedWithCode(1),
+                "Compressed packet gave an error decompressing");
+}
+
 TEST(GameNetFootprints, ReplayDropsOwnRecordsAndKeepsTheOrder)
 {
     Game.PlayerNo = 1;
