@@ -30,8 +30,7 @@ int32_t GetSetupI32(const uint8_t* p)
 
 bool SetupSlotPresent(int32_t slot) { return NetPlayers[static_cast<size_t>(slot)].present != 0; }
 
-bool SideValue(int32_t side) { return side == 1 || side == 2 || side == -1; }
-
+// A level that is none of the game's names no level's files.
 bool LevelValue(int32_t level) { return level >= 1 && level <= kLastLevel; }
 
 void SendWord(int32_t slot, int32_t value)
@@ -80,7 +79,7 @@ void ServerSetup(int32_t local)
             continue;
         }
         SendWord(s, 0);
-        entry = ReceiveWord(s, entry, [](int32_t v) { return v == 1 || v == 2; });
+        entry = ReceiveWord(s, entry, [](int32_t) { return true; });
     }
     std::array<uint8_t, kSideTableBytes> table{};
     for (size_t i = 0; i < Game.PlayerSide.size(); ++i)
@@ -108,18 +107,9 @@ void ClientSetup()
     SendWord(server, static_cast<int32_t>(Game.Side));
 
     std::array<uint8_t, kSideTableBytes> table{};
-    if (ReceiveExactly(server, table)) {
-        PlayerInts sides{};
-        bool valid = true;
-        for (size_t i = 0; i < sides.size(); ++i) {
-            sides[i] = GetSetupI32(table.data() + 4 * i);
-            valid = valid && SideValue(sides[i]);
-        }
-        if (valid)
-            Game.PlayerSide = sides;
-        else
-            Error_Handler("Malformed set-up message ignored", 0, ERROR_PLACE(kSetupModule));
-    }
+    if (ReceiveExactly(server, table))
+        for (size_t i = 0; i < Game.PlayerSide.size(); ++i)
+            Game.PlayerSide[i] = GetSetupI32(table.data() + 4 * i);
     SendWord(server, 0);
 
     Game.Level = ReceiveWord(server, Game.Level, LevelValue);

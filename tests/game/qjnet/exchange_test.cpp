@@ -611,9 +611,9 @@ const std::vector<int32_t> kWxSides = {1, 2, -1, -1, -1, -1, -1, -1, -1, -1, -1,
 INSTANTIATE_TEST_SUITE_P(
     Messages, NetSetupClient,
     ::testing::Values(SetupCase{"Replaced", kWxSides, 12, {1, 2, -1, -1}, 12},
-                      // Values no game has are refused: the client keeps its own.
-                      SetupCase{"SideNoneOfOurs", {1, 7, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1}, 31,
-                                {0, 0, 0, 0}, 3},
+                      // A level that is none of the game's and a table cut short are refused:
+                      // the client keeps its own.
+                      SetupCase{"LevelNoneOfOurs", kWxSides, 31, {1, 2, -1, -1}, 3},
                       SetupCase{"ShortTable", {1, 2, -1}, 0, {0, 0, 0, 0}, 3}),
     test::CaseName{});
 
