@@ -6,6 +6,7 @@
 #include "game/object/damage.h"
 #include "game/qjnet/framesync.h"
 #include "game/qjnet/qjnet.h"
+#include "game/qjnet/wirefields.h"
 #include "game/terain/grids.h"
 
 namespace {
@@ -15,19 +16,6 @@ constexpr size_t kSetupWord = 4;
 constexpr size_t kSideTableBytes = kGamePlayerSlots * 4;   // 64
 constexpr int32_t kLastLevel = 30;
 
-void PutSetupI32(uint8_t* p, int32_t v)
-{
-    const auto u = static_cast<uint32_t>(v);
-    for (int i = 0; i < 4; ++i)
-        p[i] = static_cast<uint8_t>(u >> (8 * i));
-}
-
-int32_t GetSetupI32(const uint8_t* p)
-{
-    return static_cast<int32_t>(static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
-                                (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24));
-}
-
 bool SetupSlotPresent(int32_t slot) { return NetPlayers[static_cast<size_t>(slot)].present != 0; }
 
 // A level that is none of the game's names no level's files.
@@ -36,7 +24,7 @@ bool LevelValue(int32_t level) { return level >= 1 && level <= kLastLevel; }
 void SendWord(int32_t slot, int32_t value)
 {
     std::array<uint8_t, kSetupWord> word{};
-    PutSetupI32(word.data(), value);
+    GameNet_PutI32(word.data(), value);
     Net_SendBlock(word.data(), slot, static_cast<int32_t>(word.size()), kSetupMessage);
 }
 
@@ -60,7 +48,7 @@ int32_t ReceiveWord(int32_t slot, int32_t fallback, Check valid)
     std::array<uint8_t, kSetupWord> word{};
     if (!ReceiveExactly(slot, word))
         return fallback;
-    const int32_t value = GetSetupI32(word.data());
+    const int32_t value = GameNet_GetI32(word.data());
     if (valid(value))
         return value;
     Error_Handler("Malformed set-up message ignored", 0, ERROR_PLACE(kSetupModule));
@@ -83,7 +71,7 @@ void ServerSetup(int32_t local)
     }
     std::array<uint8_t, kSideTableBytes> table{};
     for (size_t i = 0; i < Game.PlayerSide.size(); ++i)
-        PutSetupI32(table.data() + 4 * i, Game.PlayerSide[i]);
+        GameNet_PutI32(table.data() + 4 * i, Game.PlayerSide[i]);
     std::array<uint8_t, kSetupWord> reply{};
     for (int32_t s = 0; s < kNetSlots; ++s) {
         if (s == local || !SetupSlotPresent(s))
@@ -109,7 +97,7 @@ void ClientSetup()
     std::array<uint8_t, kSideTableBytes> table{};
     if (ReceiveExactly(server, table))
         for (size_t i = 0; i < Game.PlayerSide.size(); ++i)
-            Game.PlayerSide[i] = GetSetupI32(table.data() + 4 * i);
+            Game.PlayerSide[i] = GameNet_GetI32(table.data() + 4 * i);
     SendWord(server, 0);
 
     Game.Level = ReceiveWord(server, Game.Level, LevelValue);
