@@ -709,7 +709,7 @@ void WxClientTakesDamagedWorld()
     GameNet_FrameSync(2048, 2048, 0, 0);
 }
 
-TEST(GameNetDeathTest, DamagedWorldIsFatal)
+TEST(NetExchangeDeathTest, DamagedWorldIsFatal)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(WxClientTakesDamagedWorld(), ::testing::ExitedWithCode(1),
