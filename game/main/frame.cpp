@@ -374,6 +374,8 @@ void Mission_Frame()
             !modes.SellMode && !modes.InformationMode)
             modes.DesktopActionFlag = 0;
     }
+    if (Game.NetworkOn != 0)
+        GameNet_ClaimAbsentPlayers();
     Digest_LogFrame();
 }
 

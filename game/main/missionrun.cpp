@@ -1,6 +1,7 @@
 #include "game/main/missionrun.h"
 
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 
 #include "engine/error/error.h"
@@ -13,6 +14,7 @@
 #include "engine/portals/portals.h"
 #include "engine/sound/sound.h"
 #include "engine/sprites/sprites.h"
+#include "engine/text/text.h"
 #include "game/cost/abilities.h"
 #include "game/cost/costload.h"
 #include "game/g_sound/g_sound.h"
@@ -134,6 +136,19 @@ void Worth()
     Game.FrameCount = 0;
 }
 
+// The first exchange of the world; the view says why it may take a while.
+void WaitForOthers()
+{
+    if (hViewWait >= 0) {
+        Portal_Select(hViewWait);
+        constexpr const char* kWaiting = "Waiting for other players";
+        Text_Print((448 - 8 * static_cast<int32_t>(std::strlen(kWaiting))) / 2, 220, kWaiting);
+        Portal_Display(hViewWait);
+    }
+    GameNet_ClaimAbsentPlayers();
+    GameNet_FrameSync(ViewState.centreX, ViewState.centreZ, ViewState.zoom, LeaveRequest);
+}
+
 void ReleaseGuard()
 {
     Net_State().boxSuppressed = 0;
@@ -233,6 +248,7 @@ void StartView()
 constexpr MissionStep kSetupSteps[] = {
     {"guard loading", nullptr, GuardLoading},
     {"Game.Virtual 0", Networked, [] { Game.Virtual = 0; }},
+    {"GameNet_ExchangeSetup", Networked, [] { GameNet_ExchangeSetup(); }},
     {"mission clock", nullptr, StartClock},
     {"Mission_ResetState", nullptr, Mission_ResetState},
     {"Desktop_CreatePortals", nullptr, Desktop_CreatePortals},
@@ -252,6 +268,7 @@ constexpr MissionStep kSetupSteps[] = {
     {"palettes", nullptr, LoadPalettes},
     {"Mission_ComputeWorth", nullptr, Worth},
     {"start view", nullptr, StartView},
+    {"wait for other players", Networked, WaitForOthers},
     {"release guard", nullptr, ReleaseGuard},
     {"night", AtNight, Night},
     {"panels and pointers", nullptr, Panels},

@@ -137,7 +137,10 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(PlanCase{"DayHuman", 1, 1, 0, 0, kDayHuman},
                       PlanCase{"NightAlienClearMap", 2, 0, 1, 0, kNightAlienClear},
                       PlanCase{"NetworkTakesTheLocalSlot", 1, 1, 0, 1,
-                               With(With(With(kDayHuman, "guard loading", "Game.Virtual 0"), "Bind_Load", "local slot"),
+                               With(With(With(With(With(kDayHuman, "guard loading", "Game.Virtual 0"),
+                                                        "Game.Virtual 0", "GameNet_ExchangeSetup"),
+                                                   "Bind_Load", "local slot"),
+                                              "start view", "wait for other players"),
                                     "Power_UpdateAll", "Power_CentreOnPlant")}),
     test::CaseName{});
 

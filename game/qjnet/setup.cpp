@@ -1,0 +1,134 @@
+#include <array>
+
+#include "engine/error/error.h"
+#include "engine/network/network.h"
+#include "game/gamebeg/game.h"
+#include "game/object/damage.h"
+#include "game/qjnet/framesync.h"
+#include "game/qjnet/qjnet.h"
+#include "game/qjnet/wirefields.h"
+#include "game/terain/grids.h"
+
+namespace {
+
+constexpr const char* kSetupModule = "..\\qjnet\\qjnet";
+constexpr size_t kSetupWord = 4;
+constexpr size_t kSideTableBytes = kGamePlayerSlots * 4;   // 64
+constexpr int32_t kLastLevel = 30;
+
+bool SetupSlotPresent(int32_t slot) { return NetPlayers[static_cast<size_t>(slot)].present != 0; }
+
+// A level that is none of the game's names no level's files.
+bool LevelValue(int32_t level) { return level >= 1 && level <= kLastLevel; }
+
+void SendWord(int32_t slot, int32_t value)
+{
+    std::array<uint8_t, kSetupWord> word{};
+    GameNet_PutI32(word.data(), value);
+    Net_SendBlock(word.data(), slot, static_cast<int32_t>(word.size()), kSetupMessage);
+}
+
+// A set-up message of exactly `want` bytes from the slot into `into`; false when none
+// came or it had another size.
+bool ReceiveExactly(int32_t slot, std::span<uint8_t> into)
+{
+    int32_t size = 0, from = slot, type = 0;
+    if (Net_ReceiveBlock(into.data(), static_cast<int32_t>(into.size()), &size, &from, &type, kSetupMessage) != 0)
+        return false;
+    if (static_cast<size_t>(size) == into.size())
+        return true;
+    Error_Handler("Malformed set-up message ignored", 0, ERROR_PLACE(kSetupModule));
+    return false;
+}
+
+// The word from the slot when it came whole and `valid` takes it; else `fallback`.
+template <typename Check>
+int32_t ReceiveWord(int32_t slot, int32_t fallback, Check valid)
+{
+    std::array<uint8_t, kSetupWord> word{};
+    if (!ReceiveExactly(slot, word))
+        return fallback;
+    const int32_t value = GameNet_GetI32(word.data());
+    if (valid(value))
+        return value;
+    Error_Handler("Malformed set-up message ignored", 0, ERROR_PLACE(kSetupModule));
+    return fallback;
+}
+
+void ServerSetup(int32_t local)
+{
+    const auto side = static_cast<int32_t>(Game.Side);
+    for (int32_t s = 0; s < kNetSlots; ++s) {
+        if (!SetupSlotPresent(s))
+            continue;
+        int32_t& entry = Game.PlayerSide[static_cast<size_t>(s)];
+        if (s == local) {
+            entry = side;
+            continue;
+        }
+        SendWord(s, 0);
+        entry = ReceiveWord(s, entry, [](int32_t) { return true; });
+    }
+    std::array<uint8_t, kSideTableBytes> table{};
+    for (size_t i = 0; i < Game.PlayerSide.size(); ++i)
+        GameNet_PutI32(table.data() + 4 * i, Game.PlayerSide[i]);
+    std::array<uint8_t, kSetupWord> reply{};
+    for (int32_t s = 0; s < kNetSlots; ++s) {
+        if (s == local || !SetupSlotPresent(s))
+            continue;
+        Net_SendBlock(table.data(), s, static_cast<int32_t>(table.size()), kSetupMessage);
+        ReceiveExactly(s, reply);
+    }
+    for (int32_t s = 0; s < kNetSlots; ++s) {
+        if (s == local || !SetupSlotPresent(s))
+            continue;
+        SendWord(s, Game.Level);
+        ReceiveExactly(s, reply);
+    }
+}
+
+void ClientSetup()
+{
+    const int32_t server = Net_GetServerSlot();
+    std::array<uint8_t, kSetupWord> word{};
+    ReceiveExactly(server, word);   // the request; its contents say nothing
+    SendWord(server, static_cast<int32_t>(Game.Side));
+
+    std::array<uint8_t, kSideTableBytes> table{};
+    if (ReceiveExactly(server, table))
+        for (size_t i = 0; i < Game.PlayerSide.size(); ++i)
+            Game.PlayerSide[i] = GameNet_GetI32(table.data() + 4 * i);
+    SendWord(server, 0);
+
+    Game.Level = ReceiveWord(server, Game.Level, LevelValue);
+    SendWord(server, Game.Level);
+}
+
+}  // namespace
+
+int32_t GameNet_ExchangeSetup()
+{
+    FootprintCount = 0;
+    if (Game.NetworkOn == 0 || Net_CountPlayers() <= 1)
+        return 0;
+    GameNet_ResetNodes();
+    Net_ResetSequences();
+    if (Net_IsServer())
+        ServerSetup(Net_GetLocalSlot());
+    else
+        ClientSetup();
+    return 0;
+}
+
+void GameNet_ClaimAbsentPlayers()
+{
+    if (Game.NetworkOn == 0 || !Net_IsServer())
+        return;
+    const int32_t server = Net_GetServerSlot();
+    for (int32_t s = 0; s < kNetSlots; ++s) {
+        if (SetupSlotPresent(s))
+            continue;
+        Object_DestroyPlayer(s);
+        Object_ChangePlayer(s, server);
+    }
+}

@@ -1,0 +1,254 @@
+// Whole machines, each in a process of its own over TCP on 127.0.0.1, every one
+// running the game's own exchange: the set-up, frames of play, a player who leaves.
+// Each machine tells the test its state after the set-up and after every frame.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "engine/network/network.h"
+#include "game/gamebeg/game.h"
+#include "game/qjnet/framesync.h"
+#include "game/qjnet/qjnet.h"
+#include "game/qjnet/world.h"
+#include "platform/headless/headless.h"
+#include "platform/net/session.h"
+#include "platform/platform.h"
+#include "tests/support/processes.h"
+
+namespace {
+
+enum MtNote : uint8_t {
+    kMtListening = 1,   // x: port
+    kMtJoined,
+    kMtSettled,
+    kMtSetUp,           // a: level, b: side of slot 0, c: side of slot 1
+    kMtFrame,           // a: frame, b: MissionEnd, c: players present, x: world checksum, y, z: Timer of rows 0, 1
+};
+
+int64_t MtNow()
+{
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+int64_t mtGiveUpAt = 0;
+// Esc only long after any wait should have ended, so that a fault cannot hang the run.
+int32_t MtHopeless() { return MtNow() > mtGiveUpAt ? 1 : 0; }
+void MtNoBox(const char* const*) {}
+
+// Rows 0..2 of players 0..2 of a type that has no procedure: each machine's update
+// only counts its own rows' Timer.
+void MtWorld()
+{
+    ObjectTable.fill(Object{});
+    KeyMap.fill(-1);
+    KeyKind.fill(KEY_FREE);
+    for (int32_t r = 0; r < 3; ++r) {
+        Object& o = ObjectTable[static_cast<size_t>(r)];
+        o.Key = 20 + r;
+        o.Type = 900;
+        o.Status = OBJ_INUSE;
+        o.PlayerNo = static_cast<uint8_t>(r);
+        o.X = (300 + 10 * r) << 16;
+        KeyMap[static_cast<size_t>(o.Key)] = r;
+        KeyKind[static_cast<size_t>(o.Key)] = KEY_OBJECT;
+    }
+    ObjectCount = 3;
+    FxCount = ProjectileCount = BuildingCount = FootprintCount = 0;
+}
+
+uint32_t MtChecksum()
+{
+    std::vector<uint8_t> packet(kGameNetPacketBuffer);
+    const int32_t n = GameNet_BuildWorld(packet, kBlockLeaving, 0);
+    uint32_t h = 2166136261u;
+    for (int32_t i = 0; i < n; ++i)
+        h = (h ^ packet[static_cast<size_t>(i)]) * 16777619u;
+    return h;
+}
+
+struct MtPlan {
+    int players = 2;
+    int leaver = 1;    // slot that asks to leave
+    int leaveAt = 2;   // from this frame on
+    int frames = 5;
+};
+
+int MtMachine(test::ChildLink& link, const std::string& address, const MtPlan& plan, uint32_t side, int32_t level)
+{
+    platform::Install(platform::CreateHeadless(false));
+    mtGiveUpAt = MtNow() + 30000;
+    auto provider = platform::net::CreateTcpProvider();
+    std::unique_ptr<platform::net::Session> session;
+    if (address.empty()) {
+        platform::net::CreateParams p;
+        p.sessionName = "MISSION";
+        p.player = {"host", "HUMAN"};
+        if (provider->Create(p, session) != platform::net::Result::Ok)
+            return 2;
+        const std::string own = session->Info().address;
+        link.Tell({kMtListening, 0, 0, 0, static_cast<uint32_t>(std::stoi(own.substr(own.rfind(':') + 1))), 0, 0});
+    } else if (provider->Join(address, {"guest", "ALIEN"}, 5000, session) != platform::net::Result::Ok) {
+        return 3;
+    }
+    link.Tell({kMtJoined});
+    while (session->Players().size() != static_cast<size_t>(plan.players)) {
+        if (MtNow() > mtGiveUpAt)
+            return 4;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    link.Tell({kMtSettled});
+    if (link.Order(20000) != 'G')
+        return 5;
+
+    const auto list = session->Players();
+    NetPlayers = {};
+    for (size_t i = 0; i < list.size(); ++i)
+        NetPlayers[i] = {1, list[i].id, {}};
+    Net_Init();
+    Net_SetSession(session.get(), session->LocalId());
+    Net_SetPlayers(NetPlayers.data());
+    Net_AllocBuffer(kNetBufferSize);
+    Net_SetServer(session->IsHost() ? 1 : 0);
+    Net_SetServerSlot(0);
+    Net_State().timeoutBox = MtNoBox;
+    Net_State().escapeHeld = MtHopeless;
+
+    Game.NetworkOn = 1;
+    Game.Side = side;
+    Game.Level = level;
+    Game.PlayerSide.fill(-1);
+    Game.PlayerNo = Net_GetLocalSlot();
+    MtWorld();
+    GameNet_ExchangeSetup();
+    link.Tell({kMtSetUp, static_cast<uint8_t>(Game.Level), static_cast<uint8_t>(Game.PlayerSide[0]),
+               static_cast<uint8_t>(Game.PlayerSide[1])});
+    for (int f = 1; f <= plan.frames && MissionEnd == 0; ++f) {
+        ++Game.FrameCount;
+        GameNet_FrameSync(2048, 2048, 0, Game.PlayerNo == plan.leaver && f >= plan.leaveAt ? 1 : 0);
+        link.Tell({kMtFrame, static_cast<uint8_t>(f), static_cast<uint8_t>(MissionEnd),
+                   static_cast<uint8_t>(Net_CountPlayers()), MtChecksum(), static_cast<uint32_t>(ObjectTable[0].Timer),
+                   static_cast<uint32_t>(ObjectTable[1].Timer)});
+    }
+    link.Order(20000);
+    session->Close();
+    return 0;
+}
+
+class MtMachines {
+public:
+    explicit MtMachines(const MtPlan& plan)
+    {
+        MtPlan p = plan;
+        machines.push_back(test::Spawn([p](test::ChildLink& l) { return MtMachine(l, "", p, 1, 5); }));
+        if (!machines[0] || !Await(0, kMtListening))
+            return;
+        const std::string address = "127.0.0.1:" + std::to_string(Last(0, kMtListening)->x);
+        for (int i = 1; i < plan.players; ++i) {
+            machines.push_back(test::Spawn([p, address](test::ChildLink& l) { return MtMachine(l, address, p, 2, 9); }));
+            // One at a time, so that machine i has slot i.
+            if (!machines.back() || !Await(machines.size() - 1, kMtJoined))
+                return;
+        }
+        for (size_t i = 0; i < machines.size(); ++i)
+            if (!Await(i, kMtSettled))
+                return;
+        for (auto& m : machines)
+            m->Order('G');
+        started = true;
+    }
+
+    ~MtMachines()
+    {
+        for (auto& m : machines)
+            if (m)
+                m->Order('Q');
+        for (auto& m : machines)
+            if (m)
+                m->Wait(5000);
+    }
+
+    const test::Note* Last(size_t who, uint8_t kind, int frame = -1) const
+    {
+        const auto& notes = machines[who]->notes;
+        for (auto it = notes.rbegin(); it != notes.rend(); ++it)
+            if (it->kind == kind && (frame < 0 || it->a == frame))
+                return &*it;
+        return nullptr;
+    }
+
+    bool Await(size_t who, uint8_t kind, int frame = -1)
+    {
+        std::vector<test::Child*> all;
+        for (auto& m : machines)
+            all.push_back(m.get());
+        return test::Gather(all, [&] { return Last(who, kind, frame) != nullptr; }, 20000);
+    }
+
+    std::vector<std::unique_ptr<test::Child>> machines;
+    bool started = false;
+};
+
+TEST(NetMachines, ClientLeavesAndTheServerPlaysOn)
+{
+    MtMachines game({2, 1, 2, 5});
+    ASSERT_TRUE(game.started);
+    ASSERT_TRUE(game.Await(0, kMtFrame, 5));
+    ASSERT_TRUE(game.Await(1, kMtFrame, 3));
+    // The client took the server's level and both sides.
+    for (size_t m : {0u, 1u}) {
+        const test::Note* s = game.Last(m, kMtSetUp);
+        ASSERT_NE(s, nullptr);
+        EXPECT_EQ(s->a, 5) << m;
+        EXPECT_EQ(s->b, 1) << m;
+        EXPECT_EQ(s->c, 2) << m;
+    }
+    // Both machines end every shared frame with the same world, each having run its own rows.
+    for (int f = 1; f <= 3; ++f) {
+        const test::Note* server = game.Last(0, kMtFrame, f);
+        const test::Note* client = game.Last(1, kMtFrame, f);
+        ASSERT_TRUE(server && client) << f;
+        EXPECT_EQ(server->x, client->x) << f;
+        EXPECT_EQ(client->y, static_cast<uint32_t>(f)) << f;
+        EXPECT_EQ(client->z, static_cast<uint32_t>(f)) << f;
+    }
+    // Asked on frame 2, announced and handed over on frame 3.
+    EXPECT_EQ(game.Last(1, kMtFrame, 2)->b, 0);
+    EXPECT_EQ(game.Last(1, kMtFrame, 3)->b, 1);
+    EXPECT_EQ(game.Last(1, kMtFrame, 3)->c, 1);
+    EXPECT_EQ(game.Last(1, kMtFrame, 4), nullptr);
+    const test::Note* alone = game.Last(0, kMtFrame, 5);
+    EXPECT_EQ(alone->b, 0);
+    EXPECT_EQ(alone->c, 1);
+    EXPECT_EQ(alone->y, 5u);
+}
+
+TEST(NetMachines, ServerLeavesAndTheNextSlotServes)
+{
+    MtMachines game({3, 0, 2, 5});
+    ASSERT_TRUE(game.started);
+    ASSERT_TRUE(game.Await(0, kMtFrame, 3));
+    ASSERT_TRUE(game.Await(1, kMtFrame, 5));
+    ASSERT_TRUE(game.Await(2, kMtFrame, 5));
+    EXPECT_EQ(game.Last(0, kMtFrame, 3)->b, 1);
+    EXPECT_EQ(game.Last(0, kMtFrame, 4), nullptr);
+    for (int f = 1; f <= 5; ++f) {
+        // The last machine served holds the world its server ends the frame with.
+        const test::Note* last = game.Last(2, kMtFrame, f);
+        const test::Note* server = game.Last(f <= 3 ? 0 : 1, kMtFrame, f);
+        ASSERT_TRUE(last && server) << f;
+        EXPECT_EQ(server->x, last->x) << f;
+        EXPECT_EQ(last->b, 0) << f;
+        EXPECT_EQ(last->c, f <= 2 ? 3 : 2) << f;
+    }
+    // Slot 1 served on: its own rows went on counting after the old server left.
+    EXPECT_EQ(game.Last(2, kMtFrame, 5)->z, 5u);
+    EXPECT_EQ(game.Last(2, kMtFrame, 5)->y, 3u);
+}
+
+}  // namespace

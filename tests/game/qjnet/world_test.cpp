@@ -1,0 +1,237 @@
+// The world packet read without a network: every malformed packet is refused whole,
+// before any table changes.
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <vector>
+
+#include "game/qjnet/world.h"
+#include "tests/support/testsupport.h"
+
+namespace {
+
+void WtPut(std::vector<uint8_t>& out, size_t at, int32_t v)
+{
+    for (int i = 0; i < 4; ++i)
+        out[at + static_cast<size_t>(i)] = static_cast<uint8_t>(static_cast<uint32_t>(v) >> (8 * i));
+}
+
+// One object, one building and their keys.
+void WtSmallWorld()
+{
+    ObjectTable.fill(Object{});
+    BuildingTable.fill(Building{});
+    KeyMap.fill(-1);
+    KeyKind.fill(KEY_FREE);
+    ObjectTable[0].Key = 3;
+    ObjectTable[0].PlayerNo = 2;
+    ObjectTable[0].Health = 70;
+    ObjectCount = 1;
+    BuildingTable[0].Key = 4;
+    BuildingTable[0].Type = 5;
+    BuildingTable[0].PNO = 2;
+    BuildingCount = 1;
+    KeyMap[3] = 0;
+    KeyKind[3] = KEY_OBJECT;
+    KeyMap[4] = 0;
+    KeyKind[4] = KEY_BUILDING;
+    FxCount = ProjectileCount = FootprintCount = 0;
+}
+
+// The packet of the tables after `change`, built by the game's own writer.
+std::vector<uint8_t> WtPacketWith(const std::function<void()>& change)
+{
+    WtSmallWorld();
+    change();
+    std::vector<uint8_t> packet(kGameNetPacketBuffer);
+    packet.resize(static_cast<size_t>(GameNet_BuildWorld(packet, kBlockLeaving, 1)));
+    WtSmallWorld();
+    return packet;
+}
+
+struct WorldReadCase {
+    const char* name;
+    std::function<std::vector<uint8_t>()> packet;
+    WorldRead expect;
+};
+
+class WorldPacketRead : public ::testing::TestWithParam<WorldReadCase> {};
+
+TEST_P(WorldPacketRead, RefusedPacketsChangeNothing)
+{
+    const WorldReadCase& c = GetParam();
+    const std::vector<uint8_t> packet = c.packet();
+    ObjectTable[0].Health = 12;   // the table as it stands before the read
+    uint8_t flag = 9;
+    int32_t wrong = 0;
+    EXPECT_EQ(GameNet_ReadWorld(packet, kBlockLeaving, &flag, &wrong), c.expect);
+    EXPECT_EQ(ObjectCount, 1);
+    EXPECT_EQ(ObjectTable[0].Health, 12);
+    EXPECT_EQ(BuildingCount, 1);
+    EXPECT_EQ(KeyKind[3], KEY_OBJECT);
+    EXPECT_EQ(flag, 0);
+}
+
+std::vector<uint8_t> WtTruncated(size_t keep)
+{
+    std::vector<uint8_t> p = WtPacketWith([] {});
+    p.resize(keep);
+    return p;
+}
+
+// Offset of the n-th block's header.
+size_t WtBlockAt(const std::vector<uint8_t>& p, int n)
+{
+    size_t at = 0;
+    for (int i = 0; i < n; ++i)
+        at += 12 + static_cast<size_t>(p[at + 4] | p[at + 5] << 8 | p[at + 6] << 16);
+    return at;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Malformed, WorldPacketRead,
+    ::testing::Values(
+        WorldReadCase{"HeaderCutShort", [] { return WtTruncated(8); }, WorldRead::Malformed},
+        WorldReadCase{"LastBlockMissing",
+                      [] {
+                          std::vector<uint8_t> p = WtPacketWith([] {});
+                          p.resize(WtBlockAt(p, 7));
+                          return p;
+                      },
+                      WorldRead::Malformed},
+        WorldReadCase{"PackedSizePastTheEnd",
+                      [] {
+                          std::vector<uint8_t> p = WtPacketWith([] {});
+                          WtPut(p, 4, 0x7FFFFFF0);
+                          return p;
+                      },
+                      WorldRead::Malformed},
+        WorldReadCase{"NegativePackedSize",
+                      [] {
+                          std::vector<uint8_t> p = WtPacketWith([] {});
+                          WtPut(p, 4, -12);
+                          return p;
+                      },
+                      WorldRead::Malformed},
+        WorldReadCase{"FlagTwo",
+                      [] {
+                          std::vector<uint8_t> p = WtPacketWith([] {});
+                          WtPut(p, 8, 2);
+                          return p;
+                      },
+                      WorldRead::Malformed},
+        WorldReadCase{"MoreObjectsThanTheTable",
+                      [] {
+                          std::vector<uint8_t> p = WtPacketWith([] {});
+                          WtPut(p, 12, (kObjectRows + 1) * kObjectWireSize);   // the stated length
+                          return p;
+                      },
+                      WorldRead::Malformed},
+        WorldReadCase{"ObjectOfPlayerNoTableHas", [] { return WtPacketWith([] { ObjectTable[0].PlayerNo = 200; }); },
+                      WorldRead::Malformed},
+        WorldReadCase{"BuildingOfNoType", [] { return WtPacketWith([] { BuildingTable[0].Type = 99; }); },
+                      WorldRead::Malformed},
+        WorldReadCase{"EffectOfNoType",
+                      [] {
+                          return WtPacketWith([] {
+                              FxTable[0] = FxEffect{};
+                              FxTable[0].NUMBER = 200;
+                              FxCount = 1;
+                          });
+                      },
+                      WorldRead::Malformed},
+        WorldReadCase{"FootprintOfNoType",
+                      [] {
+                          return WtPacketWith([] {
+                              FootprintLog[0] = {1, 1, -1, 3, 3, 1, 0};
+                              FootprintCount = 1;
+                          });
+                      },
+                      WorldRead::Malformed},
+        WorldReadCase{"KeyOfNoKind", [] { return WtPacketWith([] { KeyKind[9] = 7; }); }, WorldRead::Malformed},
+        WorldReadCase{"KeyPastTheObjectRows",
+                      [] {
+                          return WtPacketWith([] {
+                              KeyMap[9] = kObjectRows;
+                              KeyKind[9] = KEY_OBJECT;
+                          });
+                      },
+                      WorldRead::Malformed},
+        WorldReadCase{"DamagedRuns",
+                      [] {
+                          std::vector<uint8_t> p = WtPacketWith([] {});
+                          // The object block's terminator becomes a run that overruns its length.
+                          const size_t end = 12 + static_cast<size_t>(p[4] | p[5] << 8);
+                          p[end - 4] = 0xFF;
+                          p[end - 3] = 0xFF;
+                          return p;
+                      },
+                      WorldRead::Damaged}),
+    test::CaseName{});
+
+TEST(WorldPacket, RowsOfOtherSizesAreRefused)
+{
+    // A building block one byte short of its row.
+    WtSmallWorld();
+    std::vector<uint8_t> row(kBuildingWireSize - 1, 0);
+    std::vector<uint8_t> packet(kGameNetPacketBuffer);
+    GameNetPacketOut out{packet, 0};
+    const std::vector<uint8_t> none;
+    const std::vector<uint8_t> keys(kKeyTableBytes, 0xFF);
+    const uint8_t flag[1] = {0};
+    ASSERT_TRUE(GameNet_PushBlock(out, none, kBlockObjects));
+    ASSERT_TRUE(GameNet_PushBlock(out, none, kBlockEffects));
+    ASSERT_TRUE(GameNet_PushBlock(out, none, kBlockProjectiles));
+    ASSERT_TRUE(GameNet_PushBlock(out, row, kBlockBuildings));
+    ASSERT_TRUE(GameNet_PushBlock(out, keys, kBlockKeyMap));
+    ASSERT_TRUE(GameNet_PushBlock(out, keys, kBlockKeyKind));
+    ASSERT_TRUE(GameNet_PushBlock(out, none, kBlockFootprints));
+    ASSERT_TRUE(GameNet_PushBlock(out, flag, kBlockLeaving));
+    packet.resize(out.at);
+    EXPECT_EQ(GameNet_ReadWorld(packet, kBlockLeaving, nullptr, nullptr), WorldRead::Malformed);
+    EXPECT_EQ(BuildingCount, 1);
+    // The same with a whole row is taken.
+    row.push_back(0);
+    row[20] = 3;   // Type
+    row[22] = 255; // PNO: nobody
+    packet.assign(kGameNetPacketBuffer, 0);
+    out = GameNetPacketOut{packet, 0};
+    for (auto [data, type] : {std::pair<std::span<const uint8_t>, int32_t>{none, kBlockObjects}, {none, kBlockEffects},
+                              {none, kBlockProjectiles}, {row, kBlockBuildings}, {keys, kBlockKeyMap},
+                              {keys, kBlockKeyKind}, {none, kBlockFootprints}, {flag, kBlockLeaving}})
+        ASSERT_TRUE(GameNet_PushBlock(out, data, type));
+    packet.resize(out.at);
+    EXPECT_EQ(GameNet_ReadWorld(packet, kBlockLeaving, nullptr, nullptr), WorldRead::Ok);
+    EXPECT_EQ(BuildingCount, 1);
+    EXPECT_EQ(BuildingTable[0].Type, 3);
+    EXPECT_EQ(ObjectCount, 0);
+}
+
+TEST(WorldPacket, BlockOfAnotherTypeLeavesItsTableAndTheRestIsTaken)
+{
+    std::vector<uint8_t> p = WtPacketWith([] { ObjectTable[0].Health = 44; });
+    WtPut(p, WtBlockAt(p, 3), 2222);   // the building block
+    BuildingTable[0].EFF = 61;
+    int32_t wrong = 0;
+    uint8_t flag = 0;
+    EXPECT_EQ(GameNet_ReadWorld(p, kBlockLeaving, &flag, &wrong), WorldRead::Ok);
+    EXPECT_EQ(wrong, 1);
+    EXPECT_EQ(ObjectTable[0].Health, 44);
+    EXPECT_EQ(BuildingTable[0].EFF, 61);
+    EXPECT_EQ(flag, 1);
+}
+
+TEST(WorldPacket, PushRefusesABlockThatDoesNotFit)
+{
+    std::vector<uint8_t> small(20);
+    GameNetPacketOut out{small, 0};
+    const std::vector<uint8_t> data(100, 0x5A);
+    EXPECT_FALSE(GameNet_PushBlock(out, data, kBlockObjects));
+    EXPECT_EQ(out.at, 0u);
+    EXPECT_TRUE(GameNet_PushBlock(out, {}, kBlockObjects));
+    EXPECT_EQ(out.at, 12u);
+    EXPECT_FALSE(GameNet_PushBlock(out, {}, kBlockEffects));
+}
+
+}  // namespace
