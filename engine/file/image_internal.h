@@ -2,12 +2,17 @@
 // Steps shared by the picture readers (not part of the file module's interface).
 
 #include <algorithm>
-#include <utility>
+#include <climits>
 #include <cstdint>
+#include <cstring>
+#include <new>
+#include <utility>
+#include <vector>
 
 #include "engine/file/file.h"
 #include "engine/file/image.h"
 #include "engine/memory/memory.h"
+#include "engine/yrl/yrl.h"
 
 namespace image_detail {
 
@@ -28,26 +33,57 @@ inline uint16_t Pack565(uint32_t red, uint32_t green, uint32_t blue)
     return static_cast<uint16_t>((red & 0xF8) << 8 | (green & 0xFC) << 3 | blue >> 3);
 }
 
-// An open picture file, closed on every path out.
+// An open picture file, closed on every path out. A packed library entry can only be
+// read whole, so it is unpacked once on opening and the readers' pieces come from
+// that copy; other files are read where they lie.
 class PictureFile {
 public:
-    explicit PictureFile(const char* name) : file_(name ? File_Open(name, "rb") : nullptr) {}
-    ~PictureFile()
+    explicit PictureFile(const char* name) : file_(name ? File_Open(name, "rb") : nullptr)
     {
-        if (file_)
-            File_Close(file_);
+        if (!file_ || !file_->hasEntry || !file_->entry.packed)
+            return;
+        try {
+            whole_.resize(file_->entry.fullSize);
+        } catch (const std::bad_alloc&) {
+            Close();
+            return;
+        }
+        packed_ = true;
+        YRL_Read(file_, whole_.data(), static_cast<int32_t>(whole_.size()));
     }
+    ~PictureFile() { Close(); }
     PictureFile(const PictureFile&) = delete;
     PictureFile& operator=(const PictureFile&) = delete;
     bool Open() const { return file_ != nullptr; }
-    YRL_File* Get() const { return file_; }
-    int32_t Length() const { return File_Length(file_); }
+    int32_t Length() const { return packed_ ? static_cast<int32_t>(whole_.size()) : File_Length(file_); }
+    // Moves the read position; 0, or non-zero when the offset lies outside the file.
+    int32_t Seek(int64_t offset) const
+    {
+        if (!packed_)
+            return offset < 0 || offset > INT32_MAX ? 1 : File_Seek(file_, static_cast<int32_t>(offset), 0);
+        if (offset < 0 || offset > static_cast<int64_t>(whole_.size()))
+            return 1;
+        position_ = static_cast<size_t>(offset);
+        return 0;
+    }
+    // Reads up to size bytes at the read position and moves it on; how many arrived.
+    int32_t Read(void* buffer, int32_t size) const
+    {
+        if (size <= 0)
+            return 0;
+        if (!packed_)
+            return File_Read(buffer, 1, size, file_);
+        const size_t n = std::min(static_cast<size_t>(size), whole_.size() - position_);
+        std::memcpy(buffer, whole_.data() + position_, n);
+        position_ += n;
+        return static_cast<int32_t>(n);
+    }
     // Reads up to size bytes at offset; how many arrived (0 when the offset is outside).
     int32_t ReadAt(int64_t offset, void* buffer, int32_t size) const
     {
-        if (offset < 0 || offset > Length() || File_Seek(file_, static_cast<int32_t>(offset), 0) != 0)
+        if (offset < 0 || offset > Length() || Seek(offset) != 0)
             return 0;
-        return size > 0 ? File_Read(buffer, 1, size, file_) : 0;
+        return Read(buffer, size);
     }
     // The header: size bytes at the start, the missing ones 0. False when it is cut.
     bool ReadHeader(uint8_t* header, int32_t size) const
@@ -57,7 +93,16 @@ public:
     }
 
 private:
+    void Close()
+    {
+        if (file_)
+            File_Close(file_);
+        file_ = nullptr;
+    }
     YRL_File* file_;
+    bool packed_ = false;
+    std::vector<uint8_t> whole_;
+    mutable size_t position_ = 0;
 };
 
 // True when a block of size bytes can be had without the workspace failing.

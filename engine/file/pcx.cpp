@@ -49,11 +49,11 @@ bool ReadPcxHeader(const PictureFile& f, PcxHeader& p)
     return true;
 }
 
-bool NextByte(YRL_File* file, uint8_t& byte)
+bool NextByte(const PictureFile& file, uint8_t& byte)
 {
     PcxDecoderRecord& d = PcxDecoder;
     if (d.position >= d.filled) {
-        d.filled = File_Read(d.buffer.data(), 1, kPcxReadBuffer, file);
+        d.filled = file.Read(d.buffer.data(), kPcxReadBuffer);
         d.position = 0;
         if (d.filled <= 0)
             return false;
@@ -63,7 +63,7 @@ bool NextByte(YRL_File* file, uint8_t& byte)
 }
 
 // Fills one scan line of length bytes; false when the data ends first.
-bool PCX_DecodeLine(YRL_File* file, uint8_t* line, int32_t length)
+bool PCX_DecodeLine(const PictureFile& file, uint8_t* line, int32_t length)
 {
     PcxDecoderRecord& d = PcxDecoder;
     int32_t filled = 0;
@@ -164,11 +164,11 @@ LoadResult PCX_Read(const char* name, int32_t format, int32_t width, int32_t hei
     const uint8_t* colours = palette >= 0 ? Mem_GetAddress(palette) : nullptr;
     uint8_t* scan = Mem_GetAddress(line);
     PcxDecoder.filled = PcxDecoder.position = PcxDecoder.runLeft = 0;
-    File_Seek(f.Get(), kPcxHeader, 0);
+    f.Seek(kPcxHeader);
     const int32_t rows = p.width > 0 ? std::min(p.height, dest.rows) : 0;
     const int32_t pixels = std::min({p.width, p.bytesPerLine, width});
     for (int32_t y = 0; y < rows; ++y) {
-        if (!PCX_DecodeLine(f.Get(), scan, lineBytes)) {
+        if (!PCX_DecodeLine(f, scan, lineBytes)) {
             ImageError = kImageTruncated;
             break;
         }

@@ -93,7 +93,7 @@ public:
     {
         while (count > 0) {
             if (position_ >= filled_) {
-                filled_ = File_Read(buffer_, 1, size_, file_.Get());
+                filled_ = file_.Read(buffer_, size_);
                 position_ = 0;
                 if (filled_ <= 0)
                     return false;
@@ -214,7 +214,7 @@ LoadResult Tga_Read(const char* name, int32_t format, int32_t width, int32_t hei
         PixelStream in(f, Mem_GetAddress(buffer), static_cast<int32_t>(bufferSize));
         TgaRuns runs;
         const int32_t count = std::min(t.width, width);
-        bool ok = remaining >= 0 && File_Seek(f.Get(), static_cast<int32_t>(t.pixelOffset), 0) == 0;
+        bool ok = remaining >= 0 && f.Seek(t.pixelOffset) == 0;
         for (int32_t i = 0; ok && i < t.height; ++i) {
             const int32_t y = t.topLeft ? i : t.height - 1 - i;
             if (t.topLeft && y >= dest.rows)

@@ -32,6 +32,7 @@ RecordedFrame DemoScript::Next() const
     f.x = pointer_.x;
     f.y = pointer_.y;
     f.keys = held_;
+    f.buttons = buttons_;
     return f;
 }
 
@@ -68,6 +69,24 @@ DemoScript& DemoScript::Click(bool right)
 {
     RecordedFrame f = Next();
     (right ? f.rightPresses : f.leftPresses) = 1;
+    (right ? f.rightReleases : f.leftReleases) = 1;
+    frames_.push_back(f);
+    return *this;
+}
+
+DemoScript& DemoScript::ButtonDown(bool right)
+{
+    buttons_ = static_cast<int16_t>(buttons_ | (right ? 4 : 1));
+    RecordedFrame f = Next();
+    (right ? f.rightPresses : f.leftPresses) = 1;
+    frames_.push_back(f);
+    return *this;
+}
+
+DemoScript& DemoScript::ButtonUp(bool right)
+{
+    buttons_ = static_cast<int16_t>(buttons_ & ~(right ? 4 : 1));
+    RecordedFrame f = Next();
     (right ? f.rightReleases : f.leftReleases) = 1;
     frames_.push_back(f);
     return *this;

@@ -34,6 +34,10 @@ public:
     // A press and release of the button between two frames, seen in one frame.
     DemoScript& LeftClick();
     DemoScript& RightClick();
+    // Presses the button in one frame and keeps it held in the frames that follow (a
+    // drag when the pointer moves meanwhile) until ButtonUp lets go of it in its frame.
+    DemoScript& ButtonDown(bool right);
+    DemoScript& ButtonUp(bool right);
     const std::vector<RecordedFrame>& Frames() const { return frames_; }
 
 private:
@@ -41,6 +45,7 @@ private:
     DemoScript& Click(bool right);
     RecordedFrame pointer_;
     std::set<uint8_t> held_;
+    int16_t buttons_ = 0;
     std::vector<RecordedFrame> frames_;
 };
 

@@ -4,30 +4,34 @@ namespace gendata {
 
 // Each statement stands alone: conditions run strictly left to right, so every one is
 // one comparison. Producers pace the orders (a busy building refuses the next one), and
-// the placement built-ins try one random spot near the base per tick.
+// the placement built-ins try one random spot near the base per tick. The last two
+// lines end the mission: the player wins when the computer has no fighting units left,
+// and loses when the player has none.
 std::string ComputerScriptText(bool human)
 {
     if (human)
         return "# The human computer: a barracks and a factory by its power plant, an army of\n"
-               "# troopers and tanks, then everything idle hunts.\n"
+               "# troopers and tanks; once it has a few, the guards and the idle ones hunt.\n"
                "1 SetGroupAll ;\n"
                "GetHBarrack < 1 CrteHBarrack ;\n"
                "GetHFactory < 1 CrteHFactory ;\n"
-               "GetHTrooper < 12 CrteHTrooper ;\n"
-               "GetHBazooka < 4 CrteHBazooka ;\n"
-               "GetHTank < 4 CrteHTank ;\n"
-               "GetCompUnts > 8 IdleMenToHunt ;\n"
-               "GetCompUnts > 8 IdleTanksToHunt ;\n"
-               "GetCompUnts > 8 IdleToRampage ;\n";
-    return "# The alien computer: a generator by its power plant, laser men from it, then\n"
-           "# the idle ones hunt; weak ones go home to be serviced.\n"
+               "GetHTrooper < 10 CrteHTrooper ;\n"
+               "GetHTank < 3 CrteHTank ;\n"
+               "GetCompUnts > 6 GurdToRampage ;\n"
+               "GetCompUnts > 6 IdleMenToHunt ;\n"
+               "GetCompUnts > 6 IdleTanksToHunt ;\n"
+               "GetCompUsefull < 1 GameWin ;\n"
+               "GetUserUsefull < 1 GameOver ;\n";
+    return "# The alien computer: a generator by its power plant, laser men from it; once it\n"
+           "# has a few, the guards and the idle ones hunt; weak ones go home to be serviced.\n"
            "1 SetGroupAll ;\n"
            "GetAGen < 1 CrteAGen ;\n"
-           "GetALsrMan < 14 CrteALsrMan ;\n"
-           "GetCompUnts > 6 IdleLsrManHunt ;\n"
-           "GetCompUnts > 6 IdleLsrManHunt ;\n"
-           "GetCompUnts > 10 IdleToRampage ;\n"
-           "1 ReGuvALsrMan ;\n";
+           "GetALsrMan < 10 CrteALsrMan ;\n"
+           "GetCompUnts > 5 GurdToRampage ;\n"
+           "GetCompUnts > 5 IdleLsrManHunt ;\n"
+           "1 ReGuvALsrMan ;\n"
+           "GetCompUsefull < 1 GameWin ;\n"
+           "GetUserUsefull < 1 GameOver ;\n";
 }
 
 }  // namespace gendata

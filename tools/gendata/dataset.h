@@ -67,6 +67,9 @@ std::vector<datawriters::DListType> AirUnitTypes();
 // Mission 1's object list for a side: two squads facing each other across the middle
 // of level 1, west of its river.
 std::string FirstMissionObjects(bool humanSide);
+// Every unit kind the type lists define, in their order: the loading list names them
+// all, so each kind's pictures are loaded before play.
+std::vector<std::string> UnitKindNames();
 // The files staging copies for a mission, and the work folder as staged for mission 1.
 void AddStagedMission(DataSet& set);
 

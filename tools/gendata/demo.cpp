@@ -1,6 +1,8 @@
-// The recorded demo: a short session of the human side's first mission played back
-// from demo.rec when desktop.txt says PLAY demo.rec. It scrolls about, clicks and
-// orders on the battlefield, lets the battle run, then leaves with Left Shift + Esc.
+// The recorded demo: a short battle of the human side's first mission played back from
+// demo.rec when desktop.txt says PLAY demo.rec. It looks about with the arrow keys,
+// band-selects the player's squad with the right button, orders it north toward the
+// alien squad, fires at the aliens with the left button, and lets the battle run until
+// the computer's script ends the mission; Left Shift + Esc leaves should it not.
 #include "tools/datawriters/demo_writer.h"
 #include "tools/gendata/dataset.h"
 
@@ -10,33 +12,31 @@ namespace {
 
 constexpr uint8_t kEsc = 1, kLeftShift = 42;
 constexpr uint8_t kUp = 200, kLeft = 203, kRight = 205, kDown = 208;
+constexpr bool kRightButton = true, kLeftButton = false;
 
 }  // namespace
 
 std::vector<uint8_t> DemoRecording()
 {
+    // The view is 448 pixels square over world units at zoom 1, centred on (368, 352):
+    // a world point (x, z) lies at (x - 144, z - 128) in it.
     datawriters::DemoScript demo(224, 240);
     demo.Wait(20)
         .Hold({kRight}, 16)
         .Hold({kDown}, 12)
         .Hold({kLeft}, 16)
         .Hold({kUp}, 12)
-        .Wait(10)
-        .MoveTo(200, 230)
-        .LeftClick()
-        .Wait(5)
-        .MoveTo(320, 150)
-        .RightClick()
-        .Wait(80)
-        .MoveTo(120, 300)
-        .RightClick()
-        .Wait(60)
-        .MoveTo(260, 260)
-        .LeftClick()
-        .Wait(3)
-        .RightClick()
-        .Wait(150)
-        .Hold({kLeftShift, kEsc}, 2);
+        .Wait(10);
+    // A right-button band round the four troopers (z 480) and the tank (z 544).
+    demo.MoveTo(165, 335).ButtonDown(kRightButton).Wait(2).MoveTo(225, 380).Wait(2).MoveTo(285, 430).Wait(3);
+    demo.ButtonUp(kRightButton).Wait(10);
+    // A right click on open ground north of them: they march to (368, 328).
+    demo.MoveTo(224, 200).ButtonDown(kRightButton).Wait(2).ButtonUp(kRightButton).Wait(90);
+    // Left clicks on the alien squad (z 160): every selected unit fires at the point.
+    demo.MoveTo(224, 36);
+    for (int32_t volley = 0; volley < 6; ++volley)
+        demo.ButtonDown(kLeftButton).Wait(2).ButtonUp(kLeftButton).Wait(30);
+    demo.Wait(1200).Hold({kLeftShift, kEsc}, 2);
     return datawriters::InputRecording(17, 101, demo.Frames());
 }
 

@@ -380,11 +380,11 @@ std::vector<uint8_t> StaticFlic(Colour tint)
 void AddDesktopArt(DataSet& set)
 {
     datawriters::WadWriter& wad = set.Library(kLibrary);
-    wad.AddFile("DESKTOP\\HUMAN\\HUMAN2.PCX", HumanDesktop().Pcx());
-    wad.AddFile("DESKTOP\\ALIEN\\ANEWCON1.PCX", AlienDesktop().Pcx());
-    wad.AddFile("DESKTOP\\ALIEN\\SILICON.PCX", Gauge(true).Pcx());
-    wad.AddFile("DESKTOP\\ALIEN\\SILICON2.PCX", Gauge(false).Pcx());
-    wad.AddFile("DESKTOP\\HUMAN\\BARS3.PCX", Bars().Pcx());
+    wad.AddFile("DESKTOP\\HUMAN\\HUMAN2.PCX", HumanDesktop().Pcx(), true);
+    wad.AddFile("DESKTOP\\ALIEN\\ANEWCON1.PCX", AlienDesktop().Pcx(), true);
+    wad.AddFile("DESKTOP\\ALIEN\\SILICON.PCX", Gauge(true).Pcx(), true);
+    wad.AddFile("DESKTOP\\ALIEN\\SILICON2.PCX", Gauge(false).Pcx(), true);
+    wad.AddFile("DESKTOP\\HUMAN\\BARS3.PCX", Bars().Pcx(), true);
     AddPanelPieces(wad);
     AddClock(wad);
     AddAlienPanel(wad);

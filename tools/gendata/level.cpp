@@ -11,7 +11,7 @@ namespace gendata {
 namespace {
 
 constexpr int32_t kLevel = 1;
-constexpr int32_t kBlocks = 32;   // 1024 by 1024 pixels
+constexpr int32_t kBlocks = 32;   // 2048 by 2048 world units
 constexpr uint16_t kGrassBlock = 1, kRockBlock = 4;
 
 // Loose files keep the game's names with '/' between them.
@@ -29,10 +29,11 @@ void AddLoose(DataSet& set, const std::vector<datawriters::DataFile>& files)
 void AddLevel(DataSet& set)
 {
     datawriters::LevelSpec level = datawriters::SampleLevel(kLevel, kBlocks, kBlocks);
-    // The first mission's squads stand west of the river (blocks 8 to 14, rows 3 to 17):
-    // no rock there, so every unit stands on open ground.
-    for (int32_t z = 3; z <= 17; ++z)
-        for (int32_t x = 8; x <= 14; ++x) {
+    // The first mission is fought west of the river, on blocks 2 to 12 of rows 1 to 13
+    // (blocks of 64 units: x 128 to 831, z 64 to 895): no rock there, so every unit and
+    // building stands on open ground and a shot is never blocked by a rock under its target.
+    for (int32_t z = 1; z <= 13; ++z)
+        for (int32_t x = 2; x <= 12; ++x) {
             uint16_t& cell = level.blockCells[static_cast<size_t>(z * kBlocks + x)];
             if ((cell & 0x3FFF) != kRockBlock)
                 continue;

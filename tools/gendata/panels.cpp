@@ -33,10 +33,12 @@ void AddPanelTables(DataSet& set)
     const std::string statsText = datawriters::StatsText(stats);
     wad.AddFile("STATS.TXT", std::vector<uint8_t>(statsText.begin(), statsText.end()));
 
+    // A building gets full power within 8 cells of its plant, so the computer's script
+    // places its buildings round its own base.
     const std::string powerText = datawriters::PowerText({
-        {"Barracks", 40, 40, 10, 0, 8},
-        {"Factory", 50, 40, 10, 0, 8},
-        {"AlienGenerator", 40, 40, 10, 0, 8},
+        {"Barracks", 40, 8, 10, 0, 8},
+        {"Factory", 50, 8, 10, 0, 8},
+        {"AlienGenerator", 40, 8, 10, 0, 8},
     });
     wad.AddFile("POWER.TXT", std::vector<uint8_t>(powerText.begin(), powerText.end()));
 }

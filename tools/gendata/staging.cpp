@@ -5,6 +5,7 @@
 #include <string>
 
 #include "tools/datawriters/building_writer.h"
+#include "tools/datawriters/object_writer.h"
 #include "tools/gendata/aiscript.h"
 #include "tools/gendata/dataset.h"
 #include "tools/scriptasm/scriptasm.h"
@@ -30,8 +31,10 @@ void AddStagedMission(DataSet& set)
     // The player's side names the folder; the script is the other side's, the computer's.
     const scriptasm::Result alienComputer = scriptasm::Assemble(ComputerScriptText(false));
     const scriptasm::Result humanComputer = scriptasm::Assemble(ComputerScriptText(true));
+    // The loading list: the mission's buildings, then every unit kind.
     const std::string building =
-        datawriters::BuildingListText({"Sandbags", "Barracks", "AlienGenerator", "AlienPowerPlant", "HumanPowerPlant", "Factory"});
+        datawriters::BuildingListText({"Sandbags", "Barracks", "AlienGenerator", "AlienPowerPlant", "HumanPowerPlant", "Factory"}) +
+        datawriters::LoadingList(UnitKindNames());
     const std::string cost = "# prices of the mission\n";
     const std::string abilities = "# ability costs of the mission\n";
     const std::string slider = "# build slider of the mission\n";

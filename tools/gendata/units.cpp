@@ -228,8 +228,9 @@ datawriters::OListObject Trooper(int32_t key, int32_t x, int32_t z, int32_t angl
 
 }  // namespace
 
-// Two squads facing each other across the middle of a small map: the player's under
-// its orders, the computer's guarding.
+// Two squads facing each other across the middle of a small map, each side with a power
+// plant: the computer's script places its buildings around it. The player's squad is
+// under its orders; the computer's guards its plant.
 std::string FirstMissionObjects(bool humanSide)
 {
     datawriters::OListSpec spec;
@@ -237,32 +238,33 @@ std::string FirstMissionObjects(bool humanSide)
     // The view starts over the player's squad, with the enemy's in sight to the north.
     spec.startX = 368;
     spec.startZ = 352;
-    datawriters::OListSide own{humanSide ? 0 : 1, "HUMAN", humanSide ? "HUMANS" : "ALIENS", {}, {}};
-    datawriters::OListSide enemy{humanSide ? 1 : 0, "COMPUTER", humanSide ? "ALIENS" : "HUMANS", {}, {}};
+    datawriters::OListSide humans{0, humanSide ? "HUMAN" : "COMPUTER", "HUMANS", {}, {}};
+    datawriters::OListSide aliens{1, humanSide ? "COMPUTER" : "HUMAN", "ALIENS", {}, {}};
+    const std::string humanMode = humanSide ? "" : "Guard";
+    const std::string alienMode = humanSide ? "Guard" : "";
     for (int32_t i = 0; i < 4; ++i) {
-        own.objects.push_back(Trooper(100 + i, 320 + 32 * i, 480, 0, ""));
-        enemy.objects.push_back(Trooper(200 + i, 320 + 32 * i, 160, 2048, "Guard"));
+        humans.objects.push_back(Trooper(100 + i, 320 + 32 * i, 480, 0, humanMode));
+        datawriters::OListObject laser = Trooper(200 + i, 320 + 32 * i, 160, 2048, alienMode);
+        laser.type = "AlienLaserMan";
+        aliens.objects.push_back(laser);
     }
-    // The human side's tank behind its line, with a medical pack beside it.
-    datawriters::OListSide& humans = humanSide ? own : enemy;
-    const bool player = humanSide;
-    const int32_t z = player ? 544 : 96;
-    datawriters::OListObject tank = Trooper(110, 368, z, player ? 0 : 2048, player ? "" : "Guard");
+    // The tank behind the human line, with a medical pack beside it.
+    datawriters::OListObject tank = Trooper(110, 368, 544, 0, humanMode);
     tank.type = "HumanTank";
-    datawriters::OListObject pack = Trooper(111, 304, z, 0, "");
+    datawriters::OListObject pack = Trooper(111, 304, 544, 0, "");
     pack.type = "HumanMedicalPak";
     humans.objects.push_back(tank);
     humans.objects.push_back(pack);
-    spec.sides = {own, enemy};
+    humans.buildings.push_back({"HumanPowerPlant", 120, 192, 0, 640});
+    aliens.buildings.push_back({"AlienPowerPlant", 220, 640, 0, 128});
+    spec.sides = humanSide ? std::vector{humans, aliens} : std::vector{aliens, humans};
     return datawriters::OList(spec);
 }
 
-void AddUnits(DataSet& set)
+namespace {
+
+std::vector<datawriters::DListType> DefinedTypes()
 {
-    AddTrooperArt(set);
-    AddHumanUnitArt(set);
-    AddAlienUnits(set);
-    AddAirUnitArt(set);
     std::vector<datawriters::DListType> defined = {TrooperType()};
     for (datawriters::DListType& t : HumanUnitTypes())
         defined.push_back(std::move(t));
@@ -272,7 +274,26 @@ void AddUnits(DataSet& set)
         defined.push_back(std::move(t));
     for (datawriters::DListType& t : AlienTypes())
         defined.push_back(std::move(t));
-    const std::string types = datawriters::DList(defined);
+    return defined;
+}
+
+}  // namespace
+
+std::vector<std::string> UnitKindNames()
+{
+    std::vector<std::string> names;
+    for (const datawriters::DListType& t : DefinedTypes())
+        names.push_back(t.name);
+    return names;
+}
+
+void AddUnits(DataSet& set)
+{
+    AddTrooperArt(set);
+    AddHumanUnitArt(set);
+    AddAlienUnits(set);
+    AddAirUnitArt(set);
+    const std::string types = datawriters::DList(DefinedTypes());
     for (const char* list : {"dlist_N.txt", "dlistE_H.txt", "dlistE_A.txt", "dlist_H.txt", "dlist_A.txt",
                              "dlistH_H.txt", "dlistH_A.txt"})
         set.AddFile(std::string("QJ_DATA/config/") + list, types);

@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <set>
+#include <sstream>
 #include <string>
 
 #include "tests/support/datafolder.h"
@@ -43,6 +45,31 @@ TEST(GenerateData, TwoRunsWriteTheSameBytes)
     for (const char* name : {"LANG.WAD", "QJ_DATA.WAD", "QJ_TEXT.WAD", "DEV.WAD", "FLIC01.WAD", "FLIC02.WAD",
                              "FLIC03.WAD", "country.ini", "desktop.txt", "demo.rec", "workarea/"})
         EXPECT_EQ(a.count(name), 1u) << name;
+}
+
+// The work folder's loading list (building.txt) names every kind the type lists define,
+// so none is first loaded in the middle of play.
+TEST(GenerateData, TheLoadingListNamesEveryUnitKind)
+{
+    test::DataFolder folder;
+    std::string error;
+    ASSERT_TRUE(gendata::BuildDataSet().Write(folder.Root(), error)) << error;
+    const auto files = Contents(folder.Root());
+    std::set<std::string> listed;
+    std::istringstream list(files.at("workarea/building.txt"));
+    for (std::string line; std::getline(list, line);)
+        if (!line.empty() && line[0] != '#')
+            listed.insert(line);
+    std::istringstream types(files.at("QJ_DATA/config/dlist_N.txt"));
+    int32_t kinds = 0;
+    for (std::string word, line; std::getline(types, line);) {
+        std::istringstream words(line);
+        if (words >> word && word == "TYPE" && words >> word) {
+            ++kinds;
+            EXPECT_EQ(listed.count(word), 1u) << word;
+        }
+    }
+    EXPECT_GT(kinds, 20);
 }
 
 TEST(GenerateData, AFolderThatCannotBeMadeIsAnError)

@@ -19,6 +19,8 @@ TEST(DemoRecording, PlaysBackFrameByFrameAsScripted)
     test::DataFolder folder;
     datawriters::DemoScript demo(224, 240);
     demo.Hold({KEY_RIGHT, 48}, 2).MoveTo(300, 100).RightClick().LeftClick();
+    // A right-button drag: held from its press through the move to its release.
+    demo.ButtonDown(true).MoveTo(340, 130).ButtonUp(true);
     folder.Put("demo.rec", datawriters::InputRecording(17, 101, demo.Frames()));
     ASSERT_EQ(Mouse_StartPlayback("demo.rec"), 0);
     int32_t i = 0, j = 0;
@@ -27,11 +29,12 @@ TEST(DemoRecording, PlaysBackFrameByFrameAsScripted)
     EXPECT_EQ(j, 101);
 
     struct Want {
-        int32_t x, y, motionX, left, right;
+        int32_t x, y, motionX, left, right, buttons;
         bool rightArrow;
     };
-    const Want frames[] = {{224, 240, 0, 0, 0, true}, {224, 240, 0, 0, 0, true}, {300, 100, 76, 0, 0, false},
-                           {300, 100, 0, 0, 2, false}, {300, 100, 0, 2, 0, false}};
+    const Want frames[] = {{224, 240, 0, 0, 0, 0, true},  {224, 240, 0, 0, 0, 0, true},   {300, 100, 76, 0, 0, 0, false},
+                           {300, 100, 0, 0, 2, 0, false}, {300, 100, 0, 2, 0, 0, false},  {300, 100, 0, 0, 1, 4, false},
+                           {340, 130, 40, 0, 0, 4, false}, {340, 130, 0, 0, 1, 0, false}};
     for (size_t f = 0; f < std::size(frames); ++f) {
         Mouse_PlaybackFrame();
         ASSERT_TRUE(Mouse_IsPlayingBack()) << f;
@@ -43,6 +46,7 @@ TEST(DemoRecording, PlaysBackFrameByFrameAsScripted)
         EXPECT_EQ(mx, frames[f].motionX) << f;
         EXPECT_EQ(left, frames[f].left) << f;
         EXPECT_EQ(right, frames[f].right) << f;
+        EXPECT_EQ(buttons, frames[f].buttons) << f;
         EXPECT_EQ(KeyState[KEY_RIGHT] == 255, frames[f].rightArrow) << f;
         EXPECT_EQ(KeyState[48] == 255, frames[f].rightArrow) << f;
     }

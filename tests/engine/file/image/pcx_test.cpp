@@ -1,9 +1,13 @@
 // The PCX reader and writer: runs, palettes, three planes, cut files, round trips.
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "tests/engine/file/image/imagetest.h"
 #include "tests/support/testsupport.h"
+#include "engine/yrl/yrl.h"
 #include "tools/datawriters/image_writer.h"
+#include "tools/datawriters/wad_writer.h"
 
 namespace {
 
@@ -256,6 +260,36 @@ TEST_F(PcxReader, WriterFailures)
     const int32_t portal = Portal_Create(2, 2, 2, 2, 0, 0, 2, 0);
     EXPECT_EQ(PCX_SavePortal("p.pcx", portal), 0);
     EXPECT_EQ(File_GetImageType("p.pcx"), kImagePCX);
+}
+
+}  // namespace
+
+namespace {
+
+// Pictures stored RNC-packed in a library: small and larger than the reader's buffer.
+TEST_F(PcxReader, PackedInALibraryReadsLikeALooseFile)
+{
+    datawriters::WadWriter w;
+    std::vector<Bytes> pictures;
+    for (const int32_t size : {16, 200}) {
+        Bytes lines(static_cast<size_t>(size * size * 3));
+        for (size_t i = 0; i < lines.size(); ++i)
+            lines[i] = static_cast<uint8_t>((i * 7) / 5);
+        w.AddFile("P" + std::to_string(size) + ".PCX", datawriters::PcxImage(size, size, 3, lines), true);
+        pictures.push_back(lines);
+    }
+    ASSERT_TRUE(w.Write(Root() / "PICS.WAD"));
+    ASSERT_EQ(YRL_OpenLibrary("PICS.WAD", 1), YRL_LISTED);
+    for (const int32_t size : {16, 200}) {
+        const MemHandle dest = Block(size, size);
+        EXPECT_EQ(PCX_Load(("p" + std::to_string(size) + ".pcx").c_str(), kImageFormat565, size, size, 0, 0, dest), 0) << size;
+        EXPECT_EQ(ImageError, 0) << size;
+        const Bytes& lines = pictures[size == 16 ? 0 : 1];
+        const int32_t y = size - 1, x = size / 2;
+        const size_t row = static_cast<size_t>(y * size * 3);
+        EXPECT_EQ(Word(dest, size, x, y), Rgb565(lines[row + x], lines[row + size + x], lines[row + 2 * size + x])) << size;
+    }
+    YRL_CloseLibrary(YRL_LISTED);
 }
 
 }  // namespace
