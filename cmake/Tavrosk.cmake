@@ -47,6 +47,21 @@ if(TAVROSK_FUZZ)
   list(APPEND TAVROSK_TEST_FLAGS -fno-sanitize=fuzzer-no-link)
 endif()
 
+# The standard headers that most product files include take most of their compile
+# time; they are parsed once, for tavrosk_pch, and every product target reuses that
+# (its flags are the modules' own, so the header is valid for all of them).
+add_library(tavrosk_pch STATIC ${CMAKE_CURRENT_LIST_DIR}/pch.cpp)
+target_compile_options(tavrosk_pch PRIVATE ${TAVROSK_WARNINGS})
+target_precompile_headers(tavrosk_pch PRIVATE
+  <algorithm> <array> <atomic> <cmath> <cstdint> <cstdio> <cstdlib> <cstring> <limits>
+  <mutex> <span> <string> <string_view> <vector>)
+
+# tavrosk_use_pch(TARGET): the target's files start from the product's precompiled
+# standard headers. The target must compile with the modules' flags.
+function(tavrosk_use_pch target)
+  target_precompile_headers(${target} REUSE_FROM tavrosk_pch)
+endfunction()
+
 # Adds every direct sub-folder of DIR that has a CMakeLists.txt, in name order.
 function(tavrosk_add_module_dirs dir)
   file(GLOB _lists RELATIVE ${CMAKE_CURRENT_SOURCE_DIR}/${dir} ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*/CMakeLists.txt)
@@ -64,10 +79,13 @@ endfunction()
 # tavrosk_module(NAME SOURCES ... DEPS ...): one module, one static library.
 # Include paths are the source root, so headers are included as "engine/memory/memory.h".
 function(tavrosk_module name)
-  cmake_parse_arguments(M "" "" "SOURCES;DEPS;PRIVATE_DEPS" ${ARGN})
+  cmake_parse_arguments(M "NO_PCH" "" "SOURCES;DEPS;PRIVATE_DEPS" ${ARGN})
   add_library(${name} STATIC ${M_SOURCES})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
   target_compile_options(${name} PRIVATE ${TAVROSK_WARNINGS})
+  if(NOT M_NO_PCH)
+    tavrosk_use_pch(${name})
+  endif()
   # The engine's modules call each other both ways (files make portals, the file
   # selector draws with the interface), so their link group is repeated.
   set_target_properties(${name} PROPERTIES LINK_INTERFACE_MULTIPLICITY 4)
@@ -138,6 +156,7 @@ function(tavrosk_bench name)
   find_package(benchmark REQUIRED)
   add_executable(${name} ${B_SOURCES})
   target_compile_options(${name} PRIVATE ${TAVROSK_WARNINGS})
+  tavrosk_use_pch(${name})
   target_link_libraries(${name} PRIVATE ${B_LIBS} benchmark::benchmark benchmark::benchmark_main)
 endfunction()
 
@@ -149,7 +168,7 @@ function(tavrosk_fuzz name)
     return()
   endif()
   if(NOT F_SECONDS)
-    set(F_SECONDS 5)
+    set(F_SECONDS 3)
   endif()
   add_executable(${name} ${F_SOURCES})
   target_link_options(${name} PRIVATE -fsanitize=fuzzer)

@@ -164,11 +164,10 @@ FlicSubchunk SoundChunk(const FlicHeaderFields& header, std::span<const uint8_t>
 
 std::vector<uint8_t> FlicColourAll(std::span<const uint8_t> rgb768)
 {
-    std::vector<uint8_t> out;
-    PutU16(out, 1);
-    out.push_back(0);
-    out.push_back(0);
-    out.insert(out.end(), rgb768.begin(), rgb768.end());
+    // One packet: u16 count 1, skip 0, count 0 (all 256 colours), then the colours.
+    std::vector<uint8_t> out(4 + rgb768.size(), 0);
+    out[0] = 1;
+    std::copy(rgb768.begin(), rgb768.end(), out.begin() + 4);
     return out;
 }
 

@@ -10,7 +10,7 @@
 #include "game/weapon/projectile.h"
 #include "tests/game/ai/airtest.h"
 
-namespace {
+namespace aircraft_cases {
 
 using namespace airtest;
 

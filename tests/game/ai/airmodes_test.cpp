@@ -8,7 +8,7 @@
 #include "game/route/jobs.h"
 #include "tests/game/ai/airtest.h"
 
-namespace {
+namespace airmodes_cases {
 
 using namespace airtest;
 

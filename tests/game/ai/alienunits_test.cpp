@@ -27,7 +27,7 @@
 #include "game/object/select.h"
 #include "game/object/update.h"
 
-namespace {
+namespace alienunits_cases {
 
 using namespace aitest;
 
@@ -941,7 +941,7 @@ TEST_F(AlienUnits, TheCarrierClimbsTo256In16UpdatesAndCruisesInTheSame)
 
 }  // namespace
 
-namespace {
+namespace alienunits_cases {
 
 // The generated data set's alien kinds: every kind's pictures load and its type line
 // reads, the morph table names them, and a mixed group lives through a few hundred frames

@@ -5,7 +5,7 @@
 #include "tests/game/ai/aitest.h"
 #include "tests/support/testsupport.h"
 
-namespace {
+namespace control_cases {
 
 using namespace aitest;
 

@@ -10,7 +10,7 @@
 #include "tests/game/ai/aitest.h"
 #include "tests/support/testsupport.h"
 
-namespace {
+namespace dispatch_cases {
 
 using namespace aitest;
 using objecttest::CountMessages;

@@ -9,7 +9,7 @@
 #include "tests/game/ai/aitest.h"
 #include "tests/support/testsupport.h"
 
-namespace {
+namespace glidermodes_cases {
 
 using namespace aitest;
 

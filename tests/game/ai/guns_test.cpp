@@ -24,7 +24,7 @@
 #include "tools/datawriters/sprite_writer.h"
 #include "tools/gendata/dataset.h"
 
-namespace {
+namespace guns_cases {
 
 using namespace aitest;
 
@@ -600,7 +600,7 @@ TEST_F(Rocket, KilledOnThePadExplodesButNotInFlight)
 }  // namespace
 
 
-namespace {
+namespace guns_cases {
 
 // The generated data set's guns, loaded by their procedures from the game's library.
 class GeneratedGuns : public aitest::AiFixture {};

@@ -10,7 +10,7 @@
 #include "tests/game/ai/humantest.h"
 #include "tests/support/testsupport.h"
 
-namespace {
+namespace humanfoot_cases {
 
 using namespace humantest;
 

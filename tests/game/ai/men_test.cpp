@@ -8,7 +8,7 @@
 #include "tests/game/ai/aitest.h"
 #include "tests/support/testsupport.h"
 
-namespace {
+namespace men_cases {
 
 using namespace aitest;
 

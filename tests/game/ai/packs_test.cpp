@@ -13,7 +13,7 @@
 #include "tests/support/testsupport.h"
 #include "tools/gendata/dataset.h"
 
-namespace {
+namespace packs_cases {
 
 using namespace humantest;
 

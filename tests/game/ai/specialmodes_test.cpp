@@ -11,7 +11,7 @@
 #include "game/weapon/weapon.h"
 #include "tests/game/ai/aitest.h"
 
-namespace {
+namespace specialmodes_cases {
 
 using namespace aitest;
 

@@ -7,7 +7,7 @@
 #include "tests/game/ai/aitest.h"
 #include "tests/support/testsupport.h"
 
-namespace {
+namespace support_cases {
 
 using namespace aitest;
 using objecttest::CountMessages;

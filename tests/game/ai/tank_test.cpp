@@ -11,7 +11,7 @@
 #include "tests/game/ai/humantest.h"
 #include "tests/support/testsupport.h"
 
-namespace {
+namespace tank_cases {
 
 using namespace humantest;
 

@@ -15,7 +15,7 @@
 #include "tests/game/ai/aitest.h"
 #include "tests/support/testsupport.h"
 
-namespace {
+namespace tankmodes_cases {
 
 using namespace aitest;
 

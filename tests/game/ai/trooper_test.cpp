@@ -18,7 +18,7 @@
 #include "tools/datawriters/palette_writer.h"
 #include "tools/gendata/dataset.h"
 
-namespace {
+namespace trooper_cases {
 
 using namespace aitest;
 

@@ -13,7 +13,7 @@
 #include "tools/datawriters/activity_writer.h"
 #include "tools/gendata/dataset.h"
 
-namespace {
+namespace vehicles_cases {
 
 using namespace airtest;
 

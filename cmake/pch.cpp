@@ -1,0 +1,1 @@
+// Compiles the product's precompiled standard headers; holds no code.
