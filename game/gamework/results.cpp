@@ -184,7 +184,7 @@ void ResultsEnd(int32_t result)
 {
     EndState = 2;
     Game.MissionResult = static_cast<uint8_t>(result);
-    Campaign_EndSequence();
+    CampaignEndCall();
 }
 
 bool ResultsEveryAreaLost()
