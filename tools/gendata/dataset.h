@@ -88,6 +88,10 @@ inline constexpr const char* kDemoFile = "demo.rec";
 std::vector<uint8_t> DemoRecording();
 void AddDemo(DataSet& set);
 
+// The alien campaign's desk, globe views, advisor and research screen: pictures,
+// sprites, font, samples and flics.
+void AddAlienArt(DataSet& set);
+
 // The whole data set, the same bytes on every run.
 DataSet BuildDataSet();
 
