@@ -15,8 +15,13 @@
 #include "engine/text/text.h"
 #include "game/g_sound/g_sound.h"
 #include "game/gamebeg/gamebeg.h"
+#include "game/alienres/alienres.h"
+#include "game/fileread/areas.h"
 #include "game/gamebeg/staging.h"
+#include "game/gamework/areas.h"
 #include "game/gamework/campaign.h"
+#include "game/gamework/clock.h"
+#include "game/gamework/results.h"
 #include "game/intro/frontend.h"
 #include "game/main/missionrun.h"
 #include "game/shell/libraries.h"
@@ -36,6 +41,36 @@ void RestartEngine()
 }
 
 void SetScreenMode(int32_t mode) { Vesa_SetMode(mode); }
+
+void MarkCampaignObjects(int32_t side, int32_t areaIndex)
+{
+    if (side == 1) {
+        Campaign_MarkResearched(areaIndex);
+        Campaign_MarkAreaStock(areaIndex);
+    } else {
+        Campaign_MarkBoughtAlienObjects();
+        Campaign_MarkAlienAbilities();
+    }
+}
+
+void WriteCampaignCosts(int32_t area, int32_t level)
+{
+    char destination[kGamePathSize + 16];
+    std::snprintf(destination, sizeof destination, "%s\\cost.txt", Game.WorkPath);
+    Campaign_WriteLevelCost("cost.txt", destination, area, 0);
+    Campaign_WriteAlienCosts(level);
+}
+
+void ApplyCampaignCounterparts(int32_t side)
+{
+    if (side == 2) {
+        Campaign_ReadHumanAI();
+        Campaign_ApplyHumanAI();
+    } else {
+        Campaign_ReadAlienAI();
+        Campaign_ApplyAlienAI();
+    }
+}
 void CdStop() { GameSound_CdStop(); }
 
 // A screen this build does not have.
@@ -243,6 +278,7 @@ Next AfterMission()
 Next MenusAndMissions()
 {
     MusicVolumeSetting = 5;
+    AreaTableLoaded = 0;
     Campaign_ClearAvail();
     Game_ShuffleAreaOrder();
     if (QuickStart.state == QUICKSTART_USED && QuickStart.mission <= 30)
@@ -265,6 +301,11 @@ Next MenusAndMissions()
     if (GameFlow.initAreas)
         GameFlow.initAreas();
     if (Game.GameMode == 1) {
+        if (Game.Side == 1) {
+            for (auto& stock : AreaStock)
+                stock.fill(0);
+            AreaStockCount.fill(0);
+        }
         Need(GameFlow.campaignStart, "The campaign")(Game.Side == 1 ? 1 : 2);
         if (CampaignLoadRequest) {
             Need(GameFlow.loadCampaignSave, "The campaign save")(CampaignLoadSlot);
@@ -378,6 +419,11 @@ GameFlowCalls GameFlow_Defaults()
     c.missionRun = &Mission_Run;
     c.cdStop = &CdStop;
     c.humanDesktop = &Intro_HumanDesktop;
+    c.markCampaignObjects = &MarkCampaignObjects;
+    c.writeCampaignCosts = &WriteCampaignCosts;
+    c.applyCounterparts = &ApplyCampaignCounterparts;
+    c.initAreas = &Campaign_InitAreas;
+    c.readResults = [](int32_t side, int32_t area) { side == 1 ? Results_ReadHuman(area) : Results_ReadAlien(area); };
     return c;
 }
 
@@ -402,7 +448,7 @@ void Game_ShuffleAreaOrder()
 void Campaign_MarkSideBuildings(int32_t side)
 {
     for (int32_t i = 0; i < kCampaignLoopObjects; ++i)
-        if (CampaignObjectSides[static_cast<size_t>(i)] == side && CampaignPriceClass[static_cast<size_t>(i)] == 3)
+        if (CampaignObjectSides[static_cast<size_t>(i)] == side && CampaignPrices.kind[static_cast<size_t>(i)] == 3)
             CampaignAvail[static_cast<size_t>(i)] = 1;
 }
 
@@ -415,26 +461,25 @@ int32_t Game_SweepTimeLimit(int32_t strength)
 void Game_CampaignMissionSetup()
 {
     const int32_t a = CurrentArea >= 1 && CurrentArea <= kCampaignAreas ? CurrentArea - 1 : 0;
-    const CampaignAreaPosition& at = CampaignAreaPositions[static_cast<size_t>(a)];
-    // An area placed off the sulphur map counts as rich in sulphur: the map stays covered.
-    const int32_t row = at.x / 25, column = at.z / 25;
-    const bool onMap = row >= 0 && row < kSulphurRows && column >= 0 && column < kSulphurColumns;
-    Game.MapClear = onMap && SulphurGrid[static_cast<size_t>(row)][static_cast<size_t>(column)][0] < 70 ? 1 : 0;
+    const SulphurCellAt cell = Campaign_AreaCell(a);
+    Game.MapClear =
+        SulphurGrid.Cells[static_cast<size_t>(cell.row)][static_cast<size_t>(cell.column)].Level < 70 ? 1 : 0;
     Game.ZoomPermit = 0;
     Game.TimeLimit = -1;
-    bool sweepSeen = false;
-    for (int32_t i = 0; i < CampaignSatelliteCount && i < kCampaignSatellites; ++i) {
+    bool laserSeen = false;
+    for (int32_t i = 0; i < CampaignSatelliteCount && i < kMaxCampaignSatellites; ++i) {
         const CampaignSatellite& s = CampaignSatellites[static_cast<size_t>(i)];
-        if (s.area != a)
+        if (s.Area != a)
             continue;
-        if (s.kind == 1)
+        if (s.Kind == SAT_WEATHER)
             Game.ZoomPermit = 1;
-        else if (s.kind == 2 && !sweepSeen) {
-            sweepSeen = true;
-            Game.TimeLimit = Game_SweepTimeLimit(s.strength);
+        else if (s.Kind == SAT_LASER && !laserSeen) {
+            laserSeen = true;
+            Game.TimeLimit = Game_SweepTimeLimit(s.Speed);
         }
     }
-    const int32_t w = CampaignWeather;
+    // The campaign's early hours make a night mission.
+    const int32_t w = CampaignClock.Hours;
     if (w >= 0 && w < 6) {
         Game.Daylight = 0;
         Game.NightLevel = w < 2 ? 70 : w < 4 ? 90 : 110;
@@ -443,7 +488,7 @@ void Game_CampaignMissionSetup()
     }
     int32_t money;
     if (Game.Side == 1) {
-        money = CampaignAreaMoney[static_cast<size_t>(a)];
+        money = CampaignAreas[static_cast<size_t>(a)].Funds;
     } else {
         const int32_t s = AlienSiliconStock < 0 ? 0 : AlienSiliconStock > 130 ? 130 : AlienSiliconStock;
         money = static_cast<int32_t>(static_cast<double>(s) / 130.0 * 30000.0);
@@ -471,7 +516,7 @@ void Game_Begin()
     Read_IntroFlags();
     AlienResearchFlags.fill(0);
     AlienAbilityFlags.fill(0);
-    AreaStatus.fill(0);
+    AreaStatus.fill({});
 
     const int32_t quick = Intro_Available();
     if (quick != -1) {
