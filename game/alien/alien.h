@@ -51,7 +51,8 @@ extern int32_t InfoOff;
 // Reads INFO from desktop.txt (fatal when the file is missing), then hides the
 // research screen's texts whatever the file said.
 void Info_Status();
-// The start of an alien campaign: both markers off the map, no area chosen.
+// The start of an alien campaign: no area won or chosen, the research files read, the
+// research and meters back to their start, both markers off the map.
 void AlienCmd_CampaignStart();
 
 // Runs the desk until the player starts the mission (CurrentArea set) or leaves the

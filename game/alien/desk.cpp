@@ -21,11 +21,15 @@
 #include "engine/text/text.h"
 #include "game/alien/alien.h"
 #include "game/alien/deskart.h"
-#include "game/alien/campaignlink.h"
+#include "game/alienres/alienres.h"
 #include "game/alienres/screen.h"
 #include "game/g_sound/g_sound.h"
 #include "game/gamebeg/gamebeg.h"
+#include "game/fileread/areas.h"
+#include "game/gamework/areas.h"
 #include "game/gamework/campaign.h"
+#include "game/gamework/clock.h"
+#include "game/sats/satstext.h"
 #include "game/intro/frontend.h"
 #include "game/intro/menupointer.h"
 #include "game/sats/hittest.h"
@@ -231,7 +235,7 @@ void DeskStart()
     AlienCmd.animFrame = 0;
     AlienCmd.dx = AlienCmd.dy = 0;
     LoadDeskSamples();
-    AlienLink_ClockMarkNow();
+    CampaignClock.Mark = Campaign_ClockSeconds();
     AlienRes_LoadMask();
     AlienDeskArt.font = Text_LoadFont("fonts\\netfont.fnt");
     if (AlienDeskArt.font < 0)
@@ -251,17 +255,17 @@ void DeskStart()
     Draw_SetColour(0xFFFF, 0, DRAW_XOR);
     PutDeskPointer(320, 340);
     Vesa_SetMode(273);
-    AlienLink_ReadAreaTable();
-    AlienLink_TextLayout(0, 0, 160, 100);
-    AlienLink_StartText();
+    Table_Read(AreaTable_FileName(Game.Language), CampaignAreas);
+    SatsBlock.layout[0] = SatsBlockLine{0, 0, 160, 100};
+    Sats_StartText(1, 0);
     a.ambienceVoice = AlienDesk_Play(a.ambience, true);
     if (MusicOn) {
         GameSound_CdInit();
         GameSound_CdPlayTrack(5);
     }
     if (CurrentArea != 0) {
-        AlienCmd_SetAreaText(AlienLink_AreaName(AlienCmd.surveyArea), Game.Language);
-        AlienLink_StartText();
+        AlienCmd_SetAreaText(CampaignAreas[static_cast<size_t>(AlienCmd.surveyArea)].Name, Game.Language);
+        Sats_StartText(1, 0);
     }
     AlienCmd_RestoreBackground();
     Menu_ClearPointer();
@@ -294,7 +298,7 @@ void ToggleDeskPause()
 {
     AlienCmd.paused = !AlienCmd.paused;
     if (!AlienCmd.paused)
-        AlienLink_ClockResume();
+        AlienDesk_ClockResume();
     MenuKeyLatch = kDeskKeyP;
 }
 
@@ -356,7 +360,7 @@ DeskEnd DeskFrame()
             return DeskEnd::Mission;
     }
     DrawHand(0, MenuPointer.x, MenuPointer.y);
-    AlienLink_ClockTick(2 * TimeSlider);
+    Campaign_ClockTick(2 * TimeSlider);
     AlienDesk_PrintClock(330, 274, 302, 285, 311, 336);
     Portal_Display(a.desk);
     if (MenuPointer.x == lastX && MenuPointer.buttons == 0 && !goHit && !quitHit) {
@@ -442,8 +446,8 @@ void AlienDesk_Pace()
 void AlienDesk_PrintClock(int32_t yearX, int32_t monthX, int32_t dayX, int32_t hoursX, int32_t minutesX,
                           int32_t secondsX)
 {
-    const AlienClockFields t = AlienLink_ClockFields();
-    Text_PrintNumber(yearX, 10, t.year);
+    const CampaignClockRecord& t = CampaignClock;
+    Text_PrintNumber(yearX, 10, t.Year);
     const auto two = [](int32_t x, int32_t y, int32_t v) {
         if (v < 10) {
             Text_PrintNumber(x, y, 0);
@@ -452,11 +456,18 @@ void AlienDesk_PrintClock(int32_t yearX, int32_t monthX, int32_t dayX, int32_t h
             Text_PrintNumber(x, y, v);
         }
     };
-    two(monthX, 10, t.month);
-    two(dayX, 10, t.day);
-    two(hoursX, 44, t.hours);
-    two(minutesX, 44, t.minutes);
-    two(secondsX, 44, t.seconds);
+    two(monthX, 10, t.Month + 1);
+    two(dayX, 10, t.Day);
+    two(hoursX, 44, t.Hours);
+    two(minutesX, 44, t.Minutes);
+    two(secondsX, 44, t.Elapsed);
+}
+
+void AlienDesk_ClockResume()
+{
+    // The paused time does not move the clock.
+    CampaignClock.Now = Campaign_ClockSeconds();
+    CampaignClock.Mark = CampaignClock.Now - static_cast<uint32_t>(CampaignClock.Elapsed);
 }
 
 void Info_Status()
@@ -477,9 +488,17 @@ void Info_Status()
 
 void AlienCmd_CampaignStart()
 {
+    AreaLost.fill(0);
+    Info_Status();
+    Alien_InfoRead();
+    AlienMeter = 0;
+    MissionLossCount = 0;
+    CurrentArea = 0;
     AlienCmd.attackMarker = AlienMapPoint{};
     AlienCmd.surveyMarker = AlienMapPoint{};
-    CurrentArea = 0;
+    AlienCmd.surveyArea = 0;
+    AlienResearch = AlienResearchRecord{};
+    AlienSiliconStock = 0;
 }
 
 int32_t AlienCmd_PodAt(int32_t x, int32_t y)
@@ -558,7 +577,7 @@ void AlienCmd_Advisor()
         Portal_Select(a.desk);
         const bool over = Desk_IconHit(MenuPointer.x, MenuPointer.y, 109, 227, a.back) != 0;
         Sprite_Direct(109, 227, over ? a.backLit : a.back, PLOT_KEY);
-        for (int32_t i = 0; i < AlienLink_MissionLosses(); ++i)
+        for (int32_t i = 0; i < MissionLossCount; ++i)
             Sprite_Direct(68 + 100 * i, 402, cross, PLOT_KEY);
         const int32_t step = frames / 4;
         const auto& set = over ? a.pointerOver : a.pointerNormal;

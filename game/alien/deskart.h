@@ -42,6 +42,8 @@ int32_t AlienDesk_Play(int32_t sample, bool loop);
 int32_t AlienDesk_PointerFrame(int32_t step);
 // Waits for the next frame of a screen loop; a close request unwinds the game thread.
 void AlienDesk_Pace();
+// The clock goes on from where it stood when the pause began.
+void AlienDesk_ClockResume();
 // The campaign date and time at the places of a screen's clock (year's x and y).
 void AlienDesk_PrintClock(int32_t yearX, int32_t monthX, int32_t dayX, int32_t hoursX, int32_t minutesX,
                           int32_t secondsX);

@@ -21,11 +21,13 @@
 #include "engine/sprites/sprites.h"
 #include "engine/text/text.h"
 #include "game/alien/alien.h"
-#include "game/alien/campaignlink.h"
 #include "game/alien/deskart.h"
 #include "game/gamebeg/flow.h"
 #include "game/gamebeg/gamebeg.h"
+#include "game/fileread/areas.h"
+#include "game/gamework/areas.h"
 #include "game/gamework/campaign.h"
+#include "game/sats/satstext.h"
 #include "game/intro/frontend.h"
 #include "game/intro/menupointer.h"
 #include "game/sats/hittest.h"
@@ -65,7 +67,7 @@ void StopSpinSample()
 void GlobeStartText()
 {
     Portal_BlockCopy(AlienDeskArt.work, 0, 300, 160, 100, AlienDeskArt.work, 0, 0, 1);
-    AlienLink_StartText();
+    Sats_StartText(1, 0);
 }
 
 }  // namespace
@@ -144,17 +146,19 @@ int32_t AlienCmd_GlowRadius(int32_t strength, int32_t width)
 
 int32_t AlienCmd_LandingGlow(int32_t area, int32_t strength, int32_t x, int32_t y)
 {
-    const AlienLandingSite site = AlienLink_Landing(area);
-    if (site.width < 1 || site.height < 1)
+    if (area < 0 || area >= kCampaignAreas)
         return -1;
-    const int32_t glow = Portal_Create(site.width, site.height, site.width, site.height, 0, 0, 2, 0);
+    const AreaLandingRecord& site = AreaLanding[static_cast<size_t>(area + 1)];
+    if (site.MapWidth < 1 || site.MapHeight < 1)
+        return -1;
+    const int32_t glow = Portal_Create(site.MapWidth, site.MapHeight, site.MapWidth, site.MapHeight, 0, 0, 2, 0);
     if (glow < 0)
         return -1;
     const int32_t saved = CurrentPortal;
     Portal_Select(glow);
     Portal_Clear(0);
     static constexpr int32_t kLevels[6] = {250, 200, 150, 100, 50, 10};
-    const int32_t radius = AlienCmd_GlowRadius(strength, site.width);
+    const int32_t radius = AlienCmd_GlowRadius(strength, site.MapWidth);
     for (int32_t i = 0; i < 6; ++i) {
         const int32_t r = radius - 15 * i;
         if (i > 0 && r < 1)
@@ -171,9 +175,8 @@ void AlienCmd_DrawAreaDots()
     const int32_t saved = CurrentPortal;
     Portal_Select(AlienDeskArt.map);
     for (int32_t i = 0; i < kCampaignAreas; ++i)
-        if (!AlienLink_AreaLost(i)) {
-            const AlienMapPoint p = AlienLink_AreaMapPoint(i);
-            Sprite_Direct(p.x, p.y, AlienDeskArt.dot, PLOT_KEY);
+        if (!AreaLost[static_cast<size_t>(i)]) {
+            Sprite_Direct(AreaGlobeX[static_cast<size_t>(i)], AreaGlobeY[static_cast<size_t>(i)], AlienDeskArt.dot, PLOT_KEY);
         }
     Portal_Select(saved);
 }
@@ -195,7 +198,7 @@ void AlienCmd_GlobePick(int32_t view)
         }
     }
     if (s.pickRequest && s.spinFrames == 0) {
-        const int32_t area = AlienLink_FindNearestVisible(s.grabX, s.grabY, s.centre);
+        const int32_t area = Area_FindNearestVisible(s.grabX, s.grabY, s.centre == 0 ? 600 : s.centre);
         if (area < 0) {
             // Nothing on this side of the globe: the pick is dropped.
             s.pickRequest = 0;
@@ -203,13 +206,13 @@ void AlienCmd_GlobePick(int32_t view)
             s.surveyArea = area;
             if (view == ALIEN_VIEW_ATTACK)
                 CurrentArea = static_cast<uint8_t>(area + 1);
-            AlienCmd_SetAreaText(AlienLink_AreaName(area), Game.Language);
+            AlienCmd_SetAreaText(CampaignAreas[static_cast<size_t>(area)].Name, Game.Language);
             GlobeStartText();
             Portal_BlockCopy(AlienDeskArt.viewBack, kMonitorX, kMonitorY, 160, 100, AlienDeskArt.desk, kMonitorX,
                              kMonitorY, 1);
             StopSpinSample();
             AlienDeskArt.spinVoice = AlienDesk_Play(AlienDeskArt.globeSpin, true);
-            const AlienMapPoint target = AlienLink_AreaMapPoint(area);
+            const AlienMapPoint target{AreaGlobeX[static_cast<size_t>(area)], AreaGlobeY[static_cast<size_t>(area)]};
             ViewMarker(view) = target;
             s.areaPicked = 1;
             AlienCmd_PlanSpin(target.x);
@@ -255,9 +258,9 @@ void DrawGlobe(int32_t view)
         const int32_t g = s.rotation % 25;
         for (int32_t i = 0; i < kSulphurRows; ++i)
             for (int32_t j = 0; j < 12; ++j) {
-                const int32_t level = AlienLink_SulphurLevel(i, (j + s.rotation / 25) % kSulphurColumns);
+                const int32_t level = SulphurGrid.Cells[static_cast<size_t>(i)][static_cast<size_t>((j + s.rotation / 25) % kSulphurColumns)].Level;
                 if (level != 0)
-                    AlienLink_DrawHeatCell(level, 25 * j - g, 25 * i);
+                    Campaign_DrawHeatCell(level, 25 * j - g, 25 * i);
             }
         Deform_Draw(AlienLensTable, a.work, 0, 0, a.work, 350, 0, 0);
     }
@@ -347,7 +350,7 @@ void AlienCmd_GlobeView(int32_t view)
         if (GlobeKey(kGlobeKeyP) && MenuKeyLatch != kGlobeKeyP) {
             s.paused = !s.paused;
             if (!s.paused)
-                AlienLink_ClockResume();
+                AlienDesk_ClockResume();
             MenuKeyLatch = kGlobeKeyP;
         }
         Portal_BlockCopy(a.viewBack, 0, 0, 640, 480, a.desk, 0, 0, 1);
@@ -383,8 +386,9 @@ void AlienCmd_GlobeView(int32_t view)
             DrawMarker(view, true);
             if (view == ALIEN_VIEW_ATTACK) {
                 if (typed)
-                    AlienLink_StartText();
-                typed = AlienLink_TypeText(2);
+                    Sats_StartText(1, 0);
+                const SatsTextPage page = {s.areaText, nullptr, nullptr, nullptr, nullptr};
+                typed = Sats_TypeText(a.work, 2, page) != 0;
                 Flic_NextFrame(flic);
                 Portal_BlockCopy(monitor, 0, 0, 160, 100, a.desk, kMonitorX, kMonitorY, 1);
                 Portal_BlockCopy(a.work, 0, 0, 160, 100, a.desk, kMonitorX + 4, kMonitorY, 2);
@@ -455,8 +459,8 @@ void AlienCmd_LandingView()
     }
     Flic_SetRate(flic, 0);
     const int32_t frames = FlicHandles[static_cast<size_t>(flic)].record.info.frames;
-    const AlienLandingSite site = AlienLink_Landing(s.surveyArea);
-    const int32_t glow = AlienCmd_LandingGlow(s.surveyArea, site.strength, site.x, site.y);
+    const AreaLandingRecord& site = AreaLanding[static_cast<size_t>(s.surveyArea + 1)];
+    const int32_t glow = AlienCmd_LandingGlow(s.surveyArea, site.Strength, site.MapX, site.MapZ);
     Mouse_SetLimits(0, 635, 0, 475);
     Mouse_SetPos(320, 240);
     Menu_ClearPointer();

@@ -19,8 +19,13 @@
 #include "engine/sprites/rotate.h"
 #include "engine/sprites/sprites.h"
 #include "engine/text/text.h"
-#include "game/alien/campaignlink.h"
+#include "engine/sound/sound.h"
+#include "game/alien/alien.h"
 #include "game/alien/deskart.h"
+#include "game/alienres/alienres.h"
+#include "game/gamework/areas.h"
+#include "game/gamework/campaign.h"
+#include "game/gamework/clock.h"
 #include "game/gamebeg/game.h"
 #include "game/intro/frontend.h"
 #include "game/intro/menupointer.h"
@@ -28,6 +33,30 @@
 
 AlienResearchRecord AlienResearch;
 int32_t TimeSlider = 0;
+
+namespace {
+
+// The subject of a selection in the shared text table: morph entries from 0, terraform
+// entries from 18.
+const char* ResSubjectText(int32_t table, bool flic)
+{
+    if (table >= 0 && table < kMorphEntries) {
+        const MorphEntry& m = MorphResearch[static_cast<size_t>(table)];
+        return flic ? m.Description : m.Name;
+    }
+    const int32_t t = table - kAlienTerraformBase;
+    if (t >= 0 && t < kTerraformEntries) {
+        const TerraformEntry& e = TerraformResearch[static_cast<size_t>(t)];
+        return flic ? e.Description : e.Name;
+    }
+    return "";
+}
+
+bool ResMorphLocked(int32_t m) { return MorphLocked[static_cast<size_t>(m)] != 0; }
+bool ResTerraformDone(int32_t k) { return TerraformDone[static_cast<size_t>(k)] != 0; }
+int32_t ResDoneCount() { return TerraformsResearchedCount < 0 ? 0 : TerraformsResearchedCount > kAlienResearchedEntries ? kAlienResearchedEntries : TerraformsResearchedCount; }
+
+}  // namespace
 
 // ---- rules
 
@@ -55,7 +84,7 @@ int32_t AlienRes_NextMorph()
     const int32_t s = AlienResearch.morphSelection;
     for (int32_t i = 0; i < kAlienMorphSubjects; ++i) {
         const int32_t m = (s + i) % kAlienMorphSubjects;
-        if (!AlienLink_MorphLocked(m))
+        if (!ResMorphLocked(m))
             return m;
     }
     return 0;
@@ -66,7 +95,7 @@ int32_t AlienRes_PrevMorph()
     const int32_t s = AlienResearch.morphSelection;
     for (int32_t i = kAlienMorphSubjects; i >= 1; --i) {
         const int32_t m = (s + i) % kAlienMorphSubjects;
-        if (!AlienLink_MorphLocked(m))
+        if (!ResMorphLocked(m))
             return m;
     }
     return 0;
@@ -77,7 +106,7 @@ int32_t AlienRes_NextTerraform()
     const int32_t t = AlienResearch.terraformSelection - kAlienTerraformBase;
     for (int32_t i = 0; i < kAlienTerraformSubjects; ++i) {
         const int32_t k = ((t + i) % kAlienTerraformSubjects + kAlienTerraformSubjects) % kAlienTerraformSubjects;
-        if (!AlienLink_TerraformDone(k))
+        if (!ResTerraformDone(k))
             return k + kAlienTerraformBase;
     }
     return kAlienTerraformBase;
@@ -88,7 +117,7 @@ int32_t AlienRes_PrevTerraform()
     const int32_t t = AlienResearch.terraformSelection - kAlienTerraformBase;
     for (int32_t i = kAlienTerraformSubjects; i >= 1; --i) {
         const int32_t k = ((t + i) % kAlienTerraformSubjects + kAlienTerraformSubjects) % kAlienTerraformSubjects;
-        if (!AlienLink_TerraformDone(k))
+        if (!ResTerraformDone(k))
             return k + kAlienTerraformBase;
     }
     return kAlienTerraformBase;
@@ -98,7 +127,7 @@ void AlienRes_StepMorph(int32_t direction)
 {
     AlienResearchRecord& r = AlienResearch;
     r.morphSelection = ((r.morphSelection + direction) % kAlienMorphSubjects + kAlienMorphSubjects) % kAlienMorphSubjects;
-    if (AlienLink_MorphLocked(r.morphSelection))
+    if (ResMorphLocked(r.morphSelection))
         r.morphSelection = direction < 0 ? AlienRes_PrevMorph() : AlienRes_NextMorph();
 }
 
@@ -108,7 +137,7 @@ void AlienRes_StepTerraform(int32_t direction)
     const int32_t t = r.terraformSelection - kAlienTerraformBase;
     r.terraformSelection =
         ((t + direction) % kAlienTerraformSubjects + kAlienTerraformSubjects) % kAlienTerraformSubjects + kAlienTerraformBase;
-    if (AlienLink_TerraformDone(r.terraformSelection - kAlienTerraformBase))
+    if (ResTerraformDone(r.terraformSelection - kAlienTerraformBase))
         r.terraformSelection = direction < 0 ? AlienRes_PrevTerraform() : AlienRes_NextTerraform();
 }
 
@@ -145,17 +174,17 @@ void AlienRes_Accept()
 {
     AlienResearchRecord& r = AlienResearch;
     AlienRes_UpdateFractions();
-    r.missionAllocation = r.tubeB;
+    AlienSiliconStock = r.tubeB;
     if (!(r.flags & ALIENRES_MORPH_RUNNING) && r.tubeA > 0 && r.morphSelection != 0) {
         r.morphSubject = r.morphSelection;
-        r.morphDays = r.morphDaysLeft = AlienRes_ResearchDays(AlienLink_MorphDays(r.morphSelection), r.fractionA);
+        r.morphDays = r.morphDaysLeft = AlienRes_ResearchDays(MorphResearch[static_cast<size_t>(r.morphSelection)].Days, r.fractionA);
         r.morphAllocation = r.tubeA;
         r.flags |= ALIENRES_MORPH_RUNNING;
     }
     if (!(r.flags & ALIENRES_TERRAFORM_RUNNING) && r.tubeC > 0 && r.terraformSelection != kAlienTerraformBase) {
         r.terraformSubject = r.terraformSelection;
         r.terraformDays = r.terraformDaysLeft =
-            AlienRes_ResearchDays(AlienLink_TerraformDays(r.terraformSelection - kAlienTerraformBase), r.fractionC);
+            AlienRes_ResearchDays(TerraformResearch[static_cast<size_t>(r.terraformSelection - kAlienTerraformBase)].Days, r.fractionC);
         r.terraformAllocation = r.tubeC;
         r.flags |= ALIENRES_TERRAFORM_RUNNING;
     }
@@ -165,19 +194,19 @@ void AlienRes_Accept()
 bool AlienRes_TogglePick(int32_t k)
 {
     AlienResearchRecord& r = AlienResearch;
-    uint16_t& pick = AlienLink_TerraformChoice(k);
+    uint16_t& pick = TerraformChoice[static_cast<size_t>(k)];
     const bool viewer = (r.flags & ALIENRES_VIEWER) != 0;
     if ((pick & 0x8000) && viewer) {
         pick = 0;
         return true;
     }
-    const int32_t done = AlienLink_TerraformsResearchedCount();
+    const int32_t done = ResDoneCount();
     if (viewer && done > 0 && !(pick & 0x8000)) {
         const int32_t position = r.viewerPosition < done ? r.viewerPosition : 0;
-        const int32_t result = AlienLink_TerraformResearched(position);
+        const int32_t result = TerraformsResearched[static_cast<size_t>(position)];
         for (int32_t other = 0; other < 4; ++other)
-            if (other != k && (AlienLink_TerraformChoice(other) & 0x8000) &&
-                (AlienLink_TerraformChoice(other) & 0xFF) == result)
+            if (other != k && (TerraformChoice[static_cast<size_t>(other)] & kTerraformChoiceFilled) &&
+                (TerraformChoice[static_cast<size_t>(other)] & 0xFF) == result)
                 return false;
         pick = static_cast<uint16_t>(0x8000 | (result & 0xFF));
         return true;
@@ -195,26 +224,35 @@ void AlienRes_DayTick()
     if ((r.flags & ALIENRES_TERRAFORM_RUNNING) && r.terraformDaysLeft == 0) {
         r.terraformDays = 0;
         const int32_t index = r.terraformSubject - kAlienTerraformBase;
-        AlienLink_CompleteTerraform(index);
+        if (index >= 0 && index < kAlienTerraformSubjects) {
+            TerraformDone[static_cast<size_t>(index)] = 1;
+            if (TerraformsResearchedCount >= 0 && TerraformsResearchedCount < kAlienResearchedEntries)
+                TerraformsResearched[static_cast<size_t>(TerraformsResearchedCount++)] = static_cast<uint8_t>(index);
+        }
         r.terraformSubject = kAlienTerraformBase;
         r.flags &= static_cast<uint16_t>(~ALIENRES_TERRAFORM_RUNNING);
-        AlienLink_AddToMeter(static_cast<int32_t>(static_cast<float>(r.terraformAllocation) / 130.0f * 32.0f));
+        AlienMeter += static_cast<int32_t>(static_cast<float>(r.terraformAllocation) / 130.0f * 32.0f);
         r.terraformAllocation = 0;
         r.flags |= ALIENRES_RESET_PENDING | ALIENRES_RESET_TERRAFORM;
     }
     if ((r.flags & ALIENRES_MORPH_RUNNING) && r.morphDaysLeft == 0) {
         r.morphDays = 0;
-        AlienLink_CompleteMorph(r.morphSubject);
+        if (r.morphSubject > 0 && r.morphSubject < kAlienMorphRequirements) {
+            MorphLocked[static_cast<size_t>(r.morphSubject)] = 1;
+            if (MorphsResearchedCount >= 0 && MorphsResearchedCount < kAlienResearchedEntries)
+                MorphsResearched[static_cast<size_t>(MorphsResearchedCount++)] = static_cast<uint8_t>(r.morphSubject);
+        }
         r.flags &= static_cast<uint16_t>(~ALIENRES_MORPH_RUNNING);
-        AlienLink_AddToMeter(static_cast<int32_t>(static_cast<float>(r.morphAllocation) / 130.0f * 32.0f));
+        AlienMeter += static_cast<int32_t>(static_cast<float>(r.morphAllocation) / 130.0f * 32.0f);
         r.morphAllocation = 0;
         r.flags |= ALIENRES_RESET_PENDING | ALIENRES_RESET_MORPH;
         int32_t opened = 0;
         for (int32_t i = 0; i < kAlienMorphRequirements; ++i)
-            if (AlienLink_MorphRequires(i, r.morphSubject))
+            if (std::strcmp(MorphResearch[static_cast<size_t>(i)].Requirement,
+                            MorphResearch[static_cast<size_t>(r.morphSubject)].Result) == 0)
                 opened = i;
         if (opened != 0)
-            AlienLink_UnlockMorph(opened);
+            MorphLocked[static_cast<size_t>(opened)] = 0;
         r.morphSubject = 0;
     }
 }
@@ -305,7 +343,7 @@ void OpenSubjectFlic(int32_t& handle, int32_t portal, int32_t table)
     Portal_Select(portal);
     Portal_Clear(0);
     Portal_Select(saved);
-    const std::string name = std::string(Game.FlicPath) + "\\" + AlienLink_SubjectFlic(table);
+    const std::string name = std::string(Game.FlicPath) + "\\" + ResSubjectText(table, true);
     handle = Flic_Open(name.c_str(), portal, 0, 0, FrontFlicFlags);
     if (handle < 0)
         AlienDesk_Missing(name);
@@ -314,11 +352,11 @@ void OpenSubjectFlic(int32_t& handle, int32_t portal, int32_t table)
 
 int32_t ViewedTable()
 {
-    const int32_t done = AlienLink_TerraformsResearchedCount();
+    const int32_t done = ResDoneCount();
     if (done <= 0)
         return kAlienTerraformBase;
     const int32_t p = AlienResearch.viewerPosition < done ? AlienResearch.viewerPosition : 0;
-    return AlienLink_TerraformResearched(p) + kAlienTerraformBase;
+    return TerraformsResearched[static_cast<size_t>(p)] + kAlienTerraformBase;
 }
 
 void OpenRightFlic()
@@ -378,7 +416,7 @@ void DrawTubes()
         const int32_t bandTop = i == 2 ? top - 1 : top;
         ResBubbles(liquid, bandTop, empty, bandTop, t.x, 307 + bandTop, t.width, band, f);
     }
-    const int32_t level = AlienRes_GaugeLevel(r.fractionA, r.fractionB, r.fractionC, AlienLink_AlienMeter());
+    const int32_t level = AlienRes_GaugeLevel(r.fractionA, r.fractionB, r.fractionC, AlienMeter);
     const int32_t t = level < 0 ? 0 : level > 95 ? 95 : level;
     const int32_t above = ResArt.gaugeAbove[static_cast<size_t>(f)], below = ResArt.gaugeBelow[static_cast<size_t>(f)];
     ResRows(above, 0, kGaugeX, kGaugeY, 144, t);
@@ -402,20 +440,21 @@ void DrawWindowTexts()
     if (InfoOff != 0)
         return;
     Portal_Select(ResArt.left);
-    Text_Print(10, 0, AlienLink_SubjectName(r.morphSelection).c_str());
+    Text_Print(10, 0, ResSubjectText(r.morphSelection, false));
     char text[48];
     if (r.morphSelection != 0) {
         std::snprintf(text, sizeof text, "%d Days to Research",
-                      AlienRes_ResearchDays(AlienLink_MorphDays(r.morphSelection), r.fractionA));
+                      AlienRes_ResearchDays(MorphResearch[static_cast<size_t>(r.morphSelection)].Days, r.fractionA));
         Text_Print(0, 80, text);
     }
     Portal_Select(ResArt.right);
     const bool viewer = (r.flags & ALIENRES_VIEWER) != 0;
-    Text_Print(0, 0, AlienLink_SubjectName(viewer ? ViewedTable() : r.terraformSelection).c_str());
+    Text_Print(0, 0, ResSubjectText(viewer ? ViewedTable() : r.terraformSelection, false));
     if (!viewer && r.terraformSelection != kAlienTerraformBase) {
         std::snprintf(text, sizeof text, "%d Days to Research",
-                      AlienRes_ResearchDays(AlienLink_TerraformDays(r.terraformSelection - kAlienTerraformBase),
-                                            r.fractionC));
+                      AlienRes_ResearchDays(
+                          TerraformResearch[static_cast<size_t>(r.terraformSelection - kAlienTerraformBase)].Days,
+                          r.fractionC));
         Text_Print(0, 80, text);
     }
 }
@@ -456,7 +495,7 @@ void ActOnButtons(int32_t x, int32_t y)
     case RES_TERRA_NEXT: {
         const int32_t step = hit == RES_TERRA_PREV ? -1 : 1;
         if (viewer) {
-            const int32_t done = AlienLink_TerraformsResearchedCount();
+            const int32_t done = ResDoneCount();
             if (done > 0) {
                 r.viewerPosition = ((r.viewerPosition + step) % done + done) % done;
                 OpenRightFlic();
@@ -512,13 +551,13 @@ void ActOnButtons(int32_t x, int32_t y)
 void ResFrame(bool& leave)
 {
     AlienResearchRecord& r = AlienResearch;
-    const int32_t gaugeBefore = AlienRes_GaugeLevel(r.fractionA, r.fractionB, r.fractionC, AlienLink_AlienMeter());
+    const int32_t gaugeBefore = AlienRes_GaugeLevel(r.fractionA, r.fractionB, r.fractionC, AlienMeter);
     if (!Mouse_GetKey(kResKeyP) && !Mouse_GetKey(kResKeyEsc))
         MenuKeyLatch = 0;
     if (Mouse_GetKey(kResKeyP) && MenuKeyLatch != kResKeyP) {
         AlienCmd.paused = !AlienCmd.paused;
         if (!AlienCmd.paused)
-            AlienLink_ClockResume();
+            AlienDesk_ClockResume();
         MenuKeyLatch = kResKeyP;
     }
     if (AlienCmd.paused) {
@@ -558,7 +597,7 @@ void ResFrame(bool& leave)
         Flic_NextFrame(ResArt.leftFlic);
     }
     if (r.flags & ALIENRES_VIEWER) {
-        if (AlienLink_TerraformsResearchedCount() > 0)
+        if (ResDoneCount() > 0)
             Flic_NextFrame(ResArt.rightFlic);
     } else if (r.terraformSelection != kAlienTerraformBase && r.tubeC < 1) {
         r.terraformSelection = kAlienTerraformBase;
@@ -572,7 +611,7 @@ void ResFrame(bool& leave)
     for (size_t i = 0; i < kResButtons.size(); ++i)
         Sprite_Direct(kResButtons[i].x, kResButtons[i].y, ResArt.buttons[i], PLOT_KEY);
     for (size_t k = 0; k < kResToggles.size(); ++k) {
-        const bool lit = k < 4 ? (AlienLink_TerraformChoice(static_cast<int32_t>(k)) & 0x8000) != 0
+        const bool lit = k < 4 ? (TerraformChoice[k] & kTerraformChoiceFilled) != 0
                                : (r.flags & ALIENRES_VIEWER) != 0;
         Sprite_Direct(kResToggles[k].x, kResToggles[k].y, lit ? ResArt.togglesLit[k] : ResArt.toggles[k], PLOT_KEY);
     }
@@ -597,7 +636,7 @@ void ResFrame(bool& leave)
         Sprite_DirectRotated(x + 162, y + 117, 3584, 100, ResArt.hand, PLOT_KEY);
     else
         Sprite_Direct(x - ResArt.handFireX, y - ResArt.handFireY, ResArt.hand, PLOT_KEY);
-    AlienLink_ClockTick(2 * TimeSlider);
+    Campaign_ClockTick(2 * TimeSlider);
     Sprite_Direct(80, 0, AlienDeskArt.timePanel, PLOT_KEY);
     AlienDesk_PrintClock(90, 34, 62, 45, 71, 96);
     Portal_Display(ResArt.screen);
@@ -674,7 +713,7 @@ void AlienRes_LoadGraphics()
     r.morphSelection = r.morphSubject;
     r.terraformSelection = r.terraformSubject;
     r.tubeA = r.morphAllocation;
-    r.tubeB = r.missionAllocation;
+    r.tubeB = AlienSiliconStock;
     r.tubeC = r.terraformAllocation;
     r.rememberedA = r.rememberedB = r.rememberedC = 0;
     r.dragTube = -1;

@@ -31,9 +31,9 @@ struct AlienResearchRecord {
     int32_t terraformSelection = kAlienTerraformBase;   // 18..23
     int32_t tubeA = 0, tubeB = 0, tubeC = 0;
     float fractionA = 0, fractionB = 0, fractionC = 0;   // tube / 130
+    // The mission allocation (B, the silicon of the next mission) is AlienSiliconStock.
     int32_t morphAllocation = 0;       // A of the running morph research
     int32_t terraformAllocation = 0;   // C of the running terraform research
-    int32_t missionAllocation = 0;     // B: silicon of the next mission, 0..130
     int32_t morphSubject = 0, morphDaysLeft = 0, morphDays = 0;
     int32_t terraformSubject = kAlienTerraformBase, terraformDaysLeft = 0, terraformDays = 0;
     uint16_t flags = 0;
