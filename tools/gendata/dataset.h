@@ -88,6 +88,10 @@ inline constexpr const char* kDemoFile = "demo.rec";
 std::vector<uint8_t> DemoRecording();
 void AddDemo(DataSet& set);
 
+// The campaign's table files: area tables, research files, extras, map sizes, the alien
+// research file, the counterpart files and the master ability cost file.
+void AddCampaignData(DataSet& set);
+
 // The alien campaign's desk, globe views, advisor and research screen: pictures,
 // sprites, font, samples and flics.
 void AddAlienArt(DataSet& set);
