@@ -13,6 +13,7 @@
 #include "engine/screenmode/screenmode.h"
 #include "engine/system/system.h"
 #include "engine/text/text.h"
+#include "game/alien/alien.h"
 #include "game/g_sound/g_sound.h"
 #include "game/gamebeg/gamebeg.h"
 #include "game/alienres/alienres.h"
@@ -138,6 +139,14 @@ const CampaignSlot& CurrentSlot()
     const int32_t a = CurrentArea >= 1 && CurrentArea <= kCampaignAreas ? CurrentArea - 1 : 0;
     const uint8_t slot = AreaOrder[static_cast<size_t>(a)];
     return CampaignSlots[slot < CampaignSlots.size() ? slot : 0];
+}
+
+// The campaign start state of the side.
+void StartCampaign(int32_t side)
+{
+    if (side != 2)
+        Need(static_cast<void (*)()>(nullptr), "The human campaign's start")();
+    AlienCmd_CampaignStart();
 }
 
 enum class Next { Menus, Mission, Leave };
@@ -419,6 +428,8 @@ GameFlowCalls GameFlow_Defaults()
     c.missionRun = &Mission_Run;
     c.cdStop = &CdStop;
     c.humanDesktop = &Intro_HumanDesktop;
+    c.campaignStart = &StartCampaign;
+    c.alienDesktop = &Alien_Desktop;
     c.markCampaignObjects = &MarkCampaignObjects;
     c.writeCampaignCosts = &WriteCampaignCosts;
     c.applyCounterparts = &ApplyCampaignCounterparts;

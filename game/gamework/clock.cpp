@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/maths/sintable.h"
+#include "game/alienres/screen.h"
 #include "game/fileread/areas.h"
 #include "game/fileread/messages.h"
 #include "game/fileread/research.h"
@@ -280,6 +281,8 @@ void Campaign_DayWork(int32_t rate)
         }
         if (rate != 0)
             ClockWearFuel(0.25f);
+    } else {
+        AlienRes_DayTick();
     }
 }
 

@@ -85,6 +85,7 @@ DataSet BuildDataSet()
     AddConsoleLevel(set);
     AddDemo(set);
     AddCampaignData(set);
+    AddAlienArt(set);
     return set;
 }
 

@@ -92,6 +92,10 @@ void AddDemo(DataSet& set);
 // research file, the counterpart files and the master ability cost file.
 void AddCampaignData(DataSet& set);
 
+// The alien campaign's desk, globe views, advisor and research screen: pictures,
+// sprites, font, samples and flics.
+void AddAlienArt(DataSet& set);
+
 // The whole data set, the same bytes on every run.
 DataSet BuildDataSet();
 
