@@ -15,6 +15,8 @@
 #include "engine/text/text.h"
 #include "game/g_sound/g_sound.h"
 #include "game/gamebeg/gamebeg.h"
+#include "game/alienres/alienres.h"
+#include "game/fileread/areas.h"
 #include "game/gamebeg/staging.h"
 #include "game/gamework/areas.h"
 #include "game/gamework/campaign.h"
@@ -39,6 +41,36 @@ void RestartEngine()
 }
 
 void SetScreenMode(int32_t mode) { Vesa_SetMode(mode); }
+
+void MarkCampaignObjects(int32_t side, int32_t areaIndex)
+{
+    if (side == 1) {
+        Campaign_MarkResearched(areaIndex);
+        Campaign_MarkAreaStock(areaIndex);
+    } else {
+        Campaign_MarkBoughtAlienObjects();
+        Campaign_MarkAlienAbilities();
+    }
+}
+
+void WriteCampaignCosts(int32_t area, int32_t level)
+{
+    char destination[kGamePathSize + 16];
+    std::snprintf(destination, sizeof destination, "%s\\cost.txt", Game.WorkPath);
+    Campaign_WriteLevelCost("cost.txt", destination, area, 0);
+    Campaign_WriteAlienCosts(level);
+}
+
+void ApplyCampaignCounterparts(int32_t side)
+{
+    if (side == 2) {
+        Campaign_ReadHumanAI();
+        Campaign_ApplyHumanAI();
+    } else {
+        Campaign_ReadAlienAI();
+        Campaign_ApplyAlienAI();
+    }
+}
 void CdStop() { GameSound_CdStop(); }
 
 // A screen this build does not have.
@@ -246,6 +278,7 @@ Next AfterMission()
 Next MenusAndMissions()
 {
     MusicVolumeSetting = 5;
+    AreaTableLoaded = 0;
     Campaign_ClearAvail();
     Game_ShuffleAreaOrder();
     if (QuickStart.state == QUICKSTART_USED && QuickStart.mission <= 30)
@@ -268,6 +301,11 @@ Next MenusAndMissions()
     if (GameFlow.initAreas)
         GameFlow.initAreas();
     if (Game.GameMode == 1) {
+        if (Game.Side == 1) {
+            for (auto& stock : AreaStock)
+                stock.fill(0);
+            AreaStockCount.fill(0);
+        }
         Need(GameFlow.campaignStart, "The campaign")(Game.Side == 1 ? 1 : 2);
         if (CampaignLoadRequest) {
             Need(GameFlow.loadCampaignSave, "The campaign save")(CampaignLoadSlot);
@@ -381,6 +419,9 @@ GameFlowCalls GameFlow_Defaults()
     c.missionRun = &Mission_Run;
     c.cdStop = &CdStop;
     c.humanDesktop = &Intro_HumanDesktop;
+    c.markCampaignObjects = &MarkCampaignObjects;
+    c.writeCampaignCosts = &WriteCampaignCosts;
+    c.applyCounterparts = &ApplyCampaignCounterparts;
     return c;
 }
 
@@ -405,7 +446,7 @@ void Game_ShuffleAreaOrder()
 void Campaign_MarkSideBuildings(int32_t side)
 {
     for (int32_t i = 0; i < kCampaignLoopObjects; ++i)
-        if (CampaignObjectSides[static_cast<size_t>(i)] == side && CampaignPriceClass[static_cast<size_t>(i)] == 3)
+        if (CampaignObjectSides[static_cast<size_t>(i)] == side && CampaignPrices.kind[static_cast<size_t>(i)] == 3)
             CampaignAvail[static_cast<size_t>(i)] = 1;
 }
 
@@ -445,7 +486,7 @@ void Game_CampaignMissionSetup()
     }
     int32_t money;
     if (Game.Side == 1) {
-        money = CampaignAreaMoney[static_cast<size_t>(a)];
+        money = CampaignAreas[static_cast<size_t>(a)].Funds;
     } else {
         const int32_t s = AlienSiliconStock < 0 ? 0 : AlienSiliconStock > 130 ? 130 : AlienSiliconStock;
         money = static_cast<int32_t>(static_cast<double>(s) / 130.0 * 30000.0);

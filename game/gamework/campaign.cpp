@@ -1,8 +1,13 @@
 #include "game/gamework/campaign.h"
 
+#include <algorithm>
 #include <cstring>
+#include <string_view>
 
 #include "engine/error/error.h"
+#include "game/alienres/alienres.h"
+#include "game/fileread/research.h"
+#include "game/gamebeg/game.h"
 #include "game/shell/config.h"
 
 const std::array<const char*, kCampaignObjects> CampaignObjectNames = {
@@ -37,12 +42,12 @@ const std::array<uint8_t, kCampaignObjects> CampaignObjectSides = SideTable();
 
 std::array<int32_t, kCampaignObjects> CampaignAvail{};
 std::array<uint8_t, kCampaignLoopObjects> CampaignStock{};
-std::array<uint8_t, kCampaignObjects> CampaignPriceClass{};
-std::array<int16_t, kCampaignObjects> CampaignPrice{};
+CampaignPriceTable CampaignPrices{};
+std::array<MapSize, kMapSizeEntries> MapSizes{};
+std::array<std::array<int32_t, kAreaStockEntries>, kCampaignAreas> AreaStock{};
+std::array<uint8_t, kCampaignAreas> AreaStockCount{};
 std::array<uint8_t, kCampaignAreas> AreaOrder{};
 uint8_t CurrentArea = 0;
-std::array<int32_t, kCampaignAreas> CampaignAreaMoney{};
-std::array<CampaignAreaPosition, kCampaignAreas> CampaignAreaPositions{};
 int32_t AlienSiliconStock = 0;
 std::array<uint8_t, kAlienResearchFlags> AlienResearchFlags{};
 std::array<uint8_t, kAlienAbilityFlags> AlienAbilityFlags{};
@@ -65,6 +70,87 @@ void Campaign_SetAvailBySide(int32_t side)
 {
     for (int32_t i = 0; i < kCampaignLoopObjects; ++i)
         CampaignAvail[static_cast<size_t>(i)] = CampaignObjectSides[static_cast<size_t>(i)] == side ? 1 : 0;
+}
+
+namespace {
+
+// Every loop object of the side whose name is the text becomes available; the indexes
+// it marked are handed to also.
+template <class Also>
+void MarkCampaignNamed(std::string_view name, int32_t side, Also also)
+{
+    for (int32_t i = 0; i < kCampaignLoopObjects; ++i) {
+        const size_t o = static_cast<size_t>(i);
+        if (CampaignObjectSides[o] == side && name == CampaignObjectNames[o]) {
+            CampaignAvail[o] = 1;
+            also(o);
+        }
+    }
+}
+
+void MarkCampaignNamed(std::string_view name, int32_t side)
+{
+    MarkCampaignNamed(name, side, [](size_t) {});
+}
+
+// The manufacture item an area list or stock entry names; null for an index beyond
+// the items read.
+const ManufactureItem* CampaignItem(int32_t index)
+{
+    return index >= 0 && index < ManufactureItemCount && index < kResearchRows
+               ? &ManufactureItems[static_cast<size_t>(index)]
+               : nullptr;
+}
+
+bool CampaignAreaIndex(int32_t area) { return area >= 0 && area < kCampaignAreas; }
+
+}  // namespace
+
+void Campaign_MarkResearched(int32_t area)
+{
+    if (!CampaignAreaIndex(area))
+        return;
+    const size_t a = static_cast<size_t>(area);
+    const int32_t count = std::clamp(AreaManufactureCount[a], 0, kResearchRows);
+    for (int32_t k = 0; k < count; ++k)
+        if (const ManufactureItem* item = CampaignItem(AreaManufactureList[a][static_cast<size_t>(k)]))
+            MarkCampaignNamed(item->Type, static_cast<int32_t>(Game.Side));
+}
+
+void Campaign_MarkAreaStock(int32_t area)
+{
+    CampaignStock.fill(0);
+    if (!CampaignAreaIndex(area))
+        return;
+    const size_t a = static_cast<size_t>(area);
+    const int32_t count = std::min<int32_t>(AreaStockCount[a], kAreaStockEntries);
+    for (int32_t k = 0; k < count; ++k) {
+        const int32_t entry = AreaStock[a][static_cast<size_t>(k)];
+        if (const ManufactureItem* item = CampaignItem(AreaStock_Item(entry)))
+            MarkCampaignNamed(item->Type, static_cast<int32_t>(Game.Side),
+                              [&](size_t o) { CampaignStock[o] = static_cast<uint8_t>(AreaStock_Quantity(entry) & 0xFF); });
+    }
+}
+
+void Campaign_MarkBoughtAlienObjects()
+{
+    const int32_t count = std::clamp(MorphsResearchedCount, 0, kAlienResearchedEntries);
+    for (int32_t k = 0; k < count; ++k) {
+        const uint8_t morph = MorphsResearched[static_cast<size_t>(k)];
+        if (morph < kMorphEntries)
+            MarkCampaignNamed(MorphResearch[morph].Result, 2);
+    }
+}
+
+void Campaign_MarkAlienAbilities()
+{
+    for (const uint16_t slot : TerraformChoice) {
+        const uint8_t entry = static_cast<uint8_t>(slot & 0xFF);
+        // An empty slot holds no terraform.
+        if (!(slot & kTerraformChoiceFilled) || entry >= kTerraformEntries)
+            continue;
+        MarkCampaignNamed(TerraformResearch[entry].Result, 2, [](size_t o) { CampaignStock[o] = 255; });
+    }
 }
 
 int32_t Debug_Check()

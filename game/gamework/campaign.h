@@ -21,19 +21,37 @@ extern const std::array<uint8_t, kCampaignObjects> CampaignObjectSides;
 
 extern std::array<int32_t, kCampaignObjects> CampaignAvail;     // 1: offered in the next mission
 extern std::array<uint8_t, kCampaignLoopObjects> CampaignStock; // free units; 255 a terraform result
-// Class per object from the price list: 1 unit, 2 artillery or light building, 3 other
-// building, 0 not priced.
-extern std::array<uint8_t, kCampaignObjects> CampaignPriceClass;
-extern std::array<int16_t, kCampaignObjects> CampaignPrice;
+
+// Prices and classes by object from the campaign's price list. Class: 1 unit, 2
+// artillery or light building, 3 other building, 0 not priced.
+struct CampaignPriceTable {
+    std::array<int16_t, kCampaignObjects> price{};
+    std::array<uint8_t, kCampaignObjects> kind{};
+};
+extern CampaignPriceTable CampaignPrices;
+
+// Level map size of each area number 0..30, from mapsize.txt.
+constexpr int32_t kMapSizeEntries = 31;
+struct MapSize {
+    int32_t width = 0, height = 0;
+};
+extern std::array<MapSize, kMapSizeEntries> MapSizes;
+
+// Each area's stock of units and buildings: entries in arrival order, a ManufactureItems
+// index in bits 0..15 and the quantity (signed 16-bit) in bits 16..31.
+constexpr int32_t kAreaStockEntries = 50;
+extern std::array<std::array<int32_t, kAreaStockEntries>, kCampaignAreas> AreaStock;
+extern std::array<uint8_t, kCampaignAreas> AreaStockCount;
+constexpr int32_t AreaStock_Item(int32_t entry) { return entry & 0xFFFF; }
+constexpr int16_t AreaStock_Quantity(int32_t entry) { return static_cast<int16_t>(static_cast<uint32_t>(entry) >> 16); }
+constexpr int32_t AreaStock_Entry(int32_t item, int32_t quantity)
+{
+    return static_cast<int32_t>((static_cast<uint32_t>(quantity) << 16) | (static_cast<uint32_t>(item) & 0xFFFFu));
+}
 
 // Each area's level slot 0..29 and the area being played (1..30, 0 none).
 extern std::array<uint8_t, kCampaignAreas> AreaOrder;
 extern uint8_t CurrentArea;
-extern std::array<int32_t, kCampaignAreas> CampaignAreaMoney;   // start money of each area
-struct CampaignAreaPosition {
-    int32_t x = 0, z = 0;
-};
-extern std::array<CampaignAreaPosition, kCampaignAreas> CampaignAreaPositions;
 extern int32_t AlienSiliconStock;   // 0..130
 extern std::array<uint8_t, kAlienResearchFlags> AlienResearchFlags;
 extern std::array<uint8_t, kAlienAbilityFlags> AlienAbilityFlags;
@@ -44,6 +62,22 @@ int32_t Campaign_FindObject(const char* name, int32_t side);
 void Campaign_ClearAvail();
 // Every object of the side available, every other not.
 void Campaign_SetAvailBySide(int32_t side);
+// Objects of the local side that the area (index 0..29) can manufacture become available.
+void Campaign_MarkResearched(int32_t area);
+// CampaignStock from the area's stock (index 0..29); stocked objects become available.
+void Campaign_MarkAreaStock(int32_t area);
+// Alien objects that a researched morph yields become available.
+void Campaign_MarkBoughtAlienObjects();
+// The terraform results in the four choice slots become available with stock 255.
+void Campaign_MarkAlienAbilities();
+
+// Reads the campaign's price list (cost.txt) into CampaignPrices; fatal when missing.
+void costing_read();
+// Reads mapsize.txt into MapSizes; fatal when missing.
+void Campaign_ReadMapSizes();
+// Writes the campaign mission's level cost file (free units, then the extras) from the
+// source price list; area is the area number 1..30. Fatal when a file fails.
+void Campaign_WriteLevelCost(const char* source, const char* destination, int32_t area, int32_t flag);
 
 // 1 when desktop.txt has DEBUG_ON before any DEBUG_OFF; fatal when it is missing.
 int32_t Debug_Check();

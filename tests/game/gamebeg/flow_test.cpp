@@ -12,6 +12,7 @@
 #include "engine/memory/memory.h"
 #include "engine/sprites/sprites.h"
 #include "engine/text/text.h"
+#include "game/fileread/areas.h"
 #include "game/gamebeg/flow.h"
 #include "game/gamebeg/gamebeg.h"
 #include "game/gamework/areas.h"
@@ -267,8 +268,9 @@ TEST(CampaignMission, SatellitesHourSulphurAndMoney)
         Game = GameRecord{};
         Game.Side = c.side;
         CurrentArea = 5;
-        CampaignAreaMoney[4] = 12345;
-        CampaignAreaPositions[4] = {260, 110};   // sulphur cell row 4, column 10
+        CampaignAreas[4].Funds = 12345;
+        AreaGlobeX[4] = 260;   // sulphur cell row 4, column 10
+        AreaGlobeY[4] = 110;
         SulphurGrid = {};
         SulphurGrid.Cells[4][10].Level = c.sulphur;
         CampaignSatelliteCount = static_cast<int32_t>(c.satellites.size());
@@ -298,10 +300,10 @@ TEST(CampaignMission, SatellitesHourSulphurAndMoney)
 TEST(CampaignMission, SideBuildingsAreTheClassThreeObjectsOfTheSide)
 {
     CampaignAvail.fill(0);
-    CampaignPriceClass.fill(0);
-    CampaignPriceClass[static_cast<size_t>(Campaign_FindObject("Barracks", 1))] = 3;
-    CampaignPriceClass[static_cast<size_t>(Campaign_FindObject("HPower", 1))] = 2;
-    CampaignPriceClass[static_cast<size_t>(Campaign_FindObject("AGen", 2))] = 3;
+    CampaignPrices.kind.fill(0);
+    CampaignPrices.kind[static_cast<size_t>(Campaign_FindObject("Barracks", 1))] = 3;
+    CampaignPrices.kind[static_cast<size_t>(Campaign_FindObject("HPower", 1))] = 2;
+    CampaignPrices.kind[static_cast<size_t>(Campaign_FindObject("AGen", 2))] = 3;
     Campaign_MarkSideBuildings(1);
     EXPECT_EQ(CampaignAvail[static_cast<size_t>(Campaign_FindObject("Barracks", 1))], 1);
     EXPECT_EQ(CampaignAvail[static_cast<size_t>(Campaign_FindObject("HPower", 1))], 0);
