@@ -4,6 +4,7 @@
 
 #include "engine/draw/draw.h"
 #include "engine/maths/maths.h"
+#include "game/fileread/areas.h"
 
 std::array<AreaStatusRecord, kCampaignAreas> AreaStatus{};
 std::array<uint8_t, kCampaignAreas> AttackOrder{};
@@ -294,8 +295,8 @@ SulphurMap SulphurGrid_Decode(std::span<const uint8_t, kSulphurGridBytes> in)
 
 SulphurCellAt Campaign_AreaCell(int32_t area)
 {
-    const CampaignAreaPosition& at = CampaignAreaPositions[static_cast<size_t>(area >= 0 && area < kCampaignAreas ? area : 0)];
-    return {AreasWrap(at.z / 25, kSulphurRows), AreasWrap(at.x / 25, kSulphurColumns)};
+    const size_t a = static_cast<size_t>(area >= 0 && area < kCampaignAreas ? area : 0);
+    return {AreasWrap(AreaGlobeY[a] / 25, kSulphurRows), AreasWrap(AreaGlobeX[a] / 25, kSulphurColumns)};
 }
 
 void Campaign_StartPlume(SulphurCellAt at)
