@@ -24,6 +24,7 @@
 #include "game/gamework/results.h"
 #include "game/intro/frontend.h"
 #include "game/main/missionrun.h"
+#include "game/sats/sats.h"
 #include "game/shell/libraries.h"
 #include "game/shell/shell.h"
 
@@ -419,6 +420,9 @@ GameFlowCalls GameFlow_Defaults()
     c.missionRun = &Mission_Run;
     c.cdStop = &CdStop;
     c.humanDesktop = &Intro_HumanDesktop;
+    c.campaignStart = &Sats_CampaignStart;
+    c.satsSetup = &Sats_Setup;
+    c.satsFrame = &Sats_Frame;
     c.markCampaignObjects = &MarkCampaignObjects;
     c.writeCampaignCosts = &WriteCampaignCosts;
     c.applyCounterparts = &ApplyCampaignCounterparts;
