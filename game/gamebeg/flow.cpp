@@ -426,6 +426,8 @@ GameFlowCalls GameFlow_Defaults()
     c.markCampaignObjects = &MarkCampaignObjects;
     c.writeCampaignCosts = &WriteCampaignCosts;
     c.applyCounterparts = &ApplyCampaignCounterparts;
+    c.initAreas = &Campaign_InitAreas;
+    c.readResults = [](int32_t side, int32_t area) { side == 1 ? Results_ReadHuman(area) : Results_ReadAlien(area); };
     return c;
 }
 

@@ -1,10 +1,18 @@
 #include "game/gamework/areas.h"
 
+#include <climits>
 #include <cstring>
 
 #include "engine/draw/draw.h"
+#include "engine/keys/keys.h"
 #include "engine/maths/maths.h"
+#include "engine/sound/sound.h"
+#include "engine/timer/timer.h"
 #include "game/fileread/areas.h"
+#include "game/fileread/research.h"
+#include "game/gamebeg/gamebeg.h"
+#include "game/gamework/campaignend.h"
+#include "game/intro/frontend.h"
 
 std::array<AreaStatusRecord, kCampaignAreas> AreaStatus{};
 std::array<uint8_t, kCampaignAreas> AttackOrder{};
@@ -299,6 +307,79 @@ SulphurCellAt Campaign_AreaCell(int32_t area)
     return {AreasWrap(AreaGlobeY[a] / 25, kSulphurRows), AreasWrap(AreaGlobeX[a] / 25, kSulphurColumns)};
 }
 
+void Campaign_UpdatePollution()
+{
+    for (int32_t a = 0; a < kCampaignAreas; ++a) {
+        const SulphurCellAt at = Campaign_AreaCell(a);
+        CampaignAreas[static_cast<size_t>(a)].Pollution =
+            static_cast<float>(AreasCell(at.row, at.column).Level) / 255.0f * 100.0f;
+    }
+}
+
+void Campaign_InitAreas()
+{
+    Campaign_ReadMapSizes();
+    const int32_t seed = Maths_GetRandomSeed();
+    Maths_SetRandomSeed(static_cast<int32_t>(Timer_GetTicks()));
+    for (int32_t n = 1; n <= kCampaignAreas; ++n) {
+        const MapSize& size = MapSizes[static_cast<size_t>(n)];
+        // A size the 16-bit map fields cannot hold is left out like a missing one.
+        if (size.width <= 0 || size.height <= 0 || size.width > 4095 || size.height > 4095)
+            continue;
+        AreaLandingRecord& l = AreaLanding[static_cast<size_t>(n)];
+        const int32_t wide = size.width * 32, high = size.height * 32;
+        l.X = Maths_Random() % wide;
+        l.Z = Maths_Random() % high;
+        l.Strength = Maths_Random() % 192 + 64;
+        l.MapWidth = static_cast<int16_t>(size.width * 8);
+        l.MapHeight = static_cast<int16_t>(size.height * 8);
+        l.MapX = static_cast<int16_t>(static_cast<float>(l.MapWidth) * (static_cast<float>(l.X) / static_cast<float>(wide)));
+        l.MapZ = static_cast<int16_t>(static_cast<float>(l.MapHeight) * (static_cast<float>(l.Z) / static_cast<float>(high)));
+    }
+    Maths_SetRandomSeed(seed);
+}
+
+void Campaign_ChooseOrder()
+{
+    AttackOrder.fill(kAttackOrderRemoved);
+    CampaignMeter = Game.Difficulty == 1 ? 50 : Game.Difficulty == 3 ? 150 : 100;
+    int32_t filled = 0;
+    while (filled < kCampaignAreas) {
+        const auto r = static_cast<uint8_t>(Maths_Random() % kCampaignAreas);
+        bool seen = false;
+        for (int32_t i = 0; i < filled; ++i)
+            seen = seen || AttackOrder[static_cast<size_t>(i)] == r;
+        if (!seen)
+            AttackOrder[static_cast<size_t>(filled++)] = r;
+    }
+    AreaStatus.fill({});
+    for (int32_t i = 0; i < kCampaignAreas; ++i) {
+        AreaStatusRecord& st = AreaStatus[static_cast<size_t>(i)];
+        st.Strength = static_cast<uint8_t>(AreaLanding[static_cast<size_t>(i + 1)].Strength & 0xFF);
+        // People times a million outgrows 32 bits: held at the largest value.
+        const double start = static_cast<double>(CampaignAreas[static_cast<size_t>(i)].Population) * 1000000.0;
+        st.StartPopulation = start >= 2147483647.0 ? INT32_MAX : start <= -2147483648.0 ? INT32_MIN
+                                                                                      : static_cast<int32_t>(start);
+        st.StartManufactureCount = static_cast<uint8_t>(AreaManufactureCount[static_cast<size_t>(i)] & 0xFF);
+        st.State = AREA_QUIET;
+    }
+    AttackCounter = 0;
+    AreaStatus[0].Open = 1;
+    if (Game.Difficulty != 3) {
+        const int32_t r = Maths_Random() % 20 + 6;
+        ExtraOpenArea1 = static_cast<uint8_t>(Game.Language == 0 ? 19 : r);
+        AreaStatus[ExtraOpenArea1].Open = 1;
+    }
+    if (Game.Difficulty == 1) {
+        int32_t r = Maths_Random() % 20 + 6;
+        if (AreaStatus[static_cast<size_t>(r)].Open)
+            ++r;
+        ExtraOpenArea2 = static_cast<uint8_t>(r);
+        AreaStatus[static_cast<size_t>(r)].Open = 1;
+    }
+    AttackCursor = 0;
+}
+
 void Campaign_StartPlume(SulphurCellAt at)
 {
     SulphurCell& cell = AreasCell(at.row, at.column);
@@ -352,6 +433,84 @@ void Campaign_SulphurDay()
     AreasPlumesDay();
     AreasTrailsDay();
     AreasCleanersDay();
+    Campaign_UpdatePollution();
+}
+
+namespace {
+
+// The game-over voice of the language, played to its end.
+void AreasGameOverVoice()
+{
+    static constexpr std::array<const char*, 5> kAreasGameOver = {
+        "sfx\\gameover.wav", "sfx\\french\\gameover.wav", "sfx\\voiceg\\gameover.wav", "sfx\\voices\\gameover.wav",
+        "sfx\\voices\\gameover.wav"};
+    if (!SoundOn)
+        return;
+    const int32_t sample = Sound_LoadWav(kAreasGameOver[Game.Language < 5 ? Game.Language : 0]);
+    if (sample < 0)
+        return;
+    const int32_t voice = Sound_PlaySample(sample, 0, -1, -1, 0);
+    while (voice >= 0 && Sound_VoiceDone(voice) == 0)
+        Keys_Idle();
+    Sound_FreeSample(sample);
+}
+
+bool AreasCampaignLost()
+{
+    bool allLost = true, anyFunds = false, anyPeople = false, anyOpen = false;
+    for (int32_t a = 0; a < kCampaignAreas; ++a) {
+        const AreaRecord& r = CampaignAreas[static_cast<size_t>(a)];
+        const bool lost = AreaLost[static_cast<size_t>(a)] != 0;
+        allLost = allLost && lost;
+        anyFunds = anyFunds || r.Funds > 50;
+        anyPeople = anyPeople || r.Population > 0.0f;
+        anyOpen = anyOpen || (AreaStatus[static_cast<size_t>(a)].Open && !lost);
+    }
+    return allLost || !anyFunds || !anyPeople || !anyOpen;
+}
+
+}  // namespace
+
+int32_t Campaign_UpdateAreas(int32_t quiet)
+{
+    if (AttackDays >= 7) {
+        if (SoundOn && AreaAttackSample >= 0)
+            Sound_PlaySample(AreaAttackSample, 0, -1, -1, 0);
+        Campaign_NextAttack();
+        AttackDays = 0;
+        AttackCursor = static_cast<uint8_t>((AttackCursor + 1) % kCampaignAreas);
+    }
+    for (int32_t a = 0; a < kCampaignAreas; ++a)
+        if (AreaStatus[static_cast<size_t>(a)].State == AREA_UNDER_ATTACK && AttackDays >= 3)
+            Campaign_StartPlume(Campaign_AreaCell(a));
+    for (int32_t a = 0; a < kCampaignAreas; ++a) {
+        if (AreaLost[static_cast<size_t>(a)])
+            continue;
+        const bool fallen = CampaignAreas[static_cast<size_t>(a)].Population <= 0.0f ||
+                            (AreaStatus[static_cast<size_t>(a)].State == AREA_UNDER_ATTACK && AttackDays >= 5);
+        if (fallen) {
+            AreaLost[static_cast<size_t>(a)] = 1;
+            Campaign_ClearAreaStatus(a);
+        }
+    }
+    if (AreasCampaignLost()) {
+        Game.MissionResult = 2;
+        EndState = 2;
+        if (quiet)
+            return -1;
+        AreasGameOverVoice();
+        Campaign_EndSequence();
+        return 0;
+    }
+    if (CampaignMeter > 0)
+        return 0;
+    Game.MissionResult = 1;
+    EndState = 2;
+    Game.Side = 1;
+    if (quiet)
+        return -1;
+    Campaign_EndSequence();
+    return 0;
 }
 
 void Campaign_NextAttack()
