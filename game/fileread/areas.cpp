@@ -213,7 +213,8 @@ int32_t Area_FindNearestVisible(int32_t x, int32_t y, int32_t turn)
         const int64_t dy = std::llabs(gy - y);
         const int64_t across = std::llabs(x - gx);
         const int64_t dx = facing || across < 300 ? across : 600 - across;
-        const auto distance = static_cast<int64_t>(std::sqrt(static_cast<double>(dx * dx + dy * dy)));
+        const auto fx = static_cast<double>(dx), fy = static_cast<double>(dy);
+        const double distance = std::floor(std::sqrt(fx * fx + fy * fy));
         if (distance < best) {
             best = static_cast<int32_t>(distance);
             found = i;

@@ -85,6 +85,7 @@ DataSet BuildDataSet()
     AddStagedMission(set);
     AddConsoleLevel(set);
     AddDemo(set);
+    AddCampaignData(set);
     return set;
 }
 

@@ -90,6 +90,10 @@ inline constexpr const char* kDemoFile = "demo.rec";
 std::vector<uint8_t> DemoRecording();
 void AddDemo(DataSet& set);
 
+// The campaign's table files: area tables, research files, extras, map sizes, the alien
+// research file, the counterpart files and the master ability cost file.
+void AddCampaignData(DataSet& set);
+
 // The whole data set, the same bytes on every run.
 DataSet BuildDataSet();
 
