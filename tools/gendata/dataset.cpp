@@ -79,6 +79,7 @@ DataSet BuildDataSet()
     AddMission(set);
     AddMissionArt(set);
     AddDesktopArt(set);
+    AddSatsArt(set);
     AddLevel(set);
     AddSounds(set);
     AddStagedMission(set);

@@ -76,6 +76,8 @@ void AddMissionArt(DataSet& set);
 void AddDesktopArt(DataSet& set);
 // Level 1: maps.txt, its block map, blocks and collision map, and the terrain's sprites.
 void AddLevel(DataSet& set);
+// The human campaign desktop's pictures, flics, sprites and samples.
+void AddSatsArt(DataSet& set);
 // The sample lists and a tone for every sample number.
 void AddSounds(DataSet& set);
 
