@@ -87,6 +87,7 @@ DataSet BuildDataSet()
     AddDemo(set);
     AddCampaignData(set);
     AddAlienArt(set);
+    AddCampaignRules(set);
     return set;
 }
 

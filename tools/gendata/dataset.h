@@ -101,4 +101,8 @@ void AddAlienArt(DataSet& set);
 // The whole data set, the same bytes on every run.
 DataSet BuildDataSet();
 
+// The end of a campaign: desktop pictures, disc prompts, briefing flics, end movies,
+// the second disc's marker and the game-over voices.
+void AddCampaignRules(DataSet& set);
+
 }  // namespace gendata

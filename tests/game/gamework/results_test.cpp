@@ -34,11 +34,11 @@ struct ResultsFile {
     }
 };
 
-class CampaignResults : public CampaignRulesTest {
+class CampaignResults : public CampRulesFixture {
 protected:
     void SetUp() override
     {
-        CampaignRulesTest::SetUp();
+        CampRulesFixture::SetUp();
         RulesLivelyAreas();
         std::snprintf(Game.WorkPath, sizeof Game.WorkPath, "\\work");
         Game.GameMode = 1;
@@ -49,7 +49,7 @@ protected:
     void TearDown() override
     {
         CampaignEndCall = saved_;
-        CampaignRulesTest::TearDown();
+        CampRulesFixture::TearDown();
     }
     void Put(const ResultsFile& f) { folder_.Put("work/results.txt", f.Text()); }
 
