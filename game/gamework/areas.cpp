@@ -5,6 +5,7 @@
 
 #include "engine/draw/draw.h"
 #include "engine/keys/keys.h"
+#include "engine/maths/bytes.h"
 #include "engine/maths/maths.h"
 #include "engine/sound/sound.h"
 #include "engine/timer/timer.h"
@@ -34,30 +35,15 @@ int32_t AreaAttackSample = -1;
 
 namespace {
 
-void AreasPut32(uint8_t* p, uint32_t v)
-{
-    for (int i = 0; i < 4; ++i)
-        p[i] = static_cast<uint8_t>(v >> (8 * i));
-}
-void AreasPut16(uint8_t* p, uint16_t v)
-{
-    p[0] = static_cast<uint8_t>(v);
-    p[1] = static_cast<uint8_t>(v >> 8);
-}
-uint32_t AreasGet32(const uint8_t* p)
-{
-    return uint32_t{p[0]} | uint32_t{p[1]} << 8 | uint32_t{p[2]} << 16 | uint32_t{p[3]} << 24;
-}
-uint16_t AreasGet16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
 void AreasPutFloat(uint8_t* p, float f)
 {
     uint32_t v;
     std::memcpy(&v, &f, 4);
-    AreasPut32(p, v);
+    Bytes_PutLe<uint32_t>(p, v);
 }
 float AreasGetFloat(const uint8_t* p)
 {
-    const uint32_t v = AreasGet32(p);
+    const uint32_t v = Bytes_GetLe<uint32_t>(p);
     float f;
     std::memcpy(&f, &v, 4);
     return f;
@@ -192,7 +178,7 @@ void AreaStatus_Encode(const AreaStatusRecord& r, std::span<uint8_t, kAreaStatus
     out[3] = r.PowerOpened;
     out[4] = r.Strength;
     out[6] = r.StartManufactureCount;
-    AreasPut32(&out[10], static_cast<uint32_t>(r.StartPopulation));
+    Bytes_PutLe<uint32_t>(&out[10], static_cast<uint32_t>(r.StartPopulation));
 }
 
 AreaStatusRecord AreaStatus_Decode(std::span<const uint8_t, kAreaStatusBytes> in)
@@ -204,7 +190,7 @@ AreaStatusRecord AreaStatus_Decode(std::span<const uint8_t, kAreaStatusBytes> in
     r.PowerOpened = in[3];
     r.Strength = in[4];
     r.StartManufactureCount = in[6];
-    r.StartPopulation = static_cast<int32_t>(AreasGet32(&in[10]));
+    r.StartPopulation = static_cast<int32_t>(Bytes_GetLe<uint32_t>(&in[10]));
     return r;
 }
 
@@ -215,22 +201,22 @@ void CampaignSatellite_Encode(const CampaignSatellite& s, std::span<uint8_t, kCa
     const int32_t before[] = {s.X, s.Y, s.OrbitColour, s.Amplitude, s.Phase, s.FocusX, s.FocusY, s.Step,
                               s.TintLit, s.TintDark, s.Speed};
     for (size_t i = 0; i < std::size(before); ++i)
-        AreasPut32(p + 1 + 4 * i, static_cast<uint32_t>(before[i]));
+        Bytes_PutLe<uint32_t>(p + 1 + 4 * i, static_cast<uint32_t>(before[i]));
     AreasPutFloat(p + 45, s.Fuel);
     AreasPutFloat(p + 49, s.Life);
     const int32_t after[] = {s.Present, s.State, s.TargetAmplitude, s.TargetPhase};
     for (size_t i = 0; i < std::size(after); ++i)
-        AreasPut32(p + 53 + 4 * i, static_cast<uint32_t>(after[i]));
-    AreasPut16(p + 69, static_cast<uint16_t>(s.Area));
+        Bytes_PutLe<uint32_t>(p + 53 + 4 * i, static_cast<uint32_t>(after[i]));
+    Bytes_PutLe<uint16_t>(p + 69, static_cast<uint16_t>(s.Area));
     const int32_t tail[] = {s.Flic, s.StillPortal, s.NormalFlic, s.BurnFlic, s.BurnFrames};
     for (size_t i = 0; i < std::size(tail); ++i)
-        AreasPut32(p + 71 + 4 * i, static_cast<uint32_t>(tail[i]));
+        Bytes_PutLe<uint32_t>(p + 71 + 4 * i, static_cast<uint32_t>(tail[i]));
 }
 
 CampaignSatellite CampaignSatellite_Decode(std::span<const uint8_t, kCampaignSatelliteBytes> in)
 {
     const uint8_t* p = in.data();
-    auto i32 = [p](size_t at) { return static_cast<int32_t>(AreasGet32(p + at)); };
+    auto i32 = [p](size_t at) { return static_cast<int32_t>(Bytes_GetLe<uint32_t>(p + at)); };
     CampaignSatellite s;
     s.Kind = p[0];
     int32_t* before[] = {&s.X, &s.Y, &s.OrbitColour, &s.Amplitude, &s.Phase, &s.FocusX, &s.FocusY, &s.Step,
@@ -242,7 +228,7 @@ CampaignSatellite CampaignSatellite_Decode(std::span<const uint8_t, kCampaignSat
     int32_t* after[] = {&s.Present, &s.State, &s.TargetAmplitude, &s.TargetPhase};
     for (size_t i = 0; i < std::size(after); ++i)
         *after[i] = i32(53 + 4 * i);
-    s.Area = static_cast<int16_t>(AreasGet16(p + 69));
+    s.Area = static_cast<int16_t>(Bytes_GetLe<uint16_t>(p + 69));
     int32_t* tail[] = {&s.Flic, &s.StillPortal, &s.NormalFlic, &s.BurnFlic, &s.BurnFrames};
     for (size_t i = 0; i < std::size(tail); ++i)
         *tail[i] = i32(71 + 4 * i);
@@ -252,9 +238,9 @@ CampaignSatellite CampaignSatellite_Decode(std::span<const uint8_t, kCampaignSat
 void SulphurGrid_Encode(const SulphurMap& m, std::span<uint8_t, kSulphurGridBytes> out)
 {
     uint8_t* p = out.data();
-    AreasPut32(p, static_cast<uint32_t>(m.PlumeCount));
-    AreasPut32(p + 4, static_cast<uint32_t>(m.CleanerCount));
-    AreasPut32(p + 8, static_cast<uint32_t>(m.TrailCount));
+    Bytes_PutLe<uint32_t>(p, static_cast<uint32_t>(m.PlumeCount));
+    Bytes_PutLe<uint32_t>(p + 4, static_cast<uint32_t>(m.CleanerCount));
+    Bytes_PutLe<uint32_t>(p + 8, static_cast<uint32_t>(m.TrailCount));
     p += 12;
     for (const SulphurPlume& s : m.Plumes) {
         *p++ = s.Column; *p++ = s.Row; *p++ = s.Length; *p++ = s.Spare;
@@ -277,9 +263,9 @@ SulphurMap SulphurGrid_Decode(std::span<const uint8_t, kSulphurGridBytes> in)
     auto count = [](uint32_t v) { return static_cast<int32_t>(v > kSulphurSources ? 0 : v); };
     const uint8_t* p = in.data();
     SulphurMap m;
-    m.PlumeCount = count(AreasGet32(p));
-    m.CleanerCount = count(AreasGet32(p + 4));
-    m.TrailCount = count(AreasGet32(p + 8));
+    m.PlumeCount = count(Bytes_GetLe<uint32_t>(p));
+    m.CleanerCount = count(Bytes_GetLe<uint32_t>(p + 4));
+    m.TrailCount = count(Bytes_GetLe<uint32_t>(p + 8));
     p += 12;
     for (SulphurPlume& s : m.Plumes) {
         s = {p[0], p[1], p[2], p[3]};

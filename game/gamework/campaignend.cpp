@@ -75,17 +75,8 @@ void Campaign_EndSequence()
     Portal_Select(picture);
     Portal_Display(picture);
 
-    static constexpr const char* kEndLetters[5] = {"", "F", "G", "S", "I"};
-    const char* letter = kEndLetters[Game.Language < 5 ? Game.Language : 0];
-    char name[64];
-    std::snprintf(name, sizeof name, "sats\\sprites\\%scd1%s", human ? "h" : "a", letter);
-    const int32_t disc1 = Sprite_Load(name);
-    if (disc1 < 0)
-        EndFatal("Missing 'insert CD 1' sprite");
-    std::snprintf(name, sizeof name, "sats\\sprites\\%scd2%s", human ? "h" : "a", letter);
-    const int32_t disc2 = Sprite_Load(name);
-    if (disc2 < 0)
-        EndFatal("Missing 'insert CD 2' sprite");
+    const int32_t disc1 = Mission_LoadDiscPrompt(Game.Side != 2, Game.Language, 1);
+    const int32_t disc2 = Mission_LoadDiscPrompt(Game.Side != 2, Game.Language, 2);
 
     const int32_t side = human ? 1 : 2;
     const int32_t result = Game.MissionResult;
