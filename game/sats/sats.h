@@ -54,6 +54,8 @@ struct SatsDeskState {
     // Ground view.
     int32_t groundFlic = -1, groundFrames = 0, groundFrame = 0, glowPortal = -1;
     bool groundGlowDone = false;
+    int32_t panelFrame = 0;        // the view panel flic's frame
+    bool pageDone = false;         // the message page is typed: the next frame picks the next
 };
 extern SatsDeskState SatsDesk;
 extern int32_t TimeSlider;   // 0..60: the campaign clock's rate / 2

@@ -14,6 +14,7 @@
 #include "engine/text/text.h"
 #include "engine/yrl/yrl.h"
 #include "game/fileread/areas.h"
+#include "game/fileread/messages.h"
 #include "game/gamebeg/game.h"
 #include "game/gamebeg/gamebeg.h"
 #include "game/gamework/areas.h"
@@ -307,6 +308,71 @@ TEST_F(SatsDesktop, TheGroundViewOpensOnlyForAWorkingGeologicalSatellite)
     Frames(1);
     Win_LeftUp();
     EXPECT_EQ(SatsDesk.groundViewOn, 0);
+}
+
+TEST_F(SatsDesktop, SpeedBarAndTimeSliderFollowAHeldButton)
+{
+    StartVisit();
+    struct Case {
+        const char* name;
+        int32_t x, y;
+        bool dialog;
+        int32_t speed, slider;
+    };
+    const Case cases[] = {
+        {"speed bar middle", 469, 248, false, 50, 0},
+        {"speed bar left end is at least 10", 440, 248, false, 10, 0},
+        {"speed bar right end is at most 99", 500, 250, false, 99, 0},
+        {"slider middle", 73, 445, false, 20, 30},
+        {"slider left end", 39, 441, false, 20, 0},
+        {"slider right end", 112, 450, false, 20, 60},
+        {"the quit dialog refuses both", 469, 248, true, 20, 0},
+    };
+    for (const Case& c : cases) {
+        CampaignSatellites[0].Speed = 20;
+        TimeSlider = 0;
+        SatsDesk.quitDialogUp = c.dialog ? 1 : 0;
+        ClickAt(c.x, c.y);
+        Frames(1);
+        Win_LeftUp();
+        Frames(1);
+        EXPECT_EQ(CampaignSatellites[0].Speed, c.speed) << c.name;
+        EXPECT_EQ(TimeSlider, c.slider) << c.name;
+    }
+    SatsDesk.quitDialogUp = 0;
+    // A held slider goes on following the pointer off its strip.
+    TimeSlider = 0;
+    ClickAt(73, 445);
+    Frames(1);
+    Mouse_StoreMove(300, 300);
+    Frames(1);
+    Win_LeftUp();
+    EXPECT_EQ(TimeSlider, 60);
+    TimeSlider = 0;
+}
+
+TEST_F(SatsDesktop, NewsPagesFollowTheAreaReport)
+{
+    StartVisit();
+    for (int32_t i = 0; i < 7; ++i) {
+        char line[32];
+        std::snprintf(line, sizeof line, "news %d[", i);
+        Messages_Add(line);
+    }
+    // The clock shows lines 0..4 as page 1; the lines after them follow as page 2.
+    MessagePage = 1;
+    for (size_t i = 0; i < TextPage.size(); ++i)
+        TextPage[i] = MessageLines[i].data();
+    Sats_ResetMessage(5);
+    for (int32_t i = 0; i < 40 && MessagePage == 1; ++i)
+        Frames(1);
+    EXPECT_EQ(MessagePage, 2);
+    EXPECT_EQ(TextPage[0], MessageLines[5].data());
+    EXPECT_EQ(SatsMessage.count, 2);
+    for (int32_t i = 0; i < 40 && MessagePage == 2; ++i)
+        Frames(1);
+    EXPECT_EQ(MessagePage, 0);
+    EXPECT_EQ(TextPage[0], ReportLines[0].data());
 }
 
 TEST_F(SatsDesktop, ACloseRequestEndsTheDesktopLoop)
