@@ -35,7 +35,6 @@
 #include "game/sats/satstext.h"
 #include "platform/stop.h"
 
-void Sats_DrawDeskBars();
 
 namespace {
 

@@ -375,6 +375,13 @@ TEST_F(SatsDesktop, NewsPagesFollowTheAreaReport)
     EXPECT_EQ(TextPage[0], ReportLines[0].data());
 }
 
+TEST_F(SatsDesktop, AMissingFlicIsFatalAndNamesIt)
+{
+    Sats_CampaignStart(1);
+    std::snprintf(Game.FlicPath, sizeof Game.FlicPath, "\\noflics");
+    EXPECT_EXIT(Sats_Setup(), ::testing::ExitedWithCode(1), "FAILED TO OPEN \\( wsat.flc \\) FILE");
+}
+
 TEST_F(SatsDesktop, ACloseRequestEndsTheDesktopLoop)
 {
     StartVisit();
