@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <stdexcept>
 #include <string>
 
@@ -15,6 +16,7 @@
 #include "engine/yrl/yrl.h"
 #include "game/fileread/areas.h"
 #include "game/fileread/messages.h"
+#include "game/gamebeg/flow.h"
 #include "game/gamebeg/game.h"
 #include "game/gamebeg/gamebeg.h"
 #include "game/gamework/areas.h"
@@ -380,6 +382,16 @@ TEST_F(SatsDesktop, AMissingFlicIsFatalAndNamesIt)
     Sats_CampaignStart(1);
     std::snprintf(Game.FlicPath, sizeof Game.FlicPath, "\\noflics");
     EXPECT_EXIT(Sats_Setup(), ::testing::ExitedWithCode(1), "FAILED TO OPEN \\( wsat.flc \\) FILE");
+}
+
+TEST_F(SatsDesktop, TheTransitionBeforeAMissionFindsItsArt)
+{
+    EXPECT_EXIT(
+        {
+            Intro_HumanDesktop();
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 TEST_F(SatsDesktop, ACloseRequestEndsTheDesktopLoop)
