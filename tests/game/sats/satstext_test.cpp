@@ -11,6 +11,7 @@
 #include "engine/portals/portals.h"
 #include "game/gamework/areas.h"
 #include "game/sats/globe.h"
+#include "game/sats/hittest.h"
 #include "game/sats/sats.h"
 #include "game/sats/satstext.h"
 
@@ -205,6 +206,28 @@ TEST_F(SatsPictures, CrossFadeGivesEitherPictureAtItsEnds)
     EXPECT_EQ(At(d, 3, 3), 0x0841);
     Sats_CrossFade(d, a, b, 16);
     EXPECT_EQ(At(d, 9, 9), (15 << 11) | (15 << 6) | 15);
+}
+
+TEST_F(SatsPictures, LandingGlowIsDarkAtItsRimAndDrawsItsFirstDiscEvenWhenTiny)
+{
+    const AreaLandingRecord keep = AreaLanding[3];
+    AreaLanding[3].MapWidth = 512;
+    AreaLanding[3].MapHeight = 512;
+    Sats_DrawLandingGlow(2, 255, 256, 256);
+    const int32_t glow = SatsDesk.glowPortal;
+    ASSERT_GE(glow, 0);
+    const int32_t r = Sats_GlowRadius(512, 255);
+    ASSERT_GT(r, 80);
+    EXPECT_EQ(At(glow, 256, 256), Desk_DiscShade(10));
+    EXPECT_EQ(At(glow, 256 + r - 5, 256), Desk_DiscShade(250));
+    EXPECT_EQ(At(glow, 256 + r + 5, 256), 0);
+    // Narrower than 64: radius 0, still one dot of the outer shade.
+    AreaLanding[3].MapWidth = 60;
+    AreaLanding[3].MapHeight = 60;
+    Sats_DrawLandingGlow(2, 255, 10, 10);
+    EXPECT_EQ(At(SatsDesk.glowPortal, 10, 10), Desk_DiscShade(250));
+    AreaLanding[3] = keep;
+    SatsDesk = SatsDeskState{};
 }
 
 TEST(SatsGlobe, SpinPlansTheShorterWayRound)
