@@ -33,6 +33,7 @@
 #include "game/sats/hittest.h"
 #include "game/sats/sats.h"
 #include "game/sats/satstext.h"
+#include "platform/platform.h"
 #include "platform/stop.h"
 
 
@@ -630,11 +631,21 @@ void DeskPointerAndShow()
 
 }  // namespace
 
+int32_t SatsFrameMicros = 40000;
+
 int32_t Sats_Frame(int32_t /*previous*/)
 {
-    platform::CheckGameStop();
     SatsDeskState& d = SatsDesk;
     SatsDeskArt& a = SatsArt;
+    // Satellites move a step a frame: frames keep to the desktop's pace, whatever the
+    // machine draws.
+    platform::CheckGameStop();
+    platform::Clock& clock = platform::Get().GetClock();
+    const uint64_t due = d.lastFrameMicros + static_cast<uint64_t>(SatsFrameMicros > 0 ? SatsFrameMicros : 0);
+    if (SatsFrameMicros > 0 && clock.NowMicros() < due)
+        clock.WaitUntil(due, platform::GameStopFlag());
+    platform::CheckGameStop();
+    d.lastFrameMicros = clock.NowMicros();
 
     // Pause.
     if (d.paused && !DeskHeld(25))

@@ -56,9 +56,12 @@ struct SatsDeskState {
     bool groundGlowDone = false;
     int32_t panelFrame = 0;        // the view panel flic's frame
     bool pageDone = false;         // the message page is typed: the next frame picks the next
+    uint64_t lastFrameMicros = 0;  // when the last frame began
 };
 extern SatsDeskState SatsDesk;
 extern int32_t TimeSlider;   // 0..60: the campaign clock's rate / 2
+// The shortest frame of the desktop in microseconds (0: as fast as it draws).
+extern int32_t SatsFrameMicros;
 
 // Portals, sprites, flics and samples of the desktop (-1 none).
 struct SatsDeskArt {

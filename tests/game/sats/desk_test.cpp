@@ -59,6 +59,7 @@ protected:
         Game.Language = 0;
         Game.GameMode = 1;
         SoundOn = 0;
+        SatsFrameMicros = 0;
         EndState = 0;
         const int32_t font = Text_LoadFont("fonts\\lcd2.fnt");
         ASSERT_GE(font, 0);
@@ -79,6 +80,7 @@ protected:
         SatsMessage = SatsMessageTyper{};
         TimeSlider = 0;
         SoundOn = 0;
+        SatsFrameMicros = 40000;
     }
     static void ReleaseInput()
     {
