@@ -146,9 +146,13 @@ void Sats_Init()
     static constexpr const char* kResearch[5] = {"res_usa.txt", "frenres.txt", "germres.txt", "spanres.txt",
                                                  "italres.txt"};
     const size_t lang = Game.Language < 5 ? Game.Language : 0;
-    // The names are not listed while the table is read.
-    AreaListWindow = -1;
+    AreaListWindow = GUI_CreateWindow(15, 5, 12, 20, kWindowNoFrame);
+    if (AreaListWindow >= 0)
+        GUI_SetWindowTitle(AreaListWindow, 12, 0, 31, "AREA");
     Table_Read(kTables[lang], CampaignAreas);
+    if (AreaListWindow >= 0)
+        GUI_CloseWindow(AreaListWindow);
+    AreaListWindow = -1;
     Table_HumanStartValues();
     for (auto& row : SulphurGrid.Cells)
         for (SulphurCell& cell : row)

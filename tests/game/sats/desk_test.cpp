@@ -29,6 +29,7 @@
 #include "game/sats/satstext.h"
 #include "platform/stop.h"
 #include "tests/support/datafolder.h"
+#include "tests/support/testsupport.h"
 #include "tools/gendata/dataset.h"
 
 namespace {
@@ -137,10 +138,12 @@ TEST_F(SatsDesktop, ANewCampaignStartsThreeSatellitesOnOneOrbitAtTheLanguagesPla
         int32_t year, x, y, amplitude, phase;
     };
     const Case cases[] = {{0, 2015, 384, 65, 95, 163}, {2, 2010, 397, 69, 91, 176}, {3, 2015, 385, 84, 76, 166}};
+    test::ErrorCapture errors;
     for (const Case& c : cases) {
         Game.Language = c.language;
         Game.GameMode = 0;   // the research file is read in campaign mode only
         Sats_Init();
+        EXPECT_TRUE(errors.Messages().empty()) << errors.Messages().front();
         ASSERT_EQ(CampaignSatelliteCount, 3) << int{c.language};
         const uint8_t kinds[3] = {SAT_WEATHER, SAT_GEOLOGICAL, SAT_LASER};
         for (size_t i = 0; i < 3; ++i) {
