@@ -33,9 +33,9 @@
 #include "game/sats/hittest.h"
 #include "game/sats/sats.h"
 #include "game/sats/satstext.h"
+#include "platform/platform.h"
 #include "platform/stop.h"
 
-void Sats_DrawDeskBars();
 
 namespace {
 
@@ -631,11 +631,21 @@ void DeskPointerAndShow()
 
 }  // namespace
 
+int32_t SatsFrameMicros = 40000;
+
 int32_t Sats_Frame(int32_t /*previous*/)
 {
-    platform::CheckGameStop();
     SatsDeskState& d = SatsDesk;
     SatsDeskArt& a = SatsArt;
+    // Satellites move a step a frame: frames keep to the desktop's pace, whatever the
+    // machine draws.
+    platform::CheckGameStop();
+    platform::Clock& clock = platform::Get().GetClock();
+    const uint64_t due = d.lastFrameMicros + static_cast<uint64_t>(SatsFrameMicros > 0 ? SatsFrameMicros : 0);
+    if (SatsFrameMicros > 0 && clock.NowMicros() < due)
+        clock.WaitUntil(due, platform::GameStopFlag());
+    platform::CheckGameStop();
+    d.lastFrameMicros = clock.NowMicros();
 
     // Pause.
     if (d.paused && !DeskHeld(25))
@@ -716,13 +726,12 @@ int32_t Sats_Frame(int32_t /*previous*/)
     // The view panel's flic, and the end of a burn-up.
     if (DeskCount() > 0) {
         CampaignSatellite& s = DeskCurrent();
-        static int32_t keptFrame = 0;
         if ((s.State & 15) == 0 || s.State == 1) {
             if (s.Flic >= 0 && FlicHandles[static_cast<size_t>(s.Flic)].record.info.frames > 0)
-                keptFrame = Flic_NextFrame(s.Flic);
+                d.panelFrame = Flic_NextFrame(s.Flic);
         }
         Sats_BlitRect(392, 24, 160, 100);
-        if (s.State == 16 && s.Present == 1 && keptFrame == s.BurnFrames) {
+        if (s.State == 16 && s.Present == 1 && d.panelFrame == s.BurnFrames) {
             s.State = 1;
             DeskRestore(392, 24, 160, 100);
             s.Flic = a.dead;
@@ -844,9 +853,8 @@ int32_t Sats_Frame(int32_t /*previous*/)
             }
 
     // Messages.
-    static bool pageDone = false;
-    if (pageDone) {
-        pageDone = false;
+    if (d.pageDone) {
+        d.pageDone = false;
         const int32_t area = DeskCount() > 0 ? DeskCurrent().Area : 0;
         if (MessagePage == 1 && MessageCount > 5) {
             Sats_ResetMessage(MessageCount - 5);
@@ -857,7 +865,7 @@ int32_t Sats_Frame(int32_t /*previous*/)
             DeskAreaReportRestart(area);
         }
     } else if (Sats_TypeMessage(TextPage) == 1) {
-        pageDone = true;
+        d.pageDone = true;
     }
 
     // Restore what the next frame draws again.

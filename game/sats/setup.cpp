@@ -146,9 +146,13 @@ void Sats_Init()
     static constexpr const char* kResearch[5] = {"res_usa.txt", "frenres.txt", "germres.txt", "spanres.txt",
                                                  "italres.txt"};
     const size_t lang = Game.Language < 5 ? Game.Language : 0;
-    // The names are not listed while the table is read.
-    AreaListWindow = -1;
+    AreaListWindow = GUI_CreateWindow(15, 5, 12, 20, kWindowNoFrame);
+    if (AreaListWindow >= 0)
+        GUI_SetWindowTitle(AreaListWindow, 12, 0, 31, "AREA");
     Table_Read(kTables[lang], CampaignAreas);
+    if (AreaListWindow >= 0)
+        GUI_CloseWindow(AreaListWindow);
+    AreaListWindow = -1;
     Table_HumanStartValues();
     for (auto& row : SulphurGrid.Cells)
         for (SulphurCell& cell : row)
@@ -235,8 +239,6 @@ void SatsLoadSprites()
     for (size_t k = 0; k < 3; ++k) {
         std::snprintf(name, sizeof name, "sats\\sprites\\icons\\satbut%s", kIcons[k]);
         a.icon[k] = Sprite_Load(name);
-    }
-    for (size_t k = 0; k < 3; ++k) {
         std::snprintf(name, sizeof name, "sats\\sprites\\icons\\satbon%s", kIcons[k]);
         a.iconOn[k] = Sprite_Load(name);
     }
@@ -326,8 +328,6 @@ void SatsCreateGroups()
 
 }  // namespace
 
-void Sats_DrawDeskBars();
-void Sats_ComposeGlobe();
 
 int32_t Sats_Setup()
 {
