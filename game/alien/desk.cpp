@@ -218,7 +218,7 @@ DeskEnd RunPod(int32_t pod)
     Text_SetFont(AlienDeskArt.font);
     PutDeskPointer(290, 340);
     Keys_FlushBuffer();
-    Menu_ClearPointer();
+    AlienDesk_SwallowPress();
     AlienDeskArt.ambienceVoice = AlienDesk_Play(AlienDeskArt.ambience, true);
     CdCall(&GameSound_CdResume);
     return DeskEnd::None;
@@ -433,6 +433,14 @@ int32_t AlienDesk_PointerFrame(int32_t step)
 {
     static constexpr int32_t kFrames[6] = {0, 1, 2, 3, 2, 1};
     return kFrames[((step % 6) + 6) % 6];
+}
+
+void AlienDesk_SwallowPress()
+{
+    // The press that closed the screen above may still be held: it must not count as
+    // a new press here, where the pointer now stands over a pod.
+    Menu_ReadPointer();
+    MenuClick = 0;
 }
 
 void AlienDesk_Pace()

@@ -40,7 +40,7 @@ namespace {
 // entries from 18.
 const char* ResSubjectText(int32_t table, bool flic)
 {
-    if (table >= 0 && table < kMorphEntries) {
+    if (table >= 0 && table < kAlienTerraformBase) {
         const MorphEntry& m = MorphResearch[static_cast<size_t>(table)];
         return flic ? m.Description : m.Name;
     }
