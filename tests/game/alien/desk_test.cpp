@@ -20,6 +20,7 @@
 #include "engine/system/system.h"
 #include "engine/yrl/yrl.h"
 #include "game/alien/alien.h"
+#include "game/alien/deskart.h"
 #include "game/alienres/alienres.h"
 #include "game/alienres/screen.h"
 #include "game/fileread/areas.h"
@@ -27,6 +28,7 @@
 #include "game/gamebeg/gamebeg.h"
 #include "game/gamework/areas.h"
 #include "game/gamework/campaign.h"
+#include "game/gamework/clock.h"
 #include "game/intro/frontend.h"
 #include "game/intro/menupointer.h"
 #include "platform/stop.h"
@@ -207,6 +209,14 @@ INSTANTIATE_TEST_SUITE_P(
                             DeskLeave(12);
                         },
                         false},
+        DeskOutcomeCase{"APauseHoldsEverythingButP", 4,
+                        [] {
+                            DeskKey(3, 25);
+                            DeskKey(8, KEY_SPACE);
+                            DeskKey(14, 25);
+                            DeskLeave(20);
+                        },
+                        false},
         DeskOutcomeCase{"GoWithAnAreaPlays", 7, [] { DeskClick(3, kGoX, kGoY); }, true},
         DeskOutcomeCase{"GoWithoutAnAreaOnlyClicks", 0,
                         [] {
@@ -337,6 +347,22 @@ TEST_F(AlienDesk, ACloseRequestEndsTheDesk)
 {
     DeskAt(5, [] { platform::RequestGameStop(); });
     EXPECT_FALSE(RunDesk());
+}
+
+// Resuming sets the clock's mark back by the seconds it had counted, so the time spent
+// paused does not count.
+TEST(AlienDeskClock, ResumingKeepsTheSecondsCountedBeforeThePause)
+{
+    CampaignClock = CampaignClockRecord{};
+    CampaignClock.Minutes = 7;
+    CampaignClock.Elapsed = 20;
+    CampaignClock.Mark = 1000;   // a minute and more ago
+    AlienDesk_ClockResume();
+    EXPECT_EQ(static_cast<int32_t>(CampaignClock.Now - CampaignClock.Mark), 20);
+    Campaign_ClockTickAt(0, CampaignClock.Now);
+    EXPECT_EQ(CampaignClock.Elapsed, 20);
+    EXPECT_EQ(CampaignClock.Minutes, 7);
+    CampaignClock = CampaignClockRecord{};
 }
 
 TEST_F(AlienDesk, InfoStatusHidesTheResearchTextsWhateverTheFileSays)
