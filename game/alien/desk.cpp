@@ -236,6 +236,7 @@ void DeskStart()
     AlienCmd.dx = AlienCmd.dy = 0;
     LoadDeskSamples();
     CampaignClock.Mark = Campaign_ClockSeconds();
+    CampaignMonthNames = Game.Language == 3 ? CampaignMonthNamesSpanish : CampaignMonthNamesOther;
     AlienRes_LoadMask();
     AlienDeskArt.font = Text_LoadFont("fonts\\netfont.fnt");
     if (AlienDeskArt.font < 0)
@@ -255,6 +256,9 @@ void DeskStart()
     Draw_SetColour(0xFFFF, 0, DRAW_XOR);
     PutDeskPointer(320, 340);
     Vesa_SetMode(273);
+    // The names' list window is only a by-product here: none is made, and no handle
+    // left from an earlier screen is written to.
+    AreaListWindow = -1;
     Table_Read(AreaTable_FileName(Game.Language), CampaignAreas);
     SatsBlock.layout[0] = SatsBlockLine{0, 0, 160, 100};
     Sats_StartText(1, 0);
