@@ -311,24 +311,6 @@ std::vector<uint8_t> AlienTone(double frequency, int32_t millis)
     return datawriters::WavImage(format, datawriters::Pcm16(datawriters::Sine16(samples, 1, rate, frequency, 5000)));
 }
 
-// The engine's glyphs in one colour, frame c being character c.
-std::vector<uint8_t> AlienFont(uint16_t colour)
-{
-    std::vector<datawriters::SpriteFrame> frames;
-    for (int32_t ch = 0; ch < kBuiltInFontChars; ++ch) {
-        datawriters::SpriteFrame f;
-        f.width = kBuiltInFontWidth;
-        f.height = kBuiltInFontHeight;
-        for (int32_t row = 0; row < kBuiltInFontHeight; ++row) {
-            const uint8_t bits = Text_BuiltInRow(ch, row);
-            for (int32_t col = 0; col < kBuiltInFontWidth; ++col)
-                f.pixels.push_back((bits >> col) & 1 ? colour : 0);
-        }
-        frames.push_back(std::move(f));
-    }
-    return datawriters::SpriteFile(frames);
-}
-
 void AddDeskArt(DataSet& set, datawriters::WadWriter& wad)
 {
     wad.AddFile("SATS\\BITMAPS\\ALCOMAND.PCX", CommandDesk().Pcx(), false);
@@ -385,7 +367,7 @@ void AddDeskArt(DataSet& set, datawriters::WadWriter& wad)
             AlienSprite(wad, std::string("GFX\\STATUS\\ALIEN\\") + l.pause, AlienPlate(112, 24, Colour{40, 80, 160}, l.word));
         AlienSprite(wad, std::string("DESKTOP\\ALIEN\\") + l.quit, QuitBox(l.question, l.yes, "N"), -77, -72);
     }
-    wad.AddFile("FONTS\\NETFONT.FNT", AlienFont(To565(Colour{160, 255, 160})), true);
+    wad.AddFile("FONTS\\NETFONT.FNT", GlyphFont(To565(Colour{160, 255, 160})), true);
     const struct {
         const char* name;
         double frequency;

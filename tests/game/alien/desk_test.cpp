@@ -300,9 +300,9 @@ TEST_F(AlienDesk, TheLandingAnalysisRunsAndReturnsToTheSurvey)
     EXPECT_GT(DeskShown, view + 140);
 }
 
-// Research: fill tube A, step to the first morph subject, accept in the turned-hand
-// corner; the research then runs with its days from the tube.
-TEST_F(AlienDesk, TheResearchScreenStartsAMorphResearch)
+// Opens the research screen with key 1, fills tube A to 38 and steps to the first morph
+// subject; the frame the screen began.
+int32_t DeskOpenResearchAndChooseAMorph()
 {
     DeskKey(3, kScanOne);
     const int32_t screen = 3 + kGrabFrames;
@@ -310,6 +310,14 @@ TEST_F(AlienDesk, TheResearchScreenStartsAMorphResearch)
     DeskAt(screen + 3, [] { Win_LeftDown(0); });
     DeskAt(screen + 6, [] { Win_LeftUp(); });
     DeskClick(screen + 10, 201, 356);
+    return screen;
+}
+
+// Research: fill tube A, step to the first morph subject, accept in the turned-hand
+// corner; the research then runs with its days from the tube.
+TEST_F(AlienDesk, TheResearchScreenStartsAMorphResearch)
+{
+    const int32_t screen = DeskOpenResearchAndChooseAMorph();
     DeskMove(screen + 16, 635, 400);
     DeskClick(screen + 20, 630, 29);
     DeskLeave(screen + 30);
@@ -327,12 +335,7 @@ TEST_F(AlienDesk, TheResearchScreenStartsAMorphResearch)
 // button leaves the advisor; the desk goes on after both.
 TEST_F(AlienDesk, EscLeavesTheResearchScreenWithoutStarting)
 {
-    DeskKey(3, kScanOne);
-    const int32_t screen = 3 + kGrabFrames;
-    DeskMove(screen + 2, 250, 400);
-    DeskAt(screen + 3, [] { Win_LeftDown(0); });
-    DeskAt(screen + 6, [] { Win_LeftUp(); });
-    DeskClick(screen + 10, 201, 356);
+    const int32_t screen = DeskOpenResearchAndChooseAMorph();
     DeskKey(screen + 16, KEY_ESC);
     DeskKey(screen + 30, kScanFive);
     DeskClick(screen + 30 + kGrabFrames + 5, 140, 240);
