@@ -32,7 +32,6 @@
 #include "game/sats/hittest.h"
 
 AlienResearchRecord AlienResearch;
-int32_t TimeSlider = 0;
 
 namespace {
 

@@ -25,6 +25,7 @@
 #include "game/gamework/results.h"
 #include "game/intro/frontend.h"
 #include "game/main/missionrun.h"
+#include "game/sats/sats.h"
 #include "game/shell/libraries.h"
 #include "game/shell/shell.h"
 
@@ -144,8 +145,10 @@ const CampaignSlot& CurrentSlot()
 // The campaign start state of the side.
 void StartCampaign(int32_t side)
 {
-    if (side != 2)
-        Need(static_cast<void (*)()>(nullptr), "The human campaign's start")();
+    if (side != 2) {
+        Sats_CampaignStart(side);
+        return;
+    }
     AlienCmd_CampaignStart();
 }
 
@@ -430,6 +433,8 @@ GameFlowCalls GameFlow_Defaults()
     c.humanDesktop = &Intro_HumanDesktop;
     c.campaignStart = &StartCampaign;
     c.alienDesktop = &Alien_Desktop;
+    c.satsSetup = &Sats_Setup;
+    c.satsFrame = &Sats_Frame;
     c.markCampaignObjects = &MarkCampaignObjects;
     c.writeCampaignCosts = &WriteCampaignCosts;
     c.applyCounterparts = &ApplyCampaignCounterparts;

@@ -499,7 +499,7 @@ int32_t Campaign_UpdateAreas(int32_t quiet)
         if (quiet)
             return -1;
         AreasGameOverVoice();
-        Campaign_EndSequence();
+        CampaignEndCall();
         return 0;
     }
     if (CampaignMeter > 0)
@@ -509,7 +509,7 @@ int32_t Campaign_UpdateAreas(int32_t quiet)
     Game.Side = 1;
     if (quiet)
         return -1;
-    Campaign_EndSequence();
+    CampaignEndCall();
     return 0;
 }
 

@@ -51,6 +51,8 @@ bool EndWaitFor(const char* file, int32_t picture, int32_t frame, int32_t prompt
 
 }  // namespace
 
+void (*CampaignEndCall)() = &Campaign_EndSequence;
+
 const char* Campaign_EndMovie(int32_t side, int32_t missionResult, int32_t language)
 {
     const bool aliensWin = (side == 2) == (missionResult == 1);

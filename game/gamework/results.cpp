@@ -17,6 +17,8 @@
 #include "game/gamework/campaignend.h"
 #include "game/gamework/clock.h"
 #include "game/intro/frontend.h"
+#include "game/sats/satstext.h"
+#include "game/alienres/screen.h"
 
 namespace {
 
@@ -184,7 +186,7 @@ void ResultsEnd(int32_t result)
 {
     EndState = 2;
     Game.MissionResult = static_cast<uint8_t>(result);
-    Campaign_EndSequence();
+    CampaignEndCall();
 }
 
 bool ResultsEveryAreaLost()
@@ -249,6 +251,8 @@ void Results_ReadHuman(int32_t area)
 
     if (const AreaRecord* a = ResultsArea(area); a && a->Funds <= 50 && a->Population <= 0.0f) {
         AreaLost[static_cast<size_t>(area - 1)] = 1;
+        Sats_AreaReport(area - 1);
+        Sats_ResetMessage(ReportLineCount);
     }
     if (ResultsEveryAreaLost() || MissionLossCount >= 6)
         ResultsEnd(2);
@@ -276,6 +280,7 @@ void Results_ReadAlien(int32_t area)
                     CampaignMeter -= d;
                     change -= d;
                     AlienSiliconStock = 0;
+                    AlienResearch.tubeB = 0;
                 }
             } else if (n.words[0] == "SILICON_MINED") {
                 mined = ResultsNumber(n, 1) / 2;

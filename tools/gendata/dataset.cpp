@@ -79,6 +79,7 @@ DataSet BuildDataSet()
     AddMission(set);
     AddMissionArt(set);
     AddDesktopArt(set);
+    AddSatsArt(set);
     AddLevel(set);
     AddSounds(set);
     AddStagedMission(set);
@@ -86,6 +87,7 @@ DataSet BuildDataSet()
     AddDemo(set);
     AddCampaignData(set);
     AddAlienArt(set);
+    AddCampaignRules(set);
     return set;
 }
 

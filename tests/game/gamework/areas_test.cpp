@@ -13,7 +13,7 @@
 
 namespace {
 
-using SulphurDay = CampaignRulesTest;
+using SulphurDay = CampRulesFixture;
 
 SulphurCell& At(int32_t row, int32_t column)
 {
@@ -109,7 +109,7 @@ TEST_F(SulphurDay, ASourceIsStartedOnceAndEndsAsATrail)
     EXPECT_EQ(At(3, 7).Source, 0);
 }
 
-using CampaignAreasRules = CampaignRulesTest;
+using CampaignAreasRules = CampRulesFixture;
 
 TEST_F(CampaignAreasRules, ChooseOrderByDifficultyAndLanguage)
 {

@@ -10,7 +10,7 @@
 
 namespace {
 
-using CampaignClockTick = CampaignRulesTest;
+using CampaignClockTick = CampRulesFixture;
 
 void ClockAt(int32_t day, int32_t month, int32_t hours, int32_t minutes)
 {
@@ -89,11 +89,11 @@ TEST_F(CampaignClockTick, ANewDayWearsTheSatellitesAndCountsAttackDays)
     EXPECT_FLOAT_EQ(CampaignSatellites[0].Life, 20.0f);
 }
 
-class CampaignHumanDay : public CampaignRulesTest {
+class CampaignHumanDay : public CampRulesFixture {
 protected:
     void SetUp() override
     {
-        CampaignRulesTest::SetUp();
+        CampRulesFixture::SetUp();
         Game.Side = 1;
         const char* items[][2] = {{"air purifier", "AirPurify"}, {"power plant", "HPower"}, {"sandbags", "Sandbag"}};
         for (const auto& it : items) {
@@ -217,7 +217,7 @@ TEST_F(CampaignHumanDay, FinishedResearchBuildsItsProductAndFreesWhatNeededIt)
     EXPECT_EQ(CampaignNews, 1);
 }
 
-using CampaignPopulation = CampaignRulesTest;
+using CampaignPopulation = CampRulesFixture;
 
 TEST_F(CampaignPopulation, PollutionThinsThePeopleAndSetsTheRating)
 {

@@ -70,7 +70,7 @@ inline void RulesLivelyAreas()
     }
 }
 
-class CampaignRulesTest : public ::testing::Test {
+class CampRulesFixture : public ::testing::Test {
 protected:
     void SetUp() override
     {
