@@ -33,6 +33,7 @@
 #include "game/intro/frontend.h"
 #include "game/intro/menupointer.h"
 #include "game/sats/hittest.h"
+#include "game/sats/sats.h"
 #include "game/shell/config.h"
 #include "platform/platform.h"
 #include "platform/stop.h"
@@ -511,6 +512,9 @@ void AlienCmd_CampaignStart()
     AlienCmd.surveyArea = 0;
     AlienResearch = AlienResearchRecord{};
     AlienSiliconStock = 0;
+    for (auto& row : SulphurGrid.Cells)
+        for (SulphurCell& cell : row)
+            cell = SulphurCell{3, 0, 0, 0};
 }
 
 int32_t AlienCmd_PodAt(int32_t x, int32_t y)

@@ -30,6 +30,7 @@
 #include "game/intro/frontend.h"
 #include "game/intro/menupointer.h"
 #include "game/sats/hittest.h"
+#include "game/sats/sats.h"
 
 AlienResearchRecord AlienResearch;
 
