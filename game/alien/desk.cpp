@@ -220,6 +220,9 @@ DeskEnd RunPod(int32_t pod)
     PutDeskPointer(290, 340);
     Keys_FlushBuffer();
     AlienDesk_SwallowPress();
+    // The advisor restarts the ambience itself: one loop of it is enough.
+    if (AlienDeskArt.ambienceVoice >= 0)
+        Sound_StopVoice(AlienDeskArt.ambienceVoice);
     AlienDeskArt.ambienceVoice = AlienDesk_Play(AlienDeskArt.ambience, true);
     CdCall(&GameSound_CdResume);
     return DeskEnd::None;
@@ -268,6 +271,9 @@ void DeskStart()
         GameSound_CdInit();
         GameSound_CdPlayTrack(5);
     }
+    // A survey area from a stored campaign is kept to the table.
+    if (AlienCmd.surveyArea < 0 || AlienCmd.surveyArea >= kCampaignAreas)
+        AlienCmd.surveyArea = 0;
     if (CurrentArea != 0) {
         AlienCmd_SetAreaText(CampaignAreas[static_cast<size_t>(AlienCmd.surveyArea)].Name, Game.Language);
         Sats_StartText(1, 0);
