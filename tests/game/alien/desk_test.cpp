@@ -86,13 +86,20 @@ constexpr int32_t kGrabFrames = 30;   // the hand's grab before a pod opens
 
 class AlienDesk : public ::testing::Test {
 protected:
-    // The generated data set, written once for every test of the program.
+    // What the desk reads of the generated data set, written once for every test of
+    // the program.
     static test::DataFolder& Data()
     {
         static test::DataFolder folder;
         static const bool written = [] {
+            gendata::DataSet set;
+            gendata::AddStartup(set);
+            gendata::AddMissionArt(set);
+            gendata::AddDesktopArt(set);
+            gendata::AddCampaignData(set);
+            gendata::AddAlienArt(set);
             std::string error;
-            const bool ok = gendata::BuildDataSet().Write(folder.Root(), error);
+            const bool ok = set.Write(folder.Root(), error);
             if (!ok)
                 ADD_FAILURE() << error;
             return ok;
