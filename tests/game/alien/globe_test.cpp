@@ -9,7 +9,9 @@
 #include "engine/memory/memory.h"
 #include "engine/portals/portals.h"
 #include "game/alien/alien.h"
+#include "game/fileread/areas.h"
 #include "game/gamework/areas.h"
+#include "game/intro/menupointer.h"
 #include "game/sats/hittest.h"
 
 namespace {
@@ -117,6 +119,45 @@ TEST_F(AlienGlobe, TheSpinTakesTheShorterWayAndCountsItsFrames)
         EXPECT_EQ(AlienCmd.spunTo, c.target);
         EXPECT_EQ(AlienCmd.pickRequest, 0);
     }
+}
+
+// A pick made while the globe spins waits for the spin to end; only the attack view's
+// pick chooses the area played next.
+TEST_F(AlienGlobe, APickWaitsForTheSpinAndOnlyTheAttackViewChoosesTheArea)
+{
+    AreaGlobeX.fill(590);
+    AreaGlobeY.fill(290);
+    AreaGlobeX[6] = 160;
+    AreaGlobeY[6] = 100;
+    MenuPointer = MenuPointerState{};   // off the globe
+    MenuClick = 0;
+    for (const int32_t view : {ALIEN_VIEW_SURVEY, ALIEN_VIEW_ATTACK}) {
+        CurrentArea = 0;
+        AlienCmd = AlienCmdStateRecord{};
+        AlienCmd.pickRequest = 1;
+        AlienCmd.grabX = 150;
+        AlienCmd.grabY = 110;
+        AlienCmd.spinFrames = 3;
+        AlienCmd_GlobePick(view);
+        EXPECT_EQ(AlienCmd.pickRequest, 1);
+        EXPECT_EQ(AlienCmd.surveyArea, 0);
+        AlienCmd.spinFrames = 0;
+        AlienCmd_GlobePick(view);
+        EXPECT_EQ(AlienCmd.pickRequest, 0);
+        EXPECT_EQ(AlienCmd.surveyArea, 6);
+        EXPECT_EQ(AlienCmd.areaPicked, 1);
+        EXPECT_EQ(AlienCmd.spunTo, 160);
+        if (view == ALIEN_VIEW_ATTACK) {
+            EXPECT_EQ(CurrentArea, 7);
+            EXPECT_EQ(AlienCmd.attackMarker.x, 160);
+        } else {
+            EXPECT_EQ(CurrentArea, 0);
+            EXPECT_EQ(AlienCmd.surveyMarker.y, 100);
+        }
+    }
+    CurrentArea = 0;
+    AreaGlobeX.fill(0);
+    AreaGlobeY.fill(0);
 }
 
 TEST_F(AlienGlobe, TheGlowGrowsWithStrengthAndMapWidth)
