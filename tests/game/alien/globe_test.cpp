@@ -160,6 +160,28 @@ TEST_F(AlienGlobe, APickWaitsForTheSpinAndOnlyTheAttackViewChoosesTheArea)
     AreaGlobeY.fill(0);
 }
 
+// Dragging with the right button keeps the grabbed point under the pointer, across the
+// map's seam; releasing ends the drag.
+TEST_F(AlienGlobe, ADragTurnsTheGlobeUnderThePointer)
+{
+    MenuPointer = MenuPointerState{323, 363, 4, 4};
+    AlienCmd.dragging = 1;
+    AlienCmd.grabX = 150;
+    AlienCmd_GlobeDrag();   // the first frame only takes the grab
+    EXPECT_EQ(AlienCmd.rotation, 0);
+    AlienCmd.grabX = 100;
+    AlienCmd_GlobeDrag();
+    EXPECT_EQ(AlienCmd.rotation, 550);
+    EXPECT_EQ(AlienCmd.centre, 100);
+    EXPECT_EQ(AlienCmd.spunTo, 100);
+    EXPECT_EQ(AlienCmd.grabX, 100);
+    MenuPointer.buttons = 0;
+    AlienCmd_GlobeDrag();
+    EXPECT_EQ(AlienCmd.dragging, 0);
+    EXPECT_EQ(AlienCmd.rotation, 550);
+    MenuPointer = MenuPointerState{};
+}
+
 TEST_F(AlienGlobe, TheGlowGrowsWithStrengthAndMapWidth)
 {
     struct Case {
