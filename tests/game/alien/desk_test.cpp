@@ -396,6 +396,12 @@ TEST(AlienDeskDeath, AMissingPictureIsFatalAndNamed)
             Alien_Desktop();
         },
         ::testing::ExitedWithCode(1), "FAILED TO OPEN \\( resource.bubmask.pcx \\) FILE");
+    EXPECT_EXIT(
+        {
+            test::DataFolder empty;
+            Info_Status();
+        },
+        ::testing::ExitedWithCode(1), "FAILED TO OPEN \\(desktop.txt in Info_Status function\\) FILE");
 }
 
 }  // namespace
