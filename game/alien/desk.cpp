@@ -33,6 +33,7 @@
 #include "game/intro/frontend.h"
 #include "game/intro/menupointer.h"
 #include "game/sats/hittest.h"
+#include "game/sats/sats.h"
 #include "game/shell/config.h"
 #include "platform/platform.h"
 #include "platform/stop.h"
@@ -218,7 +219,10 @@ DeskEnd RunPod(int32_t pod)
     Text_SetFont(AlienDeskArt.font);
     PutDeskPointer(290, 340);
     Keys_FlushBuffer();
-    Menu_ClearPointer();
+    AlienDesk_SwallowPress();
+    // The advisor restarts the ambience itself: one loop of it is enough.
+    if (AlienDeskArt.ambienceVoice >= 0)
+        Sound_StopVoice(AlienDeskArt.ambienceVoice);
     AlienDeskArt.ambienceVoice = AlienDesk_Play(AlienDeskArt.ambience, true);
     CdCall(&GameSound_CdResume);
     return DeskEnd::None;
@@ -236,6 +240,7 @@ void DeskStart()
     AlienCmd.dx = AlienCmd.dy = 0;
     LoadDeskSamples();
     CampaignClock.Mark = Campaign_ClockSeconds();
+    CampaignMonthNames = Game.Language == 3 ? CampaignMonthNamesSpanish : CampaignMonthNamesOther;
     AlienRes_LoadMask();
     AlienDeskArt.font = Text_LoadFont("fonts\\netfont.fnt");
     if (AlienDeskArt.font < 0)
@@ -255,6 +260,9 @@ void DeskStart()
     Draw_SetColour(0xFFFF, 0, DRAW_XOR);
     PutDeskPointer(320, 340);
     Vesa_SetMode(273);
+    // The names' list window is only a by-product here: none is made, and no handle
+    // left from an earlier screen is written to.
+    AreaListWindow = -1;
     Table_Read(AreaTable_FileName(Game.Language), CampaignAreas);
     SatsBlock.layout[0] = SatsBlockLine{0, 0, 160, 100};
     Sats_StartText(1, 0);
@@ -263,6 +271,9 @@ void DeskStart()
         GameSound_CdInit();
         GameSound_CdPlayTrack(5);
     }
+    // A survey area from a stored campaign is kept to the table.
+    if (AlienCmd.surveyArea < 0 || AlienCmd.surveyArea >= kCampaignAreas)
+        AlienCmd.surveyArea = 0;
     if (CurrentArea != 0) {
         AlienCmd_SetAreaText(CampaignAreas[static_cast<size_t>(AlienCmd.surveyArea)].Name, Game.Language);
         Sats_StartText(1, 0);
@@ -435,6 +446,14 @@ int32_t AlienDesk_PointerFrame(int32_t step)
     return kFrames[((step % 6) + 6) % 6];
 }
 
+void AlienDesk_SwallowPress()
+{
+    // The press that closed the screen above may still be held: it must not count as
+    // a new press here, where the pointer now stands over a pod.
+    Menu_ReadPointer();
+    MenuClick = 0;
+}
+
 void AlienDesk_Pace()
 {
     platform::CheckGameStop();
@@ -499,6 +518,9 @@ void AlienCmd_CampaignStart()
     AlienCmd.surveyArea = 0;
     AlienResearch = AlienResearchRecord{};
     AlienSiliconStock = 0;
+    for (auto& row : SulphurGrid.Cells)
+        for (SulphurCell& cell : row)
+            cell = SulphurCell{3, 0, 0, 0};
 }
 
 int32_t AlienCmd_PodAt(int32_t x, int32_t y)
