@@ -18,6 +18,7 @@
 #include "game/gamebeg/staging.h"
 #include "game/gamework/campaign.h"
 #include "game/intro/frontend.h"
+#include "game/intro/menu.h"
 #include "game/main/missionrun.h"
 #include "game/shell/libraries.h"
 #include "game/shell/shell.h"
@@ -378,6 +379,7 @@ GameFlowCalls GameFlow_Defaults()
     c.missionRun = &Mission_Run;
     c.cdStop = &CdStop;
     c.humanDesktop = &Intro_HumanDesktop;
+    c.introRun = &Intro_Run;
     return c;
 }
 
