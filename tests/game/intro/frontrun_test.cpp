@@ -14,6 +14,7 @@
 #include "game/gamebeg/gamebeg.h"
 #include "game/intro/frontend.h"
 #include "game/intro/menu.h"
+#include "game/intro/menupointer.h"
 #include "game/select/side.h"
 #include "game/shell/shell.h"
 #include "tests/support/datafolder.h"
@@ -221,8 +222,11 @@ TEST_F(FrontEndRun, EscapeOnTheSideScreenBringsTheMenuBack)
         } else if (s == Shown::SideChoice) {
             SetKey(KEY_ESC, frame > 2);
         } else if (s == Shown::Menu) {
-            SetKey(KEY_ESC, frame >= 3 && frame < 6);
-            SetKey(21, frame >= 8);
+            // The Escape still held from the side screen may have opened the exit
+            // question: No closes it; then Escape and yes.
+            SetKey(kMenuNoKey, frame >= 2 && frame < 4);
+            SetKey(KEY_ESC, frame >= 5 && frame < 8);
+            SetKey(21, frame >= 10);
         }
     };
     EXPECT_EQ(Run(p), 0);
