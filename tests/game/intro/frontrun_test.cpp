@@ -248,3 +248,77 @@ TEST_F(FrontEndRun, AWindowCloseEndsTheMenu)
 }
 
 }  // namespace
+
+namespace {
+
+// A key tapped on the given frames of a screen: down on each, up on the next.
+void Tap(int32_t code, int32_t frame, std::initializer_list<int32_t> on)
+{
+    bool down = false;
+    for (const int32_t f : on)
+        down = down || f == frame;
+    SetKey(code, down);
+}
+
+// The options open from their row, MUSIC toggles its switch and label, MAIN MENU goes
+// back; then the program is left.
+TEST_F(FrontEndRun, OptionsToggleTheMusicAndReturnToTheMenu)
+{
+    MusicOn = 1;
+    Player p;
+    p.act = [&](Shown s, int32_t frame) {
+        if (s != Shown::Menu)
+            return;
+        // Down to OPTIONS (row 5 of seven), open; MUSIC; down to MAIN MENU.
+        Tap(KEY_DOWN, frame, {3, 5, 7, 9, 11, 17, 19});
+        Tap(KEY_RETURN, frame, {13, 15, 21});
+        Tap(KEY_ESC, frame, {25});
+        SetKey(21, frame >= 28);
+    };
+    EXPECT_EQ(Run(p), 0);
+    EXPECT_EQ(MusicOn, 0);
+    EXPECT_STREQ(MenuState.options.text[0].data(), "MUSIC OFF");
+    EXPECT_EQ(played.missions, 0);
+}
+
+// Three hundred frames without input start the credits roll; moving the pointer ends
+// it with row 0 highlighted.
+TEST_F(FrontEndRun, IdleMenuRollsTheCreditsUntilThePointerMoves)
+{
+    Player p;
+    int32_t creditFrames = 0;
+    bool highlightAfter = false;
+    p.act = [&](Shown s, int32_t frame) {
+        if (s != Shown::Menu)
+            return;
+        if (MenuState.creditsOn && ++creditFrames == 20)
+            Mouse_StoreMove(300, 300);
+        if (creditFrames >= 20 && !MenuState.creditsOn && !highlightAfter) {
+            highlightAfter = true;
+            EXPECT_EQ(MenuState.highlighted, 0);
+        }
+        if (highlightAfter) {
+            Tap(KEY_ESC, frame, {frame - frame % 40 + 1});
+            SetKey(21, frame % 40 > 10);
+        }
+    };
+    EXPECT_EQ(Run(p), 0);
+    EXPECT_EQ(creditFrames, 20);
+    EXPECT_TRUE(highlightAfter);
+}
+
+// A quick start asking for a mission above 30 ends the menu at once.
+TEST_F(FrontEndRun, QuickStartAboveThirtyEndsTheMenu)
+{
+    Player p;
+    int32_t menuFrames = 0;
+    p.act = [&](Shown s, int32_t) { menuFrames += s == Shown::Menu; };
+    player = &p;
+    std::string line = "/QH:31";
+    EXPECT_EQ(WinMain(nullptr, nullptr, line.data(), 1), 0);
+    EXPECT_EQ(menuFrames, 0);
+    EXPECT_EQ(MenuResult, 1);
+    EXPECT_EQ(played.missions, 0);
+}
+
+}  // namespace
