@@ -24,13 +24,14 @@
 namespace {
 
 // Which screen a presented portal belongs to.
-enum class Shown { Menu, SideChoice, Difficulty, Other };
+enum class Shown { Menu, LoadSide, SideChoice, Difficulty, Other };
 
 Shown ScreenOf(int32_t portal)
 {
-    if (portal == MenuState.screen && MenuState.done == 0)
-        return Shown::Menu;
     const Portal* p = Portal_GetInfo(portal);
+    // The side screen before a load shows parts of the menu's portal.
+    if (portal == MenuState.screen && MenuState.done == 0)
+        return p && p->visibleHeight < 480 ? Shown::LoadSide : Shown::Menu;
     // The side screen's portal is the only one 800 rows high, for the sliding panel.
     if (p && p->active && p->height == 800)
         return DifficultyPanelTop <= 100 ? Shown::Difficulty : Shown::SideChoice;
@@ -319,6 +320,37 @@ TEST_F(FrontEndRun, QuickStartAboveThirtyEndsTheMenu)
     EXPECT_EQ(menuFrames, 0);
     EXPECT_EQ(MenuResult, 1);
     EXPECT_EQ(played.missions, 0);
+}
+
+// LOAD MISSION runs the side screen; the slot screen is not part of this version, so
+// the menu comes back as after a cancelled load, for the side it had.
+TEST_F(FrontEndRun, LoadMissionComesBackToTheMenu)
+{
+    Player p;
+    bool sideScreen = false;
+    p.act = [&](Shown s, int32_t frame) {
+        if (s == Shown::LoadSide) {
+            sideScreen = true;
+            ClickAt(500, 240, frame);   // the alien side
+            CutShort();
+            return;
+        }
+        if (s != Shown::Menu)
+            return;
+        if (!sideScreen) {
+            Tap(KEY_DOWN, frame, {3, 5});
+            Tap(KEY_RETURN, frame, {7});
+            return;
+        }
+        Tap(KEY_ESC, frame, {3});
+        SetKey(21, frame >= 6);
+    };
+    EXPECT_EQ(Run(p), 0);
+    EXPECT_TRUE(sideScreen);
+    EXPECT_EQ(played.missions, 0);
+    EXPECT_EQ(Game.Side, 1u);
+    EXPECT_EQ(MenuSide, 1);
+    EXPECT_EQ(Game.GameMode, 0);
 }
 
 }  // namespace
