@@ -292,6 +292,17 @@ TEST_F(FrontEndRun, IdleMenuRollsTheCreditsUntilThePointerMoves)
     p.act = [&](Shown s, int32_t frame) {
         if (s != Shown::Menu)
             return;
+        // The menu has been idle for 295 frames; five more start the roll.
+        if (frame == 1) {
+            MenuState.idleFrames = 295;
+            MenuState.highlighted = 3;
+        }
+        if (frame == 5) {
+            EXPECT_FALSE(MenuState.creditsOn);
+        }
+        if (frame == 7) {
+            EXPECT_TRUE(MenuState.creditsOn);
+        }
         if (MenuState.creditsOn && ++creditFrames == 20)
             Mouse_StoreMove(300, 300);
         if (creditFrames >= 20 && !MenuState.creditsOn && !highlightAfter) {
