@@ -287,7 +287,7 @@ TEST_F(FrontEndRun, OptionsToggleTheMusicAndReturnToTheMenu)
 TEST_F(FrontEndRun, IdleMenuRollsTheCreditsUntilThePointerMoves)
 {
     Player p;
-    int32_t creditFrames = 0;
+    int32_t creditFrames = 0, backAt = 0;
     bool highlightAfter = false;
     p.act = [&](Shown s, int32_t frame) {
         if (s != Shown::Menu)
@@ -307,11 +307,12 @@ TEST_F(FrontEndRun, IdleMenuRollsTheCreditsUntilThePointerMoves)
             Mouse_StoreMove(300, 300);
         if (creditFrames >= 20 && !MenuState.creditsOn && !highlightAfter) {
             highlightAfter = true;
+            backAt = frame;
             EXPECT_EQ(MenuState.highlighted, 0);
         }
         if (highlightAfter) {
-            Tap(KEY_ESC, frame, {frame - frame % 40 + 1});
-            SetKey(21, frame % 40 > 10);
+            Tap(KEY_ESC, frame, {backAt + 2});
+            SetKey(21, frame >= backAt + 5);
         }
     };
     EXPECT_EQ(Run(p), 0);
