@@ -24,6 +24,7 @@
 #include "game/gamework/clock.h"
 #include "game/gamework/results.h"
 #include "game/intro/frontend.h"
+#include "game/intro/menu.h"
 #include "game/main/missionrun.h"
 #include "game/sats/sats.h"
 #include "game/shell/libraries.h"
@@ -440,6 +441,7 @@ GameFlowCalls GameFlow_Defaults()
     c.applyCounterparts = &ApplyCampaignCounterparts;
     c.initAreas = &Campaign_InitAreas;
     c.readResults = [](int32_t side, int32_t area) { side == 1 ? Results_ReadHuman(area) : Results_ReadAlien(area); };
+    c.introRun = &Intro_Run;
     return c;
 }
 
