@@ -125,7 +125,6 @@ void AddCampaignRules(DataSet& set)
     set.AddFile("intro/gameovh.flh", EndFlic(448, 448, "EARTH IS SAVED", EndRgb(20, 40, 90)));
     set.AddFile("intro/maggot.flh", EndFlic(448, 448, "EARTH HAS FALLEN", EndRgb(30, 60, 20)));
     set.AddFile("intro/maggotg.flh", EndFlic(448, 448, "DIE ERDE IST GEFALLEN", EndRgb(30, 60, 20)));
-    set.AddFile("cd2", std::string("second disc\n"));
     const datawriters::WavFormat format{16, 1, 22050};
     const std::vector<int16_t> tone = datawriters::Sine16(11025, 1, 22050, 220.0, 6000);
     for (const char* name : {"SFX\\GAMEOVER.WAV", "SFX\\FRENCH\\GAMEOVER.WAV", "SFX\\VOICEG\\GAMEOVER.WAV",
