@@ -19,6 +19,9 @@
 #include "game/gamework/campaign.h"
 #include "game/intro/frontend.h"
 #include "game/main/missionrun.h"
+#include "game/select/briefing.h"
+#include "game/select/debrief.h"
+#include "game/select/score.h"
 #include "game/shell/libraries.h"
 #include "game/shell/shell.h"
 
@@ -261,6 +264,8 @@ Next MenusAndMissions()
         return Next::Leave;
     if (MenuResult == 3)
         return Next::Menus;
+    // A game started from the menus starts its score afresh.
+    BattleSummary = BattleSummaryRecord{};
     LoadLcdFont();
     if (GameFlow.initAreas)
         GameFlow.initAreas();
@@ -378,6 +383,8 @@ GameFlowCalls GameFlow_Defaults()
     c.missionRun = &Mission_Run;
     c.cdStop = &CdStop;
     c.humanDesktop = &Intro_HumanDesktop;
+    c.frontBriefing = &Front_Briefing;
+    c.frontDebrief = &Front_Debrief;
     return c;
 }
 
