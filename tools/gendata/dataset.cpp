@@ -84,6 +84,7 @@ DataSet BuildDataSet()
     AddStagedMission(set);
     AddConsoleLevel(set);
     AddDemo(set);
+    AddBriefingArt(set);
     return set;
 }
 
