@@ -18,6 +18,7 @@
 #include "game/gamebeg/staging.h"
 #include "game/gamework/campaign.h"
 #include "game/intro/frontend.h"
+#include "game/intro/menu.h"
 #include "game/main/missionrun.h"
 #include "game/select/briefing.h"
 #include "game/select/debrief.h"
@@ -385,6 +386,7 @@ GameFlowCalls GameFlow_Defaults()
     c.humanDesktop = &Intro_HumanDesktop;
     c.frontBriefing = &Front_Briefing;
     c.frontDebrief = &Front_Debrief;
+    c.introRun = &Intro_Run;
     return c;
 }
 

@@ -23,6 +23,7 @@
 #include "game/select/debrief.h"
 #include "game/select/lines.h"
 #include "game/select/screen.h"
+#include "game/select/side.h"
 #include "platform/stop.h"
 
 MissionTextRecord MissionText;
@@ -91,9 +92,7 @@ void BriefingLoadPicture(const char* name, int32_t portal)
 void BriefingShow(int32_t screen)
 {
     Portal_Select(screen);
-    Portal_SetDisplay(0, 1, 0, 0);
-    Portal_SetVisible(0, 0, 640, 480);
-    Portal_Display(screen);
+    Front_ShowRect(0, 0, 640, 480);
 }
 
 }  // namespace

@@ -22,6 +22,7 @@
 #include "game/select/lines.h"
 #include "game/select/score.h"
 #include "game/select/screen.h"
+#include "game/select/side.h"
 #include "platform/stop.h"
 
 int32_t FrontDebriefAnimation = -1;
@@ -80,9 +81,7 @@ void DebriefRestore(int32_t x, int32_t y, int32_t w, int32_t h)
 void DebriefPresent()
 {
     Portal_Select(DebriefLoaded.screen);
-    Portal_SetDisplay(0, 1, 0, 0);
-    Portal_SetVisible(0, 0, 640, 480);
-    Portal_Display(DebriefLoaded.screen);
+    Front_ShowRect(0, 0, 640, 480);
 }
 
 int32_t DebriefSample(const std::string& name) { return Sound_LoadWav(name.c_str()); }

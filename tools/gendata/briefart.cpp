@@ -1,5 +1,5 @@
 // The briefing and debriefing screens' own data: buttons with their hover frames, the
-// alien globe decoration, pause and question pictures of every language, the meter,
+// alien globe decoration, pause pictures of every language, the meter,
 // the screens' animations and unit flics, fonts, voices, the mission texts, the score
 // points and the cut-scene playlists.
 #include <cstdint>
@@ -139,8 +139,6 @@ void AddBriefingSprites(datawriters::WadWriter& wad)
     const uint16_t hive = BriefRgb(70, 40, 90), hiveLight = BriefRgb(190, 140, 230);
     const std::string icons = "SATS\\SPRITES\\ICONS\\";
     BriefSprite(wad, icons + "BRIEFBUT", BriefButton(97, 80, hive, hiveLight, "BRIEF"));
-    BriefSprite(wad, icons + "HDIABUTY", BriefButton(40, 20, BriefRgb(40, 140, 40), light, "YES"));
-    BriefSprite(wad, icons + "HDIABUTN", BriefButton(40, 20, BriefRgb(160, 40, 40), light, "NO"));
     {
         BriefPicture arrow(16, 16, 0);
         for (int32_t y = 0; y < 12; ++y)
@@ -171,21 +169,13 @@ void AddBriefingSprites(datawriters::WadWriter& wad)
                         BriefButton(110, 56, f == 0 ? hive : BriefRgb(90 + 15 * f, 50 + 10 * f, 120 + 12 * f),
                                     hiveLight, labels[b]));
 
-    // Pause and question pictures of the other languages.
+    // Pause pictures of the other languages.
     const char* const pauseWords[5] = {"PAUSED", "PAUSE", "PAUSE", "PAUSA", "PAUSA"};
     const char* const pauseNames[5] = {"", "FRENPAUS", "GERMPAUS", "SPANPAUS", "ITALPAUS"};
     for (int32_t l = 1; l < 5; ++l) {
         BriefSprite(wad, std::string("GFX\\STATUS\\HUMAN\\") + pauseNames[l], BriefButton(112, 24, steel, light, pauseWords[l]));
         BriefSprite(wad, std::string("GFX\\STATUS\\ALIEN\\") + pauseNames[l], BriefButton(112, 24, hive, hiveLight, pauseWords[l]));
     }
-    const char* const questions[5] = {"", "ABANDONNER ?", "AUFGEBEN ?", "RENDIRSE ?", "ARRENDERSI ?"};
-    const char* const humanQuestion[5] = {"", "HFQUIT", "HGQUIT", "HSQUIT", "HIQUIT"};
-    const char* const alienQuestion[5] = {"", "AFQUIT", "AGQUIT", "ASQUIT", "AIQUIT"};
-    for (int32_t l = 1; l < 5; ++l) {
-        BriefSprite(wad, std::string("DESKTOP\\HUMAN\\") + humanQuestion[l], BriefButton(160, 80, steel, light, questions[l]));
-        BriefSprite(wad, std::string("DESKTOP\\ALIEN\\") + alienQuestion[l], BriefButton(160, 80, hive, hiveLight, questions[l]));
-    }
-
     // Frame parts of the human debriefing and the alien meter.
     {
         BriefPicture stat(160, 100, BriefRgb(20, 26, 34));
@@ -246,10 +236,7 @@ void AddBriefingPictures(datawriters::WadWriter& wad)
 
 void AddBriefingFonts(datawriters::WadWriter& wad)
 {
-    for (const char* f : {"FONTS\\LCDFREN.FNT", "FONTS\\LCDGERM.FNT", "FONTS\\LCDSPAN.FNT", "FONTS\\LCDITAL.FNT"})
-        wad.AddFile(f, BriefFont(BriefRgb(120, 200, 255), 1), true);
     wad.AddFile("FONTS\\NUMBER2.FNT", BriefFont(BriefRgb(255, 220, 80), 2), true);
-    wad.AddFile("FONTS\\ALIFONT.FNT", BriefFont(BriefRgb(220, 150, 255), 2), true);
 }
 
 void AddBriefingSounds(datawriters::WadWriter& wad)

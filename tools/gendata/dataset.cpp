@@ -66,10 +66,10 @@ bool DataSet::Write(const std::filesystem::path& folder, std::string& error) con
     return true;
 }
 
-DataSet BuildDataSet()
+DataSet BuildDataSet(StartAt start)
 {
     DataSet set;
-    AddStartup(set);
+    AddStartup(set, start);
     AddBuildings(set);
     AddPanelTables(set);
     AddUnits(set);
@@ -84,6 +84,7 @@ DataSet BuildDataSet()
     AddStagedMission(set);
     AddConsoleLevel(set);
     AddDemo(set);
+    AddFrontEnd(set);
     AddBriefingArt(set);
     return set;
 }

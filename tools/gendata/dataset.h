@@ -34,8 +34,12 @@ private:
     std::set<std::string> folders_;
 };
 
+// Where the generated desktop.txt starts the game: straight in mission 1 (INTRO OFF 1),
+// or at the front end's menus.
+enum class StartAt { Mission, FrontEnd };
+
 // What start-up reads: the seven libraries, country.ini, desktop.txt and the work folder.
-void AddStartup(DataSet& set);
+void AddStartup(DataSet& set, StartAt start = StartAt::Mission);
 
 // Building types, a base for each side, and the sprites all buildings share.
 void AddBuildings(DataSet& set);
@@ -92,7 +96,11 @@ inline constexpr const char* kDemoFile = "demo.rec";
 std::vector<uint8_t> DemoRecording();
 void AddDemo(DataSet& set);
 
+// The front end's logo, menu, side screen, fonts, pictures and sounds, and the second
+// disc's marker.
+void AddFrontEnd(DataSet& set);
+
 // The whole data set, the same bytes on every run.
-DataSet BuildDataSet();
+DataSet BuildDataSet(StartAt start = StartAt::Mission);
 
 }  // namespace gendata
