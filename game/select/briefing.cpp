@@ -214,16 +214,21 @@ void Front_Briefing(int32_t mission)
     Flic_SetRate(flic, 0);
     const int32_t frames = FlicHandles[static_cast<size_t>(flic)].record.info.frames;
     const int32_t voice = Sound_LoadWav(side.voice);
+    // Machines with the memory play it on the flic clock.
+    Flic_SetRate(flic, MemoryOver16MB == 1 ? 25 << 16 : 0);
     if (SoundOn == 1 && voice >= 0)
         Sound_PlaySample(voice, 0, -1, -1, 0);
 
     Keys_FlushBuffer();
-    for (int32_t frame = 0; frame < frames;) {
+    // On the flic clock a frame may repeat or be skipped; a wrap past the last frame
+    // ends the animation too.
+    for (int32_t frame = 0, last = 0; frame < frames;) {
         platform::CheckGameStop();
         frame = Flic_NextFrame(flic);
         BriefingShow(screen);
-        if (frame < 0)
+        if (frame < 0 || frame < last)
             break;
+        last = frame;
         if (Keys_GetBuffered() != -1) {
             // A key cuts the animation short: its still picture stands in for it.
             const int32_t still = Portal_Create(450, 450, 450, 450, 0, 0, 2, 0);

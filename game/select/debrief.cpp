@@ -464,7 +464,9 @@ int32_t DebriefOpenSideFlic(const char* name, int32_t x, int32_t y, const std::s
 void DebriefOpenMain(const char* name, int32_t y)
 {
     const std::string path = DebriefFlicPath(name);
-    FrontDebriefAnimation = Flic_Open(path.c_str(), DebriefLoaded.screen, 0, y, FLIC_NO_SOUND);
+    // Held whole in memory where the machine has it; never with its sound track.
+    FrontDebriefAnimation = Flic_Open(path.c_str(), DebriefLoaded.screen, 0, y,
+                                      (MemoryOver23MB == 1 ? uint32_t{FLIC_IN_MEMORY} : 0u) | FLIC_NO_SOUND);
     if (FrontDebriefAnimation < 0)
         Select_Fatal(Front_FlicErrorText(path + (DebriefScreen.human ? " failed to work" : " has failed")));
 }
@@ -538,9 +540,15 @@ void Front_DebriefAnimation(int32_t opening)
     const bool human = DebriefScreen.human;
     Keys_FlushBuffer();
     const int32_t frames = DebriefFrames(flic);
-    for (int32_t frame = 1; frame < frames; ++frame) {
+    // The flic's clock may skip frames or hold one; the animation ends with its last
+    // frame shown, or when the clock has wrapped past it.
+    for (int32_t frame = 1, last = 0; frames > 1;) {
         platform::CheckGameStop();
-        Flic_NextFrame(flic);
+        const int32_t shown = Flic_NextFrame(flic);
+        if (shown < 0 || shown < last)
+            break;
+        last = shown;
+        frame = shown < 1 ? 1 : shown;
         Portal_Select(a.screen);
         if (human) {
             DebriefGlowBar();
@@ -550,6 +558,8 @@ void Front_DebriefAnimation(int32_t opening)
             // The meter grows over ten frames and then stays full.
             if (opening && frame >= 40) {
                 const int32_t picture = frame - 39 < 10 ? frame - 39 : 10;
+                // The background takes what the meter covers, so that it stays drawn.
+                Portal_BlockCopy(a.screen, 224 - 236, 447 - 30, 2 * 236, 34, a.background, 224 - 236, 447 - 30, 1);
                 Sprite_Direct(224, 447, a.meter[static_cast<size_t>(picture - 1)], 2);
                 Sprite_Direct(224, 447, a.meter[static_cast<size_t>(picture - 1)], 2u | (1u << 30));
                 Sprite_Direct(233, 448, a.meterBase, 2);
@@ -583,6 +593,8 @@ void Front_DebriefAnimation(int32_t opening)
             DebriefRestore(510, 138, 100, 85);
             DebriefRestore(510, 259, 100, 85);
         }
+        if (frame >= frames - 1)
+            break;
         Keys_Idle();
     }
 }

@@ -192,7 +192,10 @@ void AddBriefingSprites(datawriters::WadWriter& wad)
         meter.Box(10, 8, 10 + 24 * i, 22, BriefRgb(150 + 10 * i, 120, 255));
         char name[48];
         std::snprintf(name, sizeof name, "DESKTOP\\ALIEN\\PANEL\\CENT%04d", i);
-        BriefSprite(wad, name, meter);
+        // Standing on its place's row, as the full meter does.
+        datawriters::SpriteFrame f = meter.Sprite();
+        f.pointsBefore.push_back({"ORGN", 0, -30});
+        wad.AddFile(std::string(name) + ".SPR", datawriters::SpriteFile({f}), true);
     }
     // The globe decoration: four turning globes of three or four pictures.
     const int32_t pictures[4] = {3, 3, 4, 3};
