@@ -69,20 +69,7 @@ struct BriefPicture {
         f.pixels = px;
         return f;
     }
-    // A 24-bit PCX of the picture.
-    std::vector<uint8_t> Pcx() const
-    {
-        std::vector<uint8_t> lines;
-        const int32_t stride = (w + 1) & ~1;
-        for (int32_t y = 0; y < h; ++y)
-            for (int32_t plane = 0; plane < 3; ++plane)
-                for (int32_t x = 0; x < stride; ++x) {
-                    const uint16_t c = x < w ? px[static_cast<size_t>(y * w + x)] : 0;
-                    const int v = plane == 0 ? (c >> 11) << 3 : plane == 1 ? ((c >> 5) & 63) << 2 : (c & 31) << 3;
-                    lines.push_back(static_cast<uint8_t>(v));
-                }
-        return datawriters::PcxImage(w, h, 3, lines);
-    }
+    std::vector<uint8_t> Pcx() const { return datawriters::PcxImageFrom565(w, h, px); }
 };
 
 void BriefSprite(datawriters::WadWriter& wad, const std::string& name, const BriefPicture& p)

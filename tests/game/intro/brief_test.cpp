@@ -13,27 +13,18 @@
 #include "engine/yrl/yrl.h"
 #include "game/gamebeg/game.h"
 #include "game/intro/brief.h"
-#include "tests/support/datafolder.h"
-#include "tools/gendata/dataset.h"
+#include "tests/support/generateddata.h"
 
 namespace {
 
 class StartBriefing : public ::testing::Test {
 protected:
-    static void SetUpTestSuite()
-    {
-        briefData_ = std::make_unique<test::DataFolder>();
-        std::string error;
-        ASSERT_TRUE(gendata::BuildDataSet().Write(briefData_->Root(), error)) << error;
-    }
+    static void SetUpTestSuite() { briefData_ = std::make_unique<test::GeneratedData>(); }
     static void TearDownTestSuite() { briefData_.reset(); }
 
     void SetUp() override
     {
-        library_ = YRL_OpenLibrary((briefData_->Root() / "QJ_DATA.WAD").c_str(), 1);
-        ASSERT_NE(library_, nullptr);
-        ASSERT_NE(Mem_Init(1 << 24), nullptr);
-        System_Init(0);
+        ASSERT_TRUE(briefData_->Start());
         Game = GameRecord{};
         std::snprintf(Game.FlicPath, sizeof Game.FlicPath, "\\qj_flic");
         // The mission's back screen, into which the flic plays at (64, 64).
@@ -52,10 +43,7 @@ protected:
     void TearDown() override
     {
         PortalDisplayHook = nullptr;
-        System_Close(0);
-        Mem_Close();
-        if (library_)
-            YRL_CloseLibrary(library_);
+        briefData_->Stop();
         Game = GameRecord{};
         BriefingDone = 0;
     }
@@ -67,8 +55,7 @@ protected:
 
     static inline int32_t shown_ = 0;
     static inline int32_t keysAt_[2] = {-1, -1};
-    static inline std::unique_ptr<test::DataFolder> briefData_;
-    YRL_Library* library_ = nullptr;
+    static inline std::unique_ptr<test::GeneratedData> briefData_;
     int32_t portal_ = -1;
 };
 

@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -15,8 +16,8 @@
 #include "game/intro/frontend.h"
 #include "game/select/briefing.h"
 #include "tests/support/datafolder.h"
+#include "tests/support/generateddata.h"
 #include "tools/datawriters/briefing_writer.h"
-#include "tools/gendata/dataset.h"
 
 namespace {
 
@@ -101,13 +102,12 @@ TEST(BriefingTextLimits, ThirtyLinesKeepTheFirstTwentyEight)
 // The briefing screen on the generated data set.
 class BriefingScreen : public ::testing::Test {
 protected:
+    static void SetUpTestSuite() { briefingData_ = std::make_unique<test::GeneratedData>(); }
+    static void TearDownTestSuite() { briefingData_.reset(); }
+
     void SetUp() override
     {
-        std::string error;
-        ASSERT_TRUE(gendata::BuildDataSet().Write(folder_.Root(), error)) << error;
-        ASSERT_NE(YRL_OpenLibrary((folder_.Root() / "QJ_DATA.WAD").c_str(), 1), nullptr);
-        ASSERT_NE(Mem_Init(1 << 24), nullptr);
-        System_Init(0);
+        ASSERT_TRUE(briefingData_->Start());
         Game = GameRecord{};
         std::snprintf(Game.FlicPath, sizeof Game.FlicPath, "\\qj_flic");
         displays_ = 0;
@@ -123,14 +123,13 @@ protected:
     void TearDown() override
     {
         PortalDisplayHook = nullptr;
-        System_Close(0);
-        Mem_Close();
+        briefingData_->Stop();
         Game = GameRecord{};
         MissionText = MissionTextRecord{};
     }
     static inline int32_t displays_ = 0;
     static inline int32_t keyAt_ = -1;
-    test::DataFolder folder_;
+    static inline std::unique_ptr<test::GeneratedData> briefingData_;
 };
 
 TEST_F(BriefingScreen, BothSidesShowTheirPageAndGoOnToTheMission)

@@ -19,8 +19,7 @@
 #include "game/select/debrief.h"
 #include "game/select/score.h"
 #include "platform/stop.h"
-#include "tests/support/datafolder.h"
-#include "tools/gendata/dataset.h"
+#include "tests/support/generateddata.h"
 
 namespace {
 
@@ -45,20 +44,12 @@ constexpr int32_t kContinueX = 85, kContinueY = 194, kSaveY = 234, kQuitY = 274;
 class Debriefing : public ::testing::Test {
 protected:
     // The data set is made once for each group of cases; it takes longer than the cases.
-    static void SetUpTestSuite()
-    {
-        debriefData_ = std::make_unique<test::DataFolder>();
-        std::string error;
-        ASSERT_TRUE(gendata::BuildDataSet().Write(debriefData_->Root(), error)) << error;
-    }
+    static void SetUpTestSuite() { debriefData_ = std::make_unique<test::GeneratedData>(); }
     static void TearDownTestSuite() { debriefData_.reset(); }
 
     void SetUp() override
     {
-        library_ = YRL_OpenLibrary((debriefData_->Root() / "QJ_DATA.WAD").c_str(), 1);
-        ASSERT_NE(library_, nullptr);
-        ASSERT_NE(Mem_Init(1 << 24), nullptr);
-        System_Init(0);
+        ASSERT_TRUE(debriefData_->Start());
         Game = GameRecord{};
         std::snprintf(Game.FlicPath, sizeof Game.FlicPath, "\\qj_flic");
         std::snprintf(Game.WorkPath, sizeof Game.WorkPath, "\\workarea");
@@ -79,11 +70,7 @@ protected:
         Release();
         PortalDisplayHook = nullptr;
         platform::ResetGameStop();
-        System_Close(0);
-        Mem_Close();
-        if (library_)
-            YRL_CloseLibrary(library_);
-        library_ = nullptr;
+        debriefData_->Stop();
         Game = GameRecord{};
         BattleSummary = BattleSummaryRecord{};
         EndState = 0;
@@ -93,7 +80,7 @@ protected:
 
     void Results(bool human, const std::string& remaining, const std::string& lost, int32_t money)
     {
-        debriefData_->Put("workarea/results.txt", DebriefResultsText(human, remaining, lost, money));
+        debriefData_->Folder().Put("workarea/results.txt", DebriefResultsText(human, remaining, lost, money));
     }
     static void Release()
     {
@@ -117,8 +104,7 @@ protected:
         return Debrief_Pass();
     }
 
-    static inline std::unique_ptr<test::DataFolder> debriefData_;
-    YRL_Library* library_ = nullptr;
+    static inline std::unique_ptr<test::GeneratedData> debriefData_;
 };
 
 struct DebriefStep {
