@@ -133,20 +133,18 @@ void AddBriefingSprites(datawriters::WadWriter& wad)
         BriefSprite(wad, "SATS\\SPRITES\\POINTER1", arrow);
     }
 
-    // The human buttons share one place; each is painted only in its own band, so the
-    // pixel hit test tells them apart.
+    // The human buttons share one place; each picture stands in its own band below
+    // it (by its origin), so the pixel hit test tells them apart and an opaque hover
+    // frame covers its own band only.
     const char* const human[3] = {"BUTCONT", "BUTSAVE", "BUTQUIT"};
     const char* const labels[3] = {"CONTINUE", "SAVE", "QUIT"};
     for (int32_t b = 0; b < 3; ++b) {
         for (int32_t f = 0; f <= 4; ++f) {
-            BriefPicture p(90, 120, 0);
-            const int32_t y0 = 4 + b * 40;
             const uint16_t fill = f == 0 ? steel : BriefRgb(70 + 30 * f, 90 + 25 * f, 110 + 20 * f);
-            p.Box(0, y0, 90, y0 + 32, fill);
-            p.Frame(0, y0, 90, y0 + 32, light);
-            p.Write((90 - 8 * static_cast<int32_t>(std::string(labels[b]).size())) / 2, y0 + 12, labels[b],
-                    BriefRgb(255, 255, 255));
-            BriefSprite(wad, icons + human[b] + (f == 0 ? std::string() : std::to_string(f)), p);
+            datawriters::SpriteFrame frame = BriefButton(90, 32, fill, light, labels[b]).Sprite();
+            frame.pointsBefore.push_back({"ORGN", 0, 4 + 40 * b});
+            wad.AddFile(icons + human[b] + (f == 0 ? std::string() : std::to_string(f)) + ".SPR",
+                        datawriters::SpriteFile({frame}), true);
         }
     }
     const char* const alien[3] = {"ACONTIN", "ASAVE", "AQUIT"};
