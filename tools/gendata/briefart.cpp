@@ -98,9 +98,19 @@ std::vector<uint8_t> BriefFont(uint16_t colour, int32_t scale)
     return datawriters::SpriteFile(frames);
 }
 
-// A flic of labelled pictures: a bar sweeps across while the label stays.
+// The 15-bit flics store 5 bits of green; the pictures are drawn in RGB565.
+uint16_t BriefFlicColour(uint16_t c)
+{
+    return static_cast<uint16_t>(((c >> 11) << 10) | (((c >> 5) & 63) >> 1) << 5 | (c & 31));
+}
+
+// How an animation ends: on its label, or (for the two last frames, which is where
+// the screens stop it) on a plain panel for the page's text, or with the unit window.
+enum class BriefFlicEnd { Label, Plain, Window };
+
+// A flic of labelled pictures: a bar sweeps across under the label.
 std::vector<uint8_t> BriefFlic(int32_t w, int32_t h, int32_t frames, uint16_t ground, uint16_t ink,
-                               const std::string& label)
+                               const std::string& label, BriefFlicEnd end = BriefFlicEnd::Label)
 {
     datawriters::FlicHeaderFields header;
     header.magic = datawriters::kFlicMagicFlh15;
@@ -111,10 +121,17 @@ std::vector<uint8_t> BriefFlic(int32_t w, int32_t h, int32_t frames, uint16_t gr
     for (int32_t f = 0; f < frames; ++f) {
         BriefPicture p(w, h, ground);
         p.Frame(0, 0, w, h, ink);
-        const int32_t x = 4 + (f * (w - 16)) / (frames > 1 ? frames - 1 : 1);
-        p.Box(x, h - 10, x + 8, h - 4, ink);
-        const int32_t scale = w >= 300 ? 2 : 1;
-        p.Centred(h / 2 - 8, label, ink, scale);
+        if (end != BriefFlicEnd::Label && f >= frames - 2) {
+            // The unit window at screen (144, 177), the flic standing at (0, 16).
+            if (end == BriefFlicEnd::Window)
+                p.Frame(136, 153, 312, 269, ink);
+        } else {
+            const int32_t x = 4 + (f * (w - 16)) / (frames > 1 ? frames - 1 : 1);
+            p.Box(x, h - 10, x + 8, h - 4, ink);
+            p.Centred(h / 2 - 8, label, ink, w >= 300 ? 2 : 1);
+        }
+        for (uint16_t& c : p.px)
+            c = BriefFlicColour(c);
         pictures.push_back(std::move(p.px));
     }
     return datawriters::FlicAnimation16(header, pictures);
@@ -169,7 +186,6 @@ void AddBriefingSprites(datawriters::WadWriter& wad)
         BriefSprite(wad, "DESKTOP\\HUMAN\\STATBACK", stat);
         BriefPicture progress(160, 100, BriefRgb(20, 26, 34));
         progress.Frame(0, 0, 160, 100, light);
-        progress.Centred(8, "ACCURACY", light);
         BriefSprite(wad, "SATS\\SPRITES\\PROGRES2", progress);
     }
     for (int32_t i = 1; i <= 9; ++i) {
@@ -255,13 +271,13 @@ void AddBriefingFlics(DataSet& set)
 {
     const uint16_t blue = BriefRgb(10, 20, 44), cyan = BriefRgb(120, 200, 255);
     const uint16_t violet = BriefRgb(34, 12, 44), pink = BriefRgb(220, 150, 255);
-    set.AddFile("qj_flic/hbriefb.flh", BriefFlic(448, 448, 6, blue, cyan, "INCOMING ORDERS"));
-    set.AddFile("qj_flic/brief.flh", BriefFlic(448, 448, 6, violet, pink, "THE HIVE SPEAKS"));
-    set.AddFile("qj_flic/scrbk.flh", BriefFlic(448, 448, 4, blue, cyan, "LINK ESTABLISHED"));
-    set.AddFile("qj_flic/hwin.flh", BriefFlic(448, 448, 6, blue, cyan, "DEBRIEFING"));
+    set.AddFile("qj_flic/hbriefb.flh", BriefFlic(448, 448, 6, blue, cyan, "INCOMING ORDERS", BriefFlicEnd::Plain));
+    set.AddFile("qj_flic/brief.flh", BriefFlic(448, 448, 6, violet, pink, "THE HIVE SPEAKS", BriefFlicEnd::Plain));
+    set.AddFile("qj_flic/scrbk.flh", BriefFlic(448, 448, 4, blue, cyan, "LINK ESTABLISHED", BriefFlicEnd::Window));
+    set.AddFile("qj_flic/hwin.flh", BriefFlic(448, 448, 6, blue, cyan, "DEBRIEFING", BriefFlicEnd::Window));
     set.AddFile("qj_flic/hwinback.flh", BriefFlic(448, 448, 4, blue, cyan, "CLOSING"));
     // Long enough for the meter, which fills from frame 40 on.
-    set.AddFile("qj_flic/conf.flh", BriefFlic(448, 448, 52, violet, pink, "THE HIVE JUDGES"));
+    set.AddFile("qj_flic/conf.flh", BriefFlic(448, 448, 52, violet, pink, "THE HIVE JUDGES", BriefFlicEnd::Plain));
     set.AddFile("qj_flic/troops.flc", BriefFlic(160, 100, 4, blue, cyan, "TROOPS"));
     set.AddFile("qj_flic/light.flh", BriefFlic(100, 60, 4, blue, cyan, "LINK"));
     const char* const survey[5] = {"survtext", "fsurv", "gsurv", "ssurv", "isurv"};
