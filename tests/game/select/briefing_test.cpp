@@ -160,3 +160,17 @@ TEST_F(BriefingScreen, AKeyCutsTheAnimationShort)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(BriefingScreen, AMissingAnimationIsFatalWithTheFlicError)
+{
+    std::snprintf(Game.FlicPath, sizeof Game.FlicPath, "\\nowhere");
+    EXPECT_EXIT(Front_Briefing(1), ::testing::ExitedWithCode(1),
+                "nowhere.hbriefb\\.flh has failed erm\\.\\.\\.\nFLIC FILE NOT FOUND");
+    Game.Side = 2;
+    EXPECT_EXIT(Front_Briefing(1), ::testing::ExitedWithCode(1),
+                "nowhere.brief\\.flhhas failed erm\\.\\.\\.\nFLIC FILE NOT FOUND");
+}
+
+}  // namespace

@@ -332,3 +332,18 @@ TEST_F(Debriefing, TheWholeScreenRunsForBothSides)
 }
 
 }  // namespace
+
+namespace {
+
+// A screen whose animation cannot be opened ends the program naming it, with the flic
+// error's text.
+TEST_F(Debriefing, AMissingAnimationIsFatalWithTheFlicError)
+{
+    std::snprintf(Game.FlicPath, sizeof Game.FlicPath, "\\nowhere");
+    EXPECT_EXIT(Debrief_Setup(), ::testing::ExitedWithCode(1),
+                "nowhere.hwin\\.flh failed to work\nFLIC FILE NOT FOUND");
+    Game.Side = 2;
+    EXPECT_EXIT(Debrief_Setup(), ::testing::ExitedWithCode(1), "nowhere.conf\\.flh has failed\nFLIC FILE NOT FOUND");
+}
+
+}  // namespace
