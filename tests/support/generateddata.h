@@ -16,10 +16,10 @@ namespace test {
 
 class GeneratedData {
 public:
-    GeneratedData()
+    explicit GeneratedData(gendata::StartAt start = gendata::StartAt::Mission)
     {
         std::string error;
-        if (!gendata::BuildDataSet().Write(folder_.Root(), error))
+        if (!gendata::BuildDataSet(start).Write(folder_.Root(), error))
             throw std::runtime_error(error);
     }
     GeneratedData(const GeneratedData&) = delete;
@@ -30,7 +30,9 @@ public:
     // The main library, the memory and the engine; false when one of them fails.
     bool Start(int32_t memoryBytes = 1 << 24)
     {
-        library_ = YRL_OpenLibrary((folder_.Root() / "QJ_DATA.WAD").c_str(), 1);
+        // Opened by its name in the data folder, as the game does, so that names under
+        // the library's folder ("\\QJ_DATA\\...") find its entries.
+        library_ = YRL_OpenLibrary("\\QJ_DATA.WAD", 1);
         if (!library_ || !Mem_Init(memoryBytes))
             return false;
         System_Init(0);
