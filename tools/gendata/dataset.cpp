@@ -89,6 +89,7 @@ DataSet BuildDataSet(StartAt start)
     AddAlienArt(set);
     AddCampaignRules(set);
     AddFrontEnd(set);
+    AddBriefingArt(set);
     return set;
 }
 

@@ -88,6 +88,10 @@ void AddSatsArt(DataSet& set);
 // The sample lists and a tone for every sample number.
 void AddSounds(DataSet& set);
 
+// The briefing and debriefing screens: buttons, decorations, animations, unit flics,
+// fonts, voices, the mission texts, score.txt and the cut-scene playlists.
+void AddBriefingArt(DataSet& set);
+
 // A console level of level 1 for the level editor.
 void AddConsoleLevel(DataSet& set);
 

@@ -19,6 +19,7 @@
 #include "game/gamework/campaign.h"
 #include "game/gamework/clock.h"
 #include "game/intro/frontend.h"
+#include "game/select/score.h"
 #include "game/shell/shell.h"
 #include "tests/support/datafolder.h"
 #include "engine/portals/portals.h"
@@ -179,6 +180,28 @@ TEST_F(FlowTest, IntroOffPlaysTheWorkFolderAsItStands)
     EXPECT_EQ(ChosenSide, 99);
     // Nothing was staged.
     EXPECT_TRUE(folder_.Get("workarea/olist.txt").empty());
+}
+
+// The score runs over the missions of a series and starts afresh with the next game.
+TEST_F(FlowTest, EachGameFromTheMenusStartsItsScoreAfresh)
+{
+    Desktop("");
+    BattleSummary.missionScore = 999;
+    script_.menu = {0, 0, 1};
+    script_.results = {1, 1, 1};
+    static std::vector<int32_t> seen;
+    seen.clear();
+    GameFlow.frontDebrief = [](int32_t) {
+        seen.push_back(BattleSummary.missionScore);
+        BattleSummary.missionScore += 100;
+        // The first game goes on once, then each game goes back to the menus.
+        EndState = seen.size() == 1 ? 0 : -1;
+        if (EndState == 0)
+            ++SeriesLevel;
+    };
+    Game_Begin();
+    EXPECT_EQ(seen, (std::vector<int32_t>{0, 100, 0}));
+    BattleSummary = BattleSummaryRecord{};
 }
 
 TEST_F(FlowTest, TheSeriesIsFifteenMissionsLongOnEasy)
