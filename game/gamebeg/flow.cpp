@@ -13,14 +13,19 @@
 #include "engine/screenmode/screenmode.h"
 #include "engine/system/system.h"
 #include "engine/text/text.h"
+#include "game/alien/alien.h"
 #include "game/g_sound/g_sound.h"
 #include "game/gamebeg/gamebeg.h"
 #include "game/alienres/alienres.h"
 #include "game/fileread/areas.h"
 #include "game/gamebeg/staging.h"
+#include "game/gamework/areas.h"
 #include "game/gamework/campaign.h"
+#include "game/gamework/clock.h"
+#include "game/gamework/results.h"
 #include "game/intro/frontend.h"
 #include "game/main/missionrun.h"
+#include "game/sats/sats.h"
 #include "game/shell/libraries.h"
 #include "game/shell/shell.h"
 
@@ -135,6 +140,16 @@ const CampaignSlot& CurrentSlot()
     const int32_t a = CurrentArea >= 1 && CurrentArea <= kCampaignAreas ? CurrentArea - 1 : 0;
     const uint8_t slot = AreaOrder[static_cast<size_t>(a)];
     return CampaignSlots[slot < CampaignSlots.size() ? slot : 0];
+}
+
+// The campaign start state of the side.
+void StartCampaign(int32_t side)
+{
+    if (side != 2) {
+        Sats_CampaignStart(side);
+        return;
+    }
+    AlienCmd_CampaignStart();
 }
 
 enum class Next { Menus, Mission, Leave };
@@ -416,9 +431,15 @@ GameFlowCalls GameFlow_Defaults()
     c.missionRun = &Mission_Run;
     c.cdStop = &CdStop;
     c.humanDesktop = &Intro_HumanDesktop;
+    c.campaignStart = &StartCampaign;
+    c.alienDesktop = &Alien_Desktop;
+    c.satsSetup = &Sats_Setup;
+    c.satsFrame = &Sats_Frame;
     c.markCampaignObjects = &MarkCampaignObjects;
     c.writeCampaignCosts = &WriteCampaignCosts;
     c.applyCounterparts = &ApplyCampaignCounterparts;
+    c.initAreas = &Campaign_InitAreas;
+    c.readResults = [](int32_t side, int32_t area) { side == 1 ? Results_ReadHuman(area) : Results_ReadAlien(area); };
     return c;
 }
 
@@ -456,25 +477,25 @@ int32_t Game_SweepTimeLimit(int32_t strength)
 void Game_CampaignMissionSetup()
 {
     const int32_t a = CurrentArea >= 1 && CurrentArea <= kCampaignAreas ? CurrentArea - 1 : 0;
-    // An area placed off the sulphur map counts as rich in sulphur: the map stays covered.
-    const int32_t row = AreaGlobeY[static_cast<size_t>(a)] / 25, column = AreaGlobeX[static_cast<size_t>(a)] / 25;
-    const bool onMap = row >= 0 && row < kSulphurRows && column >= 0 && column < kSulphurColumns;
-    Game.MapClear = onMap && SulphurGrid[static_cast<size_t>(row)][static_cast<size_t>(column)][0] < 70 ? 1 : 0;
+    const SulphurCellAt cell = Campaign_AreaCell(a);
+    Game.MapClear =
+        SulphurGrid.Cells[static_cast<size_t>(cell.row)][static_cast<size_t>(cell.column)].Level < 70 ? 1 : 0;
     Game.ZoomPermit = 0;
     Game.TimeLimit = -1;
-    bool sweepSeen = false;
-    for (int32_t i = 0; i < CampaignSatelliteCount && i < kCampaignSatellites; ++i) {
+    bool laserSeen = false;
+    for (int32_t i = 0; i < CampaignSatelliteCount && i < kMaxCampaignSatellites; ++i) {
         const CampaignSatellite& s = CampaignSatellites[static_cast<size_t>(i)];
-        if (s.area != a)
+        if (s.Area != a)
             continue;
-        if (s.kind == 1)
+        if (s.Kind == SAT_WEATHER)
             Game.ZoomPermit = 1;
-        else if (s.kind == 2 && !sweepSeen) {
-            sweepSeen = true;
-            Game.TimeLimit = Game_SweepTimeLimit(s.strength);
+        else if (s.Kind == SAT_LASER && !laserSeen) {
+            laserSeen = true;
+            Game.TimeLimit = Game_SweepTimeLimit(s.Speed);
         }
     }
-    const int32_t w = CampaignWeather;
+    // The campaign's early hours make a night mission.
+    const int32_t w = CampaignClock.Hours;
     if (w >= 0 && w < 6) {
         Game.Daylight = 0;
         Game.NightLevel = w < 2 ? 70 : w < 4 ? 90 : 110;
@@ -511,7 +532,7 @@ void Game_Begin()
     Read_IntroFlags();
     AlienResearchFlags.fill(0);
     AlienAbilityFlags.fill(0);
-    AreaStatus.fill(0);
+    AreaStatus.fill({});
 
     const int32_t quick = Intro_Available();
     if (quick != -1) {

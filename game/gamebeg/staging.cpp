@@ -12,6 +12,7 @@
 #include "engine/file/file.h"
 #include "engine/maths/maths.h"
 #include "game/gamebeg/game.h"
+#include "game/gamework/areas.h"
 #include "game/gamework/campaign.h"
 
 namespace {
@@ -157,7 +158,7 @@ std::string Staging_FilterOwnSide(const std::string& olist)
 {
     const bool human = Game.Side == 1;
     const char* own = human ? "humans" : "aliens";
-    const uint8_t area = CurrentArea >= 1 && CurrentArea <= kCampaignAreas ? AreaStatus[CurrentArea - 1u] : 0;
+    const uint8_t area = CurrentArea >= 1 && CurrentArea <= kCampaignAreas ? AreaStatus[CurrentArea - 1u].State : 0;
     int32_t keep = 1;
     std::string out;
     for (const std::string& line : Lines(olist)) {
@@ -264,7 +265,7 @@ void Move_StrategyData(int32_t mission)
     static constexpr const char* kHuman[3] = {"humane", "humanm", "humanh"};
     static constexpr const char* kAlien[3] = {"aliene", "alienm", "alienh"};
     const char* ai = Game.Side == 1 ? kHuman[r] : kAlien[r];
-    const uint8_t area = CurrentArea >= 1 && CurrentArea <= kCampaignAreas ? AreaStatus[CurrentArea - 1u] : 0;
+    const uint8_t area = CurrentArea >= 1 && CurrentArea <= kCampaignAreas ? AreaStatus[CurrentArea - 1u].State : 0;
     if (Game.Side == 1 && (area == 0 || area == 1))
         ai = "blank";
     CopyBinary(Source("\\ai\\strategy\\%s.npl", ai), Target("ai.npl"), s, "AI");

@@ -1,7 +1,7 @@
 #pragma once
 // The campaign's tables that the game flow reads and sets between missions: which
-// objects a campaign mission offers, the areas and their order, the sulphur map, the
-// satellites, the weather and the alien silicon stock.
+// objects a campaign mission offers, the areas and their order and the alien silicon
+// stock. The areas' own state, the satellites and the sulphur map are in areas.h.
 
 #include <array>
 #include <cstdint>
@@ -11,7 +11,6 @@ constexpr int32_t kCampaignLoopObjects = 60;   // the entries every availability
 constexpr int32_t kCampaignAreas = 30;
 constexpr int32_t kSulphurRows = 12;
 constexpr int32_t kSulphurColumns = 24;
-constexpr int32_t kCampaignSatellites = 64;
 constexpr int32_t kAlienResearchFlags = 15;
 constexpr int32_t kAlienAbilityFlags = 16;
 
@@ -53,17 +52,6 @@ constexpr int32_t AreaStock_Entry(int32_t item, int32_t quantity)
 // Each area's level slot 0..29 and the area being played (1..30, 0 none).
 extern std::array<uint8_t, kCampaignAreas> AreaOrder;
 extern uint8_t CurrentArea;
-extern std::array<uint8_t, kCampaignAreas> AreaStatus;          // 3: under attack
-// First byte of each sulphur cell: its sulphur level.
-extern std::array<std::array<std::array<uint8_t, 4>, kSulphurColumns>, kSulphurRows> SulphurGrid;
-struct CampaignSatellite {
-    uint8_t kind = 0;       // 1 zoom, 2 sweep
-    int32_t strength = 0;
-    int16_t area = 0;       // area index 0..29
-};
-extern std::array<CampaignSatellite, kCampaignSatellites> CampaignSatellites;
-extern int32_t CampaignSatelliteCount;
-extern int32_t CampaignWeather;
 extern int32_t AlienSiliconStock;   // 0..130
 extern std::array<uint8_t, kAlienResearchFlags> AlienResearchFlags;
 extern std::array<uint8_t, kAlienAbilityFlags> AlienAbilityFlags;

@@ -203,23 +203,26 @@ const char* Mission_EndingFlic(int32_t side, int32_t language)
     return side == 1 ? kHuman[l] : kAlien[l];
 }
 
+int32_t Mission_LoadDiscPrompt(bool human, int32_t language, int32_t disc)
+{
+    static constexpr const char* kLetters[5] = {"", "F", "G", "S", "I"};
+    const char* letter = kLetters[language >= 0 && language < 5 ? language : 0];
+    char name[64];
+    std::snprintf(name, sizeof name, "sats\\sprites\\%scd%d%s", human ? "h" : "a", disc, letter);
+    const int32_t sprite = Sprite_Load(name);
+    if (sprite < 0)
+        Fatal(disc == 1 ? "Missing 'insert CD 1' sprite" : "Missing 'insert CD 2' sprite");
+    return sprite;
+}
+
 void Mission_EndSequence()
 {
     GameSound_CdStop();
     if (Game.GameMode != 0 || Game.NetworkOn)
         return;
-    static constexpr const char* kLetters[5] = {"", "F", "G", "S", "I"};
     const bool human = Game.Side == 1;
-    const char* letter = kLetters[Game.Language < 5 ? Game.Language : 0];
-    char name[64];
-    std::snprintf(name, sizeof name, "sats\\sprites\\%scd1%s", human ? "h" : "a", letter);
-    const int32_t disc1 = Sprite_Load(name);
-    if (disc1 < 0)
-        Fatal("Missing 'insert CD 1' sprite");
-    std::snprintf(name, sizeof name, "sats\\sprites\\%scd2%s", human ? "h" : "a", letter);
-    const int32_t disc2 = Sprite_Load(name);
-    if (disc2 < 0)
-        Fatal("Missing 'insert CD 2' sprite");
+    const int32_t disc1 = Mission_LoadDiscPrompt(human, Game.Language, 1);
+    const int32_t disc2 = Mission_LoadDiscPrompt(human, Game.Language, 2);
 
     if (Game.MissionResult == 1 && Game.Mission == 30) {
         if (!human) {

@@ -34,5 +34,8 @@ void Mission_EndSequence();
 // the file exists: true then, false when Esc gives up. A close request ends the wait
 // by stopping the game thread (platform::GameStop).
 bool Mission_WaitForDisc(const char* file, int32_t prompt, int32_t x, int32_t y);
+// The "insert CD n" prompt (disc 1 or 2) of a side in a language 0..4; fatal when it
+// cannot be loaded.
+int32_t Mission_LoadDiscPrompt(bool human, int32_t language, int32_t disc);
 // The name of the end flic of a side in a language 0..4.
 const char* Mission_EndingFlic(int32_t side, int32_t language);

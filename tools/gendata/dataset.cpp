@@ -79,12 +79,15 @@ DataSet BuildDataSet()
     AddMission(set);
     AddMissionArt(set);
     AddDesktopArt(set);
+    AddSatsArt(set);
     AddLevel(set);
     AddSounds(set);
     AddStagedMission(set);
     AddConsoleLevel(set);
     AddDemo(set);
     AddCampaignData(set);
+    AddAlienArt(set);
+    AddCampaignRules(set);
     return set;
 }
 

@@ -76,6 +76,8 @@ void AddMissionArt(DataSet& set);
 void AddDesktopArt(DataSet& set);
 // Level 1: maps.txt, its block map, blocks and collision map, and the terrain's sprites.
 void AddLevel(DataSet& set);
+// The human campaign desktop's pictures, flics, sprites and samples.
+void AddSatsArt(DataSet& set);
 // The sample lists and a tone for every sample number.
 void AddSounds(DataSet& set);
 
@@ -92,7 +94,15 @@ void AddDemo(DataSet& set);
 // research file, the counterpart files and the master ability cost file.
 void AddCampaignData(DataSet& set);
 
+// The alien campaign's desk, globe views, advisor and research screen: pictures,
+// sprites, font, samples and flics.
+void AddAlienArt(DataSet& set);
+
 // The whole data set, the same bytes on every run.
 DataSet BuildDataSet();
+
+// The end of a campaign: desktop pictures, disc prompts, briefing flics, end movies,
+// the second disc's marker and the game-over voices.
+void AddCampaignRules(DataSet& set);
 
 }  // namespace gendata

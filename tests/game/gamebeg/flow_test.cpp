@@ -15,7 +15,9 @@
 #include "game/fileread/areas.h"
 #include "game/gamebeg/flow.h"
 #include "game/gamebeg/gamebeg.h"
+#include "game/gamework/areas.h"
 #include "game/gamework/campaign.h"
+#include "game/gamework/clock.h"
 #include "game/intro/frontend.h"
 #include "game/shell/shell.h"
 #include "tests/support/datafolder.h"
@@ -235,12 +237,17 @@ TEST(AreaOrder, AreasOneToTwentyEightGetEverySlotOnceAndTheLastTwoAreFixed)
     }
 }
 
-TEST(CampaignMission, SatellitesWeatherSulphurAndMoney)
+TEST(CampaignMission, SatellitesHourSulphurAndMoney)
 {
+    struct Sat {
+        uint8_t kind;
+        int32_t speed;
+        int16_t area;
+    };
     struct Case {
         const char* name;
-        std::vector<CampaignSatellite> satellites;
-        int32_t weather;
+        std::vector<Sat> satellites;
+        int32_t hour;
         uint8_t sulphur;
         uint32_t side;
         int32_t silicon;
@@ -248,11 +255,14 @@ TEST(CampaignMission, SatellitesWeatherSulphurAndMoney)
     };
     const Case cases[] = {
         {"no satellites", {}, 6, 80, 1, 0, 0, -1, 1, 0, 0, 12345},
-        {"zoom and strength 95", {{1, 0, 4}, {2, 95, 4}, {2, 10, 4}}, 0, 69, 1, 0, 1, 360, 0, 70, 1, 12345},
-        {"strength 100: no limit", {{2, 100, 4}}, 3, 70, 1, 0, 0, -1, 0, 90, 0, 12345},
-        {"strength 15; another area's zoom", {{1, 0, 3}, {2, 15, 4}}, 5, 0, 1, 0, 0, 1800, 0, 110, 1, 12345},
-        {"negative weather; alien silicon", {}, -1, 80, 2, 65, 0, -1, 1, 0, 0, 15000},
-        {"full silicon", {}, 7, 80, 2, 130, 0, -1, 1, 0, 0, 30000},
+        {"weather zoom and laser speed 95", {{SAT_WEATHER, 20, 4}, {SAT_LASER, 95, 4}, {SAT_LASER, 10, 4}}, 0, 69, 1, 0,
+         1, 360, 0, 70, 1, 12345},
+        {"geological satellite: nothing", {{SAT_GEOLOGICAL, 20, 4}}, 8, 69, 1, 0, 0, -1, 1, 0, 1, 12345},
+        {"laser speed 100: no limit", {{SAT_LASER, 100, 4}}, 3, 70, 1, 0, 0, -1, 0, 90, 0, 12345},
+        {"laser 15; another area's zoom", {{SAT_WEATHER, 20, 3}, {SAT_LASER, 15, 4}}, 5, 0, 1, 0, 0, 1800, 0, 110, 1,
+         12345},
+        {"alien silicon", {}, 12, 80, 2, 65, 0, -1, 1, 0, 0, 15000},
+        {"full silicon", {}, 23, 80, 2, 130, 0, -1, 1, 0, 0, 30000},
     };
     for (const Case& c : cases) {
         Game = GameRecord{};
@@ -262,10 +272,15 @@ TEST(CampaignMission, SatellitesWeatherSulphurAndMoney)
         AreaGlobeX[4] = 260;   // sulphur cell row 4, column 10
         AreaGlobeY[4] = 110;
         SulphurGrid = {};
-        SulphurGrid[4][10][0] = c.sulphur;
+        SulphurGrid.Cells[4][10].Level = c.sulphur;
         CampaignSatelliteCount = static_cast<int32_t>(c.satellites.size());
-        std::copy(c.satellites.begin(), c.satellites.end(), CampaignSatellites.begin());
-        CampaignWeather = c.weather;
+        for (size_t i = 0; i < c.satellites.size(); ++i) {
+            CampaignSatellites[i] = {};
+            CampaignSatellites[i].Kind = c.satellites[i].kind;
+            CampaignSatellites[i].Speed = c.satellites[i].speed;
+            CampaignSatellites[i].Area = c.satellites[i].area;
+        }
+        CampaignClock.Hours = c.hour;
         AlienSiliconStock = c.silicon;
         Game_CampaignMissionSetup();
         EXPECT_EQ(Game.ZoomPermit, c.zoom) << c.name;
@@ -278,6 +293,8 @@ TEST(CampaignMission, SatellitesWeatherSulphurAndMoney)
         EXPECT_EQ(Game.Resources[1], c.money) << c.name;
         EXPECT_EQ(Game.StartResources[0], c.money) << c.name;
     }
+    CampaignClock = {};
+    CampaignSatelliteCount = 0;
 }
 
 TEST(CampaignMission, SideBuildingsAreTheClassThreeObjectsOfTheSide)

@@ -11,6 +11,7 @@
 #include "engine/maths/maths.h"
 #include "game/gamebeg/game.h"
 #include "game/gamebeg/staging.h"
+#include "game/gamework/areas.h"
 #include "game/gamework/campaign.h"
 #include "tests/support/datafolder.h"
 
@@ -25,7 +26,7 @@ protected:
         std::snprintf(Game.WorkPath, sizeof Game.WorkPath, "\\workarea");
         folder_.Put("workarea/.keep", "");
         CampaignAvail.fill(0);
-        AreaStatus.fill(0);
+        AreaStatus.fill({});
         CurrentArea = 1;
     }
     // Each source holds its own path, so a staged file tells where it came from; the
@@ -173,7 +174,7 @@ const char* const kCampaignOList =
 TEST_F(StagingTest, CampaignFilterKeepsTheOwnSectionsBareAndTheEnemyCalm)
 {
     Game.Side = 1;
-    AreaStatus[0] = 3;
+    AreaStatus[0].State = 3;
     const std::string pass1 = Staging_FilterOwnSide(kCampaignOList);
     EXPECT_EQ(pass1,
               "OBJECTS\n"
@@ -206,7 +207,7 @@ TEST_F(StagingTest, AHumanPlayerLosesTheEnemySectionAfterItsOwnUnlessTheAreaIsCo
 {
     Game.Side = 1;
     for (const uint8_t status : {0, 1, 2, 3}) {
-        AreaStatus[0] = status;
+        AreaStatus[0].State = status;
         const std::string pass1 = Staging_FilterOwnSide(kCampaignOList);
         const bool kept = status == 1 || status == 3;
         EXPECT_EQ(pass1.find("AlienScout") != std::string::npos, kept) << int{status};
@@ -215,7 +216,7 @@ TEST_F(StagingTest, AHumanPlayerLosesTheEnemySectionAfterItsOwnUnlessTheAreaIsCo
     }
     // An alien player keeps the human section after its own whatever the area.
     Game.Side = 2;
-    AreaStatus[0] = 0;
+    AreaStatus[0].State = 0;
     const std::string alien = Staging_FilterOwnSide(
         "\tSIDE 1 COMPUTER ALIENS\n\t\tAPower 1 1 1 1 1\n\t\tAlienTank 2 2 2 2 2\n\tSIDE 0 HUMAN HUMANS\n\t\tHumanJeep 3 3 3 3 3\n");
     EXPECT_EQ(alien, "\tSIDE 1 COMPUTER ALIENS\n\t\tAPower 1 1 1 1 1\n\tSIDE 0 HUMAN HUMANS\n\t\tHumanJeep 3 3 3 3 3\n");
@@ -242,7 +243,7 @@ TEST_F(StagingTest, TheCampaignScriptIsBlankForAQuietHumanAreaAndRandomOtherwise
     };
     for (const Case& c : cases) {
         Game.Side = c.side;
-        AreaStatus[0] = c.status;
+        AreaStatus[0].State = c.status;
         std::set<std::string> seen;
         for (uint32_t seed = 1; seed <= 30; ++seed) {
             Maths_SetRandomSeed(seed);

@@ -1,0 +1,21 @@
+#include "game/intro/menupointer.h"
+
+#include "engine/mouse/mouse.h"
+
+MenuPointerState MenuPointer;
+int32_t MenuClick = 0;
+int32_t MenuKeyLatch = 0;
+
+void Menu_ReadPointer()
+{
+    MenuPointer.previous = MenuPointer.buttons;
+    Mouse_GetState(&MenuPointer.x, &MenuPointer.y, &MenuPointer.buttons);
+    MenuClick = (MenuPointer.buttons ^ MenuPointer.previous) & MenuPointer.buttons;
+}
+
+void Menu_ClearPointer()
+{
+    MenuPointer.buttons = 0;
+    MenuPointer.previous = 0;
+    MenuClick = 0;
+}

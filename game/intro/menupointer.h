@@ -1,0 +1,21 @@
+#pragma once
+// The pointer state that every front-end and campaign screen loop reads once a frame.
+
+#include <cstdint>
+
+struct MenuPointerState {
+    int32_t x = 0, y = 0;     // screen pixels
+    int32_t buttons = 0;      // bit 0 left, bit 2 right
+    int32_t previous = 0;     // last frame's buttons
+};
+
+extern MenuPointerState MenuPointer;
+extern int32_t MenuClick;       // buttons newly pressed this frame
+// Scan code of the navigation key last acted on, 0 none: a key acts once per press,
+// and a closing screen leaves Escape latched so the screen below does not act on it.
+extern int32_t MenuKeyLatch;
+
+// Takes this frame's pointer position and buttons and the newly pressed bits.
+void Menu_ReadPointer();
+// A screen that ends forgets the buttons, so the next screen never sees a stale press.
+void Menu_ClearPointer();

@@ -1,0 +1,231 @@
+// The message typer, the text-block typer and the area report's texts.
+#include "game/sats/satstext.h"
+
+#include <cctype>
+#include <cstdio>
+#include <cstring>
+
+#include "engine/portals/portals.h"
+#include "engine/text/text.h"
+
+SatsMessageTyper SatsMessage;
+SatsBlockTyper SatsBlock;
+std::array<SatsTextLine, kSatsPageLines> ReportLines{};
+int32_t ReportLineCount = 0;
+SatsTextPage TextPage{};
+int32_t SatsScreenPortal = -1;
+
+namespace {
+
+size_t SatsTextLength(const char* text) { return text ? std::strlen(text) : 0; }
+
+void SatsReselect(int32_t portal)
+{
+    if (portal >= 0 && portal < kPortalCount && Portals[static_cast<size_t>(portal)].active)
+        Portal_Select(portal);
+}
+
+// Rows 12.. of the shown page move to the top of the other page, which goes on show.
+void SatsTurnPage()
+{
+    SatsMessageTyper& m = SatsMessage;
+    const int32_t shown = m.pages[static_cast<size_t>(m.shown & 1)];
+    const int32_t other = m.pages[static_cast<size_t>((m.shown + 1) & 1)];
+    const int32_t keep = CurrentPortal;
+    if (shown >= 0 && other >= 0) {
+        Portal_BlockCopy(shown, 0, 12, kSatsPageWidth, 104, other, 0, 0, 1);
+        Portal_Select(shown);
+        Portal_Clear(0);
+    }
+    SatsReselect(keep);
+    m.shown = (m.shown + 1) & 1;
+    m.scroll %= 12;
+}
+
+}  // namespace
+
+void Sats_ResetMessage(int32_t lines)
+{
+    SatsMessage.line = 0;
+    SatsMessage.letter = 0;
+    SatsMessage.count = static_cast<uint8_t>(lines);
+}
+
+int32_t Sats_TypeMessage(const SatsTextPage& lines)
+{
+    SatsMessageTyper& m = SatsMessage;
+    m.scroll += 3;
+    if (m.scroll <= 12)
+        return 0;
+    SatsTurnPage();
+    if (m.line >= m.count || m.line >= kSatsPageLines)
+        return 1;
+    const char* text = lines[m.line] ? lines[m.line] : "";
+    const size_t length = SatsTextLength(text);
+    char cut[kSatsMessageCut + 1] = {};
+    size_t n = 0;
+    size_t at = m.letter;
+    while (at < length && text[at] != '[' && n < static_cast<size_t>(kSatsMessageCut))
+        cut[n++] = text[at++];
+    // Past the '[' or the end; a line cut for length goes on with the next letter.
+    m.letter = static_cast<uint8_t>(n == static_cast<size_t>(kSatsMessageCut) && at < length && text[at] != '[' ? at
+                                                                                                                : at + 1);
+    const int32_t hidden = m.pages[static_cast<size_t>((m.shown + 1) & 1)];
+    if (hidden >= 0 && n > 0) {
+        const int32_t keep = CurrentPortal;
+        Portal_Select(hidden);
+        Text_Print(0, 104, cut);
+        SatsReselect(keep);
+    }
+    if (m.letter >= length) {
+        m.letter = 0;
+        ++m.line;
+        if (m.line >= m.count)
+            return 1;
+    }
+    return 0;
+}
+
+void Sats_StartText(int32_t lineCount, int32_t firstLine)
+{
+    SatsBlockTyper& b = SatsBlock;
+    b.letter = 0;
+    b.count = lineCount;
+    b.line = firstLine;
+    const SatsBlockLine& l = b.layout[static_cast<size_t>(firstLine >= 0 && firstLine < kSatsPageLines ? firstLine : 0)];
+    b.penX = l.x;
+    b.penY = l.y;
+}
+
+int32_t Sats_TypeText(int32_t portal, int32_t letters, const SatsTextPage& lines)
+{
+    SatsBlockTyper& b = SatsBlock;
+    const int32_t keep = CurrentPortal;
+    Portal_Select(portal);
+    for (int32_t i = 0; i < letters && b.line < b.count && b.line >= 0 && b.line < kSatsPageLines; ++i) {
+        const char* text = lines[static_cast<size_t>(b.line)] ? lines[static_cast<size_t>(b.line)] : "";
+        const auto length = static_cast<int32_t>(SatsTextLength(text));
+        const SatsBlockLine& l = b.layout[static_cast<size_t>(b.line)];
+        if (b.letter <= length) {
+            if (b.penX >= l.x + l.width) {
+                b.penY += 14;
+                b.penX = l.x;
+            }
+            const char c = text[b.letter];
+            if (c == '[') {
+                b.penY += 14;
+                b.penX = l.x;
+                ++b.letter;
+            } else if (c != 0) {
+                Text_PrintChar(b.penX, b.penY, static_cast<unsigned char>(c));
+                b.penX += Text_CharWidth(static_cast<unsigned char>(c));
+            }
+        }
+        ++b.letter;
+        if (b.letter > length) {
+            ++b.line;
+            if (b.line < kSatsPageLines) {
+                b.penX = b.layout[static_cast<size_t>(b.line)].x;
+                b.penY = b.layout[static_cast<size_t>(b.line)].y;
+            }
+            b.letter = 0;
+        }
+    }
+    SatsReselect(keep);
+    return b.line >= b.count ? 1 : 0;
+}
+
+namespace {
+
+struct SatsReportTexts {
+    const char* heading;
+    const char* words[4];
+    const char* report;
+    const char* defence;
+    const char* clear;
+    const char* lost;
+};
+
+constexpr SatsReportTexts kSatsReportTexts[5] = {
+    {"%s .. [ [information brief will follow...[ [",
+     {"NILL", "LOW", "MEDIUM", "HIGH"},
+     "sulphur pollution is %s. [silicon deposit is %s..[ [",
+     "defensive action is needed.[ [high priority...[ [",
+     "this area is clear for now.[ [no action necessary...          [ [       ",
+     "this area is lost[ ["},
+    {"%s .. [ [renseignements suivent...[ [",
+     {"TR+S FAIBLES", "FAIBLES", "MOYENNES", "ELEV<ES"},
+     "les ressources de soufre sont[ %s. [les ressources de min<raux sont[ %s..[ [",
+     "action d<fensive recommand<e.[ [priorite la plus elevee...[ [",
+     "cette zone est nettoy<e.[ [",
+     "cette zone est [d<finitivement perdue[ ["},
+    {"%s .. [ [info-briefing folgt...[ [",
+     {"SEHR SELTEN", "SELTEN", "DURCHSCHNITTLICH", "ZAHLREICH"},
+     "schwefel-anteile[%s. [silikonvorkommen[%s..[ [",
+     "verteidigungsposition wird[empfohlen.[ [h|chste priorit{t...[ [",
+     "dieses gebiet ist unbedroht.[ [kein einsatz notwendig...          [ [       ",
+     "deises gebiet ist fur immer[verloren[ ["},
+    {"%s .. [ [sigue informe de mision...[ [",
+     {"MUY BAJOS", "BAJOS", "MEDIOS", "ALTOS"},
+     "depositos de azufre %s. [depositos de minerales %s..[ [",
+     "se recomienda acci]n defensiva.[ [maxima prioridad...[ [",
+     "esta zona est< limpia.[ [no es necesario actuar...          [ [       ",
+     "zona perdida para siempre[ ["},
+    {"%s .. [ [seguir< briefing informativo...[ [",
+     {"MOLTO BASSO", "BASSO", "MEDIO", "ALTO"},
+     "il deposito sulfureo =[%s. [Il deposito minerario =[%s..[ [",
+     "si raccomandata un'azione difensiva.[ [priorita' assoluta...[ [",
+     "quest'area = libera per adesso.[ [non = necessaria nessun 'azione...          [ [       ",
+     "quest area e andata perduta [ ["},
+};
+
+template <size_t N>
+void SatsCaseCopy(char (&out)[N], const char* text, bool upper)
+{
+    size_t i = 0;
+    for (; text && text[i] && i + 1 < N; ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        out[i] = static_cast<char>(upper ? std::toupper(c) : std::tolower(c));
+    }
+    out[i] = 0;
+}
+
+}  // namespace
+
+void Sats_ComposeReport(int32_t language, const SatsReportFacts& facts, std::array<SatsTextLine, kSatsPageLines>& out)
+{
+    ReportLineCount = 3;
+    if (language < 0 || language > 4)
+        return;
+    const SatsReportTexts& t = kSatsReportTexts[language];
+    char name[kSatsTextLineBytes];
+    SatsCaseCopy(name, facts.name, true);
+    std::snprintf(out[0].data(), out[0].size(), t.heading, name);
+    if (facts.lost == 0) {
+        const float p = facts.pollution;
+        const int32_t sulphur = p <= 0.0f ? 0 : p >= 70.0f ? 3 : p >= 40.0f ? 2 : 1;
+        const int32_t silicon = facts.strength >= 200 ? 3 : facts.strength >= 100 ? 2 : 1;
+        char first[32], second[32];
+        SatsCaseCopy(first, t.words[sulphur], false);
+        SatsCaseCopy(second, t.words[silicon], false);
+        std::snprintf(out[1].data(), out[1].size(), t.report, first, second);
+        if (facts.state == 3)
+            std::snprintf(out[2].data(), out[2].size(), "%s", t.defence);
+        else if (facts.state == 0 || facts.state == 1)
+            std::snprintf(out[2].data(), out[2].size(), "%s", t.clear);
+    } else {
+        std::snprintf(out[1].data(), out[1].size(), "  ");
+        if (facts.lost == 1)
+            std::snprintf(out[2].data(), out[2].size(), "%s", t.lost);
+    }
+}
+
+void Sats_BlitRect(int32_t x, int32_t y, int32_t width, int32_t height)
+{
+    if (SatsScreenPortal < 0)
+        return;
+    Portal_Select(SatsScreenPortal);
+    Portal_SetDisplay(0, 1, x, y);
+    Portal_SetVisible(x, y, width, height);
+    Portal_Display(SatsScreenPortal);
+}

@@ -1,0 +1,73 @@
+#pragma once
+// The campaign's typed texts: the message typer that scrolls the human desktop's
+// message window a line every four frames, the text-block typer that writes a few
+// letters per call at fixed line positions, the area report, and the rectangle
+// blit of the desktop picture.
+//
+// A '[' in a text ends a displayed line.
+
+#include <array>
+#include <cstdint>
+
+constexpr int32_t kSatsTextLineBytes = 256;
+constexpr int32_t kSatsPageLines = 5;
+constexpr int32_t kSatsPageWidth = 270;
+constexpr int32_t kSatsPageHeight = 144;
+// The longest piece of a text line the message typer shows as one line.
+constexpr int32_t kSatsMessageCut = 151;
+
+using SatsTextLine = std::array<char, kSatsTextLineBytes>;
+// Five text lines a typer runs over (the report, or five message lines).
+using SatsTextPage = std::array<const char*, kSatsPageLines>;
+
+struct SatsMessageTyper {
+    uint8_t line = 0;
+    uint8_t letter = 0;
+    uint8_t count = 0;
+    std::array<int32_t, 2> pages = {-1, -1};   // the two page portals
+    int32_t shown = 0;                         // the page on show
+    int32_t scroll = 0;                        // 0..12
+};
+extern SatsMessageTyper SatsMessage;
+
+struct SatsBlockLine {
+    int32_t x = 0, y = 0, width = 0, height = 0;
+};
+struct SatsBlockTyper {
+    int32_t letter = 0;
+    int32_t line = 0;
+    int32_t count = 0;
+    int32_t penX = 0, penY = 0;
+    std::array<SatsBlockLine, kSatsPageLines> layout{};
+};
+extern SatsBlockTyper SatsBlock;
+
+extern std::array<SatsTextLine, kSatsPageLines> ReportLines;
+extern int32_t ReportLineCount;
+extern SatsTextPage TextPage;
+
+void Sats_ResetMessage(int32_t lines);
+// One step of the message typer; 1 when the page's last line has been typed.
+int32_t Sats_TypeMessage(const SatsTextPage& lines);
+void Sats_StartText(int32_t lineCount, int32_t firstLine);
+// Types that many letters of the block into the portal; 1 when the block is done.
+int32_t Sats_TypeText(int32_t portal, int32_t letters, const SatsTextPage& lines);
+
+// What the area report is made of, as the campaign records hold it.
+struct SatsReportFacts {
+    const char* name = "";
+    int32_t lost = 0;
+    float pollution = 0.0f;
+    int32_t strength = 0;      // silicon deposit 64..255
+    int32_t state = 0;         // 3 under attack, 0 or 1 clear
+};
+// Composes the report lines of the language (lines the facts do not settle keep
+// their text) and sets ReportLineCount to 3.
+void Sats_ComposeReport(int32_t language, const SatsReportFacts& facts, std::array<SatsTextLine, kSatsPageLines>& out);
+// The report of a campaign area into ReportLines.
+void Sats_AreaReport(int32_t area);
+
+// Shows a rectangle of the desktop's screen picture at the same place on the screen.
+void Sats_BlitRect(int32_t x, int32_t y, int32_t width, int32_t height);
+// The screen picture portal Sats_BlitRect shows from (-1 none).
+extern int32_t SatsScreenPortal;

@@ -1,0 +1,118 @@
+// The end of a campaign: which movie each case shows, the pictures it needs and the
+// way it ends with the discs in place.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "engine/memory/memory.h"
+#include "engine/portals/portals.h"
+#include "engine/sprites/sprites.h"
+#include "game/gamebeg/game.h"
+#include "game/gamework/campaignend.h"
+#include "tests/support/datafolder.h"
+#include "tools/datawriters/flic_writer.h"
+#include "tools/datawriters/image_writer.h"
+#include "tools/datawriters/sprite_writer.h"
+
+namespace {
+
+TEST(CampaignEnd, TheWinnersMovie)
+{
+    struct Case {
+        const char* name;
+        int32_t side, result, language;
+        const char* movie;
+    };
+    const Case cases[] = {
+        {"aliens win their campaign", 2, 1, 0, ".\\intro\\maggot.flh"},
+        {"German aliens win", 2, 1, 2, ".\\intro\\maggotg.flh"},
+        {"aliens lose their campaign", 2, 2, 2, ".\\intro\\gameovh.flh"},
+        {"humans win", 1, 1, 2, ".\\intro\\gameovh.flh"},
+        {"humans lose: the aliens' movie", 1, 2, 0, ".\\intro\\maggot.flh"},
+        {"German humans lose", 1, 2, 2, ".\\intro\\maggotg.flh"},
+    };
+    for (const Case& c : cases)
+        EXPECT_STREQ(Campaign_EndMovie(c.side, c.result, c.language), c.movie) << c.name;
+}
+
+class CampaignEndRun : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_NE(Mem_Init(1 << 23), nullptr);
+        Sprite_Init();
+        Portal_Init();
+        Game = GameRecord{};
+        std::snprintf(Game.FlicPath, sizeof Game.FlicPath, "\\flics");
+        std::vector<uint8_t> lines(static_cast<size_t>(64 * 3 * 48), 90);
+        for (const char* picture : {"desktop/human/human2.pcx", "desktop/alien/anewcon1.pcx"})
+            folder_.Put(picture, datawriters::PcxImage(64, 48, 3, lines));
+        datawriters::SpriteFrame prompt;
+        prompt.width = 8;
+        prompt.height = 8;
+        prompt.pixels.assign(64, 0xFFFF);
+        for (const char* side : {"h", "a"})
+            for (const char* disc : {"1", "2"})
+                folder_.Put(std::string("sats/sprites/") + side + "cd" + disc + ".spr", datawriters::SpriteFile({prompt}));
+        datawriters::FlicHeaderFields header;
+        header.magic = datawriters::kFlicMagicFlh15;
+        header.width = 32;
+        header.height = 20;
+        header.depth = 16;
+        const std::vector<uint16_t> picture(32 * 20, 0x07E0);
+        flic_ = datawriters::FlicAnimation16(header, {picture, picture});
+        for (const char* name : {"flics/hbrief.flh", "flics/hbriefb.flh", "flics/briefbak.flh", "flics/brief.flh"})
+            folder_.Put(name, flic_);
+    }
+    void TearDown() override
+    {
+        Portal_DestroyAll();
+        Sprite_RemoveAll();
+        Mem_Close();
+        Game = GameRecord{};
+    }
+    static int32_t UsedPortals()
+    {
+        int32_t n = 0;
+        for (const Portal& p : Portals)
+            n += p.active != 0;
+        return n;
+    }
+
+    test::DataFolder folder_;
+    std::vector<uint8_t> flic_;
+};
+
+TEST_F(CampaignEndRun, NoDecisionShowsThePictureAndLeavesNothingBehind)
+{
+    const int32_t before = UsedPortals();
+    Game.Side = 1;
+    Game.MissionResult = 0;
+    Campaign_EndSequence();
+    EXPECT_EQ(UsedPortals(), before);
+}
+
+TEST_F(CampaignEndRun, WithBothDiscsInPlaceTheSequenceRunsThrough)
+{
+    folder_.Put("intro/gameovh.flh", flic_);
+    folder_.Put("cd2", std::string("disc\n"));
+    for (const uint32_t side : {1u, 2u}) {
+        Game.Side = side;
+        Game.MissionResult = side == 1 ? 1 : 2;   // the humans win either way
+        Campaign_EndSequence();
+        Portal_DestroyAll();
+    }
+}
+
+TEST_F(CampaignEndRun, AMissingPromptIsFatal)
+{
+    Game.Side = 2;
+    Game.Language = 3;   // no Spanish prompts in the fixture
+    Game.MissionResult = 1;
+    // The prompt of the side and language is asked for, and its absence ends the program.
+    EXPECT_EXIT(Campaign_EndSequence(), ::testing::ExitedWithCode(1), "sats.sprites.acd1S");
+}
+
+}  // namespace
