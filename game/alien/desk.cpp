@@ -33,6 +33,7 @@
 #include "game/intro/frontend.h"
 #include "game/intro/menupointer.h"
 #include "game/sats/hittest.h"
+#include "game/sats/sats.h"
 #include "game/shell/config.h"
 #include "platform/platform.h"
 #include "platform/stop.h"
@@ -218,7 +219,7 @@ DeskEnd RunPod(int32_t pod)
     Text_SetFont(AlienDeskArt.font);
     PutDeskPointer(290, 340);
     Keys_FlushBuffer();
-    Menu_ClearPointer();
+    AlienDesk_SwallowPress();
     AlienDeskArt.ambienceVoice = AlienDesk_Play(AlienDeskArt.ambience, true);
     CdCall(&GameSound_CdResume);
     return DeskEnd::None;
@@ -236,6 +237,7 @@ void DeskStart()
     AlienCmd.dx = AlienCmd.dy = 0;
     LoadDeskSamples();
     CampaignClock.Mark = Campaign_ClockSeconds();
+    CampaignMonthNames = Game.Language == 3 ? CampaignMonthNamesSpanish : CampaignMonthNamesOther;
     AlienRes_LoadMask();
     AlienDeskArt.font = Text_LoadFont("fonts\\netfont.fnt");
     if (AlienDeskArt.font < 0)
@@ -255,6 +257,9 @@ void DeskStart()
     Draw_SetColour(0xFFFF, 0, DRAW_XOR);
     PutDeskPointer(320, 340);
     Vesa_SetMode(273);
+    // The names' list window is only a by-product here: none is made, and no handle
+    // left from an earlier screen is written to.
+    AreaListWindow = -1;
     Table_Read(AreaTable_FileName(Game.Language), CampaignAreas);
     SatsBlock.layout[0] = SatsBlockLine{0, 0, 160, 100};
     Sats_StartText(1, 0);
@@ -435,6 +440,14 @@ int32_t AlienDesk_PointerFrame(int32_t step)
     return kFrames[((step % 6) + 6) % 6];
 }
 
+void AlienDesk_SwallowPress()
+{
+    // The press that closed the screen above may still be held: it must not count as
+    // a new press here, where the pointer now stands over a pod.
+    Menu_ReadPointer();
+    MenuClick = 0;
+}
+
 void AlienDesk_Pace()
 {
     platform::CheckGameStop();
@@ -499,6 +512,9 @@ void AlienCmd_CampaignStart()
     AlienCmd.surveyArea = 0;
     AlienResearch = AlienResearchRecord{};
     AlienSiliconStock = 0;
+    for (auto& row : SulphurGrid.Cells)
+        for (SulphurCell& cell : row)
+            cell = SulphurCell{3, 0, 0, 0};
 }
 
 int32_t AlienCmd_PodAt(int32_t x, int32_t y)

@@ -40,6 +40,8 @@ void AlienDesk_LoadPicture(const char* name, int32_t portal);
 int32_t AlienDesk_Play(int32_t sample, bool loop);
 // The pointer frame shown for pointer animation step 0..5 (frames 1 2 3 4 3 2).
 int32_t AlienDesk_PointerFrame(int32_t step);
+// Takes the buttons held now as already pressed, so only a new press acts.
+void AlienDesk_SwallowPress();
 // Waits for the next frame of a screen loop; a close request unwinds the game thread.
 void AlienDesk_Pace();
 // The clock goes on from where it stood when the pause began.

@@ -374,7 +374,7 @@ void AlienCmd_GlobeView(int32_t view)
                 AlienCmd_LandingView();
                 AlienDesk_LoadPicture("sats\\bitmaps\\alsurvey.pcx", a.viewBack);
                 Mouse_SetLimits(0, 635, 0, 475);
-                Menu_ClearPointer();
+                AlienDesk_SwallowPress();
                 continue;
             }
             if (overBack || overSurvey)

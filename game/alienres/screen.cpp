@@ -30,6 +30,7 @@
 #include "game/intro/frontend.h"
 #include "game/intro/menupointer.h"
 #include "game/sats/hittest.h"
+#include "game/sats/sats.h"
 
 AlienResearchRecord AlienResearch;
 
@@ -39,7 +40,7 @@ namespace {
 // entries from 18.
 const char* ResSubjectText(int32_t table, bool flic)
 {
-    if (table >= 0 && table < kMorphEntries) {
+    if (table >= 0 && table < kAlienTerraformBase) {
         const MorphEntry& m = MorphResearch[static_cast<size_t>(table)];
         return flic ? m.Description : m.Name;
     }

@@ -47,9 +47,6 @@ struct AlienResearchRecord {
 };
 extern AlienResearchRecord AlienResearch;
 
-// The campaign clock's rate 0..60, set by the screen's slider.
-extern int32_t TimeSlider;
-
 void AlienRes_LoadMask();
 void AlienRes_LoadGraphics();
 // Runs the screen until accept, leave or Esc.

@@ -216,6 +216,21 @@ std::vector<uint8_t> LandingFlic(int32_t level)
     return AlienFlic(320, 200, pictures);
 }
 
+// A research subject's window: its name over a slowly turning blob.
+std::vector<uint8_t> SubjectFlic(const std::string& label)
+{
+    std::vector<std::vector<uint16_t>> pictures;
+    for (int32_t f = 0; f < 6; ++f) {
+        Canvas c(160, 100, Colour{12, 4, 16});
+        const double a = f * 3.14159265 / 3;
+        c.Disc(80 + static_cast<int32_t>(30 * std::cos(a)), 55 + static_cast<int32_t>(15 * std::sin(a)), 14, kAlFlesh);
+        c.Disc(80, 55, 10, kAlFleshLight);
+        c.TextCentred(80, 20, label, kAlInk);
+        pictures.push_back(c.Pixels565());
+    }
+    return AlienFlic(160, 100, pictures);
+}
+
 // The bubble mask: six bands of 20 rows, liquid (non-zero) with rising holes.
 Canvas BubbleMask()
 {
@@ -296,39 +311,19 @@ std::vector<uint8_t> AlienTone(double frequency, int32_t millis)
     return datawriters::WavImage(format, datawriters::Pcm16(datawriters::Sine16(samples, 1, rate, frequency, 5000)));
 }
 
-// The engine's glyphs in one colour, frame c being character c.
-std::vector<uint8_t> AlienFont(uint16_t colour)
-{
-    std::vector<datawriters::SpriteFrame> frames;
-    for (int32_t ch = 0; ch < kBuiltInFontChars; ++ch) {
-        datawriters::SpriteFrame f;
-        f.width = kBuiltInFontWidth;
-        f.height = kBuiltInFontHeight;
-        for (int32_t row = 0; row < kBuiltInFontHeight; ++row) {
-            const uint8_t bits = Text_BuiltInRow(ch, row);
-            for (int32_t col = 0; col < kBuiltInFontWidth; ++col)
-                f.pixels.push_back((bits >> col) & 1 ? colour : 0);
-        }
-        frames.push_back(std::move(f));
-    }
-    return datawriters::SpriteFile(frames);
-}
-
 void AddDeskArt(DataSet& set, datawriters::WadWriter& wad)
 {
-    wad.AddFile("SATS\\BITMAPS\\ALCOMAND.PCX", CommandDesk().Pcx(), true);
-    wad.AddFile("SATS\\BITMAPS\\REFLECT2.PCX", Reflection().Pcx(), true);
-    wad.AddFile("SATS\\BITMAPS\\EARTHSM.PCX", WorldMap().Pcx(), true);
-    wad.AddFile("SATS\\BITMAPS\\ALATAK.PCX", ViewPicture("ATTACK - PICK THE AREA").Pcx(), true);
-    wad.AddFile("SATS\\BITMAPS\\ATMOSPHR.PCX", ViewPicture("ATMOSPHERE").Pcx(), true);
-    wad.AddFile("SATS\\BITMAPS\\ALSURVEY.PCX", ViewPicture("SURVEY").Pcx(), true);
-    wad.AddFile("SATS\\BITMAPS\\SUPANAL.PCX", PlainPicture(640, 480, Colour{16, 20, 30}, "LANDING ANALYSIS", kAlInk).Pcx(),
-                true);
+    wad.AddFile("SATS\\BITMAPS\\ALCOMAND.PCX", CommandDesk().Pcx(), false);
+    wad.AddFile("SATS\\BITMAPS\\REFLECT2.PCX", Reflection().Pcx(), false);
+    wad.AddFile("SATS\\BITMAPS\\EARTHSM.PCX", WorldMap().Pcx(), false);
+    wad.AddFile("SATS\\BITMAPS\\ALATAK.PCX", ViewPicture("ATTACK - PICK THE AREA").Pcx(), false);
+    wad.AddFile("SATS\\BITMAPS\\ATMOSPHR.PCX", ViewPicture("ATMOSPHERE").Pcx(), false);
+    wad.AddFile("SATS\\BITMAPS\\ALSURVEY.PCX", ViewPicture("SURVEY").Pcx(), false);
+    wad.AddFile("SATS\\BITMAPS\\SUPANAL.PCX", PlainPicture(640, 480, Colour{16, 20, 30}, "LANDING ANALYSIS", kAlInk).Pcx(), false);
     Canvas advisor = PlainPicture(640, 480, Colour{30, 12, 20}, "ADVISOR", kAlInk);
     advisor.Text(60, 380, "MISSIONS LOST", kAlFleshLight);
-    wad.AddFile("SATS\\BITMAPS\\ADVISOR.PCX", advisor.Pcx(), true);
-    wad.AddFile("DESKTOP\\ALIEN\\ANEWCON1.PCX", PlainPicture(640, 480, kAlFleshDark, "THE ATTACK BEGINS", kAlInk).Pcx(),
-                true);
+    wad.AddFile("SATS\\BITMAPS\\ADVISOR.PCX", advisor.Pcx(), false);
+    // The departure picture, anewcon1.pcx, is the alien mission desktop's own.
 
     std::vector<datawriters::SpriteFrame> hand;
     for (int32_t f = 0; f < 14; ++f) {
@@ -372,7 +367,7 @@ void AddDeskArt(DataSet& set, datawriters::WadWriter& wad)
             AlienSprite(wad, std::string("GFX\\STATUS\\ALIEN\\") + l.pause, AlienPlate(112, 24, Colour{40, 80, 160}, l.word));
         AlienSprite(wad, std::string("DESKTOP\\ALIEN\\") + l.quit, QuitBox(l.question, l.yes, "N"), -77, -72);
     }
-    wad.AddFile("FONTS\\NETFONT.FNT", AlienFont(To565(Colour{160, 255, 160})), true);
+    wad.AddFile("FONTS\\NETFONT.FNT", GlyphFont(To565(Colour{160, 255, 160})), true);
     const struct {
         const char* name;
         double frequency;
@@ -394,14 +389,20 @@ void AddDeskArt(DataSet& set, datawriters::WadWriter& wad)
         }
 }
 
-void AddResearchArt(datawriters::WadWriter& wad)
+void AddResearchArt(DataSet& set, datawriters::WadWriter& wad)
 {
-    wad.AddFile("RESOURCE\\BUBMASK.PCX", BubbleMask().Pcx(), true);
-    wad.AddFile("RESOURCE\\RESOURCE.PCX", ResearchScreen().Pcx(), true);
-    wad.AddFile("RESOURCE\\TIMEFULL.PCX", DayBar(true).Pcx(), true);
-    wad.AddFile("RESOURCE\\TIMEEMPL.PCX", DayBar(false).Pcx(), true);
-    wad.AddFile("RESOURCE\\TIMEFULR.PCX", DayBar(true).Pcx(), true);
-    wad.AddFile("RESOURCE\\TIMEEMPR.PCX", DayBar(false).Pcx(), true);
+    // The subjects' flics, named by alienres.txt of the campaign data.
+    set.AddFile("qj_flic/none.flc", SubjectFlic("NO SUBJECT"));
+    for (int32_t i = 1; i <= 10; ++i)
+        set.AddFile("qj_flic/amorph" + std::to_string(i) + ".flc", SubjectFlic("MORPH " + std::to_string(i)));
+    for (int32_t i = 1; i <= 5; ++i)
+        set.AddFile("qj_flic/aterra" + std::to_string(i) + ".flc", SubjectFlic("TERRAFORM " + std::to_string(i)));
+    wad.AddFile("RESOURCE\\BUBMASK.PCX", BubbleMask().Pcx(), false);
+    wad.AddFile("RESOURCE\\RESOURCE.PCX", ResearchScreen().Pcx(), false);
+    wad.AddFile("RESOURCE\\TIMEFULL.PCX", DayBar(true).Pcx(), false);
+    wad.AddFile("RESOURCE\\TIMEEMPL.PCX", DayBar(false).Pcx(), false);
+    wad.AddFile("RESOURCE\\TIMEFULR.PCX", DayBar(true).Pcx(), false);
+    wad.AddFile("RESOURCE\\TIMEEMPR.PCX", DayBar(false).Pcx(), false);
     const struct {
         char tube;
         int32_t w, h;
@@ -410,16 +411,16 @@ void AddResearchArt(datawriters::WadWriter& wad)
     for (int32_t t = 0; t < 3; ++t) {
         for (int32_t f = 1; f <= 6; ++f) {
             std::snprintf(name, sizeof name, "RESOURCE\\SBAR%c%d.PCX", tubes[t].tube, f);
-            wad.AddFile(name, TubeLiquid(tubes[t].w, tubes[t].h, f).Pcx(), true);
+            wad.AddFile(name, TubeLiquid(tubes[t].w, tubes[t].h, f).Pcx(), false);
         }
         std::snprintf(name, sizeof name, "RESOURCE\\SILINON%d.PCX", t + 1);
-        wad.AddFile(name, TubeEmpty(tubes[t].w, tubes[t].h).Pcx(), true);
+        wad.AddFile(name, TubeEmpty(tubes[t].w, tubes[t].h).Pcx(), false);
     }
     for (int32_t f = 1; f <= 6; ++f) {
         std::snprintf(name, sizeof name, "RESOURCE\\RELF%04d.PCX", f);
-        wad.AddFile(name, GaugePicture(false, f).Pcx(), true);
+        wad.AddFile(name, GaugePicture(false, f).Pcx(), false);
         std::snprintf(name, sizeof name, "RESOURCE\\RELE%04d.PCX", f);
-        wad.AddFile(name, GaugePicture(true, f).Pcx(), true);
+        wad.AddFile(name, GaugePicture(true, f).Pcx(), false);
     }
     AlienSprite(wad, "RESOURCE\\RETIMEBE", AlienPlate(61, 15, kAlGlass, ""));
     Canvas full(61, 15, kAlSlime);
@@ -451,7 +452,7 @@ void AddAlienArt(DataSet& set)
 {
     datawriters::WadWriter& wad = set.Library(kAlienArtLibrary);
     AddDeskArt(set, wad);
-    AddResearchArt(wad);
+    AddResearchArt(set, wad);
 }
 
 }  // namespace gendata

@@ -114,4 +114,22 @@ private:
     std::vector<Colour> px_;
 };
 
+// A font of the engine's own 8 by 9 glyphs in one colour, frame c being character c.
+inline std::vector<uint8_t> GlyphFont(uint16_t colour)
+{
+    std::vector<datawriters::SpriteFrame> frames;
+    for (int32_t c = 0; c < kBuiltInFontChars; ++c) {
+        datawriters::SpriteFrame f;
+        f.width = kBuiltInFontWidth;
+        f.height = kBuiltInFontHeight;
+        for (int32_t row = 0; row < kBuiltInFontHeight; ++row) {
+            const uint8_t bits = Text_BuiltInRow(c, row);
+            for (int32_t col = 0; col < kBuiltInFontWidth; ++col)
+                f.pixels.push_back((bits >> col) & 1 ? colour : 0);
+        }
+        frames.push_back(std::move(f));
+    }
+    return datawriters::SpriteFile(frames);
+}
+
 }  // namespace gendata

@@ -13,6 +13,7 @@
 #include "tools/datawriters/palette_writer.h"
 #include "tools/datawriters/prereq_writer.h"
 #include "tools/datawriters/sprite_writer.h"
+#include "tools/gendata/canvas.h"
 #include "tools/gendata/dataset.h"
 
 namespace gendata {
@@ -24,24 +25,6 @@ constexpr const char* kLibrary = "QJ_DATA.WAD";
 uint16_t Rgb(int r, int g, int b)
 {
     return static_cast<uint16_t>(((r >> 3) << 11) | ((g >> 2) << 5) | (b >> 3));
-}
-
-// The engine's own 8 by 9 glyphs in one colour, frame c being character c.
-std::vector<uint8_t> Font(uint16_t colour)
-{
-    std::vector<datawriters::SpriteFrame> frames;
-    for (int32_t c = 0; c < kBuiltInFontChars; ++c) {
-        datawriters::SpriteFrame f;
-        f.width = kBuiltInFontWidth;
-        f.height = kBuiltInFontHeight;
-        for (int32_t row = 0; row < kBuiltInFontHeight; ++row) {
-            const uint8_t bits = Text_BuiltInRow(c, row);
-            for (int32_t col = 0; col < kBuiltInFontWidth; ++col)
-                f.pixels.push_back((bits >> col) & 1 ? colour : 0);
-        }
-        frames.push_back(std::move(f));
-    }
-    return datawriters::SpriteFile(frames);
 }
 
 // A disc of a colour with a lighter rim, w by h.
@@ -111,7 +94,7 @@ void AddMission(DataSet& set)
         {"FONTS\\LCD2.FNT", Rgb(120, 200, 255)},
     };
     for (const auto& f : fonts)
-        wad.AddFile(f.name, Font(f.colour), true);
+        wad.AddFile(f.name, GlyphFont(f.colour), true);
 
     char name[64];
     for (int32_t i = 1; i <= 16; ++i) {

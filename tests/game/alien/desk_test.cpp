@@ -1,0 +1,394 @@
+// The alien command desk driven frame by frame from the generated data set: how each
+// way out leaves the campaign state, the globe views' picks, every pod, the research
+// screen's accept, a close request and a missing picture.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdio>
+#include <exception>
+#include <functional>
+#include <memory>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "engine/keys/keys.h"
+#include "engine/memory/memory.h"
+#include "engine/mouse/mouse.h"
+#include "engine/portals/portals.h"
+#include "engine/system/system.h"
+#include "engine/yrl/yrl.h"
+#include "game/alien/alien.h"
+#include "game/alien/deskart.h"
+#include "game/alienres/alienres.h"
+#include "game/alienres/screen.h"
+#include "game/fileread/areas.h"
+#include "game/gamebeg/game.h"
+#include "game/gamebeg/gamebeg.h"
+#include "game/gamework/areas.h"
+#include "game/gamework/campaign.h"
+#include "game/gamework/clock.h"
+#include "game/intro/frontend.h"
+#include "game/intro/menupointer.h"
+#include "platform/stop.h"
+#include "tests/support/datafolder.h"
+#include "tests/support/testsupport.h"
+#include "tools/gendata/dataset.h"
+
+namespace {
+
+// What the test does once the desk has shown a given frame.
+struct DeskAction {
+    int32_t frame;
+    std::function<void()> run;
+};
+std::vector<DeskAction> DeskScript;
+int32_t DeskShown = 0;
+constexpr int32_t kDeskFrameLimit = 3000;
+
+void DeskHook(int32_t)
+{
+    ++DeskShown;
+    for (const DeskAction& a : DeskScript)
+        if (a.frame == DeskShown)
+            a.run();
+    // A script that does not end the screen must not hang the test.
+    if (DeskShown > kDeskFrameLimit)
+        platform::RequestGameStop();
+}
+
+void DeskAt(int32_t frame, std::function<void()> run) { DeskScript.push_back({frame, std::move(run)}); }
+void DeskMove(int32_t frame, int32_t x, int32_t y)
+{
+    DeskAt(frame, [x, y] { Mouse_StoreMove(x, y); });
+}
+void DeskClick(int32_t frame, int32_t x, int32_t y)
+{
+    DeskMove(frame, x, y);
+    DeskAt(frame + 1, [] { Win_LeftDown(0); });
+    DeskAt(frame + 3, [] { Win_LeftUp(); });
+}
+void DeskKey(int32_t frame, int32_t code)
+{
+    DeskAt(frame, [code] { Keys_ScanCodeIn(static_cast<uint8_t>(code)); });
+    DeskAt(frame + 2, [code] { Keys_ScanCodeIn(static_cast<uint8_t>(code | 0x80)); });
+}
+// Esc opens the quit box, Y answers yes.
+void DeskLeave(int32_t frame)
+{
+    DeskKey(frame, KEY_ESC);
+    DeskKey(frame + 6, 21);
+}
+
+constexpr int32_t kScanOne = 2, kScanTwo = 3, kScanThree = 4, kScanFour = 5, kScanFive = 6;
+constexpr int32_t kGrabFrames = 30;   // the hand's grab before a pod opens
+
+class AlienDesk : public ::testing::Test {
+protected:
+    // The generated data set, written once for every test of the program.
+    static test::DataFolder& Data()
+    {
+        static test::DataFolder folder;
+        static const bool written = [] {
+            std::string error;
+            const bool ok = gendata::BuildDataSet().Write(folder.Root(), error);
+            if (!ok)
+                ADD_FAILURE() << error;
+            return ok;
+        }();
+        (void)written;
+        return folder;
+    }
+
+    void SetUp() override
+    {
+        ASSERT_NE(YRL_OpenLibrary((Data().Root() / "QJ_DATA.WAD").c_str(), 1), nullptr);
+        ASSERT_NE(Mem_Init(1 << 24), nullptr);
+        System_Init(0);
+        std::snprintf(Game.FlicPath, sizeof Game.FlicPath, "\\qj_flic");
+        Game.Language = 0;
+        Game.Side = 2;
+        MusicOn = SoundOn = 0;
+        EndState = 0;
+        GameActive = 1;
+        AlienCmd_CampaignStart();
+        Campaign_InitAreas();
+        DeskScript.clear();
+        DeskShown = 0;
+        PortalDisplayHook = DeskHook;
+        Mouse_ResetState();
+        Keys_Flush();
+        for (auto& k : KeyState)
+            k = 0;
+        platform::ResetGameStop();
+    }
+    void TearDown() override
+    {
+        PortalDisplayHook = nullptr;
+        platform::ResetGameStop();
+        Win_LeftUp();
+        MenuKeyLatch = 0;
+        Menu_ClearPointer();
+        System_Close(0);
+        Mem_Close();
+        for (YRL_Library& l : YRL_Libraries)
+            if (l.tag)
+                YRL_CloseLibrary(&l);
+    }
+
+    // Runs the desk on a game thread of a virtual clock, one frame per step of the
+    // clock; false when a close request unwound it.
+    bool RunDesk()
+    {
+        platform_ = std::make_unique<test::HeadlessPlatform>();
+        platform::VirtualClock& clock = platform_->Clock();
+        std::atomic<bool> done{false};
+        bool stopped = false;
+        std::exception_ptr failure;
+        std::thread game([&] {
+            clock.Attach();
+            try {
+                Alien_Desktop();
+            } catch (const platform::GameStop&) {
+                stopped = true;
+            } catch (...) {
+                failure = std::current_exception();
+            }
+            clock.Detach();
+            done = true;
+        });
+        while (!done)
+            clock.Advance(20000);
+        game.join();
+        platform_.reset();
+        if (failure)
+            std::rethrow_exception(failure);
+        return !stopped;
+    }
+
+    std::unique_ptr<test::HeadlessPlatform> platform_;
+};
+
+struct DeskOutcomeCase {
+    std::string name;
+    uint8_t areaBefore;
+    std::function<void()> script;
+    bool toMission;   // else the campaign was left
+};
+
+class AlienDeskOutcome : public AlienDesk, public ::testing::WithParamInterface<DeskOutcomeCase> {};
+
+TEST_P(AlienDeskOutcome, EndsForTheMissionOrLeavesTheCampaign)
+{
+    const DeskOutcomeCase& c = GetParam();
+    CurrentArea = c.areaBefore;
+    c.script();
+    ASSERT_TRUE(RunDesk());
+    EXPECT_EQ(CurrentArea, c.areaBefore);
+    if (c.toMission) {
+        EXPECT_EQ(EndState, 0);
+        EXPECT_EQ(GameActive, 1);
+    } else {
+        EXPECT_EQ(EndState, 2);
+        EXPECT_EQ(GameActive, 0);
+    }
+}
+
+// The go button's quarter disc in the lower left, the quit button's in the lower right.
+constexpr int32_t kGoX = 40, kGoY = 440, kQuitX = 600, kQuitY = 440;
+
+INSTANTIATE_TEST_SUITE_P(
+    Scripts, AlienDeskOutcome,
+    ::testing::Values(
+        DeskOutcomeCase{"EscThenYesLeaves", 0, [] { DeskLeave(3); }, false},
+        DeskOutcomeCase{"SpaceWithAnAreaPlays", 4, [] { DeskKey(3, KEY_SPACE); }, true},
+        DeskOutcomeCase{"SpaceWithoutAnAreaOnlyClicks", 0,
+                        [] {
+                            DeskKey(3, KEY_SPACE);
+                            DeskLeave(12);
+                        },
+                        false},
+        DeskOutcomeCase{"APauseHoldsEverythingButP", 4,
+                        [] {
+                            DeskKey(3, 25);
+                            DeskKey(8, KEY_SPACE);
+                            DeskKey(14, 25);
+                            DeskLeave(20);
+                        },
+                        false},
+        DeskOutcomeCase{"GoWithAnAreaPlays", 7, [] { DeskClick(3, kGoX, kGoY); }, true},
+        DeskOutcomeCase{"GoWithoutAnAreaOnlyClicks", 0,
+                        [] {
+                            DeskClick(3, kGoX, kGoY);
+                            DeskLeave(12);
+                        },
+                        false},
+        DeskOutcomeCase{"QuitButtonThenTheBoxsYesLeaves", 2,
+                        [] {
+                            DeskClick(3, kQuitX, kQuitY);
+                            DeskClick(10, 300, 305);
+                        },
+                        false},
+        DeskOutcomeCase{"TheBoxsNoClosesItAndNDoesToo", 2,
+                        [] {
+                            DeskClick(3, kQuitX, kQuitY);
+                            DeskClick(10, 340, 305);
+                            DeskKey(16, KEY_ESC);
+                            DeskKey(22, 49);
+                            // With the box closed a press on a pod opens it: the
+                            // advisor, left again with Esc.
+                            DeskClick(28, 597, 298);
+                            DeskKey(28 + kGrabFrames + 10, KEY_ESC);
+                            DeskKey(28 + kGrabFrames + 20, KEY_SPACE);
+                        },
+                        true}),
+    test::CaseName());
+
+TEST_F(AlienDesk, AnAttackPickChoosesTheAreaPlayedNext)
+{
+    DeskKey(3, kScanThree);
+    const int32_t view = 3 + kGrabFrames;
+    DeskClick(view + 5, 323, 300);
+    // The spin ends within 60 frames (300 columns at 5 a frame).
+    DeskClick(view + 80, 140, 240);
+    DeskKey(view + 95, KEY_SPACE);
+    ASSERT_TRUE(RunDesk());
+    EXPECT_EQ(EndState, 0);
+    ASSERT_NE(CurrentArea, 0);
+    EXPECT_EQ(CurrentArea, AlienCmd.surveyArea + 1);
+    const size_t a = static_cast<size_t>(AlienCmd.surveyArea);
+    EXPECT_EQ(AlienCmd.attackMarker.x, AreaGlobeX[a]);
+    EXPECT_EQ(AlienCmd.attackMarker.y, AreaGlobeY[a]);
+    EXPECT_EQ(AlienCmd.spinFrames, 0);
+}
+
+TEST_F(AlienDesk, SurveyAndAtmospherePicksLeaveTheCurrentAreaAlone)
+{
+    for (const int32_t pod : {kScanTwo, kScanFour}) {
+        if (pod != kScanTwo) {
+            TearDown();
+            SetUp();
+        }
+        DeskKey(3, pod);
+        const int32_t view = 3 + kGrabFrames;
+        DeskClick(view + 5, 323, 300);
+        DeskKey(view + 80, KEY_ESC);
+        DeskLeave(view + 95);
+        ASSERT_TRUE(RunDesk());
+        EXPECT_EQ(CurrentArea, 0);
+        EXPECT_EQ(EndState, 2);
+        const size_t a = static_cast<size_t>(AlienCmd.surveyArea);
+        EXPECT_EQ(AlienCmd.surveyMarker.x, AreaGlobeX[a]) << pod;
+        EXPECT_EQ(AlienCmd.attackMarker.x, 600) << pod;
+    }
+}
+
+// The survey button opens the landing analysis of the picked area, whose flic plays
+// out before the glow is drawn; its exit button leaves it.
+TEST_F(AlienDesk, TheLandingAnalysisRunsAndReturnsToTheSurvey)
+{
+    DeskKey(3, kScanTwo);
+    const int32_t view = 3 + kGrabFrames;
+    DeskClick(view + 5, 323, 300);
+    DeskClick(view + 80, 225, 183);
+    DeskClick(view + 110, 597, 56);
+    DeskClick(view + 125, 140, 240);
+    DeskLeave(view + 140);
+    ASSERT_TRUE(RunDesk());
+    EXPECT_EQ(EndState, 2);
+    EXPECT_GT(DeskShown, view + 140);
+}
+
+// Opens the research screen with key 1, fills tube A to 38 and steps to the first morph
+// subject; the frame the screen began.
+int32_t DeskOpenResearchAndChooseAMorph()
+{
+    DeskKey(3, kScanOne);
+    const int32_t screen = 3 + kGrabFrames;
+    DeskMove(screen + 2, 250, 400);
+    DeskAt(screen + 3, [] { Win_LeftDown(0); });
+    DeskAt(screen + 6, [] { Win_LeftUp(); });
+    DeskClick(screen + 10, 201, 356);
+    return screen;
+}
+
+// Research: fill tube A, step to the first morph subject, accept in the turned-hand
+// corner; the research then runs with its days from the tube.
+TEST_F(AlienDesk, TheResearchScreenStartsAMorphResearch)
+{
+    const int32_t screen = DeskOpenResearchAndChooseAMorph();
+    DeskMove(screen + 16, 635, 400);
+    DeskClick(screen + 20, 630, 29);
+    DeskLeave(screen + 30);
+    ASSERT_TRUE(RunDesk());
+    const AlienResearchRecord& r = AlienResearch;
+    EXPECT_EQ(r.tubeA, 438 - 400);
+    EXPECT_EQ(r.morphSubject, 1);
+    EXPECT_TRUE(r.flags & ALIENRES_MORPH_RUNNING);
+    const int32_t days = MorphResearch[1].Days;
+    EXPECT_EQ(r.morphDays, 2 * days - static_cast<int32_t>(days * (38.0f / 130.0f) + 0.5f));
+    EXPECT_EQ(r.morphAllocation, 38);
+}
+
+// Esc leaves the research screen without starting anything, and the advisor's back
+// button leaves the advisor; the desk goes on after both.
+TEST_F(AlienDesk, EscLeavesTheResearchScreenWithoutStarting)
+{
+    const int32_t screen = DeskOpenResearchAndChooseAMorph();
+    DeskKey(screen + 16, KEY_ESC);
+    DeskKey(screen + 30, kScanFive);
+    DeskClick(screen + 30 + kGrabFrames + 5, 140, 240);
+    DeskLeave(screen + 30 + kGrabFrames + 20);
+    ASSERT_TRUE(RunDesk());
+    EXPECT_EQ(AlienResearch.flags & ALIENRES_MORPH_RUNNING, 0);
+    EXPECT_EQ(AlienResearch.morphSubject, 0);
+    EXPECT_EQ(EndState, 2);
+}
+
+TEST_F(AlienDesk, ACloseRequestEndsTheDesk)
+{
+    DeskAt(5, [] { platform::RequestGameStop(); });
+    EXPECT_FALSE(RunDesk());
+}
+
+// Resuming sets the clock's mark back by the seconds it had counted, so the time spent
+// paused does not count.
+TEST(AlienDeskClock, ResumingKeepsTheSecondsCountedBeforeThePause)
+{
+    CampaignClock = CampaignClockRecord{};
+    CampaignClock.Minutes = 7;
+    CampaignClock.Elapsed = 20;
+    CampaignClock.Mark = 1000;   // a minute and more ago
+    AlienDesk_ClockResume();
+    EXPECT_EQ(static_cast<int32_t>(CampaignClock.Now - CampaignClock.Mark), 20);
+    Campaign_ClockTickAt(0, CampaignClock.Now);
+    EXPECT_EQ(CampaignClock.Elapsed, 20);
+    EXPECT_EQ(CampaignClock.Minutes, 7);
+    CampaignClock = CampaignClockRecord{};
+}
+
+TEST_F(AlienDesk, InfoStatusHidesTheResearchTextsWhateverTheFileSays)
+{
+    const std::vector<uint8_t> kept = Data().Get("desktop.txt");
+    InfoOff = 0;
+    Data().Put("desktop.txt", std::string("INFO ON\n"));
+    Info_Status();
+    EXPECT_EQ(InfoOff, 1);
+    Data().Put("desktop.txt", kept);
+}
+
+TEST(AlienDeskDeath, AMissingPictureIsFatalAndNamed)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            test::DataFolder empty;
+            Mem_Init(1 << 22);
+            System_Init(0);
+            Alien_Desktop();
+        },
+        ::testing::ExitedWithCode(1), "FAILED TO OPEN \\( resource.bubmask.pcx \\) FILE");
+}
+
+}  // namespace
