@@ -35,7 +35,6 @@
 #include "game/sats/satstext.h"
 #include "platform/stop.h"
 
-void Sats_DrawDeskBars();
 
 namespace {
 
@@ -716,13 +715,12 @@ int32_t Sats_Frame(int32_t /*previous*/)
     // The view panel's flic, and the end of a burn-up.
     if (DeskCount() > 0) {
         CampaignSatellite& s = DeskCurrent();
-        static int32_t keptFrame = 0;
         if ((s.State & 15) == 0 || s.State == 1) {
             if (s.Flic >= 0 && FlicHandles[static_cast<size_t>(s.Flic)].record.info.frames > 0)
-                keptFrame = Flic_NextFrame(s.Flic);
+                d.panelFrame = Flic_NextFrame(s.Flic);
         }
         Sats_BlitRect(392, 24, 160, 100);
-        if (s.State == 16 && s.Present == 1 && keptFrame == s.BurnFrames) {
+        if (s.State == 16 && s.Present == 1 && d.panelFrame == s.BurnFrames) {
             s.State = 1;
             DeskRestore(392, 24, 160, 100);
             s.Flic = a.dead;
@@ -844,9 +842,8 @@ int32_t Sats_Frame(int32_t /*previous*/)
             }
 
     // Messages.
-    static bool pageDone = false;
-    if (pageDone) {
-        pageDone = false;
+    if (d.pageDone) {
+        d.pageDone = false;
         const int32_t area = DeskCount() > 0 ? DeskCurrent().Area : 0;
         if (MessagePage == 1 && MessageCount > 5) {
             Sats_ResetMessage(MessageCount - 5);
@@ -857,7 +854,7 @@ int32_t Sats_Frame(int32_t /*previous*/)
             DeskAreaReportRestart(area);
         }
     } else if (Sats_TypeMessage(TextPage) == 1) {
-        pageDone = true;
+        d.pageDone = true;
     }
 
     // Restore what the next frame draws again.

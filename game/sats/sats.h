@@ -54,6 +54,8 @@ struct SatsDeskState {
     // Ground view.
     int32_t groundFlic = -1, groundFrames = 0, groundFrame = 0, glowPortal = -1;
     bool groundGlowDone = false;
+    int32_t panelFrame = 0;        // the view panel flic's frame
+    bool pageDone = false;         // the message page is typed: the next frame picks the next
 };
 extern SatsDeskState SatsDesk;
 extern int32_t TimeSlider;   // 0..60: the campaign clock's rate / 2
@@ -94,5 +96,10 @@ void Sats_DrawLandingGlow(int32_t area, int32_t strength, int32_t x, int32_t y);
 int32_t Sats_GlowRadius(int32_t mapWidth, int32_t strength);
 // Fuel and time wear of every listed satellite; a satellite at 0 percent burns up.
 void Sats_Wear();
+// The globe picture of the set-up's fade: the map through the lens, the first
+// satellite's orbit over it.
+void Sats_ComposeGlobe();
+// The current satellite's speed, fuel and time-left bars with their numbers.
+void Sats_DrawDeskBars();
 // Removes every satellite that is not working, keeping the order of the rest.
 void Sats_RemoveDead();

@@ -235,8 +235,6 @@ void SatsLoadSprites()
     for (size_t k = 0; k < 3; ++k) {
         std::snprintf(name, sizeof name, "sats\\sprites\\icons\\satbut%s", kIcons[k]);
         a.icon[k] = Sprite_Load(name);
-    }
-    for (size_t k = 0; k < 3; ++k) {
         std::snprintf(name, sizeof name, "sats\\sprites\\icons\\satbon%s", kIcons[k]);
         a.iconOn[k] = Sprite_Load(name);
     }
@@ -326,8 +324,6 @@ void SatsCreateGroups()
 
 }  // namespace
 
-void Sats_DrawDeskBars();
-void Sats_ComposeGlobe();
 
 int32_t Sats_Setup()
 {

@@ -250,6 +250,14 @@ void AddSatsPictures(datawriters::WadWriter& wad)
         for (int32_t y = 0; y < 15; ++y)
             bar.Set(x, y, SatsRgb(255 - x * 3, 80 + x * 2, 40));
     wad.AddFile("SATS\\BITMAPS\\SATABAR2.PCX", bar.Pcx());
+    // The globe picture the transition before a human campaign mission shows.
+    SatsPicture globe(448, 448, SatsRgb(4, 6, 16));
+    const SatsPicture earth = SatsEarth(false);
+    for (int32_t y = -200; y <= 200; ++y)
+        for (int32_t x = -200; x <= 200; ++x)
+            if (x * x + y * y <= 200 * 200)
+                globe.Set(224 + x, 224 + y, earth.Get((x + 200) * 300 / 401 + 150, (y + 200) * 299 / 401));
+    wad.AddFile("SATS\\BITMAPS\\SCRE001.PCX", globe.Pcx());
     SatsPicture strip(1000, 152, SatsRgb(20, 30, 40));
     for (int32_t x = 0; x < 1000; x += 100)
         strip.Box(x + 10, 20, x + 90, 132, SatsRgb(60, 90, 120));
@@ -398,6 +406,15 @@ void AddSatsFlics(DataSet& set)
     for (int32_t reveal : {120, 240, 360, 480})
         entry.push_back(SatsDesktop(reveal));
     set.AddFile("qj_flic/newsat.flh", SatsFlic(entry, datawriters::kFlicMagicFlh15));
+    // The transition before a human campaign mission: the desktop's side strip closes.
+    std::vector<SatsPicture> transition;
+    for (int32_t step = 0; step < 4; ++step) {
+        SatsPicture p(640, 480, SatsRgb(10, 14, 24));
+        p.Box(450, 0, 640, 120 * (step + 1), SatsRgb(70, 80, 96));
+        p.TextCentred(545, 60, "MISSION", SatsRgb(230, 230, 240));
+        transition.push_back(p);
+    }
+    set.AddFile("qj_flic/huscreen.flh", SatsFlic(transition, datawriters::kFlicMagicFlh15));
     const char* working[] = {"wsat", "lsat", "csat"};
     for (int32_t kind = 1; kind <= 3; ++kind) {
         std::vector<SatsPicture> turn, burn;
@@ -431,7 +448,7 @@ void AddSatsSamples(datawriters::WadWriter& wad)
                    {"SFX\\SFX1.WAV", 660.0, rate / 10},    {"SFX\\HGLOBERO.WAV", 120.0, rate / 2},
                    {"SFX\\CLINK1.WAV", 1400.0, rate / 20}, {"SFX\\CLICK6.WAV", 1800.0, rate / 30},
                    {"SFX\\DEEPB2.WAV", 70.0, rate},        {"SFX\\BOWLER.WAV", 300.0, rate / 5},
-                   {"SFX\\CLUNK.WAV", 220.0, rate / 10}};
+                   {"SFX\\CLUNK.WAV", 220.0, rate / 10},  {"SFX\\HUDESK.WAV", 500.0, rate / 10}};
     for (const auto& s : samples)
         wad.AddFile(s.name, datawriters::WavImage(format, datawriters::Pcm16(datawriters::Sine16(s.frames, 1, rate, s.hertz, 4000))));
 }
