@@ -24,8 +24,12 @@
 #include "game/gamework/clock.h"
 #include "game/gamework/results.h"
 #include "game/intro/frontend.h"
+#include "game/intro/menu.h"
 #include "game/main/missionrun.h"
 #include "game/sats/sats.h"
+#include "game/select/briefing.h"
+#include "game/select/debrief.h"
+#include "game/select/score.h"
 #include "game/shell/libraries.h"
 #include "game/shell/shell.h"
 
@@ -309,6 +313,8 @@ Next MenusAndMissions()
         return Next::Leave;
     if (MenuResult == 3)
         return Next::Menus;
+    // A game started from the menus starts its score afresh.
+    BattleSummary = BattleSummaryRecord{};
     LoadLcdFont();
     if (GameFlow.initAreas)
         GameFlow.initAreas();
@@ -440,6 +446,9 @@ GameFlowCalls GameFlow_Defaults()
     c.applyCounterparts = &ApplyCampaignCounterparts;
     c.initAreas = &Campaign_InitAreas;
     c.readResults = [](int32_t side, int32_t area) { side == 1 ? Results_ReadHuman(area) : Results_ReadAlien(area); };
+    c.frontBriefing = &Front_Briefing;
+    c.frontDebrief = &Front_Debrief;
+    c.introRun = &Intro_Run;
     return c;
 }
 

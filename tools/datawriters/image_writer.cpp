@@ -110,6 +110,21 @@ std::vector<uint8_t> PcxImage(int32_t width, int32_t height, int32_t planes, std
     return f;
 }
 
+std::vector<uint8_t> PcxImageFrom565(int32_t width, int32_t height, std::span<const uint16_t> pixels)
+{
+    std::vector<uint8_t> lines;
+    const int32_t stride = width + (width & 1);
+    for (int32_t y = 0; y < height; ++y)
+        for (int32_t plane = 0; plane < 3; ++plane)
+            for (int32_t x = 0; x < stride; ++x) {
+                const size_t at = static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x);
+                const uint16_t c = x < width && at < pixels.size() ? pixels[at] : 0;
+                const int v = plane == 0 ? (c >> 11) << 3 : plane == 1 ? ((c >> 5) & 63) << 2 : (c & 31) << 3;
+                lines.push_back(static_cast<uint8_t>(v));
+            }
+    return PcxImage(width, height, 3, lines);
+}
+
 namespace {
 
 // Run-length packets of pixels of n bytes: runs of equal pixels repeat, others are raw.

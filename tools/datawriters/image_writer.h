@@ -35,6 +35,9 @@ std::vector<uint8_t> PcxEncode(std::span<const uint8_t> bytes);
 // the 256-entry palette. lines: the scan lines as stored, top first.
 std::vector<uint8_t> PcxImage(int32_t width, int32_t height, int32_t planes, std::span<const uint8_t> lines,
                               std::span<const Rgb> palette = {});
+// A 24-bit (three-plane) PCX of RGB565 pixels, rows from the top: the form in which
+// pictures drawn in code are stored.
+std::vector<uint8_t> PcxImageFrom565(int32_t width, int32_t height, std::span<const uint16_t> pixels);
 
 struct TgaOptions {
     int32_t width = 0;

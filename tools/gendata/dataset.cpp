@@ -66,10 +66,10 @@ bool DataSet::Write(const std::filesystem::path& folder, std::string& error) con
     return true;
 }
 
-DataSet BuildDataSet()
+DataSet BuildDataSet(StartAt start)
 {
     DataSet set;
-    AddStartup(set);
+    AddStartup(set, start);
     AddBuildings(set);
     AddPanelTables(set);
     AddUnits(set);
@@ -88,6 +88,8 @@ DataSet BuildDataSet()
     AddCampaignData(set);
     AddAlienArt(set);
     AddCampaignRules(set);
+    AddFrontEnd(set);
+    AddBriefingArt(set);
     return set;
 }
 

@@ -34,8 +34,12 @@ private:
     std::set<std::string> folders_;
 };
 
+// Where the generated desktop.txt starts the game: straight in mission 1 (INTRO OFF 1),
+// or at the front end's menus.
+enum class StartAt { Mission, FrontEnd };
+
 // What start-up reads: the seven libraries, country.ini, desktop.txt and the work folder.
-void AddStartup(DataSet& set);
+void AddStartup(DataSet& set, StartAt start = StartAt::Mission);
 
 // Building types, a base for each side, and the sprites all buildings share.
 void AddBuildings(DataSet& set);
@@ -81,6 +85,10 @@ void AddSatsArt(DataSet& set);
 // The sample lists and a tone for every sample number.
 void AddSounds(DataSet& set);
 
+// The briefing and debriefing screens: buttons, decorations, animations, unit flics,
+// fonts, voices, the mission texts, score.txt and the cut-scene playlists.
+void AddBriefingArt(DataSet& set);
+
 // A console level of level 1 for the level editor.
 void AddConsoleLevel(DataSet& set);
 
@@ -97,9 +105,12 @@ void AddCampaignData(DataSet& set);
 // The alien campaign's desk, globe views, advisor and research screen: pictures,
 // sprites, font, samples and flics.
 void AddAlienArt(DataSet& set);
+// The front end's logo, menu, side screen, fonts, pictures and sounds, and the second
+// disc's marker.
+void AddFrontEnd(DataSet& set);
 
 // The whole data set, the same bytes on every run.
-DataSet BuildDataSet();
+DataSet BuildDataSet(StartAt start = StartAt::Mission);
 
 // The end of a campaign: desktop pictures, disc prompts, briefing flics, end movies,
 // the second disc's marker and the game-over voices.

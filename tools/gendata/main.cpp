@@ -7,14 +7,18 @@
 
 int main(int argc, char** argv)
 {
-    if (argc != 2 || std::strcmp(argv[1], "--help") == 0) {
-        std::fprintf(argc == 2 ? stdout : stderr,
-                     "Usage: gendata FOLDER\nWrites the game's data set (archive libraries, country.ini, "
-                     "desktop.txt, ...) into FOLDER.\n");
-        return argc == 2 ? 0 : 2;
+    const bool help = argc == 2 && std::strcmp(argv[1], "--help") == 0;
+    const bool menu = argc == 3 && std::strcmp(argv[1], "--menu") == 0;
+    if (help || (argc != 2 && !menu)) {
+        std::fprintf(help ? stdout : stderr,
+                     "Usage: gendata [--menu] FOLDER\nWrites the game's data set (archive libraries, country.ini, "
+                     "desktop.txt, ...) into FOLDER.\nThe game starts in mission 1; with --menu it starts at the "
+                     "front end's menus.\n");
+        return help ? 0 : 2;
     }
     std::string error;
-    if (!gendata::BuildDataSet().Write(argv[1], error)) {
+    const gendata::StartAt start = menu ? gendata::StartAt::FrontEnd : gendata::StartAt::Mission;
+    if (!gendata::BuildDataSet(start).Write(argv[argc - 1], error)) {
         std::fprintf(stderr, "gendata: %s\n", error.c_str());
         return 1;
     }

@@ -5,7 +5,7 @@
 
 namespace gendata {
 
-void AddStartup(DataSet& set)
+void AddStartup(DataSet& set, StartAt start)
 {
     for (const char* name : {"LANG.WAD", "QJ_DATA.WAD", "QJ_TEXT.WAD", "DEV.WAD", "FLIC01.WAD", "FLIC02.WAD",
                              "FLIC03.WAD"})
@@ -13,6 +13,7 @@ void AddStartup(DataSet& set)
     set.AddFile("country.ini", datawriters::CountryIni("English"));
 
     datawriters::DesktopTxt desktop;
+    const bool frontEnd = start == StartAt::FrontEnd;
     desktop.Comment("Developer configuration: a key and its value a line; '#' in the first column")
         .Comment("starts a comment. Generated; edit freely.")
         .Line("")
@@ -25,7 +26,7 @@ void AddStartup(DataSet& set)
         .Key("GAME_DATAPATH", "\\QJ_DATA")
         .Key("QJ_LEVELS", "30")
         .Comment("INTRO OFF n plays level n at once, without the front end")
-        .Key("INTRO", "OFF", "1")
+        .Line(frontEnd ? "#INTRO OFF 1" : "INTRO OFF 1")
         .Key("DESKTOP", "HUMAN")
         .Key("ARCADE")
         .Comment("CLEAR_MAP uncovers the map at the start; the level has no buildings of the")

@@ -1,0 +1,349 @@
+// The debriefing screen driven pass by pass with scripted keys and clicks on the
+// generated data set.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/keys/keys.h"
+#include "engine/memory/memory.h"
+#include "engine/mouse/mouse.h"
+#include "engine/portals/portals.h"
+#include "engine/system/system.h"
+#include "engine/yrl/yrl.h"
+#include "game/gamebeg/game.h"
+#include "game/intro/frontend.h"
+#include "game/intro/menupointer.h"
+#include "game/select/debrief.h"
+#include "game/select/score.h"
+#include "platform/stop.h"
+#include "tests/support/generateddata.h"
+
+namespace {
+
+// A results file of one counted player with the given remaining and lost lists.
+std::string DebriefResultsText(bool human, const std::string& remaining, const std::string& lost, int32_t money)
+{
+    std::string out = "GENERAL\n{\n\tLEVEL 4\n\tSILICON_LEFT 9\n\tBATTLE_LENGTH 00:12:34\n}\n";
+    out += human ? "PLAYER 0 HUMANS\n{\n" : "PLAYER 0 ALIENS\n{\n";
+    out += "\tCURRENT_PLAYER\n\tRESOURCES_REMAINING " + std::to_string(money) + "\n\tHIT_POINT_AVERAGE 55\n";
+    out += "\tOBJECTS_REMAINING\n\t{\n" + remaining + "\t}\n\tOBJECTS_LOST\n\t{\n" + lost + "\t}\n}\n";
+    return out;
+}
+
+// Human: 10 troopers (100 points each), 2 tanks (500) of which 1 lost, a jeep lost.
+const std::string kDebriefHumanRemaining = "\t\tHumanTrooper 10\n\t\tHumanTank 2\n";
+const std::string kDebriefHumanLost = "\t\tHumanTank 1\n\t\tHumanJeep 1\n";
+constexpr int32_t kDebriefHumanAll = 10 * 100 + 2 * 500 + 1234;
+
+// Points on the three human buttons, which share a place and differ by their bands.
+constexpr int32_t kContinueX = 85, kContinueY = 194, kSaveY = 234, kQuitY = 274;
+
+class Debriefing : public ::testing::Test {
+protected:
+    // The data set is made once for each group of cases; it takes longer than the cases.
+    static void SetUpTestSuite() { debriefData_ = std::make_unique<test::GeneratedData>(); }
+    static void TearDownTestSuite() { debriefData_.reset(); }
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(debriefData_->Start());
+        Game = GameRecord{};
+        std::snprintf(Game.FlicPath, sizeof Game.FlicPath, "\\qj_flic");
+        std::snprintf(Game.WorkPath, sizeof Game.WorkPath, "\\workarea");
+        Game.Difficulty = 2;
+        Game.MissionFlag = 255;
+        Game.MissionResult = 1;
+        SeriesLevel = 4;
+        MissionCount = 30;
+        BattleSummary = BattleSummaryRecord{};
+        MenuKeyLatch = 0;
+        EndState = 0;
+        Menu_ClearPointer();
+        Release();
+        Results(true, kDebriefHumanRemaining, kDebriefHumanLost, 1234);
+    }
+    void TearDown() override
+    {
+        Release();
+        PortalDisplayHook = nullptr;
+        platform::ResetGameStop();
+        debriefData_->Stop();
+        Game = GameRecord{};
+        BattleSummary = BattleSummaryRecord{};
+        EndState = 0;
+        MenuKeyLatch = 0;
+        CountType = kDebriefNone;
+    }
+
+    void Results(bool human, const std::string& remaining, const std::string& lost, int32_t money)
+    {
+        debriefData_->Folder().Put("workarea/results.txt", DebriefResultsText(human, remaining, lost, money));
+    }
+    static void Release()
+    {
+        for (auto& k : KeyState)
+            k = 0;
+        if (InputState.buttons.load() & 1)
+            Win_LeftUp();
+    }
+    // One pass with only the key held (0 none) and, when asked, a click at (x, y).
+    static bool Pass(int32_t key = 0, int32_t x = 320, int32_t y = 240, bool click = false)
+    {
+        for (auto& k : KeyState)
+            k = 0;
+        if (key)
+            KeyState[static_cast<size_t>(key)] = 255;
+        Mouse_SetPos(x, y);
+        if (click)
+            Win_LeftDown(0);
+        else if (InputState.buttons.load() & 1)
+            Win_LeftUp();
+        return Debrief_Pass();
+    }
+
+    static inline std::unique_ptr<test::GeneratedData> debriefData_;
+};
+
+struct DebriefStep {
+    int32_t key;
+    int32_t x, y;
+    bool click;
+};
+constexpr DebriefStep kIdle{0, 320, 240, false};
+constexpr DebriefStep Key(int32_t k) { return {k, 320, 240, false}; }
+constexpr DebriefStep Click(int32_t x, int32_t y) { return {0, x, y, true}; }
+
+struct DebriefCase {
+    const char* name;
+    uint8_t result, flag;
+    std::vector<DebriefStep> steps;
+    int32_t endsAfter;   // the step on which the screen ends (1-based), 0 never
+    int16_t wantState;
+    int32_t wantLevel;
+};
+
+class DebriefScripts : public Debriefing, public ::testing::WithParamInterface<DebriefCase> {};
+
+TEST_P(DebriefScripts, EndAsScripted)
+{
+    const DebriefCase& c = GetParam();
+    Game.MissionResult = c.result;
+    Game.MissionFlag = c.flag;
+    Debrief_Setup();
+    int32_t ended = 0;
+    for (size_t i = 0; i < c.steps.size() && ended == 0; ++i) {
+        const DebriefStep& s = c.steps[i];
+        if (Pass(s.key, s.x, s.y, s.click))
+            ended = static_cast<int32_t>(i) + 1;
+    }
+    EXPECT_EQ(ended, c.endsAfter);
+    EXPECT_EQ(EndState, c.wantState);
+    EXPECT_EQ(SeriesLevel, c.wantLevel);
+    Debrief_Finish();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, DebriefScripts,
+    ::testing::Values(
+        DebriefCase{"EnterContinuesToTheNextLevel", 1, 255, {Key(KEY_RETURN)}, 1, 0, 5},
+        DebriefCase{"ContinueButton", 1, 255, {kIdle, Click(kContinueX, kContinueY)}, 2, 0, 5},
+        DebriefCase{"LostReplaysTheLevel", 2, 255, {Key(KEY_RETURN)}, 1, 0, 4},
+        DebriefCase{"LostWithoutRetriesIsOver", 2, 0, {Key(KEY_RETURN)}, 1, -1, 4},
+        DebriefCase{"EscapeThenYesGivesUp", 1, 255, {Key(KEY_ESC), kIdle, Key(DEBRIEF_KEY_Y)}, 3, -1, 4},
+        DebriefCase{"QuitButtonThenYesGivesUp", 1, 255, {kIdle, Click(kContinueX, kQuitY), kIdle, Key(DEBRIEF_KEY_Y)},
+                    4, -1, 4},
+        DebriefCase{"HeldEscapeTogglesOnce", 1, 255, {Key(KEY_ESC), Key(KEY_ESC), Key(KEY_ESC)}, 0, -1, 4},
+        DebriefCase{"EscapeTwiceClosesTheQuestion", 1, 255, {Key(KEY_ESC), kIdle, Key(KEY_ESC), kIdle, Key(KEY_RETURN)},
+                    5, 0, 5},
+        DebriefCase{"NoClosesTheQuestion", 1, 255, {Key(KEY_ESC), kIdle, Key(DEBRIEF_KEY_N), kIdle, Key(KEY_RETURN)}, 5,
+                    0, 5},
+        // Enter with the pointer on neither answer says no.
+        DebriefCase{"EnterInTheQuestionSaysNo", 1, 255, {Key(KEY_ESC), kIdle, Key(KEY_RETURN), kIdle}, 0, 0, 4},
+        DebriefCase{"LeftArrowThenEnterGivesUp", 1, 255, {Key(KEY_ESC), kIdle, Key(KEY_LEFT), Key(KEY_RETURN)}, 4, -1,
+                    4},
+        DebriefCase{"ContinueIsIgnoredWhileTheQuestionIsOpen", 1, 255,
+                    {Key(KEY_ESC), kIdle, Click(kContinueX, kContinueY), kIdle}, 0, -1, 4}),
+    [](const ::testing::TestParamInfo<DebriefCase>& p) { return std::string(p.param.name); });
+
+TEST_F(Debriefing, ContinueAddsEverythingNotYetCounted)
+{
+    Debrief_Setup();
+    EXPECT_EQ(CountType, 3) << "the troopers are counted first";
+    EXPECT_EQ(DebriefScreen.remainingTarget, 10);
+    EXPECT_TRUE(Pass(KEY_RETURN));
+    EXPECT_EQ(BattleSummary.missionScore, kDebriefHumanAll);
+    EXPECT_EQ(BattleSummary.resourcesLeft, 0);
+    Debrief_Finish();
+}
+
+TEST_F(Debriefing, CountsOneUnitEveryThirdPassAndSpaceCutsTheTypeShort)
+{
+    Debrief_Setup();
+    int32_t passes = 0;
+    while (CountDone < 3 && passes < 100) {
+        EXPECT_FALSE(Pass());
+        ++passes;
+    }
+    EXPECT_EQ(passes, 9);
+    const int32_t scoreBefore = BattleSummary.missionScore, moneyBefore = BattleSummary.resourcesLeft;
+    EXPECT_FALSE(Pass(KEY_SPACE));
+    const int32_t moved = moneyBefore - BattleSummary.resourcesLeft;
+    EXPECT_EQ(BattleSummary.missionScore - scoreBefore - moved, 7 * 100);
+    // The tanks follow at once, their count from nothing.
+    EXPECT_EQ(CountType, 8);
+    EXPECT_EQ(CountDone, 0);
+    EXPECT_EQ(DebriefScreen.remainingTarget, 2);
+    EXPECT_EQ(DebriefScreen.lostTarget, 1);
+    // Continue now adds the tanks and the money left, nothing twice.
+    EXPECT_FALSE(Pass());
+    EXPECT_TRUE(Pass(KEY_RETURN));
+    EXPECT_EQ(BattleSummary.missionScore, kDebriefHumanAll);
+    Debrief_Finish();
+}
+
+TEST_F(Debriefing, ACountedRowWithoutTalliesIsFinishedFromTheStart)
+{
+    Results(true, "", "", 0);
+    Debrief_Setup();
+    EXPECT_EQ(CountType, kDebriefNone);
+    EXPECT_EQ(DebriefScreen.countState, 2);
+    EXPECT_FALSE(DebriefScreen.typeFlicOpened);
+    // Space continues once the count is finished.
+    EXPECT_FALSE(Pass());
+    EXPECT_TRUE(Pass(KEY_SPACE));
+    Debrief_Finish();
+}
+
+TEST_F(Debriefing, PauseStopsTheCountAndEveryKeyButP)
+{
+    Debrief_Setup();
+    EXPECT_FALSE(Pass(DEBRIEF_KEY_P));
+    const int32_t score = BattleSummary.missionScore;
+    const uint8_t done = CountDone;
+    for (int32_t i = 0; i < 12; ++i)
+        EXPECT_FALSE(Pass(i % 2 ? KEY_RETURN : 0));
+    EXPECT_EQ(BattleSummary.missionScore, score);
+    EXPECT_EQ(CountDone, done);
+    EXPECT_FALSE(Pass(DEBRIEF_KEY_P));
+    EXPECT_FALSE(DebriefScreen.paused);
+    Debrief_Finish();
+}
+
+struct DebriefSaveCase {
+    const char* name;
+    int32_t network, level;
+    uint8_t difficulty, flag, result;
+    bool settles;
+};
+
+class DebriefSaves : public Debriefing, public ::testing::WithParamInterface<DebriefSaveCase> {};
+
+// The save itself is not part of this version; the button's rules and the settling of
+// the score are.
+TEST_P(DebriefSaves, SaveSettlesOnceWhereItIsAllowed)
+{
+    const DebriefSaveCase& c = GetParam();
+    Game.NetworkOn = c.network;
+    Game.Difficulty = c.difficulty;
+    Game.MissionFlag = c.flag;
+    Game.MissionResult = c.result;
+    SeriesLevel = c.level;
+    Debrief_Setup();
+    EXPECT_FALSE(Pass());
+    EXPECT_FALSE(Pass(0, kContinueX, kSaveY, true));
+    EXPECT_EQ(DebriefScreen.settled, c.settles);
+    EXPECT_EQ(DebriefScreen.countState == 2, c.settles || CountType == kDebriefNone);
+    const int32_t afterSave = SeriesLevel;
+    EXPECT_FALSE(Pass());
+    EXPECT_TRUE(Pass(KEY_RETURN));
+    // The level moves on once, by the save or by continue.
+    EXPECT_EQ(SeriesLevel, c.result == 1 ? c.level + 1 : c.level);
+    if (c.settles) {
+        EXPECT_EQ(SeriesLevel, afterSave);
+    }
+    Debrief_Finish();
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, DebriefSaves,
+                         ::testing::Values(DebriefSaveCase{"Won", 0, 4, 2, 255, 1, true},
+                                           DebriefSaveCase{"LostWithRetries", 0, 4, 2, 255, 2, true},
+                                           DebriefSaveCase{"LostLastStand", 0, 4, 2, 1, 2, false},
+                                           DebriefSaveCase{"WonLastStand", 0, 4, 2, 1, 1, true},
+                                           DebriefSaveCase{"FlagZero", 0, 4, 2, 0, 1, false},
+                                           DebriefSaveCase{"NetworkGame", 1, 4, 2, 255, 1, false},
+                                           DebriefSaveCase{"LastEasyLevel", 0, 15, 1, 255, 1, false},
+                                           DebriefSaveCase{"LastHardLevel", 0, 30, 3, 255, 1, false},
+                                           DebriefSaveCase{"Level15OfAHardSeries", 0, 15, 3, 255, 1, true}),
+                         [](const ::testing::TestParamInfo<DebriefSaveCase>& p) { return std::string(p.param.name); });
+
+TEST_F(Debriefing, AlienSideContinuesAndGivesUpByItsZones)
+{
+    Game.Side = 2;
+    Results(false, "\t\tAlienLaserMan 4\n", "", 50);
+    Debrief_Setup();
+    EXPECT_EQ(CountType, 0);
+    EXPECT_FALSE(Pass(KEY_ESC));
+    EXPECT_EQ(EndState, -1);
+    EXPECT_FALSE(Pass());
+    // A click in the no zone closes the question, one in the yes zone gives up.
+    EXPECT_FALSE(Pass(0, 240, 260, true));
+    EXPECT_EQ(EndState, 0);
+    EXPECT_FALSE(Pass(KEY_ESC));
+    EXPECT_FALSE(Pass());
+    EXPECT_TRUE(Pass(0, 200, 260, true));
+    EXPECT_EQ(EndState, -1);
+    EXPECT_EQ(SeriesLevel, 4);
+    Debrief_Finish();
+}
+
+TEST_F(Debriefing, ACloseRequestEndsTheScreen)
+{
+    Debrief_Setup();
+    platform::RequestGameStop();
+    EXPECT_THROW(Pass(), platform::GameStop);
+    platform::ResetGameStop();
+    Debrief_Finish();
+}
+
+// The whole screen with its opening and closing animations, Enter pressed on the
+// tenth presentation after set-up.
+TEST_F(Debriefing, TheWholeScreenRunsForBothSides)
+{
+    static int32_t presented = 0;
+    PortalDisplayHook = [](int32_t) {
+        if (++presented == 40)
+            KeyState[KEY_RETURN] = 255;
+    };
+    for (const uint32_t side : {1u, 2u}) {
+        Game.Side = side;
+        SeriesLevel = 4;
+        presented = 0;
+        KeyState[KEY_RETURN] = 0;
+        if (side == 2)
+            Results(false, "\t\tAlienLaserMan 4\n", "", 50);
+        Front_Debrief(0);
+        EXPECT_EQ(EndState, 0) << side;
+        EXPECT_EQ(SeriesLevel, 5) << side;
+        EXPECT_EQ(FrontDebriefAnimation, -1) << side;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// A screen whose animation cannot be opened ends the program naming it, with the flic
+// error's text.
+TEST_F(Debriefing, AMissingAnimationIsFatalWithTheFlicError)
+{
+    std::snprintf(Game.FlicPath, sizeof Game.FlicPath, "\\nowhere");
+    EXPECT_EXIT(Debrief_Setup(), ::testing::ExitedWithCode(1),
+                "nowhere.hwin\\.flh failed to work\nFLIC FILE NOT FOUND");
+    Game.Side = 2;
+    EXPECT_EXIT(Debrief_Setup(), ::testing::ExitedWithCode(1), "nowhere.conf\\.flh has failed\nFLIC FILE NOT FOUND");
+}
+
+}  // namespace

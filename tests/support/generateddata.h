@@ -1,0 +1,53 @@
+#pragma once
+// The generated data set in a fresh data folder, with the engine started on it: what
+// tests of whole screens run on. Making the set takes longer than most cases, so a
+// suite makes it once (SetUpTestSuite) and starts the engine for each case.
+
+#include <stdexcept>
+#include <string>
+
+#include "engine/memory/memory.h"
+#include "engine/system/system.h"
+#include "engine/yrl/yrl.h"
+#include "tests/support/datafolder.h"
+#include "tools/gendata/dataset.h"
+
+namespace test {
+
+class GeneratedData {
+public:
+    GeneratedData()
+    {
+        std::string error;
+        if (!gendata::BuildDataSet().Write(folder_.Root(), error))
+            throw std::runtime_error(error);
+    }
+    GeneratedData(const GeneratedData&) = delete;
+    GeneratedData& operator=(const GeneratedData&) = delete;
+
+    const DataFolder& Folder() const { return folder_; }
+
+    // The main library, the memory and the engine; false when one of them fails.
+    bool Start(int32_t memoryBytes = 1 << 24)
+    {
+        library_ = YRL_OpenLibrary((folder_.Root() / "QJ_DATA.WAD").c_str(), 1);
+        if (!library_ || !Mem_Init(memoryBytes))
+            return false;
+        System_Init(0);
+        return true;
+    }
+    void Stop()
+    {
+        System_Close(0);
+        Mem_Close();
+        if (library_)
+            YRL_CloseLibrary(library_);
+        library_ = nullptr;
+    }
+
+private:
+    DataFolder folder_;
+    YRL_Library* library_ = nullptr;
+};
+
+}  // namespace test
