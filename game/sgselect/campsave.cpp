@@ -95,118 +95,73 @@ struct CampaignSaveTables {
     SulphurMap sulphur;
 };
 
-void CampSaveCapture(CampaignSaveTables& t)
+// Calls each(copy, live table) for every table the file carries.
+template <typename Each>
+void CampSaveEachTable(CampaignSaveTables& t, Each each)
 {
-    t.gameMode = Game.GameMode;
-    t.difficulty = Game.Difficulty;
-    t.side = Game.Side;
-    t.clock = CampaignClock;
-    t.research = ResearchItems;
-    t.researchCount = ResearchItemCount;
-    t.requirementNames = RequirementNames;
-    t.requirementNameCount = RequirementNameCount;
-    t.areaResearch = AreaResearchList;
-    t.areaResearchCount = AreaResearchCount;
-    t.areaRequirements = AreaRequirements;
-    t.manufacture = ManufactureItems;
-    t.manufactureCount = ManufactureItemCount;
-    t.areaManufacture = AreaManufactureList;
-    t.areaManufactureCount = AreaManufactureCount;
-    t.stock = AreaStock;
-    t.stockCount = AreaStockCount;
-    t.morphs = MorphResearch;
-    t.terraforms = TerraformResearch;
-    t.morphLocked = MorphLocked;
-    t.terraformDone = TerraformDone;
-    t.morphsResearched = MorphsResearched;
-    t.morphsResearchedCount = MorphsResearchedCount;
-    t.terraformsResearched = TerraformsResearched;
-    t.terraformsResearchedCount = TerraformsResearchedCount;
-    t.terraformChoice = TerraformChoice;
-    t.alienResearch = AlienResearch;
-    t.alienSilicon = AlienSiliconStock;
-    t.satellites = CampaignSatellites;
-    t.satelliteCount = CampaignSatelliteCount;
-    t.mapSizes = MapSizes;
-    t.areas = CampaignAreas;
-    t.areaStatus = AreaStatus;
-    t.attackDays = AttackDays;
-    t.missionLossCount = MissionLossCount;
-    t.attackCounter = AttackCounter;
-    t.campaignMeter = CampaignMeter;
-    t.alienMeter = AlienMeter;
-    t.attackMarker = AlienCmd.attackMarker;
-    t.surveyMarker = AlienCmd.surveyMarker;
-    t.surveyArea = AlienCmd.surveyArea;
-    t.locatedX = SatsDesk.locatedX;
-    t.locatedY = SatsDesk.locatedY;
-    t.currentArea = CurrentArea;
-    t.battle = BattleSummary;
-    t.landing = AreaLanding;
-    t.globeX = AreaGlobeX;
-    t.globeY = AreaGlobeY;
-    t.areaOrder = AreaOrder;
-    t.areaLost = AreaLost;
-    t.reportLines = ReportLines;
-    t.reportLineCount = ReportLineCount;
-    t.sulphur = SulphurGrid;
+    each(t.gameMode, Game.GameMode);
+    each(t.difficulty, Game.Difficulty);
+    each(t.side, Game.Side);
+    each(t.clock, CampaignClock);
+    each(t.research, ResearchItems);
+    each(t.researchCount, ResearchItemCount);
+    each(t.requirementNames, RequirementNames);
+    each(t.requirementNameCount, RequirementNameCount);
+    each(t.areaResearch, AreaResearchList);
+    each(t.areaResearchCount, AreaResearchCount);
+    each(t.areaRequirements, AreaRequirements);
+    each(t.manufacture, ManufactureItems);
+    each(t.manufactureCount, ManufactureItemCount);
+    each(t.areaManufacture, AreaManufactureList);
+    each(t.areaManufactureCount, AreaManufactureCount);
+    each(t.stock, AreaStock);
+    each(t.stockCount, AreaStockCount);
+    each(t.morphs, MorphResearch);
+    each(t.terraforms, TerraformResearch);
+    each(t.morphLocked, MorphLocked);
+    each(t.terraformDone, TerraformDone);
+    each(t.morphsResearched, MorphsResearched);
+    each(t.morphsResearchedCount, MorphsResearchedCount);
+    each(t.terraformsResearched, TerraformsResearched);
+    each(t.terraformsResearchedCount, TerraformsResearchedCount);
+    each(t.terraformChoice, TerraformChoice);
+    each(t.alienResearch, AlienResearch);
+    each(t.alienSilicon, AlienSiliconStock);
+    each(t.satellites, CampaignSatellites);
+    each(t.satelliteCount, CampaignSatelliteCount);
+    each(t.mapSizes, MapSizes);
+    each(t.areas, CampaignAreas);
+    each(t.areaStatus, AreaStatus);
+    each(t.attackDays, AttackDays);
+    each(t.missionLossCount, MissionLossCount);
+    each(t.attackCounter, AttackCounter);
+    each(t.campaignMeter, CampaignMeter);
+    each(t.alienMeter, AlienMeter);
+    each(t.attackMarker, AlienCmd.attackMarker);
+    each(t.surveyMarker, AlienCmd.surveyMarker);
+    each(t.surveyArea, AlienCmd.surveyArea);
+    each(t.locatedX, SatsDesk.locatedX);
+    each(t.locatedY, SatsDesk.locatedY);
+    each(t.currentArea, CurrentArea);
+    each(t.battle, BattleSummary);
+    each(t.landing, AreaLanding);
+    each(t.globeX, AreaGlobeX);
+    each(t.globeY, AreaGlobeY);
+    each(t.areaOrder, AreaOrder);
+    each(t.areaLost, AreaLost);
+    each(t.reportLines, ReportLines);
+    each(t.reportLineCount, ReportLineCount);
+    each(t.sulphur, SulphurGrid);
 }
 
-void CampSaveApply(const CampaignSaveTables& t)
+void CampSaveCapture(CampaignSaveTables& t)
 {
-    Game.GameMode = t.gameMode;
-    Game.Difficulty = t.difficulty;
-    Game.Side = t.side;
-    CampaignClock = t.clock;
-    ResearchItems = t.research;
-    ResearchItemCount = t.researchCount;
-    RequirementNames = t.requirementNames;
-    RequirementNameCount = t.requirementNameCount;
-    AreaResearchList = t.areaResearch;
-    AreaResearchCount = t.areaResearchCount;
-    AreaRequirements = t.areaRequirements;
-    ManufactureItems = t.manufacture;
-    ManufactureItemCount = t.manufactureCount;
-    AreaManufactureList = t.areaManufacture;
-    AreaManufactureCount = t.areaManufactureCount;
-    AreaStock = t.stock;
-    AreaStockCount = t.stockCount;
-    MorphResearch = t.morphs;
-    TerraformResearch = t.terraforms;
-    MorphLocked = t.morphLocked;
-    TerraformDone = t.terraformDone;
-    MorphsResearched = t.morphsResearched;
-    MorphsResearchedCount = t.morphsResearchedCount;
-    TerraformsResearched = t.terraformsResearched;
-    TerraformsResearchedCount = t.terraformsResearchedCount;
-    TerraformChoice = t.terraformChoice;
-    AlienResearch = t.alienResearch;
-    AlienSiliconStock = t.alienSilicon;
-    CampaignSatellites = t.satellites;
-    CampaignSatelliteCount = t.satelliteCount;
-    MapSizes = t.mapSizes;
-    CampaignAreas = t.areas;
-    AreaStatus = t.areaStatus;
-    AttackDays = t.attackDays;
-    MissionLossCount = t.missionLossCount;
-    AttackCounter = t.attackCounter;
-    CampaignMeter = t.campaignMeter;
-    AlienMeter = t.alienMeter;
-    AlienCmd.attackMarker = t.attackMarker;
-    AlienCmd.surveyMarker = t.surveyMarker;
-    AlienCmd.surveyArea = t.surveyArea;
-    SatsDesk.locatedX = t.locatedX;
-    SatsDesk.locatedY = t.locatedY;
-    CurrentArea = t.currentArea;
-    BattleSummary = t.battle;
-    AreaLanding = t.landing;
-    AreaGlobeX = t.globeX;
-    AreaGlobeY = t.globeY;
-    AreaOrder = t.areaOrder;
-    AreaLost = t.areaLost;
-    ReportLines = t.reportLines;
-    ReportLineCount = t.reportLineCount;
-    SulphurGrid = t.sulphur;
+    CampSaveEachTable(t, [](auto& copy, const auto& live) { copy = live; });
+}
+
+void CampSaveApply(CampaignSaveTables& t)
+{
+    CampSaveEachTable(t, [](const auto& copy, auto& live) { live = copy; });
 }
 
 // ---- Writing ----
