@@ -32,7 +32,6 @@ constexpr int32_t kSaveMorphLockedBytes = 17;
 constexpr int32_t kSaveMorphDescriptions = 11;
 constexpr int32_t kSaveTerraformDescriptions = 8;
 constexpr int32_t kSaveReportLineBytes = 255;
-constexpr int32_t kSaveAlienCountersBytes = 9;
 
 // Everything the file carries, copied out of the live tables so that a load can be
 // checked whole before any of them changes. Fields the file leaves out keep the
