@@ -27,6 +27,7 @@
 #include "game/intro/menu.h"
 #include "game/main/missionrun.h"
 #include "game/sats/sats.h"
+#include "game/sgselect/campsave.h"
 #include "game/select/briefing.h"
 #include "game/select/debrief.h"
 #include "game/select/score.h"
@@ -449,6 +450,7 @@ GameFlowCalls GameFlow_Defaults()
     c.frontBriefing = &Front_Briefing;
     c.frontDebrief = &Front_Debrief;
     c.introRun = &Intro_Run;
+    c.loadCampaignSave = &SaveGame_LoadCampaign;
     return c;
 }
 

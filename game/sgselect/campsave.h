@@ -1,0 +1,29 @@
+#pragma once
+// The campaign save: every table the campaign carries between missions, dumped in a
+// fixed order into "%s\shgame%02d.gme" (human) or "%s\sagame%02d.gme" (alien) of the
+// work folder, slots 1..6.
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+constexpr int32_t kCampaignSaveSlots = 6;
+constexpr int32_t kCampaignSaveTextMax = 39;   // characters a stored text keeps
+
+// The file of the side (2 alien, else human) and slot in the work folder.
+std::string CampaignSave_Path(int32_t side, int32_t slot);
+
+// The current campaign tables as the file's bytes.
+std::vector<uint8_t> CampaignSave_Encode();
+// Replaces the campaign tables from the file's bytes. Every count and index is checked
+// first: on a short or malformed file nothing changes and the reason is returned
+// (empty on success).
+std::string CampaignSave_Decode(std::span<const uint8_t> bytes);
+
+// Writes the campaign into the slot 1..6 of the current side. 0 (after a warning) when
+// the file cannot be written; the campaign goes on either way.
+int32_t SaveGame_WriteCampaign(int32_t slot);
+// Reads the slot 1..6 of the current side into the campaign tables. A missing, short or
+// malformed file is fatal and named.
+void SaveGame_LoadCampaign(int32_t slot);
