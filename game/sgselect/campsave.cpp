@@ -214,7 +214,9 @@ public:
         if (!Ok())
             return false;
         if (Left() < count) {
-            Fail(std::string("the file ends inside ") + what);
+            std::string why = "the file ends inside ";
+            why.append(what);
+            Fail(why);
             return false;
         }
         return true;
