@@ -9,6 +9,7 @@
 
 #include "engine/keys/keys.h"
 #include "engine/mouse/mouse.h"
+#include "engine/palette/palette.h"
 #include "engine/portals/portals.h"
 #include "game/gamebeg/flow.h"
 #include "game/gamebeg/gamebeg.h"
@@ -17,6 +18,7 @@
 #include "game/intro/menupointer.h"
 #include "game/select/side.h"
 #include "game/shell/shell.h"
+#include "platform/stop.h"
 #include "tests/support/datafolder.h"
 #include "tests/support/testsupport.h"
 #include "tools/gendata/dataset.h"
@@ -134,6 +136,12 @@ protected:
         GameFlow = saved_;
         Shell_SetGameFolder(nullptr);
         ReleaseInput();
+        // The program's shutdown closes the workspace but leaves the palette table,
+        // which the next engine start would take for a second one.
+        PaletteTable.clear();
+        PaletteCount = -1;
+        // A run ended by a window close leaves the stop request raised.
+        platform::ResetGameStop();
     }
     int32_t Run(Player& p)
     {
