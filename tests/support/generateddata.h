@@ -10,6 +10,7 @@
 #include "engine/system/system.h"
 #include "engine/yrl/yrl.h"
 #include "tests/support/datafolder.h"
+#include "tests/support/generatedset.h"
 #include "tools/gendata/dataset.h"
 
 namespace test {
@@ -19,7 +20,7 @@ public:
     explicit GeneratedData(gendata::StartAt start = gendata::StartAt::Mission)
     {
         std::string error;
-        if (!gendata::BuildDataSet(start).Write(folder_.Root(), error))
+        if (!GeneratedSet(start).Write(folder_.Root(), error))
             throw std::runtime_error(error);
     }
     GeneratedData(const GeneratedData&) = delete;

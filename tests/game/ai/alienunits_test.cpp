@@ -21,6 +21,7 @@
 #include "tests/game/ai/aitest.h"
 #include "tests/support/gamefiles.h"
 #include "tests/support/testsupport.h"
+#include "tests/support/generatedset.h"
 #include "tools/datawriters/activity_writer.h"
 #include "tools/datawriters/palette_writer.h"
 #include "tools/gendata/dataset.h"
@@ -953,7 +954,7 @@ protected:
         AiFixture::SetUp();
         Field(40, 40);
         std::string error;
-        ASSERT_TRUE(gendata::BuildDataSet().Write(data_->Root(), error)) << error;
+        ASSERT_TRUE(test::GeneratedSet().Write(data_->Root(), error)) << error;
         ASSERT_EQ(YRL_OpenLibrary("QJ_DATA.WAD", 1), YRL_LISTED);
         ReadTypeText(ReadText("QJ_DATA/config/dlist_N.txt"));
         Unit_BindTypeProcs();

@@ -19,6 +19,7 @@
 #include "game/weapon/weapon.h"
 #include "tests/game/ai/aitest.h"
 #include "tests/support/gamefiles.h"
+#include "tests/support/generatedset.h"
 #include "tools/datawriters/activity_writer.h"
 #include "tools/datawriters/palette_writer.h"
 #include "tools/datawriters/sprite_writer.h"
@@ -609,7 +610,7 @@ TEST_F(GeneratedGuns, EveryKindLoadsItsPictures)
 {
     Field();
     std::string error;
-    ASSERT_TRUE(gendata::BuildDataSet().Write(data_->Root(), error)) << error;
+    ASSERT_TRUE(test::GeneratedSet().Write(data_->Root(), error)) << error;
     ASSERT_EQ(YRL_OpenLibrary("QJ_DATA.WAD", 1), YRL_LISTED);
     struct Set {
         const char* name;

@@ -11,6 +11,7 @@
 #include "game/gamebeg/game.h"
 #include "tests/game/ai/humantest.h"
 #include "tests/support/testsupport.h"
+#include "tests/support/generatedset.h"
 #include "tools/gendata/dataset.h"
 
 namespace packs_cases {
@@ -123,7 +124,7 @@ TEST_F(Support, EachEndsInABurstWhenItsHealthIsGone)
 TEST_F(Support, EveryHumanKindLoadsItsArtFromTheGeneratedSet)
 {
     std::string error;
-    ASSERT_TRUE(gendata::BuildDataSet().Write(data_->Root(), error)) << error;
+    ASSERT_TRUE(test::GeneratedSet().Write(data_->Root(), error)) << error;
     ASSERT_EQ(YRL_OpenLibrary("QJ_DATA.WAD", 1), YRL_LISTED);
     const std::vector<std::pair<const char*, TypeProc>> kinds = {
         {"HumanSpy", HumanSpy_Proc},       {"HumanBazooka", HumanBazooka_Proc},   {"HumanGrenade", HumanGrenade_Proc},

@@ -14,6 +14,7 @@
 #include "tests/game/ai/aitest.h"
 #include "tests/support/gamefiles.h"
 #include "tests/support/testsupport.h"
+#include "tests/support/generatedset.h"
 #include "tools/datawriters/activity_writer.h"
 #include "tools/datawriters/palette_writer.h"
 #include "tools/gendata/dataset.h"
@@ -446,7 +447,7 @@ TEST_F(GeneratedTrooper, LoadsEveryActivityInEightDirectionsWithTwelvePalettes)
 {
     Field();
     std::string error;
-    ASSERT_TRUE(gendata::BuildDataSet().Write(data_->Root(), error)) << error;
+    ASSERT_TRUE(test::GeneratedSet().Write(data_->Root(), error)) << error;
     ASSERT_EQ(YRL_OpenLibrary("QJ_DATA.WAD", 1), YRL_LISTED);
     const int32_t type = AddType("HumanTrooper", 8, SURFACE_LAND, HumanTrooper_Proc);
     ASSERT_EQ(HumanTrooper_Proc(ObjMsg_LoadGfx, 0, type), 1);

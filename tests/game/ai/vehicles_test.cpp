@@ -10,6 +10,7 @@
 #include "game/weapon/projectile.h"
 #include "tests/game/ai/airtest.h"
 #include "tests/support/gamefiles.h"
+#include "tests/support/generatedset.h"
 #include "tools/datawriters/activity_writer.h"
 #include "tools/gendata/dataset.h"
 
@@ -269,7 +270,7 @@ INSTANTIATE_TEST_SUITE_P(Orders, Beacon,
 TEST_F(AirFixture, GeneratedArtLoadsInEveryDirection)
 {
     std::string error;
-    ASSERT_TRUE(gendata::BuildDataSet().Write(data_->Root(), error)) << error;
+    ASSERT_TRUE(test::GeneratedSet().Write(data_->Root(), error)) << error;
     ASSERT_EQ(YRL_OpenLibrary("QJ_DATA.WAD", 1), YRL_LISTED);
     struct Kind {
         const char* name;

@@ -21,6 +21,7 @@
 #include "platform/stop.h"
 #include "tests/support/datafolder.h"
 #include "tests/support/testsupport.h"
+#include "tests/support/generatedset.h"
 #include "tools/gendata/dataset.h"
 
 namespace {
@@ -100,7 +101,7 @@ Played played;
 
 class FrontEndRun : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { data_ = new gendata::DataSet(gendata::BuildDataSet(gendata::StartAt::FrontEnd)); }
+    static void SetUpTestSuite() { data_ = new gendata::DataSet(test::GeneratedSet(gendata::StartAt::FrontEnd)); }
     static void TearDownTestSuite()
     {
         delete data_;

@@ -30,6 +30,7 @@
 #include "game/screen/panel.h"
 #include "tests/support/datafolder.h"
 #include "tests/support/testsupport.h"
+#include "tests/support/generatedset.h"
 #include "tools/gendata/dataset.h"
 
 namespace {
@@ -49,7 +50,7 @@ protected:
     void SetUp() override
     {
         std::string error;
-        ASSERT_TRUE(gendata::BuildDataSet().Write(folder_.Root(), error)) << error;
+        ASSERT_TRUE(test::GeneratedSet().Write(folder_.Root(), error)) << error;
         ASSERT_NE(YRL_OpenLibrary((folder_.Root() / "QJ_DATA.WAD").c_str(), 1), nullptr);
         ASSERT_NE(Mem_Init(1 << 24), nullptr);
         System_Init(0);

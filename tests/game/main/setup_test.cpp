@@ -310,6 +310,7 @@ TEST_F(Sweep, PassingTheEastEdgeEndsAtZoomZero)
 
 #include "game/main/bind.h"
 #include "tests/support/datafolder.h"
+#include "tests/support/generatedset.h"
 
 namespace {
 
@@ -402,7 +403,7 @@ protected:
     void SetUp() override
     {
         std::string error;
-        ASSERT_TRUE(gendata::BuildDataSet().Write(folder_.Root(), error)) << error;
+        ASSERT_TRUE(test::GeneratedSet().Write(folder_.Root(), error)) << error;
         ASSERT_EQ(YRL_OpenLibrary((folder_.Root() / "QJ_DATA.WAD").c_str(), 1) != nullptr, true);
         ASSERT_NE(Mem_Init(1 << 24), nullptr);
         System_Init(0);

@@ -30,6 +30,7 @@
 #include "platform/stop.h"
 #include "tests/support/datafolder.h"
 #include "tests/support/testsupport.h"
+#include "tests/support/generatedset.h"
 #include "tools/gendata/dataset.h"
 
 namespace {
@@ -41,7 +42,7 @@ protected:
     {
         folder_ = new test::DataFolder;
         std::string error;
-        if (!gendata::BuildDataSet().Write(folder_->Root(), error))
+        if (!test::GeneratedSet().Write(folder_->Root(), error))
             throw std::runtime_error(error);
         if (!YRL_OpenLibrary((folder_->Root() / "QJ_DATA.WAD").c_str(), 1))
             throw std::runtime_error("no library");

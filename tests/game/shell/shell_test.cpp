@@ -22,6 +22,7 @@
 #include "game/shell/libraries.h"
 #include "tests/support/datafolder.h"
 #include "tests/support/testsupport.h"
+#include "tests/support/generatedset.h"
 #include "tools/datawriters/sprite_writer.h"
 #include "tools/gendata/dataset.h"
 
@@ -289,7 +290,7 @@ TEST_P(ProgramRun, StartsOnTheGeneratedDataAndEndsCleanly)
 {
     test::DataFolder folder;
     std::string error;
-    ASSERT_TRUE(gendata::BuildDataSet().Write(folder.Root(), error)) << error;
+    ASSERT_TRUE(test::GeneratedSet().Write(folder.Root(), error)) << error;
     Shell_SetGameFolder(folder.Root().c_str());
     test::HeadlessPlatform platform;
     platform::HeadlessWindow& window = platform.Window();

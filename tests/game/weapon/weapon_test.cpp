@@ -6,6 +6,7 @@
 #include "engine/sprites/sprites.h"
 #include "tools/gendata/dataset.h"
 #include "tests/game/weapon/weapontest.h"
+#include "tests/support/generatedset.h"
 
 namespace {
 
@@ -86,7 +87,7 @@ class GeneratedWeapons : public objecttest::ObjectFixture {};
 TEST_F(GeneratedWeapons, LoadFromTheGeneratedSet)
 {
     std::string error;
-    ASSERT_TRUE(gendata::BuildDataSet().Write(data_->Root(), error)) << error;
+    ASSERT_TRUE(test::GeneratedSet().Write(data_->Root(), error)) << error;
     ASSERT_EQ(YRL_OpenLibrary("QJ_DATA.WAD", 1), YRL_LISTED);
     std::snprintf(Game.DataPath, sizeof Game.DataPath, "\\QJ_DATA");
     WeaponDefs = {};

@@ -13,6 +13,7 @@
 #include "game/gamebeg/game.h"
 #include "game/gamework/campaign.h"
 #include "tests/support/datafolder.h"
+#include "tests/support/generatedset.h"
 #include "tools/gendata/dataset.h"
 
 namespace {
@@ -21,7 +22,7 @@ TEST(GeneratedCampaignData, EveryCampaignFileReadsBack)
 {
     test::DataFolder folder;
     std::string error;
-    ASSERT_TRUE(gendata::BuildDataSet().Write(folder.Root(), error)) << error;
+    ASSERT_TRUE(test::GeneratedSet().Write(folder.Root(), error)) << error;
     ASSERT_EQ(YRL_OpenLibrary("QJ_DATA.WAD", 1), YRL_LISTED);
     Game = GameRecord{};
     for (int32_t language = 0; language < 5; ++language) {

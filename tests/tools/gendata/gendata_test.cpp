@@ -10,6 +10,7 @@
 #include <string>
 
 #include "tests/support/datafolder.h"
+#include "tests/support/generatedset.h"
 #include "tools/gendata/aiscript.h"
 #include "tools/scriptasm/scriptasm.h"
 
@@ -53,7 +54,7 @@ TEST(GenerateData, TheLoadingListNamesEveryUnitKind)
 {
     test::DataFolder folder;
     std::string error;
-    ASSERT_TRUE(gendata::BuildDataSet().Write(folder.Root(), error)) << error;
+    ASSERT_TRUE(test::GeneratedSet().Write(folder.Root(), error)) << error;
     const auto files = Contents(folder.Root());
     std::set<std::string> listed;
     std::istringstream list(files.at("workarea/building.txt"));
@@ -77,7 +78,7 @@ TEST(GenerateData, AFolderThatCannotBeMadeIsAnError)
     test::DataFolder folder;
     folder.Put("file", std::string("in the way"));
     std::string error;
-    EXPECT_FALSE(gendata::BuildDataSet().Write(folder.Root() / "file", error));
+    EXPECT_FALSE(test::GeneratedSet().Write(folder.Root() / "file", error));
     EXPECT_NE(error.find("cannot make the folder"), std::string::npos) << error;
 }
 

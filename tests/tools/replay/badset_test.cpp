@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "tests/support/datafolder.h"
+#include "tests/support/generatedset.h"
 #include "tools/datawriters/demo_writer.h"
 #include "tools/gendata/dataset.h"
 
@@ -122,7 +123,7 @@ protected:
     {
         folder_ = new test::DataFolder;
         std::string error;
-        ASSERT_TRUE(gendata::BuildDataSet().Write(Base(), error)) << error;
+        ASSERT_TRUE(test::GeneratedSet().Write(Base(), error)) << error;
         // Two quiet frames, then Left Shift + Esc.
         datawriters::DemoScript demo(224, 240);
         demo.Wait(2).Hold({1, 42}, 1);
