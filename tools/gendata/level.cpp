@@ -1,5 +1,6 @@
-// Level 1, the level of both sides' first mission: the sample battlefield of grass, a
-// river with a ford and a few rocks, and the dirt and cloud sprites every level draws with.
+// The sample battlefield of grass, a river with a ford and a few rocks, as level 1 (the
+// developer start's mission) and level 17 (the first mission of either side's series
+// chosen in the menus), and the dirt and cloud sprites every level draws with.
 #include <algorithm>
 #include <string>
 
@@ -10,7 +11,7 @@ namespace gendata {
 
 namespace {
 
-constexpr int32_t kLevel = 1;
+constexpr int32_t kLevels[] = {1, 17};
 constexpr int32_t kBlocks = 32;   // 2048 by 2048 world units
 constexpr uint16_t kGrassBlock = 1, kRockBlock = 4;
 
@@ -28,21 +29,34 @@ void AddLoose(DataSet& set, const std::vector<datawriters::DataFile>& files)
 
 void AddLevel(DataSet& set)
 {
-    datawriters::LevelSpec level = datawriters::SampleLevel(kLevel, kBlocks, kBlocks);
-    // The first mission is fought west of the river, on blocks 2 to 12 of rows 1 to 13
-    // (blocks of 64 units: x 128 to 831, z 64 to 895): no rock there, so every unit and
-    // building stands on open ground and a shot is never blocked by a rock under its target.
-    for (int32_t z = 1; z <= 13; ++z)
-        for (int32_t x = 2; x <= 12; ++x) {
-            uint16_t& cell = level.blockCells[static_cast<size_t>(z * kBlocks + x)];
-            if ((cell & 0x3FFF) != kRockBlock)
-                continue;
-            cell = datawriters::BlockCell(kGrassBlock);
-            for (int32_t cz = 2 * z; cz < 2 * z + 2; ++cz)
-                for (int32_t cx = 2 * x; cx < 2 * x + 2; ++cx)
-                    level.collisionCells[static_cast<size_t>(cz * level.collisionWidth + cx)] = datawriters::kGrass;
+    std::string mapsTxt;
+    for (const int32_t number : kLevels) {
+        datawriters::LevelSpec level = datawriters::SampleLevel(number, kBlocks, kBlocks);
+        // The first mission is fought west of the river, on blocks 2 to 12 of rows 1 to 13
+        // (blocks of 64 units: x 128 to 831, z 64 to 895): no rock there, so every unit and
+        // building stands on open ground and a shot is never blocked by a rock under its target.
+        for (int32_t z = 1; z <= 13; ++z)
+            for (int32_t x = 2; x <= 12; ++x) {
+                uint16_t& cell = level.blockCells[static_cast<size_t>(z * kBlocks + x)];
+                if ((cell & 0x3FFF) != kRockBlock)
+                    continue;
+                cell = datawriters::BlockCell(kGrassBlock);
+                for (int32_t cz = 2 * z; cz < 2 * z + 2; ++cz)
+                    for (int32_t cx = 2 * x; cx < 2 * x + 2; ++cx)
+                        level.collisionCells[static_cast<size_t>(cz * level.collisionWidth + cx)] = datawriters::kGrass;
+            }
+        std::vector<datawriters::DataFile> files = datawriters::LevelFiles("QJ_DATA", level);
+        // One maps.txt holds every level's sections.
+        const auto list = std::find_if(files.begin(), files.end(), [](const datawriters::DataFile& f) {
+            return f.path.ends_with("config\\maps.txt");
+        });
+        if (list != files.end()) {
+            mapsTxt.append(list->bytes.begin(), list->bytes.end());
+            files.erase(list);
         }
-    AddLoose(set, datawriters::LevelFiles("QJ_DATA", level));
+        AddLoose(set, files);
+    }
+    set.AddFile("QJ_DATA/config/maps.txt", std::vector<uint8_t>(mapsTxt.begin(), mapsTxt.end()));
     AddLoose(set, datawriters::TerrainArtFiles());
 }
 
