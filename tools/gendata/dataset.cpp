@@ -86,6 +86,7 @@ DataSet BuildDataSet(StartAt start)
     AddDemo(set);
     AddFrontEnd(set);
     AddBriefingArt(set);
+    AddSlotArt(set);
     return set;
 }
 
