@@ -524,6 +524,9 @@ int32_t SaveSlots_Close()
         if (sp >= 0)
             Sprite_Remove(sp);
     Menu_ClearPointer();
+    // The Escape that closed the screen must not act on the screen below.
+    if (s.result < 0)
+        MenuKeyLatch = KEY_ESC;
     const int32_t result = s.result;
     const bool human = s.human;
     const int32_t flags = s.flags;
