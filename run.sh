@@ -10,13 +10,30 @@ if ! flock -n 9; then
   echo "Another ./run.sh is building in this folder; waiting for it to finish." >&2
   flock 9
 fi
+for arg in "$@"; do
+  if [ "$arg" = "--help" ] || [ "$arg" = "-h" ]; then
+    echo "Usage: ./run.sh [--menu] [OPTION]... [SWITCH]..."
+    echo "Builds the game and starts it on the generated data set, straight in mission 1."
+    echo "  --menu  (first) start at the front end's menus instead, on a data set of its own"
+    echo "The game's own options and switches follow:"
+    echo
+    break
+  fi
+done
 tools/install-deps.sh
 cmake --preset release >/dev/null
 cmake --build --preset release --target tavrosk gendata
 # The data set is made again whenever the generator has changed; --data DIR overrides it.
+# --menu starts at the front end's menus instead of straight in mission 1.
 data=build/gamedata
+genflags=()
+if [ "${1:-}" = "--menu" ]; then
+  shift
+  data=build/gamedata-menu
+  genflags=(--menu)
+fi
 if [ ! -e "$data/.generated" ] || [ build/release/tools/gendata/gendata -nt "$data/.generated" ]; then
-  build/release/tools/gendata/gendata "$data" && touch "$data/.generated"
+  build/release/tools/gendata/gendata "${genflags[@]}" "$data" && touch "$data/.generated"
 fi
 exec 9>&-
 exec build/release/game/shell/tavrosk --data "$data" "$@"

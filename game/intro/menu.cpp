@@ -94,16 +94,6 @@ void LoadLcdFontOrDie()
         Menu_FatalText("FAILED TO OPEN ( fonts\\lcd2.fnt ) FILE");
 }
 
-int32_t CreateCleared(int32_t w, int32_t h)
-{
-    const int32_t p = Portal_Create(w, h, w, h, 0, 0, 2, 0);
-    if (p < 0)
-        Menu_FatalText("The front end has no room for its portals");
-    Portal_Select(p);
-    Portal_Clear(0);
-    return p;
-}
-
 void PrintLoadingLines()
 {
     const MenuTexts& t = Menu_Texts(Menu_Language());
@@ -125,7 +115,7 @@ void ShowLogo(int32_t& logo, int32_t picture, int32_t loading)
     std::memcpy(bytes.data(), header, bytes.size());
     const FlicHeaderInfo info = Flic_ParseHeader(bytes);
     Portal_Destroy(logo);
-    logo = CreateCleared(info.width > 0 ? info.width : 640, info.height > 0 ? info.height : 480);
+    logo = Menu_CreatePortal(info.width > 0 ? info.width : 640, info.height > 0 ? info.height : 480);
     const int32_t flic = Flic_Open(flicName.c_str(), logo, 0, 0, FLIC_CATCH_UP | FLIC_NO_SOUND);
     if (flic < 0)
         Menu_FatalText(flicName + "cannot be loaded");
@@ -167,6 +157,16 @@ void ShowLogo(int32_t& logo, int32_t picture, int32_t loading)
 
 }  // namespace
 
+int32_t Menu_CreatePortal(int32_t w, int32_t h)
+{
+    const int32_t p = Portal_Create(w, h, w, h, 0, 0, 2, 0);
+    if (p < 0)
+        Menu_FatalText("The front end has no room for its portals");
+    Portal_Select(p);
+    Portal_Clear(0);
+    return p;
+}
+
 size_t Menu_Language() { return Game.Language < 5 ? Game.Language : 0; }
 
 const MenuTexts& Menu_Texts(int32_t language)
@@ -204,7 +204,7 @@ bool Menu_WaitForDisc(int32_t screen, int32_t prompt, bool fade)
     }
     const bool human = MenuSide == 1;
     const int32_t bx = human ? 238 : 243, by = human ? 180 : 168, bw = human ? 164 : 155, bh = human ? 120 : 144;
-    const int32_t under = fade && !marker ? CreateCleared(bw, bh) : -1;
+    const int32_t under = fade && !marker ? Menu_CreatePortal(bw, bh) : -1;
     int32_t shade = 0;
     const auto drawPrompt = [&](int32_t level) {
         Portal_Select(screen);
@@ -678,10 +678,10 @@ void Menu_Main()
     const int32_t side = Game.Side == 1 ? 1 : 2;
     Menu_LoadSideArt(side);
     // 4.
-    s.screen = CreateCleared(640, 480);
-    s.scratch = CreateCleared(800, 480);
-    s.spare = CreateCleared(640, 480);
-    s.tiny = CreateCleared(50, 50);
+    s.screen = Menu_CreatePortal(640, 480);
+    s.scratch = Menu_CreatePortal(800, 480);
+    s.spare = Menu_CreatePortal(640, 480);
+    s.tiny = Menu_CreatePortal(50, 50);
     s.prompt = Menu_LoadPrompt(side);
     Menu_OpenFlics(side, false);
     // 5.
@@ -819,11 +819,11 @@ void Intro_Run()
         Text_Init();
         LoadLcdFontOrDie();
         // 3.
-        const int32_t screen = CreateCleared(640, 480);
-        const int32_t loading = CreateCleared(640, 510);
-        const int32_t picture = CreateCleared(640, 510);
-        int32_t logo = CreateCleared(640, 510);
-        const int32_t small = CreateCleared(320, 240);
+        const int32_t screen = Menu_CreatePortal(640, 480);
+        const int32_t loading = Menu_CreatePortal(640, 510);
+        const int32_t picture = Menu_CreatePortal(640, 510);
+        int32_t logo = Menu_CreatePortal(640, 510);
+        const int32_t small = Menu_CreatePortal(320, 240);
         // 4.
         if (!QuickStartActive())
             ShowLogo(logo, picture, loading);
@@ -834,7 +834,7 @@ void Intro_Run()
         LoadLcdFontOrDie();
         Intro_Reinit();
         MenuSide = Game.Side == 1 ? 1 : 2;
-        const int32_t waitScreen = CreateCleared(640, 480);
+        const int32_t waitScreen = Menu_CreatePortal(640, 480);
         const int32_t prompt = Menu_LoadPrompt(MenuSide);
         const bool through = Menu_WaitForDisc(waitScreen, prompt, false);
         Portal_Destroy(waitScreen);

@@ -10,6 +10,8 @@
 size_t Menu_Language();
 [[noreturn]] void Menu_FatalText(const std::string& text);
 [[noreturn]] void Menu_FatalOpen(const char* name);
+// A 16-bit portal of the size, cleared and selected; no room is fatal.
+int32_t Menu_CreatePortal(int32_t w, int32_t h);
 // The insert-disc prompt of the side and language; -1 when missing.
 int32_t Menu_LoadPrompt(int32_t side);
 // Closes the libraries and waits until they open again (at once when the disc marker

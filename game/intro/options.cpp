@@ -296,26 +296,7 @@ int32_t Menu_ChooseSide(int32_t)
     }
     // 7.
     if (chosen) {
-        const int32_t still = Portal_Create(640, 480, 640, 480, 0, 0, 2, 0);
-        const char* stillName = Game.Language == 2 ? "sats\\bitmaps\\lowmem\\botha.pcx" : "sats\\bitmaps\\both.pcx";
-        if (still >= 0 && PCX_LoadPortal(stillName, still) == 0) {
-            const Portal* info = Portal_GetInfo(still);
-            const int32_t slot = info ? info->paletteSlot : -1;
-            const int32_t copy = slot >= 0 ? Palette_Duplicate(slot) : -1;
-            Portal_Select(still);
-            for (int32_t brightness = 255; brightness >= 30; brightness -= 90) {
-                if (copy >= 0)
-                    Palette_Copy(copy, slot);
-                if (slot >= 0)
-                    Front_FadePalettes(slot, brightness);
-                Front_ShowRect(0, 55, 640, 370);
-                Keys_Idle();
-            }
-            if (copy >= 0)
-                Palette_Free(copy);
-        }
-        if (still >= 0)
-            Portal_Destroy(still);
+        Front_ShowStill(0, 55, 640, 370);
         Portal_Select(s.screen);
         Portal_Clear(0);
         Keys_FlushBuffer();
@@ -359,18 +340,10 @@ void Menu_Reopen()
     MenuSide = reopenSide;
     Menu_LoadSideArt(reopenSide);
     // 3.
-    const auto cleared = [](int32_t w, int32_t h) {
-        const int32_t p = Portal_Create(w, h, w, h, 0, 0, 2, 0);
-        if (p < 0)
-            Menu_FatalText("The front end has no room for its portals");
-        Portal_Select(p);
-        Portal_Clear(0);
-        return p;
-    };
-    s.screen = cleared(640, 480);
-    s.spare = Game.NetworkOn ? -1 : cleared(640, 480);
-    s.scratch = cleared(640, 480);
-    s.tiny = cleared(50, 50);
+    s.screen = Menu_CreatePortal(640, 480);
+    s.spare = Game.NetworkOn ? -1 : Menu_CreatePortal(640, 480);
+    s.scratch = Menu_CreatePortal(640, 480);
+    s.tiny = Menu_CreatePortal(50, 50);
     // 4.
     Menu_OpenFlics(reopenSide, true);
     Menu_LoadSamples(reopenSide);

@@ -361,6 +361,31 @@ void Front_ShowRect(int32_t x, int32_t y, int32_t width, int32_t height)
     Portal_Display(CurrentPortal);
 }
 
+void Front_ShowStill(int32_t x, int32_t y, int32_t width, int32_t height)
+{
+    const int32_t still = Portal_Create(640, 480, 640, 480, 0, 0, 2, 0);
+    const char* name = Game.Language == 2 ? "sats\\bitmaps\\lowmem\\botha.pcx" : "sats\\bitmaps\\both.pcx";
+    // A missing still picture is passed over.
+    if (still >= 0 && PCX_LoadPortal(name, still) == 0) {
+        const Portal* info = Portal_GetInfo(still);
+        const int32_t slot = info ? info->paletteSlot : -1;
+        const int32_t copy = slot >= 0 ? Palette_Duplicate(slot) : -1;
+        Portal_Select(still);
+        for (int32_t brightness = 255; brightness >= 30; brightness -= 90) {
+            if (copy >= 0)
+                Palette_Copy(copy, slot);
+            if (slot >= 0)
+                Front_FadePalettes(slot, brightness);
+            Front_ShowRect(x, y, width, height);
+            Keys_Idle();
+        }
+        if (copy >= 0)
+            Palette_Free(copy);
+    }
+    if (still >= 0)
+        Portal_Destroy(still);
+}
+
 int32_t Front_Main()
 {
     // 1. Fonts, portals, sounds and pointers.
@@ -461,27 +486,8 @@ int32_t Front_Main()
     }
 
     // 5. The still picture, faded toward red three times.
-    if (!escaped) {
-        const int32_t still = Portal_Create(640, 480, 640, 480, 0, 0, 2, 0);
-        const char* stillName = Game.Language == 2 ? "sats\\bitmaps\\lowmem\\botha.pcx" : "sats\\bitmaps\\both.pcx";
-        if (still >= 0 && PCX_LoadPortal(stillName, still) == 0) {
-            const Portal* info = Portal_GetInfo(still);
-            const int32_t slot = info ? info->paletteSlot : -1;
-            const int32_t copy = slot >= 0 ? Palette_Duplicate(slot) : -1;
-            for (int32_t brightness = 255; brightness >= 30; brightness -= 90) {
-                if (copy >= 0)
-                    Palette_Copy(copy, slot);
-                if (slot >= 0)
-                    Front_FadePalettes(slot, brightness);
-                Portal_Display(still);
-                Keys_Idle();
-            }
-            if (copy >= 0)
-                Palette_Free(copy);
-        }
-        if (still >= 0)
-            Portal_Destroy(still);
-    }
+    if (!escaped)
+        Front_ShowStill(0, 0, 640, 480);
 
     // 6. Escape ends the screen here.
     Flic_Close(both);

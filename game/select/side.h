@@ -29,6 +29,9 @@ int32_t Front_DifficultyPanel(int32_t panel);
 void Front_FadePalettes(int32_t slot, int32_t brightness);
 // The same fade of one RGB565 entry.
 uint16_t Front_FadeEntry(uint16_t entry, int32_t brightness);
+// The still picture after a side choice, its palette faded toward red three times
+// (brightness 255, 165, 75), each time showing the rectangle.
+void Front_ShowStill(int32_t x, int32_t y, int32_t width, int32_t height);
 // Shows the rectangle of the current portal at the same place on the screen; the
 // portal's visible window stays so set.
 void Front_ShowRect(int32_t x, int32_t y, int32_t width, int32_t height);

@@ -47,6 +47,16 @@ void AddStagedMission(DataSet& set)
     wad.AddFile("COST\\ALIEN\\AACOST01.TXT", text(abilities), false);
     wad.AddFile("LOCAL\\LOCAL_01.TXT", text(LocalTxt()), false);
     wad.AddFile("SLIDERS\\SLIDE_01.TXT", text(slider), false);
+    // Staging reads them by their data-folder paths, which resolve in the game folder.
+    for (const char* side : {"human", "alien"}) {
+        const std::string s = side;
+        set.AddFile("QJ_DATA/building/" + s + "/build_01.txt", building);
+        set.AddFile("QJ_DATA/cost/" + s + "/cost_01.txt", cost);
+        set.AddFile("QJ_DATA/ai/" + s + "/ai_01.npl", s == "human" ? alienComputer.cells : humanComputer.cells);
+    }
+    set.AddFile("QJ_DATA/cost/alien/aacost01.txt", abilities);
+    set.AddFile("QJ_DATA/local/local_01.txt", LocalTxt());
+    set.AddFile("QJ_DATA/sliders/slide_01.txt", slider);
 
     const std::map<std::string, std::vector<uint8_t>> work = {
         {"building.txt", text(building)}, {"olist.txt", text(FirstMissionObjects(true))}, {"cost.txt", text(cost)},

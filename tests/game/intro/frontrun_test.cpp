@@ -1,0 +1,368 @@
+// The whole program on the generated data set, started at the menus: scripted pointer
+// and keys take it through the menu and the side and difficulty screen into the
+// mission, or out of the program.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/keys/keys.h"
+#include "engine/mouse/mouse.h"
+#include "engine/portals/portals.h"
+#include "game/gamebeg/flow.h"
+#include "game/gamebeg/gamebeg.h"
+#include "game/intro/frontend.h"
+#include "game/intro/menu.h"
+#include "game/intro/menupointer.h"
+#include "game/select/side.h"
+#include "game/shell/shell.h"
+#include "tests/support/datafolder.h"
+#include "tests/support/testsupport.h"
+#include "tools/gendata/dataset.h"
+
+namespace {
+
+// Which screen a presented portal belongs to.
+enum class Shown { Menu, LoadSide, SideChoice, Difficulty, Other };
+
+Shown ScreenOf(int32_t portal)
+{
+    const Portal* p = Portal_GetInfo(portal);
+    // The side screen before a load shows parts of the menu's portal.
+    if (portal == MenuState.screen && MenuState.done == 0)
+        return p && p->visibleHeight < 480 ? Shown::LoadSide : Shown::Menu;
+    // The side screen's portal is the only one 800 rows high, for the sliding panel.
+    if (p && p->active && p->height == 800)
+        return DifficultyPanelTop <= 100 ? Shown::Difficulty : Shown::SideChoice;
+    return Shown::Other;
+}
+
+void SetKey(int32_t code, bool down) { KeyState[static_cast<size_t>(code)] = down ? 255 : 0; }
+
+void ReleaseInput()
+{
+    for (auto& k : KeyState)
+        k = 0;
+    InputState.buttons = 0;
+}
+
+// A key press: it cuts the logo, the exit flic and the side animation short.
+void CutShort()
+{
+    Keys_ScanCodeIn(0x39);
+    Keys_ScanCodeIn(0x39 | 0x80);
+}
+
+// What the player does: called on every presented frame with the screen it shows.
+struct Player {
+    std::function<void(Shown, int32_t)> act;   // screen, frames of it so far
+    Shown last = Shown::Other;
+    int32_t frames = 0;
+    int32_t menuVisits = 0;   // menus entered (a new run of menu frames)
+};
+Player* player = nullptr;
+
+void OnPresent(int32_t portal)
+{
+    const Shown s = ScreenOf(portal);
+    if (s != player->last) {
+        player->frames = 0;
+        if (s == Shown::Menu)
+            ++player->menuVisits;
+        ReleaseInput();
+    }
+    player->last = s;
+    ++player->frames;
+    if (s == Shown::Other) {
+        CutShort();
+        return;
+    }
+    player->act(s, player->frames);
+}
+
+// A click at (x, y): pressed on odd frames, released on even ones.
+void ClickAt(int32_t x, int32_t y, int32_t frame)
+{
+    Mouse_StoreMove(x, y);
+    InputState.buttons = frame % 2;
+}
+
+struct Played {
+    int32_t missions = 0;
+    int32_t level = 0;
+    uint32_t side = 0;
+    int32_t difficulty = 0, mode = -1;
+};
+Played played;
+
+class FrontEndRun : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { data_ = new gendata::DataSet(gendata::BuildDataSet(gendata::StartAt::FrontEnd)); }
+    static void TearDownTestSuite()
+    {
+        delete data_;
+        data_ = nullptr;
+    }
+    void SetUp() override
+    {
+        std::string error;
+        ASSERT_TRUE(data_->Write(folder_.Root(), error)) << error;
+        Shell_SetGameFolder(folder_.Root().c_str());
+        saved_ = GameFlow;
+        GameFlow.frontBriefing = [](int32_t) { MenuResult = 0; };
+        GameFlow.missionRun = [](int32_t level) {
+            ++played.missions;
+            played.level = level;
+            played.side = Game.Side;
+            played.difficulty = Game.Difficulty;
+            played.mode = Game.GameMode;
+            Game.MissionResult = 4;   // quit the game: the program ends
+        };
+        played = Played{};
+        QuickStart = QuickStartRecord{};
+        IntroSkip = 0;
+        IntroFlags = 0;
+        MenuSide = 99;
+        ReleaseInput();
+        PortalDisplayHook = OnPresent;
+    }
+    void TearDown() override
+    {
+        PortalDisplayHook = nullptr;
+        player = nullptr;
+        GameFlow = saved_;
+        Shell_SetGameFolder(nullptr);
+        ReleaseInput();
+    }
+    int32_t Run(Player& p)
+    {
+        player = &p;
+        std::string line;
+        return WinMain(nullptr, nullptr, line.data(), 1);
+    }
+    std::string MenuCfg() const
+    {
+        const std::vector<uint8_t> bytes = folder_.Get("workarea/menu.cfg");
+        return std::string(bytes.begin(), bytes.end());
+    }
+
+    static gendata::DataSet* data_;
+    test::DataFolder folder_;
+    test::HeadlessPlatform platform_;
+    GameFlowCalls saved_{};
+};
+gendata::DataSet* FrontEndRun::data_ = nullptr;
+
+// The difficulty words' rows on the panel in place (top 100), by side.
+constexpr int32_t kWordX[3] = {400, 150, 0};
+int32_t WordY(int32_t difficulty) { return 100 + 120 * (difficulty - 1) + 35; }
+
+struct StartCase {
+    const char* name;
+    int32_t sideX;          // where the side is clicked
+    int32_t difficulty;     // the word clicked
+    uint32_t side;
+    int32_t level;          // mission 1's level of the side
+    const char* menuCfg;
+};
+
+class FrontEndStarts : public FrontEndRun, public ::testing::WithParamInterface<StartCase> {};
+
+TEST_P(FrontEndStarts, MenuSideAndDifficultyLeadIntoTheMission)
+{
+    const StartCase& c = GetParam();
+    Player p;
+    p.act = [&](Shown s, int32_t frame) {
+        if (s == Shown::Menu)
+            SetKey(KEY_RETURN, frame > 2);   // NEW MISSION is highlighted
+        else if (s == Shown::SideChoice)
+            ClickAt(c.sideX, 240, frame), CutShort();
+        else
+            ClickAt(kWordX[c.side == 1 ? 0 : 1], WordY(c.difficulty), frame);
+    };
+    EXPECT_EQ(Run(p), 0);
+    EXPECT_EQ(played.missions, 1);
+    EXPECT_EQ(played.level, c.level);
+    EXPECT_EQ(played.side, c.side);
+    EXPECT_EQ(played.difficulty, c.difficulty);
+    EXPECT_EQ(played.mode, 0);
+    EXPECT_EQ(Game.MissionFlag, 255);
+    EXPECT_EQ(MenuCfg(), c.menuCfg);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, FrontEndStarts,
+                         ::testing::Values(StartCase{"HumanEasy", 100, 1, 1, 17, "HUMAN"},
+                                           StartCase{"AlienHard", 500, 3, 2, 17, "ALIEN"},
+                                           StartCase{"HumanMedium", 20, 2, 1, 17, "HUMAN"}),
+                         test::CaseName{});
+
+// Escape opens the exit question with NO highlighted; the yes key ends the program.
+TEST_F(FrontEndRun, EscapeThenYesLeavesWithoutAMission)
+{
+    Player p;
+    p.act = [&](Shown s, int32_t frame) {
+        if (s != Shown::Menu)
+            return;
+        SetKey(KEY_ESC, frame >= 3 && frame < 6);
+        SetKey(21, frame >= 8);   // Y
+    };
+    EXPECT_EQ(Run(p), 0);
+    EXPECT_EQ(played.missions, 0);
+    EXPECT_EQ(MenuResult, 1);
+}
+
+// Escape on the side screen goes back to the menus without the logo; a campaign choice
+// made there after is left with Escape and yes.
+TEST_F(FrontEndRun, EscapeOnTheSideScreenBringsTheMenuBack)
+{
+    Player p;
+    p.act = [&](Shown s, int32_t frame) {
+        if (s == Shown::Menu && p.menuVisits == 1) {
+            SetKey(KEY_RETURN, frame > 2);
+        } else if (s == Shown::SideChoice) {
+            SetKey(KEY_ESC, frame > 2);
+        } else if (s == Shown::Menu) {
+            // The Escape still held from the side screen may have opened the exit
+            // question: No closes it; then Escape and yes.
+            SetKey(kMenuNoKey, frame >= 2 && frame < 4);
+            SetKey(KEY_ESC, frame >= 5 && frame < 8);
+            SetKey(21, frame >= 10);
+        }
+    };
+    EXPECT_EQ(Run(p), 0);
+    EXPECT_EQ(played.missions, 0);
+    EXPECT_EQ(p.menuVisits, 2);
+    EXPECT_EQ(IntroSkip, 2);
+}
+
+// A window close while the menu runs ends the program: no screen loop hangs on it.
+TEST_F(FrontEndRun, AWindowCloseEndsTheMenu)
+{
+    Player p;
+    p.act = [&](Shown s, int32_t frame) {
+        if (s == Shown::Menu && frame == 5)
+            platform_.Window().PostQuit();
+    };
+    EXPECT_EQ(Run(p), 0);
+    EXPECT_EQ(played.missions, 0);
+}
+
+}  // namespace
+
+namespace {
+
+// A key tapped on the given frames of a screen: down on each, up on the next.
+void Tap(int32_t code, int32_t frame, std::initializer_list<int32_t> on)
+{
+    bool down = false;
+    for (const int32_t f : on)
+        down = down || f == frame;
+    SetKey(code, down);
+}
+
+// The options open from their row, MUSIC toggles its switch and label, MAIN MENU goes
+// back; then the program is left.
+TEST_F(FrontEndRun, OptionsToggleTheMusicAndReturnToTheMenu)
+{
+    MusicOn = 1;
+    Player p;
+    p.act = [&](Shown s, int32_t frame) {
+        if (s != Shown::Menu)
+            return;
+        // Down to OPTIONS (row 5 of seven), open; MUSIC; down to MAIN MENU.
+        Tap(KEY_DOWN, frame, {3, 5, 7, 9, 11, 17, 19});
+        Tap(KEY_RETURN, frame, {13, 15, 21});
+        Tap(KEY_ESC, frame, {25});
+        SetKey(21, frame >= 28);
+    };
+    EXPECT_EQ(Run(p), 0);
+    EXPECT_EQ(MusicOn, 0);
+    EXPECT_STREQ(MenuState.options.text[0].data(), "MUSIC OFF");
+    EXPECT_EQ(played.missions, 0);
+}
+
+// Three hundred frames without input start the credits roll; moving the pointer ends
+// it with row 0 highlighted.
+TEST_F(FrontEndRun, IdleMenuRollsTheCreditsUntilThePointerMoves)
+{
+    Player p;
+    int32_t creditFrames = 0, backAt = 0;
+    bool highlightAfter = false;
+    p.act = [&](Shown s, int32_t frame) {
+        if (s != Shown::Menu)
+            return;
+        // The menu has been idle for 295 frames; five more start the roll.
+        if (frame == 1) {
+            MenuState.idleFrames = 295;
+            MenuState.highlighted = 3;
+        }
+        if (frame == 5) {
+            EXPECT_FALSE(MenuState.creditsOn);
+        }
+        if (frame == 7) {
+            EXPECT_TRUE(MenuState.creditsOn);
+        }
+        if (MenuState.creditsOn && ++creditFrames == 20)
+            Mouse_StoreMove(300, 300);
+        if (creditFrames >= 20 && !MenuState.creditsOn && !highlightAfter) {
+            highlightAfter = true;
+            backAt = frame;
+            EXPECT_EQ(MenuState.highlighted, 0);
+        }
+        if (highlightAfter) {
+            Tap(KEY_ESC, frame, {backAt + 2});
+            SetKey(21, frame >= backAt + 5);
+        }
+    };
+    EXPECT_EQ(Run(p), 0);
+    EXPECT_EQ(creditFrames, 20);
+    EXPECT_TRUE(highlightAfter);
+}
+
+// A quick start asking for a mission above 30 ends the menu at once.
+TEST_F(FrontEndRun, QuickStartAboveThirtyEndsTheMenu)
+{
+    Player p;
+    int32_t menuFrames = 0;
+    p.act = [&](Shown s, int32_t) { menuFrames += s == Shown::Menu; };
+    player = &p;
+    std::string line = "/QH:31";
+    EXPECT_EQ(WinMain(nullptr, nullptr, line.data(), 1), 0);
+    EXPECT_EQ(menuFrames, 0);
+    EXPECT_EQ(MenuResult, 1);
+    EXPECT_EQ(played.missions, 0);
+}
+
+// LOAD MISSION runs the side screen; the slot screen is not part of this version, so
+// the menu comes back as after a cancelled load, for the side it had.
+TEST_F(FrontEndRun, LoadMissionComesBackToTheMenu)
+{
+    Player p;
+    bool sideScreen = false;
+    p.act = [&](Shown s, int32_t frame) {
+        if (s == Shown::LoadSide) {
+            sideScreen = true;
+            ClickAt(500, 240, frame);   // the alien side
+            CutShort();
+            return;
+        }
+        if (s != Shown::Menu)
+            return;
+        if (!sideScreen) {
+            Tap(KEY_DOWN, frame, {3, 5});
+            Tap(KEY_RETURN, frame, {7});
+            return;
+        }
+        Tap(KEY_ESC, frame, {3});
+        SetKey(21, frame >= 6);
+    };
+    EXPECT_EQ(Run(p), 0);
+    EXPECT_TRUE(sideScreen);
+    EXPECT_EQ(played.missions, 0);
+    EXPECT_EQ(Game.Side, 1u);
+    EXPECT_EQ(MenuSide, 1);
+    EXPECT_EQ(Game.GameMode, 0);
+}
+
+}  // namespace
