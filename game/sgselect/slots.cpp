@@ -102,21 +102,24 @@ void SlotsPlayFlic(const char* name, int32_t x, int32_t y, int32_t screen)
     const int32_t flic = Flic_Open(path, portal, 0, 0, FLIC_NO_SOUND);
     if (flic < 0)
         SlotsFatal(std::string("Failed to open Flic : ") + path);
-    Flic_SetRate(flic, 25 << 16);
+    // The flic clock where the machine has it, else a frame a pass, as the other screens.
+    Flic_SetRate(flic, MemoryOver16MB == 1 ? 25 << 16 : 0);
     Portal_Select(portal);
     Portal_SetDisplay(1, 1, x, y);
     Portal_Clear(0);
-    for (int32_t frame = 0; frame < info.frames - 1;) {
+    // On the flic clock a frame may repeat or be skipped; a wrap ends the flic, and so
+    // does a key, as on the other screens.
+    Keys_FlushBuffer();
+    for (int32_t frame = 0, last = 0; frame < info.frames - 1;) {
         platform::CheckGameStop();
-        const int32_t shown = Flic_NextFrame(flic);
-        if (shown < 0)
+        frame = Flic_NextFrame(flic);
+        if (frame < 0 || frame < last)
             break;
-        if (shown != frame) {
-            frame = shown;
-            Portal_Display(portal);
-        } else {
-            Keys_Idle();
-        }
+        last = frame;
+        Portal_Display(portal);
+        if (Keys_GetBuffered() != -1)
+            break;
+        Keys_Idle();
     }
     Portal_BlockCopy(portal, 0, 0, std::min<int32_t>(448, info.width), std::min<int32_t>(448, info.height), screen, x, y, 1);
     Flic_Close(flic);
