@@ -358,7 +358,7 @@ int32_t SaveSlots_AskOverwrite()
         onYes = x >= 190 && x <= 216 && y >= 251 && y <= 296;
         onNo = x >= 232 && x <= 256 && y >= 252 && y <= 295;
     }
-    const auto draw = [&s](bool yes) {
+    const auto draw = [&](bool yes) {
         if (s.human) {
             Sprite_Direct(224, 240, yes ? s.yes : s.no, 2);
         } else {
