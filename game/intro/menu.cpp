@@ -25,6 +25,8 @@
 #include "game/intro/menupointer.h"
 #include "game/intro/menuscreen.h"
 #include "game/select/side.h"
+#include "game/sgselect/missionsave.h"
+#include "game/sgselect/slots.h"
 #include "game/shell/libraries.h"
 #include "game/shell/shell.h"
 
@@ -638,18 +640,34 @@ int32_t Menu_Loop()
             StartGame(action == MenuAction::NewMission ? 0 : 1);
         break;
     case MenuAction::LoadMission:
-    case MenuAction::LoadCampaign:
+    case MenuAction::LoadCampaign: {
         if (s.adjust)
             break;
-        // The slot screens are not part of this version: the side screen runs, then the
-        // row comes back as a cancelled load.
-        Game.GameMode = action == MenuAction::LoadMission ? 0 : 1;
+        const bool mission = action == MenuAction::LoadMission;
+        Game.GameMode = mission ? 0 : 1;
         s.done = 0;
         s.highlighted = 0;
-        Menu_ChooseSide(0);
+        bool loaded = false;
+        if (Menu_ChooseSide(0) == 1) {
+            if (mission) {
+                loaded = SaveGame_LoadHeader(0) == 1;
+            } else {
+                SaveGame_SelectCampaignLoad();
+                loaded = CampaignLoadRequest == 1;
+            }
+        }
+        if (loaded) {
+            s.done = 1;
+            MenuResult = 0;
+            s.loading = true;
+            if (SoundOn == 1 && Game.Language != 2 && s.loadingVoice >= 0)
+                Sound_PlaySample(s.loadingVoice, -1, -1, -1, Game.Side == 1 ? 0 : 4);
+            break;
+        }
         RestoreAfterCancel(side);
         Game.GameMode = 0;
         break;
+    }
     case MenuAction::Network:
         // No lobby in this version: the row does nothing.
         break;

@@ -23,6 +23,7 @@
 #include "game/select/score.h"
 #include "game/select/screen.h"
 #include "game/select/side.h"
+#include "game/sgselect/missionsave.h"
 #include "platform/stop.h"
 
 int32_t FrontDebriefAnimation = -1;
@@ -332,8 +333,7 @@ void DebriefSave()
     } else if (Game.MissionFlag > 1) {
         DebriefPlay(DebriefLoaded.clickSound, 0);
     }
-    // The slot choice and the save header belong to the mission saves, which this
-    // version of the game does not have; the remainder counts as settled as after a save.
+    SaveGame_SaveHeader(1);
     s.settled = true;
     s.countState = 2;
     Mouse_SetLimits(20, 618, 20, 458);

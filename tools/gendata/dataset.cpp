@@ -90,6 +90,7 @@ DataSet BuildDataSet(StartAt start)
     AddCampaignRules(set);
     AddFrontEnd(set);
     AddBriefingArt(set);
+    AddSlotArt(set);
     return set;
 }
 

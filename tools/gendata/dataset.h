@@ -111,6 +111,8 @@ void AddAlienArt(DataSet& set);
 // The front end's logo, menu, side screen, fonts, pictures and sounds, and the second
 // disc's marker.
 void AddFrontEnd(DataSet& set);
+// The save slot screens' boxes, question boxes and placeholder.
+void AddSlotArt(DataSet& set);
 
 // The whole data set, the same bytes on every run.
 DataSet BuildDataSet(StartAt start = StartAt::Mission);

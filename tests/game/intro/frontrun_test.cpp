@@ -17,6 +17,8 @@
 #include "game/intro/menu.h"
 #include "game/intro/menupointer.h"
 #include "game/select/side.h"
+#include "game/sgselect/missionsave.h"
+#include "game/sgselect/slots.h"
 #include "game/shell/shell.h"
 #include "platform/stop.h"
 #include "tests/support/datafolder.h"
@@ -27,11 +29,13 @@
 namespace {
 
 // Which screen a presented portal belongs to.
-enum class Shown { Menu, LoadSide, SideChoice, Difficulty, Other };
+enum class Shown { Menu, LoadSide, SideChoice, Difficulty, Slots, Other };
 
 Shown ScreenOf(int32_t portal)
 {
     const Portal* p = Portal_GetInfo(portal);
+    if (SaveSlotScreen.screen >= 0 && portal == SaveSlotScreen.screen)
+        return Shown::Slots;
     // The side screen before a load shows parts of the menu's portal.
     if (portal == MenuState.screen && MenuState.done == 0)
         return p && p->visibleHeight < 480 ? Shown::LoadSide : Shown::Menu;
@@ -343,17 +347,22 @@ TEST_F(FrontEndRun, QuickStartAboveThirtyEndsTheMenu)
     EXPECT_EQ(played.missions, 0);
 }
 
-// LOAD MISSION runs the side screen; the slot screen is not part of this version, so
-// the menu comes back as after a cancelled load, for the side it had.
+// LOAD MISSION runs the side screen and the slot screen; Escape there brings the menu
+// back as after a cancelled load, for the side it had.
 TEST_F(FrontEndRun, LoadMissionComesBackToTheMenu)
 {
     Player p;
-    bool sideScreen = false;
+    bool sideScreen = false, slotScreen = false;
     p.act = [&](Shown s, int32_t frame) {
         if (s == Shown::LoadSide) {
             sideScreen = true;
             ClickAt(500, 240, frame);   // the alien side
             CutShort();
+            return;
+        }
+        if (s == Shown::Slots) {
+            slotScreen = true;
+            SetKey(KEY_ESC, frame >= 2);
             return;
         }
         if (s != Shown::Menu)
@@ -368,10 +377,47 @@ TEST_F(FrontEndRun, LoadMissionComesBackToTheMenu)
     };
     EXPECT_EQ(Run(p), 0);
     EXPECT_TRUE(sideScreen);
+    EXPECT_TRUE(slotScreen);
     EXPECT_EQ(played.missions, 0);
     EXPECT_EQ(Game.Side, 1u);
     EXPECT_EQ(MenuSide, 1);
     EXPECT_EQ(Game.GameMode, 0);
+}
+
+// A saved mission picked on the slot screen starts at once, without the side and
+// difficulty screen, with the saved difficulty and mission flag.
+TEST_F(FrontEndRun, LoadMissionStartsTheSavedMission)
+{
+    MissionSaveHeader h;
+    h.mission = 1;
+    h.difficulty = 3;
+    h.side = 1;
+    h.missionFlag = 1;
+    h.score = 777;
+    const auto bytes = MissionSave_Encode(h);
+    folder_.Put("workarea/hgame02.gme", std::vector<uint8_t>(bytes.begin(), bytes.end()));
+    Player p;
+    bool sideChoice = false;
+    p.act = [&](Shown s, int32_t frame) {
+        if (s == Shown::LoadSide) {
+            ClickAt(100, 240, frame);   // the human side
+            CutShort();
+        } else if (s == Shown::Slots) {
+            ClickAt(260, 175, frame);   // slot 2
+        } else if (s == Shown::Menu) {
+            Tap(KEY_DOWN, frame, {3, 5});
+            Tap(KEY_RETURN, frame, {7});
+        } else if (s == Shown::SideChoice || s == Shown::Difficulty) {
+            sideChoice = true;
+        }
+    };
+    EXPECT_EQ(Run(p), 0);
+    EXPECT_FALSE(sideChoice);
+    EXPECT_EQ(played.missions, 1);
+    EXPECT_EQ(played.side, 1u);
+    EXPECT_EQ(played.difficulty, 3);
+    EXPECT_EQ(played.mode, 0);
+    EXPECT_EQ(Game.MissionFlag, 1);
 }
 
 }  // namespace

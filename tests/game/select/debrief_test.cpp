@@ -18,6 +18,7 @@
 #include "game/intro/menupointer.h"
 #include "game/select/debrief.h"
 #include "game/select/score.h"
+#include "game/sgselect/slots.h"
 #include "platform/stop.h"
 #include "tests/support/generateddata.h"
 
@@ -241,8 +242,8 @@ struct DebriefSaveCase {
 
 class DebriefSaves : public Debriefing, public ::testing::WithParamInterface<DebriefSaveCase> {};
 
-// The save itself is not part of this version; the button's rules and the settling of
-// the score are.
+// The button's rules and the settling of the score; the slot screen it opens is left
+// with Escape, which leaves the button active.
 TEST_P(DebriefSaves, SaveSettlesOnceWhereItIsAllowed)
 {
     const DebriefSaveCase& c = GetParam();
@@ -253,7 +254,14 @@ TEST_P(DebriefSaves, SaveSettlesOnceWhereItIsAllowed)
     SeriesLevel = c.level;
     Debrief_Setup();
     EXPECT_FALSE(Pass());
+    PortalDisplayHook = [](int32_t) {
+        if (SaveSlotScreen.screen >= 0)
+            KeyState[KEY_ESC] = 255;
+    };
     EXPECT_FALSE(Pass(0, kContinueX, kSaveY, true));
+    PortalDisplayHook = nullptr;
+    EXPECT_EQ(DebriefSaved, 0);
+    EXPECT_EQ(EndState, 0) << "the Escape that closed the slot screen opens no question";
     EXPECT_EQ(DebriefScreen.settled, c.settles);
     EXPECT_EQ(DebriefScreen.countState == 2, c.settles || CountType == kDebriefNone);
     const int32_t afterSave = SeriesLevel;

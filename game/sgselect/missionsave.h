@@ -1,0 +1,49 @@
+#pragma once
+// Mission saves: where a player stands in a series of single missions (the next
+// mission, difficulty, side, mission flag, score and mode) in a 17-byte header per
+// slot, with a small picture of the last mission's end for the slot screen. Each side
+// has six slots of its own.
+
+#include <array>
+#include <cstdint>
+#include <span>
+#include <string>
+
+constexpr int32_t kMissionSaveBytes = 17;
+constexpr int32_t kSaveSlotCount = 6;
+constexpr std::array<char, 8> kMissionSaveMagic = {'Q', 'J', '_', '_', '_', 'N', 'Q', 'F'};
+
+struct MissionSaveHeader {
+    std::array<char, 8> magic = kMissionSaveMagic;
+    uint8_t mission = 0;        // the next mission of the series
+    uint8_t difficulty = 0;     // 1 easy, 2 medium, 3 hard
+    uint8_t side = 0;           // 1 human, 2 alien
+    uint8_t missionFlag = 0;
+    int32_t score = 0;          // stored most significant byte first
+    uint8_t mode = 0;           // 0 single missions, 1 campaign
+};
+
+// The header's bytes at their offsets.
+std::array<uint8_t, kMissionSaveBytes> MissionSave_Encode(const MissionSaveHeader& header);
+// Reads as many bytes as there are (at most 17); missing bytes count as 0.
+MissionSaveHeader MissionSave_Decode(std::span<const uint8_t> bytes);
+bool MissionSave_MagicMatches(const MissionSaveHeader& header);
+// A header the missions load takes: the magic, the side and the mode match, and the
+// mission (1..30) and difficulty (1..3) are ones the series has.
+bool MissionSave_Acceptable(const MissionSaveHeader& header, uint32_t side, uint8_t mode);
+
+// The header and picture files of a side (1 human, else alien) and slot 1..6 in the
+// work folder.
+std::string MissionSave_HeaderName(uint32_t side, int32_t slot);
+std::string MissionSave_PictureName(uint32_t side, int32_t slot);
+
+// Reads up to 17 bytes of the file into the header; false when it cannot be opened.
+bool MissionSave_ReadFile(const char* name, MissionSaveHeader& header);
+
+
+// The debriefing's save: the slot screen, then the picture and the header of the
+// state as it stands. The argument is not used.
+void SaveGame_SaveHeader(int32_t unused);
+// The main menu's LOAD MISSION: the slot screen, then the header of the current side
+// and slot. 1 when a header was taken, else 0; nothing changes then.
+int32_t SaveGame_LoadHeader(int32_t unused);

@@ -1,0 +1,88 @@
+// The mission save header's bytes and the checks a header passes before it is loaded.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "game/sgselect/missionsave.h"
+
+namespace {
+
+MissionSaveHeader SampleMissionSave()
+{
+    MissionSaveHeader h;
+    h.mission = 7;
+    h.difficulty = 3;
+    h.side = 2;
+    h.missionFlag = 255;
+    h.score = 1000;
+    h.mode = 0;
+    return h;
+}
+
+}  // namespace
+
+TEST(MissionSaveBytes, FieldsAtTheirOffsetsWithTheScoreBigEndian)
+{
+    const auto b = MissionSave_Encode(SampleMissionSave());
+    const std::array<uint8_t, kMissionSaveBytes> expected = {'Q', 'J', '_', '_', '_', 'N', 'Q', 'F', 7, 3, 2, 255,
+                                                              0x00, 0x00, 0x03, 0xE8, 0};
+    EXPECT_EQ(b, expected);
+    const MissionSaveHeader back = MissionSave_Decode(b);
+    EXPECT_EQ(back.magic, kMissionSaveMagic);
+    EXPECT_EQ(back.mission, 7);
+    EXPECT_EQ(back.difficulty, 3);
+    EXPECT_EQ(back.side, 2);
+    EXPECT_EQ(back.missionFlag, 255);
+    EXPECT_EQ(back.score, 1000);
+    EXPECT_EQ(back.mode, 0);
+}
+
+TEST(MissionSaveBytes, NegativeScoreSurvivesTheRoundTrip)
+{
+    MissionSaveHeader h = SampleMissionSave();
+    h.score = -123456;
+    EXPECT_EQ(MissionSave_Decode(MissionSave_Encode(h)).score, -123456);
+}
+
+TEST(MissionSaveBytes, ShortFileReadsMissingBytesAsZero)
+{
+    const auto full = MissionSave_Encode(SampleMissionSave());
+    const MissionSaveHeader h = MissionSave_Decode(std::span<const uint8_t>(full.data(), 12));
+    EXPECT_EQ(h.mission, 7);
+    EXPECT_EQ(h.score, 0);
+    EXPECT_EQ(h.mode, 0);
+    EXPECT_EQ(MissionSave_Decode(std::span<const uint8_t>()).magic, (std::array<char, 8>{}));
+}
+
+struct MissionSaveCheckCase {
+    const char* name;
+    void (*change)(MissionSaveHeader&);
+    uint32_t side;
+    uint8_t mode;
+    bool accepted;
+};
+
+TEST(MissionSaveChecks, RefusesOtherSideModeMagicAndValuesOutsideTheSeries)
+{
+    const MissionSaveCheckCase cases[] = {
+        {"matching header", [](MissionSaveHeader&) {}, 2, 0, true},
+        {"other side's file", [](MissionSaveHeader&) {}, 1, 0, false},
+        {"saved in a campaign", [](MissionSaveHeader& h) { h.mode = 1; }, 2, 0, false},
+        {"bad magic", [](MissionSaveHeader& h) { h.magic[7] = 'X'; }, 2, 0, false},
+        {"mission 0", [](MissionSaveHeader& h) { h.mission = 0; }, 2, 0, false},
+        {"mission 31", [](MissionSaveHeader& h) { h.mission = 31; }, 2, 0, false},
+        {"mission 30", [](MissionSaveHeader& h) { h.mission = 30; }, 2, 0, true},
+        {"difficulty 0", [](MissionSaveHeader& h) { h.difficulty = 0; }, 2, 0, false},
+        {"difficulty 4", [](MissionSaveHeader& h) { h.difficulty = 4; }, 2, 0, false},
+    };
+    for (const auto& c : cases) {
+        MissionSaveHeader h = SampleMissionSave();
+        c.change(h);
+        EXPECT_EQ(MissionSave_Acceptable(h, c.side, c.mode), c.accepted) << c.name;
+    }
+    // A short file of a missions save passes the mode check but not the mission's.
+    const auto full = MissionSave_Encode(SampleMissionSave());
+    EXPECT_FALSE(MissionSave_Acceptable(MissionSave_Decode(std::span<const uint8_t>(full.data(), 8)), 2, 0));
+}

@@ -1,0 +1,256 @@
+// The slot screens on the generated data set, driven pass by pass with scripted keys
+// and clicks, and the mission save written and read back through them.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <vector>
+
+#include "engine/keys/keys.h"
+#include "engine/mouse/mouse.h"
+#include "engine/portals/portals.h"
+#include "game/gamebeg/game.h"
+#include "game/intro/frontend.h"
+#include "game/intro/menupointer.h"
+#include "game/select/debrief.h"
+#include "game/select/score.h"
+#include "game/sgselect/missionsave.h"
+#include "game/sgselect/slots.h"
+#include "platform/stop.h"
+#include "tests/support/generateddata.h"
+#include "tools/datawriters/sprite_writer.h"
+
+namespace {
+
+// A point inside each slot's box.
+constexpr std::array<std::array<int32_t, 2>, 6> kSlotPoints = {
+    {{150, 175}, {260, 175}, {370, 175}, {150, 315}, {260, 315}, {370, 315}}};
+
+class SlotScreens : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { slotData_ = std::make_unique<test::GeneratedData>(); }
+    static void TearDownTestSuite() { slotData_.reset(); }
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(slotData_->Start());
+        Game = GameRecord{};
+        std::snprintf(Game.FlicPath, sizeof Game.FlicPath, "\\qj_flic");
+        std::snprintf(Game.WorkPath, sizeof Game.WorkPath, "\\workarea");
+        Game.Side = 1;
+        BattleSummary = BattleSummaryRecord{};
+        DebriefSaved = 0;
+        CampaignLoadRequest = 0;
+        CampaignLoadSlot = 0;
+        Menu_ClearPointer();
+        std::error_code ec;
+        for (const char* stem : {"hgame", "agame", "hsgsp", "asgsp", "shgame"})
+            for (int n = 1; n <= 6; ++n) {
+                char name[32];
+                std::snprintf(name, sizeof name, "workarea/%s%02d.%s", stem, n, stem[1] == 's' ? "raw" : "gme");
+                std::filesystem::remove(slotData_->Folder().Root() / name, ec);
+            }
+        Release();
+    }
+    void TearDown() override
+    {
+        Release();
+        PortalDisplayHook = nullptr;
+        platform::ResetGameStop();
+        slotData_->Stop();
+        Game = GameRecord{};
+        BattleSummary = BattleSummaryRecord{};
+        DebriefSaved = 0;
+        ScriptedSlot = -1;
+    }
+
+    static void Release()
+    {
+        for (auto& k : KeyState)
+            k = 0;
+        if (InputState.buttons.load() & 1)
+            Win_LeftUp();
+        if (InputState.buttons.load() & 4)
+            Win_RightUp();
+    }
+    // One pass with only the key held (0 none), the pointer at (x, y) and the buttons.
+    static bool Pass(int32_t key, int32_t x, int32_t y, int32_t buttons = 0)
+    {
+        Release();
+        if (key)
+            KeyState[static_cast<size_t>(key)] = 255;
+        Mouse_SetPos(x, y);
+        if (buttons & 1)
+            Win_LeftDown(0);
+        if (buttons & 4)
+            Win_RightDown(0);
+        return SaveSlots_Pass();
+    }
+    static bool ClickSlot(int32_t slot, int32_t buttons = 1)
+    {
+        Pass(0, kSlotPoints[static_cast<size_t>(slot)][0], kSlotPoints[static_cast<size_t>(slot)][1]);
+        return Pass(0, kSlotPoints[static_cast<size_t>(slot)][0], kSlotPoints[static_cast<size_t>(slot)][1], buttons);
+    }
+    static void PutHeader(const char* name, const MissionSaveHeader& h)
+    {
+        const auto bytes = MissionSave_Encode(h);
+        slotData_->Folder().Put(std::string("workarea/") + name, std::vector<uint8_t>(bytes.begin(), bytes.end()));
+    }
+    static MissionSaveHeader Header(uint8_t mission, uint8_t side)
+    {
+        MissionSaveHeader h;
+        h.mission = mission;
+        h.difficulty = 2;
+        h.side = side;
+        h.missionFlag = 1;
+        h.score = 4321;
+        return h;
+    }
+    // Every presentation of a running modal screen clicks the scripted slot.
+    static void ScriptSlotClick(int32_t slot)
+    {
+        ScriptedSlot = slot;
+        PortalDisplayHook = [](int32_t) {
+            Mouse_SetPos(kSlotPoints[static_cast<size_t>(ScriptedSlot)][0],
+                         kSlotPoints[static_cast<size_t>(ScriptedSlot)][1]);
+            if (!(InputState.buttons.load() & 1))
+                Win_LeftDown(0);
+        };
+    }
+
+    static inline std::unique_ptr<test::GeneratedData> slotData_;
+    static inline int32_t ScriptedSlot = -1;
+};
+
+TEST_F(SlotScreens, LoadTableShowsSavedDetailsAndIgnoresEmptyAndWrongButtons)
+{
+    PutHeader("hgame02.gme", Header(7, 1));
+    slotData_->Folder().Put("workarea/hgame04.gme", std::string("not a save file"));
+    SaveSlots_Open(true, kSlotsLoad);
+    EXPECT_EQ(SaveSlots[1].used, 1);
+    EXPECT_EQ(SaveSlots[1].mission, 7);
+    EXPECT_EQ(SaveSlots[1].score, 4321);
+    EXPECT_EQ(SaveSlots[3].used, 1) << "a bad magic still marks the slot used";
+    EXPECT_EQ(SaveSlots[3].mission, 0);
+    EXPECT_EQ(SaveSlots[0].used, 0);
+
+    EXPECT_FALSE(ClickSlot(0)) << "an empty slot cannot be loaded";
+    EXPECT_FALSE(ClickSlot(1, 4)) << "right button";
+    EXPECT_FALSE(ClickSlot(1, 5)) << "both buttons";
+    EXPECT_TRUE(ClickSlot(1));
+    EXPECT_EQ(SaveSlots_Close(), 1);
+}
+
+TEST_F(SlotScreens, EscapeBacksOutOnEitherSide)
+{
+    for (const bool human : {true, false}) {
+        SaveSlots_Open(human, kSlotsSave);
+        EXPECT_FALSE(Pass(0, 320, 240));
+        EXPECT_TRUE(Pass(KEY_ESC, 320, 240));
+        EXPECT_EQ(SaveSlots_Close(), -1) << human;
+    }
+}
+
+TEST_F(SlotScreens, SavingOverAUsedSlotAsksInEnglishOnly)
+{
+    PutHeader("hgame03.gme", Header(5, 1));
+    SaveSlots_Open(true, kSlotsSave);
+    EXPECT_FALSE(ClickSlot(2));
+    EXPECT_EQ(SaveSlotScreen.confirm, 2);
+    EXPECT_FALSE(ClickSlot(0)) << "slots are ignored during the question";
+    EXPECT_FALSE(Pass(49, 320, 240)) << "N";
+    EXPECT_EQ(SaveSlotScreen.confirm, 0);
+    EXPECT_FALSE(ClickSlot(2));
+    EXPECT_TRUE(Pass(21, 320, 240)) << "Y";
+    EXPECT_EQ(SaveSlots_Close(), 2);
+
+    Game.Language = 1;
+    SaveSlots_Open(true, kSlotsSave);
+    EXPECT_TRUE(ClickSlot(2));
+    EXPECT_EQ(SaveSlots_Close(), 2);
+}
+
+TEST_F(SlotScreens, CampaignVariantReadsTheDate)
+{
+    std::vector<uint8_t> bytes = {1, 0, 0, 0, 0, 0, 0, 0, 0xDF, 0x07, 0, 0};
+    slotData_->Folder().Put("workarea/shgame05.gme", bytes);
+    SaveSlots_Open(true, kSlotsLoad | kSlotsCampaign);
+    EXPECT_EQ(SaveSlots_FormatDate(4), " 1/ 1/2015");
+    EXPECT_TRUE(ClickSlot(4));
+    EXPECT_EQ(SaveSlots_Close(), 4);
+}
+
+TEST_F(SlotScreens, MissionSaveWrittenThroughTheScreenLoadsBack)
+{
+    datawriters::SpriteFrame f;
+    f.width = 4;
+    f.height = 4;
+    f.pixels.assign(16, 0xF800);
+    slotData_->Folder().Put("workarea/snapshot.raw", datawriters::SpriteFile({f}));
+    SeriesLevel = 9;
+    Game.Difficulty = 3;
+    Game.MissionFlag = 1;
+    BattleSummary.missionScore = 1000;
+
+    ScriptSlotClick(2);
+    SaveGame_SaveHeader(1);
+    PortalDisplayHook = nullptr;
+    Release();
+    EXPECT_EQ(DebriefSaved, 1);
+    const auto root = slotData_->Folder().Root();
+    ASSERT_TRUE(std::filesystem::exists(root / "workarea/hsgsp03.raw"));
+    std::ifstream in(root / "workarea/hgame03.gme", std::ios::binary);
+    const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in), {}};
+    ASSERT_EQ(bytes.size(), 17u);
+    EXPECT_EQ(bytes[8], 9);
+    EXPECT_EQ(bytes[15], 0xE8);
+
+    SeriesLevel = 1;
+    Game.Difficulty = 1;
+    BattleSummary.missionScore = 0;
+    ScriptSlotClick(2);
+    EXPECT_EQ(SaveGame_LoadHeader(0), 1);
+    EXPECT_EQ(SeriesLevel, 9);
+    EXPECT_EQ(Game.Difficulty, 3);
+    EXPECT_EQ(BattleSummary.missionScore, 1000);
+
+    // The alien side's missions load does not take it.
+    Game.Side = 2;
+    PutHeader("agame03.gme", Header(4, 1));
+    ScriptSlotClick(2);
+    EXPECT_EQ(SaveGame_LoadHeader(0), 0);
+    EXPECT_EQ(SeriesLevel, 9);
+}
+
+TEST_F(SlotScreens, BackingOutOfTheSaveLeavesNoFiles)
+{
+    PortalDisplayHook = [](int32_t) { KeyState[KEY_ESC] = 255; };
+    SaveGame_SaveHeader(1);
+    PortalDisplayHook = nullptr;
+    EXPECT_EQ(DebriefSaved, 0);
+    EXPECT_FALSE(std::filesystem::exists(slotData_->Folder().Root() / "workarea/hgame01.gme"));
+    EXPECT_FALSE(std::filesystem::exists(slotData_->Folder().Root() / "workarea/hsgsp01.raw"));
+}
+
+TEST_F(SlotScreens, CampaignLoadChoiceWaitsForTheGameFlow)
+{
+    slotData_->Folder().Put("workarea/shgame02.gme", std::vector<uint8_t>(12, 0));
+    ScriptSlotClick(1);
+    SaveGame_SelectCampaignLoad();
+    EXPECT_EQ(CampaignLoadRequest, 1);
+    EXPECT_EQ(CampaignLoadSlot, 2);
+}
+
+TEST_F(SlotScreens, CloseRequestEndsTheScreen)
+{
+    SaveSlots_Open(false, kSlotsLoad);
+    platform::RequestGameStop();
+    EXPECT_THROW(Pass(0, 320, 240), platform::GameStop);
+    platform::ResetGameStop();
+    SaveSlots_Close();
+}
+
+}  // namespace
