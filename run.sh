@@ -12,9 +12,9 @@ if ! flock -n 9; then
 fi
 for arg in "$@"; do
   if [ "$arg" = "--help" ] || [ "$arg" = "-h" ]; then
-    echo "Usage: ./run.sh [--menu] [OPTION]... [SWITCH]..."
-    echo "Builds the game and starts it on the generated data set, straight in mission 1."
-    echo "  --menu  (first) start at the front end's menus instead, on a data set of its own"
+    echo "Usage: ./run.sh [--mission] [OPTION]... [SWITCH]..."
+    echo "Builds the game and starts it on the generated data set, at the front end's menus."
+    echo "  --mission  (first) start straight in mission 1 instead, on a data set of its own"
     echo "The game's own options and switches follow:"
     echo
     break
@@ -24,13 +24,13 @@ tools/install-deps.sh
 cmake --preset release >/dev/null
 cmake --build --preset release --target tavrosk gendata
 # The data set is made again whenever the generator has changed; --data DIR overrides it.
-# --menu starts at the front end's menus instead of straight in mission 1.
-data=build/gamedata
-genflags=()
-if [ "${1:-}" = "--menu" ]; then
+# --mission starts straight in mission 1 instead of at the front end's menus.
+data=build/gamedata-menu
+genflags=(--menu)
+if [ "${1:-}" = "--mission" ]; then
   shift
-  data=build/gamedata-menu
-  genflags=(--menu)
+  data=build/gamedata
+  genflags=()
 fi
 if [ ! -e "$data/.generated" ] || [ build/release/tools/gendata/gendata -nt "$data/.generated" ]; then
   build/release/tools/gendata/gendata "${genflags[@]}" "$data" && touch "$data/.generated"
