@@ -21,6 +21,7 @@
 #include "engine/sprites/sprites.h"
 #include "engine/text/text.h"
 #include "game/gamebeg/gamebeg.h"
+#include "game/gamework/clock.h"
 #include "game/intro/frontend.h"
 #include "game/intro/menupointer.h"
 #include "game/intro/menuscreen.h"
@@ -691,6 +692,15 @@ void Menu_Main()
     MenuKeyLatch = 0;
     s.flicFrozen = false;
     s.ambientCounter = 0;
+    // A new campaign starts on the first of January at eight (a German one five years
+    // earlier).
+    CampaignClock.Day = 1;
+    CampaignClock.Month = 0;
+    CampaignClock.Year = Game.Language == 2 ? 2010 : 2015;
+    CampaignClock.Hours = 8;
+    CampaignClock.Minutes = 0;
+    CampaignClock.Mark = CampaignClock.Now = 0;
+    CampaignClock.Elapsed = CampaignClock.PreviousElapsed = 0;
     CampaignLoadRequest = 0;
     // 3.
     const int32_t side = Game.Side == 1 ? 1 : 2;

@@ -13,6 +13,7 @@
 #include "engine/portals/portals.h"
 #include "game/gamebeg/flow.h"
 #include "game/gamebeg/gamebeg.h"
+#include "game/gamework/clock.h"
 #include "game/intro/frontend.h"
 #include "game/intro/menu.h"
 #include "game/intro/menupointer.h"
@@ -220,9 +221,17 @@ TEST_F(FrontEndRun, EscapeThenYesLeavesWithoutAMission)
         SetKey(KEY_ESC, frame >= 3 && frame < 6);
         SetKey(21, frame >= 8);   // Y
     };
+    CampaignClock.Year = 2031;
+    CampaignClock.Day = 17;
+    CampaignClock.Hours = 23;
     EXPECT_EQ(Run(p), 0);
     EXPECT_EQ(played.missions, 0);
     EXPECT_EQ(MenuResult, 1);
+    // The menu reset the campaign calendar.
+    EXPECT_EQ(CampaignClock.Year, 2015);
+    EXPECT_EQ(CampaignClock.Day, 1);
+    EXPECT_EQ(CampaignClock.Month, 0);
+    EXPECT_EQ(CampaignClock.Hours, 8);
 }
 
 // Escape on the side screen goes back to the menus without the logo; a campaign choice
