@@ -164,10 +164,12 @@ FlicSubchunk SoundChunk(const FlicHeaderFields& header, std::span<const uint8_t>
 
 std::vector<uint8_t> FlicColourAll(std::span<const uint8_t> rgb768)
 {
-    // One packet: u16 count 1, skip 0, count 0 (all 256 colours), then the colours.
-    std::vector<uint8_t> out(4 + rgb768.size(), 0);
-    out[0] = 1;
-    std::copy(rgb768.begin(), rgb768.end(), out.begin() + 4);
+    // One packet: u16 count 1, skip 0, count 0 (all 256 colours), then the colours. Byte
+    // by byte: GCC's bounds checks misread the bulk copies here.
+    std::vector<uint8_t> out = {1, 0, 0, 0};
+    out.reserve(4 + rgb768.size());
+    for (const uint8_t b : rgb768)
+        out.push_back(b);
     return out;
 }
 
