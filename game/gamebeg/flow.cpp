@@ -314,8 +314,12 @@ Next MenusAndMissions()
         return Next::Leave;
     if (MenuResult == 3)
         return Next::Menus;
-    // A game started from the menus starts its score afresh.
+    // A game started from the menus starts its score afresh; a loaded mission save keeps
+    // the score its header brought.
+    const int32_t loadedScore = BattleSummary.missionScore;
     BattleSummary = BattleSummaryRecord{};
+    if (MenuState.loading)
+        BattleSummary.missionScore = loadedScore;
     LoadLcdFont();
     if (GameFlow.initAreas)
         GameFlow.initAreas();

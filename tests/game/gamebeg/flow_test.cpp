@@ -14,6 +14,7 @@
 #include "engine/text/text.h"
 #include "game/fileread/areas.h"
 #include "game/gamebeg/flow.h"
+#include "game/intro/menu.h"
 #include "game/gamebeg/gamebeg.h"
 #include "game/gamework/areas.h"
 #include "game/gamework/campaign.h"
@@ -201,6 +202,29 @@ TEST_F(FlowTest, EachGameFromTheMenusStartsItsScoreAfresh)
     };
     Game_Begin();
     EXPECT_EQ(seen, (std::vector<int32_t>{0, 100, 0}));
+    BattleSummary = BattleSummaryRecord{};
+}
+
+// A mission save loaded in the menus brings its score into the game.
+TEST_F(FlowTest, ALoadedSaveKeepsItsScore)
+{
+    Desktop("");
+    script_.menu = {0, 1};
+    script_.results = {1};
+    GameFlow.introRun = [] {
+        MenuResult = script->menus++ ? 1 : 0;
+        GameActive = 1;
+        MenuState.loading = true;
+        BattleSummary.missionScore = 2500;
+    };
+    static int32_t debriefed = -1;
+    GameFlow.frontDebrief = [](int32_t) {
+        debriefed = BattleSummary.missionScore;
+        EndState = -1;
+    };
+    Game_Begin();
+    EXPECT_EQ(debriefed, 2500);
+    MenuState.loading = false;
     BattleSummary = BattleSummaryRecord{};
 }
 
