@@ -6,7 +6,18 @@ namespace gendata {
 
 datawriters::WadWriter& DataSet::Library(const std::string& name)
 {
+    built_.erase(name);
     return libraries_[name];
+}
+
+const std::vector<uint8_t>& DataSet::LibraryBytes(const std::string& name) const
+{
+    auto built = built_.find(name);
+    if (built == built_.end()) {
+        const auto library = libraries_.find(name);
+        built = built_.emplace(name, library == libraries_.end() ? std::vector<uint8_t>{} : library->second.Build()).first;
+    }
+    return built->second;
 }
 
 void DataSet::AddFile(const std::string& relative, std::vector<uint8_t> bytes)
@@ -60,8 +71,8 @@ bool DataSet::Write(const std::filesystem::path& folder, std::string& error) con
     for (const auto& [relative, bytes] : files_)
         if (!WriteBytes(folder / relative, bytes, error))
             return false;
-    for (const auto& [name, library] : libraries_)
-        if (!WriteBytes(folder / name, library.Build(), error))
+    for (const auto& entry : libraries_)
+        if (!WriteBytes(folder / entry.first, LibraryBytes(entry.first), error))
             return false;
     return true;
 }

@@ -24,12 +24,17 @@ public:
     void AddFile(const std::string& relative, const std::string& text);
     void AddFolder(const std::string& relative);
 
+    // The library file's bytes, packed once and kept until the library is changed:
+    // tests write the same set into many folders.
+    const std::vector<uint8_t>& LibraryBytes(const std::string& name) const;
+
     // Writes everything into the folder (made when missing; files of the set are
     // replaced, nothing else is touched). False with a message on failure.
     bool Write(const std::filesystem::path& folder, std::string& error) const;
 
 private:
     std::map<std::string, datawriters::WadWriter> libraries_;
+    mutable std::map<std::string, std::vector<uint8_t>> built_;
     std::map<std::string, std::vector<uint8_t>> files_;
     std::set<std::string> folders_;
 };
