@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs what is missing, then builds and runs every test in two builds: the
-# optimised build (gcc, benchmarks compiled too) and one clang build that serves both
+# optimised build (clang, benchmarks compiled too) and one clang build that serves both
 # the AddressSanitizer + UndefinedBehaviorSanitizer tests and a short run of each fuzz
 # target, and the recorded demo replayed in both builds (tools/replay/replay.sh). Prints
 # the time of each stage at the end, also when a stage fails.
