@@ -14,6 +14,13 @@ stages=()
 started=$(date +%s)
 report() {
   local status=$?
+  # A stage still running in the background (the one in front of it failed) is stopped.
+  if [ -n "${behind_pid:-}" ]; then
+    pkill -P "$behind_pid" 2>/dev/null || true
+    kill "$behind_pid" 2>/dev/null || true
+    wait "$behind_pid" 2>/dev/null || true
+    rm -f "$behind_log"
+  fi
   echo
   echo "=== stage times"
   local line
@@ -47,12 +54,44 @@ build() {
   cmake --preset "$1" >/dev/null && cmake --build --preset "$1" -j "$jobs"
 }
 
+# behind NAME COMMAND...: starts a stage in the background, its output kept aside, so
+# that it fills the cores the next stage leaves idle (a test run's last long program, a
+# single replay); join waits for it, prints its output and records it like stage does.
+behind_name=""
+behind_pid=""
+behind_log=""
+behind() {
+  behind_name=$1
+  shift
+  behind_log=$(mktemp "${TMPDIR:-/tmp}/tavrosk-stage-XXXXXX")
+  echo "=== $behind_name (alongside the next stage; its output follows when it ends)"
+  (
+    status=0
+    stage "$behind_name" "$@" || status=$?
+    echo "${stages[-1]}"
+    exit $status
+  ) >"$behind_log" 2>&1 &
+  behind_pid=$!
+}
+join() {
+  local status=0
+  wait "$behind_pid" || status=$?
+  # The stage ran in a subshell: its time comes back as its output's last line.
+  head -n -1 "$behind_log"
+  stages+=("$(tail -n 1 "$behind_log")")
+  rm -f "$behind_log"
+  behind_pid=""
+  return $status
+}
+
 stage "dependencies" tools/install-deps.sh
 stage "release: build" build release
-stage "release: tests" ctest --preset release -j "$jobs" --no-tests=error
+behind "release: tests" ctest --preset release -j "$jobs" --no-tests=error
 stage "asan: build" build asan
+join
 stage "asan: tests" ctest --preset asan -j "$jobs" --no-tests=error -LE fuzz
 # The recorded demo played to the mission's end in both builds: their per-frame digests
 # and results.txt agree with each other and with the ones stored in tools/replay.
-stage "replay: release + asan" tools/replay/replay.sh build/release build/asan
+behind "replay: release + asan" tools/replay/replay.sh build/release build/asan
 stage "asan: fuzz runs" ctest --preset asan -j "$jobs" --no-tests=error -L fuzz
+join
