@@ -19,7 +19,9 @@ namespace {
 
 class StartBriefing : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { briefData_ = std::make_unique<test::GeneratedData>(); }
+    // The set that starts at the menus, as the program's whole-flow tests need: the
+    // program then makes one set, not two that differ only in desktop.txt.
+    static void SetUpTestSuite() { briefData_ = std::make_unique<test::GeneratedData>(gendata::StartAt::FrontEnd); }
     static void TearDownTestSuite() { briefData_.reset(); }
 
     void SetUp() override

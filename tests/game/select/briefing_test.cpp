@@ -102,7 +102,9 @@ TEST(BriefingTextLimits, ThirtyLinesKeepTheFirstTwentyEight)
 // The briefing screen on the generated data set.
 class BriefingScreen : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { briefingData_ = std::make_unique<test::GeneratedData>(); }
+    // The set that starts at the menus, as the program's whole-flow tests need: the
+    // program then makes one set, not two that differ only in desktop.txt.
+    static void SetUpTestSuite() { briefingData_ = std::make_unique<test::GeneratedData>(gendata::StartAt::FrontEnd); }
     static void TearDownTestSuite() { briefingData_.reset(); }
 
     void SetUp() override

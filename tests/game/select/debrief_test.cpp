@@ -44,8 +44,10 @@ constexpr int32_t kContinueX = 85, kContinueY = 194, kSaveY = 234, kQuitY = 274;
 
 class Debriefing : public ::testing::Test {
 protected:
-    // The data set is made once for each group of cases; it takes longer than the cases.
-    static void SetUpTestSuite() { debriefData_ = std::make_unique<test::GeneratedData>(); }
+    // Written once for each group of cases. The set that starts at the menus, as the
+    // program's whole-flow test needs: one set is made, not two that differ only in
+    // desktop.txt.
+    static void SetUpTestSuite() { debriefData_ = std::make_unique<test::GeneratedData>(gendata::StartAt::FrontEnd); }
     static void TearDownTestSuite() { debriefData_.reset(); }
 
     void SetUp() override
