@@ -17,6 +17,7 @@
 #include "game/select/briefing.h"
 #include "tests/support/datafolder.h"
 #include "tests/support/generateddata.h"
+#include "tests/support/testsupport.h"
 #include "tools/datawriters/briefing_writer.h"
 
 namespace {
@@ -109,6 +110,8 @@ protected:
 
     void SetUp() override
     {
+        // The real clock, but no sleep between frames: the frames wait for nothing checked.
+        platform_.Backend().SetPacedIdle(false);
         ASSERT_TRUE(briefingData_->Start());
         Game = GameRecord{};
         std::snprintf(Game.FlicPath, sizeof Game.FlicPath, "\\qj_flic");
@@ -132,6 +135,7 @@ protected:
     static inline int32_t displays_ = 0;
     static inline int32_t keyAt_ = -1;
     static inline std::unique_ptr<test::GeneratedData> briefingData_;
+    test::HeadlessPlatform platform_{false};
 };
 
 TEST_F(BriefingScreen, BothSidesShowTheirPageAndGoOnToTheMission)

@@ -21,6 +21,7 @@
 #include "game/sgselect/slots.h"
 #include "platform/stop.h"
 #include "tests/support/generateddata.h"
+#include "tests/support/testsupport.h"
 
 namespace {
 
@@ -52,6 +53,8 @@ protected:
 
     void SetUp() override
     {
+        // The real clock, but no sleep between frames: the frames wait for nothing checked.
+        platform_.Backend().SetPacedIdle(false);
         ASSERT_TRUE(debriefData_->Start());
         Game = GameRecord{};
         std::snprintf(Game.FlicPath, sizeof Game.FlicPath, "\\qj_flic");
@@ -108,6 +111,7 @@ protected:
     }
 
     static inline std::unique_ptr<test::GeneratedData> debriefData_;
+    test::HeadlessPlatform platform_{false};
 };
 
 struct DebriefStep {
