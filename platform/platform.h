@@ -77,6 +77,9 @@ public:
     virtual ConsoleWindow& GetConsole() = 0;
     // A modal message box owned by the main window; returns when dismissed.
     virtual void MessageBox(std::string_view caption, std::string_view text, MessageIcon icon) = 0;
+    // Whether the game thread's idle waits for input really wait: they only pace the
+    // screens in real time. A test backend turns them off to run screens flat out.
+    virtual bool PacedIdle() const { return true; }
 };
 
 // The installed backend (the headless one until another is installed).

@@ -3,7 +3,9 @@
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
+#include <thread>
 
+#include "platform/platform.h"
 #include "platform/stop.h"
 
 std::array<std::atomic<uint8_t>, kKeyCount> KeyState{};
@@ -88,6 +90,11 @@ std::condition_variable keyArrived;
 void WaitForKeyEvent()
 {
     platform::CheckGameStop();
+    if (!platform::Get().PacedIdle()) {
+        std::this_thread::yield();
+        platform::CheckGameStop();
+        return;
+    }
     std::unique_lock lock(waitMutex);
     keyArrived.wait_for(lock, std::chrono::milliseconds(10));
     lock.unlock();

@@ -2,7 +2,9 @@
 // clock; message boxes go to standard error.
 #include "platform/headless/headless.h"
 
+#include <bit>
 #include <chrono>
+#include <cstring>
 #include <cstdio>
 #include <utility>
 
@@ -87,21 +89,35 @@ void HeadlessWindow::PresentFrame(std::span<const uint8_t> bytes, int width, int
         bytes.size() < static_cast<size_t>(height - 1) * static_cast<size_t>(pitchBytes) +
                            static_cast<size_t>(width) * static_cast<size_t>(bpp))
         return;
+    // The oldest kept frame gives its buffers to the new one: a long run then stops
+    // allocating two large buffers a frame.
     Frame f;
+    {
+        std::lock_guard lock(mutex_);
+        if (frames_.size() >= kKeptFrames) {
+            f = std::move(frames_.front());
+            frames_.erase(frames_.begin());
+        }
+    }
     f.width = width;
     f.height = height;
     f.format = format;
     f.stretch = stretch;
     const size_t rowBytes = static_cast<size_t>(width) * static_cast<size_t>(bpp);
-    f.bytes.reserve(rowBytes * static_cast<size_t>(height));
-    for (int y = 0; y < height; ++y) {
-        auto row = bytes.subspan(static_cast<size_t>(y) * static_cast<size_t>(pitchBytes), rowBytes);
-        f.bytes.insert(f.bytes.end(), row.begin(), row.end());
-    }
+    f.bytes.resize(rowBytes * static_cast<size_t>(height));
+    for (int y = 0; y < height; ++y)
+        std::memcpy(f.bytes.data() + static_cast<size_t>(y) * rowBytes,
+                    bytes.data() + static_cast<size_t>(y) * static_cast<size_t>(pitchBytes), rowBytes);
     if (bpp == 2) {
         f.pixels.resize(f.bytes.size() / 2);
-        for (size_t i = 0; i < f.pixels.size(); ++i)
-            f.pixels[i] = static_cast<uint16_t>(f.bytes[2 * i] | (f.bytes[2 * i + 1] << 8));
+        if constexpr (std::endian::native == std::endian::little) {
+            std::memcpy(f.pixels.data(), f.bytes.data(), f.bytes.size());
+        } else {
+            for (size_t i = 0; i < f.pixels.size(); ++i)
+                f.pixels[i] = static_cast<uint16_t>(f.bytes[2 * i] | (f.bytes[2 * i + 1] << 8));
+        }
+    } else {
+        f.pixels.clear();
     }
     std::lock_guard lock(mutex_);
     ++frameCount_;

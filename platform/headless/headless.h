@@ -171,8 +171,11 @@ public:
     AudioDevice& GetAudio() override { return *audio_; }
     ConsoleWindow& GetConsole() override { return console_; }
     void MessageBox(std::string_view caption, std::string_view text, MessageIcon icon) override;
+    bool PacedIdle() const override { return pacedIdle_.load(); }
 
     HeadlessWindow& Headless() { return window_; }
+    // Off: idle waits for input return at once (frames then come as fast as drawn).
+    void SetPacedIdle(bool on) { pacedIdle_.store(on); }
     HeadlessConsole& Console() { return console_; }
     // Replaces the audio device (tests give a clock-driven one).
     void SetAudio(std::unique_ptr<AudioDevice> audio) { audio_ = std::move(audio); }
@@ -183,6 +186,7 @@ private:
     HeadlessWindow window_;
     HeadlessConsole console_;
     std::unique_ptr<AudioDevice> audio_ = std::make_unique<NullAudio>();
+    std::atomic<bool> pacedIdle_{true};
 };
 
 }  // namespace platform

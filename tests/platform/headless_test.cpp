@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "platform/headless/headless.h"
 
 namespace {
@@ -26,6 +28,41 @@ TEST(HeadlessWindow, KeepsInjectedEventsInOrderAndPresentedFrames)
     auto frames = w.TakeFrames();
     ASSERT_EQ(frames.size(), 1u);
     EXPECT_EQ(frames[0].pixels, (std::vector<uint16_t>{1, 2, 3, 4}));
+}
+
+// Past the kept count the oldest frames make room; each kept frame holds its own size,
+// format and bytes, whatever frame held its storage before.
+TEST(HeadlessWindow, KeepsTheLatestFramesEachAsPresented)
+{
+    platform::HeadlessWindow w;
+    ASSERT_TRUE(w.Open("Tavrosk", 640, 480));
+    const size_t total = platform::HeadlessWindow::kKeptFrames * 2 + 3;
+    // Cycles of 3 and 5, so a recycled frame differs in format and size.
+    auto sizeOf = [](size_t n) { return n % 5 == 0 ? 8 : 3; };
+    auto deepOf = [](size_t n) { return n % 3 == 1; };
+    for (size_t n = 0; n < total; ++n) {
+        const int side = sizeOf(n);
+        const bool deep = deepOf(n);   // 24-bit frames have no 16-bit pixels
+        const int bpp = deep ? 3 : 2;
+        std::vector<uint8_t> bytes(static_cast<size_t>(side * side * bpp), static_cast<uint8_t>(n));
+        w.PresentFrame(bytes, side, side, side * bpp, deep ? platform::kBGR24 : platform::kRGB565, true);
+    }
+    EXPECT_EQ(w.FrameCount(), total);
+    const auto frames = w.TakeFrames();
+    ASSERT_EQ(frames.size(), platform::HeadlessWindow::kKeptFrames);
+    for (size_t i = 0; i < frames.size(); ++i) {
+        const size_t n = total - frames.size() + i;
+        const auto& f = frames[i];
+        const int side = sizeOf(n);
+        const bool deep = deepOf(n);
+        ASSERT_EQ(f.width, side) << n;
+        EXPECT_EQ(f.format.bits, deep ? 24 : 16) << n;
+        EXPECT_EQ(f.bytes, std::vector<uint8_t>(static_cast<size_t>(side * side * (deep ? 3 : 2)), static_cast<uint8_t>(n)))
+            << n;
+        const auto v = static_cast<uint16_t>(n * 0x101);
+        EXPECT_EQ(f.pixels, deep ? std::vector<uint16_t>{} : std::vector<uint16_t>(static_cast<size_t>(side * side), v))
+            << n;
+    }
 }
 
 TEST(HeadlessBackend, HasNoSoundDevice)

@@ -12,9 +12,9 @@ int32_t Capture(const ErrorReport& report)
 }
 }  // namespace
 
-HeadlessPlatform::HeadlessPlatform()
+HeadlessPlatform::HeadlessPlatform(bool virtualClock)
 {
-    auto b = std::make_unique<platform::HeadlessBackend>(true);
+    auto b = std::make_unique<platform::HeadlessBackend>(virtualClock);
     backend_ = b.get();
     platform::Install(std::move(b));
 }

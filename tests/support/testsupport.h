@@ -20,12 +20,14 @@ struct CaseName {
     }
 };
 
-// Installs a fresh headless backend with a virtual clock for the test's lifetime.
+// Installs a fresh headless backend for the test's lifetime, with a virtual clock
+// unless asked for the real one.
 class HeadlessPlatform {
 public:
-    HeadlessPlatform();
+    explicit HeadlessPlatform(bool virtualClock = true);
     ~HeadlessPlatform();
     platform::HeadlessBackend& Backend() { return *backend_; }
+    // Virtual-clock platforms only.
     platform::VirtualClock& Clock() { return *backend_->Virtual(); }
     platform::HeadlessWindow& Window() { return backend_->Headless(); }
 

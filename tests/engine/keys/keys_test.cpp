@@ -133,27 +133,37 @@ TEST_F(KeysTest, CapsLockFlipsOnEachPress)
     EXPECT_EQ(KeyCapsLock.load(), 0);
 }
 
+// Both with real-time idle waits and with the test backend's waits that return at once.
 TEST_F(KeysTest, WaitIgnoresEarlierPressesAndSeesLaterOne)
 {
-    Press(0x1E);
-    std::thread window([] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(30));
-        Keys_ScanCodeIn(0x30);
-    });
-    EXPECT_EQ(Keys_Wait() & 0xFF, 0x30);
-    window.join();
+    for (const bool paced : {true, false}) {
+        test::HeadlessPlatform platform;
+        platform.Backend().SetPacedIdle(paced);
+        Keys_Flush();
+        Press(0x1E);
+        std::thread window([] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(30));
+            Keys_ScanCodeIn(0x30);
+        });
+        EXPECT_EQ(Keys_Wait() & 0xFF, 0x30) << paced;
+        window.join();
+    }
 }
 
 TEST_F(KeysTest, WaitSeesTheStopRequest)
 {
-    platform::ResetGameStop();
-    std::thread window([] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        platform::RequestGameStop();
-    });
-    EXPECT_THROW(Keys_Wait(), platform::GameStop);
-    window.join();
-    platform::ResetGameStop();
+    for (const bool paced : {true, false}) {
+        test::HeadlessPlatform platform;
+        platform.Backend().SetPacedIdle(paced);
+        platform::ResetGameStop();
+        std::thread window([] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            platform::RequestGameStop();
+        });
+        EXPECT_THROW(Keys_Wait(), platform::GameStop) << paced;
+        window.join();
+        platform::ResetGameStop();
+    }
 }
 
 struct PlatformCase {

@@ -59,22 +59,11 @@ protected:
         Text_Init();
         Game = GameRecord{};
         std::snprintf(Game.WorkPath, sizeof Game.WorkPath, "\\workarea");
-        folder_.Put("workarea/.keep", "");
-        folder_.Put("fonts/lcd2.fnt", datawriters::SpriteBoxFont(8, 9));
-        for (const char* side : {"human", "alien"})
-            for (int32_t m = 1; m <= 30; ++m) {
-                char name[64];
-                for (const char* pattern : {"QJ_DATA/building/%s/build_%02d.txt", "QJ_DATA/olist/%s/olist_%02d.txt",
-                                            "QJ_DATA/cost/%s/cost_%02d.txt", "QJ_DATA/ai/%s/ai_%02d.npl"}) {
-                    std::snprintf(name, sizeof name, pattern, side, m);
-                    folder_.Put(name, "x\n");
-                }
-                for (const char* pattern : {"QJ_DATA/cost/alien/aacost%02d.txt", "QJ_DATA/local/local_%02d.txt",
-                                            "QJ_DATA/sliders/slide_%02d.txt"}) {
-                    std::snprintf(name, sizeof name, pattern, m);
-                    folder_.Put(name, "x\n");
-                }
-            }
+        // Cases that start over within one test keep the folder: its files are
+        // already there, and writing them again only waits on the disk.
+        if (!sourcesWritten_)
+            WriteSources();
+        sourcesWritten_ = true;
         QuickStart = QuickStartRecord{};
         IntroFlags = 0;
         MissionLimit = 30;
@@ -119,11 +108,31 @@ protected:
         Sprite_RemoveAll();
         Mem_Close();
     }
+    void WriteSources()
+    {
+        folder_.Put("workarea/.keep", "");
+        folder_.Put("fonts/lcd2.fnt", datawriters::SpriteBoxFont(8, 9));
+        for (const char* side : {"human", "alien"})
+            for (int32_t m = 1; m <= 30; ++m) {
+                char name[64];
+                for (const char* pattern : {"QJ_DATA/building/%s/build_%02d.txt", "QJ_DATA/olist/%s/olist_%02d.txt",
+                                            "QJ_DATA/cost/%s/cost_%02d.txt", "QJ_DATA/ai/%s/ai_%02d.npl"}) {
+                    std::snprintf(name, sizeof name, pattern, side, m);
+                    folder_.Put(name, "x\n");
+                }
+                for (const char* pattern : {"QJ_DATA/cost/alien/aacost%02d.txt", "QJ_DATA/local/local_%02d.txt",
+                                            "QJ_DATA/sliders/slide_%02d.txt"}) {
+                    std::snprintf(name, sizeof name, pattern, m);
+                    folder_.Put(name, "x\n");
+                }
+            }
+    }
     void Desktop(const std::string& extra) { folder_.Put("desktop.txt", "GAME_DATAPATH \\QJ_DATA\n" + extra); }
 
     test::DataFolder folder_;
     Script script_;
     GameFlowCalls saved_{};
+    bool sourcesWritten_ = false;
 };
 
 TEST_F(FlowTest, OutcomesOfTheMenusDebriefingsAndMissions)

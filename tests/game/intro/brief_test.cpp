@@ -14,16 +14,21 @@
 #include "game/gamebeg/game.h"
 #include "game/intro/brief.h"
 #include "tests/support/generateddata.h"
+#include "tests/support/testsupport.h"
 
 namespace {
 
 class StartBriefing : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { briefData_ = std::make_unique<test::GeneratedData>(); }
+    // The set that starts at the menus, as the program's whole-flow tests need: the
+    // program then makes one set, not two that differ only in desktop.txt.
+    static void SetUpTestSuite() { briefData_ = std::make_unique<test::GeneratedData>(gendata::StartAt::FrontEnd); }
     static void TearDownTestSuite() { briefData_.reset(); }
 
     void SetUp() override
     {
+        // The real clock, but no sleep between frames: the frames wait for nothing checked.
+        platform_.Backend().SetPacedIdle(false);
         ASSERT_TRUE(briefData_->Start());
         Game = GameRecord{};
         std::snprintf(Game.FlicPath, sizeof Game.FlicPath, "\\qj_flic");
@@ -56,6 +61,7 @@ protected:
     static inline int32_t shown_ = 0;
     static inline int32_t keysAt_[2] = {-1, -1};
     static inline std::unique_ptr<test::GeneratedData> briefData_;
+    test::HeadlessPlatform platform_{false};
     int32_t portal_ = -1;
 };
 

@@ -106,12 +106,9 @@ Played played;
 
 class FrontEndRun : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { data_ = new gendata::DataSet(test::GeneratedSet(gendata::StartAt::FrontEnd)); }
-    static void TearDownTestSuite()
-    {
-        delete data_;
-        data_ = nullptr;
-    }
+    // The program's one copy of the set: it keeps its packed libraries for every suite.
+    static void SetUpTestSuite() { data_ = &test::GeneratedSet(gendata::StartAt::FrontEnd); }
+    static void TearDownTestSuite() { data_ = nullptr; }
     void SetUp() override
     {
         std::string error;
@@ -134,6 +131,8 @@ protected:
         MenuSide = 99;
         ReleaseInput();
         PortalDisplayHook = OnPresent;
+        // The player acts frame by frame: real-time pacing only costs time.
+        platform_.Backend().SetPacedIdle(false);
     }
     void TearDown() override
     {
@@ -161,12 +160,12 @@ protected:
         return std::string(bytes.begin(), bytes.end());
     }
 
-    static gendata::DataSet* data_;
+    static const gendata::DataSet* data_;
     test::DataFolder folder_;
     test::HeadlessPlatform platform_;
     GameFlowCalls saved_{};
 };
-gendata::DataSet* FrontEndRun::data_ = nullptr;
+const gendata::DataSet* FrontEndRun::data_ = nullptr;
 
 // The difficulty words' rows on the panel in place (top 100), by side.
 constexpr int32_t kWordX[3] = {400, 150, 0};

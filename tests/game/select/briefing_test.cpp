@@ -17,6 +17,7 @@
 #include "game/select/briefing.h"
 #include "tests/support/datafolder.h"
 #include "tests/support/generateddata.h"
+#include "tests/support/testsupport.h"
 #include "tools/datawriters/briefing_writer.h"
 
 namespace {
@@ -102,11 +103,15 @@ TEST(BriefingTextLimits, ThirtyLinesKeepTheFirstTwentyEight)
 // The briefing screen on the generated data set.
 class BriefingScreen : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { briefingData_ = std::make_unique<test::GeneratedData>(); }
+    // The set that starts at the menus, as the program's whole-flow tests need: the
+    // program then makes one set, not two that differ only in desktop.txt.
+    static void SetUpTestSuite() { briefingData_ = std::make_unique<test::GeneratedData>(gendata::StartAt::FrontEnd); }
     static void TearDownTestSuite() { briefingData_.reset(); }
 
     void SetUp() override
     {
+        // The real clock, but no sleep between frames: the frames wait for nothing checked.
+        platform_.Backend().SetPacedIdle(false);
         ASSERT_TRUE(briefingData_->Start());
         Game = GameRecord{};
         std::snprintf(Game.FlicPath, sizeof Game.FlicPath, "\\qj_flic");
@@ -130,6 +135,7 @@ protected:
     static inline int32_t displays_ = 0;
     static inline int32_t keyAt_ = -1;
     static inline std::unique_ptr<test::GeneratedData> briefingData_;
+    test::HeadlessPlatform platform_{false};
 };
 
 TEST_F(BriefingScreen, BothSidesShowTheirPageAndGoOnToTheMission)

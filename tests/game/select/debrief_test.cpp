@@ -21,6 +21,7 @@
 #include "game/sgselect/slots.h"
 #include "platform/stop.h"
 #include "tests/support/generateddata.h"
+#include "tests/support/testsupport.h"
 
 namespace {
 
@@ -44,12 +45,16 @@ constexpr int32_t kContinueX = 85, kContinueY = 194, kSaveY = 234, kQuitY = 274;
 
 class Debriefing : public ::testing::Test {
 protected:
-    // The data set is made once for each group of cases; it takes longer than the cases.
-    static void SetUpTestSuite() { debriefData_ = std::make_unique<test::GeneratedData>(); }
+    // Written once for each group of cases. The set that starts at the menus, as the
+    // program's whole-flow test needs: one set is made, not two that differ only in
+    // desktop.txt.
+    static void SetUpTestSuite() { debriefData_ = std::make_unique<test::GeneratedData>(gendata::StartAt::FrontEnd); }
     static void TearDownTestSuite() { debriefData_.reset(); }
 
     void SetUp() override
     {
+        // The real clock, but no sleep between frames: the frames wait for nothing checked.
+        platform_.Backend().SetPacedIdle(false);
         ASSERT_TRUE(debriefData_->Start());
         Game = GameRecord{};
         std::snprintf(Game.FlicPath, sizeof Game.FlicPath, "\\qj_flic");
@@ -106,6 +111,7 @@ protected:
     }
 
     static inline std::unique_ptr<test::GeneratedData> debriefData_;
+    test::HeadlessPlatform platform_{false};
 };
 
 struct DebriefStep {

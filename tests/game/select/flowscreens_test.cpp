@@ -15,6 +15,7 @@
 #include "game/select/briefing.h"
 #include "game/select/score.h"
 #include "tests/support/generateddata.h"
+#include "tests/support/testsupport.h"
 
 namespace {
 
@@ -28,6 +29,9 @@ test::GeneratedData* screensData = nullptr;
 
 TEST(ScreensInTheFlow, BriefingMissionDebriefingAndTheSameLevelAgainAfterALoss)
 {
+    // The real clock, but no sleep between frames: the frames wait for nothing checked.
+    test::HeadlessPlatform platform(false);
+    platform.Backend().SetPacedIdle(false);
     test::GeneratedData data(gendata::StartAt::FrontEnd);
     // Mission 1's files where staging looks for them.
     for (const char* name : {"QJ_DATA/building/human/build_01.txt", "QJ_DATA/olist/human/olist_01.txt",

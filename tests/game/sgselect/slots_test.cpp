@@ -21,6 +21,7 @@
 #include "game/sgselect/slots.h"
 #include "platform/stop.h"
 #include "tests/support/generateddata.h"
+#include "tests/support/testsupport.h"
 #include "tools/datawriters/sprite_writer.h"
 
 namespace {
@@ -36,6 +37,8 @@ protected:
 
     void SetUp() override
     {
+        // The real clock, but no sleep between frames: the frames wait for nothing checked.
+        platform_.Backend().SetPacedIdle(false);
         ASSERT_TRUE(slotData_->Start());
         Game = GameRecord{};
         std::snprintf(Game.FlicPath, sizeof Game.FlicPath, "\\qj_flic");
@@ -122,6 +125,7 @@ protected:
     }
 
     static inline std::unique_ptr<test::GeneratedData> slotData_;
+    test::HeadlessPlatform platform_{false};
     static inline int32_t ScriptedSlot = -1;
 };
 
