@@ -65,7 +65,8 @@ endfunction()
 # Product code compiles as unity builds too: each file would otherwise pay the
 # precompiled header's load and re-parse the project's headers. A file-local name must
 # therefore be unique within its target. TAVROSK_UNITY_BATCH files make one unit (0: the
-# whole target).
+# whole target); the largest such unit compiles in well under half a minute, so splitting
+# targets bought nothing on 2 cores and no long pole on 8.
 option(TAVROSK_UNITY "Compile product, tool and benchmark targets as unity builds" ON)
 set(TAVROSK_UNITY_BATCH 0 CACHE STRING "Files per unity unit of a product target (0: all)")
 
