@@ -62,6 +62,21 @@ function(tavrosk_use_pch target)
   target_precompile_headers(${target} REUSE_FROM tavrosk_pch)
 endfunction()
 
+# Product code compiles as unity builds too: each file would otherwise pay the
+# precompiled header's load and re-parse the project's headers. A file-local name must
+# therefore be unique within its target. TAVROSK_UNITY_BATCH files make one unit (0: the
+# whole target); the largest such unit compiles in well under half a minute, so splitting
+# targets bought nothing on 2 cores and no long pole on 8.
+option(TAVROSK_UNITY "Compile product, tool and benchmark targets as unity builds" ON)
+set(TAVROSK_UNITY_BATCH 0 CACHE STRING "Files per unity unit of a product target (0: all)")
+
+# tavrosk_unity(TARGET): compiles the target's files as unity units.
+function(tavrosk_unity target)
+  if(TAVROSK_UNITY)
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${TAVROSK_UNITY_BATCH})
+  endif()
+endfunction()
+
 # Adds every direct sub-folder of DIR that has a CMakeLists.txt, in name order.
 function(tavrosk_add_module_dirs dir)
   file(GLOB _lists RELATIVE ${CMAKE_CURRENT_SOURCE_DIR}/${dir} ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*/CMakeLists.txt)
@@ -86,6 +101,7 @@ function(tavrosk_module name)
   if(NOT M_NO_PCH)
     tavrosk_use_pch(${name})
   endif()
+  tavrosk_unity(${name})
   # The engine's modules call each other both ways (files make portals, the file
   # selector draws with the interface), so their link group is repeated.
   set_target_properties(${name} PROPERTIES LINK_INTERFACE_MULTIPLICITY 4)
@@ -157,6 +173,7 @@ function(tavrosk_bench name)
   add_executable(${name} ${B_SOURCES})
   target_compile_options(${name} PRIVATE ${TAVROSK_WARNINGS})
   tavrosk_use_pch(${name})
+  tavrosk_unity(${name})
   target_link_libraries(${name} PRIVATE ${B_LIBS} benchmark::benchmark benchmark::benchmark_main)
 endfunction()
 

@@ -24,7 +24,7 @@ SelectorStateRecord SelectorState;
 
 namespace {
 
-constexpr const char* kModule = "file";
+constexpr const char* kSelectorModule = "file";
 constexpr const char* kBackground = ".\\oruksys\\fselect.pcx";
 constexpr const char* kPointer = ".\\oruksys\\arrow.raw";
 constexpr const char* kInterface = ".\\oruksys\\fselect.huv";
@@ -35,7 +35,7 @@ constexpr int32_t kShownPath = 36;   // characters of the path that fit its box
 
 void Fatal(const char* text)
 {
-    Error_Handler(text, 1, ERROR_PLACE(kModule));
+    Error_Handler(text, 1, ERROR_PLACE(kSelectorModule));
 }
 
 std::string CurrentFolder()
@@ -138,7 +138,7 @@ int32_t File_Selector(int32_t x, int32_t y, char* pathArgument, int32_t pathSize
                       int32_t nameSize)
 {
     if (!pathArgument || pathSize < kSelectorPathSize || !nameArgument || nameSize < 1) {
-        Error_Handler("File selector given no room for its answers", 0, ERROR_PLACE(kModule));
+        Error_Handler("File selector given no room for its answers", 0, ERROR_PLACE(kSelectorModule));
         return -1;
     }
     const int32_t notedPortal = CurrentPortal;

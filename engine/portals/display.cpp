@@ -16,7 +16,7 @@
 
 namespace {
 
-constexpr const char* kModule = "..\\portals\\wportals";
+constexpr const char* kDisplayModule = "..\\portals\\wportals";
 
 // The copy mode for a source depth (1 or 2 bytes) and a destination kind
 // (8, 15, 16 or 24); 15 only arises in full screen.
@@ -124,7 +124,7 @@ int32_t WPortal_DisplayDouble(std::span<uint8_t> destination, std::span<uint8_t>
 
 int32_t Portal_Display(int32_t index)
 {
-    if (Error_CheckRange(index, 0, kPortalCount - 1, "Portal handle", ERROR_PLACE(kModule)))
+    if (Error_CheckRange(index, 0, kPortalCount - 1, "Portal handle", ERROR_PLACE(kDisplayModule)))
         return -1;
     Portal& p = Portals[static_cast<size_t>(index)];
     if (!p.active)
@@ -150,7 +150,7 @@ int32_t Portal_Display(int32_t index)
     if (p.bytesPerPixel == 1) {
         const uint8_t* table = Palette_GetAddress(p.paletteSlot == -1 ? Portal_GetDefaultPalette() : p.paletteSlot);
         if (!table) {
-            Error_Handler("Portal Palette Handle is Invalid", 1, ERROR_PLACE(kModule));
+            Error_Handler("Portal Palette Handle is Invalid", 1, ERROR_PLACE(kDisplayModule));
             return -1;
         }
         for (int32_t i = 0; i < 256; ++i)
@@ -192,7 +192,7 @@ int32_t Portal_Display(int32_t index)
 
 int32_t Portal_DisplayRect(int32_t index, int32_t x, int32_t y, int32_t width, int32_t height)
 {
-    if (Error_CheckRange(index, 0, kPortalCount - 1, "Portal handle", ERROR_PLACE(kModule)))
+    if (Error_CheckRange(index, 0, kPortalCount - 1, "Portal handle", ERROR_PLACE(kDisplayModule)))
         return -1;
     const Portal* p = Portal_Active(index);
     if (!p || p->bytesPerPixel != 2 || p->width <= 0 || p->height <= 0 || p->stride < p->width * 2 ||
@@ -232,7 +232,7 @@ int32_t Portal_DisplayRect(int32_t index, int32_t x, int32_t y, int32_t width, i
 
 int32_t Portal_ReadScreenInto(int32_t index, int32_t x, int32_t y)
 {
-    if (Error_CheckRange(index, 0, kPortalCount - 1, "Portal handle", ERROR_PLACE(kModule)))
+    if (Error_CheckRange(index, 0, kPortalCount - 1, "Portal handle", ERROR_PLACE(kDisplayModule)))
         return -1;
     return Vga_ReadScreen(index, x, y);
 }

@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr const char* kModule = "..\\portals\\wportals";
+constexpr const char* kVgaModule = "..\\portals\\wportals";
 
 // The screen picture; only used while the display lock is held.
 struct ScreenPicture {
@@ -79,7 +79,7 @@ enum class Copy { Opaque, Key, Mirror };
 
 int32_t ToScreen(int32_t index, Copy kind)
 {
-    if (Error_CheckRange(index, 0, kPortalCount - 1, "Portal handle", ERROR_PLACE(kModule)))
+    if (Error_CheckRange(index, 0, kPortalCount - 1, "Portal handle", ERROR_PLACE(kVgaModule)))
         return -1;
     const Portal* p = Portal_Active(index);
     if (!p)
@@ -148,7 +148,7 @@ int32_t Vga_FillScreen(int32_t colour)
 
 int32_t Vga_ReadScreen(int32_t index, int32_t x, int32_t y)
 {
-    if (Error_CheckRange(index, 0, kPortalCount - 1, "Portal handle", ERROR_PLACE(kModule)))
+    if (Error_CheckRange(index, 0, kPortalCount - 1, "Portal handle", ERROR_PLACE(kVgaModule)))
         return -1;
     const Portal* p = Portal_Active(index);
     if (!p)

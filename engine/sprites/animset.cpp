@@ -19,7 +19,7 @@ std::array<AnimSetSlot, kAnimSetSlots> AnimSetTable;
 
 namespace {
 
-constexpr const char* kModule = "..\\sprites\\sprites";
+constexpr const char* kAnimSetModule = "..\\sprites\\sprites";
 constexpr size_t kFixedBytes = 272;            // prefix, name and the four i16 fields
 constexpr long kMaxFileBytes = 64L << 20;      // far beyond any set; keeps a stray file out of memory
 
@@ -231,7 +231,7 @@ int32_t AnimSet_Load(const char* fileName)
     AnimSetFile file;
     if (length < 0 || length > kMaxFileBytes || AnimSet_ReadFile(bytes.data(), bytes.size(), file) != 0) {
         const std::string text = std::string("Animation set file is malformed: ") + fileName;
-        Error_Handler(text.c_str(), 0, ERROR_PLACE(kModule));
+        Error_Handler(text.c_str(), 0, ERROR_PLACE(kAnimSetModule));
         return -1;
     }
     std::vector<std::string> paths;
@@ -239,7 +239,7 @@ int32_t AnimSet_Load(const char* fileName)
         paths.push_back(AnimSet_PartPath(file.prefix, name));
         if (paths.back().empty()) {
             const std::string text = std::string("Animation set names a part outside the data folders: ") + fileName;
-            Error_Handler(text.c_str(), 0, ERROR_PLACE(kModule));
+            Error_Handler(text.c_str(), 0, ERROR_PLACE(kAnimSetModule));
             return -1;
         }
     }

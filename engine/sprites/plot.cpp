@@ -27,7 +27,7 @@ int32_t Plot_SpanPos = 0;
 
 namespace {
 
-constexpr const char* kModule = "..\\sprites\\sprites";
+constexpr const char* kPlotModule = "..\\sprites\\sprites";
 
 using sprite_image::U16;
 using sprite_image::U32;
@@ -156,7 +156,7 @@ bool ModeOf(uint32_t word, int32_t& mode, int32_t& orientation)
     if (!Plot_ModeKnown(mode)) {
         char text[64];
         std::snprintf(text, sizeof text, "Plot Mode %d Not Supported", static_cast<int32_t>(word));
-        Error_Handler(text, 1, ERROR_PLACE(kModule));
+        Error_Handler(text, 1, ERROR_PLACE(kPlotModule));
         return false;
     }
     orientation = kPlotNormal;
@@ -188,7 +188,7 @@ void Dispatch(int32_t depth, const uint8_t* chunk, uint32_t word)
     else if (tag == Sprite_Tag("RAW "))
         kind = kPlotRaw;
     else {
-        Error_Handler("Sprite Format Not Supported", 1, ERROR_PLACE(kModule));
+        Error_Handler("Sprite Format Not Supported", 1, ERROR_PLACE(kPlotModule));
         return;
     }
     int32_t mode, orientation;
@@ -224,7 +224,7 @@ bool LoadPalette()
 {
     Plot_Palette = Palette_GetAddress(SpritePaletteSlot);
     if (!Plot_Palette) {
-        Error_Handler("Palette Handle is Invalid", 1, ERROR_PLACE(kModule));
+        Error_Handler("Palette Handle is Invalid", 1, ERROR_PLACE(kPlotModule));
         return false;
     }
     return true;
@@ -285,7 +285,7 @@ const uint8_t* PlotChunk(const uint8_t* frame, int64_t available, bool checked)
     if (!chunk)
         return nullptr;
     if (!checked && Plot_CheckImage(chunk, chunkSize) != 0) {
-        Error_Handler("Sprite image is malformed", 0, ERROR_PLACE(kModule));
+        Error_Handler("Sprite image is malformed", 0, ERROR_PLACE(kPlotModule));
         return nullptr;
     }
     return LoadTarget() ? chunk : nullptr;
@@ -321,7 +321,7 @@ void Sprite_PlotFrame(int32_t x, int32_t y, const uint8_t* frame, int64_t availa
     else if (colour == Sprite_Tag("64K "))
         Plot_Dispatch16(chunk, mode);
     else
-        Error_Handler("Sprite Colour Format Not Supported", 1, ERROR_PLACE(kModule));
+        Error_Handler("Sprite Colour Format Not Supported", 1, ERROR_PLACE(kPlotModule));
 }
 
 void Sprite_PlotFrameScaled(int32_t x, int32_t y, int32_t percent, const uint8_t* frame, int64_t available,
@@ -366,7 +366,7 @@ void Sprite_PlotFrameScaled(int32_t x, int32_t y, int32_t percent, const uint8_t
     else if (colour == Sprite_Tag("64K "))
         ScalePlot_Dispatch16(chunk, mode, static_cast<int32_t>(sw), static_cast<int32_t>(sh));
     else
-        Error_Handler("Sprite Colour Format Not Supported", 1, ERROR_PLACE(kModule));
+        Error_Handler("Sprite Colour Format Not Supported", 1, ERROR_PLACE(kPlotModule));
 }
 
 void Sprite_PlotImage(int32_t x, int32_t y, const uint8_t* frame, uint32_t mode)

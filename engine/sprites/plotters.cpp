@@ -101,7 +101,7 @@ bool Place(Start& s)
 }
 
 template <bool Mirror, bool Flip>
-uint8_t* FirstTarget(const Start& s)
+uint8_t* PlainFirstTarget(const Start& s)
 {
     return TargetAt(s.x + (Mirror ? s.width - 1 : 0), s.y + (Flip ? s.height - 1 : 0));
 }
@@ -109,7 +109,7 @@ uint8_t* FirstTarget(const Start& s)
 // ---- RAW
 
 template <class S, class Op, bool Mirror>
-inline void RawRow(const uint8_t* s, uint8_t* d, int32_t n, const Ctx& c)
+inline void PlainRawRow(const uint8_t* s, uint8_t* d, int32_t n, const Ctx& c)
 {
     if constexpr (Op::template kStraightCopy<S> && !Mirror) {
         std::memcpy(d, s, static_cast<size_t>(n) * 2);
@@ -131,16 +131,16 @@ void RawMember()
     const Ctx c = MakeCtx<S>();
     const uint8_t* src = Plot_Image + kImageDataAt +
                          (static_cast<int64_t>(st.firstRow) * w + st.firstColumn) * S::kBytes;
-    uint8_t* dst = FirstTarget<Mirror, Flip>(st);
+    uint8_t* dst = PlainFirstTarget<Mirror, Flip>(st);
     const std::ptrdiff_t rowStep = Flip ? -static_cast<std::ptrdiff_t>(Plot_TargetStride) : Plot_TargetStride;
     for (int32_t row = 0; row < st.height; ++row, src += Plot_ImageRowBytes, dst += rowStep)
-        RawRow<S, Op, Mirror>(src, dst, st.width, c);
+        PlainRawRow<S, Op, Mirror>(src, dst, st.width, c);
 }
 
 // ---- ST2
 
 template <class S, class Op, bool Mirror>
-inline const uint8_t* St2Row(const uint8_t* p, uint8_t* d, const Ctx& c)
+inline const uint8_t* PlainSt2Row(const uint8_t* p, uint8_t* d, const Ctx& c)
 {
     constexpr std::ptrdiff_t step = Mirror ? -2 : 2;
     const int32_t spans = Load16(p);
@@ -211,13 +211,13 @@ void St2Member()
     const uint8_t* p = Plot_Image + kImageDataAt + 2;
     for (int32_t row = 0; row < st.firstRow; ++row)
         p = plot_walk::SkipRow<S>(p);
-    uint8_t* dst = FirstTarget<Mirror, Flip>(st);
+    uint8_t* dst = PlainFirstTarget<Mirror, Flip>(st);
     const std::ptrdiff_t rowStep = Flip ? -static_cast<std::ptrdiff_t>(Plot_TargetStride) : Plot_TargetStride;
     for (int32_t row = 0; row < st.height; ++row, dst += rowStep) {
         if constexpr (Clip)
             p = St2ClipRow<S, Op, Mirror>(p, dst, st.firstColumn, st.width, c);
         else
-            p = St2Row<S, Op, Mirror>(p, dst, c);
+            p = PlainSt2Row<S, Op, Mirror>(p, dst, c);
     }
 }
 

@@ -18,7 +18,7 @@ void (*SpriteList_RotatedPlotter)(int32_t x, int32_t y, int32_t angle, int32_t s
 
 namespace {
 
-constexpr const char* kModule = "..\\sprites\\sprites";
+constexpr const char* kSpriteListModule = "..\\sprites\\sprites";
 
 uint8_t* ListBase(const Portal& portal)
 {
@@ -29,11 +29,11 @@ uint8_t* ListBase(const Portal& portal)
 // The current portal, with the portal module's reports when it does not exist.
 Portal* CurrentListPortal()
 {
-    if (Error_CheckRange(CurrentPortal, 0, kPortalCount - 1, "Portal handle", ERROR_PLACE(kModule)))
+    if (Error_CheckRange(CurrentPortal, 0, kPortalCount - 1, "Portal handle", ERROR_PLACE(kSpriteListModule)))
         return nullptr;
     Portal& p = Portals[static_cast<size_t>(CurrentPortal)];
     if (!p.active) {
-        Error_Handler("Portal not created", 0, ERROR_PLACE(kModule));
+        Error_Handler("Portal not created", 0, ERROR_PLACE(kSpriteListModule));
         return nullptr;
     }
     return &p;
@@ -58,14 +58,14 @@ void WriteAll(Portal& portal, const std::vector<PortalSpriteEntry>& entries)
 // must be 0..15. `needList`: a portal without a list block is passed over silently.
 void Append(const PortalSpriteEntry& entry, bool checkMode, bool needList)
 {
-    if (Error_CheckRange(entry.sprite, 0, kSpriteListSize - 1, "Sprite handle in Sprite_Setup", ERROR_PLACE(kModule)))
+    if (Error_CheckRange(entry.sprite, 0, kSpriteListSize - 1, "Sprite handle in Sprite_Setup", ERROR_PLACE(kSpriteListModule)))
         return;
     SpriteListEntry& sprite = SpriteList[static_cast<size_t>(entry.sprite)];
     if (sprite.count == -1) {
-        Error_Handler("Sprite handle not initalised in Sprite_Setup", 0, ERROR_PLACE(kModule));
+        Error_Handler("Sprite handle not initalised in Sprite_Setup", 0, ERROR_PLACE(kSpriteListModule));
         return;
     }
-    if (checkMode && Error_CheckRange(entry.mode, 0, 15, "Print mode in Sprite_Setup", ERROR_PLACE(kModule)))
+    if (checkMode && Error_CheckRange(entry.mode, 0, 15, "Print mode in Sprite_Setup", ERROR_PLACE(kSpriteListModule)))
         return;
     Portal* portal = CurrentListPortal();
     if (!portal)
@@ -74,7 +74,7 @@ void Append(const PortalSpriteEntry& entry, bool checkMode, bool needList)
         return;
     const int32_t count = SpriteList_Count(*portal);
     if (Error_CheckRange(count, 0, SpriteList_Capacity(*portal) - 1, "Number of sprites to insert into portal sprite list",
-                         ERROR_PLACE(kModule)))
+                         ERROR_PLACE(kSpriteListModule)))
         return;
     SpriteList_Put(*portal, count, entry);
     ++sprite.count;
@@ -157,11 +157,11 @@ void Sprite_Sort(int32_t type)
         return;
     const int32_t count = SpriteList_Count(*portal);
     if (count == 0) {
-        Error_Handler("Sprite_Sort, there are no sprites in the portal sprite list", 0, ERROR_PLACE(kModule));
+        Error_Handler("Sprite_Sort, there are no sprites in the portal sprite list", 0, ERROR_PLACE(kSpriteListModule));
         return;
     }
     if (count == 1 || Error_CheckRange(type, SPRITE_SORT_KEY, SPRITE_SORT_POSITION, "Sprite sort type",
-                                       ERROR_PLACE(kModule)))
+                                       ERROR_PLACE(kSpriteListModule)))
         return;
     if (type == SPRITE_SORT_KEY)
         Sprite_SortByKey();
@@ -202,7 +202,7 @@ void Sprite_DrawList()
     const int32_t list = CurrentPortal;
     const int32_t count = SpriteList_Count(*portal);
     if (count == 0) {
-        Error_Handler("There are no sprites in portal sprite list", 0, ERROR_PLACE(kModule));
+        Error_Handler("There are no sprites in portal sprite list", 0, ERROR_PLACE(kSpriteListModule));
         return;
     }
     for (int32_t i = 0; i < count; ++i) {
@@ -226,11 +226,11 @@ void Sprite_DrawList()
 
 void Sprite_PruneList(int32_t portal)
 {
-    if (Error_CheckRange(portal, 0, kPortalCount - 1, "Portal handle", ERROR_PLACE(kModule)))
+    if (Error_CheckRange(portal, 0, kPortalCount - 1, "Portal handle", ERROR_PLACE(kSpriteListModule)))
         return;
     Portal& p = Portals[static_cast<size_t>(portal)];
     if (SpriteList_Count(p) == 0) {
-        Error_Handler("No sprites in portal list to clear", 0, ERROR_PLACE(kModule));
+        Error_Handler("No sprites in portal list to clear", 0, ERROR_PLACE(kSpriteListModule));
         return;
     }
     std::vector<PortalSpriteEntry> entries = ReadAll(p);

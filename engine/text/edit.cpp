@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr const char* kModule = "..\\text\\text";
+constexpr const char* kEditModule = "..\\text\\text";
 
 // Puts back what the edit changed in the current portal's record and the draw
 // state, on every way out (the stop request included).
@@ -106,8 +106,8 @@ int32_t Text_EditLine(char* buffer, int32_t maxLength, int32_t flags)
 
 MemHandle Text_Input(int32_t maxLength, int32_t x, int32_t y, int32_t flags)
 {
-    if (Error_CheckRange(maxLength, 1, kTextInputMax, "Maximum length", ERROR_PLACE(kModule)) ||
-        Error_CheckRange(CurrentPortal, 0, kPortalCount - 1, "Portal handle", ERROR_PLACE(kModule)))
+    if (Error_CheckRange(maxLength, 1, kTextInputMax, "Maximum length", ERROR_PLACE(kEditModule)) ||
+        Error_CheckRange(CurrentPortal, 0, kPortalCount - 1, "Portal handle", ERROR_PLACE(kEditModule)))
         return -1;
     Portal* portal = Portal_Active(CurrentPortal);
     if (!portal)
@@ -171,7 +171,7 @@ MemHandle Text_EditPopup(int32_t continueFlag, int32_t maxLength, int32_t* porta
 {
     MemHandle result = -1;
     if (!continueFlag) {
-        if (Error_CheckRange(maxLength, 1, kTextInputMax, "Maximum length", ERROR_PLACE(kModule)))
+        if (Error_CheckRange(maxLength, 1, kTextInputMax, "Maximum length", ERROR_PLACE(kEditModule)))
             return -1;
         // An earlier edit's text was handed out on its first step: it is the caller's.
         popupText = Mem_Alloc(maxLength + 1);

@@ -10,7 +10,7 @@ std::atomic<uint8_t*> Screen_SurfaceBits{nullptr};
 
 namespace {
 
-platform::Window& TheWindow()
+platform::Window& DisplayWindow()
 {
     return platform::Get().GetWindow();
 }
@@ -44,7 +44,7 @@ void PresentPicture(const std::vector<uint8_t>& pixels, int32_t width, int32_t h
 {
     if (pixels.empty() || width <= 0 || height <= 0)
         return;
-    platform::Window& w = TheWindow();
+    platform::Window& w = DisplayWindow();
     if (format.bits != 8 || !colour) {
         w.PresentFrame(pixels, width, height, pitch, format, stretch);
         return;
@@ -130,7 +130,7 @@ int32_t Win_SetScreenMode(int32_t width, int32_t height, int32_t bits, int32_t f
 
 int32_t Win_InitDirectDraw()
 {
-    WinDisplay.displayModes = TheWindow().DisplayModes();
+    WinDisplay.displayModes = DisplayWindow().DisplayModes();
     if (WinDisplay.displayModes.empty()) {
         platform::Get().MessageBox("Error", "Cannot create DirectDraw Object", platform::MessageIcon::Exclamation);
         return 0;
@@ -186,7 +186,7 @@ int32_t Win_ToggleFullScreen()
 // Called with the display lock held.
 int32_t Win_EnterFullScreen()
 {
-    platform::Window& w = TheWindow();
+    platform::Window& w = DisplayWindow();
     WinDisplay.savedFull = w.GetPlacement();
     WinDisplay.surface.clear();
     if (!w.SetFullScreen(true, WinDisplay.width, WinDisplay.height, WinDisplay.bits))
@@ -220,7 +220,7 @@ int32_t Win_EnterFullScreen()
 // Called with the display lock held.
 int32_t Win_LeaveFullScreen()
 {
-    platform::Window& w = TheWindow();
+    platform::Window& w = DisplayWindow();
     const uint16_t* table = nullptr;
     if (WinDisplay.bits == 16 && !WinDisplay.surface.empty() && !Is565(WinDisplay.surfaceFormat)) {
         DDraw_Build555Table(Table16());
@@ -301,7 +301,7 @@ void Win_SetGamePalette()
 {
     if (!MainWindow)
         return;
-    platform::Window& w = TheWindow();
+    platform::Window& w = DisplayWindow();
     if (w.DesktopBits() != 8)
         return;
     // The identity palette goes in while the old game palette is replaced.
@@ -347,7 +347,7 @@ void Win_Paint()
     } else if (bits == 8) {
         format = platform::PixelFormat{8, 0, 0, 0};
         // A palettised desktop shows the indices through the realised game palette.
-        if (!(WinDisplay.gamePaletteMade && TheWindow().DesktopBits() == 8))
+        if (!(WinDisplay.gamePaletteMade && DisplayWindow().DesktopBits() == 8))
             colour = FromBitmapHeader;
     } else if (Get32(h + 16) == kBitmapBitfields) {
         format = platform::PixelFormat{16, Get32(WinDisplay.bitmap.colours[0].data()),

@@ -35,8 +35,8 @@ namespace {
 
 enum AirAct : int16_t { ACT_FLY = 0, ACT_FLAME = 1, ACT_CRASH = 2 };
 
-constexpr int32_t kUnlimited = 255;
-constexpr int32_t kTurnStep = 256;
+constexpr int32_t kAircraftUnlimited = 255;
+constexpr int32_t kAircraftTurnStep = 256;
 constexpr int32_t kMomentum = 5;
 constexpr int32_t kLowFlight = 32;          // below it nothing is dropped or fired
 constexpr int32_t kSlowDown = 50;           // route distance from which the speed falls
@@ -45,26 +45,26 @@ constexpr int32_t kBrakeLoss = 2;
 constexpr int32_t kBrakeFuel = 4;
 constexpr int32_t kCrashUpdates = 10;
 constexpr int32_t kSplashes = 20;
-constexpr int32_t kDebris = 8;
+constexpr int32_t kAircraftDebris = 8;
 
 // Effects, weapons and shades.
 constexpr int32_t kFxSplash = 19;
-constexpr int32_t kFxHit = 26;
-constexpr int32_t kFxBlast = 14;
-constexpr int32_t kFxDebris = 0;
+constexpr int32_t kAircraftFxHit = 26;
+constexpr int32_t kAircraftFxBlast = 14;
+constexpr int32_t kAircraftFxDebris = 0;
 constexpr int32_t kWeaponWreck = 7;
 constexpr int32_t kWeaponMissile = 14;
 constexpr int32_t kWeaponSeeker = 6;
 constexpr int32_t kWeaponParaBomb = 10;
 constexpr int32_t kWeaponBomb = 8;
-constexpr int32_t kBombHeight = 250;
+constexpr int32_t kAircraftBombHeight = 250;
 constexpr int32_t kWing = 25;
 constexpr int32_t kAimAhead = 400;
-constexpr int32_t kShade = 80;
+constexpr int32_t kAircraftShade = 80;
 constexpr int32_t kRotorShade = 120;
 constexpr int32_t kFlameShade = 255;
-constexpr int32_t kShadowMode = 4;
-constexpr uint32_t kAddMode = 3;
+constexpr int32_t kAircraftShadowMode = 4;
+constexpr uint32_t kAircraftAddMode = 3;
 constexpr int32_t kRotors = 8;
 constexpr int32_t kRotorsDrawn = 7;
 
@@ -77,31 +77,31 @@ struct AircraftArt {
 AircraftArt HeliArt;
 AircraftArt HarrierArt;
 
-int32_t Whole(int32_t fixed) { return fixed >> 16; }
-int32_t Heading(int32_t fixed) { return (fixed >> 16) & 4095; }
-int32_t Direction(const Object& o) { return Heading(o.Angle) >> 8; }
-bool Selected(const Object& o) { return (o.Status & OBJ_SELECTED) != 0; }
-bool Manual(const Object& o) { return (o.Status & OBJ_MANUAL) != 0; }
-int32_t Sin(int32_t a) { return SinTable[static_cast<size_t>(a & 4095)]; }
+int32_t AircraftWhole(int32_t fixed) { return fixed >> 16; }
+int32_t AircraftHeading(int32_t fixed) { return (fixed >> 16) & 4095; }
+int32_t Direction(const Object& o) { return AircraftHeading(o.Angle) >> 8; }
+bool AircraftSelected(const Object& o) { return (o.Status & OBJ_SELECTED) != 0; }
+bool AircraftManual(const Object& o) { return (o.Status & OBJ_MANUAL) != 0; }
+int32_t AircraftSin(int32_t a) { return SinTable[static_cast<size_t>(a & 4095)]; }
 
-void Turn(Object& o, int32_t turn)
+void AircraftTurn(Object& o, int32_t turn)
 {
-    o.Angle = ((Heading(o.Angle) + turn * kTurnStep) & 4095) << 16;
+    o.Angle = ((AircraftHeading(o.Angle) + turn * kAircraftTurnStep) & 4095) << 16;
     o.AimAngle = o.Angle;
 }
 
 // A step of speed whole units along a heading held as an Angle.
 void Step(Object& o, int32_t heading, int32_t speed)
 {
-    const int32_t a = Heading(heading);
-    o.X += Sin(a) * speed * 16;
-    o.Z += -speed * Sin(a + 1024) * 16;
+    const int32_t a = AircraftHeading(heading);
+    o.X += AircraftSin(a) * speed * 16;
+    o.Z += -speed * AircraftSin(a + 1024) * 16;
 }
 
 // What a step from (x0, z0) took off the route distance: at least 1.
 int32_t Moved(const Object& o, int32_t x0, int32_t z0)
 {
-    const int32_t dx = Whole(o.X) - x0, dz = Whole(o.Z) - z0;
+    const int32_t dx = AircraftWhole(o.X) - x0, dz = AircraftWhole(o.Z) - z0;
     return Maths_IntSqrt(std::max(1, dx * dx + dz * dz));
 }
 
@@ -113,7 +113,7 @@ void Burn(Object& o, int32_t amount, bool floorAtZero)
     if (floorAtZero)
         o.Fuel = std::max(o.Fuel, 0);
     if (wasHigh && o.Fuel < kLowFuel)
-        GameSound_PlayAt(Whole(o.X), Whole(o.Y), Whole(o.Z), 0, -1, kSampleLowFuel);
+        GameSound_PlayAt(AircraftWhole(o.X), AircraftWhole(o.Y), AircraftWhole(o.Z), 0, -1, kSampleLowFuel);
 }
 
 // Over water the wreck splashes; on land, low enough, it scorches the ground. True when
@@ -121,7 +121,7 @@ void Burn(Object& o, int32_t amount, bool floorAtZero)
 bool Crash(int32_t row, Object& o, const AircraftArt& art)
 {
     ++o.Flash;
-    const int32_t x = Whole(o.X), y = Whole(o.Y), z = Whole(o.Z);
+    const int32_t x = AircraftWhole(o.X), y = AircraftWhole(o.Y), z = AircraftWhole(o.Z);
     const bool water = Terrain_CanEnter(x, z, 1, SURFACE_SEA) != 0;
     if (o.Flash == 1 && water)
         for (int32_t i = 0; i < kSplashes; ++i) {
@@ -173,7 +173,7 @@ void LoadArt(int32_t type, const char* kind, AircraftArt& art, const char* shado
     art.scorch = Sprite_Load("sprites\\scorch4");
 }
 
-void Initialise(Object& o)
+void AircraftInitialise(Object& o)
 {
     o.Act = ACT_FLY;
     o.NextAct = -1;
@@ -184,12 +184,12 @@ void Initialise(Object& o)
 // The wreck falls from a fixed height (the pad's when lower) and the crash starts.
 void Shot(Object& o, int32_t wreckHeight)
 {
-    const int32_t x = Whole(o.X), y = Whole(o.Y), z = Whole(o.Z);
-    Fx_Create(kFxBlast, o.Key, x, y, z, 0, 0, 0, 0);
-    for (int32_t i = 0; i < kDebris; ++i) {
+    const int32_t x = AircraftWhole(o.X), y = AircraftWhole(o.Y), z = AircraftWhole(o.Z);
+    Fx_Create(kAircraftFxBlast, o.Key, x, y, z, 0, 0, 0, 0);
+    for (int32_t i = 0; i < kAircraftDebris; ++i) {
         const int32_t r1 = Maths_Random() % 120 - 60;
         const int32_t r2 = Maths_Random() % 120 - 60;
-        Fx_Create(kFxDebris, o.Key, x + r1, y, z + r2, 0, 0, 0, 0);
+        Fx_Create(kAircraftFxDebris, o.Key, x + r1, y, z + r2, 0, 0, 0, 0);
     }
     Weapon_Fire(kWeaponWreck, o.Key, x, y > kAirPad ? wreckHeight : y, z, 0, 0, 0, 0);
     o.Act = ACT_CRASH;
@@ -201,12 +201,12 @@ void Shot(Object& o, int32_t wreckHeight)
 
 void HeliDrop(int32_t row, Object& o, const ObjectType& type)
 {
-    const int32_t probe = Route_ProbeArea(row, Whole(o.X), 0, Whole(o.Z), 0);
+    const int32_t probe = Route_ProbeArea(row, AircraftWhole(o.X), 0, AircraftWhole(o.Z), 0);
     if (probe != -2 && !Fx_Exists(o.Key)) {
         const int32_t effect = PackEffect(o.Carry);
-        if (Whole(o.Y) >= kAirCruise && o.Ammo > 0 && effect >= 0 && (probe == -1 || CollectsPack(probe, o.Carry))) {
-            Fx_Create(effect, o.Key, Whole(o.X), Whole(o.Y), Whole(o.Z), 0, 0, 0, 0);
-            if (type.MAX_AMMO != kUnlimited)
+        if (AircraftWhole(o.Y) >= kAirCruise && o.Ammo > 0 && effect >= 0 && (probe == -1 || CollectsPack(probe, o.Carry))) {
+            Fx_Create(effect, o.Key, AircraftWhole(o.X), AircraftWhole(o.Y), AircraftWhole(o.Z), 0, 0, 0, 0);
+            if (type.MAX_AMMO != kAircraftUnlimited)
                 --o.Ammo;
         }
         if (o.Ammo <= 0)
@@ -221,23 +221,23 @@ void HeliDrop(int32_t row, Object& o, const ObjectType& type)
 void HeliTurn(Object& o, int32_t turn)
 {
     if (turn != 0) {
-        Turn(o, turn);
+        AircraftTurn(o, turn);
         if (turn > 0 && o.TypeWord < kMomentum)
             ++o.TypeWord;
         if (turn < 0 && o.TypeWord > -kMomentum)
             --o.TypeWord;
         return;
     }
-    if (!Manual(o)) {
+    if (!AircraftManual(o)) {
         o.TypeWord = 0;
         return;
     }
     if (o.TypeWord > 2) {
-        Turn(o, 1);
+        AircraftTurn(o, 1);
         --o.TypeWord;
     }
     if (o.TypeWord < -2) {
-        Turn(o, -1);
+        AircraftTurn(o, -1);
         ++o.TypeWord;
     } else if (o.TypeWord <= 2) {
         o.TypeWord = 0;
@@ -251,13 +251,13 @@ void HeliFly(Object& o, const ObjectType& type, int32_t turn, int32_t thrust)
     HeliTurn(o, turn);
     if (o.Fuel > 0)
         HeliTravelHeading = o.Angle;
-    const int32_t heading = Manual(o) ? HeliTravelHeading : o.RouteAng;
+    const int32_t heading = AircraftManual(o) ? HeliTravelHeading : o.RouteAng;
     if (thrust != 0 && o.Fuel != 0) {
-        const int32_t x0 = Whole(o.X), z0 = Whole(o.Z);
+        const int32_t x0 = AircraftWhole(o.X), z0 = AircraftWhole(o.Z);
         Step(o, heading, o.Speed);
         if (o.RouteDistance < kSlowDown && o.g)
             o.Speed = std::min<int32_t>(type.MAX_SPEED, o.RouteDistance >> 2);
-        const bool endCell = (Whole(o.X) >> 6) == (o.EndX >> 6) && (Whole(o.Z) >> 6) == (o.EndZ >> 6);
+        const bool endCell = (AircraftWhole(o.X) >> 6) == (o.EndX >> 6) && (AircraftWhole(o.Z) >> 6) == (o.EndZ >> 6);
         if (endCell && o.Landing)
             o.Speed = 1;
         else if (o.Speed < type.MAX_SPEED)
@@ -270,7 +270,7 @@ void HeliFly(Object& o, const ObjectType& type, int32_t turn, int32_t thrust)
         if (o.Speed > 0)
             o.Speed -= kCoastLoss;
         o.Speed = std::max(o.Speed, 0);
-        if (Game.FrameCount % 4 == 0 && Whole(o.Y) > kAirPad)
+        if (Game.FrameCount % 4 == 0 && AircraftWhole(o.Y) > kAirPad)
             Burn(o, 1, false);
     }
 }
@@ -279,7 +279,7 @@ void HeliUpdate(int32_t row, const ObjectType& type, const ObjectInputRecord* in
 {
     {
         Object& o = ObjectTable[static_cast<size_t>(row)];
-        if (!Selected(o))
+        if (!AircraftSelected(o))
             o.AttackOn = 0;
         if (input && input->FireRequest) {
             o.AttackX = input->PointerX;
@@ -290,13 +290,13 @@ void HeliUpdate(int32_t row, const ObjectType& type, const ObjectInputRecord* in
     int32_t turn = 0, thrust = 0, turret = 0, extra = 0;
     AI_Run(row, input, &turn, &thrust, &turret, &extra);
     Object& o = ObjectTable[static_cast<size_t>(row)];
-    if (Whole(o.Y) < kLowFlight) {
+    if (AircraftWhole(o.Y) < kLowFlight) {
         o.FDelay = static_cast<uint8_t>(type.FIREDELAY);
         o.AttackOn = 0;
     }
     if (o.Act == ACT_CRASH)
         Crash(row, o, HeliArt);
-    else if (o.AttackOn && Selected(o) && turret == 0 && o.FDelay == 0)
+    else if (o.AttackOn && AircraftSelected(o) && turret == 0 && o.FDelay == 0)
         HeliDrop(row, o, type);
     if (o.Move && o.Act != ACT_CRASH)
         HeliFly(o, type, turn, thrust);
@@ -328,25 +328,25 @@ void HeliRearm(Object& o, const ObjectType& type, intptr_t data)
 
 int32_t Bob(int32_t amplitude, int32_t zoom)
 {
-    return (Sin(Game.FrameCount * 256) * amplitude) >> (12 + zoom);
+    return (AircraftSin(Game.FrameCount * 256) * amplitude) >> (12 + zoom);
 }
 
 void DrawShadow(const AircraftArt& art, const DrawEntry& e)
 {
-    Sprite_SetShade(kShade);
-    Sprite_DirectRotated(e.gx, e.gy, e.angle, e.scale, art.shadow, kShadowMode);
+    Sprite_SetShade(kAircraftShade);
+    Sprite_DirectRotated(e.gx, e.gy, e.angle, e.scale, art.shadow, kAircraftShadowMode);
 }
 
 void HeliDraw(const Object& o, const DrawEntry& e)
 {
     DrawShadow(HeliArt, e);
     const int32_t d = Direction(o);
-    const bool hovers = Whole(o.Y) > kAirPad && o.Speed <= 0;
+    const bool hovers = AircraftWhole(o.Y) > kAirPad && o.Speed <= 0;
     const int32_t bob = hovers ? Bob(1, e.zoom) : 0;
     Sprite_DirectScaled(e.sx, e.sy + bob, e.scale, kindart::FrameSprite(HeliArt.set, d, o.Act, o.Frame),
                         kindart::PlotMode(HeliArt.set, d, o.Act));
     Sprite_SetShade(kRotorShade);
-    Sprite_DirectScaled(e.sx, e.sy, e.scale, HeliArt.rotor[static_cast<size_t>(Game.FrameCount % kRotorsDrawn)], kAddMode);
+    Sprite_DirectScaled(e.sx, e.sy, e.scale, HeliArt.rotor[static_cast<size_t>(Game.FrameCount % kRotorsDrawn)], kAircraftAddMode);
 }
 
 // ---- Harrier
@@ -354,11 +354,11 @@ void HeliDraw(const Object& o, const DrawEntry& e)
 // Both wing points and the aim point 400 units ahead, by the firing heading.
 void FirePair(Object& o, int32_t weapon)
 {
-    const int32_t h = Heading(o.AimAngle);
-    const int32_t x = Whole(o.X), y = Whole(o.Y), z = Whole(o.Z);
-    const int32_t ax = (Sin(h + 1024) * kWing) >> 12, az = (Sin(h + 2048) * -kWing) >> 12;
-    const int32_t bx = (Sin(h + 3072) * kWing) >> 12, bz = (Sin(h) * -kWing) >> 12;
-    const int32_t fx = (Sin(h) * kAimAhead) >> 12, fz = (Sin(h + 1024) * -kAimAhead) >> 12;
+    const int32_t h = AircraftHeading(o.AimAngle);
+    const int32_t x = AircraftWhole(o.X), y = AircraftWhole(o.Y), z = AircraftWhole(o.Z);
+    const int32_t ax = (AircraftSin(h + 1024) * kWing) >> 12, az = (AircraftSin(h + 2048) * -kWing) >> 12;
+    const int32_t bx = (AircraftSin(h + 3072) * kWing) >> 12, bz = (AircraftSin(h) * -kWing) >> 12;
+    const int32_t fx = (AircraftSin(h) * kAimAhead) >> 12, fz = (AircraftSin(h + 1024) * -kAimAhead) >> 12;
     Weapon_Fire(weapon, o.Key, x + ax, y - 20, z + az, h, x + fx + ax, 0, z + fz + az);
     Weapon_Fire(weapon, o.Key, x + bx, y - 20, z + bz, h, x + fx + bx, 0, z + fz + bz);
 }
@@ -367,13 +367,13 @@ void FirePair(Object& o, int32_t weapon)
 // re-arm.
 void Spend(Object& o, const ObjectType& type, int32_t amount)
 {
-    if (type.MAX_AMMO != kUnlimited)
+    if (type.MAX_AMMO != kAircraftUnlimited)
         o.Ammo = std::max(o.Ammo - amount, 0);
 }
 
 void HarrierFire(Object& o, const ObjectType& type)
 {
-    const int32_t x = Whole(o.X), z = Whole(o.Z);
+    const int32_t x = AircraftWhole(o.X), z = AircraftWhole(o.Z);
     switch (o.Carry) {
     case 0:
     case 1:
@@ -383,9 +383,9 @@ void HarrierFire(Object& o, const ObjectType& type)
         break;
     case 4:
     case 8:
-        if (Whole(o.Y) <= kBombHeight)
+        if (AircraftWhole(o.Y) <= kAircraftBombHeight)
             return;   // too low to release: the order stands
-        Weapon_Fire(o.Carry == 4 ? kWeaponParaBomb : kWeaponBomb, o.Key, x, kBombHeight, z, 0, 0, 0, 0);
+        Weapon_Fire(o.Carry == 4 ? kWeaponParaBomb : kWeaponBomb, o.Key, x, kAircraftBombHeight, z, 0, 0, 0, 0);
         Spend(o, type, o.Carry == 4 ? 1 : 8);
         break;
     default: return;
@@ -399,20 +399,20 @@ void HarrierFly(Object& o, const ObjectType& type, int32_t turn, int32_t thrust)
     o.Act = ACT_FLY;
     o.NextAct = 0;
     if (turn != 0)
-        Turn(o, turn);
+        AircraftTurn(o, turn);
     if (o.Fuel > 0)
         HarrierTravelHeading = o.Angle;
     const bool fuelTick = Game.FrameCount % 6 == 0 && o.Fuel > 0;
     if (thrust == 1) {
-        const int32_t x0 = Whole(o.X), z0 = Whole(o.Z);
-        Step(o, Manual(o) ? HarrierTravelHeading : o.g ? o.RouteAng : o.Angle, o.Speed);
+        const int32_t x0 = AircraftWhole(o.X), z0 = AircraftWhole(o.Z);
+        Step(o, AircraftManual(o) ? HarrierTravelHeading : o.g ? o.RouteAng : o.Angle, o.Speed);
         if (o.Speed < type.MAX_SPEED)
             ++o.Speed;
         if (o.RouteDistance < kSlowDown && o.g)
             o.Speed = std::min<int32_t>(type.MAX_SPEED, o.RouteDistance >> 2);
         o.Speed = std::max(o.Speed, 0);
         o.RouteDistance -= Moved(o, x0, z0);
-        if (fuelTick && Whole(o.Y) == kAirCruise)
+        if (fuelTick && AircraftWhole(o.Y) == kAirCruise)
             Burn(o, 1, true);
         if (o.Speed < type.MAX_SPEED)
             ++o.Speed;
@@ -422,7 +422,7 @@ void HarrierFly(Object& o, const ObjectType& type, int32_t turn, int32_t thrust)
             o.Speed = std::max(o.Speed - kBrakeLoss, 0);
         if (fuelTick)
             Burn(o, kBrakeFuel, true);
-    } else if (thrust == 0 && Manual(o)) {
+    } else if (thrust == 0 && AircraftManual(o)) {
         // Under the keys a Harrier is never at rest in the air.
         Step(o, HarrierTravelHeading, o.Speed);
         if (o.Speed < type.MAX_SPEED && o.Fuel != 0)
@@ -448,7 +448,7 @@ void HarrierUpdate(int32_t row, const ObjectType& type, const ObjectInputRecord*
         HarrierFly(o, type, turn, thrust);
     if (o.Act == ACT_CRASH) {
         Crash(row, o, HarrierArt);
-    } else if (Whole(o.Y) < kLowFlight) {
+    } else if (AircraftWhole(o.Y) < kLowFlight) {
         o.AttackOn = 0;
         o.FDelay = static_cast<uint8_t>(type.FIREDELAY);
     } else if (o.AttackOn && o.FDelay == 0 && o.Ammo > 0) {
@@ -463,7 +463,7 @@ void HarrierDraw(const Object& o, const DrawEntry& e)
     DrawShadow(HarrierArt, e);
     const int32_t d = Direction(o);
     const ActivitySet& set = HarrierArt.set;
-    if (Whole(o.Y) > kAirPad) {
+    if (AircraftWhole(o.Y) > kAirPad) {
         const int32_t bob = Bob(2, e.zoom);
         Sprite_DirectScaled(e.sx, e.sy + bob, e.scale, kindart::FrameSprite(set, d, o.Act, o.Frame),
                             kindart::PlotMode(set, d, o.Act));
@@ -503,12 +503,12 @@ int32_t HumanHeli_Proc(int32_t message, int32_t row, intptr_t data)
     if (!o || !type)
         return 1;
     switch (message) {
-    case ObjMsg_Init: Initialise(*o); break;
+    case ObjMsg_Init: AircraftInitialise(*o); break;
     case ObjMsg_Update: HeliUpdate(row, *type, reinterpret_cast<const ObjectInputRecord*>(data)); break;
     case ObjMsg_Hit:
         // A crashing helicopter takes no more hits.
         if (o->Act != ACT_CRASH) {
-            Fx_Create(kFxHit, o->Key, Whole(o->X), Whole(o->Y), Whole(o->Z), 0, 0, 0, 0);
+            Fx_Create(kAircraftFxHit, o->Key, AircraftWhole(o->X), AircraftWhole(o->Y), AircraftWhole(o->Z), 0, 0, 0, 0);
             if (o->Health <= 0)
                 Shot(*o, 160);
         }
@@ -536,10 +536,10 @@ int32_t HumanHarrier_Proc(int32_t message, int32_t row, intptr_t data)
     if (!o || !type)
         return 1;
     switch (message) {
-    case ObjMsg_Init: Initialise(*o); break;
+    case ObjMsg_Init: AircraftInitialise(*o); break;
     case ObjMsg_Update: HarrierUpdate(row, *type, reinterpret_cast<const ObjectInputRecord*>(data)); break;
     case ObjMsg_Hit:
-        Fx_Create(kFxHit, o->Key, Whole(o->X), Whole(o->Y), Whole(o->Z), 0, 0, 0, 0);
+        Fx_Create(kAircraftFxHit, o->Key, AircraftWhole(o->X), AircraftWhole(o->Y), AircraftWhole(o->Z), 0, 0, 0, 0);
         if (o->Health <= 0 && o->Act != ACT_CRASH)
             Shot(*o, 128);
         break;

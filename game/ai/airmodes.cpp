@@ -40,12 +40,12 @@ constexpr int32_t kHuntNone = -1;
 constexpr int32_t kHuntServiced = -2;
 constexpr int32_t kHuntHome = -4;
 
-int32_t Whole(int32_t fixed) { return fixed >> 16; }
-int32_t Height(const Object& o) { return Whole(o.Y); }
-bool Selected(const Object& o) { return (o.Status & OBJ_SELECTED) != 0; }
-bool Manual(const Object& o) { return (o.Status & OBJ_MANUAL) != 0; }
+int32_t AirModeWhole(int32_t fixed) { return fixed >> 16; }
+int32_t Height(const Object& o) { return AirModeWhole(o.Y); }
+bool AirModeSelected(const Object& o) { return (o.Status & OBJ_SELECTED) != 0; }
+bool AirModeManual(const Object& o) { return (o.Status & OBJ_MANUAL) != 0; }
 
-void Climb(Object& o) { o.Y = std::min(o.Y + (kAirClimb << 16), kAirCruise << 16); }
+void AirModeClimb(Object& o) { o.Y = std::min(o.Y + (kAirClimb << 16), kAirCruise << 16); }
 void Descend(Object& o, int32_t floor) { o.Y = std::max(o.Y - (kAirClimb << 16), floor << 16); }
 
 void Outputs(int32_t* turn, int32_t* thrust, int32_t* turret, int32_t* extra)
@@ -58,11 +58,11 @@ int32_t MapWidth() { return TerrainMap.BlockMapWidth * 64; }
 int32_t MapDepth() { return TerrainMap.BlockMapHeight * 64; }
 bool Outside(const Object& o, int32_t margin)
 {
-    const int32_t x = Whole(o.X), z = Whole(o.Z);
+    const int32_t x = AirModeWhole(o.X), z = AirModeWhole(o.Z);
     return x < -margin || z < -margin || x > MapWidth() + margin || z > MapDepth() + margin;
 }
 
-bool IsPack(int32_t row)
+bool AirModeIsPack(int32_t row)
 {
     return Object_IsType(row, "HumanMedicalPak") || Object_IsType(row, "HumanAmmoPak") ||
            Object_IsType(row, "HumanFuelPak");
@@ -71,7 +71,7 @@ bool IsPack(int32_t row)
 // The building under the aircraft: -1 none, else whether it is a helipad.
 int32_t BuildingBelow(const Object& o, bool* helipad)
 {
-    const int32_t b = Building_FindAt(Whole(o.X), Whole(o.Z));
+    const int32_t b = Building_FindAt(AirModeWhole(o.X), AirModeWhole(o.Z));
     const Building* building = Building_Row(b);
     if (!building)
         return -1;
@@ -110,13 +110,13 @@ bool TargetAt(int32_t key, int32_t* x, int32_t* z)
     const Object* t = Object_Row(index);
     if (!t || (t->Status & OBJ_DEAD))
         return false;
-    *x = Whole(t->X);
-    *z = Whole(t->Z);
+    *x = AirModeWhole(t->X);
+    *z = AirModeWhole(t->Z);
     return true;
 }
 
 // Ground-plane distance: the aircraft's height plays no part.
-int32_t DistanceTo(const Object& o, int32_t x, int32_t z) { return Misc_Distance(Whole(o.X), 0, Whole(o.Z), x, 1, z); }
+int32_t DistanceTo(const Object& o, int32_t x, int32_t z) { return Misc_Distance(AirModeWhole(o.X), 0, AirModeWhole(o.Z), x, 1, z); }
 
 // ---- the control family
 
@@ -138,17 +138,17 @@ void FlightKeys(const ObjectInputRecord& in, int32_t* turn, int32_t* thrust, int
 // Move orders, or the keys under manual control; true when the keys fly it.
 bool Orders(int32_t row, Object& o, const ObjectInputRecord& in, int32_t* turn, int32_t* thrust, int32_t* turret)
 {
-    if (Selected(o) && !Manual(o) && in.MoveRequest) {
+    if (AirModeSelected(o) && !AirModeManual(o) && in.MoveRequest) {
         if (in.Ctrl)
             Route_QueueWaypoint(row, in.PointerX, 0, in.PointerY, 0);
         else if (o.Landing)
             Route_GoToBuilding(row, SingleBuildSelectedID);
         else
             Route_SetDestination(row, in.PointerX, 0, in.PointerY, 0);
-    } else if (in.MoveRequest && Manual(o) && o.Landing) {
+    } else if (in.MoveRequest && AirModeManual(o) && o.Landing) {
         Route_GoToBuilding(row, SingleBuildSelectedID);
         Object_ReleaseManual(row);
-    } else if (Manual(o)) {
+    } else if (AirModeManual(o)) {
         o.g = 0;
         o.Landing = 0;
         o.OnPad = 0;
@@ -162,7 +162,7 @@ bool Orders(int32_t row, Object& o, const ObjectInputRecord& in, int32_t* turn, 
 // Collects a pack at the spot; false when something else is there (c the answer).
 bool CollectAt(int32_t row, int32_t c)
 {
-    if (c >= 0 && IsPack(c)) {
+    if (c >= 0 && AirModeIsPack(c)) {
         AI_Collect(row, c);
         return true;
     }
@@ -188,7 +188,7 @@ bool GroundCheck(int32_t row, Object& o)
         Object_Destroy(row);
         return true;
     }
-    const int32_t c = Object_CheckMove(row, Whole(o.X), 0, Whole(o.Z), 0);
+    const int32_t c = Object_CheckMove(row, AirModeWhole(o.X), 0, AirModeWhole(o.Z), 0);
     if (c == -1 || CollectAt(row, c))
         return false;
     Object_Destroy(row);
@@ -199,7 +199,7 @@ bool GroundCheck(int32_t row, Object& o)
 bool SettleHarrier(int32_t row, Object& o)
 {
     o.FinishManual = 0;
-    const int32_t x = Whole(o.X), z = Whole(o.Z);
+    const int32_t x = AirModeWhole(o.X), z = AirModeWhole(o.Z);
     bool helipad = false;
     if (BuildingBelow(o, &helipad) >= 0) {
         if (helipad && Height(o) <= kAirPad)
@@ -231,7 +231,7 @@ bool LandingCheck(int32_t row, Object& o)
         }
         Settle(o);
     }
-    const int32_t x = Whole(o.X), z = Whole(o.Z);
+    const int32_t x = AirModeWhole(o.X), z = AirModeWhole(o.Z);
     if (!Route_SpotIsFree(row, x, 0, z, 0) && !CollectAt(row, Object_CheckMove(row, x, 0, z, 0)))
         o.OnPad = 0;
     return false;
@@ -247,7 +247,7 @@ int32_t ControlFamily(Control kind, int32_t row, const ObjectInputRecord& in, in
         Object_Destroy(row);
         return 1;
     }
-    if (Manual(o) && Mouse_GetKey(kKeyLeftAlt)) {
+    if (AirModeManual(o) && Mouse_GetKey(kKeyLeftAlt)) {
         o.AttackOn = 1;
         o.AttackX = in.PointerX;
         o.AttackZ = in.PointerY;
@@ -256,7 +256,7 @@ int32_t ControlFamily(Control kind, int32_t row, const ObjectInputRecord& in, in
         o.Speed = 0;
     // The helicopter takes a drop point whether selected or not; its procedure drops
     // only for a selected one.
-    if (in.FireRequest && Desktop_Idle() && (!harrier || Selected(o))) {
+    if (in.FireRequest && Desktop_Idle() && (!harrier || AirModeSelected(o))) {
         o.AttackOn = 1;
         o.AttackX = in.PointerX;
         o.AttackZ = in.PointerY;
@@ -275,16 +275,16 @@ int32_t ControlFamily(Control kind, int32_t row, const ObjectInputRecord& in, in
         }
         return 1;
     }
-    if (Manual(o)) {
+    if (AirModeManual(o)) {
         if (Height(o) < kAirCruise) {
-            Climb(o);
+            AirModeClimb(o);
             o.OnPad = 0;
         }
     } else if (o.g) {
         if (Height(o) < kAirCruise) {
             if (Height(o) == kAirPad)
-                GameSound_PlayAt(Whole(o.X), Whole(o.Y), Whole(o.Z), 0, -1, kSampleTakeOff);
-            Climb(o);
+                GameSound_PlayAt(AirModeWhole(o.X), AirModeWhole(o.Y), AirModeWhole(o.Z), 0, -1, kSampleTakeOff);
+            AirModeClimb(o);
             o.OnPad = 0;
         } else {
             RouteOn(row, o, turn, thrust);
@@ -329,12 +329,12 @@ int32_t AI_DontKnow(int32_t row, const ObjectInputRecord& in, int32_t* turn, int
 {
     Outputs(turn, thrust, turret, extra);
     Object& o = ObjectTable[static_cast<size_t>(row)];
-    if (Selected(o) && !Manual(o) && in.MoveRequest) {
+    if (AirModeSelected(o) && !AirModeManual(o) && in.MoveRequest) {
         if (in.Ctrl)
             Route_QueueWaypoint(row, in.PointerX, 0, in.PointerY, 0);
         else
             Route_SetDestination(row, in.PointerX, 0, in.PointerY, 0);
-    } else if (Manual(o)) {
+    } else if (AirModeManual(o)) {
         o.g = 0;
         o.Move = 1;
         FlightKeys(in, turn, thrust, turret);
@@ -343,16 +343,16 @@ int32_t AI_DontKnow(int32_t row, const ObjectInputRecord& in, int32_t* turn, int
         o.AttackX = in.PointerX;
         o.AttackZ = in.PointerY;
     }
-    if (o.g || (Manual(o) && Height(o) < kAirCruise)) {
+    if (o.g || (AirModeManual(o) && Height(o) < kAirCruise)) {
         if (Height(o) < kAirCruise)
-            Climb(o);
+            AirModeClimb(o);
         else
             RouteOn(row, o, turn, thrust);
         return 1;
     }
     if (Height(o) > kAirPad)
         Descend(o, kAirPad);
-    if (Height(o) <= kAirPad && !Route_SpotIsFree(row, Whole(o.X), 0, Whole(o.Z), 0))
+    if (Height(o) <= kAirPad && !Route_SpotIsFree(row, AirModeWhole(o.X), 0, AirModeWhole(o.Z), 0))
         Object_Destroy(row);
     return 1;
 }
@@ -427,7 +427,7 @@ int32_t AI_Gold(int32_t row, const ObjectInputRecord&, int32_t* turn, int32_t* t
         return 1;
     if (o.g) {
         if (Height(o) < kAirCruise) {
-            Climb(o);
+            AirModeClimb(o);
             o.OnPad = 0;
             return 1;
         }
@@ -466,7 +466,7 @@ int32_t AI_Crystal(int32_t row, const ObjectInputRecord&, int32_t* turn, int32_t
             d = DistanceTo(o, tx, tz);
             if (d < kRunDistance) {
                 // Fly on past the target to turn for the next run.
-                const int32_t a = (Maths_Angle(tx - Whole(o.X), tz - Whole(o.Z)) + 1152) & 3840;
+                const int32_t a = (Maths_Angle(tx - AirModeWhole(o.X), tz - AirModeWhole(o.Z)) + 1152) & 3840;
                 destX = tx + ((kRunDistance * SinTable[static_cast<size_t>(a)]) << 4 >> 16);
                 destZ = tz + ((-kRunDistance * SinTable[static_cast<size_t>((a + 1024) & 4095)]) << 4 >> 16);
             } else {
@@ -514,7 +514,7 @@ int32_t AI_Crystal(int32_t row, const ObjectInputRecord&, int32_t* turn, int32_t
         return 1;
     }
     if (Height(o) < kAirCruise) {
-        Climb(o);
+        AirModeClimb(o);
         return 1;
     }
     RouteOn(row, o, turn, thrust);
@@ -556,7 +556,7 @@ int32_t AI_HeliHunt(int32_t row, const ObjectInputRecord&, int32_t* turn, int32_
         return 1;
     if (o.g) {
         if (Height(o) < kAirCruise) {
-            Climb(o);
+            AirModeClimb(o);
             o.OnPad = 0;
             return 1;
         }

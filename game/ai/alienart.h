@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "engine/sprites/sprites.h"
+#include "game/ai/fixed.h"
 #include "game/object/activity.h"
 #include "game/object/object.h"
 #include "game/object/objtype.h"
@@ -69,9 +70,8 @@ inline void HotSpot(const ActivitySet& s, int32_t d, int32_t act, int32_t frame,
     *fz += 8;
 }
 
-// The whole part of a 16.16 value, and the 12-bit heading kept shifted left by 16.
-inline int32_t Whole(int32_t fixed) { return fixed >> 16; }
-inline int32_t Heading(int32_t fixed) { return (fixed >> 16) & 4095; }
+using aifixed::Heading;
+using aifixed::Whole;
 inline int32_t TurnedBy(int32_t fixed, int32_t step) { return ((Heading(fixed) + step) & 4095) << 16; }
 
 // One shot of a burst: the burst runs down, and after its last shot the reload pause

@@ -40,25 +40,25 @@ enum FootAct : int16_t {
     ACT_FIDGET = 14,
 };
 
-constexpr int32_t kSampleHit = 4;
-constexpr int32_t kHitEffect = 0;
+constexpr int32_t kAlienFootSampleHit = 4;
+constexpr int32_t kAlienFootHitEffect = 0;
 constexpr int32_t kMuzzleEffect = 34;
 constexpr int32_t kAgeStep = 1024;
 constexpr int32_t kOldest = 9;
 constexpr int32_t kCloakHolds = 50;
-constexpr int32_t kBodyStep = 256;
+constexpr int32_t kAlienFootBodyStep = 256;
 constexpr int32_t kShieldPalette = 13;
 constexpr int32_t kStrongShieldPalette = 10;
 
 // What the two kinds do differently.
-struct FootKind {
+struct AlienFootKind {
     const char* type;
     bool laser;
     int32_t weapon;
     int32_t deathEffect;
 };
-constexpr FootKind kLaserMan{"AlienLaserMan", true, 24, 31};
-constexpr FootKind kSulphurMan{"AlienSulphurMan", false, 27, 4};
+constexpr AlienFootKind kLaserMan{"AlienLaserMan", true, 24, 31};
+constexpr AlienFootKind kSulphurMan{"AlienSulphurMan", false, 27, 4};
 
 struct FootArt {
     ActivitySet set{};
@@ -66,16 +66,16 @@ struct FootArt {
 };
 FootArt LaserArt, SulphurArt;
 
-FootArt& ArtOf(const FootKind& k) { return k.laser ? LaserArt : SulphurArt; }
+FootArt& AlienFootArtOf(const AlienFootKind& k) { return k.laser ? LaserArt : SulphurArt; }
 
-void LoadGraphics(const FootKind& k, int32_t type)
+void AlienFootLoadGraphics(const AlienFootKind& k, int32_t type)
 {
-    FootArt& art = ArtOf(k);
+    FootArt& art = AlienFootArtOf(k);
     Activity_Load(type, Unit_PictureFolder(k.type), art.set);
     art.deathPrint = Sprite_Load("sprites\\anew\\death\\aldf0001");
 }
 
-void Initialise(const FootKind& k, Object& o, const ObjectType& type)
+void AlienFootInitialise(const AlienFootKind& k, Object& o, const ObjectType& type)
 {
     o.Act = ACT_STAND;
     if (k.laser) {
@@ -88,9 +88,9 @@ void Initialise(const FootKind& k, Object& o, const ObjectType& type)
     o.TypeByte2 = static_cast<uint8_t>(type.RELOADTIME);
 }
 
-void PlayHit(const Object& o) { GameSound_PlayAt(Whole(o.X), Whole(o.Y), Whole(o.Z), 0, -1, kSampleHit); }
+void PlayHit(const Object& o) { GameSound_PlayAt(Whole(o.X), Whole(o.Y), Whole(o.Z), 0, -1, kAlienFootSampleHit); }
 
-void Hit(const FootKind& k, Object& o)
+void AlienFootHit(const AlienFootKind& k, Object& o)
 {
     if (o.Invis && o.Health < kCloakHolds)
         o.Invis = 0;
@@ -100,7 +100,7 @@ void Hit(const FootKind& k, Object& o)
         o.Trig = 1;
         PlayHit(o);
     } else if (!k.laser || o.Shield == 0) {
-        Fx_Create(kHitEffect, o.Key, Whole(o.X), Whole(o.Y), Whole(o.Z), 0, 0, 0, 0);
+        Fx_Create(kAlienFootHitEffect, o.Key, Whole(o.X), Whole(o.Y), Whole(o.Z), 0, 0, 0, 0);
         o.Act = ACT_HIT;
         o.Trig = 1;
         PlayHit(o);
@@ -109,7 +109,7 @@ void Hit(const FootKind& k, Object& o)
 
 void TurnBody(Object& o, int32_t turn)
 {
-    o.Angle = TurnedBy(o.Angle, turn * kBodyStep);
+    o.Angle = TurnedBy(o.Angle, turn * kAlienFootBodyStep);
     o.AimAngle = o.Angle;
 }
 
@@ -131,10 +131,10 @@ void Dock(Object& o)
 }
 
 
-void Shoot(const FootKind& k, int32_t row, int32_t d, Object& o, const ObjectType& type)
+void Shoot(const AlienFootKind& k, int32_t row, int32_t d, Object& o, const ObjectType& type)
 {
     int32_t fx = 0, fz = 0;
-    HotSpot(ArtOf(k).set, d, ACT_FIRE, o.Frame, "FIRE", &fx, &fz);
+    alienart::HotSpot(AlienFootArtOf(k).set, d, ACT_FIRE, o.Frame, "FIRE", &fx, &fz);
     const int32_t x = Whole(o.X) + fx, z = Whole(o.Z) + fz;
     const int32_t y = k.laser ? Whole(o.Y) + 16 : 0;   // sulphur falls on the ground
     Weapon_Fire(k.weapon, o.Key, x, y, z, Heading(o.Angle) & 3584, o.AttackX, 0, o.AttackZ);
@@ -148,7 +148,7 @@ void Shoot(const FootKind& k, int32_t row, int32_t d, Object& o, const ObjectTyp
     }
 }
 
-void Attack(const FootKind& k, int32_t row, int32_t d, int32_t turn, Object& o, const ObjectType& type)
+void AlienFootAttack(const AlienFootKind& k, int32_t row, int32_t d, int32_t turn, Object& o, const ObjectType& type)
 {
     if (o.TypeByte1 != 0)
         return;
@@ -163,7 +163,7 @@ void Attack(const FootKind& k, int32_t row, int32_t d, int32_t turn, Object& o, 
             o.NextAct = ACT_FIRE;
     } else if (o.Act == ACT_FIRE) {
         o.NextAct = ACT_RECOVER;
-        if (o.Frame == FrameCount(ArtOf(k).set, d, ACT_FIRE) - 1) {
+        if (o.Frame == alienart::FrameCount(AlienFootArtOf(k).set, d, ACT_FIRE) - 1) {
             o.AttackOn = 0;
             o.FDelay = static_cast<uint8_t>(type.FIREDELAY);
         }
@@ -178,7 +178,7 @@ void Attack(const FootKind& k, int32_t row, int32_t d, int32_t turn, Object& o, 
     }
 }
 
-void Walk(int32_t turn, int32_t thrust, Object& o)
+void AlienFootWalk(int32_t turn, int32_t thrust, Object& o)
 {
     if (turn != 0) {
         TurnBody(o, turn);
@@ -205,15 +205,15 @@ void Walk(int32_t turn, int32_t thrust, Object& o)
 
 // The death activity: effects four and three frames before its end, the print at three,
 // removal at two.
-void Die(const FootKind& k, int32_t row, int32_t d, Object& o)
+void Die(const AlienFootKind& k, int32_t row, int32_t d, Object& o)
 {
-    const int32_t count = FrameCount(ArtOf(k).set, d, ACT_DIE);
+    const int32_t count = alienart::FrameCount(AlienFootArtOf(k).set, d, ACT_DIE);
     const int32_t x = Whole(o.X), y = Whole(o.Y), z = Whole(o.Z);
     if (o.Frame == count - 4) {
         Fx_Create(k.deathEffect, o.Key, x, y, z, 0, 0, 0, 0);
         Fx_Create(k.deathEffect, o.Key, x, y, z, 0, 0, 0, 0);
     } else if (o.Frame == count - 3) {
-        Terrain_PrintFootprint(0, x, z, ArtOf(k).deathPrint, 1);
+        Terrain_PrintFootprint(0, x, z, AlienFootArtOf(k).deathPrint, 1);
         Fx_Create(k.deathEffect, o.Key, x, y, z, 0, 0, 0, 0);
     } else if (o.Frame >= count - 2) {
         Object_Kill(row);
@@ -224,7 +224,7 @@ void Die(const FootKind& k, int32_t row, int32_t d, Object& o)
 // the soldier stays and tries again the next time round.
 void BecomeBlob(int32_t row, int32_t d, Object& o)
 {
-    if (o.Frame != FrameCount(LaserArt.set, d, ACT_TO_BLOB) - 1)
+    if (o.Frame != alienart::FrameCount(LaserArt.set, d, ACT_TO_BLOB) - 1)
         return;
     const int32_t blob = Object_Create("AlienBlob", o.PlayerNo, 0, Whole(o.X), Whole(o.Y), Whole(o.Z), 0);
     if (Object* b = Object_Row(blob)) {
@@ -233,7 +233,7 @@ void BecomeBlob(int32_t row, int32_t d, Object& o)
     }
 }
 
-void Update(const FootKind& k, int32_t row, const ObjectType& type, const ObjectInputRecord* input)
+void AlienFootUpdate(const AlienFootKind& k, int32_t row, const ObjectType& type, const ObjectInputRecord* input)
 {
     {
         Object& o = ObjectTable[static_cast<size_t>(row)];
@@ -242,7 +242,7 @@ void Update(const FootKind& k, int32_t row, const ObjectType& type, const Object
     int32_t turn = 0, thrust = 0;
     AI_Run(row, input, &turn, &thrust, nullptr, nullptr);
     Object& o = ObjectTable[static_cast<size_t>(row)];
-    const ActivitySet& set = ArtOf(k).set;
+    const ActivitySet& set = AlienFootArtOf(k).set;
     const int32_t d = Heading(o.Angle) >> 9;
     if (o.Docking)
         Dock(o);
@@ -261,14 +261,14 @@ void Update(const FootKind& k, int32_t row, const ObjectType& type, const Object
     } else if (o.Act == ACT_DIE) {
         Die(k, row, d, o);
     } else if (o.AttackOn == 1 && o.Ammo > 0) {
-        Attack(k, row, d, turn, o, type);
+        AlienFootAttack(k, row, d, turn, o, type);
     } else if (o.Act == ACT_RECOVER) {
         o.NextAct = ACT_STAND;
     } else {
-        Walk(turn, thrust, o);
+        AlienFootWalk(turn, thrust, o);
     }
 
-    if (o.Frame == SwitchFrame(set, d, o.Act) || o.Trig) {
+    if (o.Frame == alienart::SwitchFrame(set, d, o.Act) || o.Trig) {
         if (o.NextAct >= 0) {
             o.Act = o.NextAct;
             o.NextAct = -1;
@@ -276,37 +276,37 @@ void Update(const FootKind& k, int32_t row, const ObjectType& type, const Object
         }
         o.Trig = 0;
     }
-    o.Frame = static_cast<int16_t>(o.Frame + 1 > FrameCount(set, d, o.Act) - 1 ? 0 : o.Frame + 1);
+    o.Frame = static_cast<int16_t>(o.Frame + 1 > alienart::FrameCount(set, d, o.Act) - 1 ? 0 : o.Frame + 1);
     o.TypeShort =
-        static_cast<int16_t>(o.TypeShort + 1 > FrameCount(set, d, ACT_SHIELD_BACK) - 1 ? 0 : o.TypeShort + 1);
+        static_cast<int16_t>(o.TypeShort + 1 > alienart::FrameCount(set, d, ACT_SHIELD_BACK) - 1 ? 0 : o.TypeShort + 1);
 }
 
-void Draw(const FootKind& k, const Object& o, const DrawEntry& e)
+void AlienFootDraw(const AlienFootKind& k, const Object& o, const DrawEntry& e)
 {
-    const ActivitySet& set = ArtOf(k).set;
+    const ActivitySet& set = AlienFootArtOf(k).set;
     const int32_t d = (e.angle & 4095) >> 9;
     Sprite_SetShade(80);
-    Sprite_SetPalette(Palette(set, o.Variant));
+    Sprite_SetPalette(alienart::Palette(set, o.Variant));
     if (!o.Invis && ShadowCount(set, o.Act) > 0)
         Sprite_DirectScaled(e.gx, e.gy, e.scale, ShadowSprite(set, o.Act, o.Frame), 4);
     Sprite_SetShade(255);
     const bool shielded = o.Shield != 0 || o.Act == ACT_TO_BLOB;
     const int32_t shieldPalette =
-        Palette(set, k.laser && (o.Shield >> 8) != 0 ? kStrongShieldPalette : kShieldPalette);
+        alienart::Palette(set, k.laser && (o.Shield >> 8) != 0 ? kStrongShieldPalette : kShieldPalette);
     if (shielded) {
         Sprite_SetPalette(shieldPalette);
-        Sprite_DirectScaled(e.gx, e.gy, e.scale, FrameSprite(set, 0, ACT_SHIELD_BACK, o.TypeShort), 3);
+        Sprite_DirectScaled(e.gx, e.gy, e.scale, alienart::FrameSprite(set, 0, ACT_SHIELD_BACK, o.TypeShort), 3);
     }
-    Sprite_SetPalette(Palette(set, o.Variant));
-    uint32_t mode = PlotMode(set, d, o.Act);
+    Sprite_SetPalette(alienart::Palette(set, o.Variant));
+    uint32_t mode = alienart::PlotMode(set, d, o.Act);
     if (o.Invis)
         mode += 5;
     else if (o.Act == ACT_TO_BLOB)
         mode += 1;
-    Sprite_DirectScaled(e.sx, e.sy, e.scale, FrameSprite(set, d, o.Act, o.Frame), mode);
+    Sprite_DirectScaled(e.sx, e.sy, e.scale, alienart::FrameSprite(set, d, o.Act, o.Frame), mode);
     if (shielded) {
         Sprite_SetPalette(shieldPalette);
-        Sprite_DirectScaled(e.gx, e.gy, e.scale, FrameSprite(set, 0, ACT_SHIELD_FRONT, o.TypeShort), 3);
+        Sprite_DirectScaled(e.gx, e.gy, e.scale, alienart::FrameSprite(set, 0, ACT_SHIELD_FRONT, o.TypeShort), 3);
     }
 }
 
@@ -325,10 +325,10 @@ void BioForm(int32_t row, intptr_t n)
     Object_Kill(row);
 }
 
-int32_t FootProc(const FootKind& k, int32_t message, int32_t row, intptr_t data)
+int32_t AlienFootProc(const AlienFootKind& k, int32_t message, int32_t row, intptr_t data)
 {
     if (message == ObjMsg_LoadGfx) {
-        LoadGraphics(k, static_cast<int32_t>(data));
+        AlienFootLoadGraphics(k, static_cast<int32_t>(data));
         return 1;
     }
     Object* o = Object_Row(row);
@@ -336,12 +336,12 @@ int32_t FootProc(const FootKind& k, int32_t message, int32_t row, intptr_t data)
     if (!o || !type)
         return 1;
     switch (message) {
-    case ObjMsg_Init: Initialise(k, *o, *type); break;
-    case ObjMsg_Update: Update(k, row, *type, reinterpret_cast<const ObjectInputRecord*>(data)); break;
-    case ObjMsg_Hit: Hit(k, *o); break;
+    case ObjMsg_Init: AlienFootInitialise(k, *o, *type); break;
+    case ObjMsg_Update: AlienFootUpdate(k, row, *type, reinterpret_cast<const ObjectInputRecord*>(data)); break;
+    case ObjMsg_Hit: AlienFootHit(k, *o); break;
     case ObjMsg_Draw:
         if (data)
-            Draw(k, *o, *reinterpret_cast<const DrawEntry*>(data));
+            AlienFootDraw(k, *o, *reinterpret_cast<const DrawEntry*>(data));
         break;
     case ObjMsg_Morph:
         if (k.laser)
@@ -356,10 +356,10 @@ int32_t FootProc(const FootKind& k, int32_t message, int32_t row, intptr_t data)
 
 int32_t AlienLaserMan_Proc(int32_t message, int32_t row, intptr_t data)
 {
-    return FootProc(kLaserMan, message, row, data);
+    return AlienFootProc(kLaserMan, message, row, data);
 }
 
 int32_t AlienSulphurMan_Proc(int32_t message, int32_t row, intptr_t data)
 {
-    return FootProc(kSulphurMan, message, row, data);
+    return AlienFootProc(kSulphurMan, message, row, data);
 }

@@ -25,14 +25,14 @@ using namespace alienart;
 
 namespace {
 
-constexpr int32_t kStep = 256;
-constexpr int32_t kBombHeight = 256;
+constexpr int32_t kAlienVehicleStep = 256;
+constexpr int32_t kAlienVehicleBombHeight = 256;
 constexpr int32_t kGliderBolt = 26;
 constexpr int32_t kGliderBomb = 30;
 constexpr int32_t kBombDrop = 125;   // the bomb lands this far short of the point ahead
 constexpr int32_t kWreck = 7;
 constexpr int32_t kMine = 28;
-constexpr int32_t kUnlimited = 255;
+constexpr int32_t kAlienVehicleUnlimited = 255;
 constexpr int32_t kTurretAct = 2;
 constexpr int32_t kLayAct = 1;
 constexpr int32_t kMinAim = 64;      // an AlienTank never aims nearer than this
@@ -44,13 +44,13 @@ struct VehicleArt {
     ActivitySet set{};
     int32_t shadow = -1;
 };
-VehicleArt GliderArt, TankArt, Tank2Art, MineArt;
+VehicleArt GliderArt, AlienTankArt, Tank2Art, MineArt;
 
-VehicleArt& ArtOf(Kind k)
+VehicleArt& AlienVehicleArtOf(Kind k)
 {
     switch (k) {
     case Kind::Glider: return GliderArt;
-    case Kind::Tank: return TankArt;
+    case Kind::Tank: return AlienTankArt;
     case Kind::Tank2: return Tank2Art;
     case Kind::MineLayer: break;
     }
@@ -67,14 +67,14 @@ const char* TypeName(Kind k)
     return "AlienMineLayer";
 }
 
-int32_t Sin(int32_t a) { return SinTable[static_cast<size_t>(a & 4095)]; }
+int32_t AlienVehicleSin(int32_t a) { return SinTable[static_cast<size_t>(a & 4095)]; }
 int32_t Cos(int32_t a) { return SinTable[static_cast<size_t>((a + 1024) & 4095)]; }
-int32_t Dir16(int32_t fixed) { return Heading(fixed) >> 8; }
+int32_t AlienVehicleDir16(int32_t fixed) { return Heading(fixed) >> 8; }
 
 // speed whole units along a 12-bit heading, in 16.16.
 void Advance(Object& o, int32_t heading, int32_t speed)
 {
-    o.X += Sin(heading) * speed * 16;
+    o.X += AlienVehicleSin(heading) * speed * 16;
     o.Z -= Cos(heading) * speed * 16;
 }
 
@@ -116,7 +116,7 @@ void Fly(Object& o, const ObjectType& type, int32_t turn, int32_t thrust)
     o.Act = 0;
     o.NextAct = 0;
     if (turn != 0) {
-        o.Angle = TurnedBy(o.Angle, turn * kStep);
+        o.Angle = TurnedBy(o.Angle, turn * kAlienVehicleStep);
         o.AimAngle = o.Angle;
     }
     if (thrust == 0) {
@@ -147,7 +147,7 @@ void BombingRun(Object& o, const ObjectType& type)
 {
     const int32_t h = Heading(o.AimAngle);
     int32_t fx = 0, fz = 0;
-    const int32_t sprite = FrameSprite(GliderArt.set, h >> 8, o.Act, o.Frame);
+    const int32_t sprite = alienart::FrameSprite(GliderArt.set, h >> 8, o.Act, o.Frame);
     if (sprite < 0 || Sprite_GetChunk(sprite, "FIRE", &fx, &fz) < 0)
         fx = fz = 0;
     fz += 8;
@@ -169,7 +169,7 @@ void BombingRun(Object& o, const ObjectType& type)
     for (int32_t i = 0; i < salvos; ++i) {
         const int32_t a = salvo[i] & 4095;
         Weapon_Fire(kGliderBolt, o.Key, x + fx, y + 16, z + fz, a, 0, 0, 0);
-        Weapon_Fire(kGliderBomb, o.Key, x + ((reach * Sin(a)) >> 12), 0, z - ((reach * Cos(a)) >> 12) - kBombDrop, h,
+        Weapon_Fire(kGliderBomb, o.Key, x + ((reach * AlienVehicleSin(a)) >> 12), 0, z - ((reach * Cos(a)) >> 12) - kBombDrop, h,
                     0, 0, 0);
     }
     o.AttackOn = 0;
@@ -179,13 +179,13 @@ void BombingRun(Object& o, const ObjectType& type)
 
 void GliderUpdate(Object& o, const ObjectType& type, int32_t turn, int32_t thrust)
 {
-    const int32_t d = Dir16(o.Angle);
+    const int32_t d = AlienVehicleDir16(o.Angle);
     SettleOnPlant(o);
     Fly(o, type, turn, thrust);
-    if (o.AttackOn && o.Ammo > 0 && Whole(o.Y) >= kBombHeight && o.FDelay == 0)
+    if (o.AttackOn && o.Ammo > 0 && Whole(o.Y) >= kAlienVehicleBombHeight && o.FDelay == 0)
         BombingRun(o, type);
-    o.Frame = static_cast<int16_t>(o.Frame + 1 > FrameCount(GliderArt.set, d, o.Act) - 1 ? 0 : o.Frame + 1);
-    if (o.Frame == SwitchFrame(GliderArt.set, d, o.Act) || o.Trig) {
+    o.Frame = static_cast<int16_t>(o.Frame + 1 > alienart::FrameCount(GliderArt.set, d, o.Act) - 1 ? 0 : o.Frame + 1);
+    if (o.Frame == alienart::SwitchFrame(GliderArt.set, d, o.Act) || o.Trig) {
         if (o.NextAct >= 0) {
             o.Act = o.NextAct;
             o.Frame = 0;
@@ -213,18 +213,18 @@ void Hover(Object& o, int32_t turn, int32_t thrust)
     if (thrust != 0)
         Advance(o, Heading(o.Angle) & 3840, o.Speed);
     if (turn != 0)
-        o.Angle = TurnedBy(o.Angle, turn * kStep);
+        o.Angle = TurnedBy(o.Angle, turn * kAlienVehicleStep);
 }
 
 
 void TankFire(Kind k, Object& o, const ObjectType& type)
 {
-    const ActivitySet& set = ArtOf(k).set;
-    const int32_t body = Dir16(o.Angle);
+    const ActivitySet& set = AlienVehicleArtOf(k).set;
+    const int32_t body = AlienVehicleDir16(o.Angle);
     const int32_t t = ((Heading(o.AimAngle) + 128) & 4095) >> 8;
     int32_t px = 0, pz = 0, fx = 0, fz = 0;
-    HotSpot(set, body, o.Act, o.Frame, "PGUN", &px, &pz);
-    HotSpot(set, t, o.Act2, o.TypeShort, "FIRE", &fx, &fz);
+    alienart::HotSpot(set, body, o.Act, o.Frame, "PGUN", &px, &pz);
+    alienart::HotSpot(set, t, o.Act2, o.TypeShort, "FIRE", &fx, &fz);
     const int32_t x = Whole(o.X), z = Whole(o.Z);
     if (k == Kind::Tank) {
         const double dx = o.AttackX - x, dz = o.AttackZ - z;
@@ -232,7 +232,7 @@ void TankFire(Kind k, Object& o, const ObjectType& type)
         const int32_t d = sq < 1 ? 1 : std::min<int32_t>(static_cast<int32_t>(std::lround(std::sqrt(sq))), 250);
         if (d < kMinAim) {
             const int32_t a = Heading(o.AimAngle);
-            o.AttackX = x + ((kMinAim * Sin(a)) >> 12);
+            o.AttackX = x + ((kMinAim * AlienVehicleSin(a)) >> 12);
             o.AttackZ = z - ((kMinAim * Cos(a)) >> 12);
         }
     }
@@ -240,15 +240,15 @@ void TankFire(Kind k, Object& o, const ObjectType& type)
                 Heading(o.AimAngle) & 3840, o.AttackX, 0, o.AttackZ);
     o.AttackOn = 0;
     o.FDelay = static_cast<uint8_t>(type.FIREDELAY);
-    if (type.MAX_AMMO != kUnlimited)
+    if (type.MAX_AMMO != kAlienVehicleUnlimited)
         --o.Ammo;
     CountBurst(o, type);
 }
 
 // An activity pair steps as the common frame does: switch, then advance.
-void Animate(const ActivitySet& set, int32_t d, int16_t& act, int16_t& next, int16_t& frame, uint8_t& trig)
+void AlienVehicleAnimate(const ActivitySet& set, int32_t d, int16_t& act, int16_t& next, int16_t& frame, uint8_t& trig)
 {
-    if (frame == SwitchFrame(set, d, act) || trig) {
+    if (frame == alienart::SwitchFrame(set, d, act) || trig) {
         if (next >= 0) {
             act = next;
             next = -1;
@@ -256,7 +256,7 @@ void Animate(const ActivitySet& set, int32_t d, int16_t& act, int16_t& next, int
         }
         trig = 0;
     }
-    frame = static_cast<int16_t>(frame + 1 > FrameCount(set, d, act) - 1 ? 0 : frame + 1);
+    frame = static_cast<int16_t>(frame + 1 > alienart::FrameCount(set, d, act) - 1 ? 0 : frame + 1);
 }
 
 void TankUpdate(Kind k, Object& o, const ObjectType& type, int32_t turn, int32_t thrust, int32_t turret)
@@ -268,21 +268,21 @@ void TankUpdate(Kind k, Object& o, const ObjectType& type, int32_t turn, int32_t
     if (o.AttackOn == 1 && o.Ammo > 0 && o.TypeByte1 == 0 && o.Act2 == kTurretAct) {
         o.Trig = 1;
         if (turret != 0)
-            o.AimAngle = TurnedBy(o.AimAngle, turret * kStep);
+            o.AimAngle = TurnedBy(o.AimAngle, turret * kAlienVehicleStep);
         else if (Game.FrameCount % 6 != 0)
             TankFire(k, o, type);
     }
     if (o.AttackOn == 2)
         o.AttackOn = 0;
-    const ActivitySet& set = ArtOf(k).set;
-    Animate(set, Dir16(o.Angle), o.Act, o.NextAct, o.Frame, o.Trig);
-    Animate(set, ((Heading(o.AimAngle) + 128) & 4095) >> 8, o.Act2, o.NextAct2, o.TypeShort, o.Trig);
+    const ActivitySet& set = AlienVehicleArtOf(k).set;
+    AlienVehicleAnimate(set, AlienVehicleDir16(o.Angle), o.Act, o.NextAct, o.Frame, o.Trig);
+    AlienVehicleAnimate(set, ((Heading(o.AimAngle) + 128) & 4095) >> 8, o.Act2, o.NextAct2, o.TypeShort, o.Trig);
 }
 
 void MineLayerUpdate(Object& o, const ObjectType& type, int32_t turn, int32_t thrust)
 {
     const ActivitySet& set = MineArt.set;
-    const int32_t d = Dir16(o.Angle);
+    const int32_t d = AlienVehicleDir16(o.Angle);
     LeaveService(o);
     if (o.AttackOn == 1 && o.Ammo > 0 && o.FDelay == 0) {
         o.NextAct = kLayAct;
@@ -290,31 +290,31 @@ void MineLayerUpdate(Object& o, const ObjectType& type, int32_t turn, int32_t th
         o.FDelay = static_cast<uint8_t>(type.FIREDELAY);
     }
     if (o.Act == kLayAct) {
-        if (o.Frame >= FrameCount(set, d, kLayAct) - 1) {
+        if (o.Frame >= alienart::FrameCount(set, d, kLayAct) - 1) {
             o.AttackOn = 0;
             o.NextAct = 0;
             o.Trig = 1;
         }
         if (o.Frame == FireFrame(set, d, kLayAct) && o.Ammo > 0) {
             int32_t fx = 0, fz = 0;
-            HotSpot(set, d, kLayAct, o.Frame, "FIRE", &fx, &fz);
+            alienart::HotSpot(set, d, kLayAct, o.Frame, "FIRE", &fx, &fz);
             Weapon_Fire(kMine, o.Key, Whole(o.X) + fx, 0, Whole(o.Z) + fz, 0, 0, 0, 0);
             --o.Ammo;
         }
     } else if (o.Act == 0) {
         Hover(o, turn, thrust);
     }
-    if (o.Frame == SwitchFrame(set, d, o.Act) || o.Trig) {
+    if (o.Frame == alienart::SwitchFrame(set, d, o.Act) || o.Trig) {
         if (o.NextAct >= 0) {
             o.Act = o.NextAct;
             o.Frame = 0;
         }
         o.Trig = 0;
     }
-    o.Frame = static_cast<int16_t>(o.Frame + 1 > FrameCount(set, d, o.Act) - 1 ? 0 : o.Frame + 1);
+    o.Frame = static_cast<int16_t>(o.Frame + 1 > alienart::FrameCount(set, d, o.Act) - 1 ? 0 : o.Frame + 1);
 }
 
-void Update(Kind k, int32_t row, const ObjectType& type, const ObjectInputRecord* input)
+void AlienVehicleUpdate(Kind k, int32_t row, const ObjectType& type, const ObjectInputRecord* input)
 {
     if (input && input->FireRequest) {
         ObjectTable[static_cast<size_t>(row)].AttackX = input->PointerX;
@@ -333,7 +333,7 @@ void Update(Kind k, int32_t row, const ObjectType& type, const ObjectInputRecord
     }
 }
 
-void Hit(Kind k, int32_t row, Object& o)
+void AlienVehicleHit(Kind k, int32_t row, Object& o)
 {
     const int32_t x = Whole(o.X), y = Whole(o.Y), z = Whole(o.Z);
     Effect(26, o, x, y, z);
@@ -362,7 +362,7 @@ void Hit(Kind k, int32_t row, Object& o)
     Object_Kill(row);
 }
 
-void Initialise(Kind k, Object& o, const ObjectType& type)
+void AlienVehicleInitialise(Kind k, Object& o, const ObjectType& type)
 {
     o.Act = 0;
     o.NextAct = -1;
@@ -397,9 +397,9 @@ void ServiceSparks(Object& o)
     o.SentBack = -1;
 }
 
-void Draw(Kind k, Object& o, const DrawEntry& e)
+void AlienVehicleDraw(Kind k, Object& o, const DrawEntry& e)
 {
-    const ActivitySet& set = ArtOf(k).set;
+    const ActivitySet& set = AlienVehicleArtOf(k).set;
     int32_t bob = SinTable[static_cast<size_t>((Game.FrameCount * 256) & 4095)] >> (12 + e.zoom);
     const int32_t d = (e.angle & 4095) >> 8;
     if (k == Kind::Glider) {
@@ -409,46 +409,46 @@ void Draw(Kind k, Object& o, const DrawEntry& e)
             const int32_t rx = Spread(40), ry = Spread(40), rz = Spread(40);
             Effect(32, o, Whole(o.X) + rx, Whole(o.Y) + ry, Whole(o.Z) + rz);
         }
-        const int32_t sprite = FrameSprite(set, d, 0, 0);
-        Sprite_DirectScaled(e.sx, e.sy + bob, e.scale, sprite, PlotMode(set, d, 0));
+        const int32_t sprite = alienart::FrameSprite(set, d, 0, 0);
+        Sprite_DirectScaled(e.sx, e.sy + bob, e.scale, sprite, alienart::PlotMode(set, d, 0));
         Sprite_SetShade(255);
         int32_t fx = 0, fz = 0;
         if (sprite < 0 || Sprite_GetChunk(sprite, "FIRE", &fx, &fz) < 0)
             fx = fz = 0;
-        if (Mirrored(set, d, 0))
+        if (alienart::Mirrored(set, d, 0))
             fx = -fx;
         Sprite_DirectScaled(e.sx + (fx >> e.zoom), e.sy + bob + (fz >> e.zoom), e.scale,
-                            FrameSprite(set, d, 1, Game.FrameCount % 4), 3);
+                            alienart::FrameSprite(set, d, 1, Game.FrameCount % 4), 3);
         return;
     }
     bob *= 2;
     Sprite_SetShade(120);
     if (k != Kind::MineLayer)
-        Sprite_SetPalette(Palette(set, o.Variant));
+        Sprite_SetPalette(alienart::Palette(set, o.Variant));
     ServiceSparks(o);
     if (k == Kind::MineLayer) {
         Sprite_DirectRotated(e.gx, e.gy, e.angle, e.scale, ShadowSprite(set, 0, 0), 4);
-        Sprite_DirectScaled(e.sx, e.sy + bob, e.scale, FrameSprite(set, d, o.Act, o.Frame), PlotMode(set, d, o.Act));
+        Sprite_DirectScaled(e.sx, e.sy + bob, e.scale, alienart::FrameSprite(set, d, o.Act, o.Frame), alienart::PlotMode(set, d, o.Act));
         return;
     }
     Sprite_DirectRotated(e.gx, e.gy, e.angle, e.scale, ShadowSprite(set, o.Act, o.Frame), 3);
-    Sprite_DirectScaled(e.sx, e.sy + bob, e.scale, FrameSprite(set, d, o.Act, o.Frame), PlotMode(set, d, o.Act));
+    Sprite_DirectScaled(e.sx, e.sy + bob, e.scale, alienart::FrameSprite(set, d, o.Act, o.Frame), alienart::PlotMode(set, d, o.Act));
     int32_t px = 0, pz = 0;
-    const int32_t body = FrameSprite(set, d, o.Act, o.Frame);
+    const int32_t body = alienart::FrameSprite(set, d, o.Act, o.Frame);
     if (body < 0 || Sprite_GetChunk(body, "PGUN", &px, &pz) < 0)
         px = pz = 0;
-    if (Mirrored(set, d, o.Act))
+    if (alienart::Mirrored(set, d, o.Act))
         px = -px;
     const int32_t t = ((Heading(o.AimAngle) + 128) & 4095) >> 8;
     Sprite_DirectScaled(e.sx + (px >> e.zoom), e.sy + bob + (pz >> e.zoom), e.scale,
-                        FrameSprite(set, t, o.Act2, o.TypeShort), PlotMode(set, t, o.Act2));
+                        alienart::FrameSprite(set, t, o.Act2, o.TypeShort), alienart::PlotMode(set, t, o.Act2));
     o.Variant = 0;
 }
 
 int32_t VehicleProc(Kind k, int32_t message, int32_t row, intptr_t data)
 {
     if (message == ObjMsg_LoadGfx) {
-        VehicleArt& art = ArtOf(k);
+        VehicleArt& art = AlienVehicleArtOf(k);
         Activity_Load(static_cast<int32_t>(data), Unit_PictureFolder(TypeName(k)), art.set);
         if (k == Kind::Glider)
             art.shadow = Sprite_Load("sprites\\glidder\\ttshadow");
@@ -459,12 +459,12 @@ int32_t VehicleProc(Kind k, int32_t message, int32_t row, intptr_t data)
     if (!o || !type)
         return 1;
     switch (message) {
-    case ObjMsg_Init: Initialise(k, *o, *type); break;
-    case ObjMsg_Update: Update(k, row, *type, reinterpret_cast<const ObjectInputRecord*>(data)); break;
-    case ObjMsg_Hit: Hit(k, row, *o); break;
+    case ObjMsg_Init: AlienVehicleInitialise(k, *o, *type); break;
+    case ObjMsg_Update: AlienVehicleUpdate(k, row, *type, reinterpret_cast<const ObjectInputRecord*>(data)); break;
+    case ObjMsg_Hit: AlienVehicleHit(k, row, *o); break;
     case ObjMsg_Draw:
         if (data)
-            Draw(k, *o, *reinterpret_cast<const DrawEntry*>(data));
+            AlienVehicleDraw(k, *o, *reinterpret_cast<const DrawEntry*>(data));
         break;
     default: break;
     }

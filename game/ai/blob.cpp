@@ -20,32 +20,32 @@ using alienart::Whole;
 
 namespace {
 
-constexpr int32_t kReach = 10;        // beyond the blob's radius
+constexpr int32_t kBlobReach = 10;        // beyond the blob's radius
 constexpr int32_t kClockEnd = 10;     // the morph is tried when the clock shows this
 constexpr int32_t kLastPulse = 4;
 constexpr int32_t kAbsorbEffect = 21;
-constexpr int32_t kHitEffect = 0;
-constexpr int32_t kFullHealth = 100;   // the transition out of a blob starts whole
+constexpr int32_t kBlobHitEffect = 0;
+constexpr int32_t kBlobFullHealth = 100;   // the transition out of a blob starts whole
 
 struct BlobArt {
     int32_t body = -1, shield = -1;   // palette slots
     int32_t even = -1, odd = -1;
     std::array<int32_t, 4> back{}, front{};
 };
-BlobArt Art;
+BlobArt BlobSprites;
 
-void LoadGraphics()
+void BlobLoadGraphics()
 {
-    Art.body = Palette_Load("sprites\\anew\\pals\\pal1.pal", -1, 0);
-    Art.shield = Palette_Load("sprites\\anew\\pals\\pal3.pal", -1, 0);
-    Art.even = Sprite_Load("sprites\\anew\\alva0008");
-    Art.odd = Sprite_Load("sprites\\anew\\alva0007");
+    BlobSprites.body = Palette_Load("sprites\\anew\\pals\\pal1.pal", -1, 0);
+    BlobSprites.shield = Palette_Load("sprites\\anew\\pals\\pal3.pal", -1, 0);
+    BlobSprites.even = Sprite_Load("sprites\\anew\\alva0008");
+    BlobSprites.odd = Sprite_Load("sprites\\anew\\alva0007");
     for (int32_t i = 0; i < 4; ++i) {
         char name[32];
         std::snprintf(name, sizeof name, "sprites\\anew\\shld%04d", i + 5);
-        Art.back[static_cast<size_t>(i)] = Sprite_Load(name);
+        BlobSprites.back[static_cast<size_t>(i)] = Sprite_Load(name);
         std::snprintf(name, sizeof name, "sprites\\anew\\shld%04d", i + 1);
-        Art.front[static_cast<size_t>(i)] = Sprite_Load(name);
+        BlobSprites.front[static_cast<size_t>(i)] = Sprite_Load(name);
     }
 }
 
@@ -67,7 +67,7 @@ void Absorb(int32_t row)
     const Object& b = ObjectTable[static_cast<size_t>(row)];
     const ObjectType* type = Object_TypeOf(row);
     const int32_t x = Whole(b.X), z = Whole(b.Z);
-    const int32_t found = Script_UnitNearNotNamed(row, x, 0, z, (type ? type->RADIUS : 0) + kReach, 0, "AlienBlob");
+    const int32_t found = Script_UnitNearNotNamed(row, x, 0, z, (type ? type->RADIUS : 0) + kBlobReach, 0, "AlienBlob");
     if (found < 0 || !Absorbable(found))
         return;
     const Object& a = ObjectTable[static_cast<size_t>(found)];
@@ -89,14 +89,14 @@ void Morph(int32_t row, Object& b)
     if (Object_CheckMove(row, Whole(b.X), Whole(b.Y), Whole(b.Z), 0) != -1)
         return;
     const int16_t kind = b.Act;
-    if (Morph_StartTransition(row, MORPH_BLOB, static_cast<int16_t>(MORPH_SILICON_SOURCE + kind), kFullHealth) < 0)
+    if (Morph_StartTransition(row, MORPH_BLOB, static_cast<int16_t>(MORPH_SILICON_SOURCE + kind), kBlobFullHealth) < 0)
         return;
     if (kind == kGliderMorphKind)
         Panel_PostEvent(PANEL_EVENT_NUMBERED, kEventGliderMorph);
     Object_Kill(row);
 }
 
-void Update(int32_t row)
+void BlobUpdate(int32_t row)
 {
     Absorb(row);
     Object& b = ObjectTable[static_cast<size_t>(row)];
@@ -108,16 +108,16 @@ void Update(int32_t row)
         Morph(row, b);
 }
 
-void Draw(const Object& b, const DrawEntry& e)
+void BlobDraw(const Object& b, const DrawEntry& e)
 {
     const size_t i = static_cast<size_t>(std::abs((b.Frame & 7) - 3)) & 3;
     Sprite_SetShade(255);
-    Sprite_SetPalette(Art.shield);
-    Sprite_DirectScaled(e.sx, e.sy, e.scale, Art.back[i], 3);
-    Sprite_SetPalette(Art.body);
-    Sprite_DirectScaled(e.sx, e.sy, e.scale, (b.Frame & 1) ? Art.odd : Art.even, 3);
-    Sprite_SetPalette(Art.shield);
-    Sprite_DirectScaled(e.sx, e.sy, e.scale, Art.front[i], 3);
+    Sprite_SetPalette(BlobSprites.shield);
+    Sprite_DirectScaled(e.sx, e.sy, e.scale, BlobSprites.back[i], 3);
+    Sprite_SetPalette(BlobSprites.body);
+    Sprite_DirectScaled(e.sx, e.sy, e.scale, (b.Frame & 1) ? BlobSprites.odd : BlobSprites.even, 3);
+    Sprite_SetPalette(BlobSprites.shield);
+    Sprite_DirectScaled(e.sx, e.sy, e.scale, BlobSprites.front[i], 3);
 }
 
 }  // namespace
@@ -125,7 +125,7 @@ void Draw(const Object& b, const DrawEntry& e)
 int32_t AlienBlob_Proc(int32_t message, int32_t row, intptr_t data)
 {
     if (message == ObjMsg_LoadGfx) {
-        LoadGraphics();
+        BlobLoadGraphics();
         return 1;
     }
     Object* b = Object_Row(row);
@@ -140,16 +140,16 @@ int32_t AlienBlob_Proc(int32_t message, int32_t row, intptr_t data)
         b->Col = 0;
         b->Flash = 1;
         break;
-    case ObjMsg_Update: Update(row); break;
+    case ObjMsg_Update: BlobUpdate(row); break;
     case ObjMsg_Hit:
         if (b->Health > 0)
-            Fx_Create(kHitEffect, b->Key, Whole(b->X), Whole(b->Y), Whole(b->Z), 0, 0, 0, 0);
+            Fx_Create(kBlobHitEffect, b->Key, Whole(b->X), Whole(b->Y), Whole(b->Z), 0, 0, 0, 0);
         else
             Object_Kill(row);
         break;
     case ObjMsg_Draw:
         if (data)
-            Draw(*b, *reinterpret_cast<const DrawEntry*>(data));
+            BlobDraw(*b, *reinterpret_cast<const DrawEntry*>(data));
         break;
     default: break;
     }

@@ -17,8 +17,8 @@ using alienart::Whole;
 namespace {
 
 constexpr int32_t kFlying = 1;
-constexpr int32_t kCruise = 256;
-constexpr int32_t kStep = 16;
+constexpr int32_t kCarrierCruise = 256;
+constexpr int32_t kCarrierStep = 16;
 constexpr int32_t kMoneyPerSilicon = 6;
 constexpr int32_t kSiliconPerUnit = 10;
 constexpr int32_t kCampaign = 1;
@@ -26,7 +26,7 @@ constexpr int32_t kCampaign = 1;
 struct CarrierArt {
     int32_t body = -1, shadow = -1;
 };
-CarrierArt Art;
+CarrierArt CarrierSprites;
 
 void Credit(const Object& c)
 {
@@ -42,16 +42,16 @@ void Credit(const Object& c)
     Game.SiliconMined[p] += value / kSiliconPerUnit;
 }
 
-void Update(int32_t row, Object& c)
+void CarrierUpdate(int32_t row, Object& c)
 {
     if (c.Act != kFlying)
         return;
     // The climb stops at the cruising height whatever height it started from.
-    if (Whole(c.Y) < kCruise)
-        c.Y = std::min(c.Y + (kStep << 16), kCruise << 16);
-    if (Whole(c.Y) >= kCruise) {
-        c.X += kStep << 16;
-        c.Z -= kStep << 16;
+    if (Whole(c.Y) < kCarrierCruise)
+        c.Y = std::min(c.Y + (kCarrierStep << 16), kCarrierCruise << 16);
+    if (Whole(c.Y) >= kCarrierCruise) {
+        c.X += kCarrierStep << 16;
+        c.Z -= kCarrierStep << 16;
     }
     if (Whole(c.X) > TerrainMap.OverlayWidth * 64 || c.Z < 0) {
         Credit(c);
@@ -59,7 +59,7 @@ void Update(int32_t row, Object& c)
     }
 }
 
-void Hit(int32_t row, const Object& c)
+void CarrierHit(int32_t row, const Object& c)
 {
     const int32_t x = Whole(c.X), y = Whole(c.Y), z = Whole(c.Z);
     Fx_Create(26, c.Key, x, 32, z, 0, 0, 0, 0);
@@ -80,8 +80,8 @@ void Hit(int32_t row, const Object& c)
 int32_t SiliconCarrier_Proc(int32_t message, int32_t row, intptr_t data)
 {
     if (message == ObjMsg_LoadGfx) {
-        Art.body = Sprite_Load("sprites\\jupitan\\mjup0001");
-        Art.shadow = Sprite_Load("sprites\\jupitan\\mjupshad");
+        CarrierSprites.body = Sprite_Load("sprites\\jupitan\\mjup0001");
+        CarrierSprites.shadow = Sprite_Load("sprites\\jupitan\\mjupshad");
         return 1;
     }
     Object* c = Object_Row(row);
@@ -93,14 +93,14 @@ int32_t SiliconCarrier_Proc(int32_t message, int32_t row, intptr_t data)
         c->NextAct = 0;
         c->Flash = 0;
         break;
-    case ObjMsg_Update: Update(row, *c); break;
-    case ObjMsg_Hit: Hit(row, *c); break;
+    case ObjMsg_Update: CarrierUpdate(row, *c); break;
+    case ObjMsg_Hit: CarrierHit(row, *c); break;
     case ObjMsg_Draw:
         if (data) {
             const DrawEntry& e = *reinterpret_cast<const DrawEntry*>(data);
             Sprite_SetShade(100);
-            Sprite_DirectScaled(e.gx, e.gy, e.scale, Art.shadow, 4);
-            Sprite_DirectScaled(e.sx, e.sy, e.scale, Art.body, 2);
+            Sprite_DirectScaled(e.gx, e.gy, e.scale, CarrierSprites.shadow, 4);
+            Sprite_DirectScaled(e.sx, e.sy, e.scale, CarrierSprites.body, 2);
         }
         break;
     default: break;

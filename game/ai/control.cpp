@@ -16,23 +16,23 @@ namespace {
 
 constexpr int32_t kAimOffset8 = 1280;    // 1024 into headings, 256 to centre a sector of eight
 constexpr int32_t kAimOffset16 = 1152;   // the same for sixteen sectors
-constexpr int32_t kEightSectors = 3584;
+constexpr int32_t kControlEightSectors = 3584;
 constexpr int32_t kProbeStep = 3;
 constexpr int32_t kWalkProbe = 32;
 
-int32_t Whole(int32_t fixed) { return fixed >> 16; }
-int32_t Heading(int32_t fixed) { return (fixed >> 16) & 4095; }
-int32_t Sign(int32_t v) { return (v > 0) - (v < 0); }
+int32_t ControlWhole(int32_t fixed) { return fixed >> 16; }
+int32_t ControlHeading(int32_t fixed) { return (fixed >> 16) & 4095; }
+int32_t ControlSign(int32_t v) { return (v > 0) - (v < 0); }
 
-bool Selected(const Object& o) { return (o.Status & OBJ_SELECTED) != 0; }
-bool Manual(const Object& o) { return (o.Status & OBJ_MANUAL) != 0; }
+bool ControlSelected(const Object& o) { return (o.Status & OBJ_SELECTED) != 0; }
+bool ControlManual(const Object& o) { return (o.Status & OBJ_MANUAL) != 0; }
 
 // The heading toward the attack point; with the height lift, dz aims where a raised unit
 // shows the pointer.
 int32_t AimHeading(const Object& o, int32_t offset, int32_t mask, bool lift)
 {
-    const int32_t dz = o.AttackZ - Whole(o.Z) + (lift ? (o.Y >> 17) : 0);
-    return (Maths_Angle(o.AttackX - Whole(o.X), dz) + offset) & mask;
+    const int32_t dz = o.AttackZ - ControlWhole(o.Z) + (lift ? (o.Y >> 17) : 0);
+    return (Maths_Angle(o.AttackX - ControlWhole(o.X), dz) + offset) & mask;
 }
 
 void StartAiming(Object& o, const ObjectInputRecord& in);
@@ -60,8 +60,8 @@ void StartAiming(Object& o, const ObjectInputRecord& in)
 // Free spot dist whole units ahead of the body heading (behind for a negative dist).
 bool SpotFree(int32_t row, const Object& o, int32_t heading, int32_t dist, int32_t y)
 {
-    const int32_t x = Whole(o.X) + ((dist * SinTable[static_cast<size_t>(heading)]) >> 12);
-    const int32_t z = Whole(o.Z) + ((-dist * SinTable[static_cast<size_t>((heading + 1024) & 4095)]) >> 12);
+    const int32_t x = ControlWhole(o.X) + ((dist * SinTable[static_cast<size_t>(heading)]) >> 12);
+    const int32_t z = ControlWhole(o.Z) + ((-dist * SinTable[static_cast<size_t>((heading + 1024) & 4095)]) >> 12);
     const ObjectType* type = Object_TypeOf(row);
     return Route_SpotIsFree(row, x, y, z, type ? type->SURFACE : 0) == 1;
 }
@@ -87,7 +87,7 @@ void TurnKeys(Object& o, const ObjectInputRecord& in, int32_t* turn)
 // Up wins over Down; each probes three units ahead or behind at height y.
 void MoveKeys(int32_t row, Object& o, const ObjectInputRecord& in, int32_t* thrust, int32_t y)
 {
-    const int32_t a = Heading(o.Angle) & kEightSectors;
+    const int32_t a = ControlHeading(o.Angle) & kControlEightSectors;
     if (!in.Up && !in.Down)
         return;
     const int32_t step = in.Up ? kProbeStep : -kProbeStep;
@@ -103,17 +103,17 @@ void KeyAim(Object& o, const ObjectInputRecord& in, int32_t* turn)
 {
     StartAiming(o, in);
     if (o.Action == ACTION_AIMING)
-        *turn = Sign(Maths_TurnDirection(Heading(o.AimAngle), AimHeading(o, kAimOffset8, kEightSectors, false)));
+        *turn = ControlSign(Maths_TurnDirection(ControlHeading(o.AimAngle), AimHeading(o, kAimOffset8, kControlEightSectors, false)));
 }
 
 int32_t Mouse(int32_t row, const ObjectInputRecord& in, int32_t* turn, int32_t* thrust, int32_t offset)
 {
     *turn = *thrust = 0;
     Object& o = ObjectTable[static_cast<size_t>(row)];
-    if (Selected(o) && !Manual(o)) {
+    if (ControlSelected(o) && !ControlManual(o)) {
         MouseOrders(row, o, in);
         if (o.Action == ACTION_AIMING) {
-            *turn = Sign(Angle_TurnDirection(Heading(o.AimAngle), AimHeading(o, offset, 4095, true)));
+            *turn = ControlSign(Angle_TurnDirection(ControlHeading(o.AimAngle), AimHeading(o, offset, 4095, true)));
             return 1;
         }
         if (o.g)
@@ -131,11 +131,11 @@ int32_t KeyDriven(int32_t row, const ObjectInputRecord& in, int32_t* turn, int32
 {
     *turn = *thrust = 0;
     Object& o = ObjectTable[static_cast<size_t>(row)];
-    if (!Manual(o))
+    if (!ControlManual(o))
         return 0;
     o.g = 0;
     TurnKeys(o, in, turn);
-    MoveKeys(row, o, in, thrust, Whole(o.Y));
+    MoveKeys(row, o, in, thrust, ControlWhole(o.Y));
     KeyAim(o, in, turn);
     return 1;
 }
@@ -176,9 +176,9 @@ int32_t AI_Guard(int32_t row, const ObjectInputRecord&, int32_t* turn, int32_t* 
         return 1;
     }
     o.Action = ACTION_AIMING;
-    o.AttackX = Whole(e->X);
-    o.AttackZ = Whole(e->Z);
-    *turn = Sign(Maths_TurnDirection(Heading(o.AimAngle), AimHeading(o, kAimOffset8, kEightSectors, false)));
+    o.AttackX = ControlWhole(e->X);
+    o.AttackZ = ControlWhole(e->Z);
+    *turn = ControlSign(Maths_TurnDirection(ControlHeading(o.AimAngle), AimHeading(o, kAimOffset8, kControlEightSectors, false)));
     return 1;
 }
 
@@ -186,7 +186,7 @@ int32_t AI_WalkAround(int32_t row, const ObjectInputRecord&, int32_t* turn, int3
 {
     *turn = *thrust = 0;
     Object& o = ObjectTable[static_cast<size_t>(row)];
-    if (SpotFree(row, o, Heading(o.Angle), kWalkProbe, Whole(o.Y))) {
+    if (SpotFree(row, o, ControlHeading(o.Angle), kWalkProbe, ControlWhole(o.Y))) {
         o.Action = ACTION_MOVING;
         *thrust = 1;
     } else {
@@ -202,12 +202,12 @@ int32_t AI_Aircraft(int32_t row, const ObjectInputRecord& in, int32_t* turn, int
     Object& o = ObjectTable[static_cast<size_t>(row)];
     const int32_t cruise = kCruiseHeight << 16;
     // Over an occupied spot an aircraft neither climbs off nor lands.
-    const auto groundFree = [&] { return Route_SpotIsFree(row, Whole(o.X), 0, Whole(o.Z), 0) == 1; };
-    if (Selected(o) && !Manual(o)) {
+    const auto groundFree = [&] { return Route_SpotIsFree(row, ControlWhole(o.X), 0, ControlWhole(o.Z), 0) == 1; };
+    if (ControlSelected(o) && !ControlManual(o)) {
         MouseOrders(row, o, in);
         if (o.Action == ACTION_AIMING) {
             const int32_t wanted = AimHeading(o, kAimOffset16, 4095, true);
-            *turn = Sign(Angle_TurnDirectionExact(Heading(o.AimAngle) & 3968, wanted & 3968));
+            *turn = ControlSign(Angle_TurnDirectionExact(ControlHeading(o.AimAngle) & 3968, wanted & 3968));
             return 1;
         }
         if (o.g) {
@@ -227,7 +227,7 @@ int32_t AI_Aircraft(int32_t row, const ObjectInputRecord& in, int32_t* turn, int
         FollowRoute(row, o, turn, thrust);
         return 1;
     }
-    if (!Manual(o))
+    if (!ControlManual(o))
         return 0;
     o.g = 0;
     TurnKeys(o, in, turn);
@@ -235,7 +235,7 @@ int32_t AI_Aircraft(int32_t row, const ObjectInputRecord& in, int32_t* turn, int
         o.Y = std::min(o.Y + (kKeyClimb << 16), cruise);
         return 1;
     }
-    MoveKeys(row, o, in, thrust, Whole(o.Y));
+    MoveKeys(row, o, in, thrust, ControlWhole(o.Y));
     KeyAim(o, in, turn);
     return 1;
 }

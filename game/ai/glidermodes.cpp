@@ -81,10 +81,10 @@ int32_t AI_PlayerHasBuildingKind(int32_t player)
 
 namespace {
 
-constexpr int32_t kCruise = 256;
+constexpr int32_t kGliderCruise = 256;
 constexpr int32_t kClimbFrom = 255;
 constexpr int32_t kPad = 16;
-constexpr int32_t kStep = 16;
+constexpr int32_t kGliderStep = 16;
 constexpr int32_t kTakeOffSample = 24;
 constexpr int32_t kNoTarget = -1;
 constexpr int32_t kServicing = -2;
@@ -94,7 +94,7 @@ void ClearOutputs(int32_t* turn, int32_t* thrust, int32_t* turret, int32_t* extr
     *turn = *thrust = *turret = *extra = 0;
 }
 
-int32_t Sign(int32_t v) { return (v > 0) - (v < 0); }
+int32_t GliderSign(int32_t v) { return (v > 0) - (v < 0); }
 
 // Where a target key stands: an object's point in whole units or a building's.
 bool TargetPoint(int32_t key, int32_t* x, int32_t* z)
@@ -207,7 +207,7 @@ void AttackRun(int32_t row, int32_t* turn, int32_t* thrust, bool hunt)
     }
     if (o.g && o.hunt != kNoTarget) {
         if (Whole(o.Y) < kClimbFrom)
-            o.Y += kStep << 16;
+            o.Y += kGliderStep << 16;
         else
             Route_MoveUnit(row, turn, thrust, type->ROUTE_MODE);
         return;
@@ -217,8 +217,8 @@ void AttackRun(int32_t row, int32_t* turn, int32_t* thrust, bool hunt)
         Route_SetDestination(row, dx, 0, dz, 0);
 }
 
-bool Selected(const Object& o) { return (o.Status & OBJ_SELECTED) != 0; }
-bool Manual(const Object& o) { return (o.Status & OBJ_MANUAL) != 0; }
+bool GliderSelected(const Object& o) { return (o.Status & OBJ_SELECTED) != 0; }
+bool GliderManual(const Object& o) { return (o.Status & OBJ_MANUAL) != 0; }
 
 void Keys(const ObjectInputRecord& input, int32_t* turn, int32_t* thrust, int32_t* turret)
 {
@@ -242,16 +242,16 @@ bool OffTheMap(const Object& o, int32_t margin)
            z > TerrainMap.BlockMapHeight * 64 + margin;
 }
 
-bool IsPack(int32_t row)
+bool GliderIsPack(int32_t row)
 {
     return Object_IsType(row, "HumanMedicalPak") || Object_IsType(row, "HumanAmmoPak") ||
            Object_IsType(row, "HumanFuelPak");
 }
 
-void Climb(Object& o)
+void GliderClimb(Object& o)
 {
-    if (Whole(o.Y) < kCruise)
-        o.Y += kStep << 16;
+    if (Whole(o.Y) < kGliderCruise)
+        o.Y += kGliderStep << 16;
 }
 
 // Out of fuel a glider spirals down and is lost on reaching the ground.
@@ -260,7 +260,7 @@ bool OutOfFuel(int32_t row, Object& o, int32_t* turn)
     if (o.Fuel > 0)
         return false;
     if (Whole(o.Y) > kPad) {
-        o.Y -= kStep << 16;
+        o.Y -= kGliderStep << 16;
         *turn = 1;
     } else {
         Object_Destroy(row);
@@ -271,10 +271,10 @@ bool OutOfFuel(int32_t row, Object& o, int32_t* turn)
 // A route running: take off from pad height, climb, then fly it.
 void FlyRoute(int32_t row, Object& o, int32_t* turn, int32_t* thrust, bool markMove)
 {
-    if (Whole(o.Y) < kCruise) {
+    if (Whole(o.Y) < kGliderCruise) {
         if (Whole(o.Y) == kPad)
             GameSound_PlayAt(Whole(o.X), Whole(o.Y), Whole(o.Z), 0, -1, kTakeOffSample);
-        o.Y += kStep << 16;
+        o.Y += kGliderStep << 16;
         return;
     }
     const ObjectType* type = Object_TypeOf(row);
@@ -355,7 +355,7 @@ int32_t AI_GlidderRaider(int32_t row, const ObjectInputRecord&, int32_t* turn, i
     if (o->AttackOn) {
         const int32_t wanted =
             (Maths_Angle(o->AttackX - Whole(o->X), o->AttackZ - Whole(o->Z) + Whole(o->Y) / 2) + 1152) & 4095;
-        *turn = Sign(Angle_TurnDirection(Heading(o->AimAngle), wanted));
+        *turn = GliderSign(Angle_TurnDirection(Heading(o->AimAngle), wanted));
         return 1;
     }
     o->Move = 1;
@@ -375,28 +375,28 @@ int32_t AI_AlienGlidder(int32_t row, const ObjectInputRecord& input, int32_t* tu
     if (!o)
         return 1;
     const int32_t x = Whole(o->X), z = Whole(o->Z);
-    if (Selected(*o) && !Manual(*o) && input.MoveRequest) {
+    if (GliderSelected(*o) && !GliderManual(*o) && input.MoveRequest) {
         if (input.Ctrl)
             Route_QueueWaypoint(row, input.PointerX, 0, input.PointerY, 0);
         else
             Route_SetDestination(row, input.PointerX, 0, input.PointerY, 0);
         o->Move = 1;
-    } else if (Manual(*o)) {
+    } else if (GliderManual(*o)) {
         o->g = 0;
         o->Move = 1;
         Keys(input, turn, thrust, turret);
         if (OffTheMap(*o, 100))
             Object_Destroy(row);
     }
-    if (input.FireRequest && Selected(*o) && Desktop_Idle()) {
+    if (input.FireRequest && GliderSelected(*o) && Desktop_Idle()) {
         o->AttackX = input.PointerX;
         o->AttackZ = input.PointerY;
         o->AttackOn = 1;
     }
     if (OutOfFuel(row, *o, turn))
         return 1;
-    if (Manual(*o)) {
-        Climb(*o);
+    if (GliderManual(*o)) {
+        GliderClimb(*o);
         return 1;
     }
     if (o->g) {
@@ -406,7 +406,7 @@ int32_t AI_AlienGlidder(int32_t row, const ObjectInputRecord& input, int32_t* tu
     if (o->Landing || o->Carry)
         return 1;
     if (Whole(o->Y) > kPad) {
-        o->Y -= kStep << 16;
+        o->Y -= kGliderStep << 16;
         if (o->Fuel > 0 && Game.FrameCount % 3 != 0)
             --o->Fuel;
     }
@@ -425,14 +425,14 @@ int32_t AI_GlidderControl(int32_t row, const ObjectInputRecord& input, int32_t* 
     Object* o = Object_Row(row);
     if (!o)
         return 1;
-    if (Selected(*o) && !Manual(*o) && input.MoveRequest) {
+    if (GliderSelected(*o) && !GliderManual(*o) && input.MoveRequest) {
         if (input.Ctrl)
             Route_QueueWaypoint(row, input.PointerX, 0, input.PointerY, 0);
         else if (o->Landing)
             Route_GoToBuilding(row, SingleBuildSelectedID);
         else
             Route_SetDestination(row, input.PointerX, 0, input.PointerY, 0);
-    } else if (Manual(*o)) {
+    } else if (GliderManual(*o)) {
         o->g = 0;
         o->Landing = 0;
         o->OnPad = 0;
@@ -445,15 +445,15 @@ int32_t AI_GlidderControl(int32_t row, const ObjectInputRecord& input, int32_t* 
     }
     if (OutOfFuel(row, *o, turn))
         return 1;
-    if (Manual(*o)) {
-        if (Whole(o->Y) < kCruise) {
-            o->Y += kStep << 16;
+    if (GliderManual(*o)) {
+        if (Whole(o->Y) < kGliderCruise) {
+            o->Y += kGliderStep << 16;
             o->OnPad = 0;
         }
         return 1;
     }
     if (o->g) {
-        if (Whole(o->Y) < kCruise)
+        if (Whole(o->Y) < kGliderCruise)
             o->OnPad = 0;
         FlyRoute(row, *o, turn, thrust, true);
         return 1;
@@ -461,7 +461,7 @@ int32_t AI_GlidderControl(int32_t row, const ObjectInputRecord& input, int32_t* 
     const int32_t x = Whole(o->X), z = Whole(o->Z);
     if (o->Landing == 0 || o->FinishManual) {
         if (Whole(o->Y) > kPad) {
-            o->Y -= kStep << 16;
+            o->Y -= kGliderStep << 16;
             if (o->Landing)
                 Route_AlignHeading(row, turn, 0);
         }
@@ -473,7 +473,7 @@ int32_t AI_GlidderControl(int32_t row, const ObjectInputRecord& input, int32_t* 
                 o->OnPad = 1;
             if (Object_FindCollider(row) != -1) {
                 const int32_t there = Route_ProbeArea(row, x, 0, z, 0);
-                if (there == -2 || (there >= 0 && !IsPack(there))) {
+                if (there == -2 || (there >= 0 && !GliderIsPack(there))) {
                     Object_Destroy(row);
                     return 1;
                 }
@@ -484,7 +484,7 @@ int32_t AI_GlidderControl(int32_t row, const ObjectInputRecord& input, int32_t* 
     }
     if (Whole(o->Y) <= kPad && o->Landing == 0 && !Route_SpotIsFree(row, x, 0, z, 0)) {
         const int32_t there = Route_ProbeArea(row, x, 0, z, 0);
-        if (there == -2 || (there >= 0 && !IsPack(there)))
+        if (there == -2 || (there >= 0 && !GliderIsPack(there)))
             Object_Destroy(row);
     }
     return 1;

@@ -27,15 +27,15 @@
 namespace {
 
 constexpr int32_t kBuilding = 2;            // Bought while the gun is put up
-constexpr int32_t kFullPower = 100;
+constexpr int32_t kGunFullPower = 100;
 constexpr int32_t kHumanBuildLimit = 255;
 constexpr int32_t kAlienBuildLimit = 128;
-constexpr int32_t kShade = 80;
-constexpr int32_t kTurnStep = 256;
+constexpr int32_t kGunShade = 80;
+constexpr int32_t kGunTurnStep = 256;
 constexpr int32_t kTowerWeapon = 0;
 constexpr int32_t kSamWeapon = 5;
 constexpr int32_t kAlienWeapon = 29;
-constexpr int32_t kBlastEffect = 0;
+constexpr int32_t kGunBlastEffect = 0;
 constexpr int32_t kTowerShotHeight = 144;
 constexpr int32_t kTowerDeath = 20;
 constexpr int32_t kBunkerDeath = 10;
@@ -58,10 +58,10 @@ struct BunkerSprites {
 };
 BunkerSprites Bunker;
 
-bool Selected(const Object& o) { return (o.Status & OBJ_SELECTED) != 0; }
-bool FullPower(const Object& o) { return o.Efficiency == kFullPower; }
-int32_t Sign(int32_t v) { return (v > 0) - (v < 0); }
-int32_t Random(int32_t n) { return Maths_Random() % n; }
+bool GunSelected(const Object& o) { return (o.Status & OBJ_SELECTED) != 0; }
+bool FullPower(const Object& o) { return o.Efficiency == kGunFullPower; }
+int32_t GunSign(int32_t v) { return (v > 0) - (v < 0); }
+int32_t GunRandom(int32_t n) { return Maths_Random() % n; }
 
 }  // namespace
 
@@ -71,12 +71,12 @@ void Gun_Smoke(const Object& o, int32_t x, int32_t y, int32_t z) { Fx_Create(kSm
 
 namespace {
 
-void TurnAim(Object& o, int32_t turn) { o.AimAngle = ((Gun_Heading(o.AimAngle) + turn * kTurnStep) & 4095) << 16; }
+void TurnAim(Object& o, int32_t turn) { o.AimAngle = ((Gun_Heading(o.AimAngle) + turn * kGunTurnStep) & 4095) << 16; }
 
 // The sign of the turn from the gun's heading toward wanted; 0 keeps what turn held.
 void TurnToward(const Object& o, int32_t wanted, int32_t& turn)
 {
-    const int32_t t = Sign(Angle_TurnDirection(Gun_Heading(o.AimAngle), wanted));
+    const int32_t t = GunSign(Angle_TurnDirection(Gun_Heading(o.AimAngle), wanted));
     if (t != 0)
         turn = t;
 }
@@ -152,8 +152,8 @@ bool Gun_BuildingPhase(Object& o)
 // A hit while the gun is put up delays it; a hit early in the phase destroys it.
 void Gun_BuildingHit(int32_t row, Object& o, int32_t limit)
 {
-    const int32_t r1 = Random(20) - 10;
-    const int32_t r2 = Random(20) - 10;
+    const int32_t r1 = GunRandom(20) - 10;
+    const int32_t r2 = GunRandom(20) - 10;
     Gun_Smoke(o, Gun_Whole(o.X) + r1, Gun_Whole(o.Y), Gun_Whole(o.Z) + r2);
     if (o.Flash < limit)
         o.Flash += 8;
@@ -184,8 +184,8 @@ void Gun_Blast(int32_t row, Object& o)
 {
     o.NextAct = -1;
     for (int32_t i = 0; i < 8; ++i) {
-        const int32_t a = Random(64) - 32;
-        const int32_t b = Random(64) - 32;
+        const int32_t a = GunRandom(64) - 32;
+        const int32_t b = GunRandom(64) - 32;
         Gun_Smoke(o, Gun_Whole(o.X) + a, Gun_Whole(o.Y), Gun_Whole(o.Z) + b);
     }
     Gun_StampScorch(Gun_Whole(o.X), Gun_Whole(o.Z) - 16);
@@ -216,7 +216,7 @@ void SweepPoint(const Object& o, const ObjectInputRecord& in, int32_t& x, int32_
 
 void GunTower_Aim(int32_t row, Object& o, const ObjectType& t, const ObjectInputRecord& in, int32_t& turn)
 {
-    if (Selected(o)) {
+    if (GunSelected(o)) {
         int32_t x = 0, z = 0;
         SweepPoint(o, in, x, z);
         const int32_t order = PlayerOrder(t, in);
@@ -233,10 +233,10 @@ void GunTower_Aim(int32_t row, Object& o, const ObjectType& t, const ObjectInput
             SetAttack(o, Gun_Whole(e->X), Gun_Whole(e->Y), Gun_Whole(e->Z), 1);
         // Now and then an idle tower looks about.
         if (o.AttackOn == 0) {
-            const int32_t every = Random(20) + 30;
+            const int32_t every = GunRandom(20) + 30;
             if (Game.FrameCount % every == 1) {
-                const int32_t x = Gun_Whole(o.X) + Random(200) - 100;
-                const int32_t z = Gun_Whole(o.Z) + Random(200) - 100;
+                const int32_t x = Gun_Whole(o.X) + GunRandom(200) - 100;
+                const int32_t z = Gun_Whole(o.Z) + GunRandom(200) - 100;
                 SetAttack(o, x, o.AttackY, z, 2);
                 TurnToward(o, WantedHeading(o, Gun_Whole(o.Y) / 2) & 0xF00, turn);
             }
@@ -262,10 +262,10 @@ void TowerUpdate(int32_t row, Object& o, const ObjectType& t, const ObjectInputR
         }
         if (o.Act2 != -1) {
             if (o.Flash & 1)
-                Gun_Smoke(o, Gun_Whole(o.X) + Random(30) - 15, 32, Gun_Whole(o.Z) - o.Flash * 6 + 32);
+                Gun_Smoke(o, Gun_Whole(o.X) + GunRandom(30) - 15, 32, Gun_Whole(o.Z) - o.Flash * 6 + 32);
         } else {
-            const int32_t a = Random(50) - 25;
-            const int32_t b = Random(50) - 25;
+            const int32_t a = GunRandom(50) - 25;
+            const int32_t b = GunRandom(50) - 25;
             Gun_Smoke(o, Gun_Whole(o.X) + a, 32, Gun_Whole(o.Z) + b + 16);
         }
         ++o.Flash;
@@ -279,7 +279,7 @@ void TowerUpdate(int32_t row, Object& o, const ObjectType& t, const ObjectInputR
         o.Frame = 0;
         return;
     }
-    if (o.Act == TOWER_CLOSED && Selected(o))
+    if (o.Act == TOWER_CLOSED && GunSelected(o))
         o.NextAct = TOWER_OPEN;
     else if (o.Act == TOWER_OPEN)
         o.NextAct = TOWER_ARMED;
@@ -330,7 +330,7 @@ void TowerUpdate(int32_t row, Object& o, const ObjectType& t, const ObjectInputR
 
 void TowerDraw(const Object& o, const DrawEntry& e)
 {
-    Sprite_SetShade(kShade);
+    Sprite_SetShade(kGunShade);
     if (o.Bought == kBuilding) {
         DrawRising(o, e, TowerArt.Sprite(0, TOWER_CLOSED, 0));
         return;
@@ -350,7 +350,7 @@ void TowerDraw(const Object& o, const DrawEntry& e)
 void SAM_Aim(int32_t row, Object& o, const ObjectInputRecord& in, int32_t& turn)
 {
     const ObjectType* t = Object_TypeOf(row);
-    if (Selected(o)) {
+    if (GunSelected(o)) {
         if (in.FireRequest && Desktop_Idle())
             SetAttack(o, in.PointerX, 200, in.PointerY, 1);
     } else if (const Object* e = Object_Row(Object_FindEnemyAirborne(o.PlayerNo, row, Gun_Whole(o.X), 128,
@@ -393,7 +393,7 @@ void SamUpdate(int32_t row, Object& o, const ObjectType& t, const ObjectInputRec
             }
             static constexpr const char* kSpots[6] = {"FIRA", "FIRB", "FIRC", "FIRD", "FIRE", "FIRF"};
             int32_t fx = 0, fz = 0;
-            SamArt.HotSpot(d, o.Act, o.Frame, kSpots[Random(6)], &fx, &fz);
+            SamArt.HotSpot(d, o.Act, o.Frame, kSpots[GunRandom(6)], &fx, &fz);
             Weapon_Fire(kSamWeapon, o.Key, Gun_Whole(o.X) + fx, Gun_Whole(o.Y) + 16, Gun_Whole(o.Z) + fz,
                         Gun_Heading(o.AimAngle) & 0xE00, o.AttackX, o.AttackY, o.AttackZ);
             if (o.Frame + 1 == SamArt.FrameCount(d, o.Act))
@@ -407,10 +407,10 @@ void SamDestroy(int32_t row, Object& o)
 {
     o.NextAct = -1;
     for (int32_t i = 0; i < 12; ++i) {
-        const int32_t a = Random(60) - 30;
-        const int32_t b = Random(60) - 30;
+        const int32_t a = GunRandom(60) - 30;
+        const int32_t b = GunRandom(60) - 30;
         Gun_Smoke(o, Gun_Whole(o.X) + a, 32, Gun_Whole(o.Z) + b);
-        Fx_Create(kBlastEffect, o.Key, Gun_Whole(o.X) + a, 32, Gun_Whole(o.Z) + b, 0, 0, 0, 0);
+        Fx_Create(kGunBlastEffect, o.Key, Gun_Whole(o.X) + a, 32, Gun_Whole(o.Z) + b, 0, 0, 0, 0);
     }
     Gun_StampScorch(Gun_Whole(o.X), Gun_Whole(o.Z) - 16);
     Object_Kill(row);
@@ -425,7 +425,7 @@ void Bunker_Aim(int32_t row, Object& o, const ObjectType& t, const ObjectInputRe
 {
     if (!FullPower(o))
         return;
-    if (!Selected(o)) {
+    if (!GunSelected(o)) {
         if (const Object* e = VisibleTarget(Object_FindEnemyInQuadrant(row, t.RADAR, Maths_Random() & 3)))
             SetAttack(o, Gun_Whole(e->X), Gun_Whole(e->Y), Gun_Whole(e->Z), 1);
     } else if (PlayerOrder(t, in) == 1) {
@@ -457,8 +457,8 @@ void BunkerUpdate(int32_t row, Object& o, const ObjectType& t, const ObjectInput
     if (o.Act == kBunkerDestroyed) {
         if (++o.Flash == 1) {
             for (int32_t i = 0; i < 20; ++i) {
-                const int32_t a = Random(60) - 30;
-                const int32_t b = Random(60) - 30;
+                const int32_t a = GunRandom(60) - 30;
+                const int32_t b = GunRandom(60) - 30;
                 Gun_Smoke(o, Gun_Whole(o.X) + a, 32, Gun_Whole(o.Z) + b + 32);
             }
         }
@@ -493,7 +493,7 @@ void BunkerUpdate(int32_t row, Object& o, const ObjectType& t, const ObjectInput
 
 void BunkerDraw(const Object& o, const DrawEntry& e)
 {
-    Sprite_SetShade(kShade);
+    Sprite_SetShade(kGunShade);
     if (o.Bought == kBuilding) {
         DrawRising(o, e, Bunker.body);
         return;
@@ -509,7 +509,7 @@ void BunkerDraw(const Object& o, const DrawEntry& e)
 
 void AlienTower_Aim(int32_t row, Object& o, const ObjectType& t, const ObjectInputRecord& in)
 {
-    if (Selected(o)) {
+    if (GunSelected(o)) {
         if (in.FireRequest && Desktop_Idle())
             SetAttack(o, in.PointerX, 128, in.PointerY, 1);
     } else if (const Object* e = Object_Row(
@@ -564,13 +564,13 @@ void AlienDraw(const Object& o, const DrawEntry& e)
         Sprite_DirectScaled(e.sx, e.sy, e.scale, AlienArt.Sprite(0, o.Act, o.Frame), 11);
         return;
     }
-    Sprite_SetShade(kShade);
+    Sprite_SetShade(kGunShade);
     Sprite_DirectScaled(e.sx, e.sy, e.scale, AlienArt.Sprite(0, o.Act, o.Frame), AlienArt.PlotMode(0, o.Act));
 }
 
 void SamDraw(const Object& o, const DrawEntry& e)
 {
-    Sprite_SetShade(kShade);
+    Sprite_SetShade(kGunShade);
     const int32_t d = TowerDirection(o);
     if (o.Bought == kBuilding)
         DrawRising(o, e, SamArt.Sprite(d, o.Act, o.Frame));

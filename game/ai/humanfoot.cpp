@@ -27,7 +27,7 @@ using namespace kindart;
 
 enum Foot { SPY, BAZOOKA, GRENADE, MORTAR, PURIFY, FTHROWER, BUILDER, kFootKinds };
 
-constexpr int32_t kUnlimited = 255;
+constexpr int32_t kHumanFootUnlimited = 255;
 constexpr int32_t kMuzzleFlash = 18;
 
 // Activities beyond walk (0), die (2) and stand (3), by kind.
@@ -39,13 +39,13 @@ enum : int16_t {
     MO_HIT = 7, MO_DEPLOYED = 8,
 };
 
-struct FootKind {
+struct HumanFootKind {
     const char* type;
     int16_t hitAct;      // the hit reaction that the update's hit branch plays out
     int32_t weapon;
     int32_t bodyKind;
 };
-constexpr std::array<FootKind, kFootKinds> kKinds = {{
+constexpr std::array<HumanFootKind, kFootKinds> kKinds = {{
     {"HumanSpy", HIT, 16, 8},
     {"HumanBazooka", BZ_HIT, 2, 1},
     {"HumanGrenade", GR_HIT, 3, 0},
@@ -55,10 +55,10 @@ constexpr std::array<FootKind, kFootKinds> kKinds = {{
     {"HumanBuilder", HIT, -1, 7},
 }};
 
-std::array<SoldierArt, kFootKinds> Arts;
+std::array<SoldierArt, kFootKinds> HumanFootArts;
 
-int32_t Whole(int32_t fixed) { return fixed >> 16; }
-int32_t Heading(int32_t fixed) { return (fixed >> 16) & 4095; }
+int32_t HumanFootWhole(int32_t fixed) { return fixed >> 16; }
+int32_t HumanFootHeading(int32_t fixed) { return (fixed >> 16) & 4095; }
 
 // One update's view of a soldier.
 struct FootFrame {
@@ -71,10 +71,10 @@ struct FootFrame {
     int32_t turn;
     int32_t thrust;
 
-    int32_t LastFrame() const { return FrameCount(art.set, d, o.Act) - 1; }
+    int32_t LastFrame() const { return kindart::FrameCount(art.set, d, o.Act) - 1; }
     void Spend(int32_t n)
     {
-        if (type.MAX_AMMO != kUnlimited && o.Ammo > 0)
+        if (type.MAX_AMMO != kHumanFootUnlimited && o.Ammo > 0)
             o.Ammo -= n;
     }
     // The last frame of the firing activity ends the order and starts the fire delay.
@@ -97,8 +97,8 @@ struct FootFrame {
     {
         int32_t fx = 0, fz = 0;
         FirePoint(art.set, d, o.Act, o.Frame, fx, fz);
-        const int32_t x = Whole(o.X) + fx, y = Whole(o.Y) + 16, z = Whole(o.Z) + fz;
-        Weapon_Fire(kKinds[kind].weapon, o.Key, x, y, z, Heading(o.AimAngle) & 3584, o.AttackX, 0, o.AttackZ);
+        const int32_t x = HumanFootWhole(o.X) + fx, y = HumanFootWhole(o.Y) + 16, z = HumanFootWhole(o.Z) + fz;
+        Weapon_Fire(kKinds[kind].weapon, o.Key, x, y, z, HumanFootHeading(o.AimAngle) & 3584, o.AttackX, 0, o.AttackZ);
         if (flash)
             Fx_Create(kMuzzleFlash, o.Key, x, y, z, 0, 0, 0, 0);
     }
@@ -131,13 +131,13 @@ struct FootFrame {
 void Throw(FootFrame& f)
 {
     Object& o = f.o;
-    const int64_t dx = o.AttackX - Whole(o.X), dz = o.AttackZ - Whole(o.Z);
+    const int64_t dx = o.AttackX - HumanFootWhole(o.X), dz = o.AttackZ - HumanFootWhole(o.Z);
     const double root = Maths_Sqrt(static_cast<double>(std::max<int64_t>(dx * dx + dz * dz, 1)), "Human", __LINE__);
     const int32_t d = root >= 250.0 ? 250 : static_cast<int32_t>(root);
     if (d < 32) {
-        const int32_t a = Heading(o.AimAngle);
-        o.AttackX = Whole(o.X) + SinTable[static_cast<size_t>(a)] * 64 / 4096;
-        o.AttackZ = Whole(o.Z) - SinTable[static_cast<size_t>((a + 1024) & 4095)] * 64 / 4096;
+        const int32_t a = HumanFootHeading(o.AimAngle);
+        o.AttackX = HumanFootWhole(o.X) + SinTable[static_cast<size_t>(a)] * 64 / 4096;
+        o.AttackZ = HumanFootWhole(o.Z) - SinTable[static_cast<size_t>((a + 1024) & 4095)] * 64 / 4096;
     }
     f.Shoot(false);
     f.Spend(1);
@@ -233,7 +233,7 @@ void MortarAttack(FootFrame& f)
 // The flame heading closes on the attack point 32 a frame, landing on it exactly.
 void TurnFlame(Object& o)
 {
-    const int32_t aim = Maths_Angle(o.AttackX - Whole(o.X), o.AttackZ - Whole(o.Z)) + 1024;
+    const int32_t aim = Maths_Angle(o.AttackX - HumanFootWhole(o.X), o.AttackZ - HumanFootWhole(o.Z)) + 1024;
     int32_t flame = o.TypeWord >> 16;
     if (flame == aim)
         return;
@@ -257,7 +257,7 @@ void FlameAttack(FootFrame& f)
         return;
     }
     if (f.turn != 0) {
-        o.AimAngle = ((Heading(o.AimAngle) + 128 * f.turn) & 4095) << 16;
+        o.AimAngle = ((HumanFootHeading(o.AimAngle) + 128 * f.turn) & 4095) << 16;
         o.Angle = o.AimAngle;
         o.TypeWord = o.Angle;
     } else {
@@ -267,17 +267,17 @@ void FlameAttack(FootFrame& f)
     f.EndOrderOnLastFrame();
     // A stream: a shot every update, along the flame heading as far as the point.
     const WeaponDef* w = &WeaponDefs[static_cast<size_t>(kKinds[FTHROWER].weapon)];
-    const int64_t dx = o.AttackX - Whole(o.X), dz = o.AttackZ - Whole(o.Z);
+    const int64_t dx = o.AttackX - HumanFootWhole(o.X), dz = o.AttackZ - HumanFootWhole(o.Z);
     int32_t d = static_cast<int32_t>(
         Maths_Sqrt(static_cast<double>(std::max<int64_t>(dx * dx + dz * dz, 1)), "Human", __LINE__));
     d = std::clamp(d, std::min(w->MinRange, w->MaxRange), w->MaxRange);
     const int32_t flame = (o.TypeWord >> 16) & 4095;
-    const int32_t tx = Whole(o.X) + SinTable[static_cast<size_t>(flame)] * d / 4096;
-    const int32_t tz = Whole(o.Z) - SinTable[static_cast<size_t>((flame + 1024) & 4095)] * d / 4096;
+    const int32_t tx = HumanFootWhole(o.X) + SinTable[static_cast<size_t>(flame)] * d / 4096;
+    const int32_t tz = HumanFootWhole(o.Z) - SinTable[static_cast<size_t>((flame + 1024) & 4095)] * d / 4096;
     int32_t fx = 0, fz = 0;
     FirePoint(f.art.set, Soldier_Direction(o), o.Act, o.Frame, fx, fz);
-    Weapon_Fire(kKinds[FTHROWER].weapon, o.Key, Whole(o.X) + fx, 16, Whole(o.Z) + fz, Heading(o.AimAngle), tx, 0, tz);
-    if (f.type.MAX_FUEL != kUnlimited && o.Fuel > 0)
+    Weapon_Fire(kKinds[FTHROWER].weapon, o.Key, HumanFootWhole(o.X) + fx, 16, HumanFootWhole(o.Z) + fz, HumanFootHeading(o.AimAngle), tx, 0, tz);
+    if (f.type.MAX_FUEL != kHumanFootUnlimited && o.Fuel > 0)
         --o.Fuel;
 }
 
@@ -330,12 +330,12 @@ bool Attacking(const FootFrame& f)
     }
 }
 
-void Update(Foot kind, int32_t row, const ObjectType& type, const ObjectInputRecord* input)
+void HumanFootUpdate(Foot kind, int32_t row, const ObjectType& type, const ObjectInputRecord* input)
 {
     int32_t turn = 0, thrust = 0;
     AI_Run(row, input, &turn, &thrust, nullptr, nullptr);
     Object& o = ObjectTable[static_cast<size_t>(row)];
-    FootFrame f{kind, row, o, type, Arts[kind], Soldier_Direction(o), turn, thrust};
+    FootFrame f{kind, row, o, type, HumanFootArts[kind], Soldier_Direction(o), turn, thrust};
     switch (kind) {
     case FTHROWER:
         TurnFlame(o);
@@ -375,7 +375,7 @@ void Update(Foot kind, int32_t row, const ObjectType& type, const ObjectInputRec
     Soldier_Animate(o, f.art, f.d);
 }
 
-void Initialise(Foot kind, Object& o, const ObjectType& type)
+void HumanFootInitialise(Foot kind, Object& o, const ObjectType& type)
 {
     o.Act = SOLDIER_STAND;
     o.NextAct = -1;
@@ -389,7 +389,7 @@ void Initialise(Foot kind, Object& o, const ObjectType& type)
         o.TypeWord = o.Angle;
 }
 
-void Hit(Foot kind, Object& o)
+void HumanFootHit(Foot kind, Object& o)
 {
     int16_t act = kKinds[kind].hitAct;
     // A bazooka hit while down stays down.
@@ -398,9 +398,9 @@ void Hit(Foot kind, Object& o)
     Soldier_Hit(o, act);
 }
 
-int32_t FootProc(Foot kind, int32_t message, int32_t row, intptr_t data)
+int32_t HumanFootProc(Foot kind, int32_t message, int32_t row, intptr_t data)
 {
-    SoldierArt& art = Arts[kind];
+    SoldierArt& art = HumanFootArts[kind];
     if (message == ObjMsg_LoadGfx) {
         Soldier_LoadGraphics(art, static_cast<int32_t>(data), Unit_PictureFolder(kKinds[kind].type));
         return 1;
@@ -411,14 +411,14 @@ int32_t FootProc(Foot kind, int32_t message, int32_t row, intptr_t data)
         return 1;
     const auto input = reinterpret_cast<const ObjectInputRecord*>(data);
     switch (message) {
-    case ObjMsg_Init: Initialise(kind, *o, *type); break;
+    case ObjMsg_Init: HumanFootInitialise(kind, *o, *type); break;
     case ObjMsg_Update:
         if (kind == SPY)
             Rifleman_Update(row, *type, input, art, RifleRules{kKinds[SPY].weapon, kKinds[SPY].bodyKind, false});
         else
-            Update(kind, row, *type, input);
+            HumanFootUpdate(kind, row, *type, input);
         break;
-    case ObjMsg_Hit: Hit(kind, *o); break;
+    case ObjMsg_Hit: HumanFootHit(kind, *o); break;
     case ObjMsg_Draw:
         if (data)
             Soldier_Draw(*o, *reinterpret_cast<const DrawEntry*>(data), art, nullptr);
@@ -430,9 +430,9 @@ int32_t FootProc(Foot kind, int32_t message, int32_t row, intptr_t data)
 
 // The body: a palette per body kind and variant, and a dead and a twitching pose per
 // direction.
-constexpr int32_t kVariants = 12;
+constexpr int32_t kHumanFootVariants = 12;
 struct TwitchArt {
-    std::array<std::array<int32_t, kVariants>, kBodyKinds> palettes{};
+    std::array<std::array<int32_t, kHumanFootVariants>, kBodyKinds> palettes{};
     std::array<int32_t, 8> dead{};
     std::array<int32_t, 8> twitch{};
 };
@@ -441,7 +441,7 @@ TwitchArt Bodies;
 void LoadBodies()
 {
     for (int32_t kind = 0; kind < kBodyKinds; ++kind)
-        for (int32_t v = 0; v < kVariants; ++v) {
+        for (int32_t v = 0; v < kHumanFootVariants; ++v) {
             // The flame thrower's colours come in pairs.
             const int32_t number = kind == 4 ? v & ~1 : v;
             char name[48];
@@ -460,16 +460,16 @@ void LoadBodies()
 
 }  // namespace
 
-int32_t HumanSpy_Proc(int32_t message, int32_t row, intptr_t data) { return FootProc(SPY, message, row, data); }
-int32_t HumanBazooka_Proc(int32_t message, int32_t row, intptr_t data) { return FootProc(BAZOOKA, message, row, data); }
-int32_t HumanGrenade_Proc(int32_t message, int32_t row, intptr_t data) { return FootProc(GRENADE, message, row, data); }
-int32_t HumanMortar_Proc(int32_t message, int32_t row, intptr_t data) { return FootProc(MORTAR, message, row, data); }
-int32_t HumanPurify_Proc(int32_t message, int32_t row, intptr_t data) { return FootProc(PURIFY, message, row, data); }
+int32_t HumanSpy_Proc(int32_t message, int32_t row, intptr_t data) { return HumanFootProc(SPY, message, row, data); }
+int32_t HumanBazooka_Proc(int32_t message, int32_t row, intptr_t data) { return HumanFootProc(BAZOOKA, message, row, data); }
+int32_t HumanGrenade_Proc(int32_t message, int32_t row, intptr_t data) { return HumanFootProc(GRENADE, message, row, data); }
+int32_t HumanMortar_Proc(int32_t message, int32_t row, intptr_t data) { return HumanFootProc(MORTAR, message, row, data); }
+int32_t HumanPurify_Proc(int32_t message, int32_t row, intptr_t data) { return HumanFootProc(PURIFY, message, row, data); }
 int32_t HumanFThrower_Proc(int32_t message, int32_t row, intptr_t data)
 {
-    return FootProc(FTHROWER, message, row, data);
+    return HumanFootProc(FTHROWER, message, row, data);
 }
-int32_t HumanBuilder_Proc(int32_t message, int32_t row, intptr_t data) { return FootProc(BUILDER, message, row, data); }
+int32_t HumanBuilder_Proc(int32_t message, int32_t row, intptr_t data) { return HumanFootProc(BUILDER, message, row, data); }
 
 int32_t HumanTwitch_Proc(int32_t message, int32_t row, intptr_t data)
 {
@@ -492,7 +492,7 @@ int32_t HumanTwitch_Proc(int32_t message, int32_t row, intptr_t data)
         break;
     case ObjMsg_Hit:
         o->Act = 1;
-        Fx_Create(3, o->Key, Whole(o->X), Whole(o->Y), Whole(o->Z), 0, 0, 0, 0);
+        Fx_Create(3, o->Key, HumanFootWhole(o->X), HumanFootWhole(o->Y), HumanFootWhole(o->Z), 0, 0, 0, 0);
         break;
     case ObjMsg_Draw:
         if (data) {
@@ -500,8 +500,8 @@ int32_t HumanTwitch_Proc(int32_t message, int32_t row, intptr_t data)
             // A body placed by a level list or a script carries no body kind: it
             // takes the trooper's colours.
             const int32_t kind = o->hunt >= 0 && o->hunt < kBodyKinds ? o->hunt : 3;
-            Sprite_SetPalette(Bodies.palettes[static_cast<size_t>(kind)][static_cast<size_t>(o->Variant % kVariants)]);
-            const int32_t d = Heading(o->Angle) >> 9;
+            Sprite_SetPalette(Bodies.palettes[static_cast<size_t>(kind)][static_cast<size_t>(o->Variant % kHumanFootVariants)]);
+            const int32_t d = HumanFootHeading(o->Angle) >> 9;
             const uint32_t mode = d >= 5 ? kPlotMirrored : kPlotPlain;
             const int32_t sprite = (Maths_Random() & 1) ? Bodies.twitch[static_cast<size_t>(d)] : Bodies.dead[static_cast<size_t>(d)];
             Sprite_DirectScaled(e.sx, e.sy, e.scale, sprite, mode);

@@ -10,16 +10,16 @@ namespace {
 
 using namespace aistep;
 
-enum class Hunter { Hunt, Seek, Rampage };
+enum class MenHunter { Hunt, Seek, Rampage };
 
-int32_t RunHunter(Soldier s, Hunter kind)
+int32_t MenRunHunter(Soldier s, MenHunter kind)
 {
     Object& o = s.o;
     // No target: a rampage picks the nearest enemy. A value past the last key names
     // nothing and counts as a target that is gone.
-    if (o.hunt < 0 && kind != Hunter::Rampage)
+    if (o.hunt < 0 && kind != MenHunter::Rampage)
         return 1;
-    if (kind == Hunter::Rampage && (o.hunt < 0 || o.hunt > kLastKey)) {
+    if (kind == MenHunter::Rampage && (o.hunt < 0 || o.hunt > kLastKey)) {
         Route_Clear(s.row);
         o.hunt = Object_NearestEnemyKey(s.row, -1);
         if (o.hunt == -1)
@@ -29,9 +29,9 @@ int32_t RunHunter(Soldier s, Hunter kind)
     if (!LookUp(s, o.hunt, t)) {
         o.hunt = -1;
         o.AttackOn = 0;
-        if (kind == Hunter::Hunt)
+        if (kind == MenHunter::Hunt)
             o.AI = AI_CONTROL;
-        else if (kind == Hunter::Seek)
+        else if (kind == MenHunter::Seek)
             o.AI = AI_GUARD;
         return 1;
     }
@@ -40,7 +40,7 @@ int32_t RunHunter(Soldier s, Hunter kind)
         s.TakeAim(t.x, t.z);
         Route_NextLeg(s.row);
     }
-    if (kind != Hunter::Seek && s.FireOnNearbyEnemy())
+    if (kind != MenHunter::Seek && s.FireOnNearbyEnemy())
         Route_NextLeg(s.row);
     if (o.AttackOn)
         s.Face();
@@ -86,19 +86,19 @@ bool OrdersOrChase(Soldier& s, Chaser kind)
 int32_t AI_MenHunt(int32_t row, const ObjectInputRecord& input, int32_t* turn, int32_t* thrust, int32_t* turret,
                    int32_t* extra)
 {
-    return RunHunter(Begin(row, input, turn, thrust, turret, extra), Hunter::Hunt);
+    return MenRunHunter(Begin(row, input, turn, thrust, turret, extra), MenHunter::Hunt);
 }
 
 int32_t AI_MenSeek(int32_t row, const ObjectInputRecord& input, int32_t* turn, int32_t* thrust, int32_t* turret,
                    int32_t* extra)
 {
-    return RunHunter(Begin(row, input, turn, thrust, turret, extra), Hunter::Seek);
+    return MenRunHunter(Begin(row, input, turn, thrust, turret, extra), MenHunter::Seek);
 }
 
 int32_t AI_MenRampage(int32_t row, const ObjectInputRecord& input, int32_t* turn, int32_t* thrust, int32_t* turret,
                       int32_t* extra)
 {
-    return RunHunter(Begin(row, input, turn, thrust, turret, extra), Hunter::Rampage);
+    return MenRunHunter(Begin(row, input, turn, thrust, turret, extra), MenHunter::Rampage);
 }
 
 namespace aistep {

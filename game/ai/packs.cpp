@@ -24,13 +24,13 @@ constexpr std::array<const char*, kSupportKinds> kTypes = {"HumanBeacon", "Human
                                                           "HumanAmmoPak", "HumanFuelPak"};
 std::array<ActivitySet, kSupportKinds> Sets;
 
-constexpr int32_t kFlash = 26, kBlast = 2, kDebris = 0;
-constexpr int32_t kReach = 30;     // the medical pack heals strictly nearer than this
-constexpr int32_t kFullHealth = 100;
+constexpr int32_t kPackFlash = 26, kPackBlast = 2, kPackDebris = 0;
+constexpr int32_t kPackReach = 30;     // the medical pack heals strictly nearer than this
+constexpr int32_t kPackFullHealth = 100;
 
-int32_t Whole(int32_t fixed) { return fixed >> 16; }
+int32_t PackWhole(int32_t fixed) { return fixed >> 16; }
 
-void Initialise(Support kind, Object& o)
+void PackInitialise(Support kind, Object& o)
 {
     o.Act = 0;
     switch (kind) {
@@ -51,7 +51,7 @@ void Initialise(Support kind, Object& o)
 // gets what it lacks, as far as the pack holds it.
 void Heal(int32_t row, Object& pack)
 {
-    const int32_t x = Whole(pack.X), z = Whole(pack.Z);
+    const int32_t x = PackWhole(pack.X), z = PackWhole(pack.Z);
     int32_t best = -1;
     int32_t lowest = std::numeric_limits<int32_t>::max() / 2;
     for (int32_t i = 0; i < ObjectCount; ++i) {
@@ -59,9 +59,9 @@ void Heal(int32_t row, Object& pack)
             continue;
         const Object& u = ObjectTable[static_cast<size_t>(i)];
         const ObjectType* t = Object_TypeOf(i);
-        const int32_t ux = Whole(u.X), uz = Whole(u.Z);
-        if (!t || t->CLASS != 0 || u.PlayerNo != pack.PlayerNo || ux <= x - kReach || ux >= x + kReach ||
-            uz <= z - kReach || uz >= z + kReach)
+        const int32_t ux = PackWhole(u.X), uz = PackWhole(u.Z);
+        if (!t || t->CLASS != 0 || u.PlayerNo != pack.PlayerNo || ux <= x - kPackReach || ux >= x + kPackReach ||
+            uz <= z - kPackReach || uz >= z + kPackReach)
             continue;
         if (u.Health < lowest) {
             lowest = u.Health;
@@ -70,7 +70,7 @@ void Heal(int32_t row, Object& pack)
     }
     if (best >= 0) {
         Object& u = ObjectTable[static_cast<size_t>(best)];
-        const int32_t need = kFullHealth - u.Health;
+        const int32_t need = kPackFullHealth - u.Health;
         if (pack.Health >= need) {
             pack.Health -= need;
             u.Health += need;
@@ -83,7 +83,7 @@ void Heal(int32_t row, Object& pack)
         Object_Kill(row);
 }
 
-void Update(Support kind, int32_t row, Object& o)
+void PackUpdate(Support kind, int32_t row, Object& o)
 {
     const ActivitySet& set = Sets[kind];
     switch (kind) {
@@ -91,7 +91,7 @@ void Update(Support kind, int32_t row, Object& o)
         // Unlike the soldiers' switch, NextAct stays: activity 1 restarts at its own
         // switch frame.
         const int32_t d = (o.Angle >> 16 & 4095) >> 9;
-        if (o.Frame == SwitchFrame(set, d, o.Act) || o.Trig) {
+        if (o.Frame == kindart::SwitchFrame(set, d, o.Act) || o.Trig) {
             if (o.NextAct >= 0) {
                 o.Act = o.NextAct;
                 o.Frame = 0;
@@ -107,27 +107,27 @@ void Update(Support kind, int32_t row, Object& o)
     }
 }
 
-void Hit(Support kind, int32_t row, Object& o)
+void PackHit(Support kind, int32_t row, Object& o)
 {
-    const int32_t x = Whole(o.X), z = Whole(o.Z);
-    Fx_Create(kFlash, o.Key, x, 32, z, 0, 0, 0, 0);
+    const int32_t x = PackWhole(o.X), z = PackWhole(o.Z);
+    Fx_Create(kPackFlash, o.Key, x, 32, z, 0, 0, 0, 0);
     if (o.Health > 0)
         return;
     if (kind == BEACON || kind == BARREL) {
         for (int32_t i = 0; i < 24; ++i) {
             const int32_t dx = Maths_Random() % 100 - 50;
             const int32_t dz = Maths_Random() % 100 - 50;
-            Fx_Create(i < 16 ? kBlast : kDebris, o.Key, x + dx, 32, z + dz, 0, 0, 0, 0);
+            Fx_Create(i < 16 ? kPackBlast : kPackDebris, o.Key, x + dx, 32, z + dz, 0, 0, 0, 0);
         }
     } else {
         for (int32_t i = 0; i < 4; ++i) {
             const int32_t dx = Maths_Random() % 50 - 25;
             const int32_t dz = Maths_Random() % 50 - 25;
-            Fx_Create(kBlast, o.Key, x + dx, 32, z + dz, 0, 0, 0, 0);
-            Fx_Create(kDebris, o.Key, x + dx, 32, z + dz, 0, 0, 0, 0);
+            Fx_Create(kPackBlast, o.Key, x + dx, 32, z + dz, 0, 0, 0, 0);
+            Fx_Create(kPackDebris, o.Key, x + dx, 32, z + dz, 0, 0, 0, 0);
         }
     }
-    Fx_Create(kBlast, o.Key, x, Whole(o.Y), z, 0, 0, 0, 0);
+    Fx_Create(kPackBlast, o.Key, x, PackWhole(o.Y), z, 0, 0, 0, 0);
     Object_Kill(row);
 }
 
@@ -141,15 +141,15 @@ int32_t SupportProc(Support kind, int32_t message, int32_t row, intptr_t data)
     if (!o)
         return 1;
     switch (message) {
-    case ObjMsg_Init: Initialise(kind, *o); break;
-    case ObjMsg_Update: Update(kind, row, *o); break;
-    case ObjMsg_Hit: Hit(kind, row, *o); break;
+    case ObjMsg_Init: PackInitialise(kind, *o); break;
+    case ObjMsg_Update: PackUpdate(kind, row, *o); break;
+    case ObjMsg_Hit: PackHit(kind, row, *o); break;
     case ObjMsg_Draw:
         if (data) {
             const DrawEntry& e = *reinterpret_cast<const DrawEntry*>(data);
             const int32_t d = (o->Angle >> 16 & 4095) >> 9;
-            Sprite_DirectScaled(e.sx, e.sy, e.scale, FrameSprite(Sets[kind], d, o->Act, o->Frame),
-                                PlotMode(Sets[kind], d, o->Act));
+            Sprite_DirectScaled(e.sx, e.sy, e.scale, kindart::FrameSprite(Sets[kind], d, o->Act, o->Frame),
+                                kindart::PlotMode(Sets[kind], d, o->Act));
         }
         break;
     default: break;

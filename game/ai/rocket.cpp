@@ -20,7 +20,7 @@ namespace {
 enum RocketAct : int16_t { ROCKET_NORMAL = 1, ROCKET_EXPLODING = 2 };
 
 constexpr int32_t kExhaustEffect = 23;
-constexpr int32_t kShade = 80;
+constexpr int32_t kRocketShade = 80;
 constexpr int32_t kPalettes = 3;
 
 struct RocketArt {
@@ -28,9 +28,9 @@ struct RocketArt {
     std::array<int32_t, 2> exhaust{-1, -1};
     std::array<int32_t, kPalettes> palettes{-1, -1, -1};
 };
-RocketArt Art;
+RocketArt RocketSprites;
 
-int32_t Whole(int32_t fixed) { return fixed >> 16; }
+int32_t RocketWhole(int32_t fixed) { return fixed >> 16; }
 
 // The launch building lets go of its rocket.
 void ReleaseBuilding(const Object& o)
@@ -60,12 +60,12 @@ void RecordSatellite(const Object& o)
     }
 }
 
-void Update(int32_t row, Object& o)
+void RocketUpdate(int32_t row, Object& o)
 {
     if (o.Act == ROCKET_EXPLODING) {
         ++o.Flash;
         if (o.Flash & 1) {
-            Fx_Create(kSmokeEffect, o.Key, Whole(o.X) + Maths_Random() % 10 - 5, 32, Whole(o.Z) - o.Flash * 6 + 64, 0,
+            Fx_Create(kSmokeEffect, o.Key, RocketWhole(o.X) + Maths_Random() % 10 - 5, 32, RocketWhole(o.Z) - o.Flash * 6 + 64, 0,
                       0, 0, 0);
         } else if (o.Flash >= 16) {
             ReleaseBuilding(o);
@@ -77,9 +77,9 @@ void Update(int32_t row, Object& o)
         o.Y = 17 << 16;
     // The climb speeds up from 16 to 64 units an update.
     for (const int32_t above : {16, 256, 356, 512})
-        if (Whole(o.Y) > above)
+        if (RocketWhole(o.Y) > above)
             o.Y += 16 << 16;
-    if (Whole(o.Y) > kRocketOrbit) {
+    if (RocketWhole(o.Y) > kRocketOrbit) {
         ReleaseBuilding(o);
         RecordSatellite(o);
         Object_Kill(row);
@@ -87,35 +87,35 @@ void Update(int32_t row, Object& o)
     }
     if (o.RouteDistance != 0) {
         ++o.RouteDistance;
-        Fx_Create(kExhaustEffect, o.Key, Whole(o.X), Whole(o.Y), Whole(o.Z) + 64, 0, 0, 0, 0);
+        Fx_Create(kExhaustEffect, o.Key, RocketWhole(o.X), RocketWhole(o.Y), RocketWhole(o.Z) + 64, 0, 0, 0, 0);
     }
 }
 
-void Draw(const Object& o, const DrawEntry& e)
+void RocketDraw(const Object& o, const DrawEntry& e)
 {
     const bool known = o.Variant < kPalettes;
-    const int32_t palette = known ? Art.palettes[o.Variant] : -1;
+    const int32_t palette = known ? RocketSprites.palettes[o.Variant] : -1;
     if (Game.DebugMode && (palette < 0 || o.Variant != 0))
         Text_Print(160, 100, "Rocket Pal Error");
-    Sprite_SetShade(kShade);
-    Sprite_SetPalette(palette >= 0 ? palette : Art.palettes[0]);
-    if (Art.rocket >= 0)
-        Sprite_DirectScaled(e.sx, e.sy, e.scale, Art.rocket, 2);
-    if (Whole(o.Y) > 16) {
-        const int32_t exhaust = Art.exhaust[static_cast<size_t>(Game.FrameCount & 1)];
+    Sprite_SetShade(kRocketShade);
+    Sprite_SetPalette(palette >= 0 ? palette : RocketSprites.palettes[0]);
+    if (RocketSprites.rocket >= 0)
+        Sprite_DirectScaled(e.sx, e.sy, e.scale, RocketSprites.rocket, 2);
+    if (RocketWhole(o.Y) > 16) {
+        const int32_t exhaust = RocketSprites.exhaust[static_cast<size_t>(Game.FrameCount & 1)];
         if (exhaust >= 0)
             Sprite_DirectScaled(e.sx, e.sy, e.scale, exhaust, 3);
     }
 }
 
-void LoadGraphics()
+void RocketLoadGraphics()
 {
-    Art.rocket = Sprite_Load("build\\rocket\\mrok0001");
+    RocketSprites.rocket = Sprite_Load("build\\rocket\\mrok0001");
     static constexpr const char* kPaletteFiles[kPalettes] = {"build\\rocket\\pal1.pal", "build\\rocket\\pal2.pal",
                                                              "build\\rocket\\pal3.pal"};
     for (int32_t i = 0; i < kPalettes; ++i)
-        Art.palettes[static_cast<size_t>(i)] = Palette_Load(kPaletteFiles[i], -1, 0);
-    Art.exhaust = {Sprite_Load("build\\launcher\\rtrl0001"), Sprite_Load("build\\launcher\\rtrl0002")};
+        RocketSprites.palettes[static_cast<size_t>(i)] = Palette_Load(kPaletteFiles[i], -1, 0);
+    RocketSprites.exhaust = {Sprite_Load("build\\launcher\\rtrl0001"), Sprite_Load("build\\launcher\\rtrl0002")};
 }
 
 }  // namespace
@@ -123,7 +123,7 @@ void LoadGraphics()
 int32_t HumanRocket_Proc(int32_t message, int32_t row, intptr_t data)
 {
     if (message == ObjMsg_LoadGfx) {
-        LoadGraphics();
+        RocketLoadGraphics();
         return 1;
     }
     Object* o = Object_Row(row);
@@ -138,10 +138,10 @@ int32_t HumanRocket_Proc(int32_t message, int32_t row, intptr_t data)
         o->Act = ROCKET_NORMAL;
         o->Variant = 0;
         break;
-    case ObjMsg_Update: Update(row, *o); break;
+    case ObjMsg_Update: RocketUpdate(row, *o); break;
     case ObjMsg_Hit:
         if (o->Health > 0) {
-            Fx_Create(kSmokeEffect, o->Key, Whole(o->X), Whole(o->Y), Whole(o->Z), 0, 0, 0, 0);
+            Fx_Create(kSmokeEffect, o->Key, RocketWhole(o->X), RocketWhole(o->Y), RocketWhole(o->Z), 0, 0, 0, 0);
         } else if (o->Flash < 0) {
             // Still on its building: the explosion starts. Once launched it ignores the hit.
             o->Flash = 0;
@@ -150,7 +150,7 @@ int32_t HumanRocket_Proc(int32_t message, int32_t row, intptr_t data)
         break;
     case ObjMsg_Draw:
         if (data)
-            Draw(*o, *reinterpret_cast<const DrawEntry*>(data));
+            RocketDraw(*o, *reinterpret_cast<const DrawEntry*>(data));
         break;
     default: break;
     }

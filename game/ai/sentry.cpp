@@ -21,11 +21,11 @@ enum SentryVariant : int32_t { SOFT = 0, ARD = 1, RARD = 2 };
 enum SentryAct : int16_t { SHUT = 0, IDLE_A = 1, FIRING = 2, IDLE_B = 3 };
 
 constexpr uint8_t kShut = 255;
-constexpr int32_t kFullPower = 100;
+constexpr int32_t kSentryFullPower = 100;
 constexpr int32_t kWeapon = 31;
 constexpr int32_t kFireFrame = 3;
 constexpr int32_t kBuildLimit = 256;
-constexpr int32_t kShade = 80;
+constexpr int32_t kSentryShade = 80;
 
 // Shots per hot spot, the heading step between shots, and the spin between volleys.
 struct Ring {
@@ -33,27 +33,27 @@ struct Ring {
 };
 constexpr Ring kRings[3] = {{3, 455, 113}, {4, 341, 85}, {3, 1365, 0}};
 
-GunArt Art;
+GunArt SentryArt;
 
-int32_t Random(int32_t n) { return Maths_Random() % n; }
+int32_t SentryRandom(int32_t n) { return Maths_Random() % n; }
 
 void ScatterSmoke(const Object& o)
 {
     for (int32_t i = 0; i < 8; ++i) {
-        const int32_t a = Random(64) - 32;
-        const int32_t b = Random(64) - 32;
+        const int32_t a = SentryRandom(64) - 32;
+        const int32_t b = SentryRandom(64) - 32;
         Gun_Smoke(o, Gun_Whole(o.X) + a, Gun_Whole(o.Y), Gun_Whole(o.Z) + b);
     }
 }
 
-void Fire(Object& o, const Ring& ring, int32_t variant)
+void SentryFire(Object& o, const Ring& ring, int32_t variant)
 {
     static constexpr const char* kSpots[3] = {"FIRB", "FIRA", "FIRC"};
     const int32_t x = Gun_Whole(o.X), y = Gun_Whole(o.Y) + 16, z = Gun_Whole(o.Z);
     int32_t k = 0;
     for (const char* spot : kSpots) {
         int32_t fx = 0, fz = 0;
-        Art.HotSpot(0, o.Act, o.Frame, spot, &fx, &fz);
+        SentryArt.HotSpot(0, o.Act, o.Frame, spot, &fx, &fz);
         if (variant == RARD) {
             // Toward the target at about 1.41 times its distance, and a third of a turn to
             // either side.
@@ -80,7 +80,7 @@ void Fire(Object& o, const Ring& ring, int32_t variant)
     }
 }
 
-void Update(int32_t row, Object& o, const ObjectInputRecord& in)
+void SentryUpdate(int32_t row, Object& o, const ObjectInputRecord& in)
 {
     if (Gun_BuildingPhase(o))
         return;
@@ -98,7 +98,7 @@ void Update(int32_t row, Object& o, const ObjectInputRecord& in)
             break;
         case FIRING:
             if (o.Frame == kFireFrame) {
-                Fire(o, ring, variant);
+                SentryFire(o, ring, variant);
                 o.AimAngle = (o.AimAngle + ring.spin) & 4095;
             }
             o.NextAct = FIRING;
@@ -117,10 +117,10 @@ void Update(int32_t row, Object& o, const ObjectInputRecord& in)
             o.NextAct = o.Act == SHUT ? -1 : o.Act == IDLE_B ? SHUT : IDLE_B;
         }
     }
-    Art.Step(o, 0);
+    SentryArt.Step(o, 0);
 }
 
-void Hit(int32_t row, Object& o)
+void SentryHit(int32_t row, Object& o)
 {
     if (o.Bought == 2) {
         Gun_BuildingHit(row, o, kBuildLimit);
@@ -133,20 +133,20 @@ void Hit(int32_t row, Object& o)
     }
 }
 
-void Draw(const Object& o, const DrawEntry& e)
+void SentryDraw(const Object& o, const DrawEntry& e)
 {
     // A variant without a palette of its own shows the first one.
-    const int32_t palette = Art.Palette(o.Variant) >= 0 ? Art.Palette(o.Variant) : Art.Palette(0);
+    const int32_t palette = SentryArt.Palette(o.Variant) >= 0 ? SentryArt.Palette(o.Variant) : SentryArt.Palette(0);
     if (o.Bought == 2) {
         Sprite_SetPalette(palette);
         Sprite_SetShade(255 - o.Flash * 255 / 255);
         Plot_EffectLevel = o.Flash;
-        Sprite_DirectScaled(e.sx, e.sy, e.scale, Art.Sprite(0, o.Act, o.Frame), 11);
+        Sprite_DirectScaled(e.sx, e.sy, e.scale, SentryArt.Sprite(0, o.Act, o.Frame), 11);
         return;
     }
-    Sprite_SetShade(kShade);
+    Sprite_SetShade(kSentryShade);
     Sprite_SetPalette(palette);
-    Sprite_DirectScaled(e.sx, e.sy, e.scale, Art.Sprite(0, o.Act, o.Frame), Art.PlotMode(0, o.Act));
+    Sprite_DirectScaled(e.sx, e.sy, e.scale, SentryArt.Sprite(0, o.Act, o.Frame), SentryArt.PlotMode(0, o.Act));
 }
 
 bool IsGunName(const char* name)
@@ -194,7 +194,7 @@ int32_t Sentry_Aim(int32_t row, const ObjectInputRecord& input, int32_t* turn, i
     if ((o->Status & OBJ_SELECTED) && input.FireRequest)
         o->TypeByte2 = o->TypeByte2 == kShut ? 0 : kShut;
     o->AttackOn = 0;
-    if (o->TypeByte2 != 0 || o->Efficiency != kFullPower)
+    if (o->TypeByte2 != 0 || o->Efficiency != kSentryFullPower)
         return 1;
     const Object* target = Object_Row(Turret_FindTarget(row, t->RADAR));
     if (!target)
@@ -211,7 +211,7 @@ int32_t Sentry_Aim(int32_t row, const ObjectInputRecord& input, int32_t* turn, i
 int32_t AlienSentry_Proc(int32_t message, int32_t row, intptr_t data, int32_t variant)
 {
     if (message == ObjMsg_LoadGfx) {
-        Activity_Load(static_cast<int32_t>(data), Unit_PictureFolder("AlienSentrySoft"), Art.set);
+        Activity_Load(static_cast<int32_t>(data), Unit_PictureFolder("AlienSentrySoft"), SentryArt.set);
         Gun_LoadScorch();
         return 1;
     }
@@ -228,12 +228,12 @@ int32_t AlienSentry_Proc(int32_t message, int32_t row, intptr_t data, int32_t va
         o->AimAngle = Maths_Random() % 4095;
         break;
     case ObjMsg_Update:
-        Update(row, *o, data ? *reinterpret_cast<const ObjectInputRecord*>(data) : ObjectInput);
+        SentryUpdate(row, *o, data ? *reinterpret_cast<const ObjectInputRecord*>(data) : ObjectInput);
         break;
-    case ObjMsg_Hit: Hit(row, *o); break;
+    case ObjMsg_Hit: SentryHit(row, *o); break;
     case ObjMsg_Draw:
         if (data)
-            Draw(*o, *reinterpret_cast<const DrawEntry*>(data));
+            SentryDraw(*o, *reinterpret_cast<const DrawEntry*>(data));
         break;
     default: break;
     }

@@ -25,7 +25,7 @@ namespace {
 
 constexpr int32_t kAimFoot = 1280;      // 1024 into headings, 256 to centre a sector of eight
 constexpr int32_t kAimVehicle = 1152;   // the same for sixteen sectors
-constexpr int32_t kEightSectors = 3584;
+constexpr int32_t kSpecialEightSectors = 3584;
 constexpr int32_t kSixteenSectors = 3840;
 constexpr int32_t kSpyProbe = 3;
 constexpr int32_t kPurifyAhead = 128;
@@ -37,7 +37,7 @@ constexpr int32_t kLowHealth = 40;
 using aistep::Sign;
 using aistep::Soldier;
 using aistep::Whole;
-int32_t Heading(int32_t fixed) { return (fixed >> 16) & 4095; }
+int32_t SpecialHeading(int32_t fixed) { return (fixed >> 16) & 4095; }
 
 // Where a key's object or building stands and how far it is; false when the key names
 // nothing.
@@ -79,13 +79,13 @@ struct Unit : Soldier {
     {
         const int32_t wanted =
             (Maths_Angle(o.AttackX - Whole(o.X), o.AttackZ - Whole(o.Z) + (o.Y >> 17)) + offset) & 4095;
-        return Sign(Angle_TurnDirection(Heading(o.AimAngle) & mask, wanted & mask));
+        return Sign(Angle_TurnDirection(SpecialHeading(o.AimAngle) & mask, wanted & mask));
     }
 
     // The point d units along the body heading cut by mask.
     void Probe(int32_t d, int32_t mask, int32_t& x, int32_t& z) const
     {
-        const int32_t a = Heading(o.Angle) & mask;
+        const int32_t a = SpecialHeading(o.Angle) & mask;
         x = Whole(o.X) + ((d * SinTable[static_cast<size_t>(a)]) >> 12);
         z = Whole(o.Z) + ((-d * SinTable[static_cast<size_t>((a + 1024) & 4095)]) >> 12);
     }
@@ -132,7 +132,7 @@ struct Unit : Soldier {
     void Purify()
     {
         int32_t x = 0, z = 0;
-        Probe(kPurifyAhead, kEightSectors, x, z);
+        Probe(kPurifyAhead, kSpecialEightSectors, x, z);
         const bool covered = Cloud_IsCovered(x, z) != 0;
         if (!Routing()) {
             if (*turn == 0 && covered) {
@@ -151,7 +151,7 @@ struct Unit : Soldier {
     }
 };
 
-Unit Begin(int32_t row, const ObjectInputRecord& in, int32_t* turn, int32_t* thrust, int32_t* turret,
+Unit SpecialBegin(int32_t row, const ObjectInputRecord& in, int32_t* turn, int32_t* thrust, int32_t* turret,
            int32_t* extra)
 {
     *extra = 0;
@@ -176,14 +176,14 @@ int32_t Cell(int32_t whole) { return whole / kCellSize; }
 int32_t AI_SpyControlled(int32_t row, const ObjectInputRecord& input, int32_t* turn, int32_t* thrust,
                          int32_t* turret, int32_t* extra)
 {
-    Unit u = Begin(row, input, turn, thrust, turret, extra);
+    Unit u = SpecialBegin(row, input, turn, thrust, turret, extra);
     if (!u.MouseOrders()) {
         if (u.Manual()) {
             Route_Clear(row);
             u.TurnKeys();
             if (input.Up) {
                 int32_t x = 0, z = 0;
-                u.Probe(kSpyProbe, kEightSectors, x, z);
+                u.Probe(kSpyProbe, kSpecialEightSectors, x, z);
                 if (Route_SpotIsFree(row, x, Whole(u.o.Y), z, u.type.SURFACE) == 1)
                     *thrust = 1;
             }
@@ -202,7 +202,7 @@ int32_t AI_SpyControlled(int32_t row, const ObjectInputRecord& input, int32_t* t
 int32_t AI_BuilderSearch(int32_t row, const ObjectInputRecord& input, int32_t* turn, int32_t* thrust,
                          int32_t* turret, int32_t* extra)
 {
-    Unit u = Begin(row, input, turn, thrust, turret, extra);
+    Unit u = SpecialBegin(row, input, turn, thrust, turret, extra);
     // The nearest site waiting for a builder, of any player.
     int32_t best = -1, bestDistance = 0;
     for (int32_t i = 0; i < BuildingCount; ++i) {
@@ -229,7 +229,7 @@ int32_t AI_BuilderSearch(int32_t row, const ObjectInputRecord& input, int32_t* t
 int32_t AI_BuilderControlled(int32_t row, const ObjectInputRecord& input, int32_t* turn, int32_t* thrust,
                              int32_t* turret, int32_t* extra)
 {
-    Unit u = Begin(row, input, turn, thrust, turret, extra);
+    Unit u = SpecialBegin(row, input, turn, thrust, turret, extra);
     Object& o = u.o;
     if (!u.MouseOrders() && u.Manual()) {
         o.Speed = u.type.MAX_SPEED;
@@ -239,7 +239,7 @@ int32_t AI_BuilderControlled(int32_t row, const ObjectInputRecord& input, int32_
             u.TurnKeys();
         }
         if (input.Up) {
-            if (u.CheckAhead(o.Speed, kEightSectors) == -1) {
+            if (u.CheckAhead(o.Speed, kSpecialEightSectors) == -1) {
                 o.Move = 1;
                 *thrust = 1;
             }
@@ -279,7 +279,7 @@ int32_t AI_BuilderControlled(int32_t row, const ObjectInputRecord& input, int32_
 int32_t AI_MineLayer(int32_t row, const ObjectInputRecord& input, int32_t* turn, int32_t* thrust, int32_t* turret,
                      int32_t* extra)
 {
-    Unit u = Begin(row, input, turn, thrust, turret, extra);
+    Unit u = SpecialBegin(row, input, turn, thrust, turret, extra);
     if (!u.MouseOrders()) {
         if (u.Manual()) {
             Route_Clear(row);
@@ -294,7 +294,7 @@ int32_t AI_MineLayer(int32_t row, const ObjectInputRecord& input, int32_t* turn,
         }
     }
     if (u.o.AttackOn)
-        *turret = u.Aim(kAimVehicle, kEightSectors);
+        *turret = u.Aim(kAimVehicle, kSpecialEightSectors);
     else if (u.Routing())
         u.Follow();
     return 1;
@@ -303,7 +303,7 @@ int32_t AI_MineLayer(int32_t row, const ObjectInputRecord& input, int32_t* turn,
 int32_t AI_BikeControl(int32_t row, const ObjectInputRecord& input, int32_t* turn, int32_t* thrust, int32_t* turret,
                        int32_t* extra)
 {
-    Unit u = Begin(row, input, turn, thrust, turret, extra);
+    Unit u = SpecialBegin(row, input, turn, thrust, turret, extra);
     Object& o = u.o;
     if (u.MouseOrders()) {
         if (input.MoveRequest)
@@ -356,7 +356,7 @@ int32_t AI_BikeControl(int32_t row, const ObjectInputRecord& input, int32_t* tur
 int32_t AI_PurifierControl(int32_t row, const ObjectInputRecord& input, int32_t* turn, int32_t* thrust,
                            int32_t* turret, int32_t* extra)
 {
-    Unit u = Begin(row, input, turn, thrust, turret, extra);
+    Unit u = SpecialBegin(row, input, turn, thrust, turret, extra);
     Object& o = u.o;
     o.Speed = u.type.MAX_SPEED;
     if (u.MouseOrders()) {
@@ -365,7 +365,7 @@ int32_t AI_PurifierControl(int32_t row, const ObjectInputRecord& input, int32_t*
         Route_Clear(row);
         u.TurnKeys();
         if (input.Up) {
-            const int32_t hit = u.CheckAhead(o.Speed, kEightSectors);
+            const int32_t hit = u.CheckAhead(o.Speed, kSpecialEightSectors);
             if (hit == -1) {
                 *thrust = 1;
             } else if (hit >= 0) {
@@ -409,7 +409,7 @@ int32_t AI_PurifierControl(int32_t row, const ObjectInputRecord& input, int32_t*
 int32_t AI_PurifierEscort(int32_t row, const ObjectInputRecord& input, int32_t* turn, int32_t* thrust,
                           int32_t* turret, int32_t* extra)
 {
-    Unit u = Begin(row, input, turn, thrust, turret, extra);
+    Unit u = SpecialBegin(row, input, turn, thrust, turret, extra);
     Object& o = u.o;
     Place charge;
     if (o.hunt < 0 || !u.Locate(o.hunt, charge)) {
@@ -441,7 +441,7 @@ int32_t AI_PurifierEscort(int32_t row, const ObjectInputRecord& input, int32_t* 
 int32_t AI_PulserRampage(int32_t row, const ObjectInputRecord& input, int32_t* turn, int32_t* thrust,
                          int32_t* turret, int32_t* extra)
 {
-    Unit u = Begin(row, input, turn, thrust, turret, extra);
+    Unit u = SpecialBegin(row, input, turn, thrust, turret, extra);
     Object& o = u.o;
     if (o.hunt == -1) {
         Route_Clear(row);

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "engine/maths/maths.h"
+#include "game/ai/fixed.h"
 #include "game/ai/support.h"
 #include "game/building/building.h"
 #include "game/main/desktop.h"
@@ -20,8 +21,8 @@
 
 namespace aistep {
 
-inline int32_t Whole(int32_t fixed) { return fixed >> 16; }
-inline int32_t Sign(int32_t v) { return (v > 0) - (v < 0); }
+using aifixed::Sign;
+using aifixed::Whole;
 
 // The highest key that can name anything.
 constexpr int32_t kLastKey = kObjectKeys - 1;

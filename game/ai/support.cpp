@@ -24,7 +24,7 @@ int32_t AddWrapped(int32_t a, int32_t b)
     return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b));
 }
 
-int32_t Whole(int32_t fixed) { return fixed >> 16; }
+int32_t SupportWhole(int32_t fixed) { return fixed >> 16; }
 
 int64_t Squared2D(int32_t x1, int32_t z1, int32_t x2, int32_t z2)
 {
@@ -38,12 +38,12 @@ int32_t NearestEnemyObject(const Object& self)
 {
     int64_t best = kNoEnemyYet;
     int32_t key = -1;
-    const int32_t x = Whole(self.X), z = Whole(self.Z);
+    const int32_t x = SupportWhole(self.X), z = SupportWhole(self.Z);
     for (int32_t i = 0; i < ObjectCount; ++i) {
         const Object& o = ObjectTable[static_cast<size_t>(i)];
         if (!Alliance_AreEnemies(o.PlayerNo, self.PlayerNo) || o.Invis || o.FakeT)
             continue;
-        const int64_t d = Squared2D(x, z, Whole(o.X), Whole(o.Z));
+        const int64_t d = Squared2D(x, z, SupportWhole(o.X), SupportWhole(o.Z));
         if (d < best) {
             best = d;
             key = o.Key;
@@ -56,7 +56,7 @@ int32_t NearestEnemyBuilding(const Object& self)
 {
     int64_t best = kNoEnemyYet;
     int32_t key = -1;
-    const int32_t x = Whole(self.X), z = Whole(self.Z);
+    const int32_t x = SupportWhole(self.X), z = SupportWhole(self.Z);
     for (int32_t i = 0; i < BuildingCount && i < kBuildingTableSize; ++i) {
         const Building& b = BuildingTable[static_cast<size_t>(i)];
         // A removed row waits for compaction and its key may already be gone.
@@ -138,9 +138,9 @@ int32_t Object_CheckStep(int32_t row, int32_t dx, int32_t dy, int32_t dz)
     const ObjectType* type = Object_TypeOf(row);
     if (!o || !type)
         return -2;
-    const int32_t x = Whole(AddWrapped(o->X, dx));
-    const int32_t y = Whole(AddWrapped(o->Y, dy));
-    const int32_t z = Whole(AddWrapped(o->Z, dz));
+    const int32_t x = SupportWhole(AddWrapped(o->X, dx));
+    const int32_t y = SupportWhole(AddWrapped(o->Y, dy));
+    const int32_t z = SupportWhole(AddWrapped(o->Z, dz));
     if (!Route_CellOpenForUnit(x >> 5, z >> 5, row))
         return -2;
     return Object_CheckMove(row, x, y, z, type->SURFACE);
@@ -152,7 +152,7 @@ int32_t Object_FindFreeSpot(int32_t row, int32_t* x, int32_t* z)
     const ObjectType* type = Object_TypeOf(row);
     if (!o || !type || !x || !z)
         return 0;
-    const int32_t cellX = Whole(o->X) >> 5, cellZ = Whole(o->Z) >> 5;
+    const int32_t cellX = SupportWhole(o->X) >> 5, cellZ = SupportWhole(o->Z) >> 5;
     for (int32_t i = 0; i < kFreeSpotSteps; ++i) {
         const int32_t d = kFreeSpotStep * i;
         const int32_t candidates[4][2] = {{*x, *z - d}, {*x, *z + d}, {*x - d, *z}, {*x + d, *z}};
@@ -240,7 +240,7 @@ void AI_SentryAlert(int32_t x, int32_t z, int32_t radius)
         const ObjectType* type = Object_TypeAt(o.Type);
         if (!type || std::strlen(type->name) < 11 || std::string_view(type->name + 5, 6) != "Sentry")
             continue;
-        if (Squared2D(Whole(o.X), Whole(o.Z), x, z) < limit)
+        if (Squared2D(SupportWhole(o.X), SupportWhole(o.Z), x, z) < limit)
             o.TypeByte2 = kSentryAlert;
     }
 }

@@ -36,9 +36,9 @@ enum TankAct : int16_t { TURRET_IDLE = 0, TURRET_AIM = 1, TURRET_FIRE = 2, TURRE
                          HULL = 5 };
 
 constexpr int32_t kFireSprites = 24;
-constexpr int32_t kDirections = 16;
-constexpr int32_t kUnlimited = 255;
-constexpr int32_t kStep = 256;          // hull and turret turn per frame
+constexpr int32_t kTankDirections = 16;
+constexpr int32_t kTankUnlimited = 255;
+constexpr int32_t kTankStep = 256;          // hull and turret turn per frame
 constexpr int32_t kFlameStep = 128;     // the flame tank's turret
 constexpr int32_t kAdditive = 3;
 constexpr int32_t kShellWeapon = 6, kFlameWeapon = 4, kCannonWeapon = 9;
@@ -53,34 +53,34 @@ constexpr int32_t kCannonFar = 250;
 struct TankArt {
     ActivitySet set{};
     std::array<int32_t, kFireSprites> fire{};
-    std::array<int32_t, kDirections> lights{};   // by hull direction; 9 to 15 drawn mirrored
+    std::array<int32_t, kTankDirections> lights{};   // by hull direction; 9 to 15 drawn mirrored
 };
-std::array<TankArt, 3> Arts;
+std::array<TankArt, 3> TankArts;
 
-TankArt& ArtOf(Tank kind) { return Arts[static_cast<size_t>(kind)]; }
+TankArt& TankArtOf(Tank kind) { return TankArts[static_cast<size_t>(kind)]; }
 
-int32_t Whole(int32_t fixed) { return fixed >> 16; }
-int32_t Heading(int32_t fixed) { return (fixed >> 16) & 4095; }
-int32_t Dir16(int32_t fixed) { return Heading(fixed) >> 8; }
-int32_t Turned(int32_t fixed, int32_t by) { return ((Heading(fixed) + by) & 4095) << 16; }
+int32_t TankWhole(int32_t fixed) { return fixed >> 16; }
+int32_t TankHeading(int32_t fixed) { return (fixed >> 16) & 4095; }
+int32_t TankDir16(int32_t fixed) { return TankHeading(fixed) >> 8; }
+int32_t Turned(int32_t fixed, int32_t by) { return ((TankHeading(fixed) + by) & 4095) << 16; }
 
-void LoadGraphics(Tank kind, int32_t type, const char* folder)
+void TankLoadGraphics(Tank kind, int32_t type, const char* folder)
 {
-    TankArt& art = ArtOf(kind);
+    TankArt& art = TankArtOf(kind);
     Activity_Load(type, folder, art.set);
     for (int32_t i = 0; i < kFireSprites; ++i) {
         char name[40];
         std::snprintf(name, sizeof name, "gfx\\fx\\flame\\fire%04d", i + 1);
         art.fire[static_cast<size_t>(i)] = Sprite_Load(name);
     }
-    for (int32_t d = 0; d < kDirections; ++d) {
+    for (int32_t d = 0; d < kTankDirections; ++d) {
         char name[40];
         std::snprintf(name, sizeof name, "gfx\\lights\\beam%04d", d <= 8 ? d : 16 - d);
         art.lights[static_cast<size_t>(d)] = Sprite_Load(name);
     }
 }
 
-void Initialise(Tank kind, Object& o, const ObjectType& type)
+void TankInitialise(Tank kind, Object& o, const ObjectType& type)
 {
     o.TypeByte1 = static_cast<uint8_t>(type.RELOADDELAY);
     o.TypeByte2 = static_cast<uint8_t>(type.RELOADTIME);
@@ -107,45 +107,45 @@ void Initialise(Tank kind, Object& o, const ObjectType& type)
 
 void Spent(Object& o, const ObjectType& type)
 {
-    if (type.MAX_AMMO != kUnlimited && o.Ammo > 0)
+    if (type.MAX_AMMO != kTankUnlimited && o.Ammo > 0)
         --o.Ammo;
     o.AttackOn = 0;
     o.FDelay = static_cast<uint8_t>(type.FIREDELAY);
 }
 
 // Drive and turn while the AI lets the hull move.
-void Drive(Tank kind, int32_t row, Object& o, const ObjectType& type, int32_t turn, int32_t thrust)
+void TankDrive(Tank kind, int32_t row, Object& o, const ObjectType& type, int32_t turn, int32_t thrust)
 {
     if (!o.Move)
         return;
-    const ActivitySet& set = ArtOf(kind).set;
-    const int32_t hd = Dir16(o.Angle);
+    const ActivitySet& set = TankArtOf(kind).set;
+    const int32_t hd = TankDir16(o.Angle);
     int32_t wax = 0, waz = 0, wbx = 0, wbz = 0, sax = 0, saz = 0, sbx = 0, sbz = 0;
-    HotSpot(set, hd, HULL, 0, "WHLA", wax, waz);
-    HotSpot(set, hd, HULL, 0, "WHLB", wbx, wbz);
-    HotSpot(set, hd, HULL, 0, "SMRA", sax, saz);
-    HotSpot(set, hd, HULL, 0, "SMRB", sbx, sbz);
-    const int32_t x = Whole(o.X), z = Whole(o.Z);
+    kindart::HotSpot(set, hd, HULL, 0, "WHLA", wax, waz);
+    kindart::HotSpot(set, hd, HULL, 0, "WHLB", wbx, wbz);
+    kindart::HotSpot(set, hd, HULL, 0, "SMRA", sax, saz);
+    kindart::HotSpot(set, hd, HULL, 0, "SMRB", sbx, sbz);
+    const int32_t x = TankWhole(o.X), z = TankWhole(o.Z);
     const auto dust = [&] {
         Fx_Create(kDust, o.Key, x + sax, 0, z + saz, 0, 0, 0, 0);
         Fx_Create(kDust, o.Key, x + sbx, 0, z + sbz, 0, 0, 0, 0);
     };
-    const bool metered = type.MAX_FUEL != kUnlimited;
+    const bool metered = type.MAX_FUEL != kTankUnlimited;
     if (thrust != 0 && o.Fuel > 0) {
         Terrain_Scuff(0, x + wax, z + waz, 0);
         Terrain_Scuff(0, x + wbx, z + wbz, 0);
-        const int32_t h = Heading(o.Angle) & ~255;
+        const int32_t h = TankHeading(o.Angle) & ~255;
         const int32_t dx = SinTable[static_cast<size_t>(h)] * o.Speed * 16;
         const int32_t dz = -o.Speed * SinTable[static_cast<size_t>((h + 1024) & 4095)] * 16;
-        const int32_t y = kind == Tank::Cannon ? 0 : Whole(o.Y);
-        if (Object_CheckMove(row, Whole(o.X + dx), y, Whole(o.Z + dz), type.SURFACE) == -1) {
+        const int32_t y = kind == Tank::Cannon ? 0 : TankWhole(o.Y);
+        if (Object_CheckMove(row, TankWhole(o.X + dx), y, TankWhole(o.Z + dz), type.SURFACE) == -1) {
             o.X += dx;
             o.Z += dz;
             const bool wasHigh = o.Fuel >= kLowFuel;
             if (metered && o.Fuel > 0 && Game.FrameCount % kFuelFrames == 0)
                 --o.Fuel;
             if (wasHigh && o.Fuel < kLowFuel)
-                GameSound_PlayAt(x, Whole(o.Y), z, 0, -1, kSampleLowFuel);
+                GameSound_PlayAt(x, TankWhole(o.Y), z, 0, -1, kSampleLowFuel);
             if (kind == Tank::Cannon)
                 dust();
         }
@@ -153,7 +153,7 @@ void Drive(Tank kind, int32_t row, Object& o, const ObjectType& type, int32_t tu
         ++o.Fuel;
     }
     if (turn != 0 && o.Fuel > 0) {
-        o.Angle = Turned(o.Angle, turn > 0 ? kStep : -kStep);
+        o.Angle = Turned(o.Angle, turn > 0 ? kTankStep : -kTankStep);
         if (kind != Tank::Cannon)
             dust();
     }
@@ -164,7 +164,7 @@ void TurnTurret(Tank kind, Object& o, int32_t turret)
 {
     if (turret == 0)
         return;
-    const int32_t by = (kind == Tank::Flame ? kFlameStep : kStep) * (turret > 0 ? 1 : -1);
+    const int32_t by = (kind == Tank::Flame ? kFlameStep : kTankStep) * (turret > 0 ? 1 : -1);
     o.AimAngle = Turned(o.AimAngle, by);
     if (kind == Tank::Battle)
         o.AimAngle &= ~(255 << 16);
@@ -174,7 +174,7 @@ void FireShell(Object& o, const ObjectType& type)
 {
     o.TypeWord = 1;
     o.Trig = 1;
-    Weapon_Fire(kShellWeapon, o.Key, Whole(o.X), Whole(o.Y) + 16, Whole(o.Z), Heading(o.AimAngle) & ~255, o.AttackX,
+    Weapon_Fire(kShellWeapon, o.Key, TankWhole(o.X), TankWhole(o.Y) + 16, TankWhole(o.Z), TankHeading(o.AimAngle) & ~255, o.AttackX,
                 0, o.AttackZ);
     Spent(o, type);
     o.NextAct2 = TURRET_AFTER;
@@ -183,37 +183,37 @@ void FireShell(Object& o, const ObjectType& type)
 
 void FireCannon(Object& o, const ObjectType& type)
 {
-    const ActivitySet& set = ArtOf(Tank::Cannon).set;
+    const ActivitySet& set = TankArtOf(Tank::Cannon).set;
     o.NextAct2 = TURRET_BACK;
     int32_t fx = 0, fz = 0;
-    FirePoint(set, Dir16(o.AimAngle), TURRET_BACK, 0, fx, fz);
-    const int32_t x = Whole(o.X), z = Whole(o.Z);
+    FirePoint(set, TankDir16(o.AimAngle), TURRET_BACK, 0, fx, fz);
+    const int32_t x = TankWhole(o.X), z = TankWhole(o.Z);
     const int64_t dx = o.AttackX - x, dz = o.AttackZ - z;
     const double root = Maths_Sqrt(static_cast<double>(std::max<int64_t>(dx * dx + dz * dz, 1)), "Human", __LINE__);
     const int32_t d = root >= kCannonFar ? kCannonFar : static_cast<int32_t>(root);
-    const int32_t a = Heading(o.AimAngle);
+    const int32_t a = TankHeading(o.AimAngle);
     if (d < kCannonNear) {
         // Too near for the shell's arc: fire at a point ahead of the barrel.
         o.AttackX = x + SinTable[static_cast<size_t>(a)] * kCannonNear / 4096;
         o.AttackZ = z - SinTable[static_cast<size_t>((a + 1024) & 4095)] * kCannonNear / 4096;
     }
-    Weapon_Fire(kCannonWeapon, o.Key, x + fx, Whole(o.Y) + 16, z + fz, a, o.AttackX, 0, o.AttackZ);
-    Fx_Create(kMuzzle, o.Key, x + fx, Whole(o.Y) + 16, z + fz, 0, 0, 0, 0);
+    Weapon_Fire(kCannonWeapon, o.Key, x + fx, TankWhole(o.Y) + 16, z + fz, a, o.AttackX, 0, o.AttackZ);
+    Fx_Create(kMuzzle, o.Key, x + fx, TankWhole(o.Y) + 16, z + fz, 0, 0, 0, 0);
     Spent(o, type);
     Soldier_Reload(o, type);
 }
 
 void FireFlame(Object& o, const ObjectType& type)
 {
-    const ActivitySet& set = ArtOf(Tank::Flame).set;
+    const ActivitySet& set = TankArtOf(Tank::Flame).set;
     int32_t fx = 0, fz = 0;
-    FirePoint(set, Dir16(o.AimAngle), o.Act2, o.TypeShort, fx, fz);
+    FirePoint(set, TankDir16(o.AimAngle), o.Act2, o.TypeShort, fx, fz);
     if (o.Ammo > 0 && o.Fuel > 0) {
-        Weapon_Fire(kFlameWeapon, o.Key, Whole(o.X) + fx, Whole(o.Y) + 16, Whole(o.Z) + fz, Heading(o.AimAngle),
+        Weapon_Fire(kFlameWeapon, o.Key, TankWhole(o.X) + fx, TankWhole(o.Y) + 16, TankWhole(o.Z) + fz, TankHeading(o.AimAngle),
                     o.AttackX, 0, o.AttackZ);
-        if (type.MAX_AMMO != kUnlimited && Game.FrameCount % 8 == 0)
+        if (type.MAX_AMMO != kTankUnlimited && Game.FrameCount % 8 == 0)
             --o.Ammo;
-        if (type.MAX_FUEL != kUnlimited && Game.FrameCount % 36 == 0)
+        if (type.MAX_FUEL != kTankUnlimited && Game.FrameCount % 36 == 0)
             --o.Fuel;
         Soldier_Reload(o, type);
     } else {
@@ -224,7 +224,7 @@ void FireFlame(Object& o, const ObjectType& type)
     o.FDelay = static_cast<uint8_t>(type.FIREDELAY);
 }
 
-void Attack(Tank kind, Object& o, const ObjectType& type, int32_t turret)
+void TankAttack(Tank kind, Object& o, const ObjectType& type, int32_t turret)
 {
     const bool canFire = o.AttackOn == 1 && o.Ammo > 0 && (kind != Tank::Battle || !o.FakeT);
     if (canFire && kind == Tank::Flame && o.TypeByte1 != 0) {
@@ -257,11 +257,11 @@ void Attack(Tank kind, Object& o, const ObjectType& type, int32_t turret)
     }
 }
 
-void Animate(Tank kind, Object& o, int32_t thrust)
+void TankAnimate(Tank kind, Object& o, int32_t thrust)
 {
-    const ActivitySet& set = ArtOf(kind).set;
-    const int32_t hd = Dir16(o.Angle);
-    if (o.Frame == SwitchFrame(set, hd, o.Act) || o.Trig) {
+    const ActivitySet& set = TankArtOf(kind).set;
+    const int32_t hd = TankDir16(o.Angle);
+    if (o.Frame == kindart::SwitchFrame(set, hd, o.Act) || o.Trig) {
         if (o.NextAct >= 0) {
             o.Act = o.NextAct;
             o.NextAct = -1;
@@ -271,8 +271,8 @@ void Animate(Tank kind, Object& o, int32_t thrust)
     }
     if (o.Speed > 0 && thrust != 0 && o.Fuel > 0)
         o.Frame = NextFrame(set, hd, kind == Tank::Flame ? int32_t{HULL} : int32_t{o.Act}, o.Frame);
-    const int32_t td = Dir16(o.AimAngle);
-    if (o.NextAct2 >= 0 && (o.TypeShort == SwitchFrame(set, td, o.Act2) || o.TypeWord || o.Trig)) {
+    const int32_t td = TankDir16(o.AimAngle);
+    if (o.NextAct2 >= 0 && (o.TypeShort == kindart::SwitchFrame(set, td, o.Act2) || o.TypeWord || o.Trig)) {
         o.Act2 = o.NextAct2;
         o.TypeShort = 0;
         o.Trig = 0;
@@ -283,12 +283,12 @@ void Animate(Tank kind, Object& o, int32_t thrust)
     o.TypeShort = NextFrame(set, td, o.Act2, o.TypeShort);
 }
 
-void Update(Tank kind, int32_t row, const ObjectType& type, const ObjectInputRecord* input)
+void TankUnitUpdate(Tank kind, int32_t row, const ObjectType& type, const ObjectInputRecord* input)
 {
     {
         Object& o = ObjectTable[static_cast<size_t>(row)];
         if ((Maths_Random() & 7) == 0 && o.Health < 50)
-            Fx_Create(kSmoke, o.Key, Whole(o.X), 32, Whole(o.Z), 0, 0, 0, 0);
+            Fx_Create(kSmoke, o.Key, TankWhole(o.X), 32, TankWhole(o.Z), 0, 0, 0, 0);
         // The battle tank turns its turret toward the pointer as soon as fire is asked.
         if (kind == Tank::Battle && input && input->FireRequest && o.Act2 != TURRET_AIM && o.Act2 != TURRET_FIRE) {
             o.AttackX = input->PointerX;
@@ -305,21 +305,21 @@ void Update(Tank kind, int32_t row, const ObjectType& type, const ObjectInputRec
             o.NextAct2 = TURRET_IDLE;
         else if (o.Act2 == TURRET_FIRE || o.Act2 == TURRET_BACK)
             o.NextAct2 = TURRET_AFTER;
-        Drive(kind, row, o, type, turn, thrust);
+        TankDrive(kind, row, o, type, turn, thrust);
     }
     if (o.TypeByte1 > 0 && o.TypeByte1 <= type.RELOADDELAY)
         --o.TypeByte1;
-    Attack(kind, o, type, turret);
+    TankAttack(kind, o, type, turret);
     // The cannon and flame tanks fire before they drive. A cannon tank that fires
     // keeps the AI's thrust: a standing tank does not creep on its own shot.
     if (kind != Tank::Battle)
-        Drive(kind, row, o, type, turn, thrust);
-    Animate(kind, o, thrust);
+        TankDrive(kind, row, o, type, turn, thrust);
+    TankAnimate(kind, o, thrust);
 }
 
-void Hit(Tank kind, int32_t row, Object& o)
+void TankHit(Tank kind, int32_t row, Object& o)
 {
-    const int32_t x = Whole(o.X), y = Whole(o.Y), z = Whole(o.Z);
+    const int32_t x = TankWhole(o.X), y = TankWhole(o.Y), z = TankWhole(o.Z);
     Fx_Create(kHitFlash, o.Key, x, y, z, 0, 0, 0, 0);
     if (o.Health > 0)
         return;
@@ -332,35 +332,35 @@ void Hit(Tank kind, int32_t row, Object& o)
     Object_Kill(row);
 }
 
-void Draw(Tank kind, const Object& o, const DrawEntry& e)
+void TankDraw(Tank kind, const Object& o, const DrawEntry& e)
 {
-    const TankArt& art = ArtOf(kind);
+    const TankArt& art = TankArtOf(kind);
     const ActivitySet& set = art.set;
-    const int32_t hd = Dir16(o.Angle), td = Dir16(o.AimAngle);
+    const int32_t hd = TankDir16(o.Angle), td = TankDir16(o.AimAngle);
     Sprite_SetShade(80);
     if (Game.Daylight == 0) {
         Sprite_SetShade(180);
         const uint32_t mode = hd <= 8 ? kAdditive : kAdditive | PlotFlag_MirrorX;
         for (const char* tag : {"SMFA", "SMFB"}) {
             int32_t lx = 0, ly = 0;
-            HotSpot(set, hd, HULL, 0, tag, lx, ly);
+            kindart::HotSpot(set, hd, HULL, 0, tag, lx, ly);
             Sprite_DirectScaled(e.sx + (lx >> e.zoom), e.sy + (ly >> e.zoom), e.scale,
                                 art.lights[static_cast<size_t>(hd)], mode);
         }
     }
     if (o.Act == HULL || kind == Tank::Flame) {
-        Sprite_DirectScaled(e.sx, e.sy, e.scale, FrameSprite(set, hd, HULL, 0), PlotMode(set, hd, HULL));
+        Sprite_DirectScaled(e.sx, e.sy, e.scale, kindart::FrameSprite(set, hd, HULL, 0), kindart::PlotMode(set, hd, HULL));
         if (o.Frame != 0)
-            Sprite_DirectScaled(e.sx, e.sy, e.scale, FrameSprite(set, hd, HULL, 1), PlotMode(set, hd, HULL));
+            Sprite_DirectScaled(e.sx, e.sy, e.scale, kindart::FrameSprite(set, hd, HULL, 1), kindart::PlotMode(set, hd, HULL));
     }
     if (kind == Tank::Cannon) {
         const int32_t sy = e.sy - (8 >> e.zoom);
-        Sprite_DirectScaled(e.sx, sy, e.scale, FrameSprite(set, td, TURRET_IDLE, o.TypeShort),
-                            PlotMode(set, td, TURRET_IDLE));
-        Sprite_DirectScaled(e.sx, sy, e.scale, FrameSprite(set, td, o.Act2, o.TypeShort), PlotMode(set, td, o.Act2));
+        Sprite_DirectScaled(e.sx, sy, e.scale, kindart::FrameSprite(set, td, TURRET_IDLE, o.TypeShort),
+                            kindart::PlotMode(set, td, TURRET_IDLE));
+        Sprite_DirectScaled(e.sx, sy, e.scale, kindart::FrameSprite(set, td, o.Act2, o.TypeShort), kindart::PlotMode(set, td, o.Act2));
     } else {
-        Sprite_DirectScaled(e.sx, e.sy, e.scale, FrameSprite(set, td, o.Act2, o.TypeShort),
-                            PlotMode(set, td, o.Act2));
+        Sprite_DirectScaled(e.sx, e.sy, e.scale, kindart::FrameSprite(set, td, o.Act2, o.TypeShort),
+                            kindart::PlotMode(set, td, o.Act2));
     }
     Sprite_SetShade(128);
     if (o.Health < 40)
@@ -370,7 +370,7 @@ void Draw(Tank kind, const Object& o, const DrawEntry& e)
 
 // A disguised tank gives way to the transition that turns it back (from the tank
 // picture, row 5); with the table full it stays as it is.
-void TurnBack(int32_t row, const Object& o)
+void TankTurnBack(int32_t row, const Object& o)
 {
     constexpr int16_t kTankPicture = 5;
     if (o.FakeT && Morph_StartTransition(row, kTankPicture, MORPH_LASERMAN, o.Health) >= 0)
@@ -388,7 +388,7 @@ int32_t TankProc(Tank kind, int32_t message, int32_t row, intptr_t data)
         case Tank::Flame: folder = Unit_PictureFolder("HumanFTank"); break;
         case Tank::Cannon: folder = Unit_PictureFolder("HumanCannonTank"); break;
         }
-        LoadGraphics(kind, static_cast<int32_t>(data), folder);
+        TankLoadGraphics(kind, static_cast<int32_t>(data), folder);
         return 1;
     }
     Object* o = Object_Row(row);
@@ -396,16 +396,16 @@ int32_t TankProc(Tank kind, int32_t message, int32_t row, intptr_t data)
     if (!o || !type)
         return 1;
     switch (message) {
-    case ObjMsg_Init: Initialise(kind, *o, *type); break;
-    case ObjMsg_Update: Update(kind, row, *type, reinterpret_cast<const ObjectInputRecord*>(data)); break;
-    case ObjMsg_Hit: Hit(kind, row, *o); break;
+    case ObjMsg_Init: TankInitialise(kind, *o, *type); break;
+    case ObjMsg_Update: TankUnitUpdate(kind, row, *type, reinterpret_cast<const ObjectInputRecord*>(data)); break;
+    case ObjMsg_Hit: TankHit(kind, row, *o); break;
     case ObjMsg_Draw:
         if (data)
-            Draw(kind, *o, *reinterpret_cast<const DrawEntry*>(data));
+            TankDraw(kind, *o, *reinterpret_cast<const DrawEntry*>(data));
         break;
     case ObjMsg_Morph:
         if (kind == Tank::Battle)
-            TurnBack(row, *o);
+            TankTurnBack(row, *o);
         break;
     default: break;
     }

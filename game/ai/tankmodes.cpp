@@ -34,7 +34,7 @@ enum class StepTest { Cell, Spot };
 
 // -1 free, -2 closed, else the row in the way, for a step of Speed along the body's
 // sixteen-direction heading.
-int32_t TryStep(const Soldier& s, StepTest test)
+int32_t TankModeTryStep(const Soldier& s, StepTest test)
 {
     const Object& o = s.o;
     const int32_t d = Whole(o.Angle) & 3840;
@@ -47,7 +47,7 @@ int32_t TryStep(const Soldier& s, StepTest test)
 
 // The arrow keys: a unit of Speed a frame toward MAX_SPEED forward or backward, or
 // toward 0 when neither is held.
-void Drive(Soldier& s, StepTest test)
+void TankModeDrive(Soldier& s, StepTest test)
 {
     Object& o = s.o;
     Route_Clear(s.row);
@@ -60,7 +60,7 @@ void Drive(Soldier& s, StepTest test)
         const int32_t way = s.in.Up ? 1 : -1;
         if (o.Speed * way < max)
             o.Speed += way;
-        const int32_t r = TryStep(s, test);
+        const int32_t r = TankModeTryStep(s, test);
         if (r == -1) {
             *s.thrust = way;
         } else {
@@ -73,7 +73,7 @@ void Drive(Soldier& s, StepTest test)
         // pick-up.
         const int32_t way = Sign(o.Speed);
         o.Speed -= way;
-        if (TryStep(s, test) == -1)
+        if (TankModeTryStep(s, test) == -1)
             *s.thrust = way;
         else
             o.Speed = 0;
@@ -101,13 +101,13 @@ const Object* HuntedObject(const Object& o, int32_t* row)
     return Object_Row(*row);
 }
 
-enum class Hunter { Hunt, Seek, Rampage };
+enum class TankModeHunter { Hunt, Seek, Rampage };
 
-int32_t RunHunter(Soldier s, Hunter kind)
+int32_t TankModeRunHunter(Soldier s, TankModeHunter kind)
 {
     Object& o = s.o;
     if (o.hunt < 0) {
-        if (kind != Hunter::Rampage)
+        if (kind != TankModeHunter::Rampage)
             return 1;
         Route_Clear(s.row);
         o.hunt = Object_NearestEnemyKey(s.row, -1);
@@ -118,7 +118,7 @@ int32_t RunHunter(Soldier s, Hunter kind)
     if (!LookUp(s, o.hunt, t)) {
         o.hunt = -1;
         o.AttackOn = 0;
-        if (kind != Hunter::Rampage)
+        if (kind != TankModeHunter::Rampage)
             o.AI = AI_GUARD;
         return 1;
     }
@@ -133,13 +133,13 @@ int32_t RunHunter(Soldier s, Hunter kind)
     }
     if (o.AttackOn)
         AimTurret(s, kHunterAim);
-    if (kind == Hunter::Rampage)
+    if (kind == TankModeHunter::Rampage)
         o.Move = 1;
     if (o.g) {
         o.Move = 1;
         s.Follow();
         // A hunter plans its next route in the frame the last one ended.
-        if (kind == Hunter::Hunt && !o.g && o.hunt >= 0)
+        if (kind == TankModeHunter::Hunt && !o.g && o.hunt >= 0)
             s.Approach(t.x, t.z, true);
     } else {
         s.Approach(t.x, t.z, true);
@@ -159,7 +159,7 @@ int32_t AI_TankControl(int32_t row, const ObjectInputRecord& input, int32_t* tur
         AI_Collect(row, under);
     SentOrStop(s);
     if (s.Manual())
-        Drive(s, StepTest::Cell);
+        TankModeDrive(s, StepTest::Cell);
     const bool parked = !s.Selected() && !s.Manual() && !o.g;
     if (parked) {
         o.Move = 0;
@@ -209,7 +209,7 @@ int32_t AI_TankControl2(int32_t row, const ObjectInputRecord& input, int32_t* tu
     Object& o = s.o;
     SentOrStop(s);
     if (s.Manual())
-        Drive(s, StepTest::Spot);
+        TankModeDrive(s, StepTest::Spot);
     // Only the control panel keeps the pointer from firing here.
     if (s.Selected() && MissionModes.MouseOnControlPanel == 0) {
         if (s.type.AUTOFIRE ? input.MouseLeft != 0 : (input.FireRequest && !o.AttackOn))
@@ -225,19 +225,19 @@ int32_t AI_TankControl2(int32_t row, const ObjectInputRecord& input, int32_t* tu
 int32_t AI_TankHunt(int32_t row, const ObjectInputRecord& input, int32_t* turn, int32_t* thrust, int32_t* turret,
                     int32_t* extra)
 {
-    return RunHunter(Begin(row, input, turn, thrust, turret, extra), Hunter::Hunt);
+    return TankModeRunHunter(Begin(row, input, turn, thrust, turret, extra), TankModeHunter::Hunt);
 }
 
 int32_t AI_TankSeek(int32_t row, const ObjectInputRecord& input, int32_t* turn, int32_t* thrust, int32_t* turret,
                     int32_t* extra)
 {
-    return RunHunter(Begin(row, input, turn, thrust, turret, extra), Hunter::Seek);
+    return TankModeRunHunter(Begin(row, input, turn, thrust, turret, extra), TankModeHunter::Seek);
 }
 
 int32_t AI_TankRampage(int32_t row, const ObjectInputRecord& input, int32_t* turn, int32_t* thrust,
                        int32_t* turret, int32_t* extra)
 {
-    return RunHunter(Begin(row, input, turn, thrust, turret, extra), Hunter::Rampage);
+    return TankModeRunHunter(Begin(row, input, turn, thrust, turret, extra), TankModeHunter::Rampage);
 }
 
 int32_t AI_TankEscort(int32_t row, const ObjectInputRecord& input, int32_t* turn, int32_t* thrust, int32_t* turret,

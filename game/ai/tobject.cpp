@@ -16,12 +16,12 @@
 
 namespace {
 
-constexpr int32_t kHitEffect = 0;
-constexpr int32_t kBlastEffect = 2;
-constexpr int32_t kSmokeEffect = 4;
+constexpr int32_t kSceneryHitEffect = 0;
+constexpr int32_t kSceneryBlastEffect = 2;
+constexpr int32_t kScenerySmokeEffect = 4;
 constexpr int32_t kFireEffect = 8;
 
-int32_t Whole(int32_t fixed) { return fixed >> 16; }
+int32_t SceneryWhole(int32_t fixed) { return fixed >> 16; }
 
 const MorphRecord* MorphRow(int32_t row)
 {
@@ -59,7 +59,7 @@ void UpdateTransition(int32_t row, Object& t)
         return;
     const MorphRecord* m = MorphRow(t.Act2);
     if (m && !IsNull(m->result) && Object_FindType(m->result) >= 0) {
-        const int32_t made = Object_Create(m->result, t.PlayerNo, 0, Whole(t.X), 0, Whole(t.Z), 512);
+        const int32_t made = Object_Create(m->result, t.PlayerNo, 0, SceneryWhole(t.X), 0, SceneryWhole(t.Z), 512);
         // With the table full the change waits for room instead of being lost.
         if (made < 0)
             return;
@@ -109,11 +109,11 @@ void DrawTransition(const Object& t, const DrawEntry& e)
 struct SceneryArt {
     int32_t rock = -1, rockShadow = -1, tree = -1;
 };
-SceneryArt Art;
+SceneryArt ScenerySprites;
 
 // A fake rock or tree gives way to the transition back into a laser man; with the
 // table full it stays as it is.
-void TurnBack(int32_t row, int16_t source, int32_t health)
+void SceneryTurnBack(int32_t row, int16_t source, int32_t health)
 {
     const Object& o = ObjectTable[static_cast<size_t>(row)];
     if (!o.FakeT)
@@ -125,31 +125,31 @@ void TurnBack(int32_t row, int16_t source, int32_t health)
 void RockHit(int32_t row, Object& o)
 {
     if (o.Health < kSceneryTurnBack && o.FakeT) {
-        TurnBack(row, MORPH_ROCK, o.Health);
+        SceneryTurnBack(row, MORPH_ROCK, o.Health);
         return;
     }
-    const int32_t x = Whole(o.X), y = Whole(o.Y), z = Whole(o.Z);
+    const int32_t x = SceneryWhole(o.X), y = SceneryWhole(o.Y), z = SceneryWhole(o.Z);
     if (o.Health > 0) {
-        Fx_Create(kHitEffect, o.Key, x, y, z, 0, 0, 0, 0);
+        Fx_Create(kSceneryHitEffect, o.Key, x, y, z, 0, 0, 0, 0);
         return;
     }
     for (int32_t i = 0; i < 16; ++i) {
         const int32_t r = Maths_Random() % 20 - 10;
         const int32_t r2 = Maths_Random() % 20 - 10;
-        Fx_Create(kHitEffect, o.Key, x + r, y, z + r2, 0, 0, 0, 0);
+        Fx_Create(kSceneryHitEffect, o.Key, x + r, y, z + r2, 0, 0, 0, 0);
     }
-    Fx_Create(kBlastEffect, o.Key, x, y, z, 0, 0, 0, 0);
+    Fx_Create(kSceneryBlastEffect, o.Key, x, y, z, 0, 0, 0, 0);
     Object_Kill(row);
 }
 
 void TreeHit(int32_t row, Object& o)
 {
-    const int32_t x = Whole(o.X), y = Whole(o.Y), z = Whole(o.Z);
-    Fx_Create(kHitEffect, o.Key, x, y, z, 0, 0, 0, 0);
+    const int32_t x = SceneryWhole(o.X), y = SceneryWhole(o.Y), z = SceneryWhole(o.Z);
+    Fx_Create(kSceneryHitEffect, o.Key, x, y, z, 0, 0, 0, 0);
     if (o.Health >= kSceneryTurnBack)
         return;
     if (o.FakeT) {
-        TurnBack(row, MORPH_TREE, o.Health);
+        SceneryTurnBack(row, MORPH_TREE, o.Health);
     } else if (o.Flash == 0) {
         Fx_Create(kFireEffect, o.Key, x, 32, z + 20, 0, 0, 0, 0);
         o.Flash = 1;
@@ -169,7 +169,7 @@ int32_t Morph_StartTransition(int32_t row, int16_t source, int16_t destination, 
     const Object* o = Object_Row(row);
     if (!o)
         return -1;
-    const int32_t t = Object_Create("T_Object", o->PlayerNo, 0, Whole(o->X), 0, Whole(o->Z), 512);
+    const int32_t t = Object_Create("T_Object", o->PlayerNo, 0, SceneryWhole(o->X), 0, SceneryWhole(o->Z), 512);
     if (Object* n = Object_Row(t)) {
         n->Act = source;
         n->Act2 = destination;
@@ -198,8 +198,8 @@ int32_t T_Object_Proc(int32_t message, int32_t row, intptr_t data)
 int32_t RockObject_Proc(int32_t message, int32_t row, intptr_t data)
 {
     if (message == ObjMsg_LoadGfx) {
-        Art.rock = Sprite_Load("sprites\\mroc0001");
-        Art.rockShadow = Sprite_Load("sprites\\anew\\morph\\rockshad");
+        ScenerySprites.rock = Sprite_Load("sprites\\mroc0001");
+        ScenerySprites.rockShadow = Sprite_Load("sprites\\anew\\morph\\rockshad");
         return 1;
     }
     Object* o = Object_Row(row);
@@ -208,14 +208,14 @@ int32_t RockObject_Proc(int32_t message, int32_t row, intptr_t data)
     switch (message) {
     case ObjMsg_Init: o->Angle = 0; break;
     case ObjMsg_Update: RunAi(row, data); break;
-    case ObjMsg_Morph: TurnBack(row, MORPH_ROCK, o->Health); break;
+    case ObjMsg_Morph: SceneryTurnBack(row, MORPH_ROCK, o->Health); break;
     case ObjMsg_Hit: RockHit(row, *o); break;
     case ObjMsg_Draw:
         if (data) {
             const DrawEntry& e = *reinterpret_cast<const DrawEntry*>(data);
             Sprite_SetShade(120);
-            Sprite_DirectScaled(e.sx, e.sy, e.scale, Art.rockShadow, 4);
-            Sprite_DirectScaled(e.sx, e.sy, e.scale, Art.rock, 2);
+            Sprite_DirectScaled(e.sx, e.sy, e.scale, ScenerySprites.rockShadow, 4);
+            Sprite_DirectScaled(e.sx, e.sy, e.scale, ScenerySprites.rock, 2);
         }
         break;
     default: break;
@@ -226,7 +226,7 @@ int32_t RockObject_Proc(int32_t message, int32_t row, intptr_t data)
 int32_t TreeObject_Proc(int32_t message, int32_t row, intptr_t data)
 {
     if (message == ObjMsg_LoadGfx) {
-        Art.tree = Sprite_Load("build\\tree\\pine\\m1pn0000");
+        ScenerySprites.tree = Sprite_Load("build\\tree\\pine\\m1pn0000");
         return 1;
     }
     Object* o = Object_Row(row);
@@ -239,7 +239,7 @@ int32_t TreeObject_Proc(int32_t message, int32_t row, intptr_t data)
         break;
     case ObjMsg_Update: RunAi(row, data); break;
     // Told to turn back, a fake tree comes out weakened.
-    case ObjMsg_Morph: TurnBack(row, MORPH_TREE, kSceneryTurnBack); break;
+    case ObjMsg_Morph: SceneryTurnBack(row, MORPH_TREE, kSceneryTurnBack); break;
     case ObjMsg_Hit: TreeHit(row, *o); break;
     case ObjMsg_Draw:
         if (data) {
@@ -248,9 +248,9 @@ int32_t TreeObject_Proc(int32_t message, int32_t row, intptr_t data)
             if (Maths_Random() % 20 > 10 && o->Health < kSceneryTurnBack) {
                 const int32_t r = Maths_Random() % 40 - 20;
                 const int32_t r2 = Maths_Random() % 40 - 20;
-                Fx_Create(kSmokeEffect, o->Key, Whole(o->X) + r, 32, Whole(o->Z) + r2, 0, 0, 0, 0);
+                Fx_Create(kScenerySmokeEffect, o->Key, SceneryWhole(o->X) + r, 32, SceneryWhole(o->Z) + r2, 0, 0, 0, 0);
             }
-            Sprite_DirectScaled(e.sx, e.sy, e.scale, Art.tree, 2);
+            Sprite_DirectScaled(e.sx, e.sy, e.scale, ScenerySprites.tree, 2);
         }
         break;
     default: break;

@@ -26,100 +26,100 @@ namespace {
 
 using namespace kindart;
 
-enum TrooperAct : int16_t { ACT_WALK = 0, ACT_FIRE = 1, ACT_DIE = 2, ACT_STAND = 3, ACT_HIT = 4 };
+enum TrooperAct : int16_t { TROOPER_WALK = 0, TROOPER_FIRE = 1, TROOPER_DIE = 2, TROOPER_STAND = 3, TROOPER_HIT = 4 };
 
-constexpr int32_t kHitEffect = 3;
-constexpr int32_t kSampleHit = 79;
+constexpr int32_t kTrooperHitEffect = 3;
+constexpr int32_t kTrooperSampleHit = 79;
 constexpr int32_t kSampleDie = 80;
-constexpr int32_t kShade = 40;
-constexpr int32_t kShadowMode = 4;
-constexpr int32_t kBodyStep = 256;
+constexpr int32_t kTrooperShade = 40;
+constexpr int32_t kTrooperShadowMode = 4;
+constexpr int32_t kTrooperBodyStep = 256;
 constexpr int32_t kWalkSpeed = 3;
-constexpr int32_t kVariants = 12;
-constexpr int32_t kUnlimited = 255;
-constexpr int32_t kDirections = 8;
+constexpr int32_t kTrooperVariants = 12;
+constexpr int32_t kTrooperUnlimited = 255;
+constexpr int32_t kTrooperDirections = 8;
 constexpr RifleRules kTrooper{15, 3, true};
 
 // The kind's pictures, loaded once per level and shared by every trooper.
-SoldierArt Art;
+SoldierArt TrooperArt;
 
-int32_t Whole(int32_t fixed) { return fixed >> 16; }
-int32_t Heading(int32_t fixed) { return (fixed >> 16) & 4095; }
+int32_t TrooperWhole(int32_t fixed) { return fixed >> 16; }
+int32_t TrooperHeading(int32_t fixed) { return (fixed >> 16) & 4095; }
 
-void Initialise(Object& o, const ObjectType& type)
+void TrooperInitialise(Object& o, const ObjectType& type)
 {
-    o.Act = ACT_STAND;
+    o.Act = TROOPER_STAND;
     o.NextAct = -1;
-    o.Variant = static_cast<uint8_t>(Maths_Random() % kVariants);
+    o.Variant = static_cast<uint8_t>(Maths_Random() % kTrooperVariants);
     o.TypeByte1 = static_cast<uint8_t>(type.RELOADDELAY);
     o.TypeByte2 = static_cast<uint8_t>(type.RELOADTIME);
 }
 
-void Fire(int32_t d, Object& o, const ObjectType& type, const SoldierArt& art, const RifleRules& rules)
+void TrooperFire(int32_t d, Object& o, const ObjectType& type, const SoldierArt& art, const RifleRules& rules)
 {
     int32_t fx = 0, fz = 0;
-    FirePoint(art.set, d, ACT_FIRE, o.Frame, fx, fz);
+    FirePoint(art.set, d, TROOPER_FIRE, o.Frame, fx, fz);
     o.Trig = 1;
-    Weapon_Fire(rules.weapon, o.Key, Whole(o.X) + fx, Whole(o.Y) + 16, Whole(o.Z) + fz, Heading(o.AimAngle) & 3584,
+    Weapon_Fire(rules.weapon, o.Key, TrooperWhole(o.X) + fx, TrooperWhole(o.Y) + 16, TrooperWhole(o.Z) + fz, TrooperHeading(o.AimAngle) & 3584,
                 o.AttackX, 0, o.AttackZ);
-    if (!rules.trooper || type.MAX_AMMO != kUnlimited)
+    if (!rules.trooper || type.MAX_AMMO != kTrooperUnlimited)
         o.Ammo -= 2;   // may go below 0; the next update's veto stops further fire
     o.AttackOn = 0;
     o.FDelay = static_cast<uint8_t>(type.FIREDELAY);
     Soldier_Reload(o, type);
 }
 
-void Attack(int32_t d, int32_t turn, Object& o, const ObjectType& type, const SoldierArt& art,
+void TrooperAttack(int32_t d, int32_t turn, Object& o, const ObjectType& type, const SoldierArt& art,
             const RifleRules& rules)
 {
-    if (o.Act == ACT_STAND) {
+    if (o.Act == TROOPER_STAND) {
         if (turn != 0)
             Soldier_TurnBody(o, turn);
         else
-            o.NextAct = ACT_FIRE;
-    } else if (o.Act == ACT_FIRE) {
-        o.NextAct = ACT_STAND;
-        if (o.Frame == FrameCount(art.set, d, ACT_FIRE) - 1) {
+            o.NextAct = TROOPER_FIRE;
+    } else if (o.Act == TROOPER_FIRE) {
+        o.NextAct = TROOPER_STAND;
+        if (o.Frame == kindart::FrameCount(art.set, d, TROOPER_FIRE) - 1) {
             o.FDelay = static_cast<uint8_t>(type.FIREDELAY);
             o.AttackOn = 0;
         }
         if (o.Frame == 1)
-            Fire(d, o, type, art, rules);
+            TrooperFire(d, o, type, art, rules);
     } else {
         o.Trig = 1;
-        o.NextAct = ACT_STAND;
+        o.NextAct = TROOPER_STAND;
     }
 }
 
-void Walk(int32_t turn, int32_t thrust, Object& o, const RifleRules& rules)
+void TrooperWalk(int32_t turn, int32_t thrust, Object& o, const RifleRules& rules)
 {
     turn = Soldier_Fidget(o, turn);
     if (turn != 0) {
         Soldier_TurnBody(o, turn);
     } else if (thrust != 0) {
-        if (o.Act == ACT_WALK) {
+        if (o.Act == TROOPER_WALK) {
             Soldier_WalkStep(o);
             if (rules.trooper)
                 o.Speed = kWalkSpeed;
             o.NextAct = -1;
-        } else if (o.Act == ACT_STAND || o.Act == ACT_FIRE) {
+        } else if (o.Act == TROOPER_STAND || o.Act == TROOPER_FIRE) {
             o.Trig = 1;
-            o.NextAct = ACT_WALK;
+            o.NextAct = TROOPER_WALK;
         } else {
-            o.NextAct = ACT_WALK;
+            o.NextAct = TROOPER_WALK;
         }
     } else {
         o.Move = 0;
         o.Speed = 0;
         o.Trig = 1;
-        if (o.Act != ACT_HIT)
-            o.NextAct = ACT_STAND;
+        if (o.Act != TROOPER_HIT)
+            o.NextAct = TROOPER_STAND;
     }
 }
 
 // A decoy gives way to the transition that turns it back into a laser man. With the
 // table full it stays a decoy until the next order.
-void TurnBack(int32_t row, const Object& o)
+void TrooperTurnBack(int32_t row, const Object& o)
 {
     if (o.FakeT && Morph_StartTransition(row, MORPH_TROOPER, MORPH_LASERMAN, o.Health) >= 0)
         Object_Kill(row);
@@ -131,14 +131,14 @@ void Soldier_LoadGraphics(SoldierArt& art, int32_t type, const char* folder)
 {
     Activity_Load(type, folder, art.set);
     // Directions 5 to 7 stamp the prints of 3 to 1 mirrored.
-    static constexpr int32_t kPrintOfDirection[kDirections] = {1, 2, 3, 4, 5, 4, 3, 2};
+    static constexpr int32_t kPrintOfDirection[kTrooperDirections] = {1, 2, 3, 4, 5, 4, 3, 2};
     std::array<int32_t, 5> prints{};
     for (int32_t i = 0; i < 5; ++i) {
         char name[32];
         std::snprintf(name, sizeof name, "sprites\\new\\tpdt%04d", i + 1);
         prints[static_cast<size_t>(i)] = Sprite_Load(name);
     }
-    for (int32_t d = 0; d < kDirections; ++d)
+    for (int32_t d = 0; d < kTrooperDirections; ++d)
         art.prints[static_cast<size_t>(d)] = prints[static_cast<size_t>(kPrintOfDirection[d] - 1)];
     for (int32_t i = 0; i < static_cast<int32_t>(art.shadows.size()); ++i) {
         char name[32];
@@ -147,11 +147,11 @@ void Soldier_LoadGraphics(SoldierArt& art, int32_t type, const char* folder)
     }
 }
 
-int32_t Soldier_Direction(const Object& o) { return Heading(o.Angle) >> 9; }
+int32_t Soldier_Direction(const Object& o) { return TrooperHeading(o.Angle) >> 9; }
 
 void Soldier_TurnBody(Object& o, int32_t turn)
 {
-    o.Angle = ((Heading(o.Angle) + turn * kBodyStep) & 4095) << 16;
+    o.Angle = ((TrooperHeading(o.Angle) + turn * kTrooperBodyStep) & 4095) << 16;
     o.AimAngle = o.Angle;
 }
 
@@ -164,7 +164,7 @@ int32_t Soldier_Fidget(const Object& o, int32_t turn)
 
 void Soldier_WalkStep(Object& o)
 {
-    const int32_t a = Heading(o.Angle) & 3584;
+    const int32_t a = TrooperHeading(o.Angle) & 3584;
     o.X += SinTable[static_cast<size_t>(a)] * o.Speed * 16;
     o.Z -= SinTable[static_cast<size_t>((a + 1024) & 4095)] * o.Speed * 16;
 }
@@ -188,25 +188,25 @@ void Soldier_CountDown(Object& o, const ObjectType& type)
 void Soldier_Hit(Object& o, int16_t hitAct)
 {
     if (o.Health > 0) {
-        Fx_Create(kHitEffect, o.Key, Whole(o.X) - 12, Whole(o.Y) + 32, Whole(o.Z), 0, 0, 0, 0);
+        Fx_Create(kTrooperHitEffect, o.Key, TrooperWhole(o.X) - 12, TrooperWhole(o.Y) + 32, TrooperWhole(o.Z), 0, 0, 0, 0);
         o.Act = hitAct;
-        GameSound_PlayAt(Whole(o.X), Whole(o.Y), Whole(o.Z), 0, -1, kSampleHit);
+        GameSound_PlayAt(TrooperWhole(o.X), TrooperWhole(o.Y), TrooperWhole(o.Z), 0, -1, kTrooperSampleHit);
     } else {
-        o.Act = ACT_DIE;
+        o.Act = TROOPER_DIE;
         o.NextAct = -1;
-        GameSound_PlayAt(Whole(o.X), Whole(o.Y), Whole(o.Z), 0, -1, kSampleDie);
+        GameSound_PlayAt(TrooperWhole(o.X), TrooperWhole(o.Y), TrooperWhole(o.Z), 0, -1, kSampleDie);
     }
     o.Trig = 1;
 }
 
 bool Soldier_Die(int32_t row, int32_t d, Object& o, const SoldierArt& art, int32_t bodyKind, bool alwaysBody)
 {
-    const int32_t count = FrameCount(art.set, d, ACT_DIE);
+    const int32_t count = kindart::FrameCount(art.set, d, TROOPER_DIE);
     if (o.Frame == count - 2) {
-        Terrain_PrintTracks(0, Whole(o.X), Whole(o.Z), art.prints[static_cast<size_t>(d)], Palette(art.set, 0),
+        Terrain_PrintTracks(0, TrooperWhole(o.X), TrooperWhole(o.Z), art.prints[static_cast<size_t>(d)], kindart::Palette(art.set, 0),
                             d >= 5 ? 2 : 1);
         if (alwaysBody || (Maths_Random() & 1)) {
-            const int32_t body = Object_Create("HumanTwitch", o.PlayerNo, 0, Whole(o.X), 0, Whole(o.Z), Heading(o.Angle));
+            const int32_t body = Object_Create("HumanTwitch", o.PlayerNo, 0, TrooperWhole(o.X), 0, TrooperWhole(o.Z), TrooperHeading(o.Angle));
             if (Object* b = Object_Row(body)) {
                 b->hunt = bodyKind;
                 b->Variant = o.Variant;
@@ -223,7 +223,7 @@ bool Soldier_Die(int32_t row, int32_t d, Object& o, const SoldierArt& art, int32
 
 void Soldier_Animate(Object& o, const SoldierArt& art, int32_t d)
 {
-    if (o.Frame == SwitchFrame(art.set, d, o.Act) || o.Trig) {
+    if (o.Frame == kindart::SwitchFrame(art.set, d, o.Act) || o.Trig) {
         if (o.NextAct >= 0) {
             o.Act = o.NextAct;
             o.NextAct = -1;
@@ -236,18 +236,18 @@ void Soldier_Animate(Object& o, const SoldierArt& art, int32_t d)
 
 void Soldier_Draw(const Object& o, const DrawEntry& e, const SoldierArt& art, const char* palError)
 {
-    Sprite_SetShade(kShade);
-    int32_t palette = Palette(art.set, o.Variant);
+    Sprite_SetShade(kTrooperShade);
+    int32_t palette = kindart::Palette(art.set, o.Variant);
     if (palette < 0) {
         if (palError && Game.DebugMode)
             Text_Print(160, 100, palError);
-        palette = Palette(art.set, 0);   // a missing variant shows the first colours
+        palette = kindart::Palette(art.set, 0);   // a missing variant shows the first colours
     }
     Sprite_SetPalette(palette);
-    const int32_t shadow = o.Act == ACT_WALK ? art.shadows[static_cast<size_t>(Game.FrameCount & 3)] : art.shadows[0];
-    Sprite_DirectScaled(e.sx, e.sy, e.scale, shadow, kShadowMode);
+    const int32_t shadow = o.Act == TROOPER_WALK ? art.shadows[static_cast<size_t>(Game.FrameCount & 3)] : art.shadows[0];
+    Sprite_DirectScaled(e.sx, e.sy, e.scale, shadow, kTrooperShadowMode);
     const int32_t dir = (e.angle & 4095) >> 9;
-    Sprite_DirectScaled(e.sx, e.sy, e.scale, FrameSprite(art.set, dir, o.Act, o.Frame), PlotMode(art.set, dir, o.Act));
+    Sprite_DirectScaled(e.sx, e.sy, e.scale, kindart::FrameSprite(art.set, dir, o.Act, o.Frame), kindart::PlotMode(art.set, dir, o.Act));
 }
 
 void Rifleman_Update(int32_t row, const ObjectType& type, const ObjectInputRecord* input, SoldierArt& art,
@@ -260,17 +260,17 @@ void Rifleman_Update(int32_t row, const ObjectType& type, const ObjectInputRecor
     if (rules.trooper && (o.Ammo <= 0 || o.FakeT))
         o.AttackOn = 0;
     Soldier_CountDown(o, type);
-    if (o.Act == ACT_DIE) {
+    if (o.Act == TROOPER_DIE) {
         if (Soldier_Die(row, d, o, art, rules.bodyKind, false))
             return;
-    } else if (o.Act == ACT_HIT) {
+    } else if (o.Act == TROOPER_HIT) {
         o.Trig = 0;
-        o.NextAct = ACT_STAND;
+        o.NextAct = TROOPER_STAND;
     } else if (o.AttackOn && (!rules.trooper || (o.FDelay == 0 && !o.FakeT))) {
         if (o.TypeByte1 == 0)
-            Attack(d, turn, o, type, art, rules);
+            TrooperAttack(d, turn, o, type, art, rules);
     } else {
-        Walk(turn, thrust, o, rules);
+        TrooperWalk(turn, thrust, o, rules);
     }
     Soldier_Animate(o, art, d);
 }
@@ -278,7 +278,7 @@ void Rifleman_Update(int32_t row, const ObjectType& type, const ObjectInputRecor
 int32_t HumanTrooper_Proc(int32_t message, int32_t row, intptr_t data)
 {
     if (message == ObjMsg_LoadGfx) {
-        Soldier_LoadGraphics(Art, static_cast<int32_t>(data), Unit_PictureFolder("HumanTrooper"));
+        Soldier_LoadGraphics(TrooperArt, static_cast<int32_t>(data), Unit_PictureFolder("HumanTrooper"));
         return 1;
     }
     Object* o = Object_Row(row);
@@ -286,14 +286,14 @@ int32_t HumanTrooper_Proc(int32_t message, int32_t row, intptr_t data)
     if (!o || !type)
         return 1;
     switch (message) {
-    case ObjMsg_Init: Initialise(*o, *type); break;
-    case ObjMsg_Update: Rifleman_Update(row, *type, reinterpret_cast<const ObjectInputRecord*>(data), Art, kTrooper); break;
-    case ObjMsg_Hit: Soldier_Hit(*o, ACT_HIT); break;
+    case ObjMsg_Init: TrooperInitialise(*o, *type); break;
+    case ObjMsg_Update: Rifleman_Update(row, *type, reinterpret_cast<const ObjectInputRecord*>(data), TrooperArt, kTrooper); break;
+    case ObjMsg_Hit: Soldier_Hit(*o, TROOPER_HIT); break;
     case ObjMsg_Draw:
         if (data)
-            Soldier_Draw(*o, *reinterpret_cast<const DrawEntry*>(data), Art, "Trooper Pal Error");
+            Soldier_Draw(*o, *reinterpret_cast<const DrawEntry*>(data), TrooperArt, "Trooper Pal Error");
         break;
-    case ObjMsg_Morph: TurnBack(row, *o); break;
+    case ObjMsg_Morph: TrooperTurnBack(row, *o); break;
     default: break;
     }
     return 1;

@@ -25,32 +25,32 @@
 
 namespace {
 
-constexpr int32_t kUnlimited = 255;
-constexpr int32_t kTurnStep = 256;
-constexpr int32_t kFxDebris = 0;
-constexpr int32_t kFxBlast = 2;
+constexpr int32_t kVehicleUnlimited = 255;
+constexpr int32_t kVehicleTurnStep = 256;
+constexpr int32_t kVehicleFxDebris = 0;
+constexpr int32_t kVehicleFxBlast = 2;
 constexpr int32_t kFxDust = 5;
-constexpr int32_t kFxHit = 26;
+constexpr int32_t kVehicleFxHit = 26;
 constexpr int32_t kJeepGun = 17;
 constexpr int32_t kJeepBodyGun = 2;
 constexpr int32_t kShipGun = 1;
 constexpr int32_t kNightShade = 180;
 constexpr int32_t kShipShade = 80;
-constexpr uint32_t kAddMode = 3;
+constexpr uint32_t kVehicleAddMode = 3;
 constexpr int32_t kBeaconBehind = 32;
 
-int32_t Whole(int32_t fixed) { return fixed >> 16; }
-int32_t Heading(int32_t fixed) { return (fixed >> 16) & 4095; }
-int32_t Sin(int32_t a) { return SinTable[static_cast<size_t>(a & 4095)]; }
+int32_t VehicleWhole(int32_t fixed) { return fixed >> 16; }
+int32_t VehicleHeading(int32_t fixed) { return (fixed >> 16) & 4095; }
+int32_t VehicleSin(int32_t a) { return SinTable[static_cast<size_t>(a & 4095)]; }
 int32_t Fixed(int32_t whole) { return static_cast<int32_t>(static_cast<uint32_t>(whole) << 16); }
 
-void Turn(int32_t& angle, int32_t by) { angle = ((Heading(angle) + by) & 4095) << 16; }
+void VehicleTurn(int32_t& angle, int32_t by) { angle = ((VehicleHeading(angle) + by) & 4095) << 16; }
 
 struct Spot {
     int32_t x = 0, z = 0;
 };
 // A hot spot of a frame of the set (x flipped where it is drawn mirrored).
-Spot HotSpot(const ActivitySet& set, int32_t d, int32_t act, int32_t frame, const char* tag)
+Spot VehicleHotSpot(const ActivitySet& set, int32_t d, int32_t act, int32_t frame, const char* tag)
 {
     Spot s;
     kindart::HotSpot(set, d, act, frame, tag, s.x, s.z);
@@ -58,14 +58,14 @@ Spot HotSpot(const ActivitySet& set, int32_t d, int32_t act, int32_t frame, cons
 }
 
 // The step of speed whole units along heading a: 16.16.
-int32_t StepX(int32_t a, int32_t speed) { return Sin(a) * speed * 16; }
-int32_t StepZ(int32_t a, int32_t speed) { return -speed * Sin(a + 1024) * 16; }
+int32_t StepX(int32_t a, int32_t speed) { return VehicleSin(a) * speed * 16; }
+int32_t StepZ(int32_t a, int32_t speed) { return -speed * VehicleSin(a + 1024) * 16; }
 
 // A ground step is taken only onto a free spot, so a vehicle never ends up inside a
 // wall or another unit. True when it moved.
-bool TryStep(int32_t row, Object& o, int32_t dx, int32_t dz, int32_t surface)
+bool VehicleTryStep(int32_t row, Object& o, int32_t dx, int32_t dz, int32_t surface)
 {
-    if (Object_CheckMove(row, Whole(o.X + dx), Whole(o.Y), Whole(o.Z + dz), surface) != -1)
+    if (Object_CheckMove(row, VehicleWhole(o.X + dx), VehicleWhole(o.Y), VehicleWhole(o.Z + dz), surface) != -1)
         return false;
     o.X += dx;
     o.Z += dz;
@@ -74,7 +74,7 @@ bool TryStep(int32_t row, Object& o, int32_t dx, int32_t dz, int32_t surface)
 
 // A disguised vehicle gives way to the transition back to the laser man; with the table
 // full it stays as it is.
-void TurnBack(int32_t row, const Object& o, int16_t fromRow)
+void VehicleTurnBack(int32_t row, const Object& o, int16_t fromRow)
 {
     if (o.FakeT && Morph_StartTransition(row, fromRow, MORPH_LASERMAN, o.Health) >= 0)
         Object_Kill(row);
@@ -112,20 +112,20 @@ void JeepLoad(int32_t type)
 void JeepDust(const Object& o, const std::array<Spot, 4>& wheels)
 {
     for (const Spot& w : wheels)
-        Fx_Create(kFxDust, o.Key, Whole(o.X) + w.x, 0, Whole(o.Z) + w.z, 0, 0, 0, 0);
+        Fx_Create(kFxDust, o.Key, VehicleWhole(o.X) + w.x, 0, VehicleWhole(o.Z) + w.z, 0, 0, 0, 0);
 }
 
 void JeepGun(Object& o, const ObjectType& type, int32_t turret)
 {
     if (turret != 0) {
-        Turn(o.AimAngle, turret * kTurnStep);
+        VehicleTurn(o.AimAngle, turret * kVehicleTurnStep);
         return;
     }
-    const int32_t g = Heading(o.AimAngle) >> 8;
+    const int32_t g = VehicleHeading(o.AimAngle) >> 8;
     Spot muzzle;
     kindart::FirePoint(Jeep.set, g, JEEP_GUN, 0, muzzle.x, muzzle.z);
-    Weapon_Fire(kJeepGun, o.Key, Whole(o.X) + muzzle.x, Whole(o.Y) + 16, Whole(o.Z) + muzzle.z,
-                Heading(o.AimAngle) & 3840, o.AttackX, 0, o.AttackZ);
+    Weapon_Fire(kJeepGun, o.Key, VehicleWhole(o.X) + muzzle.x, VehicleWhole(o.Y) + 16, VehicleWhole(o.Z) + muzzle.z,
+                VehicleHeading(o.AimAngle) & 3840, o.AttackX, 0, o.AttackZ);
     o.NextAct2 = 1;
     o.AttackOn = 0;
     o.FDelay = static_cast<uint8_t>(type.FIREDELAY);
@@ -140,31 +140,31 @@ void JeepDrive(int32_t row, Object& o, const ObjectType& type, int32_t turn, int
 {
     o.Act = JEEP_DRIVE;
     o.NextAct = 0;
-    const int32_t d = Heading(o.Angle) >> 8;
+    const int32_t d = VehicleHeading(o.Angle) >> 8;
     // Wheels C, D, A, B: the order of the scuffs and puffs.
     std::array<Spot, 4> wheels{};
     const char* kWheels[] = {"WHLC", "WHLD", "WHLA", "WHLB"};
     for (size_t i = 0; i < wheels.size(); ++i)
-        wheels[i] = HotSpot(Jeep.set, d, o.Act, o.Frame, kWheels[i]);
+        wheels[i] = VehicleHotSpot(Jeep.set, d, o.Act, o.Frame, kWheels[i]);
     if (thrust != 0) {
         for (const Spot& w : wheels)
-            Terrain_Scuff(0, Whole(o.X) + w.x, Whole(o.Z) + w.z, 0);
-        const int32_t a = Heading(o.Angle) & 3840;
+            Terrain_Scuff(0, VehicleWhole(o.X) + w.x, VehicleWhole(o.Z) + w.z, 0);
+        const int32_t a = VehicleHeading(o.Angle) & 3840;
         const int32_t dx = StepX(a, o.Speed), dz = StepZ(a, o.Speed);
-        TryStep(row, o, dx, dz, type.SURFACE);
-        if (Object_CheckMove(row, Whole(o.X + dx), Whole(o.Y), Whole(o.Z + dz), type.SURFACE) == -1)
+        VehicleTryStep(row, o, dx, dz, type.SURFACE);
+        if (Object_CheckMove(row, VehicleWhole(o.X + dx), VehicleWhole(o.Y), VehicleWhole(o.Z + dz), type.SURFACE) == -1)
             JeepDust(o, wheels);
     }
     if (turn == 0)
         return;
-    Turn(o.Angle, turn * kTurnStep);
+    VehicleTurn(o.Angle, turn * kVehicleTurnStep);
     if (o.Speed != 0)
         return;
     // Turning on the spot the jeep creeps one unit along its new heading.
-    const int32_t h = Heading(o.Angle) & 3840;
-    const int32_t dx = Sin(h) >> 12, dz = -Sin(h + 1024) >> 12;
-    const int32_t x = Whole(o.X) + dx, z = Whole(o.Z) + dz;
-    if (Object_CheckMove(row, x, Whole(o.Y), z, type.SURFACE) == -1) {
+    const int32_t h = VehicleHeading(o.Angle) & 3840;
+    const int32_t dx = VehicleSin(h) >> 12, dz = -VehicleSin(h + 1024) >> 12;
+    const int32_t x = VehicleWhole(o.X) + dx, z = VehicleWhole(o.Z) + dz;
+    if (Object_CheckMove(row, x, VehicleWhole(o.Y), z, type.SURFACE) == -1) {
         o.X = Fixed(x);
         o.Z = Fixed(z);
         JeepDust(o, wheels);
@@ -186,41 +186,41 @@ void JeepUpdate(int32_t row, const ObjectType& type, const ObjectInputRecord* in
         JeepGun(o, type, turret);
     if (o.Move)
         JeepDrive(row, o, type, turn, thrust);
-    const int32_t d = Heading(o.Angle) >> 8;
+    const int32_t d = VehicleHeading(o.Angle) >> 8;
     kindart::Animate(o, Jeep.set, d);
     // The body's own gun speaks only while an attack order stands.
     if (o.Frame == 1 && ordered)
-        Weapon_Fire(kJeepBodyGun, o.Key, Whole(o.X), Whole(o.Y), Whole(o.Z), Heading(o.AimAngle) & 3840, o.AttackX,
+        Weapon_Fire(kJeepBodyGun, o.Key, VehicleWhole(o.X), VehicleWhole(o.Y), VehicleWhole(o.Z), VehicleHeading(o.AimAngle) & 3840, o.AttackX,
                     0, o.AttackZ);
 }
 
 void JeepHit(int32_t row, Object& o)
 {
-    const int32_t x = Whole(o.X), z = Whole(o.Z);
-    Fx_Create(kFxHit, o.Key, x, 32, z, 0, 0, 0, 0);
+    const int32_t x = VehicleWhole(o.X), z = VehicleWhole(o.Z);
+    Fx_Create(kVehicleFxHit, o.Key, x, 32, z, 0, 0, 0, 0);
     if (o.Health > 0)
         return;
     for (int32_t i = 0; i < 8; ++i) {
         const int32_t r1 = Maths_Random() % 80 - 40;
         const int32_t r2 = Maths_Random() % 80 - 40;
-        Fx_Create(kFxBlast, o.Key, x + r1, 32, z + r2, 0, 0, 0, 0);
-        Fx_Create(kFxDebris, o.Key, x + r1, 32, z + r2, 0, 0, 0, 0);
+        Fx_Create(kVehicleFxBlast, o.Key, x + r1, 32, z + r2, 0, 0, 0, 0);
+        Fx_Create(kVehicleFxDebris, o.Key, x + r1, 32, z + r2, 0, 0, 0, 0);
     }
-    Fx_Create(kFxBlast, o.Key, x, Whole(o.Y), z, 0, 0, 0, 0);
+    Fx_Create(kVehicleFxBlast, o.Key, x, VehicleWhole(o.Y), z, 0, 0, 0, 0);
     Object_Kill(row);
 }
 
 void JeepDraw(Object& o, const DrawEntry& e)
 {
-    const int32_t d = Heading(o.Angle) >> 8;
+    const int32_t d = VehicleHeading(o.Angle) >> 8;
     const int32_t body = JeepSprite(d, o.Act, o.Frame);
     const uint32_t mode = JeepMode(d, o.Act);
-    const Spot mount = HotSpot(Jeep.set, d, o.Act, o.Frame, "FIRE");
+    const Spot mount = VehicleHotSpot(Jeep.set, d, o.Act, o.Frame, "FIRE");
     if (Game.Daylight == 0) {
         Sprite_SetShade(kNightShade);
-        const uint32_t beamMode = d <= 8 ? kAddMode : (kAddMode | PlotFlag_MirrorX);
+        const uint32_t beamMode = d <= 8 ? kVehicleAddMode : (kVehicleAddMode | PlotFlag_MirrorX);
         for (const char* tag : {"LITL", "LITR"}) {
-            const Spot l = HotSpot(Jeep.set, d, o.Act, o.Frame, tag);
+            const Spot l = VehicleHotSpot(Jeep.set, d, o.Act, o.Frame, tag);
             Sprite_DirectScaled(e.sx + (l.x >> e.zoom), e.sy + (l.z >> e.zoom), e.scale,
                                 Jeep.beams[static_cast<size_t>(d)], beamMode);
         }
@@ -229,7 +229,7 @@ void JeepDraw(Object& o, const DrawEntry& e)
     // The gun flashes every other frame of an attack order.
     if (o.AttackOn == 1 && !o.FakeT && Game.FrameCount % 2 == 0)
         o.TypeShort = 1;
-    const int32_t g = Heading(o.AimAngle) >> 8;
+    const int32_t g = VehicleHeading(o.AimAngle) >> 8;
     Sprite_DirectScaled(e.sx + (mount.x >> e.zoom), e.sy + (mount.z >> e.zoom), e.scale,
                         JeepSprite(g, o.Act2, o.TypeShort), JeepMode(g, o.Act2));
     o.TypeShort = 0;
@@ -264,32 +264,32 @@ void ShipUpdate(int32_t row, const ObjectType& type, const ObjectInputRecord* in
     switch (o.Action) {
     case SHIP_MOVING:
     case SHIP_TURNING:
-        Turn(o.Angle, sign * kShipTurn);
+        VehicleTurn(o.Angle, sign * kShipTurn);
         if (thrust != 0) {
-            const int32_t a = Heading(o.Angle);
-            TryStep(row, o, StepX(a, 1), StepZ(a, 1), type.SURFACE);
+            const int32_t a = VehicleHeading(o.Angle);
+            VehicleTryStep(row, o, StepX(a, 1), StepZ(a, 1), type.SURFACE);
         }
         break;
     case SHIP_AIMING:
         if (sign != 0) {
-            Turn(o.AimAngle, sign * kShipAim);
+            VehicleTurn(o.AimAngle, sign * kShipAim);
             break;
         }
         // Lined up: one shot a frame later, then idle.
         if (o.Frame == 1)
-            Weapon_Fire(kShipGun, o.Key, Whole(o.X), Whole(o.Y), Whole(o.Z), Heading(o.AimAngle) & 3840, o.AttackX,
+            Weapon_Fire(kShipGun, o.Key, VehicleWhole(o.X), VehicleWhole(o.Y), VehicleWhole(o.Z), VehicleHeading(o.AimAngle) & 3840, o.AttackX,
                         0, o.AttackZ);
         o.Frame = o.Frame == 0 ? 1 : 0;
         if (o.Frame == 0)
             o.Action = SHIP_IDLE;
         break;
     case SHIP_HIT:
-        Fx_Create(kFxDebris, o.Key, Whole(o.X), Whole(o.Y), Whole(o.Z), 0, 0, 0, 0);
+        Fx_Create(kVehicleFxDebris, o.Key, VehicleWhole(o.X), VehicleWhole(o.Y), VehicleWhole(o.Z), 0, 0, 0, 0);
         o.Action = SHIP_IDLE;
         break;
     case SHIP_SINKING:
         if (o.Frame == 0) {
-            Fx_Create(kFxBlast, o.Key, Whole(o.X), Whole(o.Y), Whole(o.Z), 0, 0, 0, 0);
+            Fx_Create(kVehicleFxBlast, o.Key, VehicleWhole(o.X), VehicleWhole(o.Y), VehicleWhole(o.Z), 0, 0, 0, 0);
             Object_Kill(row);
         }
         break;
@@ -318,14 +318,14 @@ uint32_t BikeMode(int32_t d, int32_t act) { return kindart::PlotMode(Bike.set, d
 // A beacon 32 units behind the bike, on free land, while it is selected and ordered.
 void BikeBeacon(int32_t row, Object& o, const ObjectType& type)
 {
-    const int32_t h = Heading(o.Angle) & 3840;
-    const int32_t x = Whole(o.X) - Sin(h) * kBeaconBehind / 4096;
-    const int32_t z = Whole(o.Z) + Sin(h + 1024) * kBeaconBehind / 4096;
+    const int32_t h = VehicleHeading(o.Angle) & 3840;
+    const int32_t x = VehicleWhole(o.X) - VehicleSin(h) * kBeaconBehind / 4096;
+    const int32_t z = VehicleWhole(o.Z) + VehicleSin(h + 1024) * kBeaconBehind / 4096;
     if (o.Ammo > 0 && Object_CheckMove(row, x, 0, z, SURFACE_LAND) == -1) {
         Object_Create("HumanBeacon", o.PlayerNo, 0, x, 0, z, 0);
         Object& b = ObjectTable[static_cast<size_t>(row)];
-        GameSound_PlayAt(Whole(b.X), Whole(b.Y), Whole(b.Z), 0, -1, kSampleBeacon);
-        if (type.MAX_AMMO != kUnlimited)
+        GameSound_PlayAt(VehicleWhole(b.X), VehicleWhole(b.Y), VehicleWhole(b.Z), 0, -1, kSampleBeacon);
+        if (type.MAX_AMMO != kVehicleUnlimited)
             --b.Ammo;
     }
     Object& b = ObjectTable[static_cast<size_t>(row)];
@@ -341,41 +341,41 @@ void BikeUpdate(int32_t row, const ObjectType& type, const ObjectInputRecord* in
     Object& o = ObjectTable[static_cast<size_t>(row)];
     if (o.AttackOn == 1 && (o.Status & OBJ_SELECTED) && o.FDelay == 0)
         BikeBeacon(row, o, type);
-    const int32_t d = Heading(o.Angle) >> 9;
+    const int32_t d = VehicleHeading(o.Angle) >> 9;
     if (o.Move) {
         o.Act = 0;
         o.Act2 = 1;
         o.NextAct = 0;
-        const Spot a = HotSpot(Bike.set, d, o.Act, o.Frame, "SMKA"), b = HotSpot(Bike.set, d, o.Act, o.Frame, "SMKB");
+        const Spot a = VehicleHotSpot(Bike.set, d, o.Act, o.Frame, "SMKA"), b = VehicleHotSpot(Bike.set, d, o.Act, o.Frame, "SMKB");
         if (thrust != 0) {
-            Terrain_Scuff(0, Whole(o.X) + a.x, Whole(o.Z) + a.z, 0);
-            Terrain_Scuff(0, Whole(o.X) + b.x, Whole(o.Z) + b.z, 0);
-            const int32_t h = Heading(o.Angle) & 3584;
+            Terrain_Scuff(0, VehicleWhole(o.X) + a.x, VehicleWhole(o.Z) + a.z, 0);
+            Terrain_Scuff(0, VehicleWhole(o.X) + b.x, VehicleWhole(o.Z) + b.z, 0);
+            const int32_t h = VehicleHeading(o.Angle) & 3584;
             const int32_t dx = StepX(h, o.Speed), dz = StepZ(h, o.Speed);
-            TryStep(row, o, dx, dz, type.SURFACE);
-            if (Object_CheckMove(row, Whole(o.X + dx), Whole(o.Y), Whole(o.Z + dz), type.SURFACE) == -1) {
-                Fx_Create(kFxDust, o.Key, Whole(o.X) + a.x, 0, Whole(o.Z) + a.z, 0, 0, 0, 0);
-                Fx_Create(kFxDust, o.Key, Whole(o.X) + b.x, 0, Whole(o.Z) + b.z, 0, 0, 0, 0);
+            VehicleTryStep(row, o, dx, dz, type.SURFACE);
+            if (Object_CheckMove(row, VehicleWhole(o.X + dx), VehicleWhole(o.Y), VehicleWhole(o.Z + dz), type.SURFACE) == -1) {
+                Fx_Create(kFxDust, o.Key, VehicleWhole(o.X) + a.x, 0, VehicleWhole(o.Z) + a.z, 0, 0, 0, 0);
+                Fx_Create(kFxDust, o.Key, VehicleWhole(o.X) + b.x, 0, VehicleWhole(o.Z) + b.z, 0, 0, 0, 0);
             }
         }
         if (turn != 0)
-            Turn(o.Angle, turn * kTurnStep);
+            VehicleTurn(o.Angle, turn * kVehicleTurnStep);
     }
-    kindart::Animate(o, Bike.set, Heading(o.Angle) >> 9);
+    kindart::Animate(o, Bike.set, VehicleHeading(o.Angle) >> 9);
 }
 
 void BikeHit(int32_t row, Object& o)
 {
-    const int32_t x = Whole(o.X), z = Whole(o.Z);
-    Fx_Create(kFxHit, o.Key, x, 32, z, 0, 0, 0, 0);
+    const int32_t x = VehicleWhole(o.X), z = VehicleWhole(o.Z);
+    Fx_Create(kVehicleFxHit, o.Key, x, 32, z, 0, 0, 0, 0);
     if (o.Health > 0)
         return;
     for (int32_t i = 0; i < 24; ++i) {
         const int32_t r1 = Maths_Random() % 60 - 30;
         const int32_t r2 = Maths_Random() % 60 - 30;
-        Fx_Create(i < 16 ? kFxBlast : kFxDebris, o.Key, x + r1, 32, z + r2, 0, 0, 0, 0);
+        Fx_Create(i < 16 ? kVehicleFxBlast : kVehicleFxDebris, o.Key, x + r1, 32, z + r2, 0, 0, 0, 0);
     }
-    Fx_Create(kFxBlast, o.Key, x, Whole(o.Y), z, 0, 0, 0, 0);
+    Fx_Create(kVehicleFxBlast, o.Key, x, VehicleWhole(o.Y), z, 0, 0, 0, 0);
     Object_Kill(row);
 }
 
@@ -423,7 +423,7 @@ int32_t HumanJeep_Proc(int32_t message, int32_t row, intptr_t data)
         if (data)
             JeepDraw(*o, *reinterpret_cast<const DrawEntry*>(data));
         break;
-    case ObjMsg_Morph: TurnBack(row, *o, 1); break;
+    case ObjMsg_Morph: VehicleTurnBack(row, *o, 1); break;
     default: break;
     }
     return 1;
@@ -480,7 +480,7 @@ int32_t HumanBike_Proc(int32_t message, int32_t row, intptr_t data)
         if (data)
             BikeDraw(*o, *reinterpret_cast<const DrawEntry*>(data));
         break;
-    case ObjMsg_Morph: TurnBack(row, *o, 6); break;
+    case ObjMsg_Morph: VehicleTurnBack(row, *o, 6); break;
     default: break;
     }
     return 1;

@@ -193,7 +193,7 @@ void SiliconPieces(const Building& b, const BuildingType& t, const At& at)
     }
 }
 
-bool TypeOf(const Building& b) { return b.Type < BuildingTypeCount && BuildingType_IsId(b.Type); }
+bool TypeKnown(const Building& b) { return b.Type < BuildingTypeCount && BuildingType_IsId(b.Type); }
 
 }  // namespace
 
@@ -201,7 +201,7 @@ void Building_Draw(const DrawEntry& entry)
 {
     const At at = Where(entry);
     const Building* row = Building_Row(at.row);
-    if (!row || row->X == kBuildingRemoved || !TypeOf(*row))
+    if (!row || row->X == kBuildingRemoved || !TypeKnown(*row))
         return;
     const Building& b = *row;
     const BuildingType& t = BuildingTypeTable[b.Type];
@@ -255,7 +255,7 @@ void Building_DrawConstruction(const DrawEntry& entry)
 {
     const At at = Where(entry);
     const Building* row = Building_Row(at.row);
-    if (!row || !TypeOf(*row) || row->Type == kWall)
+    if (!row || !TypeKnown(*row) || row->Type == kWall)
         return;
     const Building& b = *row;
     const BuildingType& t = BuildingTypeTable[b.Type];
@@ -297,7 +297,7 @@ void Building_DrawDemolition(const DrawEntry& entry)
 {
     const At at = Where(entry);
     const Building* row = Building_Row(at.row);
-    if (!row || !TypeOf(*row))
+    if (!row || !TypeKnown(*row))
         return;
     const Building& b = *row;
     const BuildingType& t = BuildingTypeTable[b.Type];
@@ -322,7 +322,7 @@ void Building_DrawWallRise(const DrawEntry& entry)
 {
     const At at = Where(entry);
     const Building* row = Building_Row(at.row);
-    if (!row || !TypeOf(*row) || row->Type != kWall)
+    if (!row || !TypeKnown(*row) || row->Type != kWall)
         return;
     const Building& b = *row;
     const BuildingType& t = BuildingTypeTable[b.Type];

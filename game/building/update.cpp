@@ -43,7 +43,7 @@ constexpr int32_t kRepairSample = 76;
 
 bool Live(const Building& b) { return b.X != kBuildingRemoved; }
 
-Building* BuildingOfKey(int32_t key)
+Building* LiveBuildingOfKey(int32_t key)
 {
     if (Object_KeyKind(key) != KEY_BUILDING)
         return nullptr;
@@ -379,7 +379,7 @@ void Building_Damage(int32_t row, int32_t weapon)
     if (b->DamageStep == 0 && std::min((hit + b->Health) / 25, 3) != std::min(b->Health / 25, 3))
         b->DamageStep = 1;
     if (b->Type != kRadar && b->Type != kPulseRadar) {
-        if (const Building* child = BuildingOfKey(b->CHILD))
+        if (const Building* child = LiveBuildingOfKey(b->CHILD))
             Building_Damage(static_cast<int32_t>(child - BuildingTable.data()), weapon);
     }
     if (DamageGuard == row)
@@ -388,14 +388,14 @@ void Building_Damage(int32_t row, int32_t weapon)
 
 void Building_Repair(int32_t key)
 {
-    Building* b = BuildingOfKey(key);
+    Building* b = LiveBuildingOfKey(key);
     if (!b)
         return;
     RepairOne(*b);
-    if (Building* child = BuildingOfKey(b->CHILD); child && child != b) {
+    if (Building* child = LiveBuildingOfKey(b->CHILD); child && child != b) {
         RepairOne(*child);
         // A child linked back to this building is not repaired twice over.
-        if (Building* grandchild = BuildingOfKey(child->CHILD); grandchild && grandchild != b && grandchild != child)
+        if (Building* grandchild = LiveBuildingOfKey(child->CHILD); grandchild && grandchild != b && grandchild != child)
             RepairOne(*grandchild);
     }
     b->RepairShow = 1;
@@ -418,7 +418,7 @@ void Building_FullRepair(int32_t row)
 
 void Building_AddSiliconLevel(int32_t key)
 {
-    Building* b = BuildingOfKey(key);
+    Building* b = LiveBuildingOfKey(key);
     if (!b || b->Type != kSiliconSilo)
         return;
     const int32_t sb = b->Sb;

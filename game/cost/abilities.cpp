@@ -13,7 +13,7 @@ std::array<int32_t, kMorphCosts> MorphCosts{};
 
 namespace {
 
-constexpr int32_t kLineSize = 81;   // 80 characters
+constexpr int32_t kAbilityLineSize = 81;   // 80 characters
 
 struct AbilityName {
     const char* name;
@@ -63,8 +63,8 @@ void AbilityCosts_Load(const char* path)
         return;
     }
     Section section = Section::Morphing;
-    char line[kLineSize];
-    while (File_GetString(line, kLineSize, file)) {
+    char line[kAbilityLineSize];
+    while (File_GetString(line, kAbilityLineSize, file)) {
         std::string_view rest(line);
         const std::string_view w0 = Config_NextWord(rest), w1 = Config_NextWord(rest);
         const std::string_view w2 = Config_NextWord(rest), w3 = Config_NextWord(rest);

@@ -36,7 +36,7 @@
 
 namespace {
 
-constexpr const char* kModule = "gamebeg";
+constexpr const char* kFlowModule = "gamebeg";
 
 void RestartEngine()
 {
@@ -87,7 +87,7 @@ F Need(F call, const char* name)
     if (!call) {
         char text[128];
         std::snprintf(text, sizeof text, "%s: not part of this version of the game", name);
-        Error_Handler(text, 1, ERROR_PLACE(kModule));
+        Error_Handler(text, 1, ERROR_PLACE(kFlowModule));
         std::exit(1);
     }
     return call;
@@ -97,7 +97,7 @@ void LoadFont(const char* name, const char* failure)
 {
     const int32_t slot = Text_LoadFont(name);
     if (slot < 0) {
-        Error_Handler(failure, 1, ERROR_PLACE(kModule));
+        Error_Handler(failure, 1, ERROR_PLACE(kFlowModule));
         std::exit(1);
     }
     Text_SetFont(slot);
@@ -393,7 +393,7 @@ void Intro_HumanDesktop()
     const int32_t screen = Portal_Create(640, 480, 640, 480, 0, 0, 2, 0);
     const int32_t globe = Portal_Create(448, 448, 448, 448, 0, 0, 2, 0);
     if (screen < 0 || globe < 0) {
-        Error_Handler("FAILED TO OPEN ( sats\\bitmaps\\scre001.pcx ) FILE", 1, ERROR_PLACE(kModule));
+        Error_Handler("FAILED TO OPEN ( sats\\bitmaps\\scre001.pcx ) FILE", 1, ERROR_PLACE(kFlowModule));
         std::exit(1);
     }
     for (const int32_t p : {screen, globe}) {
@@ -401,7 +401,7 @@ void Intro_HumanDesktop()
         Portal_Clear(0);
     }
     if (PCX_LoadPortal("sats\\bitmaps\\scre001.pcx", globe) != 0) {
-        Error_Handler("FAILED TO OPEN ( sats\\bitmaps\\scre001.pcx ) FILE", 1, ERROR_PLACE(kModule));
+        Error_Handler("FAILED TO OPEN ( sats\\bitmaps\\scre001.pcx ) FILE", 1, ERROR_PLACE(kFlowModule));
         std::exit(1);
     }
     char name[kGamePathSize + 32];
@@ -409,7 +409,7 @@ void Intro_HumanDesktop()
     const int32_t flic = Flic_Open(name, screen, 0, 0, FrontFlicFlags | FLIC_NO_SOUND);
     if (flic < 0) {
         const std::string text = std::string(name) + " has not been found";
-        Error_Handler(text.c_str(), 1, ERROR_PLACE(kModule));
+        Error_Handler(text.c_str(), 1, ERROR_PLACE(kFlowModule));
         std::exit(1);
     }
     Flic_SetRate(flic, 0);

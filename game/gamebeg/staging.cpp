@@ -17,14 +17,14 @@
 
 namespace {
 
-constexpr const char* kModule = "gamebeg";
+constexpr const char* kStagingModule = "gamebeg";
 
 // Names the error texts use for each stager and file.
 [[noreturn]] void Fail(const char* stager, const char* what)
 {
     char text[160];
     std::snprintf(text, sizeof text, " Unable to open a file in %s function  %s", stager, what);
-    Error_Handler(text, 1, ERROR_PLACE(kModule));
+    Error_Handler(text, 1, ERROR_PLACE(kStagingModule));
     std::abort();
 }
 

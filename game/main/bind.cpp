@@ -11,8 +11,8 @@ std::array<int32_t, kKeyBindings> KeyBindings{};
 
 namespace {
 
-constexpr const char* kModule = "main.c";
-constexpr int32_t kLineSize = 81;   // 80 characters
+constexpr const char* kBindModule = "main.c";
+constexpr int32_t kBindLineSize = 81;   // 80 characters
 
 constexpr std::array<int32_t, kKeyBindings> kDefaults = {35, 32, 19, 34, 18, 30, 23, 48, 31, 211, 201, 209, 38, 78, 74};
 constexpr std::array<const char*, kBindableKeys> kWords = {
@@ -43,12 +43,12 @@ void Bind_Load()
     KeyBindings = kDefaults;
     YRL_File* file = File_Open(DesktopFileName, "r");
     if (file == nullptr) {
-        Error_Handler("FAILED TO OPEN (desktop.txt) FILE", 1, ERROR_PLACE(kModule));
+        Error_Handler("FAILED TO OPEN (desktop.txt) FILE", 1, ERROR_PLACE(kBindModule));
         return;
     }
-    char buffer[kLineSize];
+    char buffer[kBindLineSize];
     int32_t lineNo = 0;
-    while (File_GetString(buffer, kLineSize, file)) {
+    while (File_GetString(buffer, kBindLineSize, file)) {
         ++lineNo;
         std::string_view rest(buffer);
         std::string_view w[4];
@@ -77,7 +77,7 @@ void Bind_Load()
             std::snprintf(message, sizeof message, BIND_ERROR "Unknown device '%s'", lineNo, device.c_str());
 #undef BIND_ERROR
         File_Close(file);
-        Error_Handler(message, 1, ERROR_PLACE(kModule));
+        Error_Handler(message, 1, ERROR_PLACE(kBindModule));
         return;
     }
     File_Close(file);

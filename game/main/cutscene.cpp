@@ -22,12 +22,12 @@
 
 namespace {
 
-constexpr const char* kModule = "main";
-constexpr uint32_t kOpaque = 1;
+constexpr const char* kCutsceneModule = "main";
+constexpr uint32_t kCutsceneOpaque = 1;
 
 [[noreturn]] void Fatal(const char* text)
 {
-    Error_Handler(text, 1, ERROR_PLACE(kModule));
+    Error_Handler(text, 1, ERROR_PLACE(kCutsceneModule));
     std::exit(1);
 }
 
@@ -74,7 +74,7 @@ void Play(const char* file, int32_t soundMode, int32_t x, int32_t y, int32_t shi
     // A flic smaller than the view leaves only what it has.
     if (targetPortal != -1 && (Game.Side == 1 || Game.Side == 2))
         Portal_BlockCopy(portal, 0, 0, std::min<int32_t>(448, info.width), std::min<int32_t>(448, info.height),
-                         targetPortal, 64, 64, kOpaque);
+                         targetPortal, 64, 64, kCutsceneOpaque);
     Flic_Close(flic);
     Portal_Destroy(portal);
 }

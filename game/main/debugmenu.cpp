@@ -30,9 +30,9 @@ const std::array<const char*, kDebugMenuEntries> DebugMenuNames = {
 
 namespace {
 
-constexpr int32_t kCharWidth = 8;
+constexpr int32_t kMenuCharWidth = 8;
 
-__attribute__((format(printf, 3, 4))) void PrintF(int32_t x, int32_t y, const char* format, ...)
+__attribute__((format(printf, 3, 4))) void MenuPrintF(int32_t x, int32_t y, const char* format, ...)
 {
     va_list args;
     va_start(args, format);
@@ -43,9 +43,9 @@ __attribute__((format(printf, 3, 4))) void PrintF(int32_t x, int32_t y, const ch
 
 void Line(int32_t x, int32_t y, const char* text) { DebugPagePrinter(x, y, text); }
 
-bool Debugging() { return Game.DebugMode != 0; }
+bool MenuDebugging() { return Game.DebugMode != 0; }
 
-int32_t Length(const char* text) { return static_cast<int32_t>(std::strlen(text)); }
+int32_t MenuLength(const char* text) { return static_cast<int32_t>(std::strlen(text)); }
 
 void Colour(int32_t r, int32_t g, int32_t b) { Draw_SetColour(Col_RGBTo565(r, g, b), 0, DRAW_SOLID); }
 
@@ -70,11 +70,11 @@ int32_t Debug_Menu()
     const int32_t px = ViewState.pointerViewX + 64, py = ViewState.pointerViewY + 64;
     static constexpr const char* kTitle = "What do you want to Debug Today?";
     Colour(80, 200, 80);
-    Line((448 - kCharWidth * Length(kTitle)) / 2 + 64, 184, kTitle);
+    Line((448 - kMenuCharWidth * MenuLength(kTitle)) / 2 + 64, 184, kTitle);
     int32_t longest = 0;
     for (const char* name : DebugMenuNames)
-        longest = std::max(longest, Length(name));
-    const int32_t w = kCharWidth * longest;
+        longest = std::max(longest, MenuLength(name));
+    const int32_t w = kMenuCharWidth * longest;
     const int32_t x0 = (448 - w) / 2 + 64, x1 = x0 + w;
     for (int32_t i = 0; i < kDebugMenuEntries; ++i) {
         const int32_t y = 204 + 20 * i;
@@ -96,7 +96,7 @@ int32_t Debug_Menu()
         }
         Draw_Box(x0, y, x1, y + 19);
         const char* name = DebugMenuNames[static_cast<size_t>(i)];
-        Line(x0 + (w - kCharWidth * Length(name)) / 2, y + 4, name);
+        Line(x0 + (w - kMenuCharWidth * MenuLength(name)) / 2, y + 4, name);
     }
     return 0;
 }
@@ -113,15 +113,15 @@ void Debug_PageExtras()
         const bool available = Item_IsAvailable(k) == 1;
         const char* name = kItems[k];
         if (k == 0 && available)
-            PrintF(160, 120, "%s\t   : AVAILABLE", name);   // the first line keeps its tab
+            MenuPrintF(160, 120, "%s\t   : AVAILABLE", name);   // the first line keeps its tab
         else
-            PrintF(160, 120 + 10 * k, "%-28s : %s", name, available ? "AVAILABLE" : "NOT AVAILABLE");
+            MenuPrintF(160, 120 + 10 * k, "%-28s : %s", name, available ? "AVAILABLE" : "NOT AVAILABLE");
     }
 }
 
 void Debug_PageAbilityTypes()
 {
-    if (!Debugging())
+    if (!MenuDebugging())
         return;
     Line(160, 100, "Alien ability types & costs : ");
     Line(160, 110, "Name            Type   Cost");
@@ -145,32 +145,32 @@ void Debug_PageAbilityTypes()
 
 void Debug_PageAirRoutes()
 {
-    if (!Debugging())
+    if (!MenuDebugging())
         return;
     Line(160, 100, "Air Route Cache : ");
     Line(160, 110, "Route  X  Z");
     for (int32_t e = 0; e < kAirRouteCacheSize; ++e) {
         const AirRouteEntry& r = AirRouteCache[static_cast<size_t>(e)];
-        PrintF(160, 120 + 10 * e, "%2d       %d   %d", e, r.X, r.Z);
+        MenuPrintF(160, 120 + 10 * e, "%2d       %d   %d", e, r.X, r.Z);
     }
 }
 
 void Debug_PageSats()
 {
-    if (!Debugging())
+    if (!MenuDebugging())
         return;
     Line(160, 100, "0  1  2  3  4  5  6  7  8  9  10  11  12  13  14  15");
     Line(160, 106, "----------------------------------------------------");
     for (int32_t p = 0; p < kGamePlayerSlots; ++p) {
         const int32_t count = std::min<int32_t>(Game.SatelliteCount[static_cast<size_t>(p)], kGameSatellitesPerPlayer);
         for (int32_t j = 0; j < count; ++j)
-            PrintF(160 + 10 * p, 115 + 10 * j, "%02d", Game.Satellites[static_cast<size_t>(p)][static_cast<size_t>(j)]);
+            MenuPrintF(160 + 10 * p, 115 + 10 * j, "%02d", Game.Satellites[static_cast<size_t>(p)][static_cast<size_t>(j)]);
     }
 }
 
 void Debug_PageMoney()
 {
-    if (!Debugging())
+    if (!MenuDebugging())
         return;
     Line(160, 100, "Player Money Statistics :");
     Line(160, 106, "-------------------------");
@@ -178,7 +178,7 @@ void Debug_PageMoney()
     Line(160, 126, "-----------------------------------------------------------");
     for (int32_t p = 0; p < kGamePlayerSlots; ++p) {
         const auto i = static_cast<size_t>(p);
-        PrintF(160, 135 + 10 * p,
+        MenuPrintF(160, 135 + 10 * p,
                p == Game.PlayerNo ? "%-2d*     %-6d  %-6d     %-6d      %-6d %-6d" : "%-2d      %-6d  %-6d     %-6d      %-6d %-6d",
                p, Game.Resources[i], Game.StartResources[i], Game.Worth[i], MoneyGaugeScale[i], MoneyGaugeStep[i]);
     }
@@ -186,14 +186,14 @@ void Debug_PageMoney()
 
 void Debug_PageBuildings()
 {
-    if (!Debugging())
+    if (!MenuDebugging())
         return;
     Line(64, 64, "Building Name             ST Pl Tm Tg Sb DM Ch");
     Line(64, 70, "-----------------------------------------------------");
     for (int32_t r = 0; r < BuildingCount; ++r) {
         const Building& b = BuildingTable[static_cast<size_t>(r)];
         const char* name = b.Type < BuildingTypeCount ? BuildingTypeTable[b.Type].Name : "";
-        PrintF(64, 84 + 10 * r, "%-20s%4d/%d %d %d %d %d %d %d", name, b.STATUS, b.State, b.PNO, b.Tm, b.Tg, b.Sb, b.DM,
+        MenuPrintF(64, 84 + 10 * r, "%-20s%4d/%d %d %d %d %d %d %d", name, b.STATUS, b.State, b.PNO, b.Tm, b.Tg, b.Sb, b.DM,
                b.CHILD);
     }
 }
@@ -202,14 +202,14 @@ void Debug_PagePlayerStats()
 {
     for (int32_t p = 0; p < std::min(Game.Players, kGamePlayerSlots); ++p) {
         const auto i = static_cast<size_t>(p);
-        PrintF(160, 100 + 10 * p, "P%d>H%d: HitSuc %d: HitFl %d: PwrRat %d", p, Game.PlayerHealth[i], Game.HitSuccess[i],
+        MenuPrintF(160, 100 + 10 * p, "P%d>H%d: HitSuc %d: HitFl %d: PwrRat %d", p, Game.PlayerHealth[i], Game.HitSuccess[i],
                Game.HitFail[i], Game.PowerRating[i]);
     }
 }
 
 void Debug_PageAiStats()
 {
-    if (!Debugging())
+    if (!MenuDebugging())
         return;
     int32_t modes[2][7] = {};
     int32_t totals[2] = {};
@@ -224,7 +224,7 @@ void Debug_PageAiStats()
     constexpr int32_t x = 104;
     Line(x, 264, "        TAVROSK : AI STATS PAGE");
     Line(x, 270, "        ------------------------------");
-    PrintF(x, 279, "Player 0 %5s                  Player 1 %5s", SideName(0), SideName(1));
+    MenuPrintF(x, 279, "Player 0 %5s                  Player 1 %5s", SideName(0), SideName(1));
     Line(x, 286, "----------------------------------------------");
     static constexpr const char* kRows[] = {
         "CONTROL    %3d                  CONTROL    %3d", "HUNT       %3d                  HUNT       %3d",
@@ -238,68 +238,68 @@ void Debug_PageAiStats()
         Line(x, 304 + 10 * m, text);
     }
     Line(x, 370, "----------------------------------------------");
-    PrintF(x, 377, "TOTAL      %3d                  TOTAL      %3d", totals[0], totals[1]);
-    PrintF(x, 394, "CURRENT PLAYER NO : %d (%5s)", Game.PlayerNo, SideName(Game.PlayerNo));
+    MenuPrintF(x, 377, "TOTAL      %3d                  TOTAL      %3d", totals[0], totals[1]);
+    MenuPrintF(x, 394, "CURRENT PLAYER NO : %d (%5s)", Game.PlayerNo, SideName(Game.PlayerNo));
 }
 
 void Debug_PageCost()
 {
-    if (!Debugging())
+    if (!MenuDebugging())
         return;
     for (int32_t r = 0; r <= CostLastIndex && r < kCostEntries; ++r) {
         const CostEntry& e = CostTable[static_cast<size_t>(r)];
-        PrintF(160, 120 + 10 * r, "%-20s       %d   %d", e.Name, e.Offered, e.FreeCount);
+        MenuPrintF(160, 120 + 10 * r, "%-20s       %d   %d", e.Name, e.Offered, e.FreeCount);
     }
 }
 
 void Debug_PageTerraform()
 {
     for (int32_t s = 0; s < kTerraformSlots; ++s)
-        PrintF(74, 64 + 10 * s, "Terraform Slot %d : %s", s, TerraformSlots[static_cast<size_t>(s)].name);
-    PrintF(74, 164, "lgGlidderFuelLimit = %d", AlienLimits.lgGlidderFuelLimit);
-    PrintF(74, 174, "lgGlidderAmmoLimit = %d", AlienLimits.lgGlidderAmmoLimit);
-    PrintF(74, 184, "lgATankFuelLimit = %d", AlienLimits.lgATankFuelLimit);
-    PrintF(74, 194, "lgATankAmmoLimit = %d", AlienLimits.lgATankAmmoLimit);
+        MenuPrintF(74, 64 + 10 * s, "Terraform Slot %d : %s", s, TerraformSlots[static_cast<size_t>(s)].name);
+    MenuPrintF(74, 164, "lgGlidderFuelLimit = %d", AlienLimits.lgGlidderFuelLimit);
+    MenuPrintF(74, 174, "lgGlidderAmmoLimit = %d", AlienLimits.lgGlidderAmmoLimit);
+    MenuPrintF(74, 184, "lgATankFuelLimit = %d", AlienLimits.lgATankFuelLimit);
+    MenuPrintF(74, 194, "lgATankAmmoLimit = %d", AlienLimits.lgATankAmmoLimit);
     for (int32_t m = 0; m < kMorphRows; ++m) {
         const MorphRecord& r = MorphTable[static_cast<size_t>(m)];
-        PrintF(74, 214 + 8 * m, "AMT %d SP %s PL %d AG %d", m, r.sprite, r.palette, r.height);
+        MenuPrintF(74, 214 + 8 * m, "AMT %d SP %s PL %d AG %d", m, r.sprite, r.palette, r.height);
     }
 }
 
 void Debug_PageObjects()
 {
-    if (!Debugging())
+    if (!MenuDebugging())
         return;
     Line(64, 64, "OBJECT NAME   EXISTING    DEAD     ORIGINAL    FLAG MA");
     Line(64, 70, "-------------------------------------------------------");
     for (int32_t t = 0; t < TypeCount; ++t) {
         const ObjectType& type = TypeTable[static_cast<size_t>(t)];
-        PrintF(64, 84 + 10 * t, "%-20s  %4d %4d    %4d    %4d %d", type.name, type.EXISTING, type.DEAD,
+        MenuPrintF(64, 84 + 10 * t, "%-20s  %4d %4d    %4d    %4d %d", type.name, type.EXISTING, type.DEAD,
                type.EXISTING + type.DEAD, type.FLAG, type.MAX_AMMO);
     }
 }
 
 void Debug_PagePower()
 {
-    if (!Debugging())
+    if (!MenuDebugging())
         return;
     Line(160, 100, "OBJECT NAME       RANGE1    RANGE2");
     Line(160, 106, "----------------------------------");
     for (int32_t r = 0; r < std::min(PowerEntryCount, kPowerEntries); ++r) {
         const PowerEntry& e = PowerTable[static_cast<size_t>(r)];
-        PrintF(160, 120 + 10 * r, "%-20s  %4d    %4d", e.Name, e.Range, e.LinkRange);
+        MenuPrintF(160, 120 + 10 * r, "%-20s  %4d    %4d", e.Name, e.Range, e.LinkRange);
     }
 }
 
 void Debug_PageFx()
 {
-    if (!Debugging())
+    if (!MenuDebugging())
         return;
     Line(64, 64, "FXID   KEY    COUNT     NUMBER    FRAME");
     Line(64, 70, "---------------------------------------");
     for (int32_t r = 0; r < FxCount; ++r) {
         const FxEffect& e = FxTable[static_cast<size_t>(r)];
-        PrintF(64, 84 + 10 * r, "%d      %d      %d        %d       %d", r, e.KEY, e.COUNT, e.NUMBER, e.FRAME);
+        MenuPrintF(64, 84 + 10 * r, "%d      %d      %d        %d       %d", r, e.KEY, e.COUNT, e.NUMBER, e.FRAME);
     }
 }
 

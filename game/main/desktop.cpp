@@ -77,7 +77,7 @@ std::array<int32_t, 2> PanelCloseUpReach = {600, 400};
 
 namespace {
 
-constexpr int32_t kKeyM = 50;
+constexpr int32_t kDesktopKeyM = 50;
 constexpr int32_t kKeyLShift = 42;
 constexpr int32_t kKeyOpenBracket = 26;
 constexpr int32_t kKeyCloseBracket = 27;
@@ -88,7 +88,7 @@ bool KeyDown(int32_t code) { return Mouse_GetKey(code) != 0; }
 
 void Desktop_AlienPanelKey()
 {
-    if (KeyDown(kKeyM) && !KeyDown(kKeyLShift)) {
+    if (KeyDown(kDesktopKeyM) && !KeyDown(kKeyLShift)) {
         DesktopModes.AlienPageFlags[0] = 1;
         DesktopModes.AlienSlideState = 2;
     }

@@ -15,8 +15,8 @@
 
 namespace {
 
-constexpr uint32_t kKeyed = 2;
-constexpr uint32_t kAdd = 3;
+constexpr uint32_t kAlienKeyed = 2;
+constexpr uint32_t kAlienAdd = 3;
 constexpr int32_t kWindowX = 108;
 constexpr int32_t kWindowY[3] = {60, 183, 306};
 constexpr int32_t kOpenFrame = 7;
@@ -40,10 +40,10 @@ void OnStrip(F f)
         Portal_Select(saved);
 }
 
-void Plot(int32_t n, int32_t sprite)
+void PlotAlien(int32_t n, int32_t sprite)
 {
     if (sprite >= 0)
-        Sprite_Direct(kWindowX, kWindowY[n - 1], sprite, kKeyed);
+        Sprite_Direct(kWindowX, kWindowY[n - 1], sprite, kAlienKeyed);
 }
 
 // The building page: the item on offer and its cycle, repair and sell buttons.
@@ -68,7 +68,7 @@ void BuildPage(int32_t offset)
         } else if (e.IconSprite >= 0) {
             const int32_t shade = Sprite_GetShade();
             Sprite_SetShade(affordable ? 255 : 100);
-            Sprite_DirectScaled(300, 440 + offset, 100, e.IconSprite, kKeyed);
+            Sprite_DirectScaled(300, 440 + offset, 100, e.IconSprite, kAlienKeyed);
             Sprite_SetShade(shade);
         }
     }
@@ -76,7 +76,7 @@ void BuildPage(int32_t offset)
     constexpr ArtPoint kButtons[3] = {{338 + 64, 360 + 64}, {323 + 64, 403 + 64}, {347 + 64, 408 + 64}};
     for (size_t i = 0; i < 3; ++i)
         if (DesktopArt.buildingButtons[i] >= 0)
-            Sprite_Direct(kButtons[i].x, kButtons[i].y + offset, DesktopArt.buildingButtons[i], kKeyed);
+            Sprite_Direct(kButtons[i].x, kButtons[i].y + offset, DesktopArt.buildingButtons[i], kAlienKeyed);
 }
 
 }  // namespace
@@ -97,7 +97,7 @@ void SideWindow_DrawClosed()
 {
     OnStrip([](int32_t n, const SideWindowRecord& w) {
         if (w.frame < kOpenFrame)
-            Plot(n, DesktopArt.sideWindow[static_cast<size_t>(n)]);
+            PlotAlien(n, DesktopArt.sideWindow[static_cast<size_t>(n)]);
     });
 }
 
@@ -105,7 +105,7 @@ void SideWindow_Animate()
 {
     OnStrip([](int32_t n, SideWindowRecord& w) {
         if (w.frame >= 0 && w.frame <= kOpenFrame)
-            Plot(n, DesktopArt.sideOpening[static_cast<size_t>(w.frame)]);
+            PlotAlien(n, DesktopArt.sideOpening[static_cast<size_t>(w.frame)]);
         if (w.state == 1 && w.frame < kOpenFrame)
             ++w.frame;
         else if (w.state == 3 && w.frame > 0)
@@ -117,7 +117,7 @@ void SideWindow_DrawOpen()
 {
     OnStrip([](int32_t n, const SideWindowRecord& w) {
         if (w.frame > 6)
-            Plot(n, DesktopArt.sideWindow[0]);
+            PlotAlien(n, DesktopArt.sideWindow[0]);
     });
 }
 
@@ -138,20 +138,20 @@ void AlienPanel_DrawPage(int32_t, int32_t, int32_t)
     // button on the panel's edge, pressed.
     const ArtPoint frame = AlienPanelLayout[3];
     if (DesktopArt.alienFrame[3] >= 0)
-        Sprite_Direct(frame.x, frame.y + offset, DesktopArt.alienFrame[3], kKeyed);
+        Sprite_Direct(frame.x, frame.y + offset, DesktopArt.alienFrame[3], kAlienKeyed);
     // The building page shows its item instead.
     constexpr int32_t kPagePicture[6] = {APAGE_TERRAFORM, APAGE_HELP, APAGE_HUNT, APAGE_DEFEND, APAGE_PREDICT, -1};
     const int32_t role = kPagePicture[page];
     const int32_t picture = role >= 0 ? DesktopArt.alienPages[static_cast<size_t>(role)] : -1;
     if (picture >= 0)
-        Sprite_DirectScaled(288, 440 + offset, 100, picture, kKeyed);
+        Sprite_DirectScaled(288, 440 + offset, 100, picture, kAlienKeyed);
     if (page == 5)
         BuildPage(offset);
     const int32_t button = page < 5 ? DesktopArt.alienButtons[static_cast<size_t>(page + 1)] : -1;
     if (button >= 0) {
         const ArtPoint at = AlienPanelLayout[static_cast<size_t>(7 + page)];
         Sprite_SetShade(80);
-        Sprite_Direct(at.x, at.y - 20, button, kAdd);
+        Sprite_Direct(at.x, at.y - 20, button, kAlienAdd);
     }
     Sprite_SetShade(shade);
 }

@@ -20,8 +20,8 @@ PointerStateRecord PointerState;
 
 namespace {
 
-constexpr uint32_t kKeyed = 2;
-constexpr int32_t kKeyLShift = 42, kKeyRShift = 54;
+constexpr uint32_t kPointerKeyed = 2;
+constexpr int32_t kPointerKeyLShift = 42, kPointerKeyRShift = 54;
 
 // Steps a value one place towards the end it is heading for, turning at both ends.
 void Bounce(int32_t& value, int32_t& rising, int32_t low, int32_t high)
@@ -88,7 +88,7 @@ int32_t Choose(int32_t y, int32_t wx, int32_t wz, int32_t& frame)
     if (m.BuildingMode && y < m.StripY - 64 && human)
         return 8;
     if (DesktopModes.BandBoxDrag)
-        return Mouse_GetKey(kKeyLShift) || Mouse_GetKey(kKeyRShift) ? 6 : 3;
+        return Mouse_GetKey(kPointerKeyLShift) || Mouse_GetKey(kPointerKeyRShift) ? 6 : 3;
     if (m.RepairMode) {
         // Over nothing to mend the pointer rests on its last frame.
         const Building* b = Building_Row(Building_FindAt(wx, wz));
@@ -135,10 +135,10 @@ int32_t Pointer_Draw(int32_t x, int32_t y, int32_t wx, int32_t wz, int32_t draw)
 {
     int32_t frame = 0;
     const int32_t kind = Choose(y, wx, wz, frame);
-    Pointer_Plot(kind, frame, x, y, draw, kKeyed);
+    Pointer_Plot(kind, frame, x, y, draw, kPointerKeyed);
     PointerState.kind = kind;
     if (PointerState.ackOn) {
-        Pointer_Plot(7, PointerState.ackFrame, PointerState.ackX, PointerState.ackY, draw, kKeyed);
+        Pointer_Plot(7, PointerState.ackFrame, PointerState.ackX, PointerState.ackY, draw, kPointerKeyed);
         if (PointerState.ackFrame >= 3) {
             PointerState.ackOn = 0;
             PointerState.ackX = PointerState.ackY = 0;

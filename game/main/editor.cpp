@@ -34,14 +34,14 @@ EditorStateRecord EditorState;
 
 namespace {
 
-constexpr int32_t Rgb(int32_t r, int32_t g, int32_t b) { return r << 16 | g << 8 | b; }
+constexpr int32_t EditorRgb(int32_t r, int32_t g, int32_t b) { return r << 16 | g << 8 | b; }
 
-constexpr int32_t kTitleColour = Rgb(173, 128, 128), kPlayerColour = Rgb(128, 128, 128),
-                  kFileColour = Rgb(128, 128, 168), kFormatTitleColour = Rgb(168, 158, 128),
-                  kFormatColour = Rgb(118, 108, 78), kEditColour = Rgb(128, 168, 128),
-                  kClearColour = Rgb(180, 142, 129), kStatColour = Rgb(100, 170, 200), kMapColour = Rgb(46, 37, 153),
-                  kProjectColour = Rgb(170, 100, 220), kRowColour = Rgb(108, 118, 178), kExitColour = Rgb(102, 117, 129),
-                  kScrollColour = Rgb(168, 158, 128);
+constexpr int32_t kTitleColour = EditorRgb(173, 128, 128), kPlayerColour = EditorRgb(128, 128, 128),
+                  kFileColour = EditorRgb(128, 128, 168), kFormatTitleColour = EditorRgb(168, 158, 128),
+                  kFormatColour = EditorRgb(118, 108, 78), kEditColour = EditorRgb(128, 168, 128),
+                  kClearColour = EditorRgb(180, 142, 129), kStatColour = EditorRgb(100, 170, 200), kMapColour = EditorRgb(46, 37, 153),
+                  kProjectColour = EditorRgb(170, 100, 220), kRowColour = EditorRgb(108, 118, 178), kExitColour = EditorRgb(102, 117, 129),
+                  kScrollColour = EditorRgb(168, 158, 128);
 
 constexpr int32_t kColumnX = 74, kColumnWidth = 180, kHalfWidth = 90, kListX = 269, kListWidth = 200;
 constexpr int32_t kListUpY = 100, kListFirstRowY = 113, kListDownY = 269, kRowStep = 13;

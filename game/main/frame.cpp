@@ -55,7 +55,7 @@ namespace {
 
 constexpr uint64_t kTickMicros = 1000000 / 70;
 
-bool Down(int32_t code) { return Mouse_GetKey(code) != 0; }
+bool FrameDown(int32_t code) { return Mouse_GetKey(code) != 0; }
 bool LiveDown(int32_t code) { return KeyState[static_cast<size_t>(code)].load(std::memory_order_relaxed) != 0; }
 
 // Sleeps on the clock; a stop request of the program unwinds the game thread.
@@ -118,16 +118,16 @@ void Game_SetMissionResult(int32_t result)
 void Input_ReleaseLatches()
 {
     for (int32_t code : kLatchedKeys)
-        if (!Down(code))
+        if (!FrameDown(code))
             MissionLatches.key[static_cast<size_t>(code)] = 0;
-    if (!Down(MKEY_M) && !Down(MKEY_LSHIFT))
+    if (!FrameDown(MKEY_M) && !FrameDown(MKEY_LSHIFT))
         MissionLatches.music = 0;
-    if (!Down(MKEY_S) && !Down(MKEY_LSHIFT))
+    if (!FrameDown(MKEY_S) && !FrameDown(MKEY_LSHIFT))
         MissionLatches.sound = 0;
-    if (!Down(KeyBindings[BIND_REPEAT_COMMAND]))
+    if (!FrameDown(KeyBindings[BIND_REPEAT_COMMAND]))
         MissionLatches.repeat = 0;
     uint8_t& space = MissionLatches.key[MKEY_SPACE];
-    if (space != 0 && !Down(MKEY_SPACE) && MissionModes.PanelHold == 0) {
+    if (space != 0 && !FrameDown(MKEY_SPACE) && MissionModes.PanelHold == 0) {
         MissionModes.StripState = 2;
         space = 0;
     }
@@ -231,7 +231,7 @@ void Pause()
 void PowerPlantKey()
 {
     uint8_t& latch = MissionLatches.key[MKEY_ENTER];
-    if (Down(MKEY_ENTER) && MissionModes.DialogPending == 0 && latch == 0) {
+    if (FrameDown(MKEY_ENTER) && MissionModes.DialogPending == 0 && latch == 0) {
         Power_CentreOnPlant();
         latch = 1;
     }
@@ -240,7 +240,7 @@ void PowerPlantKey()
 // Left Shift with M: music; the power plant key; Left Shift with S: sound effects.
 void MusicAndSoundKeys()
 {
-    if (LShiftHeld && Down(MKEY_M) && MissionLatches.music == 0) {
+    if (LShiftHeld && FrameDown(MKEY_M) && MissionLatches.music == 0) {
         MissionLatches.music = 1;
         if (MusicOn) {
             GameSound_CdStop();
@@ -251,7 +251,7 @@ void MusicAndSoundKeys()
         }
     }
     PowerPlantKey();
-    if (LShiftHeld && Down(MKEY_S) && MissionLatches.sound == 0) {
+    if (LShiftHeld && FrameDown(MKEY_S) && MissionLatches.sound == 0) {
         MissionLatches.sound = 1;
         if (SoundOn) {
             Sound_StopAll();
@@ -280,8 +280,8 @@ void Mission_Frame()
         Mouse_PlaybackFrame();
     if (RecordOn)
         Mouse_RecordFrame();
-    LShiftHeld = Down(MKEY_LSHIFT) ? 1 : 0;
-    if (LShiftHeld && Down(MKEY_ESC)) {
+    LShiftHeld = FrameDown(MKEY_LSHIFT) ? 1 : 0;
+    if (LShiftHeld && FrameDown(MKEY_ESC)) {
         if (Game.MissionResult == 0)
             Game.MissionResult = 3;
         LeaveRequest = 1;
@@ -296,7 +296,7 @@ void Mission_Frame()
     Sweep_StartFromQueue();
     if (!View_ZoomKeys())
         Debug_CycleKey();
-    if (!Debug_FunctionKeys() && Down(MKEY_P) && Game.NetworkOn == 0)
+    if (!Debug_FunctionKeys() && FrameDown(MKEY_P) && Game.NetworkOn == 0)
         Pause();
     Debug_EventKey();
     Sweep_Steer();

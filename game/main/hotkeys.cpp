@@ -25,13 +25,13 @@ int32_t QuickKeyObject = -1;
 
 namespace {
 
-constexpr int32_t kScanRightCtrl = 157, kScanSpace = 57, kScanLeftShift = 42, kScanAlt = 56, kScanX = 45;
+constexpr int32_t kScanRightCtrl = 157, kScanSpace = 57, kHotkeyScanLeftShift = 42, kScanAlt = 56, kScanX = 45;
 constexpr int32_t kBuildPage = 5;   // the alien panel's sixth page
 constexpr int32_t kClickSample = 44;
 constexpr int32_t kLevelStep = 28;
 
-bool Down(int32_t scan) { return Mouse_GetKey(scan) != 0; }
-bool Bound(KeyBindingSlot slot) { return Down(KeyBindings[static_cast<size_t>(slot)]); }
+bool HotkeyDown(int32_t scan) { return Mouse_GetKey(scan) != 0; }
+bool Bound(KeyBindingSlot slot) { return HotkeyDown(KeyBindings[static_cast<size_t>(slot)]); }
 
 bool AnyDialog()
 {
@@ -84,7 +84,7 @@ void SetCdLevel(int32_t level)
 void Desktop_QuickKeys()
 {
     uint8_t& ctrl = MissionLatches.key[kScanRightCtrl];
-    if (Down(kScanRightCtrl) && ctrl == 0) {
+    if (HotkeyDown(kScanRightCtrl) && ctrl == 0) {
         ctrl = 1;
         if (const int32_t row = Object_AtScreenPointRadius(ViewState.pointerX, ViewState.pointerZ, 16); row != -1) {
             QuickKeyObject = row;
@@ -98,7 +98,7 @@ void Desktop_QuickKeys()
         }
     }
     uint8_t& space = MissionLatches.key[kScanSpace];
-    if (Down(kScanSpace) && space == 0 && !AnyDialog()) {
+    if (HotkeyDown(kScanSpace) && space == 0 && !AnyDialog()) {
         space = 1;
         MissionModesRecord& m = MissionModes;
         m.RepairMode = m.InformationMode = m.QuitMode = m.SellMode = m.BuildingMode = m.UnitPlacementMode = 0;
@@ -136,7 +136,7 @@ void Hotkeys_Process()
         StartMode(&MissionModesRecord::InformationMode);
     if (Bound(BIND_REPAIR))
         StartMode(&MissionModesRecord::RepairMode);
-    if (Bound(BIND_SELL) && !Down(kScanLeftShift) && !AnyDialog()) {
+    if (Bound(BIND_SELL) && !HotkeyDown(kHotkeyScanLeftShift) && !AnyDialog()) {
         StartMode(&MissionModesRecord::SellMode);
         m.DialogAnswer = 0;
     }
@@ -148,7 +148,7 @@ void Hotkeys_Process()
         CentreOnPanel(0);
     if (Bound(BIND_VIEWPORT2))
         CentreOnPanel(1);
-    if (Down(kScanAlt) && Down(kScanX) && !AnyDialog() && ResultCounter == 0) {
+    if (HotkeyDown(kScanAlt) && HotkeyDown(kScanX) && !AnyDialog() && ResultCounter == 0) {
         m.QuitGameDialog = 1;
         m.DialogPending = 1;
         m.DialogAnswer = 0;

@@ -25,7 +25,7 @@ int32_t InspectedRow = 0;
 namespace {
 
 enum : int32_t {
-    kKey1 = 2, kKey7 = 8, kKey9 = 10, kKey0 = 11, kKeyN = 49, kKeyM = 50, kKeyRShift = 54,
+    kKey1 = 2, kKey7 = 8, kKey9 = 10, kKey0 = 11, kInspectKeyN = 49, kInspectKeyM = 50, kInspectKeyRShift = 54,
     kKeyEnd = 207, kKeyInsert = 210, kKeyDelete = 211,
 };
 constexpr int32_t kTurnStep = 256;
@@ -34,7 +34,7 @@ constexpr int32_t kTurnStep = 256;
 int32_t InsertDown = 0;
 int32_t LineY = 0;
 
-bool Down(int32_t code) { return Mouse_GetKey(code) != 0; }
+bool InspectorDown(int32_t code) { return Mouse_GetKey(code) != 0; }
 
 __attribute__((format(printf, 1, 2))) void Say(const char* format, ...)
 {
@@ -120,13 +120,13 @@ void PrintInspected(const Object& o, const ObjectType& type)
 
 void PlayerKeys()
 {
-    if (Down(kKey0))
+    if (InspectorDown(kKey0))
         Game.PlayerNo = 0;
     for (int32_t code = kKey1; code <= kKey7; ++code)
-        if (Down(code))
+        if (InspectorDown(code))
             Game.PlayerNo = code - 1;
     // No player: every per-player table is reached through Game_PlayerEntry.
-    if (Down(kKey9))
+    if (InspectorDown(kKey9))
         Game.PlayerNo = -1;
 }
 
@@ -164,11 +164,11 @@ int32_t CopyAtPointer(int32_t row)
 void ActOnInspected(int32_t& row)
 {
     Object& o = ObjectTable[static_cast<size_t>(row)];
-    if (Down(kKeyEnd)) {
+    if (InspectorDown(kKeyEnd)) {
         o.Status &= ~OBJ_SELECTED;
         Object_Kill(row);
     }
-    if (Down(kKeyInsert)) {
+    if (InspectorDown(kKeyInsert)) {
         InsertDown = 1;
     } else if (InsertDown) {
         InsertDown = 0;
@@ -177,19 +177,19 @@ void ActOnInspected(int32_t& row)
             return;
     }
     Object& inspected = ObjectTable[static_cast<size_t>(row)];
-    if (Down(kKeyDelete)) {
+    if (InspectorDown(kKeyDelete)) {
         Object_Kill(row);
         Power_UpdateAll(0);
     }
-    const bool shift = LShiftHeld || Down(kKeyRShift);
-    if (Down(MKEY_COMMA)) {
+    const bool shift = LShiftHeld || InspectorDown(kInspectKeyRShift);
+    if (InspectorDown(MKEY_COMMA)) {
         if (shift)
             Inspector_TurnSelectionLeft();
         else
             Turn(inspected, -kTurnStep);
     }
-    if (Down(MKEY_PERIOD)) {
-        if (Down(MKEY_LSHIFT) || Down(kKeyRShift))
+    if (InspectorDown(MKEY_PERIOD)) {
+        if (InspectorDown(MKEY_LSHIFT) || InspectorDown(kInspectKeyRShift))
             Inspector_TurnSelectionRight();
         else
             Turn(inspected, kTurnStep);
@@ -212,9 +212,9 @@ void Debug_Inspector()
         if (const ObjectType* type = Object_TypeOf(row))
             PrintInspected(ObjectTable[static_cast<size_t>(row)], *type);
     PlayerKeys();
-    if (Down(kKeyN))
+    if (InspectorDown(kInspectKeyN))
         MoveSelection();
-    if (row >= 0 && Down(kKeyM)) {
+    if (row >= 0 && InspectorDown(kInspectKeyM)) {
         Object& o = ObjectTable[static_cast<size_t>(row)];
         o.X = ViewState.pointerX << 16;
         o.Z = ViewState.pointerZ << 16;
@@ -224,7 +224,7 @@ void Debug_Inspector()
         ActOnInspected(row);
     else
         Say("Nothing Selected");
-    if (Down(kKeyDelete) && SingleBuildSelectedID != -1) {
+    if (InspectorDown(kKeyDelete) && SingleBuildSelectedID != -1) {
         if (Object_KeyKind(SingleBuildSelectedID) == KEY_BUILDING)
             Building_Remove(Object_FromKey(SingleBuildSelectedID));
         BuildingsChanged = 1;

@@ -44,7 +44,7 @@ MissionModesRecord MissionModes;
 
 namespace {
 
-constexpr const char* kModule = "mission";
+constexpr const char* kMissionModule = "mission";
 
 template <size_t N>
 void CopyText(char (&dest)[N], std::string_view text)
@@ -208,7 +208,7 @@ void Mission_ReadDesktopKeys()
         return true;
     });
     if (!opened)
-        Error_Handler("FAILED TO OPEN (desktop.txt) FILE", 1, ERROR_PLACE(kModule));
+        Error_Handler("FAILED TO OPEN (desktop.txt) FILE", 1, ERROR_PLACE(kMissionModule));
     if (QuickStart.state != QUICKSTART_NONE)
         Game.DebugMode = 1;
     Config_ReadLines(DesktopFileName, 80, [&](const ConfigLine& line) {

@@ -24,8 +24,8 @@ MissionSpritesRecord MissionSprites;
 
 namespace {
 
-constexpr const char* kModule = "mission";
-constexpr uint32_t kOpaque = 1;
+constexpr const char* kMissionInitModule = "mission";
+constexpr uint32_t kMissionInitOpaque = 1;
 constexpr int32_t kTextModeNormal = 2;
 
 template <size_t N>
@@ -47,7 +47,7 @@ int32_t CreateOrDie(int32_t width, int32_t height, const char* message)
 {
     const int32_t portal = Portal_Create(width, height, width, height, 0, 0, 2, 1);
     if (portal < 0)
-        Error_Handler(message, 1, ERROR_PLACE(kModule));
+        Error_Handler(message, 1, ERROR_PLACE(kMissionInitModule));
     return portal;
 }
 
@@ -131,7 +131,7 @@ void OpenLoadFlic()
     if (LoadFlic < 0) {
         // The text names the animation, so that a missing one is found at once.
         const std::string text = "fhandle was -1 (" + path + ")";
-        Error_Handler(text.c_str(), 1, ERROR_PLACE(kModule));
+        Error_Handler(text.c_str(), 1, ERROR_PLACE(kMissionInitModule));
         return;
     }
     Flic_SetRate(LoadFlic, 0);
@@ -152,11 +152,11 @@ void CutDesktop()
     hViewWait = CreateOrDie(448, 448, "FAILED TO CREATE (hViewWait) PORTAL");
     const int32_t top = human ? 16 : 0;
     Show(hViewWait, 0, top);
-    Portal_BlockCopy(hDesktop, 0, top, 448, 448, hViewWait, 0, 0, kOpaque);
+    Portal_BlockCopy(hDesktop, 0, top, 448, 448, hViewWait, 0, 0, kMissionInitOpaque);
     Show(hScreenAnimScreen, 448, 0);
-    Portal_BlockCopy(hDesktop, 448, 0, 192, 480, hScreenAnimScreen, 0, 0, kOpaque);
+    Portal_BlockCopy(hDesktop, 448, 0, 192, 480, hScreenAnimScreen, 0, 0, kMissionInitOpaque);
     if (human)
-        Portal_BlockCopy(hDesktop, 448, 0, 192, 480, hScreenAnimScreen2, 0, 0, kOpaque);
+        Portal_BlockCopy(hDesktop, 448, 0, 192, 480, hScreenAnimScreen2, 0, 0, kMissionInitOpaque);
 }
 
 void LoadTerrain()

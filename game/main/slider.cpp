@@ -17,7 +17,7 @@ std::array<SideWindowRecord, 4> SideWindow;
 
 namespace {
 
-constexpr int32_t kLineSize = 81;   // 80 characters
+constexpr int32_t kSliderLineSize = 81;   // 80 characters
 
 [[noreturn]] void TooMany()
 {
@@ -41,8 +41,8 @@ void Slider_Load()
     }
     SliderEntry.fill(SliderEntryRecord{});
     int32_t artillery = 0, mobile = 0, buildings = 0, names = 0;
-    char line[kLineSize];
-    while (File_GetString(line, kLineSize, file)) {
+    char line[kSliderLineSize];
+    while (File_GetString(line, kSliderLineSize, file)) {
         if (line[0] == '#')
             continue;
         std::string_view rest(line);

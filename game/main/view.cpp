@@ -42,11 +42,11 @@ int32_t EdgeDX = 0, EdgeDZ = 0;
 
 namespace {
 
-bool Down(int32_t code) { return Mouse_GetKey(code) != 0; }
+bool ViewDown(int32_t code) { return Mouse_GetKey(code) != 0; }
 
 void ClampView() { View_ClampCentre(&ViewState.centreX, &ViewState.centreZ, ViewState.zoom); }
 
-bool ArrowDown() { return Down(KEY_LEFT) || Down(KEY_RIGHT) || Down(KEY_UP) || Down(KEY_DOWN); }
+bool ArrowDown() { return ViewDown(KEY_LEFT) || ViewDown(KEY_RIGHT) || ViewDown(KEY_UP) || ViewDown(KEY_DOWN); }
 
 }  // namespace
 
@@ -83,15 +83,15 @@ void View_Scroll()
     const MissionModesRecord& m = MissionModes;
     const bool free = m.HumanPanelHover == 0 && m.BuildMenuOpen == 0 && (m.MouseOnControlPanel == 0 || DesktopSide == 2);
     EdgeDX = free && MouseX == 0 ? -32 : free && MouseX > 443 ? 32 : 0;
-    EdgeDZ = free && MouseY < 16 ? -32 : free && MouseY > 443 && !Down(MKEY_TAB) ? 32 : 0;
+    EdgeDZ = free && MouseY < 16 ? -32 : free && MouseY > 443 && !ViewDown(MKEY_TAB) ? 32 : 0;
     if ((ManualControlOn == 0 || TrackKey == -1) && Following == 0 && m.DialogPending == 0) {
-        if (Down(KEY_LEFT))
+        if (ViewDown(KEY_LEFT))
             ViewState.centreX -= 32;
-        if (Down(KEY_RIGHT))
+        if (ViewDown(KEY_RIGHT))
             ViewState.centreX += 32;
-        if (Down(KEY_UP))
+        if (ViewDown(KEY_UP))
             ViewState.centreZ -= 32;
-        if (Down(KEY_DOWN))
+        if (ViewDown(KEY_DOWN))
             ViewState.centreZ += 32;
     }
     ViewState.centreX += EdgeDX << ViewState.zoom;
@@ -118,7 +118,7 @@ void View_Scroll()
                 ClampView();
                 ++count;
             }
-            if (Down(MKEY_HOME)) {
+            if (ViewDown(MKEY_HOME)) {
                 ViewState.centreX = x;
                 ViewState.centreZ = z;
                 ClampView();
@@ -151,7 +151,7 @@ int32_t View_ZoomKeys()
 {
     const bool placing = MissionModes.BuildingMode != 0 || MissionModes.UnitPlacementMode != 0;
     auto taken = [&](int32_t code) {
-        return Down(code) && !placing && MissionLatches.key[static_cast<size_t>(code)] == 0;
+        return ViewDown(code) && !placing && MissionLatches.key[static_cast<size_t>(code)] == 0;
     };
     int32_t code = -1;
     if (taken(MKEY_EQUALS))

@@ -69,7 +69,7 @@ constexpr int32_t kPageStartX = 80, kPageStartY = 190;
 constexpr const char* kNoHandlerName = "No handler";
 
 unsigned Hex(int32_t v) { return static_cast<unsigned>(v); }
-int32_t Whole(int32_t fixed) { return fixed >> 16; }
+int32_t LogWhole(int32_t fixed) { return fixed >> 16; }
 
 // The lowest handler-table entry that runs the handler the unit's type binds to its
 // mode; kAiHandlerEntries when the mode has no slot.
@@ -112,7 +112,7 @@ void PrintUnit(const Object& o, const ObjectType& type, int32_t row)
     Debug_PagePrint("AI Mode is %s",
                     handler < kAiHandlerEntries ? AiHandlerTable[static_cast<size_t>(handler)].name : kNoHandlerName);
     Debug_PagePrint("AI Number %d from AI List Index %d", handler, o.AI);
-    Debug_PagePrint("Object X - %x, Object Y - %x, Object Z - %x", Hex(Whole(o.X)), Hex(Whole(o.Y)), Hex(Whole(o.Z)));
+    Debug_PagePrint("Object X - %x, Object Y - %x, Object Z - %x", Hex(LogWhole(o.X)), Hex(LogWhole(o.Y)), Hex(LogWhole(o.Z)));
     Debug_PagePrint("Key - %d  Number - %d  Inertia - %d", o.Key, row, type.INERTIA);
     Debug_PagePrint("Status - %d  Health - %d  Speed - %d  MaxSpeed - %d", o.Status, o.Health, o.Speed,
                     type.MAX_SPEED);
@@ -138,7 +138,7 @@ void PrintUnit(const Object& o, const ObjectType& type, int32_t row)
 void PrintRoute(const Object& o)
 {
     const RouteJob& job = RouteJobs[static_cast<size_t>(o.Route)];
-    const int32_t x = Whole(o.X), z = Whole(o.Z);
+    const int32_t x = LogWhole(o.X), z = LogWhole(o.Z);
     const auto [px, pz] = RoutePointAt(job, o.RoutePoint);
     std::array<std::pair<int32_t, int32_t>, 4> p;
     for (int32_t i = 0; i < 4; ++i)

@@ -11,7 +11,7 @@ namespace {
 constexpr uint32_t kSolid = 2;        // colour 0 transparent
 constexpr uint32_t kAdd = 3;
 constexpr uint32_t kSubtract = 4;
-constexpr uint32_t kMirrored = 0x40000002;
+constexpr uint32_t kDrawMirrored = 0x40000002;
 constexpr uint32_t kAddFlipped = 0x80000003;
 
 // The handle at i, or -1 past the set: rows from a peer may carry any frame.
@@ -36,7 +36,7 @@ void Palette(int32_t slot)
         Sprite_SetPalette(slot);
 }
 
-void Debris(const FxEffect& e, const FxPlace& at, int32_t sprite, int32_t shadow)
+void DrawDebris(const FxEffect& e, const FxPlace& at, int32_t sprite, int32_t shadow)
 {
     const int32_t angle = e.FRAME * 4096 / 48;
     if (sprite >= 0)
@@ -49,16 +49,16 @@ void Debris(const FxEffect& e, const FxPlace& at, int32_t sprite, int32_t shadow
 // The door stays where the unit started while the unit walks away from it.
 int32_t Shifted(int32_t pixels, int32_t zoom) { return pixels >> zoom; }
 
-void SoldierExit(const FxEffect& e, const FxPlace& at)
+void DrawSoldierExit(const FxEffect& e, const FxPlace& at)
 {
     const int32_t f = e.FRAME;
     Plot(at.sx + Shifted(2 * f + 16, at.zoom), at.sy + Shifted(-16 - 2 * f, at.zoom), at.scale,
          FxArt.barracksDoor[static_cast<size_t>(f & 15)], kSolid);
     Palette(Pick(FxArt.soldierPalette, e.VelY));
-    PlotAt(at, FxArt.soldierWalk[static_cast<size_t>(f & 7)], kMirrored);
+    PlotAt(at, FxArt.soldierWalk[static_cast<size_t>(f & 7)], kDrawMirrored);
 }
 
-void VehicleExit(const FxEffect& e, const FxPlace& at)
+void DrawVehicleExit(const FxEffect& e, const FxPlace& at)
 {
     if (e.VelY >= 0 && e.VelY < kFxVehicleKinds) {
         const FxVehicleExit& r = VehicleExitArt[static_cast<size_t>(e.VelY)];
@@ -95,10 +95,10 @@ void FxType_Draw(int32_t row, const FxPlace& at)
     const FxArtSet& a = FxArt;
     switch (e.NUMBER) {
     case 0:
-        Debris(e, at, Pick(a.humanDebris[e.Variant % 4], f % 8), a.debrisShadow[0]);
+        DrawDebris(e, at, Pick(a.humanDebris[e.Variant % 4], f % 8), a.debrisShadow[0]);
         break;
     case 1:
-        Debris(e, at, Pick(a.alienDebris[e.Variant % 3], f % 18), a.debrisShadow[1]);
+        DrawDebris(e, at, Pick(a.alienDebris[e.Variant % 3], f % 18), a.debrisShadow[1]);
         break;
     case 2:
     case 26:
@@ -160,13 +160,13 @@ void FxType_Draw(int32_t row, const FxPlace& at)
         Plot(at.sx, at.sy, at.scale * 10 / 9, Pick(a.blast, f), kAdd);
         break;
     case 15:
-        SoldierExit(e, at);
+        DrawSoldierExit(e, at);
         break;
     case 16:
-        PlotAt(at, a.alienWalkIn[static_cast<size_t>(f & 3)], kMirrored);
+        PlotAt(at, a.alienWalkIn[static_cast<size_t>(f & 3)], kDrawMirrored);
         break;
     case 17:
-        PlotAt(at, a.alienWalkOut[static_cast<size_t>(f & 3)], kMirrored);
+        PlotAt(at, a.alienWalkOut[static_cast<size_t>(f & 3)], kDrawMirrored);
         break;
     case 18:
         Sprite_SetShade(255);
@@ -200,7 +200,7 @@ void FxType_Draw(int32_t row, const FxPlace& at)
         PlotAt(at, a.alienWalkOut[0], kSolid);
         break;
     case 29:
-        VehicleExit(e, at);
+        DrawVehicleExit(e, at);
         break;
     case 31:
         Sprite_SetShade(140);

@@ -24,7 +24,7 @@ StatusGraphicsRecord StatusGraphics;
 
 namespace {
 
-constexpr const char* kModule = "object";
+constexpr const char* kLevelModule = "object";
 
 int32_t LoadNumbered(const char* pattern, int32_t n)
 {
@@ -94,7 +94,7 @@ int32_t Object_InitLevel()
 
     YRL_File* morph = File_Open("gfx\\al_morph.tab", "rt");
     if (!morph)
-        Error_Handler("FAILED TO OPEN (gfx\\al_morph.tab) FILE", 1, ERROR_PLACE(kModule));
+        Error_Handler("FAILED TO OPEN (gfx\\al_morph.tab) FILE", 1, ERROR_PLACE(kLevelModule));
     Object_ReadMorphTable(morph);
     File_Close(morph);
 

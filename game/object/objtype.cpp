@@ -33,7 +33,7 @@ std::array<TypeProcEntry, kTypeProcNames> TypeProcRegistry = {{
 
 namespace {
 
-constexpr const char* kModule = "object";
+constexpr const char* kObjTypeModule = "object";
 
 using objtext::ParseInt;
 
@@ -218,7 +218,7 @@ void Object_ReadTypeList(YRL_File* file)
                 // The table is full: the type and its keys are left out.
                 if (!warned)
                     Error_Handler("More than 64 object types in the type list; the rest are ignored", 0,
-                                  ERROR_PLACE(kModule));
+                                  ERROR_PLACE(kObjTypeModule));
                 warned = true;
                 open = -1;
                 continue;
@@ -240,7 +240,7 @@ TypeProc Object_TypeProcRegister(const char* name, TypeProc proc)
             Flic_Close(LoadingScreen.flic);
             LoadingScreen.flic = -1;
         }
-        Error_Handler("Escaped from oruk", 1, ERROR_PLACE(kModule));
+        Error_Handler("Escaped from oruk", 1, ERROR_PLACE(kObjTypeModule));
     }
     const int32_t t = Object_FindType(name ? name : "");
     if (t >= 0)

@@ -25,7 +25,7 @@
 
 namespace {
 
-constexpr const char* kModule = "object";
+constexpr const char* kObjectListModule = "object";
 constexpr const char* kUnknownFile = "<UNKNOWN FILE!>";
 constexpr const char* kRange = ": Key out of range";
 constexpr const char* kRepeated = ": Previous occurrence of key";
@@ -39,7 +39,7 @@ using objtext::Words;
 {
     char text[512];
     std::snprintf(text, sizeof text, "ERROR at line %04d of %s%s", line, file, what);
-    Error_Handler(text, 1, ERROR_PLACE(kModule));
+    Error_Handler(text, 1, ERROR_PLACE(kObjectListModule));
     // A fatal report does not come back.
     std::abort();
 }
@@ -479,7 +479,7 @@ void Object_LoadLoadingList()
         if (!t.proc || t.GfxLoaded || !LoadingList_Contains(path, t.name))
             continue;
         if (t.proc(ObjMsg_LoadGfx, 0, i) == 0)
-            Error_Handler("A Very Bad Error has occurred", 1, ERROR_PLACE(kModule));
+            Error_Handler("A Very Bad Error has occurred", 1, ERROR_PLACE(kObjectListModule));
         t.GfxLoaded = 1;
     }
 }
@@ -490,7 +490,7 @@ int32_t LoadingList_Contains(const char* path, std::string_view name)
     if (!f) {
         char text[kGamePathSize + 64];
         std::snprintf(text, sizeof text, "Failed To Open : \n\t%s", path);
-        Error_Handler(text, 1, ERROR_PLACE(kModule));
+        Error_Handler(text, 1, ERROR_PLACE(kObjectListModule));
         return 0;
     }
     int32_t found = 0;

@@ -29,7 +29,7 @@ constexpr int32_t kInfoPanel = 2;
 
 bool OfPlayer(int32_t filter, int32_t player) { return filter == -1 || filter == player; }
 bool OfLocal(const Object& o) { return OfPlayer(Game.PlayerNo, o.PlayerNo); }
-bool Dead(const Object& o) { return (o.Status & OBJ_DEAD) != 0; }
+bool SelectDead(const Object& o) { return (o.Status & OBJ_DEAD) != 0; }
 
 template <class F>
 int32_t ForLocalSelected(F f)
@@ -161,7 +161,7 @@ void Object_DeselectPlayerObjects(int32_t player)
     GroupCentre.Count = 0;
     for (int32_t r = 0; r < ObjectCount; ++r) {
         Object& o = ObjectTable[static_cast<size_t>(r)];
-        if (OfPlayer(player, o.PlayerNo) && !Dead(o))
+        if (OfPlayer(player, o.PlayerNo) && !SelectDead(o))
             o.Status &= ~(OBJ_SELECTED | OBJ_MANUAL);
     }
 }
@@ -179,7 +179,7 @@ void Object_DeselectAll(int32_t player)
 int32_t Object_SelectInBox(int32_t player, int32_t x1, int32_t z1, int32_t x2, int32_t z2, int32_t kind)
 {
     const Box box{std::min(x1, x2), std::max(x1, x2), std::min(z1, z2), std::max(z1, z2)};
-    const auto takesPart = [&](const Object& o) { return OfPlayer(player, o.PlayerNo) && !Dead(o) && ObjectInBox(box, o); };
+    const auto takesPart = [&](const Object& o) { return OfPlayer(player, o.PlayerNo) && !SelectDead(o) && ObjectInBox(box, o); };
     int32_t count = 0;
     if (kind == 1 || kind == 2) {
         for (int32_t r = 0; r < ObjectCount; ++r) {

@@ -38,7 +38,7 @@ struct SideScreen {
     std::array<int32_t, 4> pointers{-1, -1, -1, -1};
     bool alienPointer = false;
 };
-SideScreen side;
+SideScreen sideScreen;
 
 [[noreturn]] void SideFatal(const std::string& text)
 {
@@ -71,23 +71,23 @@ std::string FlicName(const char* base)
 
 void LoadPointerSet(bool alien)
 {
-    for (int32_t& p : side.pointers)
+    for (int32_t& p : sideScreen.pointers)
         if (p >= 0)
             Sprite_Remove(p);
     char name[64];
     for (size_t i = 0; i < 4; ++i) {
         std::snprintf(name, sizeof name, alien ? "desktop\\pointers\\alien\\apaa%04zu" : "desktop\\pointers\\human\\icop%04zu",
                       i + 1);
-        side.pointers[i] = Sprite_Load(name);
+        sideScreen.pointers[i] = Sprite_Load(name);
     }
-    side.alienPointer = alien;
+    sideScreen.alienPointer = alien;
 }
 
 // Pictures 1, 2, 3, 4, 3, 2 of the set.
 int32_t PointerPicture(int32_t frame)
 {
     static constexpr std::array<size_t, 6> kCycle = {0, 1, 2, 3, 2, 1};
-    return side.pointers[kCycle[static_cast<size_t>(frame >= 0 && frame < 6 ? frame : 0)]];
+    return sideScreen.pointers[kCycle[static_cast<size_t>(frame >= 0 && frame < 6 ? frame : 0)]];
 }
 
 // The rectangle under the pointer picture, saved into a portal and put back after the show.
@@ -103,9 +103,9 @@ SavedRect SaveUnderPointer(int32_t into, int32_t frame)
         return r;
     r.x = MenuPointer.x;
     r.y = MenuPointer.y;
-    if (side.alienPointer) {
+    if (sideScreen.alienPointer) {
         int32_t ox = 0, oy = 0;
-        Sprite_GetFrameOrigin(side.pointers[0], 0, &ox, &oy);
+        Sprite_GetFrameOrigin(sideScreen.pointers[0], 0, &ox, &oy);
         r.x += ox;
         r.y += oy;
     }
@@ -114,23 +114,23 @@ SavedRect SaveUnderPointer(int32_t into, int32_t frame)
     r.w = Sprite_GetFrameWidth(sprite, 0);
     r.h = Sprite_GetFrameHeight(sprite, 0);
     if (r.w > 0 && r.h > 0)
-        Portal_BlockCopy(side.screen, r.x, r.y, r.w, r.h, into, 0, 0, 1);
+        Portal_BlockCopy(sideScreen.screen, r.x, r.y, r.w, r.h, into, 0, 0, 1);
     return r;
 }
 
 void RestoreUnderPointer(int32_t from, const SavedRect& r)
 {
     if (r.w > 0 && r.h > 0)
-        Portal_BlockCopy(from, 0, 0, r.w, r.h, side.screen, r.x, r.y, 1);
+        Portal_BlockCopy(from, 0, 0, r.w, r.h, sideScreen.screen, r.x, r.y, 1);
 }
 
 void DrawPointerAndShow(int32_t frame)
 {
-    Portal_Select(side.screen);
+    Portal_Select(sideScreen.screen);
     const int32_t sprite = PointerPicture(frame);
     if (sprite >= 0)
         Sprite_Direct(MenuPointer.x, MenuPointer.y, sprite, 2);
-    Portal_Display(side.screen);
+    Portal_Display(sideScreen.screen);
 }
 
 // The hidden sequences: a key code every third byte. Stored scrambled so that they do
@@ -236,7 +236,7 @@ const DifficultyWords& Words()
 void DrawPanel(bool boxes)
 {
     const PanelLook look = Look(panelHumanFont, panelAlienFont);
-    Portal_Select(side.screen);
+    Portal_Select(sideScreen.screen);
     const int32_t top = DifficultyPanelTop;
     if (boxes) {
         Draw_SetColour(0, 0, 14);
@@ -255,11 +255,11 @@ void DrawPanel(bool boxes)
 int32_t Slide(int32_t step, bool done)
 {
     DrawPanel(true);
-    Portal_Display(side.screen);
+    Portal_Display(sideScreen.screen);
     if (done)
         return 1;
     const int32_t left = Game.Side == 1 ? 260 : 20;
-    Portal_BlockCopy(side.background, left, 100, 380, 380, side.screen, left, 100, 1);
+    Portal_BlockCopy(sideScreen.background, left, 100, 380, 380, sideScreen.screen, left, 100, 1);
     DifficultyPanelTop += step;
     return 0;
 }
@@ -393,12 +393,12 @@ int32_t Front_Main()
     panelAlienFont = LoadFontOrDie("fonts\\alifont.fnt");
     Text_SetFont(panelHumanFont);
     DifficultyPanelTop = 480;
-    side = SideScreen{};
-    side.screen = Portal_Create(640, 800, 640, 480, 0, 0, 2, 0);
-    side.background = Portal_Create(640, 480, 640, 480, 0, 0, 2, 0);
-    side.strip = Portal_Create(640, 40, 640, 40, 0, 0, 2, 0);
-    side.picture = Portal_Create(640, 480, 640, 480, 0, 0, 2, 0);
-    for (const int32_t p : {side.screen, side.background, side.strip, side.picture}) {
+    sideScreen = SideScreen{};
+    sideScreen.screen = Portal_Create(640, 800, 640, 480, 0, 0, 2, 0);
+    sideScreen.background = Portal_Create(640, 480, 640, 480, 0, 0, 2, 0);
+    sideScreen.strip = Portal_Create(640, 40, 640, 40, 0, 0, 2, 0);
+    sideScreen.picture = Portal_Create(640, 480, 640, 480, 0, 0, 2, 0);
+    for (const int32_t p : {sideScreen.screen, sideScreen.background, sideScreen.strip, sideScreen.picture}) {
         if (p < 0)
             SideFatal("Front_Main: no room for the screen's portals");
         Portal_Select(p);
@@ -418,18 +418,18 @@ int32_t Front_Main()
     Sprite_Load(kHumanQuit[LanguageIndex()]);
     Sprite_Load("sats\\sprites\\icons\\hdiabuty");
     Sprite_Load("sats\\sprites\\icons\\hdiabutn");
-    Portal_Select(side.screen);
+    Portal_Select(sideScreen.screen);
     Text_PrintMode = 3;
 
     // 2. The three animations and the choose picture.
-    const int32_t both = Flic_Open(FlicName("both.flh").c_str(), side.screen, 0, 0, FrontFlicFlags);
+    const int32_t both = Flic_Open(FlicName("both.flh").c_str(), sideScreen.screen, 0, 0, FrontFlicFlags);
     if (both < 0)
         SideFatalOpen("both.flh");
     Flic_SetRate(both, 0);
     const uint32_t sideFlags = (MemoryOver23MB ? FLIC_IN_MEMORY : 0u) | FrontFlicFlags;
     const std::array<int32_t, 2> sideFlics = {
-        Flic_Open(FlicName("human.flh").c_str(), side.screen, 0, 0, sideFlags),
-        Flic_Open(FlicName("alien.flh").c_str(), side.screen, 0, 0, sideFlags)};
+        Flic_Open(FlicName("human.flh").c_str(), sideScreen.screen, 0, 0, sideFlags),
+        Flic_Open(FlicName("alien.flh").c_str(), sideScreen.screen, 0, 0, sideFlags)};
     if (sideFlics[0] < 0)
         SideFatalOpen("human.flh");
     if (sideFlics[1] < 0)
@@ -441,11 +441,11 @@ int32_t Front_Main()
     static constexpr std::array<const char*, 5> kChoose = {"sats\\bitmaps\\choose.pcx", "sats\\bitmaps\\choosef.pcx",
                                                            "sats\\bitmaps\\chooseg.pcx", "sats\\bitmaps\\chooses.pcx",
                                                            "sats\\bitmaps\\choosei.pcx"};
-    if (PCX_LoadPortal(kChoose[LanguageIndex()], side.picture) != 0)
+    if (PCX_LoadPortal(kChoose[LanguageIndex()], sideScreen.picture) != 0)
         SideFatalOpen(Game.Language == 2 ? "sats\\bitmaps\\chooseg.pcx" : "sats\\bitmaps\\choose.pcx");
 
     // 3. The strip, the loop sound and the music.
-    Portal_BlockCopy(side.picture, 0, 0, 640, 50, side.screen, 0, 430, 1);
+    Portal_BlockCopy(sideScreen.picture, 0, 0, 640, 50, sideScreen.screen, 0, 430, 1);
     MenuKeyLatch = 0;
     if (SoundOn == 1 && loopSample >= 0)
         Sound_PlaySample(loopSample, -1, -1, -1, SOUND_LOOP);
@@ -470,19 +470,19 @@ int32_t Front_Main()
         StepSideSequences(sequences, Keys_GetChar());
         Menu_ReadPointer();
         Flic_NextFrame(both);
-        Portal_BlockCopy(side.picture, 0, 0, 640, 50, side.screen, 0, 430, 1);
-        const SavedRect saved = SaveUnderPointer(side.background, pointerFrame);
+        Portal_BlockCopy(sideScreen.picture, 0, 0, 640, 50, sideScreen.screen, 0, 430, 1);
+        const SavedRect saved = SaveUnderPointer(sideScreen.background, pointerFrame);
         if (Front_PickSide(0) == 1)
             break;
         DrawPointerAndShow(pointerFrame);
-        RestoreUnderPointer(side.background, saved);
+        RestoreUnderPointer(sideScreen.background, saved);
         if (EscapeActed()) {
             escaped = true;
             break;
         }
         if (pass % 5 == 0)
             pointerFrame = (pointerFrame + 1) % 6;
-        Portal_BlockCopy(side.strip, 0, 0, 640, 35, side.screen, 0, 445, 1);
+        Portal_BlockCopy(sideScreen.strip, 0, 0, 640, 35, sideScreen.screen, 0, 445, 1);
     }
 
     // 5. The still picture, faded toward red three times.
@@ -500,16 +500,16 @@ int32_t Front_Main()
     }
 
     // 7. The chosen side's animation and dialog pictures.
-    Portal_Select(side.screen);
+    Portal_Select(sideScreen.screen);
     Portal_Clear(0);
     const size_t chosen = Game.Side == 1 ? 0 : 1;
     if (chosen == 1) {
         Sprite_Load(kAlienQuit[LanguageIndex()]);
         Sprite_Load("gfx\\power\\nopwer1");
     }
-    Portal_Select(side.background);
+    Portal_Select(sideScreen.background);
     Portal_Clear(0);
-    Portal_Select(side.screen);
+    Portal_Select(sideScreen.screen);
     Portal_Clear(0);
     Keys_FlushBuffer();
     LoadPointerSet(chosen == 1);
@@ -523,21 +523,21 @@ int32_t Front_Main()
             static constexpr std::array<std::array<const char*, 2>, 2> kCut = {
                 {{"sats\\bitmaps\\lowmem\\ehuselct.pcx", "sats\\bitmaps\\lowmem\\ealselct.pcx"},
                  {"sats\\bitmaps\\lowmem\\humang.pcx", "sats\\bitmaps\\lowmem\\alieng.pcx"}}};
-            PCX_LoadPortal(kCut[Game.Language == 2 ? 1 : 0][chosen], side.screen);
-            Portal_Display(side.screen);
+            PCX_LoadPortal(kCut[Game.Language == 2 ? 1 : 0][chosen], sideScreen.screen);
+            Portal_Display(sideScreen.screen);
             break;
         }
         const int32_t shown = Flic_NextFrame(flic);
         if (shown < 0)
             break;
         frame = shown;
-        Portal_Display(side.screen);
+        Portal_Display(sideScreen.screen);
     }
 
     // 9. The clean background of the panel.
     for (const int32_t f : sideFlics)
         Flic_Close(f);
-    Portal_BlockCopy(side.screen, 0, 0, 640, 480, side.background, 0, 0, 1);
+    Portal_BlockCopy(sideScreen.screen, 0, 0, 640, 480, sideScreen.background, 0, 0, 1);
 
     // 10. The panel slides in.
     while (Front_DifficultySlideIn(1) != 1)
@@ -553,12 +553,12 @@ int32_t Front_Main()
         Menu_ReadPointer();
         StepLevelSequences(sequences, Keys_GetChar(), pendingLevel);
         // The strip portal limits the saved pointer picture to 40 rows.
-        SavedRect saved = SaveUnderPointer(side.strip, pointerFrame);
+        SavedRect saved = SaveUnderPointer(sideScreen.strip, pointerFrame);
         saved.h = saved.h > 40 ? 40 : saved.h;
         if (Front_DifficultyPanel(1) == 1)
             break;
         DrawPointerAndShow(pointerFrame);
-        RestoreUnderPointer(side.strip, saved);
+        RestoreUnderPointer(sideScreen.strip, saved);
         if (EscapeActed()) {
             escaped = true;
             break;

@@ -17,7 +17,7 @@ std::array<YRL_Library*, kShellLibraries> LibraryHandles{};
 
 namespace {
 
-constexpr const char* kModule = "shell";
+constexpr const char* kLibrariesModule = "shell";
 
 // Codes 0 down to -11, in order.
 constexpr std::array<const char*, 12> kLibErrorTexts = {
@@ -234,13 +234,13 @@ void Shell_LibFatal(const char* path, YRL_File* log)
     case LibFailure::Fatal:
         Log(log, "\nFatal YRL Lib error..");
         Flush(log);
-        Error_Handler(message.c_str(), 1, ERROR_PLACE(kModule));
+        Error_Handler(message.c_str(), 1, ERROR_PLACE(kLibrariesModule));
         break;
     case LibFailure::FatalDos:
         Log(log, "\nFatal DOS error on with an YRL Lib..");
         Log(log, Format("\nDosErrorNumToString(LastDosError) = %s", DosErrorNumToString(dos)));
         Flush(log);
-        Error_Handler(DosErrorNumToString(dos), 1, ERROR_PLACE(kModule));
+        Error_Handler(DosErrorNumToString(dos), 1, ERROR_PLACE(kLibrariesModule));
         break;
     case LibFailure::Skip:
         break;

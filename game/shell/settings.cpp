@@ -21,13 +21,13 @@ int32_t MissionLimit = 30;
 
 namespace {
 
-constexpr const char* kModule = "shell";
+constexpr const char* kSettingsModule = "shell";
 
 std::string gameFolder;
 
 [[noreturn]] void Fatal(const std::string& text)
 {
-    Error_Handler(text.c_str(), 1, ERROR_PLACE(kModule));
+    Error_Handler(text.c_str(), 1, ERROR_PLACE(kSettingsModule));
     // The handler ends the program on a fatal report; nothing goes on without a folder.
     std::abort();
 }
@@ -138,7 +138,7 @@ void Shell_ReadCountry()
         return true;
     });
     if (!opened)
-        Error_Handler("FAILED TO OPEN ( country.ini) FILE", 1, ERROR_PLACE(kModule));
+        Error_Handler("FAILED TO OPEN ( country.ini) FILE", 1, ERROR_PLACE(kSettingsModule));
 }
 
 int32_t Shell_FileTrackOn()
@@ -154,7 +154,7 @@ int32_t Shell_FileTrackOn()
         return true;
     });
     if (!opened)
-        Error_Handler("FAILED TO OPEN (desktop.txt) FILE", 1, ERROR_PLACE(kModule));
+        Error_Handler("FAILED TO OPEN (desktop.txt) FILE", 1, ERROR_PLACE(kSettingsModule));
     return on;
 }
 
@@ -175,6 +175,6 @@ int32_t Shell_ReadDesktopKeys()
         return true;
     });
     if (!opened)
-        Error_Handler("FAILED TO OPEN (desktop.txt) FILE", 1, ERROR_PLACE(kModule));
+        Error_Handler("FAILED TO OPEN (desktop.txt) FILE", 1, ERROR_PLACE(kSettingsModule));
     return banner;
 }

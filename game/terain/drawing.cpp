@@ -22,7 +22,7 @@ int32_t PlotStride = 0;
 
 namespace {
 
-constexpr const char* kModule = "terain";
+constexpr const char* kDrawingModule = "terain";
 
 // Pixel sc of a source row: 16-bit as stored, or an 8-bit index through the palette.
 template <bool Eight>
@@ -291,7 +291,7 @@ void Terrain_Draw(int32_t px, int32_t py, int32_t columns, int32_t rows, MemHand
         cellZ *= 2;
         const uint8_t* palette = Palette_GetAddress(TerrainMap.PaletteSlot);
         if (!palette) {
-            Error_Handler("Palette Handle is Invalid", 1, ERROR_PLACE(kModule));
+            Error_Handler("Palette Handle is Invalid", 1, ERROR_PLACE(kDrawingModule));
             std::exit(1);
         }
         Plot_Palette = palette;

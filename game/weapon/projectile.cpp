@@ -107,8 +107,8 @@ constexpr int32_t kHomingTurn = 128;
 constexpr int32_t kLand = 0;
 constexpr int32_t kSea = 1;
 
-int32_t Sin(int32_t h) { return SinTable[static_cast<size_t>(h & 4095)]; }
-int32_t Cos(int32_t h) { return SinTable[static_cast<size_t>((h + 1024) & 4095)]; }
+int32_t ProjectileSin(int32_t h) { return SinTable[static_cast<size_t>(h & 4095)]; }
+int32_t ProjectileCos(int32_t h) { return SinTable[static_cast<size_t>((h + 1024) & 4095)]; }
 int32_t Whole(int32_t v) { return v >> 16; }
 int16_t Index9(int32_t v) { return static_cast<int16_t>(std::clamp(v, 0, 9)); }
 
@@ -179,8 +179,8 @@ bool Home(Projectile& p)
     }
     Effect(9, Whole(p.X), 0, Whole(p.Z), 1);
     const int32_t h2 = Whole(p.Heading);
-    p.X += Sin(h2) * 160;
-    p.Z += -Cos(h2) * 160;
+    p.X += ProjectileSin(h2) * 160;
+    p.Z += -ProjectileCos(h2) * 160;
     if (above)
         p.Y -= 16 * kUnit;
     return true;
@@ -201,23 +201,23 @@ void Move(Projectile& p)
         Effect(5, Whole(p.X), 0, Whole(p.Z), 1);
         p.Y += p.VelY;
         const int32_t s = ShellSpeedTable[static_cast<size_t>(Index9(p.Age))];
-        p.X += s * Sin(h) * 16;
-        p.Z += s * -Cos(h) * 16;
+        p.X += s * ProjectileSin(h) * 16;
+        p.Z += s * -ProjectileCos(h) * 16;
         break;
     }
     case 3:
         // An arc of height VelY whole units, at its top half way through the life.
         p.X += p.VelX;
-        p.Y = Sin(2048 - p.Life * 64) * 16 * p.VelY;
+        p.Y = ProjectileSin(2048 - p.Life * 64) * 16 * p.VelY;
         p.Z += p.VelZ;
         break;
     case 4: case 11: {
         p.Y += p.VelY;
         const int32_t base = FlameSpeedTable[static_cast<size_t>(Index9(p.Age / 4))];
         const int32_t sx = base + (Maths_Random() & 1);
-        p.X += sx * Sin(h) * 32;
+        p.X += sx * ProjectileSin(h) * 32;
         const int32_t sz = base + (Maths_Random() & 1);
-        p.Z += sz * -Cos(h) * 32;
+        p.Z += sz * -ProjectileCos(h) * 32;
         p.Life = static_cast<int16_t>(p.Life - 1);
         p.Age = static_cast<int16_t>(p.Age + 2);
         if (p.Age / 4 >= 30)
@@ -264,8 +264,8 @@ void Move(Projectile& p)
     }
     case 29:
         // A loop of up to 128 units around the centre point the velocities hold.
-        p.X = p.VelX + Sin(2048 - 16 * p.Age) * Sin(h) / 2;
-        p.Z = p.VelZ + Sin(2048 - 8 * p.Age) * -Cos(h) / 2 + p.Age - 128;
+        p.X = p.VelX + ProjectileSin(2048 - 16 * p.Age) * ProjectileSin(h) / 2;
+        p.Z = p.VelZ + ProjectileSin(2048 - 8 * p.Age) * -ProjectileCos(h) / 2 + p.Age - 128;
         break;
     default:
         return;   // no flight: nothing changes

@@ -363,7 +363,7 @@ struct Conn {
     int64_t lastQueued = 0;     // when a frame was last queued to it
 };
 
-struct Member {
+struct TcpMember {
     PlayerInfo info;
     uint32_t order = 0;         // join order, the same on every machine
     Conn* conn = nullptr;       // null for the local player
@@ -417,7 +417,7 @@ public:
         info_.address = FormatAddress(a);
         info_.instance = random_() | 1;
         localId_ = NewId();
-        Member self;
+        TcpMember self;
         self.info = {localId_, {p.player.shortName.substr(0, kMaxNameLength), p.player.longName.substr(0, kMaxNameLength)}};
         self.listen = a;
         members_.push_back(self);
@@ -461,7 +461,7 @@ public:
         if (joinResult_ != Result::Ok)
             return joinResult_;
         // Reach every member but the host, so that each pair has its own connection.
-        for (Member& m : members_) {
+        for (TcpMember& m : members_) {
             if (m.info.id == localId_ || m.conn)
                 continue;
             Fd peer = ConnectTo(m.listen, deadline);
@@ -498,12 +498,12 @@ public:
     {
         std::lock_guard lock(mutex_);
         Pump(0);
-        std::vector<const Member*> sorted;
-        for (const Member& m : members_)
+        std::vector<const TcpMember*> sorted;
+        for (const TcpMember& m : members_)
             sorted.push_back(&m);
-        std::sort(sorted.begin(), sorted.end(), [](const Member* a, const Member* b) { return a->order < b->order; });
+        std::sort(sorted.begin(), sorted.end(), [](const TcpMember* a, const TcpMember* b) { return a->order < b->order; });
         std::vector<PlayerInfo> out;
-        for (const Member* m : sorted)
+        for (const TcpMember* m : sorted)
             out.push_back(m->info);
         return out;
     }
@@ -556,21 +556,21 @@ protected:
         Pump(0);
         // A player this far behind has stopped reading: it goes, the others go on.
         const size_t frame = 5 + data.size();
-        auto behind = [frame](const Member& m) {
+        auto behind = [frame](const TcpMember& m) {
             return m.conn && m.conn->out.size() - m.conn->outPos + frame > kOutboxLimit;
         };
         if (to == kAllPlayers) {
             std::vector<PlayerId> slow;
-            for (const Member& m : members_)
+            for (const TcpMember& m : members_)
                 if (behind(m))
                     slow.push_back(m.info.id);
             for (PlayerId id : slow)
                 Depart(id, true);
-            for (Member& m : members_)
+            for (TcpMember& m : members_)
                 if (m.conn)
                     QueueData(*m.conn, data);
         } else {
-            Member* m = FindMember(to);
+            TcpMember* m = FindMember(to);
             if (!m || !m->conn)
                 return Result::NoSuchPlayer;
             if (behind(*m)) {
@@ -594,9 +594,9 @@ private:
         }
     }
 
-    Member* FindMember(PlayerId id)
+    TcpMember* FindMember(PlayerId id)
     {
-        for (Member& m : members_)
+        for (TcpMember& m : members_)
             if (m.info.id == id)
                 return &m;
         return nullptr;
@@ -606,7 +606,7 @@ private:
 
     bool OrderTaken(uint32_t order) const
     {
-        return std::any_of(members_.begin(), members_.end(), [order](const Member& m) { return m.order == order; }) ||
+        return std::any_of(members_.begin(), members_.end(), [order](const TcpMember& m) { return m.order == order; }) ||
                std::any_of(admitted_.begin(), admitted_.end(), [order](const Admitted& a) { return a.order == order; });
     }
 
@@ -696,14 +696,14 @@ private:
     // players, who may still hear them), and pass the host role on when it was theirs.
     void Depart(PlayerId id, bool tell)
     {
-        auto it = std::find_if(members_.begin(), members_.end(), [id](const Member& m) { return m.info.id == id; });
+        auto it = std::find_if(members_.begin(), members_.end(), [id](const TcpMember& m) { return m.info.id == id; });
         if (it == members_.end() || id == localId_)
             return;
         if (it->conn)
             it->conn->dead = true;
         members_.erase(it);
         if (tell)
-            for (Member& m : members_)
+            for (TcpMember& m : members_)
                 if (m.conn && !m.conn->dead)
                     Queue(*m.conn, Writer(kGone).U32(id).Finish());
         std::vector<uint8_t> gone(kSysDestroySize);
@@ -712,13 +712,13 @@ private:
         PushSystem(std::move(gone));
         if (id != hostId_)
             return;
-        const Member* next = nullptr;
-        for (const Member& m : members_)
+        const TcpMember* next = nullptr;
+        for (const TcpMember& m : members_)
             if (!next || m.order < next->order)
                 next = &m;
         hostId_ = next ? next->info.id : 0;
         if (hostId_ == localId_) {
-            for (const Member& m : members_)
+            for (const TcpMember& m : members_)
                 nextOrder_ = std::max(nextOrder_, m.order + 1);
             for (const Admitted& a : admitted_)
                 nextOrder_ = std::max(nextOrder_, a.order + 1);
@@ -926,8 +926,8 @@ private:
                 continue;
             }
             reports_.erase(reports_.begin() + static_cast<std::ptrdiff_t>(i));
-            const Member* gone = FindMember(r.gone);
-            const Member* teller = FindMember(r.teller);
+            const TcpMember* gone = FindMember(r.gone);
+            const TcpMember* teller = FindMember(r.teller);
             if (!gone || !teller)
                 continue;
             const bool heard = gone->conn && gone->conn->lastHeard > r.since;
@@ -1055,20 +1055,20 @@ private:
         if (getpeername(c.fd.Get(), reinterpret_cast<sockaddr*>(&peer), &len) != 0)
             return Lost(c);
         SetPort(peer, port);
-        Member m;
+        TcpMember m;
         m.info = {NewId(), name};
         m.order = nextOrder_++;
         m.conn = &c;
         m.listen = peer;
         uint64_t token = random_();
-        for (Member& other : members_)
+        for (TcpMember& other : members_)
             if (other.conn)
                 Queue(*other.conn, Writer(kAddPlayer).U32(m.info.id).U32(m.order).U64(token).Text(name.shortName)
                                        .Text(name.longName).Finish());
         Writer w(kWelcome);
         w.U64(info_.instance).U32(m.info.id).U32(m.order).U64(token).U8(static_cast<uint8_t>(info_.maxPlayers))
             .Text(info_.name).U8(static_cast<uint8_t>(members_.size()));
-        for (const Member& other : members_) {
+        for (const TcpMember& other : members_) {
             w.U32(other.info.id).U32(other.order);
             WriteAddress(w, other.listen);
             w.Text(other.info.name.shortName).Text(other.info.name.longName);
@@ -1094,7 +1094,7 @@ private:
             return;  // the host's word may still be on its way; wait until the deadline
         if (it->token != token)
             return Lost(c);
-        Member m;
+        TcpMember m;
         m.info = it->info;
         m.order = it->order;
         m.conn = &c;
@@ -1128,9 +1128,9 @@ private:
         info_.maxPlayers = r.U8();
         info_.name = r.Text();
         uint8_t count = r.U8();
-        std::vector<Member> members;
+        std::vector<TcpMember> members;
         for (uint8_t i = 0; i < count && r.Ok(); ++i) {
-            Member m;
+            TcpMember m;
             m.info.id = r.U32();
             m.order = r.U32();
             if (!ReadAddress(r, m.listen))
@@ -1157,7 +1157,7 @@ private:
         members.front().conn = &c;
         c.player = hostId_;
         c.toHost = false;
-        Member self;
+        TcpMember self;
         self.info = {localId_, localName_};
         self.order = order;
         self.listen = listenSockaddr_;
@@ -1188,7 +1188,7 @@ private:
     const int64_t serviceMillis_;
     Fd listen_;
     std::vector<std::unique_ptr<Conn>> conns_;
-    std::vector<Member> members_;
+    std::vector<TcpMember> members_;
     std::vector<Admitted> admitted_;
     std::vector<Report> reports_;
     std::deque<Inbound> inbox_;

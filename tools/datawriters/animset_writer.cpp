@@ -7,12 +7,12 @@ namespace datawriters {
 
 namespace {
 
-void Put16(std::vector<uint8_t>& out, int32_t v)
+void PutAnim16(std::vector<uint8_t>& out, int32_t v)
 {
     out.push_back(static_cast<uint8_t>(v));
     out.push_back(static_cast<uint8_t>(v >> 8));
 }
-void Put32(std::vector<uint8_t>& out, uint32_t v)
+void PutAnim32(std::vector<uint8_t>& out, uint32_t v)
 {
     for (int i = 0; i < 4; ++i)
         out.push_back(static_cast<uint8_t>(v >> (8 * i)));
@@ -32,31 +32,31 @@ std::vector<uint8_t> AnimSetFile(const AnimSetSpec& spec)
     std::vector<uint32_t> offsets;
     for (const AnimSetFrame& frame : spec.frames) {
         offsets.push_back(static_cast<uint32_t>(data.size()));
-        Put16(data, frame.k);
-        Put16(data, 0);
+        PutAnim16(data, frame.k);
+        PutAnim16(data, 0);
         data.insert(data.end(), static_cast<size_t>(std::max<int32_t>(0, frame.k)) * 8, 0);
         for (int32_t i = 0; i < spec.partsPerFrame; ++i) {
             const AnimSetPart part = static_cast<size_t>(i) < frame.parts.size() ? frame.parts[static_cast<size_t>(i)]
                                                                                  : AnimSetPart{};
-            Put32(data, static_cast<uint32_t>(part.part));
-            Put16(data, part.dx);
-            Put16(data, part.dy);
-            Put16(data, 0);
+            PutAnim32(data, static_cast<uint32_t>(part.part));
+            PutAnim16(data, part.dx);
+            PutAnim16(data, part.dy);
+            PutAnim16(data, 0);
         }
     }
 
     std::vector<uint8_t> out;
     PutText(out, spec.prefix, 256);
     PutText(out, spec.name, 8);
-    Put16(out, spec.info);
-    Put16(out, spec.partsPerFrame);
-    Put16(out, spec.flags);
-    Put16(out, static_cast<int32_t>(spec.frames.size()));
+    PutAnim16(out, spec.info);
+    PutAnim16(out, spec.partsPerFrame);
+    PutAnim16(out, spec.flags);
+    PutAnim16(out, static_cast<int32_t>(spec.frames.size()));
     for (uint32_t o : offsets)
-        Put32(out, o);
-    Put32(out, static_cast<uint32_t>(data.size()));
+        PutAnim32(out, o);
+    PutAnim32(out, static_cast<uint32_t>(data.size()));
     out.insert(out.end(), data.begin(), data.end());
-    Put32(out, static_cast<uint32_t>(spec.partNames.size()));
+    PutAnim32(out, static_cast<uint32_t>(spec.partNames.size()));
     for (const std::string& name : spec.partNames)
         PutText(out, name, 8);
     return out;

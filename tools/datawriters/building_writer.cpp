@@ -4,7 +4,7 @@ namespace datawriters {
 
 namespace {
 
-std::string Numbers(const std::vector<int32_t>& values)
+std::string BuildingNumbers(const std::vector<int32_t>& values)
 {
     std::string s;
     for (int32_t v : values)
@@ -57,8 +57,8 @@ BuildingDefWriter& BuildingDefWriter::Quarter(int32_t quarter, const std::string
 {
     return Line("QUARTER " + std::to_string(quarter)).Line(sprite);
 }
-BuildingDefWriter& BuildingDefWriter::HumanHit(const std::vector<int32_t>& values) { return Line("HUMAN_HIT" + Numbers(values)); }
-BuildingDefWriter& BuildingDefWriter::AlienHit(const std::vector<int32_t>& values) { return Line("ALIEN_HIT" + Numbers(values)); }
+BuildingDefWriter& BuildingDefWriter::HumanHit(const std::vector<int32_t>& values) { return Line("HUMAN_HIT" + BuildingNumbers(values)); }
+BuildingDefWriter& BuildingDefWriter::AlienHit(const std::vector<int32_t>& values) { return Line("ALIEN_HIT" + BuildingNumbers(values)); }
 BuildingDefWriter& BuildingDefWriter::ConstructionFrame(const std::string& sprite)
 {
     return Line("CONSTRUCTION_FRAME").Line("-").Line(sprite);
@@ -78,7 +78,7 @@ BuildingDefWriter& BuildingDefWriter::Data(int32_t columns, const std::vector<st
     Line("DATA " + std::to_string(columns) + " " + std::to_string(rows.size()));
     for (std::vector<int32_t> row : rows) {
         row.resize(16, 0);
-        Line(Numbers(row).substr(1));
+        Line(BuildingNumbers(row).substr(1));
     }
     return *this;
 }

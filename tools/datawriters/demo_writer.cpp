@@ -4,7 +4,7 @@ namespace datawriters {
 
 namespace {
 
-void Word(std::vector<uint8_t>& out, int32_t v)
+void DemoWord(std::vector<uint8_t>& out, int32_t v)
 {
     out.push_back(static_cast<uint8_t>(v & 0xFF));
     out.push_back(static_cast<uint8_t>((v >> 8) & 0xFF));
@@ -15,11 +15,11 @@ void Word(std::vector<uint8_t>& out, int32_t v)
 std::vector<uint8_t> InputRecording(uint8_t firstIndex, uint8_t secondIndex, const std::vector<RecordedFrame>& frames)
 {
     std::vector<uint8_t> out;
-    Word(out, firstIndex | (secondIndex << 8));
+    DemoWord(out, firstIndex | (secondIndex << 8));
     for (const RecordedFrame& f : frames) {
         for (int16_t w : {f.x, f.y, f.buttons, f.motionX, f.motionY, f.leftPresses, f.rightPresses, f.leftReleases,
                           f.rightReleases})
-            Word(out, w);
+            DemoWord(out, w);
         out.push_back(static_cast<uint8_t>(f.keys.size()));
         out.insert(out.end(), f.keys.begin(), f.keys.end());
     }

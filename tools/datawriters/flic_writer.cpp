@@ -10,7 +10,7 @@ namespace datawriters {
 
 namespace {
 
-void PutU16(std::vector<uint8_t>& out, uint16_t v)
+void PutFlicU16(std::vector<uint8_t>& out, uint16_t v)
 {
     out.push_back(static_cast<uint8_t>(v));
     out.push_back(static_cast<uint8_t>(v >> 8));
@@ -23,12 +23,12 @@ void SetU16(std::vector<uint8_t>& out, size_t at, uint16_t v)
 }
 
 template <class T>
-void PutPixel(std::vector<uint8_t>& out, T v)
+void PutFlicPixel(std::vector<uint8_t>& out, T v)
 {
     if constexpr (sizeof(T) == 1)
         out.push_back(v);
     else
-        PutU16(out, v);
+        PutFlicU16(out, v);
 }
 
 // One line of byte-run packets (repeats of 3 or more, literals otherwise).
@@ -45,7 +45,7 @@ void ByteRunLine(std::vector<uint8_t>& out, const T* p, int width)
             ++run;
         if (run >= 3) {
             out.push_back(static_cast<uint8_t>(run));
-            PutPixel(out, p[x]);
+            PutFlicPixel(out, p[x]);
             x += run;
         } else {
             int lit = 0;
@@ -56,7 +56,7 @@ void ByteRunLine(std::vector<uint8_t>& out, const T* p, int width)
             }
             out.push_back(static_cast<uint8_t>(-lit));
             for (int i = 0; i < lit; ++i)
-                PutPixel(out, p[x + i]);
+                PutFlicPixel(out, p[x + i]);
             x += lit;
         }
         ++packets;
@@ -123,14 +123,14 @@ struct Pair8 {
 struct Pixel16 {
     uint16_t v = 0;
     bool operator==(const Pixel16&) const = default;
-    void Put(std::vector<uint8_t>& out) const { PutU16(out, v); }
+    void Put(std::vector<uint8_t>& out) const { PutFlicU16(out, v); }
 };
 
 void PutSkipOp(std::vector<uint8_t>& out, int lines)
 {
     while (lines > 0) {
         const int n = std::min(lines, 0x3FFF);
-        PutU16(out, static_cast<uint16_t>(0x10000 - n));
+        PutFlicU16(out, static_cast<uint16_t>(0x10000 - n));
         lines -= n;
     }
 }
@@ -140,7 +140,7 @@ std::vector<uint8_t> SubchunkBytes(const FlicSubchunk& c)
     std::vector<uint8_t> out;
     const size_t padded = c.data.size() + (c.data.size() & 1);
     PutU32(out, c.declaredSize >= 0 ? static_cast<uint32_t>(c.declaredSize) : static_cast<uint32_t>(6 + padded));
-    PutU16(out, c.type);
+    PutFlicU16(out, c.type);
     out.insert(out.end(), c.data.begin(), c.data.end());
     if (c.data.size() & 1)
         out.push_back(0);
@@ -192,7 +192,7 @@ std::vector<uint8_t> FlicByteRun16(std::span<const uint16_t> pixels, int width, 
 std::vector<uint8_t> FlicDeltaFlc8(std::span<const uint8_t> prev, std::span<const uint8_t> cur, int width, int height)
 {
     std::vector<uint8_t> out;
-    PutU16(out, 0);
+    PutFlicU16(out, 0);
     int lines = 0;
     int pending = 0;
     const size_t w = static_cast<size_t>(width);
@@ -206,14 +206,14 @@ std::vector<uint8_t> FlicDeltaFlc8(std::span<const uint8_t> prev, std::span<cons
         PutSkipOp(out, pending);
         pending = 0;
         if ((width & 1) && p[w - 1] != c[w - 1])
-            PutU16(out, static_cast<uint16_t>(0x8000 | c[w - 1]));
+            PutFlicU16(out, static_cast<uint16_t>(0x8000 | c[w - 1]));
         std::vector<Pair8> a, b;
         for (size_t x = 0; x + 1 < w; x += 2) {
             a.push_back({p[x], p[x + 1]});
             b.push_back({c[x], c[x + 1]});
         }
         const size_t countAt = out.size();
-        PutU16(out, 0);
+        PutFlicU16(out, 0);
         SetU16(out, countAt, static_cast<uint16_t>(DeltaPackets(out, a, b, 2)));
         ++lines;
     }
@@ -225,7 +225,7 @@ std::vector<uint8_t> FlicDeltaFlc16(std::span<const uint16_t> prev, std::span<co
                                     int height, uint16_t magic)
 {
     std::vector<uint8_t> out;
-    PutU16(out, 0);
+    PutFlicU16(out, 0);
     int lines = 0;
     int pending = 0;
     const size_t w = static_cast<size_t>(width);
@@ -240,7 +240,7 @@ std::vector<uint8_t> FlicDeltaFlc16(std::span<const uint16_t> prev, std::span<co
         if (magic == kFlicMagicOwn) {
             while (pending > 0) {
                 const int n = std::min(pending, 0x7FFF);
-                PutU16(out, static_cast<uint16_t>(0x10000 - n));
+                PutFlicU16(out, static_cast<uint16_t>(0x10000 - n));
                 pending -= n;
             }
         } else {
@@ -253,7 +253,7 @@ std::vector<uint8_t> FlicDeltaFlc16(std::span<const uint16_t> prev, std::span<co
             b.push_back({c[x]});
         }
         const size_t countAt = out.size();
-        PutU16(out, 0);
+        PutFlicU16(out, 0);
         SetU16(out, countAt, static_cast<uint16_t>(DeltaPackets(out, a, b, skipScale)));
         ++lines;
     }
@@ -274,8 +274,8 @@ std::vector<uint8_t> FlicDeltaFli(std::span<const uint8_t> prev, std::span<const
     while (last >= first && same(last))
         --last;
     std::vector<uint8_t> out;
-    PutU16(out, static_cast<uint16_t>(first < height ? first : 0));
-    PutU16(out, static_cast<uint16_t>(first < height ? last - first + 1 : 0));
+    PutFlicU16(out, static_cast<uint16_t>(first < height ? first : 0));
+    PutFlicU16(out, static_cast<uint16_t>(first < height ? last - first + 1 : 0));
     for (int y = first; y <= last; ++y) {
         const uint8_t* p = prev.data() + static_cast<size_t>(y) * w;
         const uint8_t* c = cur.data() + static_cast<size_t>(y) * w;
@@ -317,7 +317,7 @@ std::vector<uint8_t> FlicCopy16(std::span<const uint16_t> pixels)
 {
     std::vector<uint8_t> out;
     for (uint16_t p : pixels)
-        PutU16(out, p);
+        PutFlicU16(out, p);
     return out;
 }
 
@@ -363,8 +363,8 @@ std::vector<uint8_t> FlicImage(const FlicHeaderFields& header, const std::vector
             body.insert(body.end(), b.begin(), b.end());
         }
         PutU32(out, f.declaredSize >= 0 ? static_cast<uint32_t>(f.declaredSize) : static_cast<uint32_t>(16 + body.size()));
-        PutU16(out, 0xF1FA);
-        PutU16(out, static_cast<uint16_t>(f.declaredCount >= 0 ? f.declaredCount : static_cast<int32_t>(f.chunks.size())));
+        PutFlicU16(out, 0xF1FA);
+        PutFlicU16(out, static_cast<uint16_t>(f.declaredCount >= 0 ? f.declaredCount : static_cast<int32_t>(f.chunks.size())));
         out.insert(out.end(), 8, 0);
         out.insert(out.end(), body.begin(), body.end());
     }

@@ -34,7 +34,7 @@ FxListWriter FxListDefault()
 
 namespace {
 
-uint16_t Rgb(int r, int g, int b)
+uint16_t FxRgb(int r, int g, int b)
 {
     const auto c = [](int v) { return std::clamp(v, 0, 255); };
     return static_cast<uint16_t>(((c(r) >> 3) << 11) | ((c(g) >> 2) << 5) | (c(b) >> 3));
@@ -100,7 +100,7 @@ void Glow(Canvas& c, int32_t r, int cr, int cg, int cb)
         if (d2 > r * r)
             return 0;
         const int k = 256 - d2 * 192 / std::max(1, r * r);
-        return Rgb(cr * k / 256, cg * k / 256, cb * k / 256);
+        return FxRgb(cr * k / 256, cg * k / 256, cb * k / 256);
     });
 }
 
@@ -118,7 +118,7 @@ std::vector<uint8_t> Star(int32_t size, int32_t arm, int cr, int cg, int cb)
     c.Shape([=](int32_t dx, int32_t dy) -> uint16_t {
         const bool cross = (std::abs(dx) <= 1 && std::abs(dy) <= arm) || (std::abs(dy) <= 1 && std::abs(dx) <= arm);
         const bool diag = std::abs(dx) == std::abs(dy) && std::abs(dx) <= arm * 2 / 3;
-        return cross || diag ? Rgb(cr, cg, cb) : 0;
+        return cross || diag ? FxRgb(cr, cg, cb) : 0;
     });
     return c.File();
 }
@@ -150,13 +150,13 @@ std::vector<uint8_t> Ramp(int r, int g, int b)
 {
     std::vector<uint16_t> colours(256);
     for (int i = 1; i < 256; ++i)
-        colours[static_cast<size_t>(i)] = Rgb(r * i / 255, g * i / 255, b * i / 255);
+        colours[static_cast<size_t>(i)] = FxRgb(r * i / 255, g * i / 255, b * i / 255);
     return PaletteFile16(colours);
 }
 
 std::vector<uint8_t> FigurePalette(int r, int g, int b)
 {
-    return PaletteFile16({0, Rgb(r, g, b), Rgb(230, 180, 140), Rgb(r / 2, g / 2, b / 2)});
+    return PaletteFile16({0, FxRgb(r, g, b), FxRgb(230, 180, 140), FxRgb(r / 2, g / 2, b / 2)});
 }
 
 std::vector<uint8_t> Box(int32_t w, int32_t h, uint16_t body, uint16_t mark)
@@ -172,7 +172,7 @@ std::vector<uint8_t> Shadow(int32_t w, int32_t h)
 {
     Canvas c{w, h};
     c.Shape([=](int32_t dx, int32_t dy) -> uint16_t {
-        return dx * dx * h * h + dy * dy * w * w <= w * w * h * h / 4 ? Rgb(90, 90, 90) : 0;
+        return dx * dx * h * h + dy * dy * w * w <= w * w * h * h / 4 ? FxRgb(90, 90, 90) : 0;
     });
     return c.File();
 }
@@ -181,8 +181,8 @@ std::vector<uint8_t> Hull(int32_t w, int32_t h, uint16_t colour)
 {
     Canvas c{w, h};
     c.Rect(-w / 2, -h / 2, w / 2 - 1, h / 2 - 1, colour);
-    c.Rect(-w / 2, -h / 2, w / 2 - 1, -h / 2 + 1, Rgb(30, 30, 30));
-    c.Rect(-w / 2, h / 2 - 2, w / 2 - 1, h / 2 - 1, Rgb(30, 30, 30));
+    c.Rect(-w / 2, -h / 2, w / 2 - 1, -h / 2 + 1, FxRgb(30, 30, 30));
+    c.Rect(-w / 2, h / 2 - 2, w / 2 - 1, h / 2 - 1, FxRgb(30, 30, 30));
     return c.File();
 }
 
@@ -200,13 +200,13 @@ std::vector<FxArtFile> FxArtFiles()
         for (int32_t v = 0; v < 4; ++v) {
             const auto& k = kHumanDebris[static_cast<size_t>(v)];
             add(Numbered(("gfx\\fx\\debris\\human\\m" + std::to_string(v + 1) + "t%04d").c_str(), n),
-                Chunk(8, n + v, Rgb(k[0], k[1], k[2])));
+                Chunk(8, n + v, FxRgb(k[0], k[1], k[2])));
         }
     add("gfx\\fx\\debris\\human\\debshad", Shadow(8, 5));
     for (int32_t n = 0; n <= 18; ++n)
         for (int32_t v = 0; v < 3; ++v)
             add(Numbered((std::string("gfx\\fx\\debris\\alien\\debr%02d") + static_cast<char>('a' + v)).c_str(), n),
-                Chunk(10, n + v, Rgb(140 + 30 * v, 60, 170 - 30 * v)));
+                Chunk(10, n + v, FxRgb(140 + 30 * v, 60, 170 - 30 * v)));
 
     // A fireball that swells, cools from white through orange to dark red and fades.
     for (int32_t v = 1; v <= 3; ++v)
@@ -221,12 +221,12 @@ std::vector<FxArtFile> FxArtFiles()
         }
     for (int32_t n = 1; n <= 4; ++n) {
         Canvas c{12, 12};
-        c.Disc(0, 0, 2 + n / 2, Rgb(150, 10, 10));
-        c.Disc(n - 3, 3, 1, Rgb(120, 0, 0));
-        c.Disc(3, n - 3, 1, Rgb(120, 0, 0));
+        c.Disc(0, 0, 2 + n / 2, FxRgb(150, 10, 10));
+        c.Disc(n - 3, 3, 1, FxRgb(120, 0, 0));
+        c.Disc(3, n - 3, 1, FxRgb(120, 0, 0));
         add("gfx\\fx\\blood\\blood" + std::to_string(n), c.File());
     }
-    add("build\\factory\\doors8", Hull(32, 40, Rgb(110, 120, 130)));
+    add("build\\factory\\doors8", Hull(32, 40, FxRgb(110, 120, 130)));
     add("build\\factory\\factshad", Shadow(40, 24));
     for (int32_t n = 1; n <= 20; ++n) {
         Canvas c{28, 28};
@@ -253,7 +253,7 @@ std::vector<FxArtFile> FxArtFiles()
             const int32_t half = (dy + 2 * tall - 8) * 6 / (2 * tall);
             if (std::abs(dx) > half)
                 return 0;
-            return std::abs(dx) * 2 < half ? Rgb(255, 230, 90) : Rgb(230, 100, 20);
+            return std::abs(dx) * 2 < half ? FxRgb(255, 230, 90) : FxRgb(230, 100, 20);
         });
         add(Numbered("gfx\\fx\\flame\\fire%04d", n), c.File());
     }
@@ -283,18 +283,18 @@ std::vector<FxArtFile> FxArtFiles()
     for (const char* name : {"sprites\\scorch6", "sprites\\scorch7"}) {
         Canvas c{24, 20};
         c.Shape([](int32_t dx, int32_t dy) -> uint16_t {
-            return dx * dx + 2 * dy * dy <= 100 ? Rgb(60, 50, 40) : 0;
+            return dx * dx + 2 * dy * dy <= 100 ? FxRgb(60, 50, 40) : 0;
         });
         add(name, c.File());
     }
-    add("sprites\\medpak\\mmed0000", Box(12, 10, Rgb(240, 240, 240), Rgb(220, 20, 20)));
+    add("sprites\\medpak\\mmed0000", Box(12, 10, FxRgb(240, 240, 240), FxRgb(220, 20, 20)));
     add("sprites\\medpak\\mshd0000", Shadow(12, 6));
-    add("sprites\\ammopack\\mmmo0000", Box(12, 10, Rgb(100, 110, 50), Rgb(230, 200, 40)));
+    add("sprites\\ammopack\\mmmo0000", Box(12, 10, FxRgb(100, 110, 50), FxRgb(230, 200, 40)));
     add("sprites\\ammopack\\amsh0000", Shadow(12, 6));
     {
         Canvas c{8, 12};
-        c.Rect(-4, -6, 3, 5, Rgb(200, 40, 30));
-        c.Rect(-4, -2, 3, -1, Rgb(60, 20, 20));
+        c.Rect(-4, -6, 3, 5, FxRgb(200, 40, 30));
+        c.Rect(-4, -2, 3, -1, FxRgb(60, 20, 20));
         add("sprites\\fuelpack\\1bar0001", c.File());
     }
     add("sprites\\fuelpack\\barshad", Shadow(8, 5));
@@ -310,21 +310,21 @@ std::vector<FxArtFile> FxArtFiles()
     // The barracks door slides open from its middle.
     for (int32_t n = 1; n <= 6; ++n) {
         Canvas c{20, 28};
-        c.Rect(-10, -14, 9, 13, Rgb(90, 80, 70));
-        c.Rect(-n - 1, -12, n, 13, Rgb(20, 20, 25));
+        c.Rect(-10, -14, 9, 13, FxRgb(90, 80, 70));
+        c.Rect(-n - 1, -12, n, 13, FxRgb(20, 20, 25));
         add(Numbered("build\\barracks\\door%04d", n), c.File());
     }
-    add("sprites\\tank\\base0006", Hull(28, 20, Rgb(70, 90, 50)));
-    add("sprites\\tank\\base1006", Hull(28, 4, Rgb(40, 40, 40)));
+    add("sprites\\tank\\base0006", Hull(28, 20, FxRgb(70, 90, 50)));
+    add("sprites\\tank\\base1006", Hull(28, 4, FxRgb(40, 40, 40)));
     for (const char* turret : {"sprites\\tank\\tank0097", "sprites\\tank2\\tnkf0016", "sprites\\tank3\\cann7"}) {
         Canvas c{14, 14};
-        c.Disc(0, 0, 6, Rgb(90, 110, 60));
+        c.Disc(0, 0, 6, FxRgb(90, 110, 60));
         add(turret, c.File());
     }
-    add("sprites\\tank3\\barrel07", Hull(4, 14, Rgb(50, 50, 50)));
-    add("sprites\\jeep\\MROV0006", Hull(18, 12, Rgb(130, 120, 70)));
-    add("sprites\\jeep\\MGAT0006", Hull(4, 8, Rgb(50, 50, 50)));
-    add("sprites\\bike\\bike0011", Hull(6, 14, Rgb(60, 60, 120)));
+    add("sprites\\tank3\\barrel07", Hull(4, 14, FxRgb(50, 50, 50)));
+    add("sprites\\jeep\\MROV0006", Hull(18, 12, FxRgb(130, 120, 70)));
+    add("sprites\\jeep\\MGAT0006", Hull(4, 8, FxRgb(50, 50, 50)));
+    add("sprites\\bike\\bike0011", Hull(6, 14, FxRgb(60, 60, 120)));
     constexpr std::array<std::array<int, 4>, 8> kUniforms = {
         {{1, 80, 120, 60}, {2, 120, 100, 60}, {3, 60, 90, 140}, {4, 90, 130, 90},
          {5, 180, 80, 40}, {6, 200, 200, 210}, {8, 200, 170, 40}, {9, 50, 50, 60}}};
@@ -338,7 +338,7 @@ std::vector<FxArtFile> FxArtFiles()
     for (int32_t n = 1; n <= 3; ++n)
         add("gfx\\fx\\alflare" + std::to_string(n), Star(16, 3 + n, 120, 255, 120));
     for (int32_t n = 1; n <= 10; ++n)
-        add("gfx\\fx\\splash\\splash" + std::to_string(n), Ring(28, 3 + n, 2, Rgb(150, 190, 255)));
+        add("gfx\\fx\\splash\\splash" + std::to_string(n), Ring(28, 3 + n, 2, FxRgb(150, 190, 255)));
     for (int32_t n = 1; n <= 8; ++n) {
         Canvas c{16, 16, SpriteColour::Pal8};
         c.Disc(0, 0, 5, 160);

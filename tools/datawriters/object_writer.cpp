@@ -13,7 +13,7 @@ std::string Format(const char* format, auto... args)
     return text;
 }
 
-void Numbers(std::string& out, const char* key, const std::vector<int32_t>& values)
+void ObjectNumbers(std::string& out, const char* key, const std::vector<int32_t>& values)
 {
     if (values.empty())
         return;
@@ -29,7 +29,7 @@ void Number(std::string& out, const char* key, const std::optional<int32_t>& val
         out += Format("%s %d\n", key, *value);
 }
 
-void Word(std::string& out, const char* key, const std::string& value)
+void ObjectWord(std::string& out, const char* key, const std::string& value)
 {
     if (!value.empty())
         out += Format("%s %s\n", key, value.c_str());
@@ -43,15 +43,15 @@ std::string DList(const std::vector<DListType>& types)
     for (const DListType& t : types) {
         out += Format("TYPE %s %s\n", t.name.c_str(), t.side.c_str());
         Number(out, "RADIUS", t.radius);
-        Word(out, "SURFACE", t.surface);
+        ObjectWord(out, "SURFACE", t.surface);
         Number(out, "MAX_SPEED", t.maxSpeed);
         Number(out, "MAX_AMMO", t.maxAmmo);
         Number(out, "MAX_FUEL", t.maxFuel);
         if (!t.flic.empty())
             out += Format("FLIC %s %d\n", t.flic.c_str(), t.flicNumber);
-        Numbers(out, "AI", t.ai);
-        Numbers(out, "HUMAN_HIT", t.humanHit);
-        Numbers(out, "ALIEN_HIT", t.alienHit);
+        ObjectNumbers(out, "AI", t.ai);
+        ObjectNumbers(out, "HUMAN_HIT", t.humanHit);
+        ObjectNumbers(out, "ALIEN_HIT", t.alienHit);
         Number(out, "ROUTE_MODE", t.routeMode);
         Number(out, "CLASS", t.classNumber);
         Number(out, "SELECTABLE", t.selectable);
@@ -60,7 +60,7 @@ std::string DList(const std::vector<DListType>& types)
         Number(out, "RELOADDELAY", t.reloadDelay);
         Number(out, "FIREDELAY", t.fireDelay);
         Number(out, "DEFAULT_WEAPON", t.defaultWeapon);
-        Word(out, "CREATION_TYPE", t.creationType);
+        ObjectWord(out, "CREATION_TYPE", t.creationType);
         Number(out, "WEIGHT", t.weight);
         for (const std::string& f : t.flags)
             out += f + '\n';

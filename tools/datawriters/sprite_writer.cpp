@@ -6,24 +6,24 @@ namespace datawriters {
 
 namespace {
 
-void PutTag(std::vector<uint8_t>& out, const std::string& tag)
+void PutSpriteTag(std::vector<uint8_t>& out, const std::string& tag)
 {
     for (size_t i = 0; i < 4; ++i)
         out.push_back(static_cast<uint8_t>(i < tag.size() ? tag[i] : ' '));
 }
 
-void PutU16(std::vector<uint8_t>& out, uint16_t v)
+void PutSpriteU16(std::vector<uint8_t>& out, uint16_t v)
 {
     out.push_back(static_cast<uint8_t>(v));
     out.push_back(static_cast<uint8_t>(v >> 8));
 }
 
-void PutPixel(std::vector<uint8_t>& out, SpriteColour colour, uint16_t v)
+void PutSpritePixel(std::vector<uint8_t>& out, SpriteColour colour, uint16_t v)
 {
     if (colour == SpriteColour::Pal8)
         out.push_back(static_cast<uint8_t>(v));
     else
-        PutU16(out, v);
+        PutSpriteU16(out, v);
 }
 
 const char* ColourTag(SpriteColour colour)
@@ -37,13 +37,13 @@ std::vector<uint8_t> SpriteRawChunk(SpriteColour colour, int32_t width, int32_t 
                                     const std::vector<uint16_t>& pixels)
 {
     std::vector<uint8_t> out;
-    PutTag(out, "RAW ");
+    PutSpriteTag(out, "RAW ");
     PutU32(out, 0);
-    PutTag(out, ColourTag(colour));
+    PutSpriteTag(out, ColourTag(colour));
     PutU32(out, static_cast<uint32_t>(width));
     PutU32(out, static_cast<uint32_t>(height));
     for (uint16_t v : pixels)
-        PutPixel(out, colour, v);
+        PutSpritePixel(out, colour, v);
     SetU32(out, 4, static_cast<uint32_t>(out.size() - 8));
     return out;
 }
@@ -52,20 +52,20 @@ std::vector<uint8_t> SpriteSt2Chunk(SpriteColour colour, int32_t width, int32_t 
                                     const std::vector<SpriteSpanRow>& rows)
 {
     std::vector<uint8_t> out;
-    PutTag(out, "ST2 ");
+    PutSpriteTag(out, "ST2 ");
     PutU32(out, 0);
-    PutTag(out, ColourTag(colour));
+    PutSpriteTag(out, ColourTag(colour));
     PutU32(out, static_cast<uint32_t>(width));
     PutU32(out, static_cast<uint32_t>(height));
-    PutU16(out, static_cast<uint16_t>(rows.size()));
+    PutSpriteU16(out, static_cast<uint16_t>(rows.size()));
     const uint32_t unit = colour == SpriteColour::Pal8 ? 1 : 2;
     for (const SpriteSpanRow& row : rows) {
-        PutU16(out, static_cast<uint16_t>(row.size()));
+        PutSpriteU16(out, static_cast<uint16_t>(row.size()));
         for (const SpriteSpan& span : row) {
-            PutU16(out, static_cast<uint16_t>(span.skipPixels * unit));
-            PutU16(out, static_cast<uint16_t>(span.pixels.size()));
+            PutSpriteU16(out, static_cast<uint16_t>(span.skipPixels * unit));
+            PutSpriteU16(out, static_cast<uint16_t>(span.pixels.size()));
             for (uint16_t v : span.pixels)
-                PutPixel(out, colour, v);
+                PutSpritePixel(out, colour, v);
         }
     }
     SetU32(out, 4, static_cast<uint32_t>(out.size() - 8));
@@ -96,7 +96,7 @@ std::vector<SpriteSpanRow> SpritePackRows(int32_t width, int32_t height, const s
 std::vector<uint8_t> SpritePointChunk(const SpritePoint& point)
 {
     std::vector<uint8_t> out;
-    PutTag(out, point.tag);
+    PutSpriteTag(out, point.tag);
     PutU32(out, 8);
     PutU32(out, static_cast<uint32_t>(point.x));
     PutU32(out, static_cast<uint32_t>(point.y));
@@ -126,7 +126,7 @@ std::vector<uint8_t> SpriteFileOfChunks(const std::vector<std::vector<uint8_t>>&
     if (frames.size() == 1)
         return frames[0];
     std::vector<uint8_t> out;
-    PutTag(out, "INDX");
+    PutSpriteTag(out, "INDX");
     PutU32(out, static_cast<uint32_t>(4 + 4 * frames.size()));
     PutU32(out, static_cast<uint32_t>(frames.size()));
     uint32_t offset = 0;

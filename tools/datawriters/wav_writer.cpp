@@ -8,19 +8,19 @@ namespace datawriters {
 
 namespace {
 
-void Put16(std::vector<uint8_t>& out, uint32_t v)
+void PutWav16(std::vector<uint8_t>& out, uint32_t v)
 {
     out.push_back(static_cast<uint8_t>(v));
     out.push_back(static_cast<uint8_t>(v >> 8));
 }
 
-void Put32(std::vector<uint8_t>& out, uint32_t v)
+void PutWav32(std::vector<uint8_t>& out, uint32_t v)
 {
-    Put16(out, v & 0xFFFF);
-    Put16(out, v >> 16);
+    PutWav16(out, v & 0xFFFF);
+    PutWav16(out, v >> 16);
 }
 
-void PutTag(std::vector<uint8_t>& out, const std::string& tag)
+void PutWavTag(std::vector<uint8_t>& out, const std::string& tag)
 {
     for (size_t i = 0; i < 4; ++i)
         out.push_back(static_cast<uint8_t>(i < tag.size() ? tag[i] : ' '));
@@ -32,24 +32,24 @@ std::vector<uint8_t> WavFmtBody(const WavFormat& f)
 {
     std::vector<uint8_t> b;
     const uint32_t block = static_cast<uint32_t>(f.channels) * (f.bits / 8u);
-    Put16(b, 1);   // PCM
-    Put16(b, f.channels);
-    Put32(b, f.rate);
-    Put32(b, f.rate * block);
-    Put16(b, block);
-    Put16(b, f.bits);
+    PutWav16(b, 1);   // PCM
+    PutWav16(b, f.channels);
+    PutWav32(b, f.rate);
+    PutWav32(b, f.rate * block);
+    PutWav16(b, block);
+    PutWav16(b, f.bits);
     return b;
 }
 
 std::vector<uint8_t> RiffImage(const std::vector<RiffChunk>& chunks, int64_t riffSize, bool padOdd)
 {
     std::vector<uint8_t> out;
-    PutTag(out, "RIFF");
-    Put32(out, 0);
-    PutTag(out, "WAVE");
+    PutWavTag(out, "RIFF");
+    PutWav32(out, 0);
+    PutWavTag(out, "WAVE");
     for (const auto& c : chunks) {
-        PutTag(out, c.tag);
-        Put32(out, static_cast<uint32_t>(c.declaredLength >= 0 ? c.declaredLength : static_cast<int64_t>(c.body.size())));
+        PutWavTag(out, c.tag);
+        PutWav32(out, static_cast<uint32_t>(c.declaredLength >= 0 ? c.declaredLength : static_cast<int64_t>(c.body.size())));
         out.insert(out.end(), c.body.begin(), c.body.end());
         if (padOdd && (c.body.size() & 1))
             out.push_back(0);
@@ -70,7 +70,7 @@ std::vector<uint8_t> Pcm16(std::span<const int16_t> samples)
     std::vector<uint8_t> out;
     out.reserve(samples.size() * 2);
     for (int16_t s : samples)
-        Put16(out, static_cast<uint16_t>(s));
+        PutWav16(out, static_cast<uint16_t>(s));
     return out;
 }
 

@@ -50,7 +50,7 @@ WeaponListWriter& WeaponListWriter::Line(const std::string& raw)
 
 namespace {
 
-uint16_t Rgb(int r, int g, int b)
+uint16_t WeaponRgb(int r, int g, int b)
 {
     return static_cast<uint16_t>(((r >> 3) << 11) | ((g >> 2) << 5) | (b >> 3));
 }
@@ -72,29 +72,29 @@ Look LookOf(const std::string& path)
     if (Has(name, "flam")) {
         // Flame frames grow and redden with the frame number.
         const int frame = std::max(1, std::atoi(name.c_str() + 4));
-        return {6 + frame, 6 + frame, Rgb(255, 240 - frame * 16, 40), true};
+        return {6 + frame, 6 + frame, WeaponRgb(255, 240 - frame * 16, 40), true};
     }
     if (Has(name, "rocket"))
-        return {4, 12, Rgb(230, 230, 220), false};
+        return {4, 12, WeaponRgb(230, 230, 220), false};
     if (Has(name, "rock"))
-        return {6, 6, Rgb(140, 130, 120), true};
+        return {6, 6, WeaponRgb(140, 130, 120), true};
     if (Has(name, "bullet"))
-        return {3, 3, Rgb(255, 230, 80), true};
+        return {3, 3, WeaponRgb(255, 230, 80), true};
     if (Has(name, "oran"))
-        return {8, 8, Rgb(255, 150, 30), true};
+        return {8, 8, WeaponRgb(255, 150, 30), true};
     if (Has(name, "pulshot"))
-        return {8, 8, Rgb(80, 220, 255), true};
+        return {8, 8, WeaponRgb(80, 220, 255), true};
     if (Has(name, "lazabeem"))
-        return {3, 24, Rgb(255, 60, 60), false};
+        return {3, 24, WeaponRgb(255, 60, 60), false};
     if (Has(name, "abigsht"))
-        return {12, 12, Rgb(120, 255, 120), true};
+        return {12, 12, WeaponRgb(120, 255, 120), true};
     if (Has(name, "grenbom") || Has(name, "greenbom"))
-        return {16, 16, Rgb(90, 200, 90), true};
+        return {16, 16, WeaponRgb(90, 200, 90), true};
     if (Has(name, "mine"))
-        return {8, 8, Rgb(160, 30, 30), true};
+        return {8, 8, WeaponRgb(160, 30, 30), true};
     if (Has(name, "samshot"))
-        return {6, 6, Rgb(255, 255, 200), true};
-    return {6, 10, Rgb(60, 60, 50), false};   // the bombs
+        return {6, 6, WeaponRgb(255, 255, 200), true};
+    return {6, 10, WeaponRgb(60, 60, 50), false};   // the bombs
 }
 
 }  // namespace

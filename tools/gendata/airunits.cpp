@@ -17,19 +17,19 @@ namespace gendata {
 
 namespace {
 
-constexpr const char* kLibrary = "QJ_DATA.WAD";
+constexpr const char* kAirLibrary = "QJ_DATA.WAD";
 
-uint16_t Rgb(int r, int g, int b)
+uint16_t AirRgb(int r, int g, int b)
 {
     return static_cast<uint16_t>(((r >> 3) << 11) | ((g >> 2) << 5) | (b >> 3));
 }
 
 // A square 16-bit picture with its origin in the middle; colour 0 is clear.
-struct Picture {
+struct AirPicture {
     int32_t size;
     std::vector<uint16_t> px;
     std::vector<datawriters::SpritePoint> points;
-    explicit Picture(int32_t s) : size(s), px(static_cast<size_t>(s * s), 0) {}
+    explicit AirPicture(int32_t s) : size(s), px(static_cast<size_t>(s * s), 0) {}
 
     void Put(int32_t x, int32_t y, uint16_t c)
     {
@@ -52,9 +52,9 @@ struct Picture {
 
 // Drawing in the frame of a heading: u runs along it (forward), v to its right.
 struct Turned {
-    Picture& p;
+    AirPicture& p;
     double s, c;
-    Turned(Picture& pic, int32_t heading)
+    Turned(AirPicture& pic, int32_t heading)
         : p(pic), s(std::sin(heading * 2 * M_PI / 4096)), c(std::cos(heading * 2 * M_PI / 4096)) {}
 
     // Screen point of (u, v): forward is (sin, -cos), right is (cos, sin).
@@ -103,7 +103,7 @@ struct Turned {
 
 int32_t HeadingOf(int32_t direction, int32_t directions) { return direction * 4096 / directions; }
 
-std::string Spr(const std::string& name) { return name + ".SPR"; }
+std::string AirSpr(const std::string& name) { return name + ".SPR"; }
 
 // An animation set in 16 (or 8) directions, every one drawn: frames[activity] pictures
 // per direction from draw(direction, activity, frame); every switch frame is the last.
@@ -111,7 +111,7 @@ template <class Draw>
 void AddSet(DataSet& set, const std::string& folder, const std::string& prefix, int32_t directions,
             const std::vector<int32_t>& frames, Draw draw)
 {
-    datawriters::WadWriter& wad = set.Library(kLibrary);
+    datawriters::WadWriter& wad = set.Library(kAirLibrary);
     datawriters::ActivitySpec spec;
     for (int32_t a = 0; a < static_cast<int32_t>(frames.size()); ++a) {
         const int32_t count = frames[static_cast<size_t>(a)];
@@ -124,7 +124,7 @@ void AddSet(DataSet& set, const std::string& folder, const std::string& prefix, 
                 const std::string name = prefix + std::to_string(a) + std::to_string(d % 10) +
                                          static_cast<char>('A' + d / 10) + std::to_string(f);
                 dir.frames.push_back(name);
-                wad.AddFile(Spr(folder + name), datawriters::SpriteFile({draw(d, a, f)}), true);
+                wad.AddFile(AirSpr(folder + name), datawriters::SpriteFile({draw(d, a, f)}), true);
             }
             block.directions.push_back(dir);
         }
@@ -133,27 +133,27 @@ void AddSet(DataSet& set, const std::string& folder, const std::string& prefix, 
     wad.AddFile(folder + "ACTIVITY.TXT", datawriters::ActivityFile(spec));   // read as text
 }
 
-void AddSprite(DataSet& set, const std::string& name, const Picture& p)
+void AirAddSprite(DataSet& set, const std::string& name, const AirPicture& p)
 {
-    set.Library(kLibrary).AddFile(Spr(name), datawriters::SpriteFile({p.Frame()}), true);
+    set.Library(kAirLibrary).AddFile(AirSpr(name), datawriters::SpriteFile({p.Frame()}), true);
 }
 
-const uint16_t kOlive = Rgb(90, 110, 60);
-const uint16_t kDarkOlive = Rgb(55, 70, 40);
-const uint16_t kGlass = Rgb(140, 190, 220);
-const uint16_t kSteel = Rgb(120, 130, 150);
-const uint16_t kDarkSteel = Rgb(70, 75, 90);
-const uint16_t kFlame = Rgb(255, 170, 40);
-const uint16_t kFlash = Rgb(255, 240, 120);
-const uint16_t kTyre = Rgb(30, 30, 30);
-const uint16_t kSand = Rgb(170, 150, 100);
-const uint16_t kShade = Rgb(60, 60, 60);
-const uint16_t kSoot = Rgb(40, 40, 40);
+const uint16_t kOlive = AirRgb(90, 110, 60);
+const uint16_t kDarkOlive = AirRgb(55, 70, 40);
+const uint16_t kGlass = AirRgb(140, 190, 220);
+const uint16_t kAirSteel = AirRgb(120, 130, 150);
+const uint16_t kDarkSteel = AirRgb(70, 75, 90);
+const uint16_t kFlame = AirRgb(255, 170, 40);
+const uint16_t kAirFlash = AirRgb(255, 240, 120);
+const uint16_t kTyre = AirRgb(30, 30, 30);
+const uint16_t kSand = AirRgb(170, 150, 100);
+const uint16_t kShade = AirRgb(60, 60, 60);
+const uint16_t kSoot = AirRgb(40, 40, 40);
 
 // Crashing aircraft are drawn in soot with the wreck tilting over.
-Picture Helicopter(int32_t d, int32_t act, int32_t frame)
+AirPicture Helicopter(int32_t d, int32_t act, int32_t frame)
 {
-    Picture p(48);
+    AirPicture p(48);
     Turned t(p, HeadingOf(d, 16));
     const bool wreck = act == 2;
     const uint16_t body = wreck ? (frame ? kSoot : kDarkOlive) : kOlive;
@@ -165,24 +165,24 @@ Picture Helicopter(int32_t d, int32_t act, int32_t frame)
     return p;
 }
 
-Picture Rotor(int32_t i)
+AirPicture Rotor(int32_t i)
 {
-    Picture p(48);
+    AirPicture p(48);
     Turned t(p, i * 4096 / 16);
     t.Box(-22, 22, -1, 1, kShade);
     t.Box(-1, 1, -22, 22, kShade);
     return p;
 }
 
-Picture Harrier(int32_t d, int32_t act, int32_t frame)
+AirPicture Harrier(int32_t d, int32_t act, int32_t frame)
 {
-    Picture p(48);
+    AirPicture p(48);
     Turned t(p, HeadingOf(d, 16));
     if (act == 1) {   // the jet flame behind the tail
-        t.Ellipse(-17 - 2 * frame, 0, 4 + frame, 2.5, frame ? kFlash : kFlame);
+        t.Ellipse(-17 - 2 * frame, 0, 4 + frame, 2.5, frame ? kAirFlash : kFlame);
         return p;
     }
-    const uint16_t body = act == 2 ? (frame ? kSoot : kDarkSteel) : kSteel;
+    const uint16_t body = act == 2 ? (frame ? kSoot : kDarkSteel) : kAirSteel;
     t.Wedge(6, -10, 14, act == 2 ? kSoot : kDarkSteel);   // wings
     t.Wedge(-8, -15, 6, body);                          // tail
     t.Box(-15, 14, -2.5, 2.5, body);                    // fuselage
@@ -191,21 +191,21 @@ Picture Harrier(int32_t d, int32_t act, int32_t frame)
     return p;
 }
 
-Picture Shadow(int32_t length, int32_t width)
+AirPicture AirShadow(int32_t length, int32_t width)
 {
-    Picture p(48);
+    AirPicture p(48);
     Turned(p, 0).Ellipse(0, 0, length, width, kShade);
     return p;
 }
 
-Picture Jeep(int32_t d, int32_t act, int32_t frame)
+AirPicture Jeep(int32_t d, int32_t act, int32_t frame)
 {
-    Picture p(32);
+    AirPicture p(32);
     Turned t(p, HeadingOf(d, 16));
     if (act == 1) {   // the gun on its mount, the flash at its muzzle
         t.Box(-2, 9, -1, 1, kDarkSteel);
         if (frame == 1)
-            t.Ellipse(11, 0, 2, 2, kFlash);
+            t.Ellipse(11, 0, 2, 2, kAirFlash);
         t.Point("FIRE", 10, 0);
         return p;
     }
@@ -224,20 +224,20 @@ Picture Jeep(int32_t d, int32_t act, int32_t frame)
 }
 
 // Directions 0 to 8 of the ship's picture; 9 to 15 are drawn mirrored.
-Picture Ship(int32_t d)
+AirPicture Ship(int32_t d)
 {
-    Picture p(48);
+    AirPicture p(48);
     Turned t(p, HeadingOf(d, 16));
-    t.Wedge(20, 8, 6, kSteel);   // bow
-    t.Box(-18, 8, -6, 6, kSteel);
+    t.Wedge(20, 8, 6, kAirSteel);   // bow
+    t.Box(-18, 8, -6, 6, kAirSteel);
     t.Box(-8, 2, -3, 3, kDarkSteel);   // bridge
     t.Box(4, 12, -0.8, 0.8, kSoot);    // gun
     return p;
 }
 
-Picture Bike(int32_t d, int32_t frame)
+AirPicture Bike(int32_t d, int32_t frame)
 {
-    Picture p(24);
+    AirPicture p(24);
     Turned t(p, HeadingOf(d, 8));
     t.Box(-8, 8, -1.5, 1.5, kDarkOlive);
     t.Ellipse(7, 0, 2.5, 1.5, kTyre);
@@ -272,21 +272,21 @@ void AddAirUnitArt(DataSet& set)
 {
     AddSet(set, "SPRITES\\HELI\\", "H", 16, {1, 0, 2},
            [](int32_t d, int32_t a, int32_t f) { return Helicopter(d, a, f).Frame(); });
-    AddSprite(set, "SPRITES\\HELI\\ASHD0001", Shadow(14, 6));
+    AirAddSprite(set, "SPRITES\\HELI\\ASHD0001", AirShadow(14, 6));
     for (int32_t i = 1; i <= 8; ++i)
-        AddSprite(set, "SPRITES\\HELI\\MIPS000" + std::to_string(i), Rotor(i));
+        AirAddSprite(set, "SPRITES\\HELI\\MIPS000" + std::to_string(i), Rotor(i));
     AddSet(set, "SPRITES\\HARRIER\\", "J", 16, {1, 2, 2},
            [](int32_t d, int32_t a, int32_t f) { return Harrier(d, a, f).Frame(); });
-    AddSprite(set, "SPRITES\\HARRIER\\HARS0000", Shadow(15, 8));
-    Picture scorch(24);
+    AirAddSprite(set, "SPRITES\\HARRIER\\HARS0000", AirShadow(15, 8));
+    AirPicture scorch(24);
     Turned(scorch, 0).Ellipse(0, 0, 10, 8, kShade);
-    AddSprite(set, "SPRITES\\SCORCH4", scorch);
+    AirAddSprite(set, "SPRITES\\SCORCH4", scorch);
 
     AddSet(set, "SPRITES\\JEEP\\", "P", 16, {1, 2}, [](int32_t d, int32_t a, int32_t f) { return Jeep(d, a, f).Frame(); });
     for (int32_t d = 0; d <= 8; ++d) {
         char name[32];
         std::snprintf(name, sizeof name, "SPRITES\\SHIP\\SHIP%04d", 2 * d);
-        AddSprite(set, name, Ship(d));
+        AirAddSprite(set, name, Ship(d));
     }
     AddSet(set, "SPRITES\\BIKE\\", "B", 8, {2}, [](int32_t d, int32_t, int32_t f) { return Bike(d, f).Frame(); });
 }

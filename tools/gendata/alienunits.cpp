@@ -21,9 +21,9 @@ namespace gendata {
 
 namespace {
 
-constexpr const char* kLibrary = "QJ_DATA.WAD";
+constexpr const char* kAlienLibrary = "QJ_DATA.WAD";
 
-uint16_t Rgb(int r, int g, int b)
+uint16_t AlienRgb(int r, int g, int b)
 {
     r = std::clamp(r, 0, 255);
     g = std::clamp(g, 0, 255);
@@ -32,12 +32,12 @@ uint16_t Rgb(int r, int g, int b)
 }
 
 // Palette indices of the palettised pictures.
-enum Ink : uint16_t { CLEAR = 0, BODY = 1, HEAD = 2, DARK = 3, FLASH = 4, SHADE = 5, GLOW = 6 };
+enum AlienInk : uint16_t { ALIEN_CLEAR = 0, BODY = 1, HEAD = 2, ALIEN_DARK = 3, ALIEN_FLASH = 4, ALIEN_SHADE = 5, GLOW = 6 };
 
-struct Canvas {
+struct AlienCanvas {
     int32_t w, h;
     std::vector<uint16_t> px;
-    Canvas(int32_t width, int32_t height) : w(width), h(height), px(static_cast<size_t>(width * height), CLEAR) {}
+    AlienCanvas(int32_t width, int32_t height) : w(width), h(height), px(static_cast<size_t>(width * height), ALIEN_CLEAR) {}
     void Put(int32_t x, int32_t y, uint16_t ink)
     {
         if (x >= 0 && y >= 0 && x < w && y < h)
@@ -82,16 +82,16 @@ struct Canvas {
     }
 };
 
-std::string Spr(const std::string& name) { return name + ".SPR"; }
+std::string AlienSpr(const std::string& name) { return name + ".SPR"; }
 
-std::vector<uint8_t> Palette(uint16_t body, uint16_t head, uint16_t glow)
+std::vector<uint8_t> AlienPalette(uint16_t body, uint16_t head, uint16_t glow)
 {
     std::vector<uint16_t> colours(256, 0);
     colours[BODY] = body;
     colours[HEAD] = head;
-    colours[DARK] = Rgb(30, 30, 40);
-    colours[FLASH] = Rgb(255, 120, 255);
-    colours[SHADE] = Rgb(20, 20, 20);
+    colours[ALIEN_DARK] = AlienRgb(30, 30, 40);
+    colours[ALIEN_FLASH] = AlienRgb(255, 120, 255);
+    colours[ALIEN_SHADE] = AlienRgb(20, 20, 20);
     colours[GLOW] = glow;
     return datawriters::PaletteFile16(colours);
 }
@@ -105,7 +105,7 @@ std::pair<double, double> Toward(int32_t heading)
 
 // ---- foot soldiers
 
-constexpr int32_t kManW = 16, kManH = 20, kFeetX = 8, kFeetY = 18;
+constexpr int32_t kManW = 16, kManH = 20, kAlienFeetX = 8, kAlienFeetY = 18;
 
 enum FootAct { WALK = 0, FIRE = 1, STAND = 2, HIT = 3, DIE = 4, RECOVER = 7, SHIELD_BACK = 8, SHIELD_FRONT = 9,
                TO_BLOB = 13, FIDGET = 14 };
@@ -119,11 +119,11 @@ constexpr std::array<FootActivity, 10> kFootActs{{{WALK, 4}, {FIRE, 3}, {STAND, 
 // One frame of an alien soldier facing direction d (0..4 drawn, the rest mirrored).
 datawriters::SpriteFrame Alien(int32_t d, int32_t act, int32_t frame)
 {
-    Canvas c(kManW, kManH);
+    AlienCanvas c(kManW, kManH);
     const auto [sx, sy] = Toward(d * 512);
     if (act == SHIELD_BACK || act == SHIELD_FRONT) {
         // Half a glowing ring behind or in front of the soldier, breathing.
-        Canvas ring(kManW + 8, kManH + 4);
+        AlienCanvas ring(kManW + 8, kManH + 4);
         const double r = 10.0 + frame % 2;
         for (int32_t y = 0; y < ring.h; ++y)
             for (int32_t x = 0; x < ring.w; ++x) {
@@ -137,35 +137,35 @@ datawriters::SpriteFrame Alien(int32_t d, int32_t act, int32_t frame)
     if (act == TO_BLOB) {
         // The soldier melts into a round blob.
         const double rx = 4 + frame, ry = 8 - frame;
-        c.Oval(kFeetX, kFeetY - ry, rx, ry, BODY);
-        c.Oval(kFeetX, kFeetY - 2 * ry + 2, 3, 2, HEAD);
-        return c.Frame(kFeetX, kFeetY);
+        c.Oval(kAlienFeetX, kAlienFeetY - ry, rx, ry, BODY);
+        c.Oval(kAlienFeetX, kAlienFeetY - 2 * ry + 2, 3, 2, HEAD);
+        return c.Frame(kAlienFeetX, kAlienFeetY);
     }
     if (act == DIE && frame >= 2) {
         const int32_t top = 18 - (frame - 1) * 2;
         c.Oval(8, top + 2, 7, 2.5, BODY);
         c.Oval(13, top + 1, 2.5, 2, HEAD);
         if (frame >= 4)
-            c.Box(2, 18, 13, 18, SHADE);
-        return c.Frame(kFeetX, kFeetY);
+            c.Box(2, 18, 13, 18, ALIEN_SHADE);
+        return c.Frame(kAlienFeetX, kAlienFeetY);
     }
     const int32_t lean = act == HIT ? static_cast<int32_t>(-std::lround(sx * (frame + 1))) : 0;
     const int32_t sink = act == DIE ? 2 * (frame + 1) : 0;
     const int32_t nod = act == FIDGET ? (frame == 1 ? 1 : 0) : 0;
     c.Oval(8 + lean, 4 + sink + nod, 3.5, 3, HEAD);                      // the big head
-    c.Put(7 + lean + static_cast<int32_t>(std::lround(sx * 2)), 4 + sink, DARK);   // eye toward the facing
+    c.Put(7 + lean + static_cast<int32_t>(std::lround(sx * 2)), 4 + sink, ALIEN_DARK);   // eye toward the facing
     c.Box(6 + lean, 7 + sink, 9 + lean, 13, BODY);
-    c.Box(6 + lean, 7 + sink, 6 + lean, 13, SHADE);
+    c.Box(6 + lean, 7 + sink, 6 + lean, 13, ALIEN_SHADE);
     const int32_t lift = act == WALK ? frame : 0;
-    c.Box(6, 14, 6, 18 - (lift == 1 ? 2 : 0), DARK);
-    c.Box(9, 14, 9, 18 - (lift == 3 ? 2 : 0), DARK);
+    c.Box(6, 14, 6, 18 - (lift == 1 ? 2 : 0), ALIEN_DARK);
+    c.Box(9, 14, 9, 18 - (lift == 3 ? 2 : 0), ALIEN_DARK);
     const double ax = 8 + lean, ay = 10 + sink;
     const double tipX = ax + sx * 6, tipY = ay + sy * 6;
     c.Line(ax, ay, tipX, tipY, HEAD);
     if (act == FIRE && frame == 1)
         c.Box(static_cast<int32_t>(tipX) - 1, static_cast<int32_t>(tipY) - 1, static_cast<int32_t>(tipX),
-              static_cast<int32_t>(tipY), FLASH);
-    return c.Frame(kFeetX, kFeetY,
+              static_cast<int32_t>(tipY), ALIEN_FLASH);
+    return c.Frame(kAlienFeetX, kAlienFeetY,
                    {{"FIRE", static_cast<int32_t>(std::lround(tipX)), static_cast<int32_t>(std::lround(tipY))}});
 }
 
@@ -180,9 +180,9 @@ void AddFoot(datawriters::WadWriter& wad, const FootSpec& k)
     datawriters::ActivitySpec spec;
     const std::string folder = k.folder;
     const std::string shadow = std::string(k.stem) + "SH";
-    wad.AddFile(Spr(folder + shadow), [] {
-        Canvas s(12, 4);
-        s.Oval(6, 2, 6, 2, SHADE);
+    wad.AddFile(AlienSpr(folder + shadow), [] {
+        AlienCanvas s(12, 4);
+        s.Oval(6, 2, 6, 2, ALIEN_SHADE);
         return datawriters::SpriteFile({s.Frame(6, 2)});
     }(), true);
     for (const FootActivity& a : kFootActs) {
@@ -196,7 +196,7 @@ void AddFoot(datawriters::WadWriter& wad, const FootSpec& k)
                                          "F" + std::to_string(f);
                 dir.frames.push_back(name);
                 if (d == drawn)
-                    wad.AddFile(Spr(folder + name), datawriters::SpriteFile({Alien(drawn, a.act, f)}), true);
+                    wad.AddFile(AlienSpr(folder + name), datawriters::SpriteFile({Alien(drawn, a.act, f)}), true);
             }
             block.directions.push_back(dir);
         }
@@ -206,10 +206,10 @@ void AddFoot(datawriters::WadWriter& wad, const FootSpec& k)
     for (int32_t v = 0; v < 14; ++v) {
         const int t = std::min(v, 9);
         const auto mix = [&](size_t i) { return k.young[i] + (k.old[i] - k.young[i]) * t / 9; };
-        const uint16_t glow = v == 10 ? Rgb(255, 200, 60) : Rgb(90, 200, 255);
+        const uint16_t glow = v == 10 ? AlienRgb(255, 200, 60) : AlienRgb(90, 200, 255);
         const std::string name = std::string(k.stem) + std::to_string(v) + ".PAL";
         spec.palettes.push_back(name);
-        wad.AddFile(folder + name, Palette(Rgb(mix(0), mix(1), mix(2)), Rgb(k.head[0], k.head[1], k.head[2]), glow),
+        wad.AddFile(folder + name, AlienPalette(AlienRgb(mix(0), mix(1), mix(2)), AlienRgb(k.head[0], k.head[1], k.head[2]), glow),
                     true);
     }
     wad.AddFile(folder + "ACTIVITY.TXT", datawriters::ActivityFile(spec));
@@ -232,51 +232,51 @@ datawriters::ActivityBlock Directions16(datawriters::WadWriter& wad, const std::
             const std::string name = stem + std::to_string(act) + "D" + std::to_string(drawn) + "F" + std::to_string(f);
             dir.frames.push_back(name);
             if (d == drawn)
-                wad.AddFile(Spr(folder + name), datawriters::SpriteFile({draw(drawn * 256, f)}), true);
+                wad.AddFile(AlienSpr(folder + name), datawriters::SpriteFile({draw(drawn * 256, f)}), true);
         }
         block.directions.push_back(dir);
     }
     return block;
 }
 
-std::string Shadow(datawriters::WadWriter& wad, const std::string& folder, const std::string& name, int32_t w,
+std::string AlienShadow(datawriters::WadWriter& wad, const std::string& folder, const std::string& name, int32_t w,
                    int32_t h)
 {
-    Canvas s(w, h);
-    s.Oval(w / 2.0, h / 2.0, w / 2.0, h / 2.0, SHADE);
-    wad.AddFile(Spr(folder + name), datawriters::SpriteFile({s.Frame(w / 2, h / 2)}), true);
+    AlienCanvas s(w, h);
+    s.Oval(w / 2.0, h / 2.0, w / 2.0, h / 2.0, ALIEN_SHADE);
+    wad.AddFile(AlienSpr(folder + name), datawriters::SpriteFile({s.Frame(w / 2, h / 2)}), true);
     return name;
 }
 
 // A hover hull: a rounded body with a darker skirt and a nose mark toward the heading.
-datawriters::SpriteFrame Hull(int32_t heading, int32_t frame, bool withMount)
+datawriters::SpriteFrame AlienHull(int32_t heading, int32_t frame, bool withMount)
 {
-    Canvas c(32, 24);
+    AlienCanvas c(32, 24);
     const auto [sx, sy] = Toward(heading);
-    c.Oval(16, 13, 13 - std::abs(sy) * 2, 8 + std::abs(sy) * 2, SHADE);
+    c.Oval(16, 13, 13 - std::abs(sy) * 2, 8 + std::abs(sy) * 2, ALIEN_SHADE);
     c.Oval(16, 12, 12 - std::abs(sy) * 2, 7 + std::abs(sy) * 2, BODY);
     c.Line(16, 12, 16 + sx * 10, 12 + sy * 6, HEAD);
     c.Put(16 + static_cast<int32_t>(std::lround(-sx * 9)), 12 + static_cast<int32_t>(std::lround(-sy * 5)),
-          frame % 2 ? GLOW : DARK);
+          frame % 2 ? GLOW : ALIEN_DARK);
     std::vector<datawriters::SpritePoint> points;
     if (withMount)
         points.push_back({"PGUN", 16, 10});
     return c.Frame(16, 12, points);
 }
 
-datawriters::SpriteFrame Turret(int32_t heading, int32_t length)
+datawriters::SpriteFrame AlienTurret(int32_t heading, int32_t length)
 {
-    Canvas c(32, 24);
+    AlienCanvas c(32, 24);
     const auto [sx, sy] = Toward(heading);
     c.Oval(16, 12, 4, 3, HEAD);
     const double tipX = 16 + sx * length, tipY = 12 + sy * length * 0.7;
-    c.Line(16, 12, tipX, tipY, DARK);
+    c.Line(16, 12, tipX, tipY, ALIEN_DARK);
     return c.Frame(16, 12, {{"FIRE", static_cast<int32_t>(std::lround(tipX)), static_cast<int32_t>(std::lround(tipY))}});
 }
 
 datawriters::SpriteFrame Wing(int32_t heading)
 {
-    Canvas c(32, 32);
+    AlienCanvas c(32, 32);
     const auto [sx, sy] = Toward(heading);
     // A delta: nose ahead, two wing tips behind to either side.
     const double nx = 16 + sx * 12, ny = 16 + sy * 12;
@@ -297,7 +297,7 @@ datawriters::SpriteFrame Wing(int32_t heading)
 
 datawriters::SpriteFrame Glow(int32_t frame)
 {
-    Canvas c(8, 8);
+    AlienCanvas c(8, 8);
     c.Oval(4, 4, 1.5 + frame % 4 * 0.8, 1.5 + frame % 4 * 0.8, GLOW);
     return c.Frame(4, 4);
 }
@@ -306,16 +306,16 @@ void AddTank(datawriters::WadWriter& wad, const std::string& folder, const std::
              std::array<int, 3> body)
 {
     datawriters::ActivitySpec spec;
-    const std::string shadow = Shadow(wad, folder, stem + "SH", 28, 12);
+    const std::string shadow = AlienShadow(wad, folder, stem + "SH", 28, 12);
     spec.activities.push_back(Directions16(wad, folder, stem, 0, 2,
-                                           [](int32_t h, int32_t f) { return Hull(h, f, true); }, {shadow}));
+                                           [](int32_t h, int32_t f) { return AlienHull(h, f, true); }, {shadow}));
     spec.activities.push_back(Directions16(wad, folder, stem, 2, 1,
-                                           [barrel](int32_t h, int32_t) { return Turret(h, barrel); }, {shadow}));
+                                           [barrel](int32_t h, int32_t) { return AlienTurret(h, barrel); }, {shadow}));
     // Palette 1 is the flash of a hit.
     spec.palettes = {stem + "0.PAL", stem + "1.PAL"};
-    wad.AddFile(folder + spec.palettes[0], Palette(Rgb(body[0], body[1], body[2]), Rgb(170, 220, 120),
-                                                   Rgb(120, 255, 160)), true);
-    wad.AddFile(folder + spec.palettes[1], Palette(Rgb(255, 255, 255), Rgb(255, 255, 200), Rgb(255, 255, 255)), true);
+    wad.AddFile(folder + spec.palettes[0], AlienPalette(AlienRgb(body[0], body[1], body[2]), AlienRgb(170, 220, 120),
+                                                   AlienRgb(120, 255, 160)), true);
+    wad.AddFile(folder + spec.palettes[1], AlienPalette(AlienRgb(255, 255, 255), AlienRgb(255, 255, 200), AlienRgb(255, 255, 255)), true);
     wad.AddFile(folder + "ACTIVITY.TXT", datawriters::ActivityFile(spec));
 }
 
@@ -326,11 +326,11 @@ void AddGlider(datawriters::WadWriter& wad)
     spec.activities.push_back(Directions16(wad, folder, "GL", 0, 1, [](int32_t h, int32_t) { return Wing(h); }));
     spec.activities.push_back(Directions16(wad, folder, "GL", 1, 4, [](int32_t, int32_t f) { return Glow(f); }));
     spec.palettes = {"GLIDDER.PAL"};
-    wad.AddFile(folder + "GLIDDER.PAL", Palette(Rgb(110, 60, 150), Rgb(200, 160, 255), Rgb(120, 255, 200)), true);
+    wad.AddFile(folder + "GLIDDER.PAL", AlienPalette(AlienRgb(110, 60, 150), AlienRgb(200, 160, 255), AlienRgb(120, 255, 200)), true);
     wad.AddFile(folder + "ACTIVITY.TXT", datawriters::ActivityFile(spec));
-    Canvas s(28, 28);
-    s.Oval(14, 14, 12, 6, Rgb(10, 10, 10));
-    wad.AddFile(Spr(folder + "TTSHADOW"), datawriters::SpriteFile({s.Frame(14, 14, {}, datawriters::SpriteColour::Rgb565)}),
+    AlienCanvas s(28, 28);
+    s.Oval(14, 14, 12, 6, AlienRgb(10, 10, 10));
+    wad.AddFile(AlienSpr(folder + "TTSHADOW"), datawriters::SpriteFile({s.Frame(14, 14, {}, datawriters::SpriteColour::Rgb565)}),
                 true);
 }
 
@@ -338,46 +338,46 @@ void AddMineLayer(datawriters::WadWriter& wad)
 {
     const std::string folder = "SPRITES\\MINELAYR\\";
     datawriters::ActivitySpec spec;
-    const std::string shadow = Shadow(wad, folder, "MLSH", 28, 12);
+    const std::string shadow = AlienShadow(wad, folder, "MLSH", 28, 12);
     spec.activities.push_back(Directions16(wad, folder, "ML", 0, 2,
-                                           [](int32_t h, int32_t f) { return Hull(h, f, false); }, {shadow}));
+                                           [](int32_t h, int32_t f) { return AlienHull(h, f, false); }, {shadow}));
     // Laying: the hatch at the back opens, the mine drops at frame 3.
     spec.activities.push_back(Directions16(
         wad, folder, "ML", 1, 6,
         [](int32_t h, int32_t f) {
-            datawriters::SpriteFrame hull = Hull(h, f, false);
+            datawriters::SpriteFrame hull = AlienHull(h, f, false);
             const auto [sx, sy] = Toward(h);
             const int32_t bx = 16 + static_cast<int32_t>(std::lround(-sx * 11));
             const int32_t by = 12 + static_cast<int32_t>(std::lround(-sy * 7));
             if (f >= 2 && f <= 4)
-                hull.pixels[static_cast<size_t>(std::clamp(by, 0, 23) * 32 + std::clamp(bx, 0, 31))] = FLASH;
+                hull.pixels[static_cast<size_t>(std::clamp(by, 0, 23) * 32 + std::clamp(bx, 0, 31))] = ALIEN_FLASH;
             hull.points.push_back({"FIRE", bx - 16, by - 12});
             return hull;
         },
         {shadow}, 3));
     spec.palettes = {"MINELAYR.PAL"};
-    wad.AddFile(folder + "MINELAYR.PAL", Palette(Rgb(90, 130, 70), Rgb(200, 200, 90), Rgb(255, 230, 90)), true);
+    wad.AddFile(folder + "MINELAYR.PAL", AlienPalette(AlienRgb(90, 130, 70), AlienRgb(200, 200, 90), AlienRgb(255, 230, 90)), true);
     wad.AddFile(folder + "ACTIVITY.TXT", datawriters::ActivityFile(spec));
 }
 
 // ---- single pictures
 
-datawriters::SpriteFrame Picture(int32_t w, int32_t h, const std::function<void(Canvas&)>& draw, bool rgb = true)
+datawriters::SpriteFrame AlienPicture(int32_t w, int32_t h, const std::function<void(AlienCanvas&)>& draw, bool rgb = true)
 {
-    Canvas c(w, h);
+    AlienCanvas c(w, h);
     draw(c);
     return c.Frame(w / 2, h - 2, {}, rgb ? datawriters::SpriteColour::Rgb565 : datawriters::SpriteColour::Pal8);
 }
 
 void AddBlob(datawriters::WadWriter& wad)
 {
-    wad.AddFile("SPRITES\\ANEW\\PALS\\PAL1.PAL", Palette(Rgb(90, 200, 90), Rgb(160, 255, 140), Rgb(60, 140, 60)),
+    wad.AddFile("SPRITES\\ANEW\\PALS\\PAL1.PAL", AlienPalette(AlienRgb(90, 200, 90), AlienRgb(160, 255, 140), AlienRgb(60, 140, 60)),
                 true);
-    wad.AddFile("SPRITES\\ANEW\\PALS\\PAL3.PAL", Palette(Rgb(60, 120, 200), Rgb(120, 200, 255), Rgb(90, 200, 255)),
+    wad.AddFile("SPRITES\\ANEW\\PALS\\PAL3.PAL", AlienPalette(AlienRgb(60, 120, 200), AlienRgb(120, 200, 255), AlienRgb(90, 200, 255)),
                 true);
     for (int32_t odd = 0; odd < 2; ++odd)
-        wad.AddFile(Spr(odd ? "SPRITES\\ANEW\\ALVA0007" : "SPRITES\\ANEW\\ALVA0008"),
-                    datawriters::SpriteFile({Picture(24, 20, [odd](Canvas& c) {
+        wad.AddFile(AlienSpr(odd ? "SPRITES\\ANEW\\ALVA0007" : "SPRITES\\ANEW\\ALVA0008"),
+                    datawriters::SpriteFile({AlienPicture(24, 20, [odd](AlienCanvas& c) {
                         c.Oval(12, 11, 10 + odd, 8 - odd, BODY);
                         c.Oval(10, 8, 4, 3, HEAD);
                     }, false)}),
@@ -386,7 +386,7 @@ void AddBlob(datawriters::WadWriter& wad)
     for (int32_t i = 0; i < 4; ++i)
         for (int32_t front = 0; front < 2; ++front) {
             const std::string name = "SPRITES\\ANEW\\SHLD000" + std::to_string(i + (front ? 1 : 5));
-            wad.AddFile(Spr(name), datawriters::SpriteFile({Picture(32, 28, [i, front](Canvas& c) {
+            wad.AddFile(AlienSpr(name), datawriters::SpriteFile({AlienPicture(32, 28, [i, front](AlienCanvas& c) {
                             const double r = 11 + i;
                             for (int32_t y = 0; y < c.h; ++y)
                                 for (int32_t x = 0; x < c.w; ++x) {
@@ -402,34 +402,34 @@ void AddBlob(datawriters::WadWriter& wad)
 
 void AddScenery(datawriters::WadWriter& wad)
 {
-    wad.AddFile(Spr("SPRITES\\MROC0001"), datawriters::SpriteFile({Picture(24, 18, [](Canvas& c) {
-                    c.Oval(12, 10, 11, 7, Rgb(120, 115, 110));
-                    c.Oval(9, 8, 5, 3, Rgb(160, 155, 150));
+    wad.AddFile(AlienSpr("SPRITES\\MROC0001"), datawriters::SpriteFile({AlienPicture(24, 18, [](AlienCanvas& c) {
+                    c.Oval(12, 10, 11, 7, AlienRgb(120, 115, 110));
+                    c.Oval(9, 8, 5, 3, AlienRgb(160, 155, 150));
                 })}),
                 true);
-    wad.AddFile(Spr("SPRITES\\ANEW\\MORPH\\ROCKSHAD"), datawriters::SpriteFile({Picture(26, 10, [](Canvas& c) {
-                    c.Oval(13, 5, 12, 4, Rgb(10, 10, 10));
+    wad.AddFile(AlienSpr("SPRITES\\ANEW\\MORPH\\ROCKSHAD"), datawriters::SpriteFile({AlienPicture(26, 10, [](AlienCanvas& c) {
+                    c.Oval(13, 5, 12, 4, AlienRgb(10, 10, 10));
                 })}),
                 true);
-    wad.AddFile(Spr("BUILD\\TREE\\PINE\\M1PN0000"), datawriters::SpriteFile({Picture(20, 34, [](Canvas& c) {
-                    c.Box(9, 26, 11, 33, Rgb(100, 70, 40));
+    wad.AddFile(AlienSpr("BUILD\\TREE\\PINE\\M1PN0000"), datawriters::SpriteFile({AlienPicture(20, 34, [](AlienCanvas& c) {
+                    c.Box(9, 26, 11, 33, AlienRgb(100, 70, 40));
                     for (int32_t tier = 0; tier < 3; ++tier)
                         for (int32_t y = 0; y < 10; ++y)
                             c.Box(10 - y * (tier + 3) / 4, 2 + tier * 8 + y, 10 + y * (tier + 3) / 4, 2 + tier * 8 + y,
-                                  Rgb(30, 110 - tier * 15, 40));
+                                  AlienRgb(30, 110 - tier * 15, 40));
                 })}),
                 true);
-    wad.AddFile(Spr("SPRITES\\JUPITAN\\MJUP0001"), datawriters::SpriteFile({Picture(28, 22, [](Canvas& c) {
-                    c.Oval(14, 11, 13, 8, Rgb(150, 90, 190));
-                    c.Oval(14, 9, 6, 4, Rgb(230, 230, 120));
+    wad.AddFile(AlienSpr("SPRITES\\JUPITAN\\MJUP0001"), datawriters::SpriteFile({AlienPicture(28, 22, [](AlienCanvas& c) {
+                    c.Oval(14, 11, 13, 8, AlienRgb(150, 90, 190));
+                    c.Oval(14, 9, 6, 4, AlienRgb(230, 230, 120));
                 })}),
                 true);
-    wad.AddFile(Spr("SPRITES\\JUPITAN\\MJUPSHAD"), datawriters::SpriteFile({Picture(28, 10, [](Canvas& c) {
-                    c.Oval(14, 5, 13, 4, Rgb(10, 10, 10));
+    wad.AddFile(AlienSpr("SPRITES\\JUPITAN\\MJUPSHAD"), datawriters::SpriteFile({AlienPicture(28, 10, [](AlienCanvas& c) {
+                    c.Oval(14, 5, 13, 4, AlienRgb(10, 10, 10));
                 })}),
                 true);
-    wad.AddFile(Spr("SPRITES\\ANEW\\DEATH\\ALDF0001"), datawriters::SpriteFile({Picture(14, 8, [](Canvas& c) {
-                    c.Oval(7, 4, 7, 4, Rgb(60, 120, 50));
+    wad.AddFile(AlienSpr("SPRITES\\ANEW\\DEATH\\ALDF0001"), datawriters::SpriteFile({AlienPicture(14, 8, [](AlienCanvas& c) {
+                    c.Oval(7, 4, 7, 4, AlienRgb(60, 120, 50));
                 })}),
                 true);
 }
@@ -459,9 +459,9 @@ void AddMorphTable(datawriters::WadWriter& wad)
     for (int32_t i = 0; i < static_cast<int32_t>(kRows.size()); ++i) {
         const Row& r = kRows[static_cast<size_t>(i)];
         const std::string sprite = std::string("SPRITES\\ANEW\\MORPH\\") + r.picture;
-        wad.AddFile(Spr(sprite), datawriters::SpriteFile({Picture(24, 24, [&r](Canvas& c) {
-                        c.Oval(12, 13, 10, 9, Rgb(r.colour[0], r.colour[1], r.colour[2]));
-                        c.Oval(12, 10, 5, 4, Rgb(r.colour[0] + 60, r.colour[1] + 60, r.colour[2] + 60));
+        wad.AddFile(AlienSpr(sprite), datawriters::SpriteFile({AlienPicture(24, 24, [&r](AlienCanvas& c) {
+                        c.Oval(12, 13, 10, 9, AlienRgb(r.colour[0], r.colour[1], r.colour[2]));
+                        c.Oval(12, 10, 5, 4, AlienRgb(r.colour[0] + 60, r.colour[1] + 60, r.colour[2] + 60));
                     })}),
                     true);
         lines.push_back({i, r.result, sprite, "NULL", -1, r.flag});
@@ -494,7 +494,7 @@ datawriters::DListType AlienType(const std::string& name, int32_t radius, const 
 
 void AddAlienUnits(DataSet& set)
 {
-    datawriters::WadWriter& wad = set.Library(kLibrary);
+    datawriters::WadWriter& wad = set.Library(kAlienLibrary);
     AddFoot(wad, {"SPRITES\\ANEW\\ALAN\\", "AL", {90, 200, 90}, {120, 110, 150}, {160, 240, 140}});
     AddFoot(wad, {"SPRITES\\ANEW\\SULF\\", "SU", {220, 200, 60}, {150, 120, 60}, {250, 240, 150}});
     AddTank(wad, "SPRITES\\HTANK\\", "HT", 10, {80, 150, 110});

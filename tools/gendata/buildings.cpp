@@ -13,9 +13,9 @@ namespace gendata {
 
 namespace {
 
-constexpr const char* kLibrary = "QJ_DATA.WAD";
+constexpr const char* kBuildingLibrary = "QJ_DATA.WAD";
 
-uint16_t Rgb(int r, int g, int b)
+uint16_t BuildingRgb(int r, int g, int b)
 {
     return static_cast<uint16_t>(((r >> 3) << 11) | ((g >> 2) << 5) | (b >> 3));
 }
@@ -28,7 +28,7 @@ std::vector<uint8_t> Block(int32_t width, int32_t height, int r, int g, int b)
     for (int32_t y = 0; y < height; ++y)
         for (int32_t x = 0; x < width; ++x) {
             const bool edge = x < 2 || y < 2 || x >= width - 2 || y >= height - 2;
-            f.pixels.push_back(edge ? Rgb(r / 2, g / 2, b / 2) : Rgb(r, g, b));
+            f.pixels.push_back(edge ? BuildingRgb(r / 2, g / 2, b / 2) : BuildingRgb(r, g, b));
         }
     return datawriters::SpriteFile({f});
 }
@@ -85,7 +85,7 @@ void AddAnimation(datawriters::WadWriter& wad, datawriters::BuildingDefWriter& d
     for (int32_t i = 0; i < 4; ++i) {
         const std::string name = Art(t, "lgt" + std::to_string(i));
         const int level = 60 + 60 * i;
-        wad.AddFile(folder + name + ".SPR", Overlay(t.width, t.height, t.width / 2 - 4, 6, 8, 8, Rgb(level, level, level / 2)));
+        wad.AddFile(folder + name + ".SPR", Overlay(t.width, t.height, t.width / 2 - 4, 6, 8, 8, BuildingRgb(level, level, level / 2)));
         light.push_back(name);
     }
     const auto door = [&](int32_t event, int32_t x) {
@@ -93,7 +93,7 @@ void AddAnimation(datawriters::WadWriter& wad, datawriters::BuildingDefWriter& d
         for (int32_t i = 0; i < 4; ++i) {
             const std::string name = Art(t, "d" + std::to_string(event) + std::to_string(i));
             const int32_t open = 4 + 4 * i;
-            wad.AddFile(folder + name + ".SPR", Overlay(t.width, t.height, x, t.height - open - 4, 16, open, Rgb(20, 20, 20)));
+            wad.AddFile(folder + name + ".SPR", Overlay(t.width, t.height, x, t.height - open - 4, 16, open, BuildingRgb(20, 20, 20)));
             frames.push_back(name);
         }
         def.Event(event, frames);
@@ -118,7 +118,7 @@ std::vector<std::vector<int32_t>> Footprint(int32_t columns, int32_t rows)
 
 void AddBuildings(DataSet& set)
 {
-    datawriters::WadWriter& wad = set.Library(kLibrary);
+    datawriters::WadWriter& wad = set.Library(kBuildingLibrary);
     std::vector<datawriters::BuildingDirEntry> dir;
     for (const BaseType& t : kBase) {
         const std::string folder = std::string("BUILD\\") + t.dir + "\\";

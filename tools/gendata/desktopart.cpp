@@ -20,15 +20,15 @@ namespace gendata {
 
 namespace {
 
-constexpr const char* kLibrary = "QJ_DATA.WAD";
+constexpr const char* kDesktopLibrary = "QJ_DATA.WAD";
 
 constexpr Colour kNone{0, 0, 0};
 constexpr Colour kWhite{255, 255, 255};
-constexpr Colour kSteel{92, 100, 112}, kSteelLight{150, 160, 172}, kSteelDark{40, 44, 52};
+constexpr Colour kDesktopSteel{92, 100, 112}, kSteelLight{150, 160, 172}, kSteelDark{40, 44, 52};
 constexpr Colour kHole{12, 16, 22};
 constexpr Colour kHive{58, 40, 70}, kHiveLight{120, 96, 152}, kHiveDark{26, 16, 34};
 
-void AddSprite(datawriters::WadWriter& wad, const std::string& name, const Canvas& c, int32_t ox = 0, int32_t oy = 0)
+void DesktopAddSprite(datawriters::WadWriter& wad, const std::string& name, const Canvas& c, int32_t ox = 0, int32_t oy = 0)
 {
     wad.AddFile(name + ".SPR", datawriters::SpriteFile({c.Frame(ox, oy)}), true);
 }
@@ -44,7 +44,7 @@ Canvas HumanDesktop()
         c.Fill(x, 0, x + 1, 480, Colour{30, 42, 64});
     c.TextCentred(224, 236, "STAND BY", Colour{120, 160, 220});
     const int32_t s = 448;
-    c.Fill(s, 0, 640, 480, kSteel);
+    c.Fill(s, 0, 640, 480, kDesktopSteel);
     c.Bevel(s, 0, 640, 480, kSteelLight, kSteelDark, 3);
     const struct {
         int32_t y0, y1;
@@ -115,7 +115,7 @@ Canvas Bars()
     return c;
 }
 
-Canvas Plate(int32_t w, int32_t h, Colour fill, const std::string& label, Colour ink = kWhite)
+Canvas DesktopPlate(int32_t w, int32_t h, Colour fill, const std::string& label, Colour ink = kWhite)
 {
     Canvas c(w, h, fill);
     c.TextCentred(w / 2, (h - kBuiltInFontHeight) / 2, label, ink);
@@ -127,26 +127,26 @@ Canvas Plate(int32_t w, int32_t h, Colour fill, const std::string& label, Colour
 void AddPanelPieces(datawriters::WadWriter& wad)
 {
     const std::string h = "DESKTOP\\HUMAN\\", a = "DESKTOP\\ALIEN\\", info = "DESKTOP\\INFOICON\\";
-    AddSprite(wad, h + "TICK_SH", Plate(10, 10, Colour{20, 20, 20}, ""));
-    AddSprite(wad, h + "TICK", Plate(10, 10, Colour{60, 220, 60}, ""));
+    DesktopAddSprite(wad, h + "TICK_SH", DesktopPlate(10, 10, Colour{20, 20, 20}, ""));
+    DesktopAddSprite(wad, h + "TICK", DesktopPlate(10, 10, Colour{60, 220, 60}, ""));
     Canvas blank(160, 100, kHole);
     blank.Bevel(0, 0, 160, 100, Colour{40, 50, 60}, Colour{4, 6, 8});
     blank.TextCentred(80, 46, "NO SIGNAL", Colour{70, 80, 96});
-    AddSprite(wad, h + "QJ_BLANK", blank);
-    AddSprite(wad, h + "LOWFUEL", Plate(56, 14, Colour{200, 40, 30}, "FUEL"));
-    AddSprite(wad, "DESKTOP\\PROGRESS", Plate(40, 6, Colour{60, 200, 60}, ""));
+    DesktopAddSprite(wad, h + "QJ_BLANK", blank);
+    DesktopAddSprite(wad, h + "LOWFUEL", DesktopPlate(56, 14, Colour{200, 40, 30}, "FUEL"));
+    DesktopAddSprite(wad, "DESKTOP\\PROGRESS", DesktopPlate(40, 6, Colour{60, 200, 60}, ""));
     const std::pair<const char*, Colour> bars[] = {{"BR_RED", {220, 40, 40}},
                                                    {"BR_BLUE", {40, 80, 230}},
                                                    {"BR_GREEN", {40, 200, 60}},
                                                    {"BR_PURPL", {170, 60, 200}}};
     for (const auto& [name, colour] : bars)
-        AddSprite(wad, h + name, Plate(4, 8, colour, ""));
-    AddSprite(wad, h + "RADARBAR", Plate(160, 2, Colour{60, 255, 60}, ""));
-    AddSprite(wad, h + "BL", Plate(160, 100, Colour{0, 40, 0}, ""), -80, -50);
-    AddSprite(wad, h + "PB_BACK3", Plate(160, 100, Colour{30, 30, 40}, ""));
+        DesktopAddSprite(wad, h + name, DesktopPlate(4, 8, colour, ""));
+    DesktopAddSprite(wad, h + "RADARBAR", DesktopPlate(160, 2, Colour{60, 255, 60}, ""));
+    DesktopAddSprite(wad, h + "BL", DesktopPlate(160, 100, Colour{0, 40, 0}, ""), -80, -50);
+    DesktopAddSprite(wad, h + "PB_BACK3", DesktopPlate(160, 100, Colour{30, 30, 40}, ""));
     const Colour blips[] = {{255, 60, 60}, {255, 160, 60}, {160, 160, 255}, {60, 255, 60}, {255, 255, 255}};
     for (int32_t i = 0; i < 5; ++i)
-        AddSprite(wad, h + "RAD_ID" + std::to_string(i + 1), Plate(3, 3, blips[i], ""));
+        DesktopAddSprite(wad, h + "RAD_ID" + std::to_string(i + 1), DesktopPlate(3, 3, blips[i], ""));
     const char* const glyphs[] = {"F", "B", "S", "V", "A"};
     for (int32_t i = 0; i < 5; ++i) {
         char n[16];
@@ -155,33 +155,33 @@ void AddPanelPieces(datawriters::WadWriter& wad)
         Canvas off(60, 12, kNone), on(60, 12, kNone);
         off.Text(i * 12, 2, glyphs[i], Colour{70, 70, 70});
         on.Text(i * 12, 2, glyphs[i], Colour{255, 230, 120});
-        AddSprite(wad, info + "OFINFO" + n, off, -30, -46);
-        AddSprite(wad, info + "ONINFO" + n, on, -30, -46);
+        DesktopAddSprite(wad, info + "OFINFO" + n, off, -30, -46);
+        DesktopAddSprite(wad, info + "ONINFO" + n, on, -30, -46);
     }
     const char* const labels[][2] = {{"SP", "SPD"}, {"ST", "HP"}, {"PO", "AMM"}, {"RA", "FUL"}};
     for (int32_t i = 0; i < 4; ++i) {
         Canvas off(26, 80, kNone), on(26, 80, kNone);
         off.Text(0, 20 * i, labels[i][1], Colour{70, 70, 70});
         on.Text(0, 20 * i, labels[i][1], Colour{200, 220, 255});
-        AddSprite(wad, info + "OFINFO" + labels[i][0], off, -8, -40);
-        AddSprite(wad, info + "ONINFO" + labels[i][0], on, -8, -40);
+        DesktopAddSprite(wad, info + "OFINFO" + labels[i][0], off, -8, -40);
+        DesktopAddSprite(wad, info + "ONINFO" + labels[i][0], on, -8, -40);
     }
-    AddSprite(wad, info + "MAX_BAR2", Plate(104, 8, Colour{60, 60, 70}, ""));
+    DesktopAddSprite(wad, info + "MAX_BAR2", DesktopPlate(104, 8, Colour{60, 60, 70}, ""));
     Canvas readout(160, 100, Colour{24, 30, 40});
     readout.Bevel(0, 0, 160, 100, kSteelLight, kSteelDark);
     readout.Text(6, 8, "PRICE", kWhite);
     readout.Text(6, 26, "REPAIR", kWhite);
     readout.Text(6, 44, "SELL", kWhite);
-    AddSprite(wad, h + "BUILDINF", readout);
+    DesktopAddSprite(wad, h + "BUILDINF", readout);
     Canvas areadout(160, 100, kHiveDark);
     areadout.Bevel(0, 0, 160, 100, kHiveLight, kHive);
     areadout.Text(6, 8, "COST", kHiveLight);
     areadout.Text(6, 26, "MEND", kHiveLight);
     areadout.Text(6, 44, "WORTH", kHiveLight);
-    AddSprite(wad, a + "ABUILDIN", areadout);
-    AddSprite(wad, h + "BUILDPOW", Plate(4, 6, Colour{255, 220, 40}, ""));
-    AddSprite(wad, a + "ABUILDBA", Plate(4, 6, Colour{200, 120, 255}, ""));
-    AddSprite(wad, h + "BUILDBAR", Plate(4, 6, Colour{60, 220, 60}, ""));
+    DesktopAddSprite(wad, a + "ABUILDIN", areadout);
+    DesktopAddSprite(wad, h + "BUILDPOW", DesktopPlate(4, 6, Colour{255, 220, 40}, ""));
+    DesktopAddSprite(wad, a + "ABUILDBA", DesktopPlate(4, 6, Colour{200, 120, 255}, ""));
+    DesktopAddSprite(wad, h + "BUILDBAR", DesktopPlate(4, 6, Colour{60, 220, 60}, ""));
 }
 
 // The clock strip's pieces: a dark face, the glow that runs across it and the bezel.
@@ -189,14 +189,14 @@ void AddClock(datawriters::WadWriter& wad)
 {
     const std::string h = "DESKTOP\\HUMAN\\";
     Canvas face(109, 18, Colour{8, 20, 14});
-    AddSprite(wad, h + "EBASE", face);
+    DesktopAddSprite(wad, h + "EBASE", face);
     Canvas glow(20, 18, kNone);
     for (int32_t x = 0; x < 20; ++x)
         glow.Fill(x, 2, x + 1, 16, Colour{static_cast<uint8_t>(10 + 3 * (10 - std::abs(x - 10))), 40, 20});
-    AddSprite(wad, h + "EEGGLOW", glow);
+    DesktopAddSprite(wad, h + "EEGGLOW", glow);
     Canvas bezel(109, 18, kNone);
     bezel.Bevel(0, 0, 109, 18, kSteelDark, kSteelLight, 2);
-    AddSprite(wad, h + "ETEMP", bezel);
+    DesktopAddSprite(wad, h + "ETEMP", bezel);
 }
 
 // The alien panel: its half (drawn plain and mirrored, rising from the view's bottom
@@ -208,7 +208,7 @@ void AddAlienPanel(datawriters::WadWriter& wad)
     half.Bevel(-4, 0, 236, 140, kHiveLight, kHiveDark, 3);
     for (int32_t y = 12; y < 110; y += 14)
         half.Fill(20, y, 220, y + 2, Colour{80, 56, 100});
-    AddSprite(wad, p + "CENT0010", half, 0, -140);
+    DesktopAddSprite(wad, p + "CENT0010", half, 0, -140);
     // The edge bar spans the view; its buttons stand where the panel's input finds them.
     Canvas edge(450, 30, kHiveDark);
     edge.Fill(0, 0, 450, 2, kHiveLight);
@@ -224,10 +224,10 @@ void AddAlienPanel(datawriters::WadWriter& wad)
         edge.Bevel(x0, 6, x1, 30, kHiveLight, kHiveDark, 1);
         edge.TextCentred((x0 + x1) / 2, 13, b.label, kWhite);
     }
-    AddSprite(wad, p + "ATMENT6", edge, 0, -30);
+    DesktopAddSprite(wad, p + "ATMENT6", edge, 0, -30);
     // The other frame parts are studs on the edge (atment4 also marks an open page).
     for (const char* stud : {"ATMENT1", "ATMENT2", "ATMENT3", "ATMENT4", "ATMENT5"})
-        AddSprite(wad, p + stud, Plate(6, 4, kHiveLight, ""), 0, -4);
+        DesktopAddSprite(wad, p + stud, DesktopPlate(6, 4, kHiveLight, ""), 0, -4);
 
     // Side windows, 176 by 112 around a 160 by 100 panel, drawn at x 108.
     constexpr int32_t kOx = -100, kOy = -6;
@@ -237,7 +237,7 @@ void AddAlienPanel(datawriters::WadWriter& wad)
         c.Bevel(0, 0, 176, 112, kHiveLight, kHiveDark, 3);
         for (int32_t y = 12; y < 100; y += 10)
             c.Fill(12, y, 164, y + 3, Colour{80, 56, 100});
-        AddSprite(wad, side + face, c, kOx, kOy);
+        DesktopAddSprite(wad, side + face, c, kOx, kOy);
     }
     const char* const opening[] = {"ACON0001", "ACON0004", "ACON0010", "ACON0015",
                                    "ACON0022", "ACON0028", "ACON0030", "ACON0031"};
@@ -247,7 +247,7 @@ void AddAlienPanel(datawriters::WadWriter& wad)
         const int32_t gap = 50 * i / 7;
         c.Fill(8, 56 - gap, 168, 56 + gap, kNone);
         c.Bevel(0, 0, 176, 112, kHiveLight, kHiveDark, 3);
-        AddSprite(wad, side + opening[i], c, kOx, kOy);
+        DesktopAddSprite(wad, side + opening[i], c, kOx, kOy);
     }
     Canvas ring(176, 112, kNone);
     ring.Fill(0, 0, 176, 8, kHive);
@@ -255,7 +255,7 @@ void AddAlienPanel(datawriters::WadWriter& wad)
     ring.Fill(0, 0, 8, 112, kHive);
     ring.Fill(168, 0, 176, 112, kHive);
     ring.Bevel(0, 0, 176, 112, kHiveLight, kHiveDark, 2);
-    AddSprite(wad, side + "ACON0032", ring, kOx, kOy);
+    DesktopAddSprite(wad, side + "ACON0032", ring, kOx, kOy);
 }
 
 // Television static: grey noise, a few frames long.
@@ -286,7 +286,7 @@ std::vector<uint8_t> StaticFlic(Colour tint)
 
 void AddDesktopArt(DataSet& set)
 {
-    datawriters::WadWriter& wad = set.Library(kLibrary);
+    datawriters::WadWriter& wad = set.Library(kDesktopLibrary);
     wad.AddFile("DESKTOP\\HUMAN\\HUMAN2.PCX", HumanDesktop().Pcx(), true);
     wad.AddFile("DESKTOP\\ALIEN\\ANEWCON1.PCX", AlienDesktop().Pcx(), true);
     wad.AddFile("DESKTOP\\ALIEN\\SILICON.PCX", Gauge(true).Pcx(), true);

@@ -17,18 +17,18 @@ namespace gendata {
 
 namespace {
 
-constexpr const char* kLibrary = "QJ_DATA.WAD";
-constexpr int32_t kW = 32, kH = 32;
+constexpr const char* kGunLibrary = "QJ_DATA.WAD";
+constexpr int32_t kGunW = 32, kGunH = 32;
 constexpr int32_t kCx = 16, kCy = 22;   // the gun's ground point in the picture
 
-uint16_t Rgb(int r, int g, int b)
+uint16_t GunRgb(int r, int g, int b)
 {
     return static_cast<uint16_t>(((r >> 3) << 11) | ((g >> 2) << 5) | (b >> 3));
 }
 
-struct Picture {
-    int32_t w = kW, h = kH;
-    std::vector<uint16_t> px = std::vector<uint16_t>(static_cast<size_t>(kW * kH), 0);
+struct GunPicture {
+    int32_t w = kGunW, h = kGunH;
+    std::vector<uint16_t> px = std::vector<uint16_t>(static_cast<size_t>(kGunW * kGunH), 0);
     datawriters::SpriteColour colour = datawriters::SpriteColour::Rgb565;
     std::vector<datawriters::SpritePoint> points;
 
@@ -72,7 +72,7 @@ struct Picture {
     }
 };
 
-std::string Spr(const std::string& name) { return name + ".SPR"; }
+std::string GunSpr(const std::string& name) { return name + ".SPR"; }
 
 // A set of activities: per activity its frames for one picture direction (the same
 // pictures serve every direction when `turning` is false), written under the folder.
@@ -96,9 +96,9 @@ struct SetBuilder {
                 const std::string name = prefix + std::to_string(act) + "0123456789ABCDEF"[drawn] + std::to_string(f);
                 dir.frames.push_back(name);
                 if (d == drawn) {
-                    Picture p;
+                    GunPicture p;
                     draw(p, drawn, f);
-                    wad.AddFile(Spr(folder + name), p.File(), true);
+                    wad.AddFile(GunSpr(folder + name), p.File(), true);
                 }
             }
             block.directions.push_back(dir);
@@ -108,30 +108,30 @@ struct SetBuilder {
     void Finish() { wad.AddFile(folder + "ACTIVITY.TXT", datawriters::ActivityFile(spec)); }
 };
 
-const uint16_t kConcrete = Rgb(150, 150, 140), kSteel = Rgb(90, 95, 100), kDark = Rgb(40, 40, 45),
-               kFlash = Rgb(255, 230, 90), kLight = Rgb(255, 255, 180), kAlienSkin = Rgb(120, 60, 150),
-               kAlienGlow = Rgb(120, 255, 160);
+const uint16_t kConcrete = GunRgb(150, 150, 140), kGunSteel = GunRgb(90, 95, 100), kDark = GunRgb(40, 40, 45),
+               kGunFlash = GunRgb(255, 230, 90), kLight = GunRgb(255, 255, 180), kAlienSkin = GunRgb(120, 60, 150),
+               kAlienGlow = GunRgb(120, 255, 160);
 
 void AddTower(datawriters::WadWriter& wad)
 {
     SetBuilder s{wad, "BUILD\\HTOWER\\", "HTW", 16, {}};
-    auto turret = [](Picture& p, int32_t d, bool open, bool flash) {
-        p.Disc(kCx, kCy - 8, 7, 5, open ? kSteel : kDark);
+    auto turret = [](GunPicture& p, int32_t d, bool open, bool flash) {
+        p.Disc(kCx, kCy - 8, 7, 5, open ? kGunSteel : kDark);
         if (open)
             p.Barrel(kCx, kCy - 8, d * 256, 12, kDark, "FIRE");
         if (flash && !p.points.empty())
-            p.Disc(kCx + p.points.back().x, kCy + p.points.back().y, 2, 2, kFlash);
+            p.Disc(kCx + p.points.back().x, kCy + p.points.back().y, 2, 2, kGunFlash);
     };
-    s.Activity(0, 1, 0, false, [&](Picture& p, int32_t d, int32_t) { turret(p, d, false, false); });
-    s.Activity(1, 2, 1, false, [&](Picture& p, int32_t d, int32_t f) {
+    s.Activity(0, 1, 0, false, [&](GunPicture& p, int32_t d, int32_t) { turret(p, d, false, false); });
+    s.Activity(1, 2, 1, false, [&](GunPicture& p, int32_t d, int32_t f) {
         turret(p, d, false, false);
-        p.Disc(kCx, kCy - 12, 3 + f, 2, kSteel);
+        p.Disc(kCx, kCy - 12, 3 + f, 2, kGunSteel);
     });
-    s.Activity(2, 1, 0, true, [&](Picture& p, int32_t d, int32_t) { turret(p, d, true, false); });
+    s.Activity(2, 1, 0, true, [&](GunPicture& p, int32_t d, int32_t) { turret(p, d, true, false); });
     // Fires at frame 0, so the switch back to aiming is there too.
-    s.Activity(3, 2, 0, true, [&](Picture& p, int32_t d, int32_t f) { turret(p, d, true, f == 0); });
-    s.Activity(6, 1, 0, false, [](Picture& p, int32_t, int32_t) { p.Disc(kCx, kCy - 2, 12, 7, kConcrete); });
-    s.Activity(7, 1, 0, false, [](Picture& p, int32_t, int32_t) { p.Disc(kCx, kCy - 14, 2, 2, kLight); });
+    s.Activity(3, 2, 0, true, [&](GunPicture& p, int32_t d, int32_t f) { turret(p, d, true, f == 0); });
+    s.Activity(6, 1, 0, false, [](GunPicture& p, int32_t, int32_t) { p.Disc(kCx, kCy - 2, 12, 7, kConcrete); });
+    s.Activity(7, 1, 0, false, [](GunPicture& p, int32_t, int32_t) { p.Disc(kCx, kCy - 14, 2, 2, kLight); });
     s.Finish();
 }
 
@@ -139,10 +139,10 @@ void AddSam(datawriters::WadWriter& wad)
 {
     SetBuilder s{wad, "BUILD\\SAM\\", "SAM", 16, {}};
     static constexpr const char* kSpots[6] = {"FIRA", "FIRB", "FIRC", "FIRD", "FIRE", "FIRF"};
-    s.Activity(0, 2, 1, true, [](Picture& p, int32_t d, int32_t f) {
+    s.Activity(0, 2, 1, true, [](GunPicture& p, int32_t d, int32_t f) {
         p.Disc(kCx, kCy - 2, 11, 7, kConcrete);
         for (int32_t i = 0; i < 6; ++i)
-            p.Barrel(kCx - 5 + 2 * i, kCy - 6 - (i & 1), d * 256, 8 + f, kSteel, kSpots[i]);
+            p.Barrel(kCx - 5 + 2 * i, kCy - 6 - (i & 1), d * 256, 8 + f, kGunSteel, kSpots[i]);
     });
     s.Finish();
 }
@@ -152,7 +152,7 @@ void AddAlienTower(datawriters::WadWriter& wad)
     SetBuilder s{wad, "BUILD\\ASAM\\", "ASM", 16, {}};
     // Closed, opening, open and firing, closing: a pod whose top opens.
     for (int32_t act = 0; act < 4; ++act)
-        s.Activity(act, 2, 1, false, [act](Picture& p, int32_t, int32_t f) {
+        s.Activity(act, 2, 1, false, [act](GunPicture& p, int32_t, int32_t f) {
             p.Disc(kCx, kCy - 6, 9, 8, kAlienSkin);
             const int32_t open = act == 0 ? 0 : act == 2 ? 4 : 2 + f;
             if (open > 0)
@@ -165,16 +165,16 @@ void AddAlienTower(datawriters::WadWriter& wad)
 std::vector<uint8_t> PaletteOf(int r, int g, int b)
 {
     std::vector<uint16_t> colours(256, 0);
-    colours[1] = Rgb(r, g, b);
-    colours[2] = Rgb(r / 2, g / 2, b / 2);
-    colours[3] = Rgb(120, 255, 160);
+    colours[1] = GunRgb(r, g, b);
+    colours[2] = GunRgb(r / 2, g / 2, b / 2);
+    colours[3] = GunRgb(120, 255, 160);
     return datawriters::PaletteFile16(colours);
 }
 
 void AddSentry(datawriters::WadWriter& wad)
 {
     SetBuilder s{wad, "BUILD\\SENTRY\\", "SNT", 1, {}};
-    auto body = [](Picture& p, int32_t open) {
+    auto body = [](GunPicture& p, int32_t open) {
         p.colour = datawriters::SpriteColour::Pal8;
         p.Disc(kCx, kCy - 4, 8, 6, 1);
         p.Disc(kCx, kCy - 4, 5, 3, 2);
@@ -182,10 +182,10 @@ void AddSentry(datawriters::WadWriter& wad)
             p.Disc(kCx, kCy - 9, open, open, 3);
         p.points = {{"FIRA", -6, -6}, {"FIRB", 0, -10}, {"FIRC", 6, -6}};
     };
-    s.Activity(0, 1, 0, false, [&](Picture& p, int32_t, int32_t) { body(p, 0); });
-    s.Activity(1, 2, 1, false, [&](Picture& p, int32_t, int32_t f) { body(p, 1 + f); });
-    s.Activity(2, 4, 3, false, [&](Picture& p, int32_t, int32_t f) { body(p, 2 + (f & 1)); });
-    s.Activity(3, 2, 1, false, [&](Picture& p, int32_t, int32_t f) { body(p, 2 - f); });
+    s.Activity(0, 1, 0, false, [&](GunPicture& p, int32_t, int32_t) { body(p, 0); });
+    s.Activity(1, 2, 1, false, [&](GunPicture& p, int32_t, int32_t f) { body(p, 1 + f); });
+    s.Activity(2, 4, 3, false, [&](GunPicture& p, int32_t, int32_t f) { body(p, 2 + (f & 1)); });
+    s.Activity(3, 2, 1, false, [&](GunPicture& p, int32_t, int32_t f) { body(p, 2 - f); });
     // One palette per kind: Soft, Ard, RArd.
     const int kColours[3][3] = {{150, 90, 170}, {110, 70, 140}, {170, 60, 90}};
     for (int32_t v = 0; v < 3; ++v) {
@@ -198,43 +198,43 @@ void AddSentry(datawriters::WadWriter& wad)
 
 void AddBunkerAndRocket(datawriters::WadWriter& wad)
 {
-    Picture bunker;
+    GunPicture bunker;
     bunker.Disc(kCx, kCy - 3, 13, 8, kConcrete);
     bunker.Disc(kCx, kCy - 6, 6, 3, kDark);
     bunker.points.push_back({"FIRE", 0, -6});
-    wad.AddFile(Spr("BUILD\\BUNKER\\MBNK0000"), bunker.File(), true);
+    wad.AddFile(GunSpr("BUILD\\BUNKER\\MBNK0000"), bunker.File(), true);
     for (const char* name : {"MBKD0000", "2BKD0000", "3BKD0000"}) {
-        Picture p;
+        GunPicture p;
         p.Disc(kCx, kCy - 3, 13, 6, kDark);
-        wad.AddFile(Spr(std::string("BUILD\\BUNKER\\") + name), p.File(), true);
+        wad.AddFile(GunSpr(std::string("BUILD\\BUNKER\\") + name), p.File(), true);
     }
     // Muzzle flashes of the four quarters: north-east, south-east, south-west, north-west.
     static constexpr const char* kFlashes[4] = {"BFRE0000", "BFR20000", "BFR30000", "BFR40000"};
     for (int32_t q = 0; q < 4; ++q) {
-        Picture p;
-        p.Barrel(kCx, kCy - 6, q * 1024 + 512, 10, kFlash, nullptr);
-        wad.AddFile(Spr(std::string("BUILD\\BUNKER\\") + kFlashes[q]), p.File(), true);
+        GunPicture p;
+        p.Barrel(kCx, kCy - 6, q * 1024 + 512, 10, kGunFlash, nullptr);
+        wad.AddFile(GunSpr(std::string("BUILD\\BUNKER\\") + kFlashes[q]), p.File(), true);
     }
 
-    Picture rocket;
+    GunPicture rocket;
     rocket.colour = datawriters::SpriteColour::Pal8;
     for (int32_t y = 4; y < kCy; ++y)
         for (int32_t x = kCx - 3; x <= kCx + 3; ++x)
             rocket.Put(x, y, y < 9 ? 2 : 1);
-    wad.AddFile(Spr("BUILD\\ROCKET\\MROK0001"), rocket.File(), true);
+    wad.AddFile(GunSpr("BUILD\\ROCKET\\MROK0001"), rocket.File(), true);
     const int kColours[3][3] = {{230, 230, 235}, {220, 200, 120}, {180, 200, 230}};
     for (int32_t i = 0; i < 3; ++i)
         wad.AddFile("BUILD\\ROCKET\\PAL" + std::to_string(i + 1) + ".PAL",
                     PaletteOf(kColours[i][0], kColours[i][1], kColours[i][2]), true);
     for (int32_t i = 1; i <= 2; ++i) {
-        Picture p;
-        p.Disc(kCx, kCy + 2 + i, 2 + i, 3 + 2 * i, kFlash);
-        wad.AddFile(Spr("BUILD\\LAUNCHER\\RTRL000" + std::to_string(i)), p.File(), true);
+        GunPicture p;
+        p.Disc(kCx, kCy + 2 + i, 2 + i, 3 + 2 * i, kGunFlash);
+        wad.AddFile(GunSpr("BUILD\\LAUNCHER\\RTRL000" + std::to_string(i)), p.File(), true);
     }
 
-    Picture scorch;
-    scorch.Disc(kCx, kCy, 12, 8, Rgb(60, 55, 50));
-    wad.AddFile(Spr("SPRITES\\SCORCH4"), scorch.File(), true);
+    GunPicture scorch;
+    scorch.Disc(kCx, kCy, 12, 8, GunRgb(60, 55, 50));
+    wad.AddFile(GunSpr("SPRITES\\SCORCH4"), scorch.File(), true);
 }
 
 datawriters::DListType Gun(const char* name, const char* side, int32_t radar, int32_t weapon, int32_t reloadTime,
@@ -280,7 +280,7 @@ std::vector<datawriters::DListType> GunTypes()
 
 void AddGunUnits(DataSet& set)
 {
-    datawriters::WadWriter& wad = set.Library(kLibrary);
+    datawriters::WadWriter& wad = set.Library(kGunLibrary);
     AddTower(wad);
     AddSam(wad);
     AddAlienTower(wad);

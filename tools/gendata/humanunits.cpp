@@ -18,20 +18,20 @@ namespace gendata {
 
 namespace {
 
-constexpr const char* kLibrary = "QJ_DATA.WAD";
+constexpr const char* kHumanLibrary = "QJ_DATA.WAD";
 
-uint16_t Rgb(int r, int g, int b)
+uint16_t HumanRgb(int r, int g, int b)
 {
     return static_cast<uint16_t>(((r >> 3) << 11) | ((g >> 2) << 5) | (b >> 3));
 }
 
-std::string Spr(const std::string& name) { return name + ".SPR"; }
+std::string HumanSpr(const std::string& name) { return name + ".SPR"; }
 
 // An RGB565 picture with its origin in the middle.
-struct Picture {
+struct HumanPicture {
     int32_t size;
     std::vector<uint16_t> px;
-    explicit Picture(int32_t s) : size(s), px(static_cast<size_t>(s * s), 0) {}
+    explicit HumanPicture(int32_t s) : size(s), px(static_cast<size_t>(s * s), 0) {}
     void Put(int32_t x, int32_t y, uint16_t c)
     {
         x += size / 2;
@@ -72,9 +72,9 @@ struct TankColours {
 };
 
 // The hull along direction d: a box on two tracks; frame 1 is the tread overlay.
-datawriters::SpriteFrame Hull(int32_t d, int32_t frame, const TankColours& c)
+datawriters::SpriteFrame HumanHull(int32_t d, int32_t frame, const TankColours& c)
 {
-    Picture p(40);
+    HumanPicture p(40);
     const Axes a = AxesOf(d);
     for (int32_t y = -20; y < 20; ++y)
         for (int32_t x = -20; x < 20; ++x) {
@@ -84,7 +84,7 @@ datawriters::SpriteFrame Hull(int32_t d, int32_t frame, const TankColours& c)
             const bool track = std::fabs(across) > 6;
             if (frame == 1) {
                 if (track && (static_cast<int32_t>(std::floor(along)) & 3) == 0)
-                    p.Put(x, y, Rgb(150, 150, 140));
+                    p.Put(x, y, HumanRgb(150, 150, 140));
             } else {
                 p.Put(x, y, track ? c.track : c.hull);
             }
@@ -95,9 +95,9 @@ datawriters::SpriteFrame Hull(int32_t d, int32_t frame, const TankColours& c)
 
 // The turret along direction d: a disc with its barrel, recoiling and flashing when
 // it fires.
-datawriters::SpriteFrame Turret(int32_t d, bool firing, int32_t frame, const TankColours& c)
+datawriters::SpriteFrame HumanTurret(int32_t d, bool firing, int32_t frame, const TankColours& c)
 {
-    Picture p(40);
+    HumanPicture p(40);
     const Axes a = AxesOf(d);
     const int32_t recoil = firing && frame == 1 ? 3 : 0;
     for (int32_t y = -20; y < 20; ++y)
@@ -108,14 +108,14 @@ datawriters::SpriteFrame Turret(int32_t d, bool firing, int32_t frame, const Tan
             else if (std::fabs(across) <= 1.2 && along > 0 && along <= 16 - recoil)
                 p.Put(x, y, c.barrel);
             else if (firing && frame == 1 && along > 16 && along <= 19 && std::fabs(across) <= 2)
-                p.Put(x, y, Rgb(255, 220, 80));
+                p.Put(x, y, HumanRgb(255, 220, 80));
         }
     return p.Frame({Point("FIRE", a, 17, 0)});
 }
 
 void AddTankArt(DataSet& set, const std::string& folder, const std::string& prefix, const TankColours& c)
 {
-    datawriters::WadWriter& wad = set.Library(kLibrary);
+    datawriters::WadWriter& wad = set.Library(kHumanLibrary);
     // Turret activities 0 to 4 (idle, aim, fire, back, after the shot), then the hull.
     static constexpr std::array<int32_t, 6> kFrames = {1, 2, 3, 2, 2, 2};
     datawriters::ActivitySpec spec;
@@ -130,8 +130,8 @@ void AddTankArt(DataSet& set, const std::string& folder, const std::string& pref
                 std::snprintf(name, sizeof name, "%s%d%02d%d", prefix.c_str(), act, drawn, f);
                 dir.frames.emplace_back(name);
                 if (d <= 8)
-                    wad.AddFile(Spr(folder + name),
-                                datawriters::SpriteFile({act == 5 ? Hull(drawn, f, c) : Turret(drawn, act == 2 || act == 3, f, c)}),
+                    wad.AddFile(HumanSpr(folder + name),
+                                datawriters::SpriteFile({act == 5 ? HumanHull(drawn, f, c) : HumanTurret(drawn, act == 2 || act == 3, f, c)}),
                                 true);
             }
             block.directions.push_back(dir);
@@ -144,29 +144,29 @@ void AddTankArt(DataSet& set, const std::string& folder, const std::string& pref
 // Headlight beams along directions 0 to 8 and the flames of a burning tank.
 void AddTankEffects(DataSet& set)
 {
-    datawriters::WadWriter& wad = set.Library(kLibrary);
+    datawriters::WadWriter& wad = set.Library(kHumanLibrary);
     for (int32_t d = 0; d <= 8; ++d) {
-        Picture p(48);
+        HumanPicture p(48);
         const Axes a = AxesOf(d);
         for (int32_t y = -24; y < 24; ++y)
             for (int32_t x = -24; x < 24; ++x) {
                 const double along = x * a.fx + y * a.fy, across = x * a.rx + y * a.ry;
                 if (along > 0 && along < 22 && std::fabs(across) < along * 0.35)
-                    p.Put(x, y, Rgb(90 - static_cast<int>(along) * 3, 80 - static_cast<int>(along) * 3, 40));
+                    p.Put(x, y, HumanRgb(90 - static_cast<int>(along) * 3, 80 - static_cast<int>(along) * 3, 40));
             }
         char name[40];
         std::snprintf(name, sizeof name, "GFX\\LIGHTS\\BEAM%04d", d);
-        wad.AddFile(Spr(name), datawriters::SpriteFile({p.Frame()}), true);
+        wad.AddFile(HumanSpr(name), datawriters::SpriteFile({p.Frame()}), true);
     }
     for (int32_t i = 1; i <= 24; ++i) {
-        Picture p(16);
+        HumanPicture p(16);
         const int32_t h = 4 + (i * 7) % 6;
         for (int32_t y = 0; y < h; ++y)
             for (int32_t x = -3 + y / 3; x <= 3 - y / 3; ++x)
-                p.Put(x + ((i + y) % 3 == 0 ? 1 : 0), -y, y < h / 2 ? Rgb(250, 140, 30) : Rgb(250, 220, 60));
+                p.Put(x + ((i + y) % 3 == 0 ? 1 : 0), -y, y < h / 2 ? HumanRgb(250, 140, 30) : HumanRgb(250, 220, 60));
         char name[40];
         std::snprintf(name, sizeof name, "GFX\\FX\\FLAME\\FIRE%04d", i);
-        wad.AddFile(Spr(name), datawriters::SpriteFile({p.Frame()}), true);
+        wad.AddFile(HumanSpr(name), datawriters::SpriteFile({p.Frame()}), true);
     }
 }
 
@@ -175,24 +175,24 @@ void AddTankEffects(DataSet& set)
 template <class Paint>
 void AddSupportArt(DataSet& set, const std::string& folder, const std::vector<int32_t>& frames, Paint paint)
 {
-    datawriters::WadWriter& wad = set.Library(kLibrary);
+    datawriters::WadWriter& wad = set.Library(kHumanLibrary);
     datawriters::ActivitySpec spec;
     for (int32_t act = 0; act < static_cast<int32_t>(frames.size()); ++act) {
         const int32_t count = frames[static_cast<size_t>(act)];
         datawriters::ActivityDirection dir{0, "PLAIN", 0, count - 1, {}, {}};
         for (int32_t f = 0; f < count; ++f) {
             const std::string name = "S" + std::to_string(act) + std::to_string(f);
-            Picture p(20);
+            HumanPicture p(20);
             paint(act, f, p);
             dir.frames.push_back(name);
-            wad.AddFile(Spr(folder + name), datawriters::SpriteFile({p.Frame()}), true);
+            wad.AddFile(HumanSpr(folder + name), datawriters::SpriteFile({p.Frame()}), true);
         }
         spec.activities.push_back({act, {}, {dir}});
     }
     wad.AddFile(folder + "ACTIVITY.TXT", datawriters::ActivityFile(spec));
 }
 
-void Box(Picture& p, int32_t x0, int32_t y0, int32_t x1, int32_t y1, uint16_t c)
+void Box(HumanPicture& p, int32_t x0, int32_t y0, int32_t x1, int32_t y1, uint16_t c)
 {
     for (int32_t y = y0; y <= y1; ++y)
         for (int32_t x = x0; x <= x1; ++x)
@@ -201,28 +201,28 @@ void Box(Picture& p, int32_t x0, int32_t y0, int32_t x1, int32_t y1, uint16_t c)
 
 void AddSupport(DataSet& set)
 {
-    AddSupportArt(set, "SPRITES\\BEACON\\", {3, 2}, [](int32_t act, int32_t f, Picture& p) {
+    AddSupportArt(set, "SPRITES\\BEACON\\", {3, 2}, [](int32_t act, int32_t f, HumanPicture& p) {
         const int32_t top = act == 0 ? 2 - 3 * f : -6;
-        Box(p, -1, top, 1, 4, Rgb(120, 120, 130));
+        Box(p, -1, top, 1, 4, HumanRgb(120, 120, 130));
         if (act == 1)
-            Box(p, -2, top - 3, 2, top, f == 0 ? Rgb(255, 60, 40) : Rgb(90, 20, 20));
+            Box(p, -2, top - 3, 2, top, f == 0 ? HumanRgb(255, 60, 40) : HumanRgb(90, 20, 20));
     });
-    AddSupportArt(set, "SPRITES\\BARRELS\\", {4}, [](int32_t, int32_t f, Picture& p) {
-        Box(p, -4, -6, 4, 5, Rgb(60, 90, 150));
-        Box(p, -4, -2 + f % 2, 4, -1 + f % 2, Rgb(40, 60, 100));
+    AddSupportArt(set, "SPRITES\\BARRELS\\", {4}, [](int32_t, int32_t f, HumanPicture& p) {
+        Box(p, -4, -6, 4, 5, HumanRgb(60, 90, 150));
+        Box(p, -4, -2 + f % 2, 4, -1 + f % 2, HumanRgb(40, 60, 100));
     });
-    AddSupportArt(set, "SPRITES\\MEDPAK\\", {1}, [](int32_t, int32_t, Picture& p) {
-        Box(p, -5, -4, 5, 4, Rgb(235, 235, 235));
-        Box(p, -1, -3, 1, 3, Rgb(200, 30, 30));
-        Box(p, -3, -1, 3, 1, Rgb(200, 30, 30));
+    AddSupportArt(set, "SPRITES\\MEDPAK\\", {1}, [](int32_t, int32_t, HumanPicture& p) {
+        Box(p, -5, -4, 5, 4, HumanRgb(235, 235, 235));
+        Box(p, -1, -3, 1, 3, HumanRgb(200, 30, 30));
+        Box(p, -3, -1, 3, 1, HumanRgb(200, 30, 30));
     });
-    AddSupportArt(set, "SPRITES\\AMMOPACK\\", {1}, [](int32_t, int32_t, Picture& p) {
-        Box(p, -5, -4, 5, 4, Rgb(90, 100, 50));
-        Box(p, -3, -2, 3, 0, Rgb(220, 190, 60));
+    AddSupportArt(set, "SPRITES\\AMMOPACK\\", {1}, [](int32_t, int32_t, HumanPicture& p) {
+        Box(p, -5, -4, 5, 4, HumanRgb(90, 100, 50));
+        Box(p, -3, -2, 3, 0, HumanRgb(220, 190, 60));
     });
-    AddSupportArt(set, "SPRITES\\FUELPACK\\", {1}, [](int32_t, int32_t, Picture& p) {
-        Box(p, -4, -5, 4, 5, Rgb(190, 40, 30));
-        Box(p, 1, -7, 3, -5, Rgb(80, 80, 80));
+    AddSupportArt(set, "SPRITES\\FUELPACK\\", {1}, [](int32_t, int32_t, HumanPicture& p) {
+        Box(p, -4, -5, 4, 5, HumanRgb(190, 40, 30));
+        Box(p, 1, -7, 3, -5, HumanRgb(80, 80, 80));
     });
 }
 
@@ -230,7 +230,7 @@ void AddSupport(DataSet& set)
 // pose for directions 0 to 4.
 void AddBodies(DataSet& set)
 {
-    datawriters::WadWriter& wad = set.Library(kLibrary);
+    datawriters::WadWriter& wad = set.Library(kHumanLibrary);
     for (int32_t kind = 1; kind <= 9; ++kind)
         for (int32_t v = 0; v < 12; ++v)
             wad.AddFile("SPRITES\\NEW\\PALS\\PAL" + std::to_string(kind) + "_" + std::to_string(v) + ".PAL",
@@ -238,9 +238,9 @@ void AddBodies(DataSet& set)
     for (int32_t d = 0; d <= 4; ++d) {
         char name[40];
         std::snprintf(name, sizeof name, "SPRITES\\NEW\\TDIE%04d", (d + 1) * 14);
-        wad.AddFile(Spr(name), datawriters::SpriteFile({FootFigure(d, kPoseDie, 5)}), true);
+        wad.AddFile(HumanSpr(name), datawriters::SpriteFile({FootFigure(d, kPoseDie, 5)}), true);
         std::snprintf(name, sizeof name, "SPRITES\\NEW\\TWITCH%d", d + 1);
-        wad.AddFile(Spr(name), datawriters::SpriteFile({FootFigure(d, kPoseDie, 4)}), true);
+        wad.AddFile(HumanSpr(name), datawriters::SpriteFile({FootFigure(d, kPoseDie, 4)}), true);
     }
 }
 
@@ -297,11 +297,11 @@ void AddHumanUnitArt(DataSet& set)
 {
     AddFootKinds(set);
     AddBodies(set);
-    const TankColours battle = {Rgb(96, 112, 64), Rgb(50, 50, 45), Rgb(120, 136, 80), Rgb(40, 40, 40)};
+    const TankColours battle = {HumanRgb(96, 112, 64), HumanRgb(50, 50, 45), HumanRgb(120, 136, 80), HumanRgb(40, 40, 40)};
     AddTankArt(set, "SPRITES\\TANK\\", "TK", battle);
     AddTankArt(set, "SPRITES\\TANK\\TANK_16\\", "TL", battle);   // the low-memory switch's set
-    AddTankArt(set, "SPRITES\\TANK2\\", "FT", {Rgb(140, 80, 50), Rgb(50, 45, 40), Rgb(170, 100, 60), Rgb(60, 40, 30)});
-    AddTankArt(set, "SPRITES\\TANK3\\", "CT", {Rgb(110, 110, 115), Rgb(45, 45, 50), Rgb(140, 140, 150), Rgb(30, 30, 35)});
+    AddTankArt(set, "SPRITES\\TANK2\\", "FT", {HumanRgb(140, 80, 50), HumanRgb(50, 45, 40), HumanRgb(170, 100, 60), HumanRgb(60, 40, 30)});
+    AddTankArt(set, "SPRITES\\TANK3\\", "CT", {HumanRgb(110, 110, 115), HumanRgb(45, 45, 50), HumanRgb(140, 140, 150), HumanRgb(30, 30, 35)});
     AddTankEffects(set);
     AddSupport(set);
 }

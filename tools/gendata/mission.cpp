@@ -20,9 +20,9 @@ namespace gendata {
 
 namespace {
 
-constexpr const char* kLibrary = "QJ_DATA.WAD";
+constexpr const char* kMissionLibrary = "QJ_DATA.WAD";
 
-uint16_t Rgb(int r, int g, int b)
+uint16_t MissionRgb(int r, int g, int b)
 {
     return static_cast<uint16_t>(((r >> 3) << 11) | ((g >> 2) << 5) | (b >> 3));
 }
@@ -53,12 +53,12 @@ datawriters::SpriteFrame Panel(int32_t w, int32_t h, uint16_t colour)
     for (int32_t y = 0; y < h; ++y)
         for (int32_t x = 0; x < w; ++x) {
             const bool edge = x < 2 || y < 2 || x >= w - 2 || y >= h - 2;
-            f.pixels.push_back(edge ? Rgb(200, 200, 200) : colour);
+            f.pixels.push_back(edge ? MissionRgb(200, 200, 200) : colour);
         }
     return f;
 }
 
-std::string Spr(const std::string& name) { return name + ".SPR"; }
+std::string MissionSpr(const std::string& name) { return name + ".SPR"; }
 
 // A slowly turning bar over a dark ground, RGB565 pictures.
 std::vector<uint8_t> LoadingFlic(int32_t w, int32_t h, uint16_t colour)
@@ -70,7 +70,7 @@ std::vector<uint8_t> LoadingFlic(int32_t w, int32_t h, uint16_t colour)
     header.depth = 16;
     std::vector<std::vector<uint16_t>> pictures;
     for (int32_t frame = 0; frame < 8; ++frame) {
-        std::vector<uint16_t> p(static_cast<size_t>(w * h), Rgb(16, 16, 32));
+        std::vector<uint16_t> p(static_cast<size_t>(w * h), MissionRgb(16, 16, 32));
         const int32_t x0 = (frame * w) / 8;
         for (int32_t y = h / 3; y < 2 * h / 3; ++y)
             for (int32_t x = x0; x < x0 + w / 8; ++x)
@@ -84,14 +84,14 @@ std::vector<uint8_t> LoadingFlic(int32_t w, int32_t h, uint16_t colour)
 
 void AddMission(DataSet& set)
 {
-    datawriters::WadWriter& wad = set.Library(kLibrary);
+    datawriters::WadWriter& wad = set.Library(kMissionLibrary);
     const struct {
         const char* name;
         uint16_t colour;
     } fonts[] = {
-        {"FONTS\\DIGI2.FNT", Rgb(80, 255, 80)},    {"FONTS\\SYSTEM.FNT", Rgb(255, 255, 255)},
-        {"FONTS\\INFOFONT.FNT", Rgb(255, 255, 160)}, {"FONTS\\DIGIFONT.FNT", Rgb(80, 255, 80)},
-        {"FONTS\\LCD2.FNT", Rgb(120, 200, 255)},
+        {"FONTS\\DIGI2.FNT", MissionRgb(80, 255, 80)},    {"FONTS\\SYSTEM.FNT", MissionRgb(255, 255, 255)},
+        {"FONTS\\INFOFONT.FNT", MissionRgb(255, 255, 160)}, {"FONTS\\DIGIFONT.FNT", MissionRgb(80, 255, 80)},
+        {"FONTS\\LCD2.FNT", MissionRgb(120, 200, 255)},
     };
     for (const auto& f : fonts)
         wad.AddFile(f.name, GlyphFont(f.colour), true);
@@ -100,28 +100,28 @@ void AddMission(DataSet& set)
     for (int32_t i = 1; i <= 16; ++i) {
         std::snprintf(name, sizeof name, "SPRITES\\SATS\\MSPI%04d", i);
         // The satellite's panels catch the light in turn.
-        wad.AddFile(Spr(name), datawriters::SpriteFile({Disc(24, 12, Rgb(160, 160, 170), Rgb(80 + i * 10, 80 + i * 10, 40))}), true);
+        wad.AddFile(MissionSpr(name), datawriters::SpriteFile({Disc(24, 12, MissionRgb(160, 160, 170), MissionRgb(80 + i * 10, 80 + i * 10, 40))}), true);
     }
     for (int32_t i = 1; i <= 5; ++i) {
         std::snprintf(name, sizeof name, "GFX\\WEAPONS\\LASER\\LASER1_%d", i);
-        wad.AddFile(Spr(name), datawriters::SpriteFile({Disc(8 + 4 * i, 8 + 4 * i, Rgb(255, 60, 40), Rgb(255, 200, 160))}), true);
+        wad.AddFile(MissionSpr(name), datawriters::SpriteFile({Disc(8 + 4 * i, 8 + 4 * i, MissionRgb(255, 60, 40), MissionRgb(255, 200, 160))}), true);
         std::snprintf(name, sizeof name, "GFX\\WEAPONS\\LASER\\LNIN%04d", i);
-        wad.AddFile(Spr(name), datawriters::SpriteFile({Disc(6, 180, Rgb(255, 40, 40), Rgb(255, 160, 120))}), true);
+        wad.AddFile(MissionSpr(name), datawriters::SpriteFile({Disc(6, 180, MissionRgb(255, 40, 40), MissionRgb(255, 160, 120))}), true);
     }
     for (const char* dialog : {"DESKTOP\\HUMAN\\HABORT", "DESKTOP\\HUMAN\\HSELL", "DESKTOP\\HUMAN\\HBUILD",
                                "DESKTOP\\HUMAN\\HQUIT", "DESKTOP\\ALIEN\\AABORT", "DESKTOP\\ALIEN\\ASELL",
                                "DESKTOP\\ALIEN\\AQUIT"})
-        wad.AddFile(Spr(dialog), datawriters::SpriteFile({Panel(160, 60, Rgb(40, 60, 110))}), true);
-    wad.AddFile(Spr("SATS\\SPRITES\\HDIABUTY"), datawriters::SpriteFile({Panel(40, 20, Rgb(40, 140, 40))}), true);
-    wad.AddFile(Spr("SATS\\SPRITES\\HDIABUTN"), datawriters::SpriteFile({Panel(40, 20, Rgb(160, 40, 40))}), true);
-    wad.AddFile(Spr("GFX\\POWER\\NOPWER1"), datawriters::SpriteFile({Panel(24, 24, Rgb(220, 200, 0))}), true);
-    wad.AddFile(Spr("GFX\\POWER\\NOPWER2"), datawriters::SpriteFile({Panel(24, 24, Rgb(120, 100, 0))}), true);
-    wad.AddFile("GADDN.RAW", datawriters::SpriteFile({Panel(12, 12, Rgb(90, 90, 90))}), true);
-    wad.AddFile("GADUP.RAW", datawriters::SpriteFile({Panel(12, 12, Rgb(150, 150, 150))}), true);
+        wad.AddFile(MissionSpr(dialog), datawriters::SpriteFile({Panel(160, 60, MissionRgb(40, 60, 110))}), true);
+    wad.AddFile(MissionSpr("SATS\\SPRITES\\HDIABUTY"), datawriters::SpriteFile({Panel(40, 20, MissionRgb(40, 140, 40))}), true);
+    wad.AddFile(MissionSpr("SATS\\SPRITES\\HDIABUTN"), datawriters::SpriteFile({Panel(40, 20, MissionRgb(160, 40, 40))}), true);
+    wad.AddFile(MissionSpr("GFX\\POWER\\NOPWER1"), datawriters::SpriteFile({Panel(24, 24, MissionRgb(220, 200, 0))}), true);
+    wad.AddFile(MissionSpr("GFX\\POWER\\NOPWER2"), datawriters::SpriteFile({Panel(24, 24, MissionRgb(120, 100, 0))}), true);
+    wad.AddFile("GADDN.RAW", datawriters::SpriteFile({Panel(12, 12, MissionRgb(90, 90, 90))}), true);
+    wad.AddFile("GADUP.RAW", datawriters::SpriteFile({Panel(12, 12, MissionRgb(150, 150, 150))}), true);
 
     std::vector<uint16_t> ramp;
     for (int32_t i = 0; i < 256; ++i)
-        ramp.push_back(Rgb(i, i, i));
+        ramp.push_back(MissionRgb(i, i, i));
     for (const char* pal : {"SPRITES\\ANEW\\PALS\\PAL3.PAL", "SPRITES\\HTANK\\PULPAL1.PAL", "SPRITES\\HTANK2\\PULPAL5.PAL"})
         wad.AddFile(pal, datawriters::PaletteFile16(ramp), true);
 
@@ -134,10 +134,10 @@ void AddMission(DataSet& set)
     wad.AddFile("DESKTOP\\HUMAN\\PANEL1\\BUTTBANK.PCX", datawriters::PcxImage(448, 32, 3, lines), true);
 
     // The briefings and their launch buttons.
-    wad.AddFile(Spr("SATS\\SPRITES\\ICONS\\LAUNCH"), datawriters::SpriteFile({Panel(110, 64, Rgb(40, 90, 40))}), true);
-    wad.AddFile(Spr("SATS\\SPRITES\\ICONS\\LAUNCH2"), datawriters::SpriteFile({Disc(110, 64, Rgb(60, 160, 60), Rgb(120, 255, 120))}), true);
-    wad.AddFile(Spr("SATS\\SPRITES\\ICONS\\BREFBUT2"), datawriters::SpriteFile({Panel(97, 80, Rgb(70, 40, 90))}), true);
-    wad.AddFile(Spr("SATS\\SPRITES\\ICONS\\BREFBU2H"), datawriters::SpriteFile({Disc(48, 36, Rgb(150, 90, 200), Rgb(220, 180, 255))}), true);
+    wad.AddFile(MissionSpr("SATS\\SPRITES\\ICONS\\LAUNCH"), datawriters::SpriteFile({Panel(110, 64, MissionRgb(40, 90, 40))}), true);
+    wad.AddFile(MissionSpr("SATS\\SPRITES\\ICONS\\LAUNCH2"), datawriters::SpriteFile({Disc(110, 64, MissionRgb(60, 160, 60), MissionRgb(120, 255, 120))}), true);
+    wad.AddFile(MissionSpr("SATS\\SPRITES\\ICONS\\BREFBUT2"), datawriters::SpriteFile({Panel(97, 80, MissionRgb(70, 40, 90))}), true);
+    wad.AddFile(MissionSpr("SATS\\SPRITES\\ICONS\\BREFBU2H"), datawriters::SpriteFile({Disc(48, 36, MissionRgb(150, 90, 200), MissionRgb(220, 180, 255))}), true);
     // The master price list of everything the generated levels may offer.
     using datawriters::CostLine;
     wad.AddFile("COST.TXT", datawriters::CostMasterText({
@@ -163,10 +163,10 @@ void AddMission(DataSet& set)
         PrereqBlock{"UNIT", "Tank", "HumanTank", {"Factory"}},
         PrereqBlock{"UNIT", "Trooper", "HumanTrooper", {"Barracks"}},
     }));
-    set.AddFile("qj_flic/hbrief.flh", LoadingFlic(448, 448, Rgb(80, 160, 255)));
-    set.AddFile("qj_flic/briefbak.flh", LoadingFlic(448, 448, Rgb(160, 255, 80)));
-    set.AddFile("qj_flic/load.flh", LoadingFlic(160, 100, Rgb(80, 160, 255)));
-    set.AddFile("qj_flic/aloadglo.flh", LoadingFlic(140, 120, Rgb(160, 255, 80)));
+    set.AddFile("qj_flic/hbrief.flh", LoadingFlic(448, 448, MissionRgb(80, 160, 255)));
+    set.AddFile("qj_flic/briefbak.flh", LoadingFlic(448, 448, MissionRgb(160, 255, 80)));
+    set.AddFile("qj_flic/load.flh", LoadingFlic(160, 100, MissionRgb(80, 160, 255)));
+    set.AddFile("qj_flic/aloadglo.flh", LoadingFlic(140, 120, MissionRgb(160, 255, 80)));
 }
 
 }  // namespace gendata

@@ -17,19 +17,19 @@ namespace gendata {
 
 namespace {
 
-constexpr const char* kLibrary = "QJ_DATA.WAD";
+constexpr const char* kMissionArtLibrary = "QJ_DATA.WAD";
 
-uint16_t Rgb(int r, int g, int b)
+uint16_t MissionArtRgb(int r, int g, int b)
 {
     return static_cast<uint16_t>(((r >> 3) << 11) | ((g >> 2) << 5) | (b >> 3));
 }
 
-const uint16_t kInk = Rgb(255, 255, 255);
-const uint16_t kEdge = Rgb(210, 210, 210);
+const uint16_t kInk = MissionArtRgb(255, 255, 255);
+const uint16_t kEdge = MissionArtRgb(210, 210, 210);
 
 // A plate of w by h with a light edge and the label centred in the engine's 8 by 9
 // glyphs; a label wider than the plate is cut at its right.
-datawriters::SpriteFrame Plate(int32_t w, int32_t h, uint16_t colour, const std::string& label, bool framed = true)
+datawriters::SpriteFrame MissionArtPlate(int32_t w, int32_t h, uint16_t colour, const std::string& label, bool framed = true)
 {
     datawriters::SpriteFrame f;
     f.width = w;
@@ -56,7 +56,7 @@ datawriters::SpriteFrame Plate(int32_t w, int32_t h, uint16_t colour, const std:
     return f;
 }
 
-struct Picture {
+struct MissionArtPicture {
     const char* name;
     int32_t width;
     int32_t height;
@@ -64,18 +64,18 @@ struct Picture {
     const char* label;
 };
 
-void AddPictures(datawriters::WadWriter& wad, const std::vector<Picture>& pictures)
+void AddPictures(datawriters::WadWriter& wad, const std::vector<MissionArtPicture>& pictures)
 {
-    for (const Picture& p : pictures)
+    for (const MissionArtPicture& p : pictures)
         wad.AddFile(std::string(p.name) + ".SPR",
-                    datawriters::SpriteFile({Plate(p.width, p.height, p.colour, p.label)}), true);
+                    datawriters::SpriteFile({MissionArtPlate(p.width, p.height, p.colour, p.label)}), true);
 }
 
 // The status words: a dark shadow plate and the word plate over it.
-std::vector<Picture> StatusPictures()
+std::vector<MissionArtPicture> StatusPictures()
 {
-    const uint16_t shadow = Rgb(20, 20, 20), paused = Rgb(40, 80, 160), failed = Rgb(170, 30, 30),
-                   complete = Rgb(30, 140, 50);
+    const uint16_t shadow = MissionArtRgb(20, 20, 20), paused = MissionArtRgb(40, 80, 160), failed = MissionArtRgb(170, 30, 30),
+                   complete = MissionArtRgb(30, 140, 50);
     return {
         {"GFX\\STATUS\\HUMAN\\PAUSEDS", 112, 24, shadow, ""},
         {"GFX\\STATUS\\HUMAN\\PAUSED", 112, 24, paused, "PAUSED"},
@@ -87,32 +87,32 @@ std::vector<Picture> StatusPictures()
         {"GFX\\STATUS\\ALIEN\\FAILS", 112, 24, shadow, ""},
         {"GFX\\STATUS\\ALIEN\\FAIL", 112, 24, failed, "FAILED"},
         {"GFX\\STATUS\\ALIEN\\COMPLES1", 144, 24, shadow, ""},
-        {"GFX\\STATUS\\ALIEN\\COMPLES2", 144, 24, Rgb(20, 90, 30), "COMPLETE"},
+        {"GFX\\STATUS\\ALIEN\\COMPLES2", 144, 24, MissionArtRgb(20, 90, 30), "COMPLETE"},
         {"GFX\\STATUS\\ALIEN\\COMPLETE", 144, 24, complete, "COMPLETE"},
-        {"GFX\\STATUS\\POINT3", 12, 12, Rgb(255, 220, 0), "+"},
+        {"GFX\\STATUS\\POINT3", 12, 12, MissionArtRgb(255, 220, 0), "+"},
     };
 }
 
 // The human desktop: its lights, clock, placement boxes, side panel buttons and menu marks.
-std::vector<Picture> HumanPictures()
+std::vector<MissionArtPicture> HumanPictures()
 {
-    const uint16_t button = Rgb(60, 80, 110), order = Rgb(110, 60, 40), support = Rgb(50, 100, 60),
-                   air = Rgb(80, 60, 120), kind = Rgb(90, 90, 40);
+    const uint16_t button = MissionArtRgb(60, 80, 110), order = MissionArtRgb(110, 60, 40), support = MissionArtRgb(50, 100, 60),
+                   air = MissionArtRgb(80, 60, 120), kind = MissionArtRgb(90, 90, 40);
     return {
-        {"DESKTOP\\HUMAN\\BLIT008", 16, 8, Rgb(255, 60, 40), ""},
-        {"DESKTOP\\HUMAN\\BLIT009", 16, 8, Rgb(60, 255, 40), ""},
+        {"DESKTOP\\HUMAN\\BLIT008", 16, 8, MissionArtRgb(255, 60, 40), ""},
+        {"DESKTOP\\HUMAN\\BLIT009", 16, 8, MissionArtRgb(60, 255, 40), ""},
         {"DESKTOP\\HUMAN\\MBUT0001", 20, 24, button, "o"},
-        {"DESKTOP\\HUMAN\\MB2T0001", 20, 24, Rgb(120, 160, 220), "o"},
-        {"DESKTOP\\HUMAN\\MCOS0001", 8, 12, Rgb(255, 200, 0), ""},
-        {"DESKTOP\\HUMAN\\BOX1", 32, 32, Rgb(0, 200, 0), ""},
-        {"DESKTOP\\HUMAN\\BOX2", 32, 32, Rgb(200, 0, 0), ""},
+        {"DESKTOP\\HUMAN\\MB2T0001", 20, 24, MissionArtRgb(120, 160, 220), "o"},
+        {"DESKTOP\\HUMAN\\MCOS0001", 8, 12, MissionArtRgb(255, 200, 0), ""},
+        {"DESKTOP\\HUMAN\\BOX1", 32, 32, MissionArtRgb(0, 200, 0), ""},
+        {"DESKTOP\\HUMAN\\BOX2", 32, 32, MissionArtRgb(200, 0, 0), ""},
         {"DESKTOP\\HUMAN\\PANEL1\\BUTTON", 56, 20, button, ""},
-        {"DESKTOP\\HUMAN\\PANEL1\\BUTTOND", 56, 20, Rgb(30, 40, 60), ""},
+        {"DESKTOP\\HUMAN\\PANEL1\\BUTTOND", 56, 20, MissionArtRgb(30, 40, 60), ""},
         {"DESKTOP\\HUMAN\\PANEL1\\DOWN", 20, 20, button, "v"},
         {"DESKTOP\\HUMAN\\PANEL1\\MAG", 20, 20, button, "Q"},
         {"DESKTOP\\HUMAN\\PANEL1\\INFO", 20, 20, button, "i"},
-        {"DESKTOP\\HUMAN\\PANEL1\\SELL", 40, 20, Rgb(40, 120, 40), "$"},
-        {"DESKTOP\\HUMAN\\PANEL1\\REPAIR", 40, 20, Rgb(120, 120, 40), "FIX"},
+        {"DESKTOP\\HUMAN\\PANEL1\\SELL", 40, 20, MissionArtRgb(40, 120, 40), "$"},
+        {"DESKTOP\\HUMAN\\PANEL1\\REPAIR", 40, 20, MissionArtRgb(120, 120, 40), "FIX"},
         {"DESKTOP\\HUMAN\\PANEL1\\HELIPAD", 40, 20, air, "H"},
         {"DESKTOP\\HUMAN\\PANEL1\\SATALITE", 40, 20, air, "SAT"},
         {"DESKTOP\\HUMAN\\PANEL1\\ATTACK", 40, 20, order, "ATK"},
@@ -122,7 +122,7 @@ std::vector<Picture> HumanPictures()
         {"DESKTOP\\HUMAN\\PANEL1\\MEDPACK", 40, 20, support, "MED"},
         {"DESKTOP\\HUMAN\\PANEL1\\SATASCAN", 40, 20, air, "SCN"},
         {"DESKTOP\\HUMAN\\PANEL1\\SATAWEAT", 40, 20, air, "WTH"},
-        {"DESKTOP\\HUMAN\\PANEL1\\SATANUKE", 40, 20, Rgb(170, 30, 30), "NUK"},
+        {"DESKTOP\\HUMAN\\PANEL1\\SATANUKE", 40, 20, MissionArtRgb(170, 30, 30), "NUK"},
         {"DESKTOP\\HUMAN\\PANEL1\\B_MISSLE", 40, 20, air, "MSL"},
         {"DESKTOP\\HUMAN\\PANEL1\\B_HMISSL", 40, 20, air, "HMS"},
         {"DESKTOP\\HUMAN\\PANEL1\\B_BOMB", 40, 20, air, "BMB"},
@@ -133,28 +133,28 @@ std::vector<Picture> HumanPictures()
         {"DESKTOP\\HUMAN\\PANEL1\\HUNT", 40, 20, order, "HNT"},
         {"DESKTOP\\HUMAN\\PANEL1\\RAMPAGE", 40, 20, order, "RMP"},
         {"DESKTOP\\HUMAN\\PANEL1\\COVER", 40, 20, order, "COV"},
-        {"DESKTOP\\HUMAN\\PANEL1\\KNOB", 12, 12, Rgb(200, 200, 200), ""},
-        {"DESKTOP\\HUMAN\\PANEL1\\KNOB2", 12, 12, Rgb(255, 255, 120), ""},
+        {"DESKTOP\\HUMAN\\PANEL1\\KNOB", 12, 12, MissionArtRgb(200, 200, 200), ""},
+        {"DESKTOP\\HUMAN\\PANEL1\\KNOB2", 12, 12, MissionArtRgb(255, 255, 120), ""},
         {"DESKTOP\\HUMAN\\PANEL1\\LEFTARR", 20, 20, button, "<"},
         {"DESKTOP\\HUMAN\\PANEL1\\RIGHTARR", 20, 20, button, ">"},
         {"DESKTOP\\HUMAN\\PANEL1\\MAN", 32, 20, kind, "MAN"},
         {"DESKTOP\\HUMAN\\PANEL1\\TANK", 32, 20, kind, "TNK"},
         {"DESKTOP\\HUMAN\\PANEL1\\HOUSE", 32, 20, kind, "BLD"},
-        {"DESKTOP\\HUMAN\\PANEL1\\MASK", 56, 20, Rgb(0, 0, 0), ""},
-        {"DESKTOP\\HUMAN\\PB_BACK", 48, 48, Rgb(40, 40, 60), ""},
-        {"DESKTOP\\HUMAN\\CROSS", 16, 16, Rgb(170, 30, 30), "X"},
-        {"DESKTOP\\HUMAN\\DOLLAR", 16, 16, Rgb(40, 120, 40), "$"},
-        {"DESKTOP\\HUMAN\\SPANNER", 16, 16, Rgb(120, 120, 40), "F"},
-        {"GFX\\POWER\\SPARK1", 12, 12, Rgb(255, 255, 80), "*"},
+        {"DESKTOP\\HUMAN\\PANEL1\\MASK", 56, 20, MissionArtRgb(0, 0, 0), ""},
+        {"DESKTOP\\HUMAN\\PB_BACK", 48, 48, MissionArtRgb(40, 40, 60), ""},
+        {"DESKTOP\\HUMAN\\CROSS", 16, 16, MissionArtRgb(170, 30, 30), "X"},
+        {"DESKTOP\\HUMAN\\DOLLAR", 16, 16, MissionArtRgb(40, 120, 40), "$"},
+        {"DESKTOP\\HUMAN\\SPANNER", 16, 16, MissionArtRgb(120, 120, 40), "F"},
+        {"GFX\\POWER\\SPARK1", 12, 12, MissionArtRgb(255, 255, 80), "*"},
     };
 }
 
 // The alien desktop: the panel's buttons and pages, the morph page's pictures and the
 // corner's turning frames.
-std::vector<Picture> AlienPictures()
+std::vector<MissionArtPicture> AlienPictures()
 {
-    const uint16_t frame = Rgb(60, 110, 50), button = Rgb(90, 60, 110), page = Rgb(50, 80, 40);
-    std::vector<Picture> out = {
+    const uint16_t frame = MissionArtRgb(60, 110, 50), button = MissionArtRgb(90, 60, 110), page = MissionArtRgb(50, 80, 40);
+    std::vector<MissionArtPicture> out = {
         {"DESKTOP\\ALIEN\\PANEL\\ABUTZOOM", 20, 20, button, "Z"},
         {"DESKTOP\\ALIEN\\PANEL\\CENTHUNT", 64, 20, page, "HUNT"},
         {"DESKTOP\\ALIEN\\PANEL\\CENTPATR", 64, 20, page, "PATROL"},
@@ -166,12 +166,12 @@ std::vector<Picture> AlienPictures()
         {"DESKTOP\\ALIEN\\PANEL\\CENTPRED", 64, 20, page, "PRED"},
         {"DESKTOP\\ALIEN\\PANEL\\CENTTERR", 64, 20, page, "TERR"},
         {"DESKTOP\\ALIEN\\PANEL\\BUTCYCLE", 24, 20, button, "@"},
-        {"DESKTOP\\ALIEN\\PANEL\\BUTREPAR", 24, 20, Rgb(120, 120, 40), "F"},
-        {"DESKTOP\\ALIEN\\PANEL\\BUTSELL", 24, 20, Rgb(40, 120, 40), "$"},
+        {"DESKTOP\\ALIEN\\PANEL\\BUTREPAR", 24, 20, MissionArtRgb(120, 120, 40), "F"},
+        {"DESKTOP\\ALIEN\\PANEL\\BUTSELL", 24, 20, MissionArtRgb(40, 120, 40), "$"},
         {"DESKTOP\\ALIEN\\VIEWBUT1", 14, 18, button, "o"},
-        {"DESKTOP\\ALIEN\\VIEWBUT2", 14, 18, Rgb(180, 120, 220), "o"},
+        {"DESKTOP\\ALIEN\\VIEWBUT2", 14, 18, MissionArtRgb(180, 120, 220), "o"},
         {"DESKTOP\\ALIEN\\CONR0039", 32, 32, frame, ""},
-        {"INFO\\ALRED", 48, 32, Rgb(170, 30, 30), "RED"},
+        {"INFO\\ALRED", 48, 32, MissionArtRgb(170, 30, 30), "RED"},
         {"SPRITES\\MINELAYR\\MLAR0008", 32, 24, page, "MIN"},
         {"SPRITES\\GLIDDER\\MGLI0007", 32, 24, page, "GLD"},
         {"INFO\\SENTRY01", 32, 24, page, "SEN"},
@@ -190,24 +190,24 @@ std::vector<Picture> AlienPictures()
         "DESKTOP\\ALIEN\\CONR0016", "DESKTOP\\ALIEN\\CONR0020", "DESKTOP\\ALIEN\\CONR0024", "DESKTOP\\ALIEN\\CONR0028",
         "DESKTOP\\ALIEN\\CONR0032", "DESKTOP\\ALIEN\\CONR0036"};
     for (int32_t i = 0; i < 10; ++i)
-        out.push_back({kCorner[i], 32, 32, Rgb(60 + 15 * i, 110, 50), ""});
+        out.push_back({kCorner[i], 32, 32, MissionArtRgb(60 + 15 * i, 110, 50), ""});
     return out;
 }
 
 // A bar w by h filled to a part of its width from the left: full green, empty red.
 datawriters::SpriteFrame Bar(int32_t w, int32_t h, int32_t filled)
 {
-    datawriters::SpriteFrame f = Plate(w, h, Rgb(40, 0, 0), "");
+    datawriters::SpriteFrame f = MissionArtPlate(w, h, MissionArtRgb(40, 0, 0), "");
     for (int32_t y = 1; y < h - 1; ++y)
         for (int32_t x = 1; x < 1 + filled && x < w - 1; ++x)
-            f.pixels[static_cast<size_t>(y * w + x)] = Rgb(40, 220, 40);
+            f.pixels[static_cast<size_t>(y * w + x)] = MissionArtRgb(40, 220, 40);
     return f;
 }
 
 // A selection bracket: four corners of a square, the group digit in its middle.
 datawriters::SpriteFrame Bracket(int32_t side, uint16_t colour, const std::string& digit)
 {
-    datawriters::SpriteFrame f = Plate(side, side, 0, digit, false);
+    datawriters::SpriteFrame f = MissionArtPlate(side, side, 0, digit, false);
     const int32_t arm = side / 4;
     for (int32_t i = 0; i < arm; ++i)
         for (const auto& [x, y] : {std::pair{i, 0}, std::pair{0, i}, std::pair{side - 1 - i, 0}, std::pair{side - 1, i},
@@ -225,20 +225,20 @@ void AddStatusGraphics(datawriters::WadWriter& wad)
     for (int32_t i = 0; i < 10; ++i) {
         const std::string digit = i == 0 ? "" : std::to_string(i);
         std::snprintf(name, sizeof name, "GFX\\STATUS\\SELECT%02d.SPR", i);
-        wad.AddFile(name, datawriters::SpriteFile({Bracket(32, Rgb(80, 255, 80), digit)}), true);
+        wad.AddFile(name, datawriters::SpriteFile({Bracket(32, MissionArtRgb(80, 255, 80), digit)}), true);
         std::snprintf(name, sizeof name, "GFX\\STATUS\\ASEL%04d.SPR", i);
-        wad.AddFile(name, datawriters::SpriteFile({Bracket(32, Rgb(200, 120, 255), digit)}), true);
+        wad.AddFile(name, datawriters::SpriteFile({Bracket(32, MissionArtRgb(200, 120, 255), digit)}), true);
         std::snprintf(name, sizeof name, "GFX\\STATUS\\FUEL%02d.SPR", i);
         wad.AddFile(name, datawriters::SpriteFile({Bar(20, 4, 2 * i)}), true);
     }
-    wad.AddFile("GFX\\STATUS\\HANDSELE.SPR", datawriters::SpriteFile({Bracket(32, Rgb(255, 220, 0), "M")}), true);
-    wad.AddFile("GFX\\STATUS\\HANDSELA.SPR", datawriters::SpriteFile({Bracket(32, Rgb(255, 120, 200), "M")}), true);
-    wad.AddFile("GFX\\STATUS\\SBOXR01A.SPR", datawriters::SpriteFile({Plate(8, 8, Rgb(128, 128, 128), "")}), true);
-    wad.AddFile("GFX\\FAKESPR.SPR", datawriters::SpriteFile({Plate(4, 4, Rgb(255, 0, 255), "", false)}), true);
+    wad.AddFile("GFX\\STATUS\\HANDSELE.SPR", datawriters::SpriteFile({Bracket(32, MissionArtRgb(255, 220, 0), "M")}), true);
+    wad.AddFile("GFX\\STATUS\\HANDSELA.SPR", datawriters::SpriteFile({Bracket(32, MissionArtRgb(255, 120, 200), "M")}), true);
+    wad.AddFile("GFX\\STATUS\\SBOXR01A.SPR", datawriters::SpriteFile({MissionArtPlate(8, 8, MissionArtRgb(128, 128, 128), "")}), true);
+    wad.AddFile("GFX\\FAKESPR.SPR", datawriters::SpriteFile({MissionArtPlate(4, 4, MissionArtRgb(255, 0, 255), "", false)}), true);
     AddPictures(wad, {
-                         {"GFX\\POWER\\SPARK2", 12, 12, Rgb(255, 160, 40), "*"},
-                         {"GFX\\POWER\\ANOPOWER", 24, 24, Rgb(150, 60, 200), "!"},
-                         {"GFX\\POWER\\ANOPOWE1", 24, 24, Rgb(90, 30, 120), "!"},
+                         {"GFX\\POWER\\SPARK2", 12, 12, MissionArtRgb(255, 160, 40), "*"},
+                         {"GFX\\POWER\\ANOPOWER", 24, 24, MissionArtRgb(150, 60, 200), "!"},
+                         {"GFX\\POWER\\ANOPOWE1", 24, 24, MissionArtRgb(90, 30, 120), "!"},
                      });
     // A tint per player for the status box, each a ramp of the player's colour.
     static const int kTints[8][3] = {{40, 120, 255}, {255, 60, 40},  {60, 220, 60},  {255, 220, 40},
@@ -246,7 +246,7 @@ void AddStatusGraphics(datawriters::WadWriter& wad)
     for (int32_t p = 0; p < 8; ++p) {
         std::vector<uint16_t> ramp;
         for (int32_t i = 0; i < 256; ++i)
-            ramp.push_back(Rgb(kTints[p][0] * i / 255, kTints[p][1] * i / 255, kTints[p][2] * i / 255));
+            ramp.push_back(MissionArtRgb(kTints[p][0] * i / 255, kTints[p][1] * i / 255, kTints[p][2] * i / 255));
         std::snprintf(name, sizeof name, "GFX\\STATUS\\SBOXR%02d.PAL", p);
         wad.AddFile(name, datawriters::PaletteFile16(ramp), true);
     }
@@ -256,11 +256,11 @@ void AddStatusGraphics(datawriters::WadWriter& wad)
 // frame to frame.
 datawriters::SpriteFrame Pointer(char letter, int32_t frame, uint16_t colour)
 {
-    datawriters::SpriteFrame f = Plate(24, 24, 0, "", false);
+    datawriters::SpriteFrame f = MissionArtPlate(24, 24, 0, "", false);
     for (int32_t y = 0; y < 12; ++y)
         for (int32_t x = 0; x <= y / 2 + y / 4; ++x)
             f.pixels[static_cast<size_t>(y * 24 + x)] = x == 0 || x == y / 2 + y / 4 || y == 11 ? kInk : colour;
-    const datawriters::SpriteFrame mark = Plate(10, 11, Rgb(40 * frame, 40 * frame, 40 * frame), std::string(1, letter));
+    const datawriters::SpriteFrame mark = MissionArtPlate(10, 11, MissionArtRgb(40 * frame, 40 * frame, 40 * frame), std::string(1, letter));
     for (int32_t y = 0; y < mark.height; ++y)
         for (int32_t x = 0; x < mark.width; ++x)
             f.pixels[static_cast<size_t>((12 + y) * 24 + 12 + x)] = mark.pixels[static_cast<size_t>(y * mark.width + x)];
@@ -282,15 +282,15 @@ void AddPointers(datawriters::WadWriter& wad)
     };
     for (int32_t frame = 1; frame <= 4; ++frame) {
         for (const char* stem : kHuman)
-            add("DESKTOP\\POINTERS\\HUMAN\\", stem, frame, Rgb(60, 200, 60));
+            add("DESKTOP\\POINTERS\\HUMAN\\", stem, frame, MissionArtRgb(60, 200, 60));
         for (const char* stem : kAlien)
-            add("DESKTOP\\POINTERS\\ALIEN\\", stem, frame, Rgb(200, 80, 255));
+            add("DESKTOP\\POINTERS\\ALIEN\\", stem, frame, MissionArtRgb(200, 80, 255));
     }
-    add("DESKTOP\\POINTERS\\HUMAN\\", "ICOM", 5, Rgb(255, 200, 60));
-    add("DESKTOP\\POINTERS\\HUMAN\\", "ICOM", 6, Rgb(255, 120, 60));
-    wad.AddFile("DESKTOP\\POINTERS\\ALIEN\\APMO00A1.SPR", datawriters::SpriteFile({Pointer('O', 0, Rgb(255, 120, 255))}),
+    add("DESKTOP\\POINTERS\\HUMAN\\", "ICOM", 5, MissionArtRgb(255, 200, 60));
+    add("DESKTOP\\POINTERS\\HUMAN\\", "ICOM", 6, MissionArtRgb(255, 120, 60));
+    wad.AddFile("DESKTOP\\POINTERS\\ALIEN\\APMO00A1.SPR", datawriters::SpriteFile({Pointer('O', 0, MissionArtRgb(255, 120, 255))}),
                 true);
-    wad.AddFile("EPOINT.TCS", datawriters::SpriteFile({Pointer('E', 0, Rgb(255, 255, 0))}), true);
+    wad.AddFile("EPOINT.TCS", datawriters::SpriteFile({Pointer('E', 0, MissionArtRgb(255, 255, 0))}), true);
 }
 
 }  // namespace
@@ -306,7 +306,7 @@ void AddDiscPrompts(datawriters::WadWriter& wad)
             for (const char* language : kLanguages) {
                 const std::string name = std::string("SATS\\SPRITES\\") + side + "CD" + std::to_string(disc) + language;
                 const std::string label = "CD " + std::to_string(disc);
-                wad.AddFile(name + ".SPR", datawriters::SpriteFile({Plate(48, 12, Rgb(40, 60, 120), label)}), true);
+                wad.AddFile(name + ".SPR", datawriters::SpriteFile({MissionArtPlate(48, 12, MissionArtRgb(40, 60, 120), label)}), true);
             }
 }
 
@@ -314,7 +314,7 @@ void AddDiscPrompts(datawriters::WadWriter& wad)
 
 void AddMissionArt(DataSet& set)
 {
-    datawriters::WadWriter& wad = set.Library(kLibrary);
+    datawriters::WadWriter& wad = set.Library(kMissionArtLibrary);
     AddPictures(wad, StatusPictures());
     AddPictures(wad, HumanPictures());
     AddPictures(wad, AlienPictures());
@@ -324,8 +324,8 @@ void AddMissionArt(DataSet& set)
     // The order markers' two tints: warm and cold ramps.
     std::vector<uint16_t> warm, cold;
     for (int32_t i = 0; i < 256; ++i) {
-        warm.push_back(Rgb(i, i / 2, 0));
-        cold.push_back(Rgb(0, i / 2, i));
+        warm.push_back(MissionArtRgb(i, i / 2, 0));
+        cold.push_back(MissionArtRgb(0, i / 2, i));
     }
     wad.AddFile("GFX\\STATUS\\M_PAL1.PAL", datawriters::PaletteFile16(warm), true);
     wad.AddFile("GFX\\STATUS\\M_PAL2.PAL", datawriters::PaletteFile16(cold), true);

@@ -7,13 +7,13 @@ namespace gendata {
 
 namespace {
 
-constexpr const char* kLibrary = "QJ_DATA.WAD";
+constexpr const char* kPanelLibrary = "QJ_DATA.WAD";
 
 }  // namespace
 
 void AddPanelTables(DataSet& set)
 {
-    datawriters::WadWriter& wad = set.Library(kLibrary);
+    datawriters::WadWriter& wad = set.Library(kPanelLibrary);
     std::vector<datawriters::PanelEventLine> events;
     for (int32_t n = 0; n <= 22; ++n)
         events.push_back({n, "NULL", -1, 0});

@@ -18,26 +18,26 @@ namespace gendata {
 
 namespace {
 
-constexpr const char* kLibrary = "QJ_DATA.WAD";
+constexpr const char* kUnitLibrary = "QJ_DATA.WAD";
 constexpr const char* kTroopFolder = "SPRITES\\NEW\\TROOP\\";
 
 // Palette indices of the figure.
-enum Ink : uint16_t { CLEAR = 0, UNIFORM = 1, SKIN = 2, DARK = 3, FLASH = 4, SHADE = 5 };
+enum UnitInk : uint16_t { CLEAR = 0, UNIFORM = 1, SKIN = 2, DARK = 3, FLASH = 4, SHADE = 5 };
 
-constexpr int32_t kW = 16, kH = 20;
-constexpr int32_t kFeetX = 8, kFeetY = 18;
+constexpr int32_t kUnitW = 16, kUnitH = 20;
+constexpr int32_t kUnitFeetX = 8, kUnitFeetY = 18;
 
-uint16_t Rgb(int r, int g, int b)
+uint16_t UnitRgb(int r, int g, int b)
 {
     return static_cast<uint16_t>(((r >> 3) << 11) | ((g >> 2) << 5) | (b >> 3));
 }
 
-struct Canvas {
-    std::vector<uint16_t> px = std::vector<uint16_t>(kW * kH, CLEAR);
+struct UnitCanvas {
+    std::vector<uint16_t> px = std::vector<uint16_t>(kUnitW * kUnitH, CLEAR);
     void Put(int32_t x, int32_t y, uint16_t ink)
     {
-        if (x >= 0 && y >= 0 && x < kW && y < kH)
-            px[static_cast<size_t>(y * kW + x)] = ink;
+        if (x >= 0 && y >= 0 && x < kUnitW && y < kUnitH)
+            px[static_cast<size_t>(y * kUnitW + x)] = ink;
     }
     void Box(int32_t x0, int32_t y0, int32_t x1, int32_t y1, uint16_t ink)
     {
@@ -55,7 +55,7 @@ enum class Pose { Stand = kPoseStand, Walk = kPoseWalk, Fire = kPoseFire, Hit = 
 // One frame of the figure facing direction d (0..4).
 datawriters::SpriteFrame Figure(int32_t d, Pose pose, int32_t frame)
 {
-    Canvas c;
+    UnitCanvas c;
     const int32_t lean = pose == Pose::Hit ? -kStep[static_cast<size_t>(d)][0] * (frame == 1 ? 2 : 1) : 0;
     if (pose == Pose::Die && frame >= 2) {
         // Falling, then lying along the ground.
@@ -76,9 +76,9 @@ datawriters::SpriteFrame Figure(int32_t d, Pose pose, int32_t frame)
     }
     datawriters::SpriteFrame f;
     f.colour = datawriters::SpriteColour::Pal8;
-    f.width = kW;
-    f.height = kH;
-    int32_t tipX = kFeetX, tipY = 9;
+    f.width = kUnitW;
+    f.height = kUnitH;
+    int32_t tipX = kUnitFeetX, tipY = 9;
     if (pose != Pose::Die || frame < 2) {
         const auto [sx, sy] = kStep[static_cast<size_t>(d)];
         for (int32_t i = 1; i <= 6; ++i)
@@ -89,7 +89,7 @@ datawriters::SpriteFrame Figure(int32_t d, Pose pose, int32_t frame)
             c.Box(tipX - 1, tipY - 1, tipX, tipY, FLASH);
     }
     f.pixels = c.px;
-    f.points = {{"ORGN", kFeetX, kFeetY}, {"FIRE", tipX - kFeetX, tipY - kFeetY}};
+    f.points = {{"ORGN", kUnitFeetX, kUnitFeetY}, {"FIRE", tipX - kUnitFeetX, tipY - kUnitFeetY}};
     return f;
 }
 
@@ -110,7 +110,7 @@ datawriters::SpriteFrame Blot(int32_t w, int32_t h, uint16_t ink)
     return f;
 }
 
-std::vector<uint8_t> Palette(int32_t variant)
+std::vector<uint8_t> UnitPalette(int32_t variant)
 {
     // Olive, khaki, grey, blue and brown uniforms in light and dark.
     static constexpr int kUniform[12][3] = {{90, 120, 60},  {70, 100, 50},  {150, 140, 90}, {120, 110, 70},
@@ -118,22 +118,22 @@ std::vector<uint8_t> Palette(int32_t variant)
                                             {130, 90, 60},  {100, 70, 45},  {60, 110, 100}, {160, 60, 60}};
     const auto& u = kUniform[variant];
     std::vector<uint16_t> colours(256, 0);
-    colours[UNIFORM] = Rgb(u[0], u[1], u[2]);
-    colours[SKIN] = Rgb(230, 180, 140);
-    colours[DARK] = Rgb(40, 35, 30);
-    colours[FLASH] = Rgb(255, 230, 90);
-    colours[SHADE] = Rgb(u[0] * 2 / 3, u[1] * 2 / 3, u[2] * 2 / 3);
+    colours[UNIFORM] = UnitRgb(u[0], u[1], u[2]);
+    colours[SKIN] = UnitRgb(230, 180, 140);
+    colours[DARK] = UnitRgb(40, 35, 30);
+    colours[FLASH] = UnitRgb(255, 230, 90);
+    colours[SHADE] = UnitRgb(u[0] * 2 / 3, u[1] * 2 / 3, u[2] * 2 / 3);
     return datawriters::PaletteFile16(colours);
 }
 
-std::string Spr(const std::string& name) { return name + ".SPR"; }
+std::string UnitSpr(const std::string& name) { return name + ".SPR"; }
 
 }  // namespace
 
 void AddFootArt(DataSet& set, const std::string& folder, const std::string& prefix,
                 const std::vector<FootActivity>& activities)
 {
-    datawriters::WadWriter& wad = set.Library(kLibrary);
+    datawriters::WadWriter& wad = set.Library(kUnitLibrary);
     datawriters::ActivitySpec spec;
     for (size_t a = 0; a < activities.size(); ++a) {
         const FootActivity& act = activities[a];
@@ -147,7 +147,7 @@ void AddFootArt(DataSet& set, const std::string& folder, const std::string& pref
                 const std::string name = prefix + std::to_string(a) + std::to_string(drawn) + std::to_string(f);
                 dir.frames.push_back(name);
                 if (d <= 4)
-                    wad.AddFile(Spr(folder + name),
+                    wad.AddFile(UnitSpr(folder + name),
                                 datawriters::SpriteFile({Figure(drawn, static_cast<Pose>(act.pose), f)}), true);
             }
             block.directions.push_back(dir);
@@ -162,7 +162,7 @@ void AddFootArt(DataSet& set, const std::string& folder, const std::string& pref
     wad.AddFile(folder + "ACTIVITY.TXT", datawriters::ActivityFile(spec));   // read as text
 }
 
-std::vector<uint8_t> FootPalette(int32_t variant) { return Palette(variant % 12); }
+std::vector<uint8_t> FootPalette(int32_t variant) { return UnitPalette(variant % 12); }
 
 datawriters::SpriteFrame FootBlot(int32_t w, int32_t h) { return Blot(w, h, DARK); }
 
@@ -176,13 +176,13 @@ namespace {
 void AddTrooperArt(DataSet& set)
 {
     AddFootArt(set, kTroopFolder, "TR", {{kPoseWalk, 4}, {kPoseFire, 3}, {kPoseDie, 6}, {kPoseStand, 1}, {kPoseHit, 3}});
-    datawriters::WadWriter& wad = set.Library(kLibrary);
+    datawriters::WadWriter& wad = set.Library(kUnitLibrary);
     // Bodies seen from directions 0 to 4 get shorter toward the side views.
     for (int32_t i = 1; i <= 5; ++i)
-        wad.AddFile(Spr("SPRITES\\NEW\\TPDT000" + std::to_string(i)),
+        wad.AddFile(UnitSpr("SPRITES\\NEW\\TPDT000" + std::to_string(i)),
                     datawriters::SpriteFile({Blot(8 + 2 * i, 6, DARK)}), true);
     for (int32_t i = 0; i < 4; ++i)
-        wad.AddFile(Spr("SPRITES\\NEW\\MANSHAD" + std::to_string(i)),
+        wad.AddFile(UnitSpr("SPRITES\\NEW\\MANSHAD" + std::to_string(i)),
                     datawriters::SpriteFile({Blot(10 + (i & 1) * 2, 4, DARK)}), true);
 }
 
