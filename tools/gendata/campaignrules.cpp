@@ -54,6 +54,7 @@ struct EndPicture {
     {
         std::vector<uint8_t> lines;
         const int32_t stride = (w + 1) & ~1;
+        lines.reserve(static_cast<size_t>(h) * 3 * static_cast<size_t>(stride));
         for (int32_t y = 0; y < h; ++y)
             for (int32_t plane = 0; plane < 3; ++plane)
                 for (int32_t x = 0; x < stride; ++x) {

@@ -81,6 +81,7 @@ public:
     {
         std::vector<uint8_t> lines;
         const int32_t stride = (w_ + 1) & ~1;
+        lines.reserve(static_cast<size_t>(h_) * 3 * static_cast<size_t>(stride));
         for (int32_t y = 0; y < h_; ++y)
             for (int32_t plane = 0; plane < 3; ++plane)
                 for (int32_t x = 0; x < stride; ++x) {
@@ -95,6 +96,7 @@ public:
         datawriters::SpriteFrame f;
         f.width = w_;
         f.height = h_;
+        f.pixels.reserve(px_.size());
         for (const Colour& c : px_)
             f.pixels.push_back(To565(c));
         if (originX != 0 || originY != 0)
@@ -104,6 +106,7 @@ public:
     std::vector<uint16_t> Pixels565() const
     {
         std::vector<uint16_t> out;
+        out.reserve(px_.size());
         for (const Colour& c : px_)
             out.push_back(To565(c));
         return out;
