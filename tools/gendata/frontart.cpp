@@ -12,6 +12,7 @@
 #include "tools/datawriters/image_writer.h"
 #include "tools/datawriters/sprite_writer.h"
 #include "tools/datawriters/wav_writer.h"
+#include "tools/gendata/canvas.h"
 #include "tools/gendata/dataset.h"
 
 namespace gendata {
@@ -28,7 +29,7 @@ uint16_t Front565(int r, int g, int b)
 // A 16-bit picture with boxes and the engine's glyphs at any whole scale.
 class FrontPicture {
 public:
-    FrontPicture(int32_t w, int32_t h, uint16_t fill) : w_(w), h_(h), px_(static_cast<size_t>(w * h), fill) {}
+    FrontPicture(int32_t w, int32_t h, uint16_t fill) : w_(w), h_(h), px_(FilledPixels(static_cast<size_t>(w * h), fill)) {}
 
     void Box(int32_t x0, int32_t y0, int32_t x1, int32_t y1, uint16_t c)
     {
