@@ -192,7 +192,13 @@ function(tavrosk_fuzz name)
   tavrosk_use_pch(${name})
   target_link_options(${name} PRIVATE -fsanitize=fuzzer)
   target_link_libraries(${name} PRIVATE ${F_LIBS})
-  add_test(NAME ${name} COMMAND ${name} -seed=1 -max_total_time=${F_SECONDS} -rss_limit_mb=2048 -print_final_stats=0)
+  # libFuzzer stops once MORE than max_total_time whole seconds have passed since the
+  # program started: n runs n + 1 seconds, so n - 1 asks for the n seconds wanted.
+  math(EXPR _limit "${F_SECONDS} - 1")
+  if(_limit LESS 1)
+    set(_limit 1)
+  endif()
+  add_test(NAME ${name} COMMAND ${name} -seed=1 -max_total_time=${_limit} -rss_limit_mb=2048 -print_final_stats=0)
   # Undefined behaviour is a finding too: stop at the first report.
   set_tests_properties(${name} PROPERTIES LABELS fuzz TIMEOUT 300
                        ENVIRONMENT "UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1")

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstring>
 #include <new>
 #include <vector>
@@ -263,14 +264,56 @@ struct RncMatch {
     int32_t offset;
 };
 
+// The dictionary's tables, kept from call to call by each thread: most packed
+// entries are small, and making and filling the tables cost more than packing them.
+// Between calls every head slot is -1.
+struct RncTables {
+    RncTables() : head(kHashSize, -1), prev(kRncWindow), runLen(kRncWindow)
+    {
+        tokens.reserve(kRncChunkSize / 2 + 2);
+    }
+    std::vector<int32_t> head, prev, runLen;
+    std::vector<RncToken> tokens;
+};
+
+// From n on, how far a and b agree, up to limit. Eight bytes a step: extending matches
+// is most of the packer's time.
+int32_t Agreeing(const uint8_t* a, const uint8_t* b, int32_t n, int32_t limit)
+{
+    if constexpr (std::endian::native == std::endian::little) {
+        while (n + 8 <= limit) {
+            uint64_t x, y;
+            std::memcpy(&x, a + n, 8);
+            std::memcpy(&y, b + n, 8);
+            if (x != y)
+                return n + std::countr_zero(x ^ y) / 8;
+            n += 8;
+        }
+    }
+    while (n < limit && a[n] == b[n])
+        ++n;
+    return n;
+}
+
 // The packer's working state for one call.
 class RncPacker {
 public:
-    RncPacker(const uint8_t* input, int32_t length, uint8_t* output, int32_t outputSize)
-        : in_(input), len_(length), out_(output), outCap_(outputSize), head_(kHashSize), prev_(kRncWindow),
-          runLen_(kRncWindow)
+    RncPacker(const uint8_t* input, int32_t length, uint8_t* output, int32_t outputSize, RncTables& tables)
+        : in_(input), len_(length), out_(output), outCap_(outputSize), head_(tables.head), prev_(tables.prev),
+          runLen_(tables.runLen), tokens_(tables.tokens)
     {
-        tokens_.reserve(kRncChunkSize / 2 + 2);
+    }
+    RncPacker(const RncPacker&) = delete;
+    RncPacker& operator=(const RncPacker&) = delete;
+    // Puts back the head slots this input can have set (all of them for a large one).
+    ~RncPacker()
+    {
+        if (len_ >= kHashSize / 4) {
+            std::fill(head_.begin(), head_.end(), -1);
+            return;
+        }
+        for (int32_t p = 0; p < len_; ++p)
+            head_[static_cast<size_t>(Hash(p))] = -1;
     }
 
     int32_t Pack(int32_t method);
@@ -356,10 +399,12 @@ private:
 
     // Chains run from the newest position to older ones: head_ per hash, prev_ per
     // window slot; both hold positions, so one that has left the window ends a walk.
-    std::vector<int32_t> head_, prev_, runLen_;
+    std::vector<int32_t>& head_;
+    std::vector<int32_t>& prev_;
+    std::vector<int32_t>& runLen_;
     int32_t runStart_ = 0, runEnd_ = 0;
     int32_t lastPos_ = -1, lastRun_ = 0, lastChained_ = 0;
-    std::vector<RncToken> tokens_;
+    std::vector<RncToken>& tokens_;
 };
 
 void RncPacker::PutLiterals(int32_t n)
@@ -430,8 +475,8 @@ void RncPacker::PutMatch(int32_t length, int32_t offset)
 
 void RncPacker::InitDictionary()
 {
-    std::fill(head_.begin(), head_.end(), -1);
-    std::fill(prev_.begin(), prev_.end(), -1);
+    // head_ comes all -1. Only the window slots of this input's positions are used.
+    std::fill_n(prev_.begin(), std::min(len_, kRncWindow), -1);
     runStart_ = runEnd_ = 0;
     lastPos_ = -1;
     lastRun_ = 0;
@@ -502,8 +547,7 @@ RncMatch RncPacker::FindMatch(int32_t p)
             // Only a candidate that also agrees where the best one stopped can beat it.
             if (best.length >= r0 && (p + best.length >= len_ || from[best.length] != in_[p + best.length]))
                 continue;
-            while (length < kRncMaxMatch && p + length < len_ && from[length] == in_[p + length])
-                ++length;
+            length = Agreeing(from, in_ + p, length, std::min(kRncMaxMatch, len_ - p));
         }
         length = std::min(length, kRncMaxMatch);
         if (length > best.length)
@@ -634,10 +678,13 @@ int32_t RNC_Pack(const uint8_t* input, uint8_t* output, int32_t length, int32_t 
 {
     if ((!input && length > 0) || !output || length < 0 || (method != 1 && method != 2))
         return 0;
+    RncTables* tables = nullptr;
     try {
-        RncPacker packer(input, length, output, outputSize);
-        return packer.Pack(method);
+        thread_local RncTables kept;
+        tables = &kept;
     } catch (const std::bad_alloc&) {
         return 0;   // no work tables: nothing written
     }
+    RncPacker packer(input, length, output, outputSize, *tables);
+    return packer.Pack(method);
 }

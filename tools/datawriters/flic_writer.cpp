@@ -64,11 +64,21 @@ void ByteRunLine(std::vector<uint8_t>& out, const T* p, int width)
     out[countAt] = static_cast<uint8_t>(std::min(packets, 255));
 }
 
+struct Pair8 {
+    uint8_t a = 0, b = 0;
+    bool operator==(const Pair8&) const = default;
+};
+void PutUnit(std::vector<uint8_t>& out, Pair8 u)
+{
+    out.push_back(u.a);
+    out.push_back(u.b);
+}
+void PutUnit(std::vector<uint8_t>& out, uint16_t u) { PutFlicU16(out, u); }
+
 // Packets of one line over `units` units (a unit is what one copy count moves),
 // skips measured in skipScale per unit. Returns the packet count.
 template <class Unit>
-int DeltaPackets(std::vector<uint8_t>& out, const std::vector<Unit>& prev, const std::vector<Unit>& cur,
-                 int skipScale)
+int DeltaPackets(std::vector<uint8_t>& out, std::span<const Unit> prev, std::span<const Unit> cur, int skipScale)
 {
     const int units = static_cast<int>(cur.size());
     const int maxSkip = 255 / skipScale;
@@ -98,12 +108,12 @@ int DeltaPackets(std::vector<uint8_t>& out, const std::vector<Unit>& prev, const
         out.push_back(static_cast<uint8_t>(skip * skipScale));
         if (same >= 3) {
             out.push_back(static_cast<uint8_t>(-same));
-            cur[static_cast<size_t>(x)].Put(out);
+            PutUnit(out, cur[static_cast<size_t>(x)]);
             x += same;
         } else {
             out.push_back(static_cast<uint8_t>(changed));
             for (int i = 0; i < changed; ++i)
-                cur[static_cast<size_t>(x + i)].Put(out);
+                PutUnit(out, cur[static_cast<size_t>(x + i)]);
             x += changed;
         }
         ++packets;
@@ -111,20 +121,6 @@ int DeltaPackets(std::vector<uint8_t>& out, const std::vector<Unit>& prev, const
     return packets;
 }
 
-struct Pair8 {
-    uint8_t a = 0, b = 0;
-    bool operator==(const Pair8&) const = default;
-    void Put(std::vector<uint8_t>& out) const
-    {
-        out.push_back(a);
-        out.push_back(b);
-    }
-};
-struct Pixel16 {
-    uint16_t v = 0;
-    bool operator==(const Pixel16&) const = default;
-    void Put(std::vector<uint8_t>& out) const { PutFlicU16(out, v); }
-};
 
 void PutSkipOp(std::vector<uint8_t>& out, int lines)
 {
@@ -135,16 +131,15 @@ void PutSkipOp(std::vector<uint8_t>& out, int lines)
     }
 }
 
-std::vector<uint8_t> SubchunkBytes(const FlicSubchunk& c)
+size_t SubchunkSize(const FlicSubchunk& c) { return 6 + c.data.size() + (c.data.size() & 1); }
+
+void PutSubchunk(std::vector<uint8_t>& out, const FlicSubchunk& c)
 {
-    std::vector<uint8_t> out;
-    const size_t padded = c.data.size() + (c.data.size() & 1);
-    PutU32(out, c.declaredSize >= 0 ? static_cast<uint32_t>(c.declaredSize) : static_cast<uint32_t>(6 + padded));
+    PutU32(out, c.declaredSize >= 0 ? static_cast<uint32_t>(c.declaredSize) : static_cast<uint32_t>(SubchunkSize(c)));
     PutFlicU16(out, c.type);
     out.insert(out.end(), c.data.begin(), c.data.end());
     if (c.data.size() & 1)
         out.push_back(0);
-    return out;
 }
 
 FlicSubchunk SoundChunk(const FlicHeaderFields& header, std::span<const uint8_t> sound, size_t frame)
@@ -196,6 +191,9 @@ std::vector<uint8_t> FlicDeltaFlc8(std::span<const uint8_t> prev, std::span<cons
     int lines = 0;
     int pending = 0;
     const size_t w = static_cast<size_t>(width);
+    std::vector<Pair8> a, b;
+    a.reserve(w / 2);
+    b.reserve(w / 2);
     for (int y = 0; y < height; ++y) {
         const uint8_t* p = prev.data() + static_cast<size_t>(y) * w;
         const uint8_t* c = cur.data() + static_cast<size_t>(y) * w;
@@ -207,14 +205,15 @@ std::vector<uint8_t> FlicDeltaFlc8(std::span<const uint8_t> prev, std::span<cons
         pending = 0;
         if ((width & 1) && p[w - 1] != c[w - 1])
             PutFlicU16(out, static_cast<uint16_t>(0x8000 | c[w - 1]));
-        std::vector<Pair8> a, b;
+        a.clear();
+        b.clear();
         for (size_t x = 0; x + 1 < w; x += 2) {
             a.push_back({p[x], p[x + 1]});
             b.push_back({c[x], c[x + 1]});
         }
         const size_t countAt = out.size();
         PutFlicU16(out, 0);
-        SetU16(out, countAt, static_cast<uint16_t>(DeltaPackets(out, a, b, 2)));
+        SetU16(out, countAt, static_cast<uint16_t>(DeltaPackets<Pair8>(out, a, b, 2)));
         ++lines;
     }
     SetU16(out, 0, static_cast<uint16_t>(lines));
@@ -247,14 +246,10 @@ std::vector<uint8_t> FlicDeltaFlc16(std::span<const uint16_t> prev, std::span<co
             PutSkipOp(out, pending);
         }
         pending = 0;
-        std::vector<Pixel16> a, b;
-        for (size_t x = 0; x < w; ++x) {
-            a.push_back({p[x]});
-            b.push_back({c[x]});
-        }
         const size_t countAt = out.size();
         PutFlicU16(out, 0);
-        SetU16(out, countAt, static_cast<uint16_t>(DeltaPackets(out, a, b, skipScale)));
+        SetU16(out, countAt,
+               static_cast<uint16_t>(DeltaPackets<uint16_t>(out, {p, w}, {c, w}, skipScale)));
         ++lines;
     }
     SetU16(out, 0, static_cast<uint16_t>(lines));
@@ -316,6 +311,7 @@ std::vector<uint8_t> FlicCopy8(std::span<const uint8_t> pixels) { return {pixels
 std::vector<uint8_t> FlicCopy16(std::span<const uint16_t> pixels)
 {
     std::vector<uint8_t> out;
+    out.reserve(pixels.size() * 2);
     for (uint16_t p : pixels)
         PutFlicU16(out, p);
     return out;
@@ -333,7 +329,14 @@ std::vector<uint8_t> FlicPackedPicture(std::span<const uint16_t> pixels)
 
 std::vector<uint8_t> FlicImage(const FlicHeaderFields& header, const std::vector<FlicFrameChunks>& frames)
 {
+    size_t total = 128;
+    for (const FlicFrameChunks& f : frames) {
+        total += 16;
+        for (const FlicSubchunk& c : f.chunks)
+            total += SubchunkSize(c);
+    }
     std::vector<uint8_t> out(128, 0);
+    out.reserve(total);
     SetU16(out, 4, header.magic);
     const int32_t count = header.frames >= 0 ? header.frames : std::max<int32_t>(0, static_cast<int32_t>(frames.size()) - 1);
     SetU16(out, 6, static_cast<uint16_t>(count));
@@ -357,16 +360,15 @@ std::vector<uint8_t> FlicImage(const FlicHeaderFields& header, const std::vector
         const FlicFrameChunks& f = frames[i];
         if (i == 1)
             SetU32(out, 84, static_cast<uint32_t>(out.size()));
-        std::vector<uint8_t> body;
-        for (const FlicSubchunk& c : f.chunks) {
-            const std::vector<uint8_t> b = SubchunkBytes(c);
-            body.insert(body.end(), b.begin(), b.end());
-        }
-        PutU32(out, f.declaredSize >= 0 ? static_cast<uint32_t>(f.declaredSize) : static_cast<uint32_t>(16 + body.size()));
+        size_t body = 0;
+        for (const FlicSubchunk& c : f.chunks)
+            body += SubchunkSize(c);
+        PutU32(out, f.declaredSize >= 0 ? static_cast<uint32_t>(f.declaredSize) : static_cast<uint32_t>(16 + body));
         PutFlicU16(out, 0xF1FA);
         PutFlicU16(out, static_cast<uint16_t>(f.declaredCount >= 0 ? f.declaredCount : static_cast<int32_t>(f.chunks.size())));
         out.insert(out.end(), 8, 0);
-        out.insert(out.end(), body.begin(), body.end());
+        for (const FlicSubchunk& c : f.chunks)
+            PutSubchunk(out, c);
     }
     SetU32(out, 0, header.fileSize >= 0 ? static_cast<uint32_t>(header.fileSize) : static_cast<uint32_t>(out.size()));
     return out;

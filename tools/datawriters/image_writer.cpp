@@ -69,9 +69,10 @@ std::vector<uint8_t> PcxHeader(int32_t width, int32_t height, int32_t planes, in
     return h;
 }
 
-std::vector<uint8_t> PcxEncode(std::span<const uint8_t> bytes)
+namespace {
+
+void PcxEncodeInto(std::vector<uint8_t>& out, std::span<const uint8_t> bytes)
 {
-    std::vector<uint8_t> out;
     for (size_t i = 0; i < bytes.size();) {
         size_t run = 1;
         while (i + run < bytes.size() && run < 63 && bytes[i + run] == bytes[i])
@@ -81,6 +82,14 @@ std::vector<uint8_t> PcxEncode(std::span<const uint8_t> bytes)
         out.push_back(bytes[i]);
         i += run;
     }
+}
+
+}  // namespace
+
+std::vector<uint8_t> PcxEncode(std::span<const uint8_t> bytes)
+{
+    std::vector<uint8_t> out;
+    PcxEncodeInto(out, bytes);
     return out;
 }
 
@@ -95,8 +104,7 @@ std::vector<uint8_t> PcxImage(int32_t width, int32_t height, int32_t planes, std
             const size_t at = (static_cast<size_t>(y) * static_cast<size_t>(planes) + static_cast<size_t>(p)) * plane;
             if (at + plane > lines.size())
                 break;
-            const std::vector<uint8_t> e = PcxEncode(lines.subspan(at, plane));
-            f.insert(f.end(), e.begin(), e.end());
+            PcxEncodeInto(f, lines.subspan(at, plane));
         }
     if (planes == 1) {
         f.push_back(12);
@@ -114,6 +122,7 @@ std::vector<uint8_t> PcxImageFrom565(int32_t width, int32_t height, std::span<co
 {
     std::vector<uint8_t> lines;
     const int32_t stride = width + (width & 1);
+    lines.reserve(static_cast<size_t>(height) * 3 * static_cast<size_t>(stride));
     for (int32_t y = 0; y < height; ++y)
         for (int32_t plane = 0; plane < 3; ++plane)
             for (int32_t x = 0; x < stride; ++x) {

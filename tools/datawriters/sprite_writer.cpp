@@ -37,6 +37,7 @@ std::vector<uint8_t> SpriteRawChunk(SpriteColour colour, int32_t width, int32_t 
                                     const std::vector<uint16_t>& pixels)
 {
     std::vector<uint8_t> out;
+    out.reserve(20 + pixels.size() * 2);
     PutSpriteTag(out, "RAW ");
     PutU32(out, 0);
     PutSpriteTag(out, ColourTag(colour));

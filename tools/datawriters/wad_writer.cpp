@@ -99,18 +99,19 @@ uint32_t EmitTable(const NodeT& node, Emitter& em)
         uint32_t stored = kYrlSubdirectory;
         uint32_t full = 0;
         if (!c.folder) {
-            std::vector<uint8_t> bytes = c.bytes;
-            if (c.packed) {
-                std::vector<uint8_t> out(static_cast<size_t>(RNC_PackBound(static_cast<int32_t>(bytes.size()))));
-                const int32_t n = RNC_Pack(bytes.data(), out.data(), static_cast<int32_t>(bytes.size()), 2,
-                                           static_cast<int32_t>(out.size()));
-                out.resize(static_cast<size_t>(n));
-                bytes = std::move(out);
-            }
             dataOffset = static_cast<uint32_t>(em.data.size());
-            stored = static_cast<uint32_t>(bytes.size());
             full = static_cast<uint32_t>(c.bytes.size());
-            em.data.insert(em.data.end(), bytes.begin(), bytes.end());
+            if (c.packed) {
+                // Packed straight onto the end of the data.
+                const int32_t bound = RNC_PackBound(static_cast<int32_t>(c.bytes.size()));
+                em.data.resize(em.data.size() + static_cast<size_t>(bound));
+                const int32_t n = RNC_Pack(c.bytes.data(), em.data.data() + dataOffset,
+                                           static_cast<int32_t>(c.bytes.size()), 2, bound);
+                em.data.resize(dataOffset + static_cast<size_t>(n));
+            } else {
+                em.data.insert(em.data.end(), c.bytes.begin(), c.bytes.end());
+            }
+            stored = static_cast<uint32_t>(em.data.size() - dataOffset);
         }
         const uint32_t n = static_cast<uint32_t>(c.name.size());
         PutU32(em.image, dataOffset);
@@ -137,7 +138,7 @@ std::vector<uint8_t> WadWriter::Build() const
 {
     Emitter em;
     EmitTable(root_, em);
-    std::vector<uint8_t> file = em.data;
+    std::vector<uint8_t> file = std::move(em.data);
     const uint32_t dirOffset = static_cast<uint32_t>(file.size());
     file.insert(file.end(), em.image.begin(), em.image.end());
     PutU32(file, 1);

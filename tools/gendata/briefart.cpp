@@ -13,6 +13,7 @@
 #include "tools/datawriters/image_writer.h"
 #include "tools/datawriters/sprite_writer.h"
 #include "tools/datawriters/wav_writer.h"
+#include "tools/gendata/canvas.h"
 #include "tools/gendata/dataset.h"
 
 namespace gendata {
@@ -29,7 +30,7 @@ struct BriefPicture {
     int32_t w, h;
     std::vector<uint16_t> px;
 
-    BriefPicture(int32_t width, int32_t height, uint16_t fill) : w(width), h(height), px(static_cast<size_t>(width * height), fill) {}
+    BriefPicture(int32_t width, int32_t height, uint16_t fill) : w(width), h(height), px(FilledPixels(static_cast<size_t>(width * height), fill)) {}
 
     void Box(int32_t x0, int32_t y0, int32_t x1, int32_t y1, uint16_t c)
     {

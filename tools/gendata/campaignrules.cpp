@@ -10,6 +10,7 @@
 #include "tools/datawriters/image_writer.h"
 #include "tools/datawriters/sprite_writer.h"
 #include "tools/datawriters/wav_writer.h"
+#include "tools/gendata/canvas.h"
 #include "tools/gendata/dataset.h"
 
 namespace gendata {
@@ -26,7 +27,7 @@ struct EndPicture {
     std::vector<uint16_t> px;
 
     EndPicture(int32_t width, int32_t height, uint16_t fill)
-        : w(width), h(height), px(static_cast<size_t>(width * height), fill)
+        : w(width), h(height), px(FilledPixels(static_cast<size_t>(width * height), fill))
     {
     }
     void Box(int32_t x0, int32_t y0, int32_t x1, int32_t y1, uint16_t c)
@@ -54,6 +55,7 @@ struct EndPicture {
     {
         std::vector<uint8_t> lines;
         const int32_t stride = (w + 1) & ~1;
+        lines.reserve(static_cast<size_t>(h) * 3 * static_cast<size_t>(stride));
         for (int32_t y = 0; y < h; ++y)
             for (int32_t plane = 0; plane < 3; ++plane)
                 for (int32_t x = 0; x < stride; ++x) {

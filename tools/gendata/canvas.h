@@ -2,6 +2,8 @@
 // A picture drawn in code for the generated data set: boxes, bevels, discs and the
 // engine's 8 by 9 glyphs, written as a 24-bit PCX or as a sprite frame.
 
+#include <algorithm>
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -15,6 +17,19 @@ namespace gendata {
 struct Colour {
     uint8_t r = 0, g = 0, b = 0;
 };
+
+// n pixels of one colour. Copied a block at a time: under the sanitizers a fill pixel by
+// pixel of every full-screen frame was a good part of making the set.
+inline std::vector<uint16_t> FilledPixels(size_t n, uint16_t fill)
+{
+    std::array<uint16_t, 1024> block;
+    block.fill(fill);
+    std::vector<uint16_t> px;
+    px.reserve(n);
+    while (px.size() < n)
+        px.insert(px.end(), block.begin(), block.begin() + static_cast<std::ptrdiff_t>(std::min(block.size(), n - px.size())));
+    return px;
+}
 
 inline uint16_t To565(Colour c) { return static_cast<uint16_t>(((c.r >> 3) << 11) | ((c.g >> 2) << 5) | (c.b >> 3)); }
 
@@ -81,6 +96,7 @@ public:
     {
         std::vector<uint8_t> lines;
         const int32_t stride = (w_ + 1) & ~1;
+        lines.reserve(static_cast<size_t>(h_) * 3 * static_cast<size_t>(stride));
         for (int32_t y = 0; y < h_; ++y)
             for (int32_t plane = 0; plane < 3; ++plane)
                 for (int32_t x = 0; x < stride; ++x) {
@@ -95,6 +111,7 @@ public:
         datawriters::SpriteFrame f;
         f.width = w_;
         f.height = h_;
+        f.pixels.reserve(px_.size());
         for (const Colour& c : px_)
             f.pixels.push_back(To565(c));
         if (originX != 0 || originY != 0)
@@ -104,6 +121,7 @@ public:
     std::vector<uint16_t> Pixels565() const
     {
         std::vector<uint16_t> out;
+        out.reserve(px_.size());
         for (const Colour& c : px_)
             out.push_back(To565(c));
         return out;

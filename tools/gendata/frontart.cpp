@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/text/text.h"
@@ -11,6 +12,7 @@
 #include "tools/datawriters/image_writer.h"
 #include "tools/datawriters/sprite_writer.h"
 #include "tools/datawriters/wav_writer.h"
+#include "tools/gendata/canvas.h"
 #include "tools/gendata/dataset.h"
 
 namespace gendata {
@@ -27,7 +29,7 @@ uint16_t Front565(int r, int g, int b)
 // A 16-bit picture with boxes and the engine's glyphs at any whole scale.
 class FrontPicture {
 public:
-    FrontPicture(int32_t w, int32_t h, uint16_t fill) : w_(w), h_(h), px_(static_cast<size_t>(w * h), fill) {}
+    FrontPicture(int32_t w, int32_t h, uint16_t fill) : w_(w), h_(h), px_(FilledPixels(static_cast<size_t>(w * h), fill)) {}
 
     void Box(int32_t x0, int32_t y0, int32_t x1, int32_t y1, uint16_t c)
     {
@@ -61,12 +63,14 @@ public:
         Text(cx - static_cast<int32_t>(text.size()) * kBuiltInFontWidth * scale / 2, y, text, scale, c);
     }
     const std::vector<uint16_t>& Pixels() const { return px_; }
+    std::vector<uint16_t> TakePixels() && { return std::move(px_); }
 
     // A 24-bit PCX, which the engine reads into 16-bit portals.
     std::vector<uint8_t> Pcx() const
     {
         std::vector<uint8_t> lines;
         const int32_t stride = (w_ + 1) & ~1;
+        lines.reserve(static_cast<size_t>(h_) * 3 * static_cast<size_t>(stride));
         for (int32_t y = 0; y < h_; ++y)
             for (int32_t plane = 0; plane < 3; ++plane)
                 for (int32_t x = 0; x < stride; ++x) {
@@ -82,7 +86,7 @@ private:
     std::vector<uint16_t> px_;
 };
 
-std::vector<uint8_t> FrontFlic(int32_t w, int32_t h, const std::vector<FrontPicture>& frames)
+std::vector<uint8_t> FrontFlic(int32_t w, int32_t h, std::vector<FrontPicture> frames)
 {
     datawriters::FlicHeaderFields header;
     header.magic = datawriters::kFlicMagicFlc;
@@ -90,8 +94,9 @@ std::vector<uint8_t> FrontFlic(int32_t w, int32_t h, const std::vector<FrontPict
     header.height = static_cast<uint16_t>(h);
     header.depth = 16;
     std::vector<std::vector<uint16_t>> pictures;
-    for (const FrontPicture& f : frames)
-        pictures.push_back(f.Pixels());
+    pictures.reserve(frames.size());
+    for (FrontPicture& f : frames)
+        pictures.push_back(std::move(f).TakePixels());
     return datawriters::FlicAnimation16(header, pictures);
 }
 
@@ -307,7 +312,7 @@ void AddFrontEnd(DataSet& set)
         p.Centred(320, 200, std::string("TAVROSK").substr(0, static_cast<size_t>(f < 7 ? f + 1 : 7)), 6, ink);
         logo.push_back(std::move(p));
     }
-    set.AddFile("qj_flic/nqf.flc", FrontFlic(640, 480, logo));
+    set.AddFile("qj_flic/nqf.flc", FrontFlic(640, 480, std::move(logo)));
     set.AddFile("qj_flic/nqf.wav", FrontTone(300, 400));
     set.AddFile("qj_flic/tunnel.flc", FrontFlic(640, 480, Tunnel(12, false)));
     set.AddFile("qj_flic/tunnel2.flc", FrontFlic(640, 480, Tunnel(8, true)));
@@ -316,7 +321,7 @@ void AddFrontEnd(DataSet& set)
     std::vector<FrontPicture> bothFrames;
     for (int32_t f = 0; f < 12; ++f)
         bothFrames.push_back(BothSides(f, 12));
-    set.AddFile("qj_flic/both.flh", FrontFlic(640, 480, bothFrames));
+    set.AddFile("qj_flic/both.flh", FrontFlic(640, 480, std::move(bothFrames)));
     set.AddFile("qj_flic/human.flh", FrontFlic(640, 480, SideFlic(true, 10)));
     set.AddFile("qj_flic/alien.flh", FrontFlic(640, 480, SideFlic(false, 10)));
 

@@ -13,6 +13,7 @@
 #include "tools/datawriters/image_writer.h"
 #include "tools/datawriters/sprite_writer.h"
 #include "tools/datawriters/wav_writer.h"
+#include "tools/gendata/canvas.h"
 #include "tools/gendata/dataset.h"
 
 namespace gendata {
@@ -29,7 +30,7 @@ constexpr uint16_t SatsRgb(int32_t r, int32_t g, int32_t b)
 // A 16-bit picture drawn in code; 0 is the transparent colour of sprites.
 class SatsPicture {
 public:
-    SatsPicture(int32_t w, int32_t h, uint16_t fill = 0) : w_(w), h_(h), px_(static_cast<size_t>(w * h), fill) {}
+    SatsPicture(int32_t w, int32_t h, uint16_t fill = 0) : w_(w), h_(h), px_(FilledPixels(static_cast<size_t>(w * h), fill)) {}
     int32_t W() const { return w_; }
     int32_t H() const { return h_; }
     void Set(int32_t x, int32_t y, uint16_t c)
@@ -101,6 +102,7 @@ public:
     {
         std::vector<uint8_t> lines;
         const int32_t stride = (w_ + 1) & ~1;
+        lines.reserve(static_cast<size_t>(h_) * 3 * static_cast<size_t>(stride));
         for (int32_t y = 0; y < h_; ++y)
             for (int32_t plane = 0; plane < 3; ++plane)
                 for (int32_t x = 0; x < stride; ++x) {

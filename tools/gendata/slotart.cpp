@@ -6,6 +6,7 @@
 
 #include "engine/text/text.h"
 #include "tools/datawriters/sprite_writer.h"
+#include "tools/gendata/canvas.h"
 #include "tools/gendata/dataset.h"
 
 namespace gendata {
@@ -22,7 +23,7 @@ struct SlotPicture {
     std::vector<uint16_t> px;
 
     SlotPicture(int32_t width, int32_t height, uint16_t fill)
-        : w(width), h(height), px(static_cast<size_t>(width * height), fill) {}
+        : w(width), h(height), px(FilledPixels(static_cast<size_t>(width * height), fill)) {}
 
     void Box(int32_t x0, int32_t y0, int32_t x1, int32_t y1, uint16_t c)
     {

@@ -34,12 +34,13 @@ std::map<std::string, std::string> Contents(const fs::path& root)
     return files;
 }
 
+// The program's shared set is one run; a second is made here.
 TEST(GenerateData, TwoRunsWriteTheSameBytes)
 {
     test::DataFolder first;
     test::DataFolder second;
     std::string error;
-    ASSERT_TRUE(gendata::BuildDataSet().Write(first.Root(), error)) << error;
+    ASSERT_TRUE(test::GeneratedSet().Write(first.Root(), error)) << error;
     ASSERT_TRUE(gendata::BuildDataSet().Write(second.Root() / "new" / "set", error)) << error;
     const auto a = Contents(first.Root());
     EXPECT_EQ(a, Contents(second.Root() / "new" / "set"));
