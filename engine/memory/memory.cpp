@@ -4,7 +4,24 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <sys/mman.h>
 #include <unistd.h>
+
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define TAVROSK_ASAN 1
+#endif
+#endif
+#if !defined(TAVROSK_ASAN) && defined(__SANITIZE_ADDRESS__)
+#define TAVROSK_ASAN 1
+#endif
+#ifndef TAVROSK_ASAN
+#define TAVROSK_ASAN 0
+#endif
+#if TAVROSK_ASAN
+#include <sanitizer/asan_interface.h>
+#include <sanitizer/lsan_interface.h>
+#endif
 
 #include "engine/error/error.h"
 
@@ -125,6 +142,50 @@ void MergeHoles(MemHandle handle)
     }
 }
 
+// The workspace is mapped straight from the system: its pages come zeroed and cost
+// nothing until touched, where clearing a heap block would touch them all. An
+// inaccessible page on each side stops a run off either end.
+struct Mapping {
+    uint8_t* start = nullptr;
+    size_t length = 0;
+    uint8_t* base = nullptr;
+    size_t size = 0;
+};
+Mapping WorkspaceMapping;
+
+uint8_t* MapWorkspace(size_t bytes)
+{
+    const long pageSize = sysconf(_SC_PAGESIZE);
+    const size_t page = pageSize > 0 ? static_cast<size_t>(pageSize) : 4096;
+    const size_t size = (bytes + page - 1) / page * page;
+    const size_t length = size + 2 * page;
+    void* start = ::mmap(nullptr, length, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (start == MAP_FAILED)
+        return nullptr;
+    auto* base = static_cast<uint8_t*>(start) + page;
+    if (::mprotect(base, size, PROT_READ | PROT_WRITE) != 0) {
+        ::munmap(start, length);
+        return nullptr;
+    }
+#if TAVROSK_ASAN
+    // The sanitizer may still hold marks for whatever used these addresses before,
+    // and its leak check must see pointers kept in the workspace as it did on the heap.
+    ASAN_UNPOISON_MEMORY_REGION(base, size);
+    __lsan_register_root_region(base, size);
+#endif
+    WorkspaceMapping = {static_cast<uint8_t*>(start), length, base, size};
+    return base;
+}
+
+void UnmapWorkspace()
+{
+#if TAVROSK_ASAN
+    __lsan_unregister_root_region(WorkspaceMapping.base, WorkspaceMapping.size);
+#endif
+    ::munmap(WorkspaceMapping.start, WorkspaceMapping.length);
+    WorkspaceMapping = {};
+}
+
 bool HandleOutOfRange(MemHandle handle, const char* name)
 {
     return Error_CheckRange(handle, 0, kMemHandles - 1, name, ERROR_PLACE(kModule)) != 0;
@@ -141,14 +202,13 @@ uint8_t* Mem_Init(int32_t size)
     Mem_Close();
     // Page-aligned so that every block address keeps the workspace's offsets.
     const size_t rounded = (static_cast<size_t>(size) + 4095) & ~static_cast<size_t>(4095);
-    auto* base = static_cast<uint8_t*>(std::aligned_alloc(4096, rounded));
+    uint8_t* base = MapWorkspace(rounded);
     if (!base) {
         char text[96];
         std::snprintf(text, sizeof text, "Unable To Allocate %d Bytes Of WorkSpace", size);
         Error_Handler(text, 1, ERROR_PLACE(kModule));
         return nullptr;
     }
-    std::memset(base, 0, rounded);
     MemWorkspace.base = base;
     MemWorkspace.size = size;
     MemWorkspace.shuffleAllowed = 1;
@@ -159,7 +219,7 @@ uint8_t* Mem_Init(int32_t size)
 void Mem_Close()
 {
     if (MemWorkspace.base) {
-        std::free(MemWorkspace.base);
+        UnmapWorkspace();
         MemWorkspace.base = nullptr;
         MemWorkspace.top = nullptr;
         MemWorkspace.size = 0;
