@@ -9,6 +9,9 @@ cd "$(dirname "$0")"
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 jobs=$(nproc)
+# Some test programs spend seconds waiting on purpose (a silent network peer's time-out),
+# so the test stages run one program more than there are cores.
+test_jobs=$((jobs + 1))
 
 stages=()
 started=$(date +%s)
@@ -86,10 +89,10 @@ join() {
 
 stage "dependencies" tools/install-deps.sh
 stage "release: build" build release
-behind "release: tests" ctest --preset release -j "$jobs" --no-tests=error
+behind "release: tests" ctest --preset release -j "$test_jobs" --no-tests=error
 stage "asan: build" build asan
 join
-stage "asan: tests" ctest --preset asan -j "$jobs" --no-tests=error -LE fuzz
+stage "asan: tests" ctest --preset asan -j "$test_jobs" --no-tests=error -LE fuzz
 # The recorded demo played to the mission's end in both builds: their per-frame digests
 # and results.txt agree with each other and with the ones stored in tools/replay.
 behind "replay: release + asan" tools/replay/replay.sh build/release build/asan

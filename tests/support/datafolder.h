@@ -2,6 +2,7 @@
 // A fresh data folder for one test: a temporary directory registered as the only data
 // folder, with helpers to put files in it. Everything opened is closed at the end.
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <stdexcept>
@@ -54,8 +55,14 @@ public:
     {
         const std::filesystem::path p = root_ / relative;
         std::filesystem::create_directories(p.parent_path());
-        std::ofstream(p, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                 static_cast<std::streamsize>(bytes.size()));
+        // One unbuffered write: a file stream's buffer costs more than the write itself
+        // under the sanitizers, and fixtures write thousands of small files.
+        if (std::FILE* f = std::fopen(p.c_str(), "wb")) {
+            std::setvbuf(f, nullptr, _IONBF, 0);
+            if (!bytes.empty())
+                std::fwrite(bytes.data(), 1, bytes.size(), f);
+            std::fclose(f);
+        }
         return p.string();
     }
     std::string Put(const std::string& relative, const std::string& text) const
