@@ -201,8 +201,7 @@ uint8_t* Mem_Init(int32_t size)
     }
     Mem_Close();
     // Page-aligned so that every block address keeps the workspace's offsets.
-    const size_t rounded = (static_cast<size_t>(size) + 4095) & ~static_cast<size_t>(4095);
-    uint8_t* base = MapWorkspace(rounded);
+    uint8_t* base = MapWorkspace(static_cast<size_t>(size));
     if (!base) {
         char text[96];
         std::snprintf(text, sizeof text, "Unable To Allocate %d Bytes Of WorkSpace", size);

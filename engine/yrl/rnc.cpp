@@ -678,13 +678,11 @@ int32_t RNC_Pack(const uint8_t* input, uint8_t* output, int32_t length, int32_t 
 {
     if ((!input && length > 0) || !output || length < 0 || (method != 1 && method != 2))
         return 0;
-    RncTables* tables = nullptr;
     try {
         thread_local RncTables kept;
-        tables = &kept;
+        RncPacker packer(input, length, output, outputSize, kept);
+        return packer.Pack(method);
     } catch (const std::bad_alloc&) {
         return 0;   // no work tables: nothing written
     }
-    RncPacker packer(input, length, output, outputSize, *tables);
-    return packer.Pack(method);
 }

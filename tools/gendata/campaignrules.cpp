@@ -53,17 +53,7 @@ struct EndPicture {
     }
     std::vector<uint8_t> Pcx() const
     {
-        std::vector<uint8_t> lines;
-        const int32_t stride = (w + 1) & ~1;
-        lines.reserve(static_cast<size_t>(h) * 3 * static_cast<size_t>(stride));
-        for (int32_t y = 0; y < h; ++y)
-            for (int32_t plane = 0; plane < 3; ++plane)
-                for (int32_t x = 0; x < stride; ++x) {
-                    const uint16_t p = x < w ? px[static_cast<size_t>(y * w + x)] : 0;
-                    const int32_t v = plane == 0 ? (p >> 11) << 3 : plane == 1 ? ((p >> 5) & 63) << 2 : (p & 31) << 3;
-                    lines.push_back(static_cast<uint8_t>(v));
-                }
-        return datawriters::PcxImage(w, h, 3, lines);
+        return datawriters::PcxImageFrom565(w, h, px);
     }
 };
 

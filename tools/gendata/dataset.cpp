@@ -12,11 +12,13 @@ datawriters::WadWriter& DataSet::Library(const std::string& name)
 
 const std::vector<uint8_t>& DataSet::LibraryBytes(const std::string& name) const
 {
+    static const std::vector<uint8_t> kNone;
+    const auto library = libraries_.find(name);
+    if (library == libraries_.end())
+        return kNone;
     auto built = built_.find(name);
-    if (built == built_.end()) {
-        const auto library = libraries_.find(name);
-        built = built_.emplace(name, library == libraries_.end() ? std::vector<uint8_t>{} : library->second.Build()).first;
-    }
+    if (built == built_.end())
+        built = built_.emplace(name, library->second.Build()).first;
     return built->second;
 }
 

@@ -25,7 +25,7 @@ public:
     void AddFolder(const std::string& relative);
 
     // The library file's bytes, packed once and kept until the library is changed:
-    // tests write the same set into many folders.
+    // tests write the same set into many folders. Empty for a library the set lacks.
     const std::vector<uint8_t>& LibraryBytes(const std::string& name) const;
 
     // Writes everything into the folder (made when missing; files of the set are

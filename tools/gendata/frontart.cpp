@@ -68,17 +68,7 @@ public:
     // A 24-bit PCX, which the engine reads into 16-bit portals.
     std::vector<uint8_t> Pcx() const
     {
-        std::vector<uint8_t> lines;
-        const int32_t stride = (w_ + 1) & ~1;
-        lines.reserve(static_cast<size_t>(h_) * 3 * static_cast<size_t>(stride));
-        for (int32_t y = 0; y < h_; ++y)
-            for (int32_t plane = 0; plane < 3; ++plane)
-                for (int32_t x = 0; x < stride; ++x) {
-                    const uint16_t p = x < w_ ? px_[static_cast<size_t>(y * w_ + x)] : 0;
-                    const int v = plane == 0 ? (p >> 11) << 3 : plane == 1 ? ((p >> 5) & 0x3F) << 2 : (p & 0x1F) << 3;
-                    lines.push_back(static_cast<uint8_t>(v));
-                }
-        return datawriters::PcxImage(w_, h_, 3, lines);
+        return datawriters::PcxImageFrom565(w_, h_, px_);
     }
 
 private:

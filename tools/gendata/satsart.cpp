@@ -100,17 +100,7 @@ public:
     // A 24-bit PCX of three planes, which the engine reads back as RGB565.
     std::vector<uint8_t> Pcx() const
     {
-        std::vector<uint8_t> lines;
-        const int32_t stride = (w_ + 1) & ~1;
-        lines.reserve(static_cast<size_t>(h_) * 3 * static_cast<size_t>(stride));
-        for (int32_t y = 0; y < h_; ++y)
-            for (int32_t plane = 0; plane < 3; ++plane)
-                for (int32_t x = 0; x < stride; ++x) {
-                    const uint16_t p = x < w_ ? Get(x, y) : 0;
-                    const int32_t r = (p >> 11) << 3, g = ((p >> 5) & 63) << 2, b = (p & 31) << 3;
-                    lines.push_back(static_cast<uint8_t>(plane == 0 ? r : plane == 1 ? g : b));
-                }
-        return datawriters::PcxImage(w_, h_, 3, lines);
+        return datawriters::PcxImageFrom565(w_, h_, px_);
     }
 
 private:

@@ -4,10 +4,12 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <set>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "tests/support/datafolder.h"
 #include "tests/support/generatedset.h"
@@ -84,6 +86,25 @@ TEST(GenerateData, AFolderThatCannotBeMadeIsAnError)
 }
 
 }  // namespace
+
+// A set keeps its packed libraries between writes; a library changed after a write is
+// written afresh, and one the set lacks has no bytes.
+TEST(GenerateData, AChangedLibraryIsPackedAgain)
+{
+    gendata::DataSet set;
+    set.Library("A.WAD").AddFile("ONE.TXT", std::string(300, 'a'), true);
+    const std::vector<uint8_t> first = set.LibraryBytes("A.WAD");
+    EXPECT_EQ(&set.LibraryBytes("A.WAD"), &set.LibraryBytes("A.WAD"));
+    set.Library("A.WAD").AddFile("TWO.TXT", std::string(300, 'b'), true);
+    test::DataFolder folder;
+    std::string error;
+    ASSERT_TRUE(set.Write(folder.Root(), error)) << error;
+    std::ifstream in(folder.Root() / "A.WAD", std::ios::binary);
+    const std::vector<uint8_t> written((std::istreambuf_iterator<char>(in)), {});
+    EXPECT_GT(written.size(), first.size());
+    EXPECT_EQ(written, set.LibraryBytes("A.WAD"));
+    EXPECT_TRUE(set.LibraryBytes("B.WAD").empty());
+}
 
 TEST(GenerateData, TheComputerScriptsAssemble)
 {
