@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
-# Runs a command (by default the test command, ./test.sh) while every core it may use is
-# kept busy by a low-priority spinning process, as on a loaded CI machine: tests that
-# wait on another thread or process by the clock instead of for a condition fail here.
+# Runs a command (by default the checkout's test command, test.sh) while every core it
+# may use is kept busy by a low-priority spinning process, as on a loaded CI machine:
+# tests that wait on another thread or process by the clock instead of for a
+# condition fail here. The command runs in the current folder.
 #
 #   tools/busy.sh                                     # ./test.sh, every core busy
-#   tools/busy.sh ctest --preset asan -j 3 -LE fuzz   # one stage of it
+#   tools/busy.sh ctest --preset asan -j 3 -LE fuzz   # one stage of it (from the checkout)
 #   taskset -c 0,1 tools/busy.sh                      # only those cores, both busy
 #
 # One `nice -n 10` spinner per core the script may run on, each pinned to its core. The
@@ -12,10 +13,9 @@
 # each also stops by itself once the script is gone (killed outright). Exits with the
 # command's status.
 set -uo pipefail
-cd "$(dirname "$0")/.."
 
 if [ $# -eq 0 ]; then
-  set -- ./test.sh
+  set -- "$(dirname "$0")/../test.sh"
 fi
 
 # The cores this process may use, as listed in /proc ("2-4,7" gives 2 3 4 7).
