@@ -10,7 +10,7 @@
 #include "game/building/building.h"
 #include "game/g_sound/g_sound.h"
 #include "game/gamebeg/game.h"
-#include "game/main/desktop.h"
+#include "game/main/desktopstate.h"
 #include "game/main/mapinput.h"
 #include "game/misc/geometry.h"
 #include "game/object/alliance.h"

@@ -23,7 +23,7 @@
 #include "game/alien/alien.h"
 #include "game/alien/deskart.h"
 #include "game/gamebeg/flow.h"
-#include "game/gamebeg/gamebeg.h"
+#include "game/gamebeg/switches.h"
 #include "game/fileread/areas.h"
 #include "game/gamework/areas.h"
 #include "game/gamework/campaign.h"

@@ -10,7 +10,7 @@
 #include "game/object/object.h"
 #include "game/object/objtype.h"
 #include "game/gamebeg/game.h"
-#include "game/main/mission.h"
+#include "game/main/missionstate.h"
 #include "game/misc/fx.h"
 #include "game/screen/panelevent.h"
 #include "game/terain/cloud.h"

@@ -9,7 +9,7 @@
 #include "game/building/building.h"
 #include "game/building/events.h"
 #include "game/gamebeg/game.h"
-#include "game/main/mission.h"
+#include "game/main/missionstate.h"
 #include "game/misc/fx.h"
 #include "game/object/level.h"
 #include "game/power/power.h"

@@ -1,8 +1,8 @@
 #include "game/building/building.h"
 
 #include "game/cost/buy.h"
-#include "game/main/mission.h"
-#include "game/main/view.h"
+#include "game/main/missionstate.h"
+#include "game/main/viewstate.h"
 #include "game/object/object.h"
 #include "game/terain/grids.h"
 #include "game/terain/terrain.h"

@@ -14,7 +14,7 @@
 #include "game/g_sound/g_sound.h"
 #include "game/gamebeg/game.h"
 #include "game/generic/script.h"
-#include "game/main/view.h"
+#include "game/main/viewstate.h"
 #include "game/modify/command.h"
 #include "game/object/object.h"
 #include "game/route/jobs.h"

@@ -9,7 +9,7 @@
 #include "game/generic/script.h"
 #include "game/generic/stats.h"
 #include "game/main/frame.h"
-#include "game/main/mission.h"
+#include "game/main/missionstate.h"
 #include "game/object/object.h"
 #include "game/object/objtype.h"
 

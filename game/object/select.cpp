@@ -9,7 +9,7 @@
 #include "game/g_sound/g_sound.h"
 #include "game/gamebeg/game.h"
 #include "game/generic/stats.h"
-#include "game/main/mission.h"
+#include "game/main/missionstate.h"
 #include "game/object/alliance.h"
 #include "game/object/object.h"
 #include "game/object/objtype.h"

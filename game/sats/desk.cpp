@@ -23,7 +23,7 @@
 #include "game/fileread/messages.h"
 #include "game/gamebeg/flow.h"
 #include "game/gamebeg/game.h"
-#include "game/gamebeg/gamebeg.h"
+#include "game/gamebeg/switches.h"
 #include "game/gamework/areas.h"
 #include "game/gamework/campaign.h"
 #include "game/gamework/clock.h"

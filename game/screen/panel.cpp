@@ -22,7 +22,7 @@
 #include "game/cost/costorder.h"
 #include "game/g_sound/g_sound.h"
 #include "game/gamebeg/game.h"
-#include "game/gamebeg/gamebeg.h"
+#include "game/gamebeg/switches.h"
 #include "game/main/desktop.h"
 #include "game/main/desktopalien.h"
 #include "game/main/desktopdraw.h"
