@@ -30,16 +30,12 @@ refuse_includes("game/ included from engine/ or platform/" "(\\./)?game/"
 # table: a row `| N | `module` | ... |` puts a module in layer N, a row naming a header
 # (`game/<module>/<file>.h`) puts that header in layer N apart from its module. A game
 # file may include headers of its own module, of its own layer and of lower layers; an
-# include of a higher layer fails unless tests/layering_pending.txt lists it (arrows
-# still to be turned into seams; the list may only shrink).
+# include of a higher layer fails. A seam (a narrow header of a higher module that a
+# lower layer calls through) has its own row in the lower layer.
 file(STRINGS ${ROOT}/README.md _rows REGEX "^\\| *[0-9]+ *\\| *`[^`]+`")
-set(_modules "")
 foreach(_row IN LISTS _rows)
   string(REGEX MATCH "^\\| *([0-9]+) *\\| *`([^`]+)`" _m "${_row}")
   set(_layer_of_${CMAKE_MATCH_2} ${CMAKE_MATCH_1})
-  if(NOT CMAKE_MATCH_2 MATCHES "/")
-    list(APPEND _modules ${CMAKE_MATCH_2})
-  endif()
 endforeach()
 
 file(GLOB _game_dirs LIST_DIRECTORIES true RELATIVE ${ROOT}/game ${ROOT}/game/*)
@@ -49,8 +45,6 @@ foreach(_d IN LISTS _game_dirs)
   endif()
 endforeach()
 
-file(STRINGS ${ROOT}/tests/layering_pending.txt _pending REGEX "^game/")
-set(_seen_pending "")
 set(_upward 0)
 set(_bad "")
 file(GLOB_RECURSE _game_files RELATIVE ${ROOT} ${ROOT}/game/*.h ${ROOT}/game/*.cpp)
@@ -77,21 +71,11 @@ foreach(_f IN LISTS _game_files)
     endif()
     if(_to GREATER _from)
       math(EXPR _upward "${_upward} + 1")
-      if("${_f} ${_header}" IN_LIST _pending)
-        list(APPEND _seen_pending "${_f} ${_header}")
-      else()
-        list(APPEND _bad "${_f} (layer ${_from}) includes ${_header} (layer ${_to})")
-      endif()
+      list(APPEND _bad "${_f} (layer ${_from}) includes ${_header} (layer ${_to})")
     endif()
   endforeach()
 endforeach()
-list(LENGTH _seen_pending _npending)
-message(STATUS "Upward includes between game modules: ${_upward} (${_npending} listed as pending)")
-foreach(_p IN LISTS _pending)
-  if(NOT _p IN_LIST _seen_pending)
-    list(APPEND _bad "tests/layering_pending.txt lists '${_p}', which is no longer an upward include: remove the line")
-  endif()
-endforeach()
+message(STATUS "Upward includes between game modules: ${_upward}")
 if(_bad)
   list(JOIN _bad "\n  " _text)
   message(FATAL_ERROR "Game layering broken:\n  ${_text}")

@@ -11,7 +11,7 @@
 #include "game/g_sound/g_sound.h"
 #include "game/gamebeg/game.h"
 #include "game/main/desktopstate.h"
-#include "game/main/mapinput.h"
+#include "game/main/missionstate.h"
 #include "game/misc/geometry.h"
 #include "game/object/alliance.h"
 #include "game/object/damage.h"

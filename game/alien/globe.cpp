@@ -22,7 +22,7 @@
 #include "engine/text/text.h"
 #include "game/alien/alien.h"
 #include "game/alien/deskart.h"
-#include "game/gamebeg/flow.h"
+#include "game/gamebeg/levels.h"
 #include "game/gamebeg/switches.h"
 #include "game/fileread/areas.h"
 #include "game/gamework/areas.h"

@@ -12,7 +12,7 @@
 #include "game/gamebeg/game.h"
 #include "game/main/missionstate.h"
 #include "game/misc/fx.h"
-#include "game/screen/panelevent.h"
+#include "game/screen/panelpost.h"
 #include "game/terain/cloud.h"
 #include "game/terain/grids.h"
 #include "game/terain/radar.h"

@@ -13,7 +13,7 @@
 #include "game/misc/fx.h"
 #include "game/object/level.h"
 #include "game/power/power.h"
-#include "game/screen/properties.h"
+#include "game/screen/panelpost.h"
 #include "game/terain/grids.h"
 #include "game/terain/prints.h"
 

@@ -19,7 +19,7 @@
 #include "game/object/objtype.h"
 #include "game/object/query.h"
 #include "game/power/power.h"
-#include "game/screen/panelevent.h"
+#include "game/screen/panelpost.h"
 #include "game/terain/grids.h"
 #include "game/terain/prints.h"
 #include "game/terain/radar.h"

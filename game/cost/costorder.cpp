@@ -18,7 +18,7 @@
 #include "game/modify/command.h"
 #include "game/object/object.h"
 #include "game/route/jobs.h"
-#include "game/screen/panelevent.h"
+#include "game/screen/panelpost.h"
 #include "game/terain/terrain.h"
 
 namespace {

@@ -17,7 +17,7 @@
 #include "game/main/viewstate.h"
 #include "game/misc/debuglog.h"
 #include "game/object/textline.h"
-#include "game/shell/shell.h"
+#include "game/shell/startstate.h"
 
 std::array<SampleEntry, kSampleEntries> SampleEntries;
 int32_t SampleCount = 0;

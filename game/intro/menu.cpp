@@ -29,7 +29,7 @@
 #include "game/sgselect/missionsave.h"
 #include "game/sgselect/slots.h"
 #include "game/shell/libraries.h"
-#include "game/shell/shell.h"
+#include "game/shell/startstate.h"
 
 MenuStateRecord MenuState;
 int32_t MenuSide = 99;

@@ -1,5 +1,6 @@
 #pragma once
-// The debug switches of the mission that the simulation reads and sets.
+// The debug switches of the mission that the simulation reads and sets, and the
+// debug text hook it prints through (the mission module provides it).
 
 #include <cstdint>
 
@@ -9,3 +10,6 @@ extern int32_t DebugOCycle;
 extern int32_t DebugFunction;
 // Next events.txt event that Left Shift with Z posts, 0..21; 0 at each mission.
 extern int32_t EventCycle;
+
+// The debug text hook: takes a position and a printf format, shows nothing, answers 0.
+int32_t Debug_Printf(int32_t x, int32_t y, const char* format, ...);

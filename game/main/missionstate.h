@@ -24,6 +24,9 @@ extern int32_t MouseX, MouseY;       // pointer in screen pixels
 extern int32_t MouseButtons;         // bit 0 left held, bit 2 right held
 extern int32_t DebugShowCycle;       // page of the debug overlay, 0 off
 extern std::array<char, kPrintBufferSize> PrintBuffer;   // shared text of the debug prints
+extern int32_t SingleBuildSelectedID;   // key of the single selected building, -1 none
+// Press and release transitions of the frame's read of the pointer.
+extern int32_t MouseLeftClicks, MouseRightClicks;
 
 // Developer switches and start values of the mission, from desktop.txt and the set-up.
 extern int32_t StartZoom;            // desktop.txt SCALE, 0..2

@@ -4,7 +4,6 @@
 #include <cstdint>
 
 #include "game/main/viewstate.h"
-#include "game/misc/geometry.h"
 
 // 1 when the point is strictly inside the view at frameZoom.
 int32_t View_PointInView(int32_t x, int32_t z);

@@ -11,7 +11,7 @@
 #include "game/gamebeg/game.h"
 #include "game/main/desktopstate.h"
 #include "game/main/missionstate.h"
-#include "game/main/stats.h"
+#include "game/main/debugswitches.h"
 #include "game/main/viewstate.h"
 #include "game/prereq/prereq.h"
 

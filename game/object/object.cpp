@@ -16,7 +16,7 @@
 #include "game/misc/fx.h"
 #include "game/object/objtype.h"
 #include "game/route/jobs.h"
-#include "game/screen/panelevent.h"
+#include "game/screen/panelpost.h"
 #include "game/terain/grids.h"
 #include "game/weapon/projectile.h"
 

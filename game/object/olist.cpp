@@ -18,7 +18,7 @@
 #include "game/object/object.h"
 #include "game/object/objtype.h"
 #include "game/object/textline.h"
-#include "game/qjnet/qjnet.h"
+#include "game/qjnet/netplayers.h"
 #include "game/route/destination.h"
 #include "game/route/jobs.h"
 #include "game/weapon/projectile.h"

@@ -14,11 +14,10 @@
 #include "game/object/object.h"
 #include "game/object/objtype.h"
 #include "game/object/query.h"
-#include "game/qjnet/qjnet.h"
+#include "game/qjnet/netplayers.h"
 #include "game/route/destination.h"
 #include "game/route/jobs.h"
-#include "game/screen/panel.h"
-#include "game/screen/panelevent.h"
+#include "game/screen/panelpost.h"
 
 namespace {
 

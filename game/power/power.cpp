@@ -16,7 +16,7 @@
 #include "game/misc/geometry.h"
 #include "game/object/object.h"
 #include "game/object/objtype.h"
-#include "game/qjnet/qjnet.h"
+#include "game/qjnet/netplayers.h"
 
 std::array<PowerEntry, kPowerEntries> PowerTable;
 int32_t PowerEntryCount = 0;

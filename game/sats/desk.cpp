@@ -21,7 +21,7 @@
 #include "engine/text/text.h"
 #include "game/fileread/areas.h"
 #include "game/fileread/messages.h"
-#include "game/gamebeg/flow.h"
+#include "game/gamebeg/levels.h"
 #include "game/gamebeg/game.h"
 #include "game/gamebeg/switches.h"
 #include "game/gamework/areas.h"

@@ -29,6 +29,7 @@
 #include "game/main/slider.h"
 #include "game/main/view.h"
 #include "game/main/mission.h"
+#include "game/misc/geometry.h"
 #include "game/object/object.h"
 #include "game/object/objtype.h"
 #include "game/power/power.h"
