@@ -15,6 +15,7 @@
 #include "engine/portals/portals.h"
 #include "engine/sprites/sprites.h"
 #include "engine/text/text.h"
+#include "engine/yrl/yrl.h"
 #include "game/building/building.h"
 #include "game/building/buildtype.h"
 #include "game/building/draw.h"
@@ -748,8 +749,13 @@ void Panel_DrawEventPicture(int32_t kind, int32_t argument)
             const ObjectType* t = Object_TypeAt(o->Type);
             const char* picture = t ? Panel_DamagePicture(t->name) : nullptr;
             if (picture) {
-                // Loaded for the moment only: a wreck shows rarely.
-                const int32_t sprite = Sprite_Load(picture);
+                // Loaded for the moment only: a wreck shows rarely. A data set without
+                // the picture shows the bare panel rather than ending the mission.
+                const std::string file = std::string(picture) + ".*";
+                YRL_File* probe = YRL_OpenFile(YRL_LISTED, file.c_str());
+                if (probe)
+                    YRL_Close(probe);
+                const int32_t sprite = probe ? Sprite_Load(picture) : -1;
                 if (sprite >= 0) {
                     Sprite_Direct(kPanelCentreX, kPanelCentreY, sprite, kKeyed);
                     Sprite_Remove(sprite);
