@@ -253,8 +253,6 @@ void MenuRunMenu(int32_t first, int32_t count, bool unitMenu, Draw draw)
         return;
     HumanPanelRecord& p = HumanPanel;
     p.MenuHoverEntry = -1;
-    if (Portal_Select(BackScreen) < 0)
-        return;
     MenuForTiles(first, count, [&](int32_t i, const CostEntry&, const MenuTile& t) {
         if (MenuHolds(t, f)) {
             p.MenuHoverEntry = i;
@@ -262,6 +260,8 @@ void MenuRunMenu(int32_t first, int32_t count, bool unitMenu, Draw draw)
             p.MenuHoverY = f.y;
         }
     });
+    if (Portal_Select(BackScreen) < 0)
+        return;
     MenuForTiles(first, count, [&](int32_t i, const CostEntry& e, const MenuTile& t) {
         MenuTileGround(t.x, t.y);
         draw(e, t, i == p.MenuHoverEntry);
