@@ -307,8 +307,8 @@ void PlayMission(int32_t level)
     const struct {
         int32_t tile;
         const char* name;
-        int32_t price;
-    } aircraft[] = {{6, "HumanHarrier", 900}, {5, "HumanHeli", 700}};
+        int32_t price, unit;
+    } aircraft[] = {{6, "HumanHarrier", 900, 1}, {5, "HumanHeli", 700, 0}};
     for (const auto& a : aircraft) {
         PlayChooseFromMenu(380, a.tile);
         EXPECT_EQ(HumanPanel.MenuHoverEntry, Cost_FindEntry(a.name));
@@ -318,14 +318,23 @@ void PlayMission(int32_t level)
         PlayFrames(2);
         EXPECT_EQ(PlayMoney(), money - a.price) << a.name;
         EXPECT_EQ(PlayCount(a.name), 1) << a.name;
+        // The order is kept for the repeat key.
+        EXPECT_EQ(LastCommand.flags, AIR_UNIT);
+        EXPECT_EQ(LastCommand.param[0], a.unit);
     }
-    const auto landed = [](const Building* pad, const char* name) {
-        const ObjectType* t = Object_TypeOf(Object_AtPoint3D(pad->X, 16, pad->Z));
-        return t && std::strcmp(t->name, name) == 0;
+    // Each lands on a pad of its own: the first free one when it was bought.
+    const auto padOf = [](const char* name) -> const Building* {
+        for (int32_t i = 0; i < 2; ++i) {
+            const Building* pad = PlayBuilding(kHelipad, i);
+            const ObjectType* t = pad ? Object_TypeOf(Object_AtPoint3D(pad->X, 16, pad->Z)) : nullptr;
+            if (t && std::strcmp(t->name, name) == 0)
+                return pad;
+        }
+        return nullptr;
     };
-    const Building* harrierPad = PlayBuilding(kHelipad, 0);
-    const Building* heliPad = PlayBuilding(kHelipad, 1);
-    ASSERT_TRUE(PlayUntil([&] { return landed(harrierPad, "HumanHarrier") && landed(heliPad, "HumanHeli"); }, 4000));
+    ASSERT_TRUE(PlayUntil([&] { return padOf("HumanHarrier") && padOf("HumanHeli"); }, 4000));
+    const Building* harrierPad = padOf("HumanHarrier");
+    const Building* heliPad = padOf("HumanHeli");
 
     // A right click on a pad (beside its aircraft, which would itself be picked) gives the
     // panel the pad's popup; the harrier's top row is the parachute bombs.
@@ -375,6 +384,10 @@ TEST(PanelPlay, BuildsBuysAndArmsThroughThePanel)
     test::DataFolder folder;
     std::string error;
     ASSERT_TRUE(test::GeneratedSet().Write(folder.Root(), error)) << error;
+    // The computer starts without money: it builds nothing and its guards stay home, so
+    // the player's base has the time the test takes.
+    folder.Put("workarea/local.txt", std::string("CLOUDS ON ON\nNIGHT OFF OFF 0\n"
+                                                 "HRESOURCE 20000 0 15000 0 10000 0\n"));
     Shell_SetGameFolder(folder.Root().c_str());
     test::HeadlessPlatform platform;
     Unit_BindTypeProcs();
