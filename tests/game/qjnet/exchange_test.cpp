@@ -228,6 +228,7 @@ protected:
         WxClearTables();
         NetPlayers = {};
         NetNodes = {};
+        NetBadPackets.fill(0);
         MissionEnd = 0;
         Game.NetworkOn = 0;
         Game.PlayerNo = 0;
