@@ -534,6 +534,7 @@ int32_t WaitRoom()
 void HandOver()
 {
     const bool host = LobbySession->IsHost();
+    Net_Init();
     Net_State().abort = 0;
     Net_SetSession(LobbySession.get(), LobbySession->LocalId());
     Net_SetPlayers(NetPlayers.data());
