@@ -614,6 +614,8 @@ void NetworkGame(uint32_t side)
     s.loopFlic = s.exitFlic = -1;
     Menu_RememberSide();
     Intro_Reinit();
+    // Gone with everything else until Menu_Reopen makes the menu's portals again.
+    s.screen = s.scratch = s.spare = s.tiny = -1;
     Game.GameMode = 0;
     bool started = false;
     if (Front_Main() == 0) {

@@ -10,6 +10,7 @@
 #include "platform/net/wire.h"
 
 LobbyAddressesRecord LobbyAddresses;
+int32_t LobbyScreen = -1;
 std::unique_ptr<platform::net::Session> LobbySession;
 LobbyChatRecord LobbyChat;
 

@@ -24,6 +24,9 @@ struct LobbyAddressesRecord {
 };
 extern LobbyAddressesRecord LobbyAddresses;
 
+// The portal the lobby draws its screens in while it runs, -1 otherwise.
+extern int32_t LobbyScreen;
+
 // The open session: made by the lobby, kept for the mission, closed by the next lobby.
 extern std::unique_ptr<platform::net::Session> LobbySession;
 

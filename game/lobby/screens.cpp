@@ -552,6 +552,7 @@ int32_t Lobby_Run()
     Lobby = LobbyScreenRecord{};
     Lobby.provider = net::CreateTcpProvider();
     Lobby.screen = Portal_Create(640, 480, 640, 480, 0, 0, 2, 0);
+    LobbyScreen = Lobby.screen;
     if (Lobby.screen < 0)
         Error_Handler("The lobby has no room for its screen", 1, ERROR_PLACE(kLobbyModule));
     const bool human = Game.Side == 1;
@@ -597,6 +598,7 @@ int32_t Lobby_Run()
         Report("no game");
     }
     Portal_Destroy(Lobby.screen);
+    LobbyScreen = -1;
     Lobby.provider.reset();
     return result;
 }
