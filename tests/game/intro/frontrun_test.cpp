@@ -92,6 +92,15 @@ void OnPresent(int32_t portal)
     player->act(s, player->frames);
 }
 
+// Back at the menu, the program is left. An Escape still held from the screen before
+// may have opened the exit question: No closes it; then Escape and yes.
+void LeaveFromTheMenu(int32_t frame)
+{
+    SetKey(kMenuNoKey, frame >= 2 && frame < 4);
+    SetKey(KEY_ESC, frame >= 5 && frame < 8);
+    SetKey(21, frame >= 10);
+}
+
 // A click at (x, y): pressed on odd frames, released on even ones.
 void ClickAt(int32_t x, int32_t y, int32_t frame)
 {
@@ -247,11 +256,7 @@ TEST_F(FrontEndRun, EscapeOnTheSideScreenBringsTheMenuBack)
         } else if (s == Shown::SideChoice) {
             SetKey(KEY_ESC, frame > 2);
         } else if (s == Shown::Menu) {
-            // The Escape still held from the side screen may have opened the exit
-            // question: No closes it; then Escape and yes.
-            SetKey(kMenuNoKey, frame >= 2 && frame < 4);
-            SetKey(KEY_ESC, frame >= 5 && frame < 8);
-            SetKey(21, frame >= 10);
+            LeaveFromTheMenu(frame);
         }
     };
     EXPECT_EQ(Run(p), 0);
@@ -470,9 +475,7 @@ TEST_P(FrontEndNetwork, TheLobbyIsLeftForTheMenu)
             if (frame % 3 == 0 && typed < c.lobbyKeys.size())
                 Typed(c.lobbyKeys[typed++]);
         } else if (s == Shown::Menu) {
-            SetKey(kMenuNoKey, frame >= 2 && frame < 4);
-            SetKey(KEY_ESC, frame >= 5 && frame < 8);
-            SetKey(21, frame >= 10);
+            LeaveFromTheMenu(frame);
         }
     };
     EXPECT_EQ(Run(p), 0);

@@ -23,6 +23,7 @@
 #include "game/qjnet/world.h"
 #include "platform/headless/headless.h"
 #include "platform/platform.h"
+#include "tests/game/qjnet/machines.h"
 #include "tests/support/generateddata.h"
 #include "tests/support/processes.h"
 
@@ -107,37 +108,6 @@ void LrOnPresent(int32_t)
     }
 }
 
-uint32_t LrChecksum()
-{
-    std::vector<uint8_t> packet(kGameNetPacketBuffer);
-    const int32_t n = GameNet_BuildWorld(packet, kBlockLeaving, 0);
-    uint32_t h = 2166136261u;
-    for (int32_t i = 0; i < n; ++i)
-        h = (h ^ packet[static_cast<size_t>(i)]) * 16777619u;
-    return h;
-}
-
-// Rows 0..2 of players 0..2 of a type that has no procedure: each machine's update
-// counts only its own rows' Timer.
-void LrWorld()
-{
-    ObjectTable.fill(Object{});
-    KeyMap.fill(-1);
-    KeyKind.fill(KEY_FREE);
-    for (int32_t r = 0; r < 3; ++r) {
-        Object& o = ObjectTable[static_cast<size_t>(r)];
-        o.Key = 20 + r;
-        o.Type = 900;
-        o.Status = OBJ_INUSE;
-        o.PlayerNo = static_cast<uint8_t>(r);
-        o.X = (300 + 10 * r) << 16;
-        KeyMap[static_cast<size_t>(o.Key)] = r;
-        KeyKind[static_cast<size_t>(o.Key)] = KEY_OBJECT;
-    }
-    ObjectCount = 3;
-    FxCount = ProjectileCount = BuildingCount = FootprintCount = 0;
-}
-
 constexpr int kLrFrames = 40;
 
 int LrMachine(test::ChildLink& link, test::GeneratedData& data, const std::string& join, bool host, uint32_t side)
@@ -176,13 +146,13 @@ int LrMachine(test::ChildLink& link, test::GeneratedData& data, const std::strin
     Game.NetworkOn = 1;
     Game.PlayerSide.fill(-1);
     Game.PlayerNo = Net_GetLocalSlot();
-    LrWorld();
+    test::NetMachineWorld();
     GameNet_ExchangeSetup();
     for (int f = 1; f <= kLrFrames && MissionEnd == 0; ++f) {
         ++Game.FrameCount;
         GameNet_FrameSync(2048, 2048, 0, 0);
         link.Tell({kLrFrame, static_cast<uint8_t>(f), static_cast<uint8_t>(MissionEnd),
-                   static_cast<uint8_t>(Net_CountPlayers()), LrChecksum()});
+                   static_cast<uint8_t>(Net_CountPlayers()), test::NetMachineChecksum()});
     }
     link.Order(30000);
     LobbySession.reset();
@@ -194,61 +164,37 @@ protected:
     static void SetUpTestSuite() { data_ = std::make_unique<test::GeneratedData>(gendata::StartAt::FrontEnd); }
     static void TearDownTestSuite() { data_.reset(); }
 
-    ~LobbyRun() override
-    {
-        for (auto& m : machines_)
-            if (m)
-                m->Order('Q');
-        for (auto& m : machines_)
-            if (m)
-                m->Wait(5000);
-    }
-
     // The creator (human), then two who join (alien, human) one after the other.
     bool Meet()
     {
-        machines_.push_back(test::Spawn([](test::ChildLink& l) { return LrMachine(l, *data_, "", true, 1); }));
+        set_.machines.push_back(test::Spawn([](test::ChildLink& l) { return LrMachine(l, *data_, "", true, 1); }));
         if (!Await(0, kLrHosting)) {
-            ADD_FAILURE() << "no game hosted: " << machines_[0]->notes.size() << " notes";
+            ADD_FAILURE() << "no game hosted: " << set_.machines[0]->notes.size() << " notes";
             return false;
         }
         const std::string address = "127.0.0.1:" + std::to_string(Last(0, kLrHosting)->x);
         for (uint32_t side : {2u, 1u}) {
-            machines_.push_back(
+            set_.machines.push_back(
                 test::Spawn([address, side](test::ChildLink& l) { return LrMachine(l, *data_, address, false, side); }));
-            if (!Await(machines_.size() - 1, kLrJoined)) {
-                ADD_FAILURE() << "machine " << machines_.size() - 1 << " did not join: "
-                              << machines_.back()->notes.size() << " notes";
+            if (!Await(set_.machines.size() - 1, kLrJoined)) {
+                ADD_FAILURE() << "machine " << set_.machines.size() - 1 << " did not join: "
+                              << set_.machines.back()->notes.size() << " notes";
                 return false;
             }
         }
         for (size_t m = 0; m < 3; ++m)
             if (!Await(m, kLrStarted)) {
-                ADD_FAILURE() << "machine " << m << " did not start: " << machines_[m]->notes.size() << " notes";
+                ADD_FAILURE() << "machine " << m << " did not start: " << set_.machines[m]->notes.size() << " notes";
                 return false;
             }
         return true;
     }
 
-    const test::Note* Last(size_t who, uint8_t kind, int frame = -1) const
-    {
-        const auto& notes = machines_[who]->notes;
-        for (auto it = notes.rbegin(); it != notes.rend(); ++it)
-            if (it->kind == kind && (frame < 0 || it->a == frame))
-                return &*it;
-        return nullptr;
-    }
-
-    bool Await(size_t who, uint8_t kind, int frame = -1)
-    {
-        std::vector<test::Child*> all;
-        for (auto& m : machines_)
-            all.push_back(m.get());
-        return test::Gather(all, [&] { return Last(who, kind, frame) != nullptr; }, 40000);
-    }
+    const test::Note* Last(size_t who, uint8_t kind, int frame = -1) const { return set_.Last(who, kind, frame); }
+    bool Await(size_t who, uint8_t kind, int frame = -1) { return set_.Await(who, kind, frame, 40000); }
 
     static std::unique_ptr<test::GeneratedData> data_;
-    std::vector<std::unique_ptr<test::Child>> machines_;
+    test::NetMachineSet set_;
 };
 std::unique_ptr<test::GeneratedData> LobbyRun::data_;
 
@@ -287,7 +233,7 @@ TEST_P(LobbyRunKill, TheOthersPlayToTheEnd)
     const LrKillCase& c = GetParam();
     ASSERT_TRUE(Meet());
     ASSERT_TRUE(Await(c.killed, kLrFrame, 3));
-    machines_[c.killed]->Signal(SIGKILL);
+    set_.machines[c.killed]->Signal(SIGKILL);
     ASSERT_TRUE(Await(c.server, kLrFrame, kLrFrames));
     ASSERT_TRUE(Await(c.last, kLrFrame, kLrFrames));
     const test::Note* server = Last(c.server, kLrFrame, kLrFrames);
@@ -296,7 +242,7 @@ TEST_P(LobbyRunKill, TheOthersPlayToTheEnd)
     EXPECT_EQ(server->c, 2);
     EXPECT_EQ(last->c, 2);
     EXPECT_EQ(server->x, last->x);
-    EXPECT_EQ(machines_[c.killed]->Wait(5000), -1);   // killed, not ended
+    EXPECT_EQ(set_.machines[c.killed]->Wait(5000), -1);   // killed, not ended
 }
 
 INSTANTIATE_TEST_SUITE_P(Killed, LobbyRunKill,

@@ -18,6 +18,7 @@
 #include "platform/headless/headless.h"
 #include "platform/net/session.h"
 #include "platform/platform.h"
+#include "tests/game/qjnet/machines.h"
 #include "tests/support/processes.h"
 
 namespace {
@@ -41,37 +42,6 @@ int64_t mtGiveUpAt = 0;
 // Esc only long after any wait should have ended, so that a fault cannot hang the run.
 int32_t MtHopeless() { return MtNow() > mtGiveUpAt ? 1 : 0; }
 void MtNoBox(const char* const*) {}
-
-// Rows 0..2 of players 0..2 of a type that has no procedure: each machine's update
-// only counts its own rows' Timer.
-void MtWorld()
-{
-    ObjectTable.fill(Object{});
-    KeyMap.fill(-1);
-    KeyKind.fill(KEY_FREE);
-    for (int32_t r = 0; r < 3; ++r) {
-        Object& o = ObjectTable[static_cast<size_t>(r)];
-        o.Key = 20 + r;
-        o.Type = 900;
-        o.Status = OBJ_INUSE;
-        o.PlayerNo = static_cast<uint8_t>(r);
-        o.X = (300 + 10 * r) << 16;
-        KeyMap[static_cast<size_t>(o.Key)] = r;
-        KeyKind[static_cast<size_t>(o.Key)] = KEY_OBJECT;
-    }
-    ObjectCount = 3;
-    FxCount = ProjectileCount = BuildingCount = FootprintCount = 0;
-}
-
-uint32_t MtChecksum()
-{
-    std::vector<uint8_t> packet(kGameNetPacketBuffer);
-    const int32_t n = GameNet_BuildWorld(packet, kBlockLeaving, 0);
-    uint32_t h = 2166136261u;
-    for (int32_t i = 0; i < n; ++i)
-        h = (h ^ packet[static_cast<size_t>(i)]) * 16777619u;
-    return h;
-}
 
 struct MtPlan {
     int players = 2;
@@ -165,7 +135,7 @@ int MtMachine(test::ChildLink& link, const std::string& address, const MtPlan& p
     Game.Level = level;
     Game.PlayerSide.fill(-1);
     Game.PlayerNo = Net_GetLocalSlot();
-    MtWorld();
+    test::NetMachineWorld();
     GameNet_ExchangeSetup();
     link.Tell({kMtSetUp, static_cast<uint8_t>(Game.Level), static_cast<uint8_t>(Game.PlayerSide[0]),
                static_cast<uint8_t>(Game.PlayerSide[1])});
@@ -184,7 +154,7 @@ int MtMachine(test::ChildLink& link, const std::string& address, const MtPlan& p
         ++Game.FrameCount;
         GameNet_FrameSync(2048, 2048, 0, Game.PlayerNo == plan.leaver && f >= plan.leaveAt ? 1 : 0);
         link.Tell({kMtFrame, static_cast<uint8_t>(f), static_cast<uint8_t>(MissionEnd),
-                   static_cast<uint8_t>(Net_CountPlayers()), MtChecksum(), static_cast<uint32_t>(ObjectTable[0].Timer),
+                   static_cast<uint8_t>(Net_CountPlayers()), test::NetMachineChecksum(), static_cast<uint32_t>(ObjectTable[0].Timer),
                    static_cast<uint32_t>(ObjectTable[1].Timer)});
     }
     link.Order(20000);
@@ -192,7 +162,7 @@ int MtMachine(test::ChildLink& link, const std::string& address, const MtPlan& p
     return 0;
 }
 
-class MtMachines {
+class MtMachines : public test::NetMachineSet {
 public:
     explicit MtMachines(const MtPlan& plan)
     {
@@ -215,34 +185,6 @@ public:
         started = true;
     }
 
-    ~MtMachines()
-    {
-        for (auto& m : machines)
-            if (m)
-                m->Order('Q');
-        for (auto& m : machines)
-            if (m)
-                m->Wait(5000);
-    }
-
-    const test::Note* Last(size_t who, uint8_t kind, int frame = -1) const
-    {
-        const auto& notes = machines[who]->notes;
-        for (auto it = notes.rbegin(); it != notes.rend(); ++it)
-            if (it->kind == kind && (frame < 0 || it->a == frame))
-                return &*it;
-        return nullptr;
-    }
-
-    bool Await(size_t who, uint8_t kind, int frame = -1)
-    {
-        std::vector<test::Child*> all;
-        for (auto& m : machines)
-            all.push_back(m.get());
-        return test::Gather(all, [&] { return Last(who, kind, frame) != nullptr; }, 30000);
-    }
-
-    std::vector<std::unique_ptr<test::Child>> machines;
     bool started = false;
 };
 
