@@ -96,8 +96,8 @@ bool SilenceEnds(NetStateRecord& s, uint32_t now, uint32_t since)
 // It is dropped from the session as a silent one would be. True when it was.
 bool StalledPeer(NetStateRecord& s, int32_t slot, uint32_t now, uint32_t since)
 {
-    if (!s.server || s.boxSuppressed || !ValidSlot(slot) || slot == SlotOf(s, s.localId) ||
-        static_cast<int32_t>(now - since) < static_cast<int32_t>(kNetTimeoutTicks))
+    if (!s.server || s.boxSuppressed || s.stallLimitTicks == 0 || !ValidSlot(slot) || slot == SlotOf(s, s.localId) ||
+        static_cast<int32_t>(now - since) < static_cast<int32_t>(s.stallLimitTicks))
         return false;
     Net_DropPeer(slot);
     return true;

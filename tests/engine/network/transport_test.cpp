@@ -593,6 +593,7 @@ TEST_P(StalledTest, TheServerDropsAPlayerThatTakesNothing)
     Mesh mesh(NetKind::Loopback, 3);
     ASSERT_TRUE(mesh.Ok());
     Mesh::boxes = 0;
+    mesh[0].state.stallLimitTicks = kNetTimeoutTicks;
     const bool sending = GetParam();
     int32_t result = -1;
     ASSERT_TRUE(mesh.Run(platform.Clock(), {{0, [&] {
