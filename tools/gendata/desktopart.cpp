@@ -259,13 +259,20 @@ void AddAlienPanel(datawriters::WadWriter& wad)
 }
 
 // Television static: grey noise, a few frames long.
-std::vector<uint8_t> StaticFlic(Colour tint)
+// A flic the size of a panel window, 16-bit.
+datawriters::FlicHeaderFields PanelFlicHeader()
 {
     datawriters::FlicHeaderFields header;
     header.magic = datawriters::kFlicMagicFlh15;
     header.width = 160;
     header.height = 100;
     header.depth = 16;
+    return header;
+}
+
+std::vector<uint8_t> StaticFlic(Colour tint)
+{
+    const datawriters::FlicHeaderFields header = PanelFlicHeader();
     std::vector<std::vector<uint16_t>> pictures;
     uint32_t seed = 12345;
     for (int32_t frame = 0; frame < 6; ++frame) {
@@ -285,11 +292,7 @@ std::vector<uint8_t> StaticFlic(Colour tint)
 // A numbered event's flic: its caption on a plate, with a light running across.
 std::vector<uint8_t> EventFlic(const char* caption, Colour tint)
 {
-    datawriters::FlicHeaderFields header;
-    header.magic = datawriters::kFlicMagicFlh15;
-    header.width = 160;
-    header.height = 100;
-    header.depth = 16;
+    const datawriters::FlicHeaderFields header = PanelFlicHeader();
     std::vector<std::vector<uint16_t>> pictures;
     for (int32_t frame = 0; frame < 12; ++frame) {
         Canvas c(160, 100, Colour{8, 10, 14});
