@@ -2,6 +2,7 @@
 
 #include "engine/draw/draw.h"
 #include "engine/portals/portals.h"
+#include "bench/support/reference.h"
 
 namespace {
 
@@ -10,10 +11,17 @@ struct Screen {
     {
         Mem_Init(1 << 22);
         Portal_Init();
-        Portal_Select(Portal_Create(640, 480, 640, 480, 0, 0, 2, 0));
+        portal = Portal_Create(640, 480, 640, 480, 0, 0, 2, 0);
+        Portal_Select(portal);
         Portal_Clear(0);
     }
     ~Screen() { Mem_Close(); }
+    bool CheckDrawn(benchmark::State& state) const
+    {
+        const Portal& p = *Portal_GetInfo(portal);
+        return bench::CheckDrawn(state, Portal_PixelBase(p), static_cast<size_t>(Portal_PixelBytes(p)));
+    }
+    int32_t portal = -1;
 };
 
 // A 448 x 448 panel filled in one call (the main view's size).
@@ -25,6 +33,7 @@ void BM_BoxFill448(benchmark::State& state)
         Draw_BoxFill(10, 10, 458, 458);
         benchmark::ClobberMemory();
     }
+    screen.CheckDrawn(state);
     state.SetItemsProcessed(state.iterations() * 448 * 448);
 }
 BENCHMARK(BM_BoxFill448)->Arg(1)->Arg(6)->Arg(14);
@@ -43,6 +52,7 @@ void BM_LineHeavyFrame(benchmark::State& state)
             Draw_Circle(320, 240, 10 + i * 10, 64);
         benchmark::ClobberMemory();
     }
+    screen.CheckDrawn(state);
 }
 BENCHMARK(BM_LineHeavyFrame)->Arg(1)->Arg(5)->Unit(benchmark::kMicrosecond);
 

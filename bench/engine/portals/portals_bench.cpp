@@ -3,6 +3,7 @@
 #include <cstring>
 #include <vector>
 
+#include "bench/support/reference.h"
 #include "engine/portals/portals.h"
 
 namespace {
@@ -42,10 +43,9 @@ void BM_Memcpy640x480(benchmark::State& state)
     TwoPortals p;
     const uint8_t* s = Mem_GetAddress(Portals[static_cast<size_t>(p.source)].pixels);
     uint8_t* d = Mem_GetAddress(Portals[static_cast<size_t>(p.destination)].pixels);
-    for (auto _ : state) {
-        std::memcpy(d, s, static_cast<size_t>(kW) * kH * 2);
-        benchmark::ClobberMemory();
-    }
+    for (auto _ : state)
+        bench::ReferenceCopy(d, s, static_cast<size_t>(kW) * kH * 2);
+    bench::CheckArrived(state, d, s, static_cast<size_t>(kW) * kH * 2);
     state.SetBytesProcessed(state.iterations() * kW * kH * 2);
 }
 BENCHMARK(BM_Memcpy640x480);

@@ -9,6 +9,7 @@
 #include "engine/palette/palette.h"
 #include "engine/portals/portals.h"
 #include "engine/winshell/winshell.h"
+#include "bench/support/reference.h"
 #include "platform/platform.h"
 
 namespace {
@@ -54,10 +55,9 @@ void BM_PortalDisplayBgr24(benchmark::State& state) { ShowFrame(state, 24); }
 void BM_MemcpyFrame(benchmark::State& state)
 {
     std::vector<uint8_t> from(640 * 480 * 2, 3), to(640 * 480 * 2);
-    for (auto _ : state) {
-        std::memcpy(to.data(), from.data(), from.size());
-        benchmark::ClobberMemory();
-    }
+    for (auto _ : state)
+        bench::ReferenceCopy(to.data(), from.data(), from.size());
+    bench::CheckArrived(state, to.data(), from.data(), from.size());
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * 640 * 480 * 2);
 }
 

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/support/reference.h"
 #include "game/generic/script.h"
 #include "tools/scriptasm/scriptasm.h"
 
@@ -37,11 +38,9 @@ void BM_CopyScriptBytes(benchmark::State& state)
 {
     const std::vector<uint8_t> cells = LongScript();
     std::vector<uint8_t> out(cells.size());
-    for (auto _ : state) {
-        std::memcpy(out.data(), cells.data(), cells.size());
-        benchmark::DoNotOptimize(out.data());
-        benchmark::ClobberMemory();
-    }
+    for (auto _ : state)
+        bench::ReferenceCopy(out.data(), cells.data(), cells.size());
+    bench::CheckArrived(state, out.data(), cells.data(), cells.size());
     state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(cells.size() / kNplCellBytes));
 }
 BENCHMARK(BM_CopyScriptBytes);

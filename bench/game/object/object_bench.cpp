@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "bench/support/reference.h"
 #include "game/gamebeg/game.h"
 #include "game/object/object.h"
 #include "game/object/objtype.h"
@@ -58,11 +59,9 @@ void BM_CopyObjectTable(benchmark::State& state)
 {
     FillTable();
     static std::array<Object, kObjectRows> copy;
-    for (auto _ : state) {
-        std::memcpy(static_cast<void*>(copy.data()), ObjectTable.data(), sizeof ObjectTable);
-        benchmark::DoNotOptimize(copy.data());
-        benchmark::ClobberMemory();
-    }
+    for (auto _ : state)
+        bench::ReferenceCopy(static_cast<void*>(copy.data()), ObjectTable.data(), sizeof ObjectTable);
+    bench::CheckArrived(state, static_cast<void*>(copy.data()), ObjectTable.data(), sizeof ObjectTable);
     state.SetItemsProcessed(state.iterations() * ObjectCount);
 }
 BENCHMARK(BM_CopyObjectTable);

@@ -6,6 +6,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -21,6 +22,7 @@
 #include "game/main/mission.h"
 #include "game/main/missionrun.h"
 #include "game/qjnet/framesync.h"
+#include "bench/support/reference.h"
 #include "game/shell/shell.h"
 #include "platform/platform.h"
 #include "tools/gendata/dataset.h"
@@ -47,20 +49,6 @@ public:
 private:
     fs::path path_;
 };
-
-// Seconds of one copy of the 640 by 480 screen at two bytes a pixel.
-double CopySeconds()
-{
-    const size_t bytes = 640 * 480 * 2;
-    std::vector<uint8_t> from(bytes, 1), to(bytes);
-    constexpr int kCopies = 2000;
-    const auto start = Clock::now();
-    for (int i = 0; i < kCopies; ++i) {
-        std::memcpy(to.data(), from.data(), bytes);
-        benchmark::ClobberMemory();
-    }
-    return std::chrono::duration<double>(Clock::now() - start).count() / kCopies;
-}
 
 int32_t demoFrames = 0;
 double demoSeconds = 0;
@@ -118,10 +106,20 @@ void BM_DemoMissionFrames(benchmark::State& state)
     GameFlow = saved;
     Shell_SetGameFolder(nullptr);
     platform::Install(nullptr);
-    const double perFrame = frames > 0 ? seconds / frames : 0;
+    // The demo ends with its battle after the same frames every time.
+    if (frames <= 0 || frames % static_cast<int32_t>(state.iterations()) != 0) {
+        state.SkipWithError("the demo did not run its frames");
+        return;
+    }
+    const double copy = bench::ScreenCopySeconds();
+    if (copy <= 0) {
+        state.SkipWithError("the reference copy did not arrive");
+        return;
+    }
+    const double perFrame = seconds / frames;
     state.counters["frames"] = frames / static_cast<double>(state.iterations());
     state.counters["frames_per_s"] = perFrame > 0 ? 1 / perFrame : 0;
-    state.counters["frame_in_screen_copies"] = perFrame / CopySeconds();
+    state.counters["frame_in_screen_copies"] = perFrame / copy;
 }
 BENCHMARK(BM_DemoMissionFrames)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/support/reference.h"
 #include "engine/memory/memory.h"
 #include "engine/palette/palette.h"
 #include "engine/portals/portals.h"
@@ -98,10 +99,9 @@ void BM_LoadBaselineCopy(benchmark::State& state)
 {
     ArchiveLevel level(static_cast<int32_t>(state.range(0)));
     std::vector<uint8_t> from(level.LevelBytes(), 1), to(level.LevelBytes());
-    for (auto _ : state) {
-        std::memcpy(to.data(), from.data(), from.size());
-        benchmark::ClobberMemory();
-    }
+    for (auto _ : state)
+        bench::ReferenceCopy(to.data(), from.data(), from.size());
+    bench::CheckArrived(state, to.data(), from.data(), from.size());
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * from.size()));
 }
 BENCHMARK(BM_LoadBaselineCopy)->Arg(64)->Arg(128)->Unit(benchmark::kMillisecond);
@@ -133,10 +133,9 @@ void BM_FootprintBaselineCopy(benchmark::State& state)
     // The bytes of the four region maps.
     const size_t bytes = 4 * 2 * static_cast<size_t>(4 * state.range(0) * state.range(0));
     std::vector<uint8_t> from(bytes, 1), to(bytes);
-    for (auto _ : state) {
-        std::memcpy(to.data(), from.data(), bytes);
-        benchmark::ClobberMemory();
-    }
+    for (auto _ : state)
+        bench::ReferenceCopy(to.data(), from.data(), bytes);
+    bench::CheckArrived(state, to.data(), from.data(), bytes);
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes));
 }
 BENCHMARK(BM_FootprintBaselineCopy)->Arg(64)->Arg(128)->Unit(benchmark::kMicrosecond);
@@ -186,10 +185,9 @@ BENCHMARK(BM_TerrainDraw)->DenseRange(0, 3)->Unit(benchmark::kMicrosecond);
 void BM_ViewBaselineCopy(benchmark::State& state)
 {
     std::vector<uint8_t> from(kViewBytes, 1), to(kViewBytes);
-    for (auto _ : state) {
-        std::memcpy(to.data(), from.data(), from.size());
-        benchmark::ClobberMemory();
-    }
+    for (auto _ : state)
+        bench::ReferenceCopy(to.data(), from.data(), from.size());
+    bench::CheckArrived(state, to.data(), from.data(), from.size());
     state.SetBytesProcessed(state.iterations() * kViewBytes);
 }
 BENCHMARK(BM_ViewBaselineCopy)->Unit(benchmark::kMicrosecond);
