@@ -33,6 +33,13 @@ struct Scene {
         Palette_Init(kPaletteSlots);
         Sprite_Init();
         Palette_Alloc(0, kPaletteKind16);
+        // A palette of colours, so that the palettised plots draw something to check.
+        if (uint8_t* p = Palette_GetAddress(0))
+            for (int32_t i = 0; i < 256; ++i) {
+                const auto v = static_cast<uint16_t>(i * 0x0101 | 1);
+                p[2 * i] = static_cast<uint8_t>(v);
+                p[2 * i + 1] = static_cast<uint8_t>(v >> 8);
+            }
         Sprite_SetPalette(0);
         Sprite_SetShade(128);
         screen = Portal_Create(640, 480, 640, 480, 0, 0, 2, 0);
