@@ -133,7 +133,7 @@ void NextFrame()
 // What the mission run below hands back to the benchmark.
 struct Battle {
     benchmark::State* state = nullptr;
-    double seconds = 0, cpu = 0;
+    std::vector<double> wall, cpu;   // each timed frame's
     int64_t frames = 0, objects = 0, buildings = 0, shots = 0, effects = 0;
     double update = 0, draw = 0, present = 0;
     bool ran = false;
@@ -147,6 +147,14 @@ double ProcessCpuSeconds()
     timespec t{};
     clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
     return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+double Median(std::vector<double> v)
+{
+    if (v.empty())
+        return 0;
+    std::nth_element(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(v.size() / 2), v.end());
+    return v[v.size() / 2];
 }
 
 // Seconds of one call.
@@ -201,9 +209,9 @@ void BattleMission(int32_t level)
         const auto start = Clock::now();
         NextFrame();
         const double s = std::chrono::duration<double>(Clock::now() - start).count();
-        battle.cpu += ProcessCpuSeconds() - cpu0;
+        battle.cpu.push_back(ProcessCpuSeconds() - cpu0);
         state.SetIterationTime(s);
-        battle.seconds += s;
+        battle.wall.push_back(s);
         battle.objects += ObjectCount;
         battle.buildings += BuildingCount;
         battle.shots += ProjectileCount;
@@ -274,12 +282,14 @@ void BM_MissionFrame(benchmark::State& state)
         state.SkipWithError(text);
         return;
     }
-    const double perFrame = battle.seconds / static_cast<double>(battle.frames);
+    // Medians: a frame that another program's work on the machine held up does not
+    // count more than one that ran through.
+    const double perFrame = Median(battle.wall);
     const double stages = battle.update + battle.draw + battle.present;
     state.counters["frame_in_screen_copies"] = perFrame / copy;
     const double cpuCopy = bench::ScreenCopySeconds(true);
     if (cpuCopy > 0)
-        state.counters["frame_cpu_in_screen_copies"] = battle.cpu / static_cast<double>(battle.frames) / cpuCopy;
+        state.counters["frame_cpu_in_screen_copies"] = Median(battle.cpu) / cpuCopy;
     state.counters["objects"] = mean(battle.objects);
     state.counters["buildings"] = mean(battle.buildings);
     state.counters["shots"] = mean(battle.shots);
