@@ -22,6 +22,14 @@ struct TwoPortals {
         Portal_Clear(0x1234);
     }
     ~TwoPortals() { Mem_Close(); }
+    // The destination shows the source's picture (one colour, so every orientation
+    // and the transparent copy give the same bytes).
+    bool CheckCopied(benchmark::State& state) const
+    {
+        const Portal& s = *Portal_GetInfo(source);
+        const Portal& d = *Portal_GetInfo(destination);
+        return bench::CheckArrived(state, Portal_PixelBase(d), Portal_PixelBase(s), static_cast<size_t>(kW) * kH * 2);
+    }
     int32_t source, destination;
 };
 
@@ -33,6 +41,7 @@ void BM_BlockCopy640x480Mode1(benchmark::State& state)
         Portal_BlockCopy(p.source, 0, 0, kW, kH, p.destination, 0, 0, 1);
         benchmark::ClobberMemory();
     }
+    p.CheckCopied(state);
     state.SetBytesProcessed(state.iterations() * kW * kH * 2);
 }
 BENCHMARK(BM_BlockCopy640x480Mode1);
@@ -57,6 +66,7 @@ void BM_BlockCopy640x480Transparent(benchmark::State& state)
         Portal_BlockCopy(p.source, 0, 0, kW, kH, p.destination, 0, 0, 2);
         benchmark::ClobberMemory();
     }
+    p.CheckCopied(state);
     state.SetBytesProcessed(state.iterations() * kW * kH * 2);
 }
 BENCHMARK(BM_BlockCopy640x480Transparent);
@@ -68,6 +78,7 @@ void BM_BlockCopy640x480MirrorFlip(benchmark::State& state)
         Portal_BlockCopy(p.source, 0, 0, kW, kH, p.destination, 0, 0, 1 | kPortalMirror | kPortalFlip);
         benchmark::ClobberMemory();
     }
+    p.CheckCopied(state);
     state.SetBytesProcessed(state.iterations() * kW * kH * 2);
 }
 BENCHMARK(BM_BlockCopy640x480MirrorFlip);
@@ -79,6 +90,7 @@ void BM_Copy640x480FastPath(benchmark::State& state)
         Portal_Copy(p.source, 0, 0, p.destination, 1);
         benchmark::ClobberMemory();
     }
+    p.CheckCopied(state);
     state.SetBytesProcessed(state.iterations() * kW * kH * 2);
 }
 BENCHMARK(BM_Copy640x480FastPath);

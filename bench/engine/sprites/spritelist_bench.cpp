@@ -7,6 +7,7 @@
 #include <random>
 #include <vector>
 
+#include "bench/support/reference.h"
 #include "engine/memory/memory.h"
 #include "engine/palette/palette.h"
 #include "engine/portals/portals.h"
@@ -58,6 +59,8 @@ void BM_SpriteListFrame(benchmark::State& state)
         Sprite_PruneList(scene.portal);
         benchmark::ClobberMemory();
     }
+    const Portal& p = *Portal_GetInfo(scene.portal);
+    bench::CheckDrawn(state, Portal_PixelBase(p), static_cast<size_t>(Portal_PixelBytes(p)));
     state.SetItemsProcessed(state.iterations() * kEntries);
 }
 BENCHMARK(BM_SpriteListFrame);

@@ -42,7 +42,10 @@ void ShowFrame(benchmark::State& state, int32_t depth)
 {
     Frame f(depth);
     for (auto _ : state) {
-        Portal_Display(f.portal);
+        if (Portal_Display(f.portal) != 0) {
+            state.SkipWithError("the frame was not shown");
+            break;
+        }
         benchmark::ClobberMemory();
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * 640 * 480 * 2);

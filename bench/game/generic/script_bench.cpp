@@ -30,6 +30,9 @@ void BM_ScriptRun(benchmark::State& state)
     ScriptRegisters.R = {5, 2, 1, 0, 0, 0, 0, 0};
     for (auto _ : state)
         benchmark::DoNotOptimize(Script_RunCells(cells, ScriptBuiltinTable));
+    // The script's lines set registers 3 to 5 from the tests it makes.
+    if (ScriptRegisters.R[3] == 0 && ScriptRegisters.R[4] == 0 && ScriptRegisters.R[5] == 0)
+        state.SkipWithError("the script set no register");
     state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(cells.size() / kNplCellBytes));
 }
 BENCHMARK(BM_ScriptRun);

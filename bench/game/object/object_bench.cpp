@@ -50,6 +50,9 @@ void BM_ObjectFrame(benchmark::State& state)
         Object_BuildDrawList(-1, 1000, 1000, 448, 448, 0);
         benchmark::DoNotOptimize(DrawCount);
     }
+    // Every object stands in the view, so each is in the list.
+    if (DrawCount < ObjectCount)
+        state.SkipWithError("objects in view are missing from the draw list");
     state.counters["in_view"] = static_cast<double>(DrawCount);
     state.SetItemsProcessed(state.iterations() * ObjectCount);
 }

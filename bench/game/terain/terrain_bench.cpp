@@ -91,6 +91,8 @@ void BM_LoadLevelFromArchive(benchmark::State& state)
         Terrain_LoadMap();
         benchmark::DoNotOptimize(TerrainMap.RegionLargeAlt);
     }
+    if (TerrainMap.BlockMapWidth <= 0 || Mem_GetAddress(TerrainMap.RegionLargeAlt) == nullptr)
+        state.SkipWithError("the level did not load");
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * level.LevelBytes()));
 }
 BENCHMARK(BM_LoadLevelFromArchive)->Arg(64)->Arg(128)->Unit(benchmark::kMillisecond);
@@ -123,6 +125,8 @@ void BM_FootprintChange(benchmark::State& state)
             Terrain_MarkBuildingLogged(4, 10, 10, 2, 2);
         marked = !marked;
     }
+    if (Mem_GetAddress(TerrainMap.RegionLargeAlt) == nullptr)
+        state.SkipWithError("the region maps are gone");
     const int64_t cells = int64_t{TerrainMap.CollisionWidth} * TerrainMap.CollisionHeight;
     state.SetBytesProcessed(state.iterations() * 4 * 2 * cells);
 }
@@ -151,6 +155,8 @@ void BM_RegionMaps(benchmark::State& state)
         Region_BuildSmallLenient();
         Region_BuildLargeLenient();
     }
+    if (Mem_GetAddress(TerrainMap.RegionLargeAlt) == nullptr)
+        state.SkipWithError("the region maps are gone");
     const int64_t cells = int64_t{TerrainMap.CollisionWidth} * TerrainMap.CollisionHeight;
     state.SetBytesProcessed(state.iterations() * 4 * 2 * cells);
 }
@@ -172,12 +178,14 @@ void BM_TerrainDraw(benchmark::State& state)
 {
     ArchiveLevel level(64);
     Terrain_LoadMap();
-    MainViewPortal();
+    const int32_t portal = MainViewPortal();
     const auto zoom = static_cast<int32_t>(state.range(0));
     for (auto _ : state) {
         View_DrawMap(2000, 2000, 448, 448, zoom);
         benchmark::ClobberMemory();
     }
+    const Portal& p = *Portal_GetInfo(portal);
+    bench::CheckDrawn(state, Portal_PixelBase(p), static_cast<size_t>(Portal_PixelBytes(p)));
     state.SetBytesProcessed(state.iterations() * kViewBytes);
 }
 BENCHMARK(BM_TerrainDraw)->DenseRange(0, 3)->Unit(benchmark::kMicrosecond);
@@ -198,7 +206,7 @@ void BM_CloudDraw(benchmark::State& state)
 {
     ArchiveLevel level(64);
     Terrain_LoadMap();
-    MainViewPortal();
+    const int32_t portal = MainViewPortal();
     Cloud_Fill(1);
     Cloud_Reveal(31, 31, 5, 5);
     const auto zoom = static_cast<int32_t>(state.range(0));
@@ -206,6 +214,8 @@ void BM_CloudDraw(benchmark::State& state)
         View_DrawClouds(2000, 2000, 448, 448, zoom);
         benchmark::ClobberMemory();
     }
+    const Portal& p = *Portal_GetInfo(portal);
+    bench::CheckDrawn(state, Portal_PixelBase(p), static_cast<size_t>(Portal_PixelBytes(p)));
     state.SetBytesProcessed(state.iterations() * kViewBytes);
 }
 BENCHMARK(BM_CloudDraw)->DenseRange(0, 2)->Unit(benchmark::kMicrosecond);
