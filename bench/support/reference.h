@@ -14,6 +14,8 @@
 #include <cstring>
 #include <vector>
 
+#include "engine/portals/portals.h"
+
 namespace bench {
 
 inline void ReferenceCopy(void* to, const void* from, size_t bytes)
@@ -41,6 +43,19 @@ inline bool CheckDrawn(benchmark::State& state, const void* area, size_t bytes)
             return true;
     state.SkipWithError("nothing was drawn");
     return false;
+}
+
+// A portal's pixels cleared before a benchmark draws into it, and checked after.
+inline void ClearPortal(int32_t portal)
+{
+    const Portal& p = *Portal_GetInfo(portal);
+    std::memset(Portal_PixelBase(p), 0, static_cast<size_t>(Portal_PixelBytes(p)));
+}
+
+inline bool CheckPortalDrawn(benchmark::State& state, int32_t portal)
+{
+    const Portal& p = *Portal_GetInfo(portal);
+    return CheckDrawn(state, Portal_PixelBase(p), static_cast<size_t>(Portal_PixelBytes(p)));
 }
 
 // Seconds of the thread's processor time.

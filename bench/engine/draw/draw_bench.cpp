@@ -16,11 +16,7 @@ struct Screen {
         Portal_Clear(0);
     }
     ~Screen() { Mem_Close(); }
-    bool CheckDrawn(benchmark::State& state) const
-    {
-        const Portal& p = *Portal_GetInfo(portal);
-        return bench::CheckDrawn(state, Portal_PixelBase(p), static_cast<size_t>(Portal_PixelBytes(p)));
-    }
+    bool CheckDrawn(benchmark::State& state) const { return bench::CheckPortalDrawn(state, portal); }
     int32_t portal = -1;
 };
 

@@ -60,8 +60,7 @@ void BM_MapDraw(benchmark::State& state)
         first = (first + 1) & 31;
         benchmark::ClobberMemory();
     }
-    const Portal& p = *Portal_GetInfo(scene.screen);
-    bench::CheckDrawn(state, Portal_PixelBase(p), static_cast<size_t>(Portal_PixelBytes(p)));
+    bench::CheckPortalDrawn(state, scene.screen);
     state.SetItemsProcessed(state.iterations() * kColumns * kRows * kTile * kTile);
 }
 BENCHMARK(BM_MapDraw);

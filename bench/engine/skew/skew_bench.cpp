@@ -31,16 +31,8 @@ struct Scene {
         lens = Deform_CreateLens(300, 300, 3);
     }
     // The desk is cleared before each benchmark so that each shows its own drawing.
-    void ClearDesk() const
-    {
-        const Portal& p = *Portal_GetInfo(desk);
-        std::memset(Portal_PixelBase(p), 0, static_cast<size_t>(Portal_PixelBytes(p)));
-    }
-    bool CheckDrawn(benchmark::State& state) const
-    {
-        const Portal& p = *Portal_GetInfo(desk);
-        return bench::CheckDrawn(state, Portal_PixelBase(p), static_cast<size_t>(Portal_PixelBytes(p)));
-    }
+    void ClearDesk() const { bench::ClearPortal(desk); }
+    bool CheckDrawn(benchmark::State& state) const { return bench::CheckPortalDrawn(state, desk); }
 };
 
 Scene& TheScene()

@@ -58,16 +58,8 @@ struct Scene {
     }
     static int32_t Add(const std::vector<uint8_t>& file) { return test::RegisterSpriteFile(file, "bench"); }
     // The target cleared before a benchmark and checked after it: it drew.
-    void Clear() const
-    {
-        const Portal& p = *Portal_GetInfo(target);
-        std::memset(Portal_PixelBase(p), 0, static_cast<size_t>(Portal_PixelBytes(p)));
-    }
-    bool CheckDrawn(benchmark::State& state) const
-    {
-        const Portal& p = *Portal_GetInfo(target);
-        return bench::CheckDrawn(state, Portal_PixelBase(p), static_cast<size_t>(Portal_PixelBytes(p)));
-    }
+    void Clear() const { bench::ClearPortal(target); }
+    bool CheckDrawn(benchmark::State& state) const { return bench::CheckPortalDrawn(state, target); }
 };
 
 Scene& TheScene()

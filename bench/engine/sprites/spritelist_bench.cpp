@@ -59,8 +59,7 @@ void BM_SpriteListFrame(benchmark::State& state)
         Sprite_PruneList(scene.portal);
         benchmark::ClobberMemory();
     }
-    const Portal& p = *Portal_GetInfo(scene.portal);
-    bench::CheckDrawn(state, Portal_PixelBase(p), static_cast<size_t>(Portal_PixelBytes(p)));
+    bench::CheckPortalDrawn(state, scene.portal);
     state.SetItemsProcessed(state.iterations() * kEntries);
 }
 BENCHMARK(BM_SpriteListFrame);

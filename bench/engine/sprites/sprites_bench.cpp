@@ -64,16 +64,8 @@ struct Scene {
     }
     static int32_t Add(const std::vector<uint8_t>& file) { return test::RegisterSpriteFile(file, "bench"); }
     // The screen cleared, so that a benchmark's check sees only its own drawing.
-    void Clear() const
-    {
-        const Portal& p = *Portal_GetInfo(screen);
-        std::memset(Portal_PixelBase(p), 0, static_cast<size_t>(Portal_PixelBytes(p)));
-    }
-    bool CheckDrawn(benchmark::State& state) const
-    {
-        const Portal& p = *Portal_GetInfo(screen);
-        return bench::CheckDrawn(state, Portal_PixelBase(p), static_cast<size_t>(Portal_PixelBytes(p)));
-    }
+    void Clear() const { bench::ClearPortal(screen); }
+    bool CheckDrawn(benchmark::State& state) const { return bench::CheckPortalDrawn(state, screen); }
 };
 
 Scene& TheScene()

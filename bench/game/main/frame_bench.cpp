@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/support/demoset.h"
 #include "bench/support/reference.h"
 #include "engine/flic/flic.h"
 #include "engine/portals/portals.h"
@@ -45,29 +46,11 @@
 
 namespace {
 
-namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
 constexpr int32_t kBuildings = 100;
 constexpr int32_t kWarmFrames = 40;   // the armies close and open fire
 
-class TempFolder {
-public:
-    TempFolder()
-    {
-        std::string pattern = (fs::temp_directory_path() / "tavrosk-bench-XXXXXX").string();
-        path_ = ::mkdtemp(pattern.data());
-    }
-    ~TempFolder()
-    {
-        std::error_code ec;
-        fs::remove_all(path_, ec);
-    }
-    const fs::path& Path() const { return path_; }
-
-private:
-    fs::path path_;
-};
 
 // The battle: a block of human units facing a block of alien ones across the view's
 // middle, each side's types taken in turn; the buildings in rows along the view's
@@ -229,27 +212,12 @@ void BattleMission(int32_t level)
 
 void BM_MissionFrame(benchmark::State& state)
 {
-    TempFolder folder;
+    bench::TempFolder folder;
     std::string error;
-    if (!gendata::BuildDataSet().Write(folder.Path(), error)) {
+    if (!bench::WriteDemoSet(folder.Path(), error)) {
         state.SkipWithError(error.c_str());
         return;
     }
-    // The demo's recording takes the program past the launch screen into its mission.
-    std::string desktop;
-    if (std::FILE* in = std::fopen((folder.Path() / "desktop.txt").c_str(), "rb")) {
-        char buffer[4096];
-        for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, in)) > 0;)
-            desktop.append(buffer, n);
-        std::fclose(in);
-    }
-    const std::string line = std::string("#PLAY ") + gendata::kDemoFile;
-    if (desktop.find(line) == std::string::npos) {
-        state.SkipWithError("the set's desktop names no demo");
-        return;
-    }
-    desktop.replace(desktop.find(line), line.size(), line.substr(1));
-    std::ofstream(folder.Path() / "desktop.txt", std::ios::binary) << desktop;
 
     platform::Install(platform::CreateHeadless(false));
     Unit_BindTypeProcs();

@@ -22,6 +22,7 @@
 #include "game/main/mission.h"
 #include "game/main/missionrun.h"
 #include "game/qjnet/framesync.h"
+#include "bench/support/demoset.h"
 #include "bench/support/reference.h"
 #include "game/shell/shell.h"
 #include "platform/platform.h"
@@ -29,26 +30,8 @@
 
 namespace {
 
-namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
-class TempFolder {
-public:
-    TempFolder()
-    {
-        std::string pattern = (fs::temp_directory_path() / "tavrosk-bench-XXXXXX").string();
-        path_ = ::mkdtemp(pattern.data());
-    }
-    ~TempFolder()
-    {
-        std::error_code ec;
-        fs::remove_all(path_, ec);
-    }
-    const fs::path& Path() const { return path_; }
-
-private:
-    fs::path path_;
-};
 
 int32_t demoFrames = 0;
 double demoSeconds = 0;
@@ -70,22 +53,12 @@ void UnpacedMission(int32_t level)
 
 void BM_DemoMissionFrames(benchmark::State& state)
 {
-    TempFolder folder;
+    bench::TempFolder folder;
     std::string error;
-    if (!gendata::BuildDataSet().Write(folder.Path(), error)) {
+    if (!bench::WriteDemoSet(folder.Path(), error)) {
         state.SkipWithError(error.c_str());
         return;
     }
-    std::string desktop;
-    if (std::FILE* in = std::fopen((folder.Path() / "desktop.txt").c_str(), "rb")) {
-        char buffer[4096];
-        for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, in)) > 0;)
-            desktop.append(buffer, n);
-        std::fclose(in);
-    }
-    const std::string line = std::string("#PLAY ") + gendata::kDemoFile;
-    desktop.replace(desktop.find(line), line.size(), line.substr(1));
-    std::ofstream(folder.Path() / "desktop.txt", std::ios::binary) << desktop;
 
     platform::Install(platform::CreateHeadless(false));
     Unit_BindTypeProcs();
@@ -125,7 +98,7 @@ BENCHMARK(BM_DemoMissionFrames)->UseManualTime()->Iterations(3)->Unit(benchmark:
 
 void BM_GenerateDataSet(benchmark::State& state)
 {
-    TempFolder folder;
+    bench::TempFolder folder;
     double generate = 0, write = 0;
     for (auto _ : state) {
         const auto start = Clock::now();

@@ -184,8 +184,7 @@ void BM_TerrainDraw(benchmark::State& state)
         View_DrawMap(2000, 2000, 448, 448, zoom);
         benchmark::ClobberMemory();
     }
-    const Portal& p = *Portal_GetInfo(portal);
-    bench::CheckDrawn(state, Portal_PixelBase(p), static_cast<size_t>(Portal_PixelBytes(p)));
+    bench::CheckPortalDrawn(state, portal);
     state.SetBytesProcessed(state.iterations() * kViewBytes);
 }
 BENCHMARK(BM_TerrainDraw)->DenseRange(0, 3)->Unit(benchmark::kMicrosecond);
@@ -214,8 +213,7 @@ void BM_CloudDraw(benchmark::State& state)
         View_DrawClouds(2000, 2000, 448, 448, zoom);
         benchmark::ClobberMemory();
     }
-    const Portal& p = *Portal_GetInfo(portal);
-    bench::CheckDrawn(state, Portal_PixelBase(p), static_cast<size_t>(Portal_PixelBytes(p)));
+    bench::CheckPortalDrawn(state, portal);
     state.SetBytesProcessed(state.iterations() * kViewBytes);
 }
 BENCHMARK(BM_CloudDraw)->DenseRange(0, 2)->Unit(benchmark::kMicrosecond);
