@@ -10,6 +10,10 @@
 #include <fstream>
 #include <string>
 
+#include "game/ai/units.h"
+#include "game/gamebeg/flow.h"
+#include "game/shell/shell.h"
+#include "platform/platform.h"
 #include "tools/gendata/dataset.h"
 
 namespace bench {
@@ -63,5 +67,34 @@ inline bool WriteDemoSet(const std::filesystem::path& folder, std::string& error
     std::ofstream(folder / "desktop.txt", std::ios::binary) << desktop;
     return true;
 }
+
+// The whole program on the headless backend over a set's folder, its mission run
+// replaced by the benchmark's own while this lives.
+class HeadlessProgram {
+public:
+    HeadlessProgram(const std::filesystem::path& folder, void (*missionRun)(int32_t)) : saved_(GameFlow)
+    {
+        platform::Install(platform::CreateHeadless(false));
+        Unit_BindTypeProcs();
+        Shell_SetGameFolder(folder.c_str());
+        GameFlow.missionRun = missionRun;
+    }
+    ~HeadlessProgram()
+    {
+        GameFlow = saved_;
+        Shell_SetGameFolder(nullptr);
+        platform::Install(nullptr);
+    }
+    HeadlessProgram(const HeadlessProgram&) = delete;
+    HeadlessProgram& operator=(const HeadlessProgram&) = delete;
+    static void Run()
+    {
+        std::string commandLine;
+        WinMain(nullptr, nullptr, commandLine.data(), 1);
+    }
+
+private:
+    GameFlowCalls saved_;
+};
 
 }  // namespace bench

@@ -219,18 +219,12 @@ void BM_MissionFrame(benchmark::State& state)
         return;
     }
 
-    platform::Install(platform::CreateHeadless(false));
-    Unit_BindTypeProcs();
-    Shell_SetGameFolder(folder.Path().c_str());
-    const GameFlowCalls saved = GameFlow;
-    GameFlow.missionRun = BattleMission;
     battle = Battle{};
     battle.state = &state;
-    std::string commandLine;
-    WinMain(nullptr, nullptr, commandLine.data(), 1);
-    GameFlow = saved;
-    Shell_SetGameFolder(nullptr);
-    platform::Install(nullptr);
+    {
+        const bench::HeadlessProgram program(folder.Path(), BattleMission);
+        bench::HeadlessProgram::Run();
+    }
 
     if (!battle.ran || battle.frames != static_cast<int64_t>(state.iterations())) {
         state.SkipWithError("the mission did not run the frames timed");

@@ -60,25 +60,19 @@ void BM_DemoMissionFrames(benchmark::State& state)
         return;
     }
 
-    platform::Install(platform::CreateHeadless(false));
-    Unit_BindTypeProcs();
-    Shell_SetGameFolder(folder.Path().c_str());
-    const GameFlowCalls saved = GameFlow;
-    GameFlow.missionRun = UnpacedMission;
     int32_t frames = 0;
     double seconds = 0;
-    for (auto _ : state) {
-        demoFrames = 0;
-        demoSeconds = 0;
-        std::string commandLine;
-        WinMain(nullptr, nullptr, commandLine.data(), 1);
-        state.SetIterationTime(demoSeconds);
-        frames += demoFrames;
-        seconds += demoSeconds;
+    {
+        const bench::HeadlessProgram program(folder.Path(), UnpacedMission);
+        for (auto _ : state) {
+            demoFrames = 0;
+            demoSeconds = 0;
+            bench::HeadlessProgram::Run();
+            state.SetIterationTime(demoSeconds);
+            frames += demoFrames;
+            seconds += demoSeconds;
+        }
     }
-    GameFlow = saved;
-    Shell_SetGameFolder(nullptr);
-    platform::Install(nullptr);
     // The demo ends with its battle after the same frames every time.
     if (frames <= 0 || frames % static_cast<int32_t>(state.iterations()) != 0) {
         state.SkipWithError("the demo did not run its frames");
