@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "engine/maths/bytes.h"
 #include "engine/memory/memory.h"
 #include "game/object/object.h"
 #include "game/object/objtype.h"
@@ -75,7 +76,7 @@ void ClearDistances()
     for (const uint32_t i : Touched) {
         Distance[i] = 0;
         if (grid)
-            Terrain_WriteU16(grid + 2 * size_t{i}, 0);
+            Bytes_PutLe<uint16_t>(grid + 2 * size_t{i}, 0);
     }
     Touched.clear();
 }
@@ -87,7 +88,7 @@ void CopyDistancesToDebugGrid()
     if (!grid)
         return;
     const auto write = [&](size_t i) {
-        Terrain_WriteU16(grid + 2 * i, static_cast<uint16_t>(std::min(Distance[i], 0x7FFF)));
+        Bytes_PutLe<uint16_t>(grid + 2 * i, static_cast<uint16_t>(std::min(Distance[i], 0x7FFF)));
     };
     if (DebugGridShown != TerrainMap.RouteDebugGrid || DebugGridCells != Distance.size()) {
         for (size_t i = 0; i < Distance.size(); ++i)
