@@ -1,6 +1,7 @@
 // The front end's art: the logo, the menu's tunnel and option animations, the side
 // screen's animations and pictures, the menu fonts, the loading pictures and the menu's
 // sounds, all drawn in code; and the marker file of the second disc.
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -190,7 +191,10 @@ std::vector<FrontPicture> SideFlic(bool human, int32_t frames)
         FrontPicture p(640, 480, 0);
         const int32_t h = 480 * (f + 1) / frames;
         p.Box(0, 240 - h / 2, 640, 240 + h / 2, fill);
-        p.Centred(320, 220, human ? "HUMAN FORCES" : "ALIEN FORCES", 4, Front565(255, 255, 255));
+        // Beside the difficulty panel, which slides in over the other part of the screen.
+        const int32_t cx = human ? 130 : 510;
+        p.Centred(cx, 196, human ? "HUMAN" : "ALIEN", 4, Front565(255, 255, 255));
+        p.Centred(cx, 244, "FORCES", 4, Front565(255, 255, 255));
         pictures.push_back(std::move(p));
     }
     return pictures;
@@ -203,6 +207,20 @@ FrontPicture Titled(const std::string& title, const std::string& line, uint16_t 
     p.Centred(320, 180, title, 5, ink);
     if (!line.empty())
         p.Centred(320, 280, line, 2, ink);
+    return p;
+}
+
+// The logo, drawn for the low-resolution mode it is shown in (320 by 240, every pixel
+// doubled): its letters appear one a frame, then it stands.
+FrontPicture Logo(int32_t letters, uint16_t ink)
+{
+    const std::string name = "TAVROSK";
+    FrontPicture p(320, 240, Front565(0, 0, 40));
+    p.Frame(4, 4, 316, 236, 2, ink);
+    p.Text(160 - static_cast<int32_t>(name.size()) * kBuiltInFontWidth * 4 / 2, 90,
+           name.substr(0, static_cast<size_t>(std::min<int32_t>(letters, 7))), 4, ink);
+    if (letters > 7)
+        p.Centred(160, 150, "A GAME OF TWO SIDES", 1, Front565(150, 150, 200));
     return p;
 }
 
@@ -253,7 +271,7 @@ void AddFrontEnd(DataSet& set)
 
     // Pictures.
     const uint16_t ink = Front565(230, 230, 255);
-    wad.AddFile("SATS\\BITMAPS\\NQF.PCX", Titled("TAVROSK", "", Front565(0, 0, 40), ink).Pcx());
+    wad.AddFile("SATS\\BITMAPS\\NQF.PCX", Logo(8, ink).Pcx());
     wad.AddFile("SATS\\BITMAPS\\LOADINGS.PCX", Titled("LOADING", "PLEASE WAIT", Front565(10, 10, 30), ink).Pcx());
     for (const char* suffix : {"", "F", "G", "S", "I"}) {
         FrontPicture strip(640, 50, Front565(20, 20, 20));
@@ -297,12 +315,9 @@ void AddFrontEnd(DataSet& set)
 
     // The animations and the logo's sound, loose in the flic folder.
     std::vector<FrontPicture> logo;
-    for (int32_t f = 0; f < 12; ++f) {
-        FrontPicture p(640, 480, Front565(0, 0, 40));
-        p.Centred(320, 200, std::string("TAVROSK").substr(0, static_cast<size_t>(f < 7 ? f + 1 : 7)), 6, ink);
-        logo.push_back(std::move(p));
-    }
-    set.AddFile("qj_flic/nqf.flc", FrontFlic(640, 480, std::move(logo)));
+    for (int32_t f = 0; f < 30; ++f)
+        logo.push_back(Logo(f + 1, ink));
+    set.AddFile("qj_flic/nqf.flc", FrontFlic(320, 240, std::move(logo)));
     set.AddFile("qj_flic/nqf.wav", FrontTone(300, 400));
     set.AddFile("qj_flic/tunnel.flc", FrontFlic(640, 480, Tunnel(12, false)));
     set.AddFile("qj_flic/tunnel2.flc", FrontFlic(640, 480, Tunnel(8, true)));

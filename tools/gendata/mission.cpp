@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "engine/text/text.h"
@@ -108,12 +109,34 @@ void AddMission(DataSet& set)
         std::snprintf(name, sizeof name, "GFX\\WEAPONS\\LASER\\LNIN%04d", i);
         wad.AddFile(MissionSpr(name), datawriters::SpriteFile({Disc(6, 180, MissionRgb(255, 40, 40), MissionRgb(255, 160, 120))}), true);
     }
-    for (const char* dialog : {"DESKTOP\\HUMAN\\HABORT", "DESKTOP\\HUMAN\\HSELL", "DESKTOP\\HUMAN\\HBUILD",
-                               "DESKTOP\\HUMAN\\HQUIT", "DESKTOP\\ALIEN\\AABORT", "DESKTOP\\ALIEN\\ASELL",
-                               "DESKTOP\\ALIEN\\AQUIT"})
-        wad.AddFile(MissionSpr(dialog), datawriters::SpriteFile({Panel(160, 60, MissionRgb(40, 60, 110))}), true);
-    wad.AddFile(MissionSpr("SATS\\SPRITES\\HDIABUTY"), datawriters::SpriteFile({Panel(40, 20, MissionRgb(40, 140, 40))}), true);
-    wad.AddFile(MissionSpr("SATS\\SPRITES\\HDIABUTN"), datawriters::SpriteFile({Panel(40, 20, MissionRgb(160, 40, 40))}), true);
+    // The questions say what they ask and how to answer.
+    const struct {
+        const char* name;
+        const char* question;
+        Colour fill, ink;
+    } dialogs[] = {
+        {"DESKTOP\\HUMAN\\HABORT", "ABORT THE MISSION?", {40, 60, 110}, {200, 230, 255}},
+        {"DESKTOP\\HUMAN\\HSELL", "SELL THE BUILDING?", {40, 60, 110}, {200, 230, 255}},
+        {"DESKTOP\\HUMAN\\HBUILD", "BUILD IT HERE?", {40, 60, 110}, {200, 230, 255}},
+        {"DESKTOP\\HUMAN\\HQUIT", "QUIT THE GAME?", {40, 60, 110}, {200, 230, 255}},
+        {"DESKTOP\\ALIEN\\AABORT", "ABORT THE MISSION?", {70, 20, 80}, {240, 170, 255}},
+        {"DESKTOP\\ALIEN\\ASELL", "SELL THE BUILDING?", {70, 20, 80}, {240, 170, 255}},
+        {"DESKTOP\\ALIEN\\AQUIT", "QUIT THE GAME?", {70, 20, 80}, {240, 170, 255}},
+    };
+    for (const auto& d : dialogs) {
+        Canvas c(160, 60, d.fill);
+        c.Bevel(0, 0, 160, 60, {200, 200, 200}, {100, 100, 100});
+        c.TextCentred(80, 16, d.question, d.ink);
+        c.TextCentred(80, 38, "Y = YES   N = NO", d.ink);
+        wad.AddFile(MissionSpr(d.name), datawriters::SpriteFile({c.Frame()}), true);
+    }
+    for (const auto& [file, word, fill] : {std::tuple<const char*, const char*, Colour>{"SATS\\SPRITES\\HDIABUTY", "YES", {40, 140, 40}},
+                                           {"SATS\\SPRITES\\HDIABUTN", "NO", {160, 40, 40}}}) {
+        Canvas c(40, 20, fill);
+        c.Bevel(0, 0, 40, 20, {200, 200, 200}, {100, 100, 100});
+        c.TextCentred(20, 6, word, {255, 255, 255});
+        wad.AddFile(MissionSpr(file), datawriters::SpriteFile({c.Frame()}), true);
+    }
     wad.AddFile(MissionSpr("GFX\\POWER\\NOPWER1"), datawriters::SpriteFile({Panel(24, 24, MissionRgb(220, 200, 0))}), true);
     wad.AddFile(MissionSpr("GFX\\POWER\\NOPWER2"), datawriters::SpriteFile({Panel(24, 24, MissionRgb(120, 100, 0))}), true);
     wad.AddFile("GADDN.RAW", datawriters::SpriteFile({Panel(12, 12, MissionRgb(90, 90, 90))}), true);

@@ -2,6 +2,7 @@
 // the overwrite question boxes and the human screen's empty-picture placeholder.
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/text/text.h"
@@ -76,11 +77,21 @@ SlotPicture SlotBox(uint16_t frame, uint16_t fill, const char* word)
 
 SlotPicture SlotQuestion(uint16_t fill, uint16_t ink)
 {
+    // Drawn with its centre at (224, 240); the yes and no buttons (40 by 20) are lit over
+    // their labels at (224, 240) and (268, 240).
     SlotPicture p(180, 120, fill);
     p.Border(ink);
-    p.Write(20, "OVERWRITE", ink, 2);
-    p.Write(44, "THIS SAVE?", ink, 2);
-    p.Write(100, "Y / N", ink, 1);
+    p.Write(14, "OVERWRITE", ink, 2);
+    p.Write(36, "THIS SAVE?", ink, 2);
+    for (const auto& [x, word] : {std::pair<int32_t, const char*>{90, "YES"}, {134, "NO"}}) {
+        p.Box(x, 60, x + 40, 80, SlotRgb(10, 10, 10));
+        SlotPicture label(40, 20, SlotRgb(10, 10, 10));
+        label.Write(6, word, ink, 1);
+        for (int32_t row = 0; row < 20; ++row)
+            for (int32_t col = 0; col < 40; ++col)
+                p.px[static_cast<size_t>((60 + row) * p.w + x + col)] = label.px[static_cast<size_t>(row * 40 + col)];
+    }
+    p.Write(98, "Y / N", ink, 1);
     return p;
 }
 
@@ -98,9 +109,15 @@ void AddSlotArt(DataSet& set)
     // Centred on the place they are drawn at.
     wad.AddFile("SAVEGFX\\HOVERW.SPR", SlotQuestion(steel, light).File(-90, -60), true);
     wad.AddFile("SAVEGFX\\AOVERW.SPR", SlotQuestion(hive, glow).File(-90, -60), true);
-    SlotPicture placeholder(130, 100, SlotRgb(40, 40, 40));
-    placeholder.Border(SlotRgb(160, 160, 160));
-    placeholder.Write(44, "NO PICTURE", SlotRgb(200, 200, 200), 1);
+    // Shown growing, subtracted from the panel while no slot is pointed at: a soft ring
+    // that darkens what lies under it. Text would smear as it grows.
+    SlotPicture placeholder(130, 100, 0);
+    for (int32_t y = 0; y < 100; ++y)
+        for (int32_t x = 0; x < 130; ++x) {
+            const int32_t dx = x - 65, dy = y - 50, d = dx * dx + dy * dy;
+            if (d >= 30 * 30 && d <= 40 * 40)
+                placeholder.px[static_cast<size_t>(y * 130 + x)] = SlotRgb(90, 90, 90);
+        }
     wad.AddFile("DDDD.RAW", placeholder.File(), true);
 }
 

@@ -29,25 +29,33 @@ routes=(menu mission)
 work=$(mktemp -d "${TMPDIR:-/tmp}/tavrosk-tour-XXXXXX")
 trap 'rm -rf "$work"' EXIT
 
-pids=()
-for i in "${!builds[@]}"; do
-  b=${builds[$i]}
+for b in "${builds[@]}"; do
   for program in tools/gendata/gendata tools/tour/tour; do
     if [ ! -x "$b/$program" ]; then
       echo "tour: $b/$program is missing; build the targets tour and gendata first" >&2
       exit 1
     fi
   done
+done
+# The sets come from the first build's generator (tools/replay checks that every
+# build's generator writes the same bytes); each run gets its own copy to write into.
+for route in "${routes[@]}"; do
+  flags=()
+  [ "$route" = mission ] || flags=(--menu)
+  "${builds[0]}/tools/gendata/gendata" "${flags[@]}" "$work/sets/$route"
+done
+
+pids=()
+for i in "${!builds[@]}"; do
+  b=${builds[$i]}
   for route in "${routes[@]}"; do
     run="$work/$i/$route"
     mkdir -p "$run/shots"
-    flags=()
-    [ "$route" = mission ] || flags=(--menu)
+    cp -r "$work/sets/$route" "$run/data"
     (
       status=0
-      { "$b/tools/gendata/gendata" "${flags[@]}" "$run/data" &&
-        timeout 300 "$b/tools/tour/tour" "$here/$route.tour" "$run/data" "$run/shots"; } \
-        >"$run/output.txt" 2>&1 || status=$?
+      timeout 300 "$b/tools/tour/tour" "$here/$route.tour" "$run/data" "$run/shots" >"$run/output.txt" 2>&1 ||
+        status=$?
       echo "$status" >"$run/status"
     ) &
     pids+=($!)
