@@ -7,8 +7,10 @@
 // The route is a text file, a command a line ('#' starts a comment):
 //   key NAME|CODE      press and release a key (a scan code; 0x80 and up are extended)
 //   hold NAME|CODE N   hold a key down for N frames
+//   down NAME|CODE     press a key and keep it down (for keys held together)
+//   up NAME|CODE       release it
 //   move X Y           put the pointer at (X, Y)
-//   click X Y [right]  move there, press and release a button
+//   click X Y [right]  move there, press a button and release it 8 presentations later
 //   wait N             let N frames pass
 //   shot NAME [N]      let N frames pass (default 20), then take the picture NAME
 //   end                stop the program
@@ -65,6 +67,9 @@ public:
         clock_.Detach();
         attached_ = false;
     }
+    // The calendar stands still but for the clock's own time: a campaign's clock reads
+    // the same in every run.
+    uint64_t CalendarSeconds() override { return 1800000000 + clock_.NowMicros() / 1000000; }
     // A frame in which the game did not wait for time moves it by one tick.
     void EndFrame()
     {
@@ -115,7 +120,7 @@ constexpr KeyName kKeyNames[] = {
     {"esc", 0x01},    {"return", 0x1C}, {"space", 0x39}, {"tab", 0x0F},   {"y", 0x15},      {"n", 0x31},
     {"m", 0x32},      {"f1", 0x3B},     {"f2", 0x3C},    {"f3", 0x3D},    {"f4", 0x3E},     {"lshift", 0x2A},
     {"up", 0xC8},     {"down", 0xD0},   {"left", 0xCB},  {"right", 0xCD}, {"1", 0x02},      {"2", 0x03},
-    {"3", 0x04},      {"a", 0x1E},      {"s", 0x1F},     {"l", 0x26},     {"q", 0x10},      {"x", 0x2D},
+    {"3", 0x04},      {"a", 0x1E},      {"s", 0x1F},     {"l", 0x26},     {"q", 0x10},      {"x", 0x2D},      {"alt", 0x38},    {"ctrl", 0x1D},
 };
 
 bool ParseKey(const std::string& word, int32_t& code)
@@ -151,7 +156,7 @@ bool ReadRoute(const char* path, std::vector<Command>& route)
             continue;
         bool ok = true;
         std::string w;
-        if (c.verb == "key" || c.verb == "hold") {
+        if (c.verb == "key" || c.verb == "hold" || c.verb == "down" || c.verb == "up") {
             ok = static_cast<bool>(words >> w) && ParseKey(w, c.a);
             c.b = 2;
             if (ok && c.verb == "hold")
@@ -277,11 +282,12 @@ bool TakeShot(const std::string& name)
     return true;
 }
 
-// One presented frame: the route's next input, or a picture.
-void OnFrame(int32_t)
+// One presentation: the route's next input, or a picture. A rectangle counts as a
+// frame of the route too (some screens present nothing else), but only a whole portal
+// moves the time of a screen that does not wait for it.
+void Step()
 {
     ++run.frames;
-    run.backend->Tour().EndFrame();
     for (;;) {
         if (run.step >= run.route.size())
             Finish(0);
@@ -294,6 +300,9 @@ void OnFrame(int32_t)
             if (f == c.b)
                 KeyEvent(c.a, false);
             done = f >= c.b + 1;
+        } else if (c.verb == "down" || c.verb == "up") {
+            KeyEvent(c.a, c.verb == "down");
+            done = true;
         } else if (c.verb == "move") {
             Mouse_StoreMove(c.a, c.b);
             done = true;
@@ -302,9 +311,11 @@ void OnFrame(int32_t)
                 Mouse_StoreMove(c.a, c.b);
             if (f == 1)
                 c.c ? Win_RightDown(0) : Win_LeftDown(0);
-            if (f == 3)
+            // Held over several presentations: a screen that presents a few rectangles
+            // a frame must see it down in one of its frames.
+            if (f == 9)
                 c.c ? Win_RightUp() : Win_LeftUp();
-            done = f >= 4;
+            done = f >= 10;
         } else if (c.verb == "wait") {
             done = f >= c.a;
         } else if (c.verb == "shot") {
@@ -368,7 +379,11 @@ int main(int argc, char** argv)
         }
     }).detach();
 
-    PortalDisplayHook = OnFrame;
+    PortalDisplayHook = [](int32_t) {
+        run.backend->Tour().EndFrame();
+        Step();
+    };
+    PortalDisplayRectHook = [](int32_t) { Step(); };
     Unit_BindTypeProcs();
     Shell_SetGameFolder(argv[2]);
     static std::string line;
