@@ -13,6 +13,9 @@
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../.." && pwd)
+tool=tour
+# shellcheck source=../checks.sh
+source "$root/tools/checks.sh"
 store=0
 keep=""
 while [ $# -gt 0 ]; do
@@ -70,13 +73,7 @@ for i in "${!builds[@]}"; do
   : >"$work/$i/digests.txt"
   for route in "${routes[@]}"; do
     run="$work/$i/$route"
-    status=$(cat "$run/status")
-    if [ "$status" != 0 ]; then
-      echo "tour: the $route route in ${builds[$i]} ended with status $status:" >&2
-      tail -n 20 "$run/output.txt" >&2
-      failed=1
-      continue
-    fi
+    ran_well "the $route route in ${builds[$i]}" "$run" || continue
     sed "s|^|$route/|" "$run/shots/digests.txt" >>"$work/$i/digests.txt"
   done
   echo "tour: ${builds[$i]}: $(wc -l <"$work/$i/digests.txt") screens"
@@ -90,13 +87,6 @@ if [ -n "$keep" ]; then
 fi
 ((failed == 0)) || exit 1
 
-compare() {
-  if ! cmp -s "$2" "$3"; then
-    echo "tour: $1 differ ($2 against $3):" >&2
-    diff "$2" "$3" | head -n 20 >&2 || true
-    failed=1
-  fi
-}
 for i in "${!builds[@]}"; do
   ((i == 0)) && continue
   compare "screens of ${builds[0]} and ${builds[$i]}" "$work/0/digests.txt" "$work/$i/digests.txt"
