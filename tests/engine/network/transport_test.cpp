@@ -414,7 +414,7 @@ TEST_P(LeaveTest, WaitForAPlayerWhoLeavesEndsAtOnceThoughAThirdKeepsSending)
     const auto mine = Pattern(500, 1), theirs = Pattern(3 * kNetPieceSize, 2);
     int32_t first = -1, thirdSent = 0;
     Received fromThird;
-    mesh.Run(platform.Clock(), {
+    EXPECT_TRUE(mesh.Run(platform.Clock(), {
         {0, [&] {
             first = c.sending ? Net_SendBlock(mine.data(), 1, 500, 1009) : Receive(1, 500).result;
             waiting = false;
@@ -425,7 +425,7 @@ TEST_P(LeaveTest, WaitForAPlayerWhoLeavesEndsAtOnceThoughAThirdKeepsSending)
             mesh[1].session->Close();
         }},
         {2, [&] { thirdSent = Net_SendBlock(theirs.data(), 0, static_cast<int32_t>(theirs.size()), 1009); }},
-    }, 5000);
+    }, 60000, 20000));  // slow ticks: the time-out box is seconds away, however late a busy machine runs the leaver
     EXPECT_EQ(first, c.sending ? 0 : 1);
     EXPECT_EQ(leaveBoxes.load(), 0);
     EXPECT_EQ(mesh[0].state.abort, 0);
