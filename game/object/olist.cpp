@@ -21,6 +21,7 @@
 #include "game/qjnet/qjnet.h"
 #include "game/route/destination.h"
 #include "game/route/jobs.h"
+#include "game/terain/terrain.h"
 #include "game/weapon/projectile.h"
 
 namespace {
@@ -119,6 +120,16 @@ bool HasWord(const Words& w, int32_t from, std::string_view word)
         if (w[i] == word)
             return true;
     return false;
+}
+
+// A building's place must lie on the loaded map: its footprint and wall joins are
+// worked out from it in cells, which a far-off number would overflow.
+void CheckBuildingOnMap(const ListedThing& t, int32_t line, const char* file)
+{
+    const int64_t width = int64_t{TerrainMap.CollisionWidth} * 32;
+    const int64_t depth = int64_t{TerrainMap.CollisionHeight} * 32;
+    if (t.n[1] < 0 || t.n[1] >= width || t.n[3] < 0 || t.n[3] >= depth)
+        LineError(line, file, ": Building outside the map");
 }
 
 int32_t CellToUnits(int32_t cell)
@@ -228,6 +239,8 @@ void ReadList(YRL_File* file, const char* path, bool levelStart)
         } else {
             const ListedThing t = ReadThing(w, 4);
             const std::string name(t.name);
+            if (BuildingType_FindByName(name.c_str()) >= 0)
+                CheckBuildingOnMap(t, lineNo, path);
             const int32_t b = Building_CreateWithId(name.c_str(), t.n[0], player, t.n[1], t.n[2], t.n[3]);
             if (b == -1)
                 continue;
@@ -429,6 +442,8 @@ void Object_NetworkPlaceSide(YRL_File* file, int32_t player, int32_t sideNumber)
                 BindListedKey(t.n[0], row, KEY_OBJECT, lineNo,
                               {kUnknownFile, " : Key out of range", " : Previous occurrence of key in OBJECT"});
         } else {
+            if (BuildingType_FindByName(name.c_str()) >= 0)
+                CheckBuildingOnMap(t, lineNo, kUnknownFile);
             const int32_t b = Building_CreateWithId(name.c_str(), t.n[0], player, t.n[1], t.n[2], t.n[3]);
             if (b != -1) {
                 BuildingTable[static_cast<size_t>(b)].State = 0;
