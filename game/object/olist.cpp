@@ -172,6 +172,8 @@ void ApplyOrders(int32_t row, const Words& w, const ListedThing& t)
             continue;
         int32_t count = 0;
         ParseInt(w[i + 1], count);
+        // Seven points: the destination and the six waypoints an object holds, so that
+        // every route the writer saves reads back whole.
         count = std::clamp(count, 0, kOListRoutePoints);
         int32_t read = 0;
         for (int32_t p = 0; p < count; ++p) {
@@ -234,6 +236,8 @@ void ReadList(YRL_File* file, const char* path, bool levelStart)
                 Object_CreateWithKey(name.c_str(), t.n[0], player, control, t.n[1], t.n[2], t.n[3], t.n[4]);
             if (row == -1)
                 continue;
+            // The editor's reload checks keys too: a key outside the key space or bound
+            // twice would index past KeyMap or leave a row no key can reach.
             BindListedKey(t.n[0], row, KEY_OBJECT, lineNo, {path, kRange, kRepeated});
             ApplyOrders(row, w, t);
         } else {
@@ -258,6 +262,8 @@ const char* TypeName(int32_t buildingType)
 }
 
 // The SIDE line of a player; the control word is that of the player's first object.
+// Writing HUMAN for every side, as the editor's first saves did, would hand the
+// computer's units to the player when the saved level is read back.
 void PutSide(YRL_File* f, int32_t player, int32_t control)
 {
     static constexpr const char* kControls[3] = {"HUMAN", "COMPUTER", "NETWORK"};
@@ -290,7 +296,10 @@ void PutObject(YRL_File* f, const Object& o, const ObjectType& t)
     if (o.FakeT)
         add(" Fake");
     if (o.g) {
-        // Route points are cells; an aircraft's leg ends in whole units.
+        // Route points are cells; an aircraft's leg ends in whole units. Every queued
+        // waypoint is written (up to the table's six, so seven points with the
+        // destination, which the readers take): stopping at five would lose the sixth
+        // of a saved route.
         const int32_t shift = t.SURFACE == SURFACE_AIR ? 5 : 0;
         int32_t queued = 0;
         while (queued < kObjectWaypoints && o.WayX[static_cast<size_t>(queued)] != -1)

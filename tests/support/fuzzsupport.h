@@ -26,14 +26,12 @@
 
 namespace fuzz {
 
-// A new folder named after prefix, memory-backed where there is one (a file is written
-// for every input), added as a data folder and removed at exit. Call it once per run.
+// A new folder named after prefix (MakeTempFolder; a file is written for every input),
+// added as a data folder and removed at exit. Call it once per run.
 inline std::string MakeDataFolder(const char* prefix)
 {
-    const std::filesystem::path base =
-        std::filesystem::is_directory("/dev/shm") ? "/dev/shm" : std::filesystem::temp_directory_path();
-    std::string pattern = (base / (std::string(prefix) + "-XXXXXX")).string();
-    if (!::mkdtemp(pattern.data()))
+    const std::string pattern = MakeTempFolder(prefix);
+    if (pattern.empty())
         std::abort();
     YRL_AddDataFolder(pattern.c_str());
     // Removed at exit through a copy that outlives the caller's static.

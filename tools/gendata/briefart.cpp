@@ -224,7 +224,7 @@ void AddBriefingPictures(datawriters::WadWriter& wad)
     BriefPicture globe(448, 448, BriefRgb(8, 16, 40));
     globe.Frame(0, 0, 448, 448, BriefRgb(80, 120, 200));
     globe.Centred(200, "MISSION BRIEFING", BriefRgb(160, 200, 255), 2);
-    wad.AddFile("SATS\\BITMAPS\\SCRE001.PCX", globe.Pcx(), false);
+    wad.AddFile("SATS\\BITMAPS\\SCRE001.PCX", globe.Pcx(), true);
     const struct {
         const char* name;
         const char* label;
@@ -235,7 +235,7 @@ void AddBriefingPictures(datawriters::WadWriter& wad)
     for (const auto& s : stills) {
         BriefPicture p(448, 448, s.ground);
         p.Centred(210, s.label, BriefRgb(220, 220, 255), 2);
-        wad.AddFile(std::string("SATS\\BITMAPS\\LOWMEM\\") + s.name + ".PCX", p.Pcx(), false);
+        wad.AddFile(std::string("SATS\\BITMAPS\\LOWMEM\\") + s.name + ".PCX", p.Pcx(), true);
     }
 }
 

@@ -253,31 +253,31 @@ void AddFrontEnd(DataSet& set)
 
     // Pictures.
     const uint16_t ink = Front565(230, 230, 255);
-    wad.AddFile("SATS\\BITMAPS\\NQF.PCX", Titled("TAVROSK", "", Front565(0, 0, 40), ink).Pcx());
-    wad.AddFile("SATS\\BITMAPS\\LOADINGS.PCX", Titled("LOADING", "PLEASE WAIT", Front565(10, 10, 30), ink).Pcx());
+    wad.AddFile("SATS\\BITMAPS\\NQF.PCX", Titled("TAVROSK", "", Front565(0, 0, 40), ink).Pcx(), true);
+    wad.AddFile("SATS\\BITMAPS\\LOADINGS.PCX", Titled("LOADING", "PLEASE WAIT", Front565(10, 10, 30), ink).Pcx(), true);
     for (const char* suffix : {"", "F", "G", "S", "I"}) {
         FrontPicture strip(640, 50, Front565(20, 20, 20));
         strip.Centred(320, 16, "CHOOSE YOUR SIDE     HUMAN  <       >  ALIEN", 2, Front565(255, 220, 80));
-        wad.AddFile(std::string("SATS\\BITMAPS\\CHOOSE") + suffix + ".PCX", strip.Pcx());
+        wad.AddFile(std::string("SATS\\BITMAPS\\CHOOSE") + suffix + ".PCX", strip.Pcx(), true);
     }
     const FrontPicture both = BothSides(0, 1);
-    wad.AddFile("SATS\\BITMAPS\\BOTH.PCX", both.Pcx());
-    wad.AddFile("SATS\\BITMAPS\\LOWMEM\\BOTHA.PCX", both.Pcx());
-    wad.AddFile("SATS\\BITMAPS\\LOWMEM\\TUNNOUT.PCX", Tunnel(1, true)[0].Pcx());
+    wad.AddFile("SATS\\BITMAPS\\BOTH.PCX", both.Pcx(), true);
+    wad.AddFile("SATS\\BITMAPS\\LOWMEM\\BOTHA.PCX", both.Pcx(), true);
+    wad.AddFile("SATS\\BITMAPS\\LOWMEM\\TUNNOUT.PCX", Tunnel(1, true)[0].Pcx(), true);
     for (const char* name : {"EHUSELCT", "HUMANG"})
-        wad.AddFile(std::string("SATS\\BITMAPS\\LOWMEM\\") + name + ".PCX", SideFlic(true, 1)[0].Pcx());
+        wad.AddFile(std::string("SATS\\BITMAPS\\LOWMEM\\") + name + ".PCX", SideFlic(true, 1)[0].Pcx(), true);
     for (const char* name : {"EALSELCT", "ALIENG"})
-        wad.AddFile(std::string("SATS\\BITMAPS\\LOWMEM\\") + name + ".PCX", SideFlic(false, 1)[0].Pcx());
+        wad.AddFile(std::string("SATS\\BITMAPS\\LOWMEM\\") + name + ".PCX", SideFlic(false, 1)[0].Pcx(), true);
     for (const char* name : {"ALOADING", "LOADINGF", "LOADINGG", "LOADER", "LOADINGI"}) {
         FrontPicture p(358, 122, Front565(70, 20, 90));
         p.Frame(0, 0, 358, 122, 3, Front565(220, 150, 255));
         p.Centred(179, 45, "LOADING", 4, Front565(255, 255, 255));
-        wad.AddFile(std::string("SATS\\BITMAPS\\") + name + ".PCX", p.Pcx());
+        wad.AddFile(std::string("SATS\\BITMAPS\\") + name + ".PCX", p.Pcx(), true);
     }
     for (const char* name : {"BUNKER3", "BUNKER4"}) {
         FrontPicture p(320, 200, Front565(30, 30, 30));
         p.Centred(160, 90, name, 3, Front565(255, 200, 80));
-        wad.AddFile(std::string("SATS\\BITMAPS\\LOWMEM\\") + name + ".PCX", p.Pcx());
+        wad.AddFile(std::string("SATS\\BITMAPS\\LOWMEM\\") + name + ".PCX", p.Pcx(), true);
     }
 
     // Sounds.

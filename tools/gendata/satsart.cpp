@@ -232,16 +232,16 @@ SatsPicture SatsGround(int32_t level, int32_t frame)
 
 void AddSatsPictures(datawriters::WadWriter& wad)
 {
-    wad.AddFile("SATS\\BITMAPS\\EARTHSM.PCX", SatsEarth(false).Pcx());
-    wad.AddFile("SATS\\BITMAPS\\EARTHGSM.PCX", SatsEarth(true).Pcx());
+    wad.AddFile("SATS\\BITMAPS\\EARTHSM.PCX", SatsEarth(false).Pcx(), true);
+    wad.AddFile("SATS\\BITMAPS\\EARTHGSM.PCX", SatsEarth(true).Pcx(), true);
     SatsPicture blip(100, 100);
     blip.Disc(50, 50, 49, SatsRgb(255, 255, 255));
-    wad.AddFile("SATS\\BITMAPS\\BLIP.PCX", blip.Pcx());
+    wad.AddFile("SATS\\BITMAPS\\BLIP.PCX", blip.Pcx(), true);
     SatsPicture bar(66, 20);
     for (int32_t x = 0; x < 66; ++x)
         for (int32_t y = 0; y < 15; ++y)
             bar.Set(x, y, SatsRgb(255 - x * 3, 80 + x * 2, 40));
-    wad.AddFile("SATS\\BITMAPS\\SATABAR2.PCX", bar.Pcx());
+    wad.AddFile("SATS\\BITMAPS\\SATABAR2.PCX", bar.Pcx(), true);
     // The globe picture the transition before a human campaign mission shows.
     SatsPicture globe(448, 448, SatsRgb(4, 6, 16));
     const SatsPicture earth = SatsEarth(false);
@@ -249,11 +249,11 @@ void AddSatsPictures(datawriters::WadWriter& wad)
         for (int32_t x = -200; x <= 200; ++x)
             if (x * x + y * y <= 200 * 200)
                 globe.Set(224 + x, 224 + y, earth.Get((x + 200) * 300 / 401 + 150, (y + 200) * 299 / 401));
-    wad.AddFile("SATS\\BITMAPS\\SCRE001.PCX", globe.Pcx());
+    wad.AddFile("SATS\\BITMAPS\\SCRE001.PCX", globe.Pcx(), true);
     SatsPicture strip(1000, 152, SatsRgb(20, 30, 40));
     for (int32_t x = 0; x < 1000; x += 100)
         strip.Box(x + 10, 20, x + 90, 132, SatsRgb(60, 90, 120));
-    wad.AddFile("SATS\\BITMAPS\\RNDBOX.PCX", strip.Pcx());
+    wad.AddFile("SATS\\BITMAPS\\RNDBOX.PCX", strip.Pcx(), true);
 }
 
 void AddSatsSprites(datawriters::WadWriter& wad)
