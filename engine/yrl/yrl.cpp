@@ -324,7 +324,10 @@ void ReadWhole(YRL_Library& lib, const YRL_Entry& entry, void* buffer)
     try {
         stored.resize(entry.storedSize);
     } catch (const std::bad_alloc&) {
-        Error_Handler("Cannot allocate memory for Unpack", 1, ERROR_PLACE(kModule));
+        char text[512];
+        std::snprintf(text, sizeof text, "Cannot allocate memory for Unpack of file %s of the library %s", entry.name,
+                      lib.name.empty() ? "(unnamed)" : lib.name.c_str());
+        Error_Handler(text, 1, ERROR_PLACE(kModule));
         return;
     }
     size_t got = 0;
@@ -336,8 +339,9 @@ void ReadWhole(YRL_Library& lib, const YRL_Entry& entry, void* buffer)
         unpacked = Rnc_Unpack(stored.data(), static_cast<int32_t>(got), static_cast<uint8_t*>(buffer),
                               static_cast<int32_t>(entry.fullSize));
     if (unpacked != static_cast<int32_t>(entry.fullSize)) {
-        char text[160];
-        std::snprintf(text, sizeof text, "Incorrect Unpack Length on file %s should be %d, Was %d", entry.name,
+        char text[512];
+        std::snprintf(text, sizeof text, "Incorrect Unpack Length on file %s of the library %s should be %d, Was %d",
+                      entry.name, lib.name.empty() ? "(unnamed)" : lib.name.c_str(),
                       static_cast<int32_t>(entry.fullSize), unpacked);
         Error_Handler(text, 1, ERROR_PLACE(kModule));
     }

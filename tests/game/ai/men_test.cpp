@@ -199,12 +199,14 @@ TEST_F(Men, WaterBetweenBlocksTheShotUnlessTheWeaponFlies)
 TEST_F(Men, AHuntThatNeverSeesItsTargetEndsAfterItsBlindFrames)
 {
     LoadAscii(std::vector<std::string>(8, "...~~..."));
+    const int32_t frameBefore = Game.FrameCount;
     for (const uint8_t mode : {AI_HUNT, AI_SEEK}) {
         const int32_t self = Soldier(0, 80, 100, mode);
         const int32_t target = Soldier(1, 170, 100);
         Row(self).hunt = Row(target).Key;
         Game.FrameCount = 1000;
-        for (int32_t f = 0; f < 359; ++f, ++Game.FrameCount)
+        // Each frame is a tick of its own: the route searches' budget starts afresh.
+        for (int32_t f = 0; f < 359; ++f, ++Game.FrameCount, RouteSearchCount = 0)
             Run(self);
         EXPECT_EQ(Row(self).AI, mode);
         WeaponDefs[kMenRifle].Airbourne = 1;   // one frame with a shot
@@ -212,7 +214,7 @@ TEST_F(Men, AHuntThatNeverSeesItsTargetEndsAfterItsBlindFrames)
         ++Game.FrameCount;
         WeaponDefs[kMenRifle].Airbourne = 0;
         Row(self).AttackOn = 0;
-        for (int32_t f = 0; f < 360; ++f, ++Game.FrameCount) {
+        for (int32_t f = 0; f < 360; ++f, ++Game.FrameCount, RouteSearchCount = 0) {
             EXPECT_EQ(Row(self).AI, mode) << f;
             Run(self);
         }
@@ -220,7 +222,7 @@ TEST_F(Men, AHuntThatNeverSeesItsTargetEndsAfterItsBlindFrames)
         EXPECT_EQ(Row(self).hunt, -1);
         EXPECT_EQ(Row(self).AttackOn, 0);
     }
-    Game.FrameCount = 0;
+    Game.FrameCount = frameBefore;
 }
 
 // ---- Men Escort

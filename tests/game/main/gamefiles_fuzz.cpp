@@ -253,7 +253,7 @@ std::string MasterText()
 {
     return datawriters::CostMasterText({{"HumanTank", "MUNIT", "HUMAN", "100", "50", "NULL", "NULL", "A tank"},
                                         {"HQ", "BUILD", "HUMAN", "500", "NULL", "hq", "NULL", "Headquarters"},
-                                        {"AlienGun", "ARTLR", "ALIEN", "80", "40"}});
+                                        {"AlienGun", "ARTLR", "ALIEN", "80", "40", "NULL", "NULL", "A gun"}});
 }
 
 std::string LevelCostText()
@@ -414,7 +414,11 @@ const std::array<fuzz::Reader, 25> kReaders{{
      }, AbilityCosts},
     {"mapsize", [] { return fuzz::Text(datawriters::MapSizeText({{1, 64, 48}, {2, 32, 32}})); }, MapSizes},
     {"research", [] {
-         datawriters::ResearchLine r{"Laser", 3, 2, "HumanLaser"};
+         datawriters::ResearchLine r;
+         r.name = "Laser";
+         r.days = 3;
+         r.productDays = 2;
+         r.productType = "HumanLaser";
          r.requirements[0] = "Optics";
          return fuzz::Text(datawriters::ResearchFileText({{"Medical_Pack", 2, "HUMAN_MEDICAL_PACK", "medpack"}}, {r}));
      }, Research},

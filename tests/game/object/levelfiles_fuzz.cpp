@@ -76,14 +76,18 @@ std::vector<uint8_t> LevelFile(size_t index)
 
 std::string TypeListText()
 {
-    datawriters::DListType tank{"HumanTank"};
+    datawriters::DListType tank;
+    tank.name = "HumanTank";
     tank.radius = 8;
     tank.surface = "LAND";
     tank.ai = {1, 2, 3, 4, 5, 6, 7, 8};
-    datawriters::DListType heli{"HumanHeli"};
+    datawriters::DListType heli;
+    heli.name = "HumanHeli";
     heli.surface = "AIR";
     heli.flags = {"INERTIA"};
-    datawriters::DListType laser{"AlienLaserMan", "ALIEN"};
+    datawriters::DListType laser;
+    laser.name = "AlienLaserMan";
+    laser.side = "ALIEN";
     laser.creationType = "BARRACKS";
     laser.humanHit = {1, 2, 3};
     return datawriters::DList({tank, heli, laser});
@@ -107,42 +111,54 @@ void EmptyTables()
     TypeCount = cleanTypeCount;
 }
 
-// The workspace, the level and the tables as at the start; after a file that may have
-// replaced the level's blocks or loaded sprites, everything is made again.
-bool worldDirty = true;
-
-// An empty workspace with the level's files written as the writers made them.
-void EmptyWorkspace()
+// The world every input starts from: the level loaded, the types read, a building type
+// "HQ" and empty tables. It is kept as a copy of the workspace and restored before each
+// input, which costs a copy instead of a level load.
+struct WorldCopy {
+    std::vector<uint8_t> workspace;
+    std::array<MemHandleEntry, kMemHandles> handles;
+    MemWorkspaceRecord record;
+    TerrainMapRecord terrain;
+    std::vector<SpriteListEntry> sprites;
+    int32_t spritesLoaded = 0;
+    std::vector<PaletteSlot> palettes;
+    int32_t paletteCount = 0;
+};
+WorldCopy& World()
 {
-    Sprite_RemoveAll();
-    Palette_FreeAll();
-    Mem_FreeAll();
-    Palette_Init(kPaletteSlots);
-    Sprite_Init();
-    TerrainMap = TerrainMapRecord{};
+    static auto world = std::make_unique<WorldCopy>();
+    return *world;
+}
+
+void PutLevelFiles()
+{
     for (const datawriters::DataFile& f : LevelFiles())
         PutFile(f.path, f.bytes);
 }
 
-void FreshWorld()
+// The sprite and palette tables are put back with the blocks they name.
+void RestoreWorld()
 {
-    EmptyWorkspace();
-    Terrain_LoadMap();
-    BuildingTypeTable = {};
-    BuildingType& hq = BuildingTypeTable[0];
-    std::snprintf(hq.Name, sizeof hq.Name, "HQ");
-    hq.Width = hq.Height = 64;
-    for (size_t r = 0; r < 2; ++r)
-        for (size_t c = 0; c < 2; ++c)
-            hq.Collision[r][c] = 1;
-    BuildingTypeCount = 1;
+    const WorldCopy& w = World();
+    std::memcpy(MemWorkspace.base, w.workspace.data(), w.workspace.size());
+    MemHandles = w.handles;
+    MemWorkspace = w.record;
+    const auto kept = static_cast<int32_t>(w.sprites.size());
+    for (int32_t i = kept; i < SpriteListLength; ++i)
+        SpriteList[static_cast<size_t>(i)] = SpriteListEntry{};
+    std::copy(w.sprites.begin(), w.sprites.end(), SpriteList.begin());
+    SpriteListLength = kept;
+    SpritesLoaded = w.spritesLoaded;
+    PaletteTable = w.palettes;
+    PaletteCount = w.paletteCount;
+    TerrainMap = w.terrain;
+    Terrain_ResetFootprintLog();
     EmptyTables();
-    worldDirty = false;
 }
 
 void Init()
 {
-    Mem_Init(1 << 23);
+    Mem_Init(1 << 22);
     Folder() = fuzz::MakeDataFolder("tavrosk-levelfuzz");
     Game = GameRecord{};
     std::snprintf(Game.DataPath, sizeof Game.DataPath, "%s", kLevelData);
@@ -160,21 +176,39 @@ void Init()
     File_Close(f);
     cleanTypes.assign(TypeTable.begin(), TypeTable.end());
     cleanTypeCount = TypeCount;
-    FreshWorld();
+
+    Palette_Init(16);
+    Sprite_Init();
+    PutLevelFiles();
+    Terrain_LoadMap();
+    BuildingTypeTable = {};
+    BuildingType& hq = BuildingTypeTable[0];
+    std::snprintf(hq.Name, sizeof hq.Name, "HQ");
+    hq.Width = hq.Height = 64;
+    for (size_t r = 0; r < 2; ++r)
+        for (size_t c = 0; c < 2; ++c)
+            hq.Collision[r][c] = 1;
+    BuildingTypeCount = 1;
+    WorldCopy& w = World();
+    w.workspace.assign(MemWorkspace.base, MemWorkspace.top);
+    w.handles = MemHandles;
+    w.record = MemWorkspace;
+    w.terrain = TerrainMap;
+    w.sprites.assign(SpriteList.begin(), SpriteList.begin() + SpriteListLength);
+    w.spritesLoaded = SpritesLoaded;
+    w.palettes = PaletteTable;
+    w.paletteCount = PaletteCount;
 }
 
 // Opens the input as a text file of that name and hands it to read.
 template <class Read>
 void ReadAs(const char* name, const uint8_t* data, size_t size, Read read)
 {
-    if (worldDirty)
-        FreshWorld();
-    EmptyTables();
+    RestoreWorld();
     PutFile(name, data, size);
     YRL_File* f = File_Open(name, "r");
     if (!f)
         std::abort();
-    worldDirty = true;   // buildings mark the grids; a fatal end leaves anything half done
     read(f);
     File_Close(f);
     if (ObjectCount < 0 || ObjectCount > kObjectRows || BuildingCount < 0 || BuildingCount > kBuildingTableSize)
@@ -186,11 +220,15 @@ fuzz::Seed OListSeed()
     datawriters::OListSpec spec;
     spec.startX = 320;
     spec.startZ = 200;
-    datawriters::OListSide humans{0, "HUMAN", "HUMANS"};
+    datawriters::OListSide humans;
+    humans.player = 0;
+    humans.control = "HUMAN";
     humans.objects.push_back({"HumanTank", 5, 100, 0, 200, 512, "Hunt 12", {{3, 4}, {5, 6}}, {"Shield"}});
     humans.objects.push_back({"HumanHeli", 6, 300, 0, 300, 0, "Guard", {}, {"OnPad", "Invis"}});
     humans.buildings.push_back({"HQ", 100, 330, 0, 330});
-    datawriters::OListSide aliens{1, "COMPUTER", "ALIENS"};
+    datawriters::OListSide aliens;
+    aliens.player = 1;
+    aliens.race = "ALIENS";
     aliens.objects.push_back({"AlienLaserMan", 7, 500, 0, 500, 0, "Patrol", {{1, 1}}, {"Fake"}});
     aliens.buildings.push_back({"HQ", 101, 600, 0, 600});
     spec.sides = {humans, aliens};
@@ -265,12 +303,10 @@ fuzz::Seed ActivitySeed()
 
 void Activity(const uint8_t* data, size_t size)
 {
-    if (worldDirty)
-        FreshWorld();
+    RestoreWorld();
     PutFile("gfx\\tank\\activity.txt", data, size);
     static auto set = std::make_unique<ActivitySet>();
     *set = ActivitySet{};
-    worldDirty = true;   // its sprites and palettes stay loaded
     Activity_Load(0, "gfx\\tank", *set);
 }
 
@@ -279,9 +315,10 @@ void Activity(const uint8_t* data, size_t size)
 template <size_t index>
 void LevelLoad(const uint8_t* data, size_t size)
 {
-    EmptyWorkspace();
-    worldDirty = true;
+    RestoreWorld();
+    PutLevelFiles();
     PutFile(LevelFiles()[index].path, data, size);
+    TerrainMap = TerrainMapRecord{};
     Terrain_LoadMap();
 }
 
@@ -293,11 +330,9 @@ fuzz::Seed ReplaceSeed()
 
 void Replace(const uint8_t* data, size_t size)
 {
-    if (worldDirty)
-        FreshWorld();
+    RestoreWorld();
     if (size == 0)
         return;
-    worldDirty = true;
     const MemHandle block = Mem_Alloc(static_cast<int32_t>(std::max<size_t>(size - 1, 1)));
     if (block < 0)
         return;
