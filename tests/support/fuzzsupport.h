@@ -55,6 +55,20 @@ inline bool WriteFile(const std::string& path, const uint8_t* data, size_t size)
     return true;
 }
 
+// Writes size bytes as the file of a game name (backslashes between folders) in the
+// folder, making its folders; aborts when it cannot.
+inline void PutGameFile(const std::string& folder, std::string name, const uint8_t* data, size_t size)
+{
+    for (char& c : name)
+        if (c == '\\')
+            c = '/';
+    const std::filesystem::path path = folder + "/" + name;
+    std::error_code ec;
+    std::filesystem::create_directories(path.parent_path(), ec);
+    if (!WriteFile(path.string(), data, size))
+        std::abort();
+}
+
 // Frees every portal and block and starts the portals afresh, so that every input
 // starts from the same empty workspace (modules holding blocks are reset by the caller).
 inline void FreshWorkspace()

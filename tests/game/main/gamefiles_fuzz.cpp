@@ -67,16 +67,9 @@ std::string& Folder()
     return folder;
 }
 
-void PutFile(std::string name, const uint8_t* data, size_t size)
+void PutFile(const std::string& name, const uint8_t* data, size_t size)
 {
-    for (char& c : name)
-        if (c == '\\')
-            c = '/';
-    const std::filesystem::path path = Folder() + "/" + name;
-    std::error_code ec;
-    std::filesystem::create_directories(path.parent_path(), ec);
-    if (!fuzz::WriteFile(path.string(), data, size))
-        std::abort();
+    fuzz::PutGameFile(Folder(), name, data, size);
 }
 void PutText(const std::string& name, const std::string& text)
 {
@@ -361,14 +354,19 @@ const std::array<NplBuiltin, kScriptBuiltins> kQuiet = MakeQuietTable(std::make_
 
 fuzz::Seed ScriptSeed()
 {
-    return scriptasm::Assemble(R"(
-        GetCompUnts < 12 CrteHTrooper
-        not GetCompBlds jump none
+    const scriptasm::Result r = scriptasm::Assemble(R"(
+      again:
+        GetCompBlds < 3 jump build
         Random SetR0
+        2 SetGroupAll
+        jump again
+      build:
+        CrteHTrooper
         end
-      none:
-        1 SetGroupAll
-    )").cells;
+    )");
+    if (!r.ok())
+        std::abort();
+    return r.cells;
 }
 
 void Script(const uint8_t* data, size_t size)

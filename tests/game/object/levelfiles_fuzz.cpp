@@ -48,16 +48,9 @@ std::string& Folder()
     return folder;
 }
 
-// Writes a file under a game name (backslashes between folders).
-void PutFile(std::string name, const uint8_t* data, size_t size)
+void PutFile(const std::string& name, const uint8_t* data, size_t size)
 {
-    for (char& c : name)
-        if (c == '\\')
-            c = '/';
-    const std::string path = Folder() + "/" + name;
-    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-    if (!fuzz::WriteFile(path, data, size))
-        std::abort();
+    fuzz::PutGameFile(Folder(), name, data, size);
 }
 void PutFile(const std::string& name, const std::vector<uint8_t>& bytes) { PutFile(name, bytes.data(), bytes.size()); }
 
