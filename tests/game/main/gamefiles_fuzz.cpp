@@ -355,9 +355,9 @@ const std::array<NplBuiltin, kScriptBuiltins> kQuiet = MakeQuietTable(std::make_
 fuzz::Seed ScriptSeed()
 {
     const scriptasm::Result r = scriptasm::Assemble(R"(
+        Random SetR0
       again:
         GetCompBlds < 3 jump build
-        Random SetR0
         2 SetGroupAll
         jump again
       build:
