@@ -24,7 +24,7 @@
 #include "game/alienres/alienres.h"
 #include "game/alienres/screen.h"
 #include "game/g_sound/g_sound.h"
-#include "game/gamebeg/gamebeg.h"
+#include "game/gamebeg/switches.h"
 #include "game/fileread/areas.h"
 #include "game/gamework/areas.h"
 #include "game/gamework/campaign.h"

@@ -20,7 +20,7 @@
 #include "engine/sound/sound.h"
 #include "engine/sprites/sprites.h"
 #include "engine/text/text.h"
-#include "game/gamebeg/gamebeg.h"
+#include "game/gamebeg/switches.h"
 #include "game/gamework/clock.h"
 #include "game/intro/frontend.h"
 #include "game/intro/menupointer.h"
@@ -29,7 +29,7 @@
 #include "game/sgselect/missionsave.h"
 #include "game/sgselect/slots.h"
 #include "game/shell/libraries.h"
-#include "game/shell/shell.h"
+#include "game/shell/startstate.h"
 
 MenuStateRecord MenuState;
 int32_t MenuSide = 99;

@@ -63,15 +63,6 @@ void MissionClock_Tick()
         seconds = minutes = hours = 0;
 }
 
-int32_t Desktop_Idle()
-{
-    const MissionModesRecord& m = MissionModes;
-    const bool busy = DesktopModes.MouseLeftPressed || m.BuildingMode || m.RepairMode || m.SellMode ||
-                      m.UnitPlacementMode || m.QuitMode || m.InformationMode || m.MouseOnControlPanel ||
-                      DesktopModes.MouseOnAlienControlPanel || m.DialogPending;
-    return busy ? 0 : 1;
-}
-
 int32_t PanelCloseUpZoom = 3;
 std::array<int32_t, 2> PanelCloseUpReach = {600, 400};
 

@@ -13,7 +13,7 @@
 #include "game/main/frame.h"
 #include "game/main/mapinput.h"
 #include "game/shell/config.h"
-#include "game/shell/shell.h"
+#include "game/shell/startstate.h"
 
 int32_t DesktopSide = 1;
 int32_t StartCentreX = -1;

@@ -9,10 +9,10 @@
 #include "game/cost/cost.h"
 #include "game/cost/costorder.h"
 #include "game/gamebeg/game.h"
-#include "game/main/desktop.h"
-#include "game/main/mission.h"
-#include "game/main/stats.h"
-#include "game/main/view.h"
+#include "game/main/desktopstate.h"
+#include "game/main/missionstate.h"
+#include "game/main/debugswitches.h"
+#include "game/main/viewstate.h"
 #include "game/prereq/prereq.h"
 
 CustomCommand LastCommand;

@@ -11,11 +11,12 @@
 #include "game/building/building.h"
 #include "game/g_sound/g_sound.h"
 #include "game/gamebeg/game.h"
-#include "game/main/mission.h"
-#include "game/main/view.h"
+#include "game/main/missionstate.h"
+#include "game/main/viewstate.h"
+#include "game/misc/geometry.h"
 #include "game/object/object.h"
 #include "game/object/objtype.h"
-#include "game/qjnet/qjnet.h"
+#include "game/qjnet/netplayers.h"
 
 std::array<PowerEntry, kPowerEntries> PowerTable;
 int32_t PowerEntryCount = 0;

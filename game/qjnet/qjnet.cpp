@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/error/error.h"
+#include "engine/maths/bytes.h"
 
 namespace {
 constexpr const char* kModule = "..\\qjnet\\qjnet";
@@ -17,17 +18,6 @@ std::vector<uint8_t>& SmallBuffer()
     return buffer;
 }
 
-void PutI32(uint8_t* p, uint32_t v)
-{
-    for (int i = 0; i < 4; ++i)
-        p[i] = static_cast<uint8_t>(v >> (8 * i));
-}
-
-uint32_t GetU32(const uint8_t* p)
-{
-    return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) | (static_cast<uint32_t>(p[2]) << 16) |
-           (static_cast<uint32_t>(p[3]) << 24);
-}
 }  // namespace
 
 std::array<NetPlayer, kNetSlots> NetPlayers{};
@@ -36,8 +26,8 @@ void NetPlayers_Write(std::span<const NetPlayer, kNetSlots> players, std::span<u
 {
     for (size_t i = 0; i < players.size(); ++i) {
         uint8_t* p = out.data() + i * kNetPlayerWireSize;
-        PutI32(p, static_cast<uint32_t>(players[i].present));
-        PutI32(p + 4, players[i].id);
+        Bytes_PutLe<uint32_t>(p, static_cast<uint32_t>(players[i].present));
+        Bytes_PutLe<uint32_t>(p + 4, players[i].id);
         std::memcpy(p + 8, players[i].name.data(), players[i].name.size());
     }
 }
@@ -46,8 +36,8 @@ void NetPlayers_Read(std::span<const uint8_t, kNetPlayersWireSize> in, std::span
 {
     for (size_t i = 0; i < players.size(); ++i) {
         const uint8_t* p = in.data() + i * kNetPlayerWireSize;
-        players[i].present = static_cast<int32_t>(GetU32(p));
-        players[i].id = GetU32(p + 4);
+        players[i].present = static_cast<int32_t>(Bytes_GetLe<uint32_t>(p));
+        players[i].id = Bytes_GetLe<uint32_t>(p + 4);
         std::memcpy(players[i].name.data(), p + 8, players[i].name.size());
         players[i].name.back() = '\0';
     }

@@ -6,9 +6,8 @@
 #include <span>
 
 #include "engine/network/network.h"
+#include "game/qjnet/netplayers.h"
 
-// The 8 player slots, filled by the lobby with the local player in slot 0.
-extern std::array<NetPlayer, kNetSlots> NetPlayers;
 
 constexpr size_t kNetPlayersWireSize = kNetSlots * kNetPlayerWireSize;  // 304
 // Room for the packed form of a small message.
