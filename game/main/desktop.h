@@ -17,7 +17,8 @@ void Desktop_StripAndSlide();
 void Desktop_AlienClickBlock();
 // The maker's logo over the desktop, when LOGO ON loaded it.
 void Desktop_DrawLogo();
-// With no button held the used-press flags clear.
+// The right button ends a target mode; without one the target countdown runs out; with
+// no button held the used-press flags clear.
 void Desktop_EndOfFrameFlags();
 
 // The clock strip, the two button strips and BackScreen; BackScreen is selected after.
