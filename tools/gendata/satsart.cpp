@@ -146,16 +146,16 @@ Picture16 SatsGround(int32_t level, int32_t frame)
 
 void AddPicture16s(datawriters::WadWriter& wad)
 {
-    wad.AddFile("SATS\\BITMAPS\\EARTHSM.PCX", SatsEarth(false).Pcx());
-    wad.AddFile("SATS\\BITMAPS\\EARTHGSM.PCX", SatsEarth(true).Pcx());
+    wad.AddFile("SATS\\BITMAPS\\EARTHSM.PCX", SatsEarth(false).Pcx(), true);
+    wad.AddFile("SATS\\BITMAPS\\EARTHGSM.PCX", SatsEarth(true).Pcx(), true);
     Picture16 blip(100, 100);
     blip.Disc(50, 50, 49, Rgb565(255, 255, 255));
-    wad.AddFile("SATS\\BITMAPS\\BLIP.PCX", blip.Pcx());
+    wad.AddFile("SATS\\BITMAPS\\BLIP.PCX", blip.Pcx(), true);
     Picture16 bar(66, 20);
     for (int32_t x = 0; x < 66; ++x)
         for (int32_t y = 0; y < 15; ++y)
             bar.Set(x, y, Rgb565(255 - x * 3, 80 + x * 2, 40));
-    wad.AddFile("SATS\\BITMAPS\\SATABAR2.PCX", bar.Pcx());
+    wad.AddFile("SATS\\BITMAPS\\SATABAR2.PCX", bar.Pcx(), true);
     // The globe picture the transition before a human campaign mission shows.
     Picture16 globe(448, 448, Rgb565(4, 6, 16));
     const Picture16 earth = SatsEarth(false);
@@ -163,11 +163,11 @@ void AddPicture16s(datawriters::WadWriter& wad)
         for (int32_t x = -200; x <= 200; ++x)
             if (x * x + y * y <= 200 * 200)
                 globe.Set(224 + x, 224 + y, earth.Get((x + 200) * 300 / 401 + 150, (y + 200) * 299 / 401));
-    wad.AddFile("SATS\\BITMAPS\\SCRE001.PCX", globe.Pcx());
+    wad.AddFile("SATS\\BITMAPS\\SCRE001.PCX", globe.Pcx(), true);
     Picture16 strip(1000, 152, Rgb565(20, 30, 40));
     for (int32_t x = 0; x < 1000; x += 100)
         strip.Box(x + 10, 20, x + 90, 132, Rgb565(60, 90, 120));
-    wad.AddFile("SATS\\BITMAPS\\RNDBOX.PCX", strip.Pcx());
+    wad.AddFile("SATS\\BITMAPS\\RNDBOX.PCX", strip.Pcx(), true);
 }
 
 void AddSatsSprites(datawriters::WadWriter& wad)
