@@ -327,6 +327,8 @@ void Transfer_Open()
     s.exitGroup = GUI_CreateGroup(GUI_MOMENTARY);
     if (s.exitGroup != kGuiNone)
         GUI_AddButton(s.exitGroup, 595, 444, s.sprites[0]);
+    GUI_EnableGroup(s.areaGroup);
+    GUI_EnableGroup(s.exitGroup);
     if (PCX_LoadPortal("sats\\bitmaps\\transfer.pcx", p.back) != 0) {
         Error_Handler("FAILED TO OPEN ( sats\\bitmaps\\transfer.pcx ) FILE", 1, ERROR_PLACE(kTransferModule));
         std::exit(1);

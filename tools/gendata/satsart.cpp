@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -253,7 +254,27 @@ void AddSatsPictures(datawriters::WadWriter& wad)
     SatsPicture strip(1000, 152, SatsRgb(20, 30, 40));
     for (int32_t x = 0; x < 1000; x += 100)
         strip.Box(x + 10, 20, x + 90, 132, SatsRgb(60, 90, 120));
+    for (int32_t x = 0; x < 1000; x += 100)
+        strip.TextCentred(x + 50, 138, x < 500 ? "RESEARCH" : "BUILD", SatsRgb(200, 220, 240));
     wad.AddFile("SATS\\BITMAPS\\RNDBOX.PCX", strip.Pcx());
+    // The research screen: the area list on the left, the dial and the figures in the middle.
+    SatsPicture research(640, 480, SatsRgb(12, 16, 26));
+    research.Box(10, 20, 120, 320, SatsRgb(24, 30, 44));
+    research.Frame(10, 20, 120, 320, SatsRgb(90, 110, 150));
+    research.Disc(320, 250, 110, SatsRgb(30, 40, 60));
+    research.Frame(200, 211, 446, 317, SatsRgb(90, 110, 150));
+    research.TextCentred(320, 20, "RESEARCH AND MANUFACTURE", SatsRgb(220, 230, 250));
+    research.TextCentred(191, 176, "RESEARCH", SatsRgb(160, 200, 240));
+    research.TextCentred(425, 176, "BUILD", SatsRgb(240, 200, 160));
+    wad.AddFile("SATS\\BITMAPS\\RND.PCX", research.Pcx());
+    // The transfer screen: the areas' map above, the stock strip below.
+    SatsPicture transfer(640, 480, SatsRgb(10, 14, 22));
+    transfer.Box(40, 40, 600, 320, SatsRgb(24, 40, 60));
+    transfer.Frame(40, 40, 600, 320, SatsRgb(90, 110, 150));
+    transfer.Box(70, 360, 566, 472, SatsRgb(20, 26, 36));
+    transfer.Frame(70, 360, 566, 472, SatsRgb(90, 110, 150));
+    transfer.TextCentred(320, 20, "TRANSFER", SatsRgb(220, 230, 250));
+    wad.AddFile("SATS\\BITMAPS\\TRANSFER.PCX", transfer.Pcx());
 }
 
 void AddSatsSprites(datawriters::WadWriter& wad)
@@ -390,6 +411,30 @@ void AddSatsPanelSprites(datawriters::WadWriter& wad)
         pointer.Set(d, 0, SatsRgb(255, 255, 255));
     }
     SatsSprite(wad, "SATS\\SPRITES\\POINTER1", pointer);
+
+    // The pictures of what the areas research and manufacture, named by the research file.
+    const struct {
+        const char* name;
+        const char* label;
+        uint16_t face;
+    } items[] = {
+        {"TROOPER", "TRP", SatsRgb(60, 120, 60)},  {"JEEP", "JEEP", SatsRgb(120, 110, 60)},
+        {"TANK", "TANK", SatsRgb(80, 100, 60)},    {"HPOWER", "PWR", SatsRgb(160, 140, 40)},
+        {"MEDPACK", "MED", SatsRgb(200, 60, 60)},  {"FTANK", "FLAM", SatsRgb(200, 100, 40)},
+        {"PURIFY", "AIR", SatsRgb(60, 160, 200)},  {"CTANK", "CAN", SatsRgb(100, 100, 120)},
+        {"HELI", "HELI", SatsRgb(80, 120, 160)},   {"WSAT", "WSAT", SatsRgb(200, 200, 220)},
+        {"LSAT", "LSAT", SatsRgb(220, 80, 80)},    {"HARRIER", "HARR", SatsRgb(120, 140, 180)},
+        {"BOMBS", "BOMB", SatsRgb(90, 90, 90)},
+    };
+    for (const auto& item : items)
+        SatsSprite(wad, std::string("SATS\\SPRITES\\ICONS\\") + item.name, SatsButton(44, 44, item.face, item.label, false),
+                   -22, -22);
+    // The transfer screen's button (off and on) and the box over its slide.
+    SatsSprite(wad, "SATS\\SPRITES\\ICONS\\TR_TRAN", SatsButton(56, 40, SatsRgb(60, 70, 90), "MOVE", false));
+    SatsSprite(wad, "SATS\\SPRITES\\ICONS\\TR_TRAN2", SatsButton(56, 40, SatsRgb(200, 120, 40), "MOVE", true));
+    SatsPicture box(150, 40);
+    box.Frame(0, 0, 149, 39, SatsRgb(140, 160, 200));
+    SatsSprite(wad, "SATS\\SPRITES\\ICONS\\BOX", box);
 }
 
 void AddSatsFlics(DataSet& set)
@@ -407,6 +452,15 @@ void AddSatsFlics(DataSet& set)
         transition.push_back(p);
     }
     set.AddFile("qj_flic/huscreen.flh", SatsFlic(transition, datawriters::kFlicMagicFlh15));
+    // The transfer screen's slide over the stock strip: a shutter closes and opens.
+    std::vector<SatsPicture> slide;
+    for (int32_t f = 0; f < 16; ++f) {
+        SatsPicture p(500, 110, SatsRgb(20, 26, 36));
+        const int32_t w = 250 - std::abs(8 - f) * 31;
+        p.Box(250 - w, 0, 250 + w, 109, SatsRgb(70, 90, 120));
+        slide.push_back(p);
+    }
+    set.AddFile("qj_flic/tslide.flc", SatsFlic(slide, datawriters::kFlicMagicFlh15));
     const char* working[] = {"wsat", "lsat", "csat"};
     for (int32_t kind = 1; kind <= 3; ++kind) {
         std::vector<SatsPicture> turn, burn;
