@@ -19,6 +19,7 @@
 #include "game/gamebeg/gamebeg.h"
 #include "game/gamework/areas.h"
 #include "game/gamework/campaign.h"
+#include "game/gamework/campaignend.h"
 #include "game/gamework/clock.h"
 #include "game/intro/frontend.h"
 #include "game/intro/menu.h"
@@ -86,7 +87,7 @@ void RunHold(int32_t x, int32_t y)
 }
 
 // What the human player does, step by step.
-enum class Step { Research, ManufactureDays, Transfer, Mission, ResearchDays, Save, Quit, Load, LoadedQuit };
+enum class Step { Research, ManufactureDays, Transfer, Mission, ResearchDays, Save, Quit, Load, LoadedQuit, Decide };
 
 struct CampaignPlayer {
     Step step = Step::Research;
@@ -144,6 +145,15 @@ void RunDesk(CampaignPlayer& c)
         // A dead satellite must stay dead through the save and the load.
         CampaignSatellites[2].State = 1;
         RunHold(275 + 5, 17 + 5);
+        break;
+    case Step::Decide:
+        // The campaign is one mission from its end: an attacked area waits for a mission.
+        c.area = c.area < 0 ? 1 : c.area;
+        c.destination = c.area;
+        AreaStatus[static_cast<size_t>(c.area)].Open = 1;
+        AreaStatus[static_cast<size_t>(c.area)].State = AREA_UNDER_ATTACK;
+        CampaignSatellites[static_cast<size_t>(SatsDesk.currentSatellite)].Area = static_cast<int16_t>(c.area);
+        RunKey(KEY_SPACE, true);
         break;
     case Step::Quit:
     case Step::LoadedQuit:
@@ -345,5 +355,56 @@ TEST_F(CampaignRun, AHumanCampaignPlayedSavedAndLoadedBack)
     EXPECT_EQ(player.loaded, saved) << "every campaign table as saved";
     EXPECT_EQ(player.loadedSatellites, 2) << "the dead satellite stays dead";
 }
+
+struct EndCase {
+    const char* name;
+    int32_t meter;
+    uint8_t losses;
+    uint8_t result;      // of the mission: 1 won, 2 lost
+    int32_t wantResult;  // of the campaign
+};
+
+class CampaignEnds : public CampaignRun, public ::testing::WithParamInterface<EndCase> {};
+
+int32_t campaignEnds = 0;
+const EndCase* campaignEndCase = nullptr;
+
+// From a campaign built one mission short of its end, the mission decides it: the end
+// sequence runs and the program comes back to the menu.
+TEST_P(CampaignEnds, TheLastMissionEndsTheCampaignAndTheMenuComesBack)
+{
+    const EndCase& c = GetParam();
+    campaignEndCase = &c;
+    CampaignPlayer player;
+    player.step = Step::Decide;
+    campaignPlayer = &player;
+    campaignFolder = &folder_;
+    campaignEnds = 0;
+    void (*savedEnd)() = CampaignEndCall;
+    // The sequence's flics and movies are its own test's; here it is counted.
+    CampaignEndCall = [] { ++campaignEnds; };
+    GameFlow.missionRun = [](int32_t) {
+        CampaignPlayer& p = *campaignPlayer;
+        ++p.missions;
+        RunKey(KEY_SPACE, false);
+        CampaignMeter = campaignEndCase->meter;
+        MissionLossCount = campaignEndCase->losses;
+        campaignFolder->Put("workarea/results.txt",
+                            "GENERAL\n{\n\tBATTLE_LENGTH 00:01:02\n}\nPLAYER 0 HUMANS\n{\n\tCURRENT_PLAYER\n"
+                            "\tRESOURCES_REMAINING 4000\n}\nPLAYER 1 ALIENS\n{\n\tCOMPUTER_PLAYER\n\tSILICON_MINED 0\n}\n");
+        Game.MissionResult = campaignEndCase->result;
+        p.step = Step::Quit;
+    };
+    EXPECT_EQ(Run(), 0);
+    CampaignEndCall = savedEnd;
+    EXPECT_EQ(player.missions, 1) << c.name;
+    EXPECT_EQ(campaignEnds, 1) << c.name;
+    EXPECT_EQ(Game.MissionResult, c.wantResult) << c.name;
+    EXPECT_GE(player.menuVisits, 2) << "back to the menu after the end";
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, CampaignEnds,
+                         ::testing::Values(EndCase{"Won", 10, 0, 1, 1}, EndCase{"Lost", 100, 5, 2, 2}),
+                         test::CaseName{});
 
 }  // namespace
