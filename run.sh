@@ -22,7 +22,7 @@ for arg in "$@"; do
 done
 tools/install-deps.sh
 cmake --preset release >/dev/null
-cmake --build --preset release --target tavrosk gendata
+cmake --build --preset release --target tavrosk gendata ostrevin
 # The data set is made again whenever the generator has changed; --data DIR overrides it.
 # --mission starts straight in mission 1 instead of at the front end's menus.
 data=build/gamedata-menu

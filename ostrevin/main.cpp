@@ -1,0 +1,3 @@
+#include "ostrevin/ostrevin.h"
+
+int main(int argc, char** argv) { return Ostrevin_Main(argc, argv); }
