@@ -1,8 +1,8 @@
 // Both campaigns played through the whole program on the generated data set, with
 // scripted pointer and keys on every shown frame: the menu's NEW CAMPAIGN, research (and
-// for the human side manufacture and stock moved between areas), a mission won, days
-// passing until the research ends, a save
-// from the desktop, the program ended; then LOAD CAMPAIGN brings back the same tables.
+// on the human side manufacture and stock moved between areas), a mission won, days
+// passing until the research ends, a save from the desktop, the program ended; then LOAD
+// CAMPAIGN brings back the same tables. The missions themselves are scripted.
 #include <gtest/gtest.h>
 
 #include <cstdio>
