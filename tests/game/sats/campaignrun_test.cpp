@@ -272,6 +272,16 @@ protected:
         PortalDisplayHook = RunOnPresent;
         platform_.Backend().SetPacedIdle(false);
         SatsFrameMicros = 0;
+        // Portals an earlier run left named: the screens are told apart by them.
+        SaveSlotScreen = SaveSlotScreenRecord{};
+        SatsArt.screen = SatsPanel.screen = AlienDeskArt.desk = -1;
+        AlienResearch = AlienResearchRecord{};
+        DifficultyPanelTop = 480;
+        MenuState.screen = -1;
+        // A fresh program's meters: an earlier test's days left the threat meter high.
+        CampaignMeter = 0;
+        AlienMeter = 0;
+        MissionLossCount = 0;
     }
     void TearDown() override
     {
@@ -423,7 +433,7 @@ struct AlienPlayer {
     int32_t missions = 0;
     int32_t researched = 0;     // morphs researched when the save was made
     bool slotsShown = false;
-    bool difficultyShown = false;
+    bool sideClicked = false, difficultyShown = false;
     std::vector<uint8_t> saved, loaded;
 };
 AlienPlayer* alienPlayer = nullptr;
@@ -528,14 +538,16 @@ void AlienOnPresent(int32_t portal)
     case RunScreen::LoadSide:
     case RunScreen::SideChoice:
         // After the difficulty the side screen only slides away.
-        if (c.difficultyShown)
+        if (c.difficultyShown) {
             InputState.buttons = 0;
-        else
+        } else {
             RunClick(500, 240, frames);
+            c.sideClicked = true;
+        }
         RunCutShort();
         break;
     case RunScreen::Difficulty:
-        c.difficultyShown = true;
+        c.difficultyShown = c.sideClicked;
         RunClick(150, 100 + 35, frames);
         break;
     case RunScreen::Slots: RunClick(150, 175, frames); break;
@@ -583,7 +595,8 @@ TEST_F(CampaignRun, AnAlienCampaignPlayedSavedAndLoadedBack)
 
     player.step = AlienStep::Load;
     player.last = RunScreen::Other;
-    player.difficultyShown = false;
+    player.sideClicked = player.difficultyShown = false;
+    DifficultyPanelTop = 480;
     GameFlow.missionRun = [](int32_t) { Game.MissionResult = 4; };
     EXPECT_EQ(Run(), 0);
     EXPECT_EQ(player.loaded, player.saved) << "every campaign table as saved";
