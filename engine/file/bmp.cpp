@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "engine/file/image_internal.h"
+#include "engine/maths/bytes.h"
 
 using namespace image_detail;
 
@@ -32,12 +33,12 @@ bool ReadBmpHeader(const PictureFile& f, BmpHeader& b)
     }
     if (h[0] != 'B' || h[1] != 'M')
         return false;
-    b.width = static_cast<int32_t>(Get32(h + 18));
-    b.height = static_cast<int32_t>(Get32(h + 22));
-    b.bits = Get16(h + 28);
-    b.compression = static_cast<int32_t>(Get32(h + 30));
-    b.dataOffset = Get32(h + 10);
-    b.coloursUsed = Get32(h + 46);
+    b.width = static_cast<int32_t>(Bytes_GetLe<uint32_t>(h + 18));
+    b.height = static_cast<int32_t>(Bytes_GetLe<uint32_t>(h + 22));
+    b.bits = Bytes_GetLe<uint16_t>(h + 28);
+    b.compression = static_cast<int32_t>(Bytes_GetLe<uint32_t>(h + 30));
+    b.dataOffset = Bytes_GetLe<uint32_t>(h + 10);
+    b.coloursUsed = Bytes_GetLe<uint32_t>(h + 46);
     b.valid = true;
     return true;
 }
@@ -76,10 +77,10 @@ void ConvertRow(const uint8_t* row, int32_t bytesPerPixel, int32_t count, const 
             v = Pack565(s[2], s[1], s[0]);
         } else {
             // 5-5-5 little-endian words, repacked as the TGA reader does.
-            const uint16_t p = Get16(s);
+            const uint16_t p = Bytes_GetLe<uint16_t>(s);
             v = static_cast<uint16_t>(((p >> 10) & 0x1F) << 11 | ((p >> 5) & 0x1F) << 6 | (p & 0x1F));
         }
-        Put16(out + i * 2, v);
+        Bytes_PutLe<uint16_t>(out + i * 2, v);
     }
 }
 

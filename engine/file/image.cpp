@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "engine/file/image_internal.h"
+#include "engine/maths/bytes.h"
 #include "engine/palette/palette.h"
 #include "engine/portals/portals.h"
 
@@ -92,7 +93,7 @@ int32_t File_GetImageType(const char* name)
         return kImageLBM;
     if (std::memcmp(h, "GIF", 3) == 0)
         return kImageGIF;
-    switch (Get16(h + 4)) {
+    switch (Bytes_GetLe<uint16_t>(h + 4)) {
     case 0xAF11: return kImageFLI;
     case 0xAF12: return kImageFLC;
     case 0x9119: return kImageCEL;
@@ -118,28 +119,28 @@ int32_t File_GetImageInfo(const char* name, ImageInfo* info)
     uint8_t h[128];
     if (type == kImagePCX) {
         f.ReadHeader(h, 128);
-        r.width = Get16(h + 8) - Get16(h + 4) + 1;
-        r.height = Get16(h + 10) - Get16(h + 6) + 1;
-        r.xOrigin = Get16(h + 4);
-        r.yOrigin = Get16(h + 6);
+        r.width = Bytes_GetLe<uint16_t>(h + 8) - Bytes_GetLe<uint16_t>(h + 4) + 1;
+        r.height = Bytes_GetLe<uint16_t>(h + 10) - Bytes_GetLe<uint16_t>(h + 6) + 1;
+        r.xOrigin = Bytes_GetLe<uint16_t>(h + 4);
+        r.yOrigin = Bytes_GetLe<uint16_t>(h + 6);
         r.planes = h[65];
         r.bits = h[3];
         r.compressed = h[2];
         r.paletteFlag = r.bits == 8 && r.planes == 1;
     } else if (type == kImageBMP) {
         f.ReadHeader(h, 54);
-        r.width = static_cast<int32_t>(Get32(h + 18));
-        r.height = static_cast<int32_t>(Get32(h + 22));
-        r.planes = Get16(h + 26);
-        r.bits = Get16(h + 28);
-        r.compressed = static_cast<int32_t>(Get32(h + 30));
+        r.width = static_cast<int32_t>(Bytes_GetLe<uint32_t>(h + 18));
+        r.height = static_cast<int32_t>(Bytes_GetLe<uint32_t>(h + 22));
+        r.planes = Bytes_GetLe<uint16_t>(h + 26);
+        r.bits = Bytes_GetLe<uint16_t>(h + 28);
+        r.compressed = static_cast<int32_t>(Bytes_GetLe<uint32_t>(h + 30));
         r.paletteFlag = r.bits == 8 && r.planes == 1;
     } else if (type == kImageTGA) {
         f.ReadHeader(h, 18);
-        r.width = Get16(h + 12);
-        r.height = Get16(h + 14);
-        r.xOrigin = Get16(h + 8);
-        r.yOrigin = Get16(h + 10);
+        r.width = Bytes_GetLe<uint16_t>(h + 12);
+        r.height = Bytes_GetLe<uint16_t>(h + 14);
+        r.xOrigin = Bytes_GetLe<uint16_t>(h + 8);
+        r.yOrigin = Bytes_GetLe<uint16_t>(h + 10);
         r.planes = 1;
         r.bits = h[16];
         r.compressed = (h[2] & 8) ? 1 : 0;

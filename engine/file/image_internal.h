@@ -11,22 +11,11 @@
 
 #include "engine/file/file.h"
 #include "engine/file/image.h"
+#include "engine/maths/bytes.h"
 #include "engine/memory/memory.h"
 #include "engine/yrl/yrl.h"
 
 namespace image_detail {
-
-inline uint16_t Get16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
-inline uint32_t Get32(const uint8_t* p)
-{
-    return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16 |
-           static_cast<uint32_t>(p[3]) << 24;
-}
-inline void Put16(uint8_t* p, uint32_t v)
-{
-    p[0] = static_cast<uint8_t>(v);
-    p[1] = static_cast<uint8_t>(v >> 8);
-}
 
 inline uint16_t Pack565(uint32_t red, uint32_t green, uint32_t blue)
 {

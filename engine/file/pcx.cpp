@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "engine/file/image_internal.h"
+#include "engine/maths/bytes.h"
 #include "engine/portals/portals.h"
 
 using namespace image_detail;
@@ -43,9 +44,9 @@ bool ReadPcxHeader(const PictureFile& f, PcxHeader& p)
     }
     p.bits = h[3];
     p.planes = h[65];
-    p.bytesPerLine = Get16(h + 66);
-    p.width = Get16(h + 8) - Get16(h + 4) + 1;
-    p.height = Get16(h + 10) - Get16(h + 6) + 1;
+    p.bytesPerLine = Bytes_GetLe<uint16_t>(h + 66);
+    p.width = Bytes_GetLe<uint16_t>(h + 8) - Bytes_GetLe<uint16_t>(h + 4) + 1;
+    p.height = Bytes_GetLe<uint16_t>(h + 10) - Bytes_GetLe<uint16_t>(h + 6) + 1;
     return true;
 }
 
@@ -101,7 +102,7 @@ void PCX_ConvertLine(const uint8_t* line, const PcxHeader& p, int32_t count, con
             const uint8_t* e = palette + line[i] * 3;
             v = Pack565(e[0], e[1], e[2]);
         }
-        Put16(out + i * 2, v);
+        Bytes_PutLe<uint16_t>(out + i * 2, v);
     }
 }
 
@@ -248,7 +249,7 @@ void PCX_SplitRow(const uint8_t* row, int32_t width, int32_t evenWidth, uint8_t*
 {
     std::memset(planes, 0, static_cast<size_t>(evenWidth) * 3);
     for (int32_t i = 0; i < width; ++i) {
-        const uint16_t pixel = Get16(row + i * 2);
+        const uint16_t pixel = Bytes_GetLe<uint16_t>(row + i * 2);
         planes[i] = static_cast<uint8_t>((pixel >> 11) << 3);
         planes[evenWidth + i] = static_cast<uint8_t>((pixel & 0x7E0) >> 3);
         planes[2 * evenWidth + i] = static_cast<uint8_t>((pixel & 0x1F) << 3);
@@ -284,23 +285,23 @@ int32_t PCX_Save(const char* name, int32_t format, int32_t width, int32_t height
     h[1] = 5;
     h[2] = 1;
     h[3] = 8;
-    Put16(h + 8, static_cast<uint32_t>(width - 1));
-    Put16(h + 10, static_cast<uint32_t>(height - 1));
-    Put16(h + 12, static_cast<uint32_t>(width));
-    Put16(h + 14, static_cast<uint32_t>(height));
+    Bytes_PutLe<uint16_t>(h + 8, static_cast<uint32_t>(width - 1));
+    Bytes_PutLe<uint16_t>(h + 10, static_cast<uint32_t>(height - 1));
+    Bytes_PutLe<uint16_t>(h + 12, static_cast<uint32_t>(width));
+    Bytes_PutLe<uint16_t>(h + 14, static_cast<uint32_t>(height));
     if (format == 0) {
         h[65] = 1;
-        Put16(h + 66, static_cast<uint32_t>(evenWidth));
+        Bytes_PutLe<uint16_t>(h + 66, static_cast<uint32_t>(evenWidth));
     } else if (format == 1) {
         h[65] = 4;
-        Put16(h + 66, static_cast<uint32_t>(width / 4));
+        Bytes_PutLe<uint16_t>(h + 66, static_cast<uint32_t>(width / 4));
     } else if (format == 3) {
         h[65] = 3;
-        Put16(h + 66, static_cast<uint32_t>(evenWidth));
+        Bytes_PutLe<uint16_t>(h + 66, static_cast<uint32_t>(evenWidth));
     }
-    Put16(h + 68, 1);
-    Put16(h + 70, 1024);
-    Put16(h + 72, 768);
+    Bytes_PutLe<uint16_t>(h + 68, 1);
+    Bytes_PutLe<uint16_t>(h + 70, 1024);
+    Bytes_PutLe<uint16_t>(h + 72, 768);
     File_Write(h, 1, kPcxHeader, file);
     if (format == 3) {
         uint8_t* split = Mem_GetAddress(planes);

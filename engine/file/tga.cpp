@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "engine/file/image_internal.h"
+#include "engine/maths/bytes.h"
 
 using namespace image_detail;
 
@@ -41,11 +42,11 @@ bool ReadTgaHeader(const PictureFile& f, TgaHeader& t)
     t.idLength = h[0];
     t.mapType = h[1];
     t.imageType = h[2];
-    t.mapFirst = Get16(h + 3);
-    t.mapLength = Get16(h + 5);
+    t.mapFirst = Bytes_GetLe<uint16_t>(h + 3);
+    t.mapLength = Bytes_GetLe<uint16_t>(h + 5);
     t.mapEntryBits = h[7];
-    t.width = Get16(h + 12);
-    t.height = Get16(h + 14);
+    t.width = Bytes_GetLe<uint16_t>(h + 12);
+    t.height = Bytes_GetLe<uint16_t>(h + 14);
     t.depth = h[16];
     t.topLeft = (h[17] & 0x20) != 0;
     t.pixelOffset = kTgaHeader + t.idLength;
@@ -74,7 +75,7 @@ MemHandle ReadMap(const PictureFile& f, const TgaHeader& t)
         const uint8_t* s = raw + e * entryBytes;
         uint8_t* d = out + (t.mapFirst + e) * 3;
         if (entryBytes == 2) {
-            const uint16_t p = Get16(s);
+            const uint16_t p = Bytes_GetLe<uint16_t>(s);
             d[0] = static_cast<uint8_t>((p & 0x1F) << 3);
             d[1] = static_cast<uint8_t>(((p >> 5) & 0x1F) << 3);
             d[2] = static_cast<uint8_t>(((p >> 10) & 0x1F) << 3);
@@ -157,13 +158,13 @@ void Tga_ConvertRow(const uint8_t* line, int32_t depth, int32_t count, const uin
             const uint8_t index = line[i];
             v = map ? Pack565(map[index * 3 + 2], map[index * 3 + 1], map[index * 3]) : Pack565(index, index, index);
         } else if (depth == 15 || depth == 16) {
-            const uint16_t p = Get16(line + i * 2);
+            const uint16_t p = Bytes_GetLe<uint16_t>(line + i * 2);
             v = static_cast<uint16_t>(((p >> 10) & 0x1F) << 11 | ((p >> 5) & 0x1F) << 6 | (p & 0x1F));
         } else {
             const uint8_t* s = line + i * (depth / 8);
             v = Pack565(s[2], s[1], s[0]);
         }
-        Put16(out + i * 2, v);
+        Bytes_PutLe<uint16_t>(out + i * 2, v);
     }
 }
 

@@ -7,6 +7,7 @@
 
 #include "engine/error/error.h"
 #include "engine/file/file.h"
+#include "engine/maths/bytes.h"
 #include "engine/portals/portals.h"
 #include "engine/sound/sound.h"
 #include "engine/timer/timer.h"
@@ -22,13 +23,6 @@ namespace {
 constexpr const char* kModule = "..\\flic\\flic";
 std::array<uint8_t, kFlicHeaderSize> headerCopy{};
 int32_t streamerBufferSize = 0;
-
-uint16_t U16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
-uint32_t U32(const uint8_t* p)
-{
-    return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16 |
-           static_cast<uint32_t>(p[3]) << 24;
-}
 
 int32_t Fail(int32_t code, const char* text, const char* name)
 {
@@ -137,7 +131,7 @@ void StopTrack()
 
 void Flic_DecodeChunk(int32_t handle, FlicRecord& f, std::span<const uint8_t> chunk, bool skipPacked)
 {
-    const uint16_t type = U16(chunk.data() + 4);
+    const uint16_t type = Bytes_GetLe<uint16_t>(chunk.data() + 4);
     if (type == FLIC_RNC_FRAME) {
         if (skipPacked || !FlicDecode.dest || chunk.size() < 6 + kRncHeaderSize)
             return;
@@ -167,7 +161,7 @@ void Flic_DecodeFrame(int32_t handle, FlicRecord& f, const uint8_t* head, std::s
     for (int32_t i = 0; i < count; ++i) {
         if (body.size() - pos < 6)
             break;
-        const uint32_t size = U32(body.data() + pos);
+        const uint32_t size = Bytes_GetLe<uint32_t>(body.data() + pos);
         // A subchunk that claims more than its frame holds ends the frame.
         if (size < 6 || size > body.size() - pos)
             break;
@@ -202,8 +196,8 @@ void Flic_PlayFrame(int32_t handle, FlicRecord& f, bool skipPacked)
             f.offset = f.dataEnd;
             return;
         }
-        const uint32_t size = U32(head);
-        const uint16_t type = U16(head + 4);
+        const uint32_t size = Bytes_GetLe<uint32_t>(head);
+        const uint16_t type = Bytes_GetLe<uint16_t>(head + 4);
         if (size < 6 || size > left) {
             f.offset = f.dataEnd;
             return;
@@ -324,20 +318,20 @@ FlicHeaderInfo Flic_ParseHeader(const std::array<uint8_t, kFlicHeaderSize>& byte
 {
     const uint8_t* h = bytes.data();
     FlicHeaderInfo i;
-    i.fileSize = U32(h + 0);
-    i.magic = U16(h + 4);
-    i.frames = U16(h + 6);
-    i.width = U16(h + 8);
-    i.height = U16(h + 10);
-    i.depth = U16(h + 12);
-    i.fps = U16(h + 16);
+    i.fileSize = Bytes_GetLe<uint32_t>(h + 0);
+    i.magic = Bytes_GetLe<uint16_t>(h + 4);
+    i.frames = Bytes_GetLe<uint16_t>(h + 6);
+    i.width = Bytes_GetLe<uint16_t>(h + 8);
+    i.height = Bytes_GetLe<uint16_t>(h + 10);
+    i.depth = Bytes_GetLe<uint16_t>(h + 12);
+    i.fps = Bytes_GetLe<uint16_t>(h + 16);
     i.packedFrames = std::memcmp(h + 108, "RNCF", 4) == 0;
     i.soundTrack = std::memcmp(h + 112, "FSDD", 4) == 0;
-    i.soundRate = U32(h + 116);
+    i.soundRate = Bytes_GetLe<uint32_t>(h + 116);
     i.channels = h[120];
     i.bits = h[121];
-    i.chunkSize = U32(h + 122);
-    i.preRead = U16(h + 126);
+    i.chunkSize = Bytes_GetLe<uint32_t>(h + 122);
+    i.preRead = Bytes_GetLe<uint16_t>(h + 126);
     return i;
 }
 
@@ -662,10 +656,10 @@ int32_t Flic_LargestFrame(int32_t handle)
         uint8_t head[6];
         if (File_Seek(f->file, static_cast<int32_t>(off), 0) != 0 || File_Read(head, 1, 6, f->file) != 6)
             break;
-        const uint32_t size = U32(head);
+        const uint32_t size = Bytes_GetLe<uint32_t>(head);
         if (size < 6 || size > f->dataEnd - off)
             break;
-        if (U16(head + 4) == FLIC_FRAME)
+        if (Bytes_GetLe<uint16_t>(head + 4) == FLIC_FRAME)
             largest = std::max(largest, static_cast<int32_t>(size));
         off += size;
     }

@@ -8,6 +8,7 @@
 
 #include "engine/draw/draw.h"
 #include "engine/error/error.h"
+#include "engine/maths/bytes.h"
 #include "engine/sprites/sprites.h"
 
 uint32_t MapPlotMode = 1;
@@ -16,13 +17,6 @@ int32_t MapNoClear = 0;
 namespace {
 
 constexpr const char* kModule = "..\\maps\\maps";
-
-uint32_t U32(const uint8_t* p)
-{
-    uint32_t v;
-    std::memcpy(&v, p, 4);
-    return v;
-}
 
 // The map block's size when the handle names a used block that holds a header; -1
 // otherwise.
@@ -44,9 +38,9 @@ int32_t Map_GetSpecs(MemHandle map, int32_t* width, int32_t* height)
     }
     const uint8_t* p = MemHandles[static_cast<size_t>(map)].address;
     if (width)
-        *width = static_cast<int32_t>(U32(p + 8));
+        *width = static_cast<int32_t>(Bytes_GetLe<uint32_t>(p + 8));
     if (height)
-        *height = static_cast<int32_t>(U32(p + 12));
+        *height = static_cast<int32_t>(Bytes_GetLe<uint32_t>(p + 12));
     return 0;
 }
 
@@ -63,10 +57,10 @@ void Map_Draw(int32_t x, int32_t y, int32_t columns, int32_t rows, MemHandle map
     int64_t width = 0, cells = 0;
     {
         const uint8_t* p = MemHandles[static_cast<size_t>(map)].address;
-        width = U32(p + 8);
+        width = Bytes_GetLe<uint32_t>(p + 8);
         // Cells the header claims but the block does not hold read as empty.
         cells = static_cast<int64_t>(
-            std::min<uint64_t>(static_cast<uint64_t>(width) * U32(p + 12), static_cast<uint64_t>(bytes - kMapCellsAt) / 2));
+            std::min<uint64_t>(static_cast<uint64_t>(width) * Bytes_GetLe<uint32_t>(p + 12), static_cast<uint64_t>(bytes - kMapCellsAt) / 2));
     }
     // The cell index stays far from overflow whatever the window; past the cells it is
     // only ever compared.

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <thread>
 
+#include "engine/maths/bytes.h"
 #include "engine/timer/timer.h"
 #include "platform/stop.h"
 
@@ -19,19 +20,6 @@ constexpr int kPollDrops = 16;
 
 constexpr const char* kBoxLines[3] = {"NETWORK ERROR HANDLER", "Network Timeout Please Wait",
                                       "Or Press ESCAPE To EXIT"};
-
-void PutI32(uint8_t* p, int32_t v)
-{
-    auto u = static_cast<uint32_t>(v);
-    for (int i = 0; i < 4; ++i)
-        p[i] = static_cast<uint8_t>(u >> (8 * i));
-}
-
-int32_t GetI32(const uint8_t* p)
-{
-    return static_cast<int32_t>(static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
-                                (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24));
-}
 
 bool ValidSlot(int32_t slot)
 {
@@ -91,29 +79,41 @@ bool SilenceEnds(NetStateRecord& s, uint32_t now, uint32_t since)
     return false;
 }
 
+// The server does not wait on one player's exchange past the time-out: a player whose
+// session still answers but whose game has stopped taking part would stall everyone.
+// It is dropped from the session as a silent one would be. True when it was.
+bool StalledPeer(NetStateRecord& s, int32_t slot, uint32_t now, uint32_t since)
+{
+    if (!s.server || s.boxSuppressed || s.stallLimitTicks == 0 || !ValidSlot(slot) || slot == SlotOf(s, s.localId) ||
+        static_cast<int32_t>(now - since) < static_cast<int32_t>(s.stallLimitTicks))
+        return false;
+    Net_DropPeer(slot);
+    return true;
+}
+
 }  // namespace
 
 void NetHeader_Write(std::span<uint8_t, kNetHeaderSize> out, const NetHeader& h)
 {
-    PutI32(&out[0], h.reserved);
-    PutI32(&out[4], h.type);
-    PutI32(&out[8], h.dataSize);
-    PutI32(&out[12], h.pieceCount);
-    PutI32(&out[16], h.pieceIndex);
-    PutI32(&out[20], h.senderSlot);
-    PutI32(&out[24], h.sequence);
+    Bytes_PutLe<int32_t>(&out[0], h.reserved);
+    Bytes_PutLe<int32_t>(&out[4], h.type);
+    Bytes_PutLe<int32_t>(&out[8], h.dataSize);
+    Bytes_PutLe<int32_t>(&out[12], h.pieceCount);
+    Bytes_PutLe<int32_t>(&out[16], h.pieceIndex);
+    Bytes_PutLe<int32_t>(&out[20], h.senderSlot);
+    Bytes_PutLe<int32_t>(&out[24], h.sequence);
 }
 
 NetHeader NetHeader_Read(std::span<const uint8_t, kNetHeaderSize> in)
 {
     NetHeader h;
-    h.reserved = GetI32(&in[0]);
-    h.type = GetI32(&in[4]);
-    h.dataSize = GetI32(&in[8]);
-    h.pieceCount = GetI32(&in[12]);
-    h.pieceIndex = GetI32(&in[16]);
-    h.senderSlot = GetI32(&in[20]);
-    h.sequence = GetI32(&in[24]);
+    h.reserved = Bytes_GetLe<int32_t>(&in[0]);
+    h.type = Bytes_GetLe<int32_t>(&in[4]);
+    h.dataSize = Bytes_GetLe<int32_t>(&in[8]);
+    h.pieceCount = Bytes_GetLe<int32_t>(&in[12]);
+    h.pieceIndex = Bytes_GetLe<int32_t>(&in[16]);
+    h.senderSlot = Bytes_GetLe<int32_t>(&in[20]);
+    h.sequence = Bytes_GetLe<int32_t>(&in[24]);
     return h;
 }
 
@@ -237,8 +237,8 @@ int32_t Net_Poll(NetHeader* header, int32_t* senderSlot, std::span<const uint8_t
             // A system message is consumed here. A player the session has dropped
             // leaves its slot at once, so that no wait is kept for it.
             if (r.size == platform::net::kSysDestroySize &&
-                GetI32(s.buffer.data()) == static_cast<int32_t>(platform::net::kSysDestroyPlayer)) {
-                const int32_t gone = SlotOf(s, static_cast<uint32_t>(GetI32(s.buffer.data() + 4)));
+                Bytes_GetLe<int32_t>(s.buffer.data()) == static_cast<int32_t>(platform::net::kSysDestroyPlayer)) {
+                const int32_t gone = SlotOf(s, static_cast<uint32_t>(Bytes_GetLe<int32_t>(s.buffer.data() + 4)));
                 if (gone >= 0 && gone != Net_GetLocalSlot())
                     Net_DropPlayer(gone);
             }
@@ -313,7 +313,7 @@ int32_t Net_SendBlock(const void* data, int32_t slot, int32_t size, int32_t type
             pollTime = now;
         }
         // c. Time-out.
-        if (SilenceEnds(s, now, lastSent))
+        if (StalledPeer(s, slot, now, lastSent) || SilenceEnds(s, now, lastSent))
             return 0;
         // d. One message.
         NetHeader h;
@@ -428,7 +428,7 @@ int32_t Net_ReceiveBlock(void* buffer, int32_t bufferSize, int32_t* size, int32_
                 s.receiveSequence[static_cast<size_t>(blockSender)] = blockSeq;
                 return 0;
             }
-            if (SilenceEnds(s, now, lastHeard))
+            if ((awaited != -1 && StalledPeer(s, awaited, now, lastHeard)) || SilenceEnds(s, now, lastHeard))
                 return 1;
             now = Timer_GetTicks();
         }
@@ -487,6 +487,16 @@ void Net_DropPlayer(int32_t slot)
     if (next < kNetSlots && next == Net_GetLocalSlot())
         Net_SetServer(1);
     Net_SetServerSlot(next);
+}
+
+void Net_DropPeer(int32_t slot)
+{
+    NetStateRecord& s = Net_State();
+    if (!Present(s, slot) || slot == Net_GetLocalSlot())
+        return;
+    if (s.session)
+        s.session->Drop(s.players[slot].id);
+    Net_DropPlayer(slot);
 }
 
 void Net_RemovePlayer(int32_t slot)
@@ -576,7 +586,7 @@ int32_t Net_UnpackRuns(std::span<const uint8_t> packed, std::span<uint8_t> desti
 {
     if (packed.size() < 4)
         return -1;
-    const uint32_t length = static_cast<uint32_t>(GetI32(packed.data()));
+    const uint32_t length = static_cast<uint32_t>(Bytes_GetLe<int32_t>(packed.data()));
     if (length > destination.size() || length > INT32_MAX)
         return -1;
     size_t pos = 4;

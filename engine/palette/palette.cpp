@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "engine/error/error.h"
+#include "engine/maths/bytes.h"
 
 std::vector<PaletteSlot> PaletteTable;
 int32_t PaletteCount = -1;
@@ -21,24 +22,6 @@ constexpr const char* kModule = "..\\palette\\palette";
 bool TableExists() { return PaletteCount >= 0 && !PaletteTable.empty(); }
 
 bool SlotInTable(int32_t slot) { return TableExists() && slot >= 0 && slot < PaletteCount; }
-
-void Put16(uint8_t* p, uint32_t v)
-{
-    p[0] = static_cast<uint8_t>(v);
-    p[1] = static_cast<uint8_t>(v >> 8);
-}
-
-void Put32(uint8_t* p, uint32_t v)
-{
-    for (int i = 0; i < 4; ++i)
-        p[i] = static_cast<uint8_t>(v >> (8 * i));
-}
-
-uint32_t Get32(const uint8_t* p)
-{
-    return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16 |
-           static_cast<uint32_t>(p[3]) << 24;
-}
 
 // The slot to fill: the first free one for -1, else the given one when it is free.
 int32_t ChooseSlot(int32_t slot)
@@ -97,7 +80,7 @@ MemHandle ConvertTable(MemHandle table, int32_t entrySize, int redAt, int greenA
     uint8_t* dst = Mem_GetAddress(out);
     for (int32_t n = 0; n < 256; ++n) {
         const uint8_t* e = in + n * entrySize;
-        Put16(dst + n * 2, Convert(e[redAt], e[greenAt], e[blueAt]));
+        Bytes_PutLe<uint16_t>(dst + n * 2, Convert(e[redAt], e[greenAt], e[blueAt]));
     }
     return out;
 }
@@ -189,7 +172,7 @@ MemHandle Palette_ParsePAL(std::span<const uint8_t> file)
 {
     if (file.size() < 12 || std::memcmp(file.data(), "PAL ", 4) != 0)
         return -1;
-    const uint32_t bits = Get32(file.data() + 8);
+    const uint32_t bits = Bytes_GetLe<uint32_t>(file.data() + 8);
     if (bits == 16) {
         if (file.size() < 12 + kPaletteBytes)
             return -1;
@@ -361,7 +344,7 @@ int32_t Palette_SetBrightness(int32_t slot, int32_t level)
         if (!table)
             continue;
         for (int32_t n = 0; n < 256; ++n)
-            Put16(table + n * 2, Brighten(Palette_Entry(table, n), level));
+            Bytes_PutLe<uint16_t>(table + n * 2, Brighten(Palette_Entry(table, n), level));
     }
     return 0;
 }
@@ -382,8 +365,8 @@ MemHandle Palette_Encode(int32_t slot)
         return -1;
     }
     std::memcpy(p, "PAL ", 4);
-    Put32(p + 4, static_cast<uint32_t>(size));
-    Put32(p + 8, static_cast<uint32_t>(s.kind));
+    Bytes_PutLe<uint32_t>(p + 4, static_cast<uint32_t>(size));
+    Bytes_PutLe<uint32_t>(p + 8, static_cast<uint32_t>(s.kind));
     std::memcpy(p + 12, table, static_cast<size_t>(size));
     return out;
 }

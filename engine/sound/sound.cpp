@@ -7,6 +7,7 @@
 
 #include "engine/error/error.h"
 #include "engine/file/file.h"
+#include "engine/maths/bytes.h"
 #include "engine/maths/crand.h"
 #include "engine/maths/sintable.h"
 #include "engine/sound/wave.h"
@@ -34,33 +35,6 @@ constexpr int32_t kRawRate = 22050;
 // The drift tick runs on the kit's timer thread: the voice table and the slots'
 // rate and flags are shared with it under this lock. Never held across timer calls.
 std::mutex driftMutex;
-
-void Put32(uint8_t* record, int offset, uint32_t value)
-{
-    uint8_t* p = record + offset;
-    p[0] = static_cast<uint8_t>(value);
-    p[1] = static_cast<uint8_t>(value >> 8);
-    p[2] = static_cast<uint8_t>(value >> 16);
-    p[3] = static_cast<uint8_t>(value >> 24);
-}
-
-uint32_t Get32(const uint8_t* record, int offset)
-{
-    const uint8_t* p = record + offset;
-    return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16 |
-           static_cast<uint32_t>(p[3]) << 24;
-}
-
-void Put16(uint8_t* record, int offset, uint16_t value)
-{
-    record[offset] = static_cast<uint8_t>(value);
-    record[offset + 1] = static_cast<uint8_t>(value >> 8);
-}
-
-uint16_t Get16(const uint8_t* record, int offset)
-{
-    return static_cast<uint16_t>(record[offset] | record[offset + 1] << 8);
-}
 
 bool KitLoaded()
 {
@@ -134,15 +108,15 @@ bool Prepare(SoundSample& s, uint32_t dataOffset, uint32_t length, uint32_t bits
     if (sosPrepare32Memory(s.address, static_cast<uint32_t>(s.blockSize), &s.prepared) != 0)
         return false;
     uint8_t* r = s.address;
-    Put32(r, kSosRecPrepared, s.prepared);
-    Put32(r, kSosRecData, dataOffset);
-    Put32(r, kSosRecLength, length);
-    Put32(r, kSosRecBits, bits);
-    Put32(r, kSosRecChannels, channels);
-    Put32(r, kSosRecFormat, format);
-    Put32(r, kSosRecRate, rate);
-    Put32(r, kSosRecVolume, kLoadedVolume);
-    Put32(r, kSosRecPan, kLoadedPan);
+    Bytes_PutLe<uint32_t>(r + kSosRecPrepared, s.prepared);
+    Bytes_PutLe<uint32_t>(r + kSosRecData, dataOffset);
+    Bytes_PutLe<uint32_t>(r + kSosRecLength, length);
+    Bytes_PutLe<uint32_t>(r + kSosRecBits, bits);
+    Bytes_PutLe<uint32_t>(r + kSosRecChannels, channels);
+    Bytes_PutLe<uint32_t>(r + kSosRecFormat, format);
+    Bytes_PutLe<uint32_t>(r + kSosRecRate, rate);
+    Bytes_PutLe<uint32_t>(r + kSosRecVolume, kLoadedVolume);
+    Bytes_PutLe<uint32_t>(r + kSosRecPan, kLoadedPan);
     s.bits = static_cast<int32_t>(bits);
     s.channels = static_cast<int32_t>(channels);
     s.format = static_cast<int32_t>(format);
@@ -195,17 +169,17 @@ int32_t Sound_OpenDigital(const char* driverPath)
     if (sosDIGIDetectUnInit() != 0)
         return 0;
     sosDIGIInitSystem(0, driverPath);
-    Put16(record.data(), kSosDrvKind, 2);
-    Put16(record.data(), kSosDrvSetting70, 1);
-    if ((Get16(record.data(), kSosDrvCapabilities) & kSosCapabilities) != kSosCapabilities)
+    Bytes_PutLe<uint16_t>(record.data() + kSosDrvKind, 2);
+    Bytes_PutLe<uint16_t>(record.data() + kSosDrvSetting70, 1);
+    if ((Bytes_GetLe<uint16_t>(record.data() + kSosDrvCapabilities) & kSosCapabilities) != kSosCapabilities)
         return 0;
-    Put16(record.data(), kSosDrvFlags, kSosCapabilities);
-    Put32(record.data(), kSosDrvWindow1, kMainWindow);
-    Put32(record.data(), kSosDrvWindow2, kMainWindow);
-    Put16(record.data(), kSosDrvSetting68, 120);
-    Put16(record.data(), kSosDrvVoices, kSoundVoices);
-    Put16(record.data(), kSosDrvSetting6C, 24);
-    Put16(record.data(), kSosDrvBufferSize, 4096);
+    Bytes_PutLe<uint16_t>(record.data() + kSosDrvFlags, kSosCapabilities);
+    Bytes_PutLe<uint32_t>(record.data() + kSosDrvWindow1, kMainWindow);
+    Bytes_PutLe<uint32_t>(record.data() + kSosDrvWindow2, kMainWindow);
+    Bytes_PutLe<uint16_t>(record.data() + kSosDrvSetting68, 120);
+    Bytes_PutLe<uint16_t>(record.data() + kSosDrvVoices, kSoundVoices);
+    Bytes_PutLe<uint16_t>(record.data() + kSosDrvSetting6C, 24);
+    Bytes_PutLe<uint16_t>(record.data() + kSosDrvBufferSize, 4096);
     if (sosDIGIInitDriver(record, &SoundState.digitalDriver) != 0)
         return 0;
     sosDIGISetActiveWindow(SoundState.digitalDriver, kMainWindow);
@@ -395,21 +369,21 @@ int32_t Sound_PlaySample(int32_t slot, int32_t start, int32_t volume, int32_t ra
         return s->voice;
     s->flags = flags;
     uint8_t* r = s->address;
-    const uint32_t savedStart = Get32(r, kSosRecStart);
-    const uint32_t savedVolume = Get32(r, kSosRecVolume);
-    const uint32_t savedRate = Get32(r, kSosRecRate);
+    const uint32_t savedStart = Bytes_GetLe<uint32_t>(r + kSosRecStart);
+    const uint32_t savedVolume = Bytes_GetLe<uint32_t>(r + kSosRecVolume);
+    const uint32_t savedRate = Bytes_GetLe<uint32_t>(r + kSosRecRate);
     if (start != -1)
-        Put32(r, kSosRecStart, static_cast<uint32_t>(start));
+        Bytes_PutLe<uint32_t>(r + kSosRecStart, static_cast<uint32_t>(start));
     if (volume != -1)
-        Put32(r, kSosRecVolume, static_cast<uint32_t>(volume));
+        Bytes_PutLe<uint32_t>(r + kSosRecVolume, static_cast<uint32_t>(volume));
     if (rate != -1)
-        Put32(r, kSosRecRate, static_cast<uint32_t>(rate));
-    Put32(r, kSosRecLoops, (flags & SOUND_LOOP) ? 0xFFFFFFFFu : 0u);
+        Bytes_PutLe<uint32_t>(r + kSosRecRate, static_cast<uint32_t>(rate));
+    Bytes_PutLe<uint32_t>(r + kSosRecLoops, (flags & SOUND_LOOP) ? 0xFFFFFFFFu : 0u);
     int32_t voice = 0;
     const int32_t result = sosDIGIStartSample(SoundState.digitalDriver, r, &voice);
-    Put32(r, kSosRecStart, savedStart);
-    Put32(r, kSosRecVolume, savedVolume);
-    Put32(r, kSosRecRate, savedRate);
+    Bytes_PutLe<uint32_t>(r + kSosRecStart, savedStart);
+    Bytes_PutLe<uint32_t>(r + kSosRecVolume, savedVolume);
+    Bytes_PutLe<uint32_t>(r + kSosRecRate, savedRate);
     if (result != 0 || voice < 0 || voice >= kSoundVoices)
         return -1;
     SoundVoiceTable[static_cast<size_t>(voice)] = slot;

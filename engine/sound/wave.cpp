@@ -3,18 +3,9 @@
 #include <algorithm>
 #include <cstring>
 
+#include "engine/maths/bytes.h"
+
 namespace {
-
-uint32_t Read32(std::span<const uint8_t> f, uint64_t at)
-{
-    return static_cast<uint32_t>(f[at]) | static_cast<uint32_t>(f[at + 1]) << 8 |
-           static_cast<uint32_t>(f[at + 2]) << 16 | static_cast<uint32_t>(f[at + 3]) << 24;
-}
-
-uint32_t Read16(std::span<const uint8_t> f, uint64_t at)
-{
-    return static_cast<uint32_t>(f[at]) | static_cast<uint32_t>(f[at + 1]) << 8;
-}
 
 bool TagIs(std::span<const uint8_t> f, uint64_t at, const char* tag)
 {
@@ -32,19 +23,19 @@ WaveInfo Sound_ParseWave(std::span<const uint8_t> file)
     w.riff = true;
     if (size < 8)
         return w;
-    const uint64_t end = std::min<uint64_t>(8 + static_cast<uint64_t>(Read32(file, 4)), size);
+    const uint64_t end = std::min<uint64_t>(8 + static_cast<uint64_t>(Bytes_GetLe<uint32_t>(file.data() + 4)), size);
     uint64_t pos = 12;
     while (pos < end && pos + 8 <= size) {
-        const uint64_t length = Read32(file, pos + 4);
+        const uint64_t length = Bytes_GetLe<uint32_t>(file.data() + pos + 4);
         const uint64_t data = pos + 8;
         const uint64_t inFile = size - data;
         if (TagIs(file, pos, "fmt ")) {
             if (data + 4 <= size)
-                w.channels = Read16(file, data + 2);
+                w.channels = uint32_t{Bytes_GetLe<uint16_t>(file.data() + data + 2)};
             if (data + 8 <= size)
-                w.rate = Read32(file, data + 4);
+                w.rate = Bytes_GetLe<uint32_t>(file.data() + data + 4);
             if (data + 16 <= size)
-                w.bits = Read16(file, data + 14);
+                w.bits = uint32_t{Bytes_GetLe<uint16_t>(file.data() + data + 14)};
             w.format = w.bits == 8 ? 0x8000u : 0u;
         } else if (TagIs(file, pos, "data")) {
             w.dataOffset = static_cast<uint32_t>(data);

@@ -1,6 +1,7 @@
 // Sprite animation sets: loading a set file and its part sprites, drawing a frame, and
 // placing sets in the current portal's sprite list.
 
+#include "engine/maths/bytes.h"
 #include "engine/sprites/animset.h"
 
 #include <algorithm>
@@ -26,8 +27,6 @@ constexpr long kMaxFileBytes = 64L << 20;      // far beyond any set; keeps a st
 // Which memory handles are set headers; a handle that is not cannot be drawn or freed.
 std::array<uint8_t, kMemHandles> AnimSetLive{};
 
-using sprite_image::I32;
-using sprite_image::U32;
 
 int16_t I16(const uint8_t* p)
 {
@@ -83,7 +82,7 @@ bool FramePartsAt(const AnimSetHeader& h, int32_t frame, const uint8_t*& parts, 
     data = Block(h.partData, dataSize);
     if (!table || !data || frame < 0 || frame >= h.frames || int64_t{frame} * 4 + 4 > tableSize)
         return false;
-    const uint32_t offset = U32(table + frame * 4);
+    const uint32_t offset = Bytes_GetLe<uint32_t>(table + frame * 4);
     if (int64_t{offset} + 4 > dataSize)
         return false;
     const int16_t k = I16(data + offset);
@@ -151,14 +150,14 @@ int32_t AnimSet_ReadFile(const uint8_t* data, size_t size, AnimSetFile& file)
         return -1;
     file.offsets.resize(static_cast<size_t>(file.frames));
     for (size_t i = 0; i < file.offsets.size(); ++i)
-        file.offsets[i] = U32(table + i * 4);
-    const uint32_t dataSize = U32(sizeField);
+        file.offsets[i] = Bytes_GetLe<uint32_t>(table + i * 4);
+    const uint32_t dataSize = Bytes_GetLe<uint32_t>(sizeField);
     const uint8_t* partData = take(dataSize);
     const uint8_t* countField = partData ? take(4) : nullptr;
     if (!countField)
         return -1;
     file.partData.assign(partData, partData + dataSize);
-    const uint32_t names = U32(countField);
+    const uint32_t names = Bytes_GetLe<uint32_t>(countField);
     const uint8_t* nameBytes = names <= kAnimSetMaxParts ? take(size_t{8} * names) : nullptr;
     if (!nameBytes)
         return -1;
@@ -179,7 +178,7 @@ int32_t AnimSet_ReadFile(const uint8_t* data, size_t size, AnimSetFile& file)
         previousEnd = end;
         const uint8_t* part = partData + end - int64_t{kAnimSetPartBytes} * file.parts;
         for (int32_t i = 0; i < file.parts; ++i, part += kAnimSetPartBytes) {
-            const int32_t index = I32(part);
+            const int32_t index = Bytes_GetLe<int32_t>(part);
             if (index >= 0 && static_cast<uint32_t>(index) >= names)
                 return -1;
         }
@@ -290,7 +289,7 @@ int32_t AnimSet_Load(const char* fileName)
     for (uint32_t offset : std::set<uint32_t>(file.offsets.begin(), file.offsets.end())) {
         uint8_t* part = parts.data() + offset + RecordBytes(parts.data(), offset, 0);
         for (int32_t i = 0; i < file.parts; ++i, part += kAnimSetPartBytes) {
-            const int32_t index = I32(part);
+            const int32_t index = Bytes_GetLe<int32_t>(part);
             if (index >= 0)
                 std::memcpy(part, &sprites[static_cast<size_t>(index)], 4);
         }
@@ -312,8 +311,8 @@ bool AnimSet_Header(int32_t set, AnimSetHeader& header)
     header.parts = I16(p + 10);
     header.flags = I16(p + 12);
     header.frames = I16(p + 14);
-    header.frameTable = I32(p + 16);
-    header.partData = I32(p + 24);
+    header.frameTable = Bytes_GetLe<int32_t>(p + 16);
+    header.partData = Bytes_GetLe<int32_t>(p + 24);
     int32_t tableSize = 0, dataSize = 0;
     return Block(header.frameTable, tableSize) && Block(header.partData, dataSize) && header.frames >= 0 &&
            header.parts >= 0 && int64_t{header.frames} * 4 <= tableSize;
@@ -361,7 +360,7 @@ int32_t AnimSet_DrawFrame(int32_t set, int32_t x, int32_t y, int32_t frame)
         if (!base || at + ptrdiff_t{i + 1} * kAnimSetPartBytes > size)
             break;
         const uint8_t* part = base + at + ptrdiff_t{i} * kAnimSetPartBytes;
-        const int32_t sprite = I32(part);
+        const int32_t sprite = Bytes_GetLe<int32_t>(part);
         if (sprite < 0)
             continue;
         Sprite_Direct(x + I16(part + 4), y + I16(part + 6), sprite, 2);

@@ -1,5 +1,6 @@
 #include "engine/sprites/image.h"
 
+#include "engine/maths/bytes.h"
 #include "engine/memory/memory.h"
 #include "engine/sprites/plot.h"
 #include "engine/sprites/sprites.h"
@@ -9,9 +10,9 @@ namespace sprite_image {
 bool HasIndex(const uint8_t* base, int64_t available, uint32_t& count)
 {
     const int64_t size = RecordSize(base, available);
-    if (size < 16 || U32(base + 4) != Sprite_Tag("INDX"))
+    if (size < 16 || Bytes_GetLe<uint32_t>(base + 4) != Sprite_Tag("INDX"))
         return false;
-    count = U32(base + 12);
+    count = Bytes_GetLe<uint32_t>(base + 12);
     return 16 + int64_t{count} * 4 <= size;
 }
 
@@ -21,11 +22,11 @@ const uint8_t* Frame(const uint8_t* image, int64_t available, int32_t frame, int
     const int64_t size = RecordSize(image, available);
     if (size < 4)
         return nullptr;
-    if (size >= 8 && U32(image + 4) == Sprite_Tag("INDX")) {
+    if (size >= 8 && Bytes_GetLe<uint32_t>(image + 4) == Sprite_Tag("INDX")) {
         uint32_t n = 0;
         if (!HasIndex(image, available, n) || frame < 0 || static_cast<uint32_t>(frame) >= n)
             return nullptr;
-        const int64_t at = 16 + int64_t{n} * 4 + int64_t{U32(image + 16 + 4 * static_cast<int64_t>(frame))};
+        const int64_t at = 16 + int64_t{n} * 4 + int64_t{Bytes_GetLe<uint32_t>(image + 16 + 4 * static_cast<int64_t>(frame))};
         if (at + 4 > size)
             return nullptr;
         frameSize = RecordSize(image + at, size - at);
@@ -44,7 +45,7 @@ void Walk(const uint8_t* base, int64_t end, F f)
 {
     int64_t at = 4;
     while (at + 8 <= end) {
-        const int64_t length = U32(base + at + 4);
+        const int64_t length = Bytes_GetLe<uint32_t>(base + at + 4);
         if (f(at, length))
             return;
         at += 8 + length;
@@ -58,7 +59,7 @@ int32_t FindChunk(const uint8_t* base, int64_t available, uint32_t tag, int32_t 
     int64_t end = RecordSize(base, available);
     int64_t origin = 0;
     uint32_t n = 0;
-    if (end >= 8 && U32(base + 4) == Sprite_Tag("INDX")) {
+    if (end >= 8 && Bytes_GetLe<uint32_t>(base + 4) == Sprite_Tag("INDX")) {
         int64_t frameSize = 0;
         const uint8_t* f0 = HasIndex(base, available, n) && n > 0 ? Frame(base, available, 0, frameSize) : nullptr;
         if (!f0)
@@ -70,7 +71,7 @@ int32_t FindChunk(const uint8_t* base, int64_t available, uint32_t tag, int32_t 
     int32_t found = -1;
     int32_t seen = 0;
     Walk(base, end, [&](int64_t at, int64_t) {
-        if (U32(base + at) == tag && ++seen >= occurrence) {
+        if (Bytes_GetLe<uint32_t>(base + at) == tag && ++seen >= occurrence) {
             found = static_cast<int32_t>(origin + at);
             return true;
         }
@@ -86,7 +87,7 @@ const uint8_t* ImageChunk(const uint8_t* frame, int64_t available, int64_t& chun
     for (uint32_t tag : {Sprite_Tag("RAW "), Sprite_Tag("ST2 ")}) {
         int64_t found = -1;
         Walk(frame, end, [&](int64_t at, int64_t) {
-            if (U32(frame + at) != tag)
+            if (Bytes_GetLe<uint32_t>(frame + at) != tag)
                 return false;
             found = at;
             return true;
@@ -104,11 +105,11 @@ bool Point(const uint8_t* frame, int64_t available, uint32_t tag, int32_t& x, in
     const int64_t end = RecordSize(frame, available);
     bool ok = false;
     Walk(frame, end, [&](int64_t at, int64_t length) {
-        if (U32(frame + at) != tag)
+        if (Bytes_GetLe<uint32_t>(frame + at) != tag)
             return false;
         if (length >= 8 && at + 16 <= end) {
-            x = I32(frame + at + 8);
-            y = I32(frame + at + 12);
+            x = Bytes_GetLe<int32_t>(frame + at + 8);
+            y = Bytes_GetLe<int32_t>(frame + at + 12);
             ok = true;
         }
         return true;
@@ -120,7 +121,7 @@ int32_t CheckPlottable(const uint8_t* image, int64_t available)
 {
     uint32_t n = 1;
     const int64_t size = RecordSize(image, available);
-    if (size >= 8 && U32(image + 4) == Sprite_Tag("INDX") && !HasIndex(image, available, n))
+    if (size >= 8 && Bytes_GetLe<uint32_t>(image + 4) == Sprite_Tag("INDX") && !HasIndex(image, available, n))
         return -1;
     for (uint32_t i = 0; i < n; ++i) {
         int64_t frameSize = 0;

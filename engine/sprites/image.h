@@ -6,26 +6,9 @@
 #include <cstdint>
 #include <cstring>
 
-namespace sprite_image {
+#include "engine/maths/bytes.h"
 
-inline uint32_t U32(const uint8_t* p)
-{
-    uint32_t v;
-    std::memcpy(&v, p, 4);
-    return v;
-}
-inline int32_t I32(const uint8_t* p)
-{
-    int32_t v;
-    std::memcpy(&v, p, 4);
-    return v;
-}
-inline uint16_t U16(const uint8_t* p)
-{
-    uint16_t v;
-    std::memcpy(&v, p, 2);
-    return v;
-}
+namespace sprite_image {
 
 // Bytes of a frame record or image (length word included) that may be read: its
 // length word + 4, cut to what is available; 0 when not even the word fits.
@@ -33,7 +16,7 @@ inline int64_t RecordSize(const uint8_t* base, int64_t available)
 {
     if (!base || available < 4)
         return 0;
-    const int64_t size = int64_t{U32(base)} + 4;
+    const int64_t size = int64_t{Bytes_GetLe<uint32_t>(base)} + 4;
     return size < available ? size : available;
 }
 

@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "engine/error/error.h"
+#include "engine/maths/bytes.h"
 #include "engine/palette/palette.h"
 #include "engine/portals/portals.h"
 #include "engine/sprites/image.h"
@@ -29,8 +30,6 @@ namespace {
 
 constexpr const char* kPlotModule = "..\\sprites\\sprites";
 
-using sprite_image::U16;
-using sprite_image::U32;
 
 // One axis of the clip: start, size, bound -> draw start, skips, visible size.
 bool ClipAxis(int32_t start, int32_t size, int32_t bound, int32_t& drawStart, int32_t& skipLow, int32_t& skipHigh,
@@ -91,10 +90,10 @@ int32_t Plot_CheckImage(const uint8_t* chunk, int64_t available)
 {
     if (!chunk || available < 8)
         return -1;
-    const int64_t end = 8 + int64_t{U32(chunk + 4)};
+    const int64_t end = 8 + int64_t{Bytes_GetLe<uint32_t>(chunk + 4)};
     if (end > available || end < kImageDataAt)
         return -1;
-    const uint32_t colour = U32(chunk + kImageColourAt);
+    const uint32_t colour = Bytes_GetLe<uint32_t>(chunk + kImageColourAt);
     int32_t bytes = 0;
     if (colour == Sprite_Tag("256 "))
         bytes = 1;
@@ -102,30 +101,30 @@ int32_t Plot_CheckImage(const uint8_t* chunk, int64_t available)
         bytes = 2;
     else
         return 0;   // not plottable; the dispatcher refuses its colour format
-    const uint32_t w = U32(chunk + kImageWidthAt);
-    const uint32_t h = U32(chunk + kImageHeightAt);
+    const uint32_t w = Bytes_GetLe<uint32_t>(chunk + kImageWidthAt);
+    const uint32_t h = Bytes_GetLe<uint32_t>(chunk + kImageHeightAt);
     if (w > kImageMaxSide || h > kImageMaxSide)
         return -1;
-    const uint32_t tag = U32(chunk);
+    const uint32_t tag = Bytes_GetLe<uint32_t>(chunk);
     if (tag == Sprite_Tag("RAW "))
         return kImageDataAt + int64_t{w} * h * bytes <= end ? 0 : -1;
     if (tag != Sprite_Tag("ST2 "))
         return -1;
     int64_t at = kImageDataAt;
-    if (at + 2 > end || U16(chunk + at) != h)
+    if (at + 2 > end || Bytes_GetLe<uint16_t>(chunk + at) != h)
         return -1;
     at += 2;
     for (uint32_t row = 0; row < h; ++row) {
         if (at + 2 > end)
             return -1;
-        const uint32_t spans = U16(chunk + at);
+        const uint32_t spans = Bytes_GetLe<uint16_t>(chunk + at);
         at += 2;
         int64_t covered = 0;
         for (uint32_t s = 0; s < spans; ++s) {
             if (at + 4 > end)
                 return -1;
-            const uint32_t skip = U16(chunk + at);
-            const uint32_t n = U16(chunk + at + 2);
+            const uint32_t skip = Bytes_GetLe<uint16_t>(chunk + at);
+            const uint32_t n = Bytes_GetLe<uint16_t>(chunk + at + 2);
             at += 4 + int64_t{n} * bytes;
             covered += (bytes == 2 ? skip >> 1 : skip) + n;
             if (at > end || covered > w)
@@ -177,11 +176,11 @@ bool RowCountAllows(int32_t mode, int32_t h)
 
 void Dispatch(int32_t depth, const uint8_t* chunk, uint32_t word)
 {
-    const int32_t w = static_cast<int32_t>(U32(chunk + kImageWidthAt));
-    const int32_t h = static_cast<int32_t>(U32(chunk + kImageHeightAt));
+    const int32_t w = static_cast<int32_t>(Bytes_GetLe<uint32_t>(chunk + kImageWidthAt));
+    const int32_t h = static_cast<int32_t>(Bytes_GetLe<uint32_t>(chunk + kImageHeightAt));
     const bool inside = Plot_X >= 0 && Plot_Y >= 0 && int64_t{Plot_X} + w <= Plot_TargetWidth &&
                         int64_t{Plot_Y} + h <= Plot_TargetHeight;
-    const uint32_t tag = U32(chunk);
+    const uint32_t tag = Bytes_GetLe<uint32_t>(chunk);
     int32_t kind;
     if (tag == Sprite_Tag("ST2 "))
         kind = kPlotSt2;
@@ -206,7 +205,7 @@ void Dispatch(int32_t depth, const uint8_t* chunk, uint32_t word)
 
 void ScaleDispatch(int32_t depth, const uint8_t* chunk, uint32_t word, int32_t sw, int32_t sh)
 {
-    const uint32_t tag = U32(chunk);
+    const uint32_t tag = Bytes_GetLe<uint32_t>(chunk);
     const int32_t kind = tag == Sprite_Tag("ST2 ") ? kPlotSt2 : tag == Sprite_Tag("RAW ") ? kPlotRaw : -1;
     int32_t mode, orientation;
     if (!ModeOf(word, mode, orientation) || kind < 0 || sw <= 0 || sh <= 0 || !RowCountAllows(mode, sh))
@@ -300,8 +299,8 @@ void Sprite_PlotFrame(int32_t x, int32_t y, const uint8_t* frame, int64_t availa
     const uint8_t* chunk = PlotChunk(frame, available, checked);
     if (!chunk)
         return;
-    const int64_t w = U32(chunk + kImageWidthAt);
-    const int64_t h = U32(chunk + kImageHeightAt);
+    const int64_t w = Bytes_GetLe<uint32_t>(chunk + kImageWidthAt);
+    const int64_t h = Bytes_GetLe<uint32_t>(chunk + kImageHeightAt);
     int64_t px = x, py = y;
     if (!(mode & PlotFlag_IgnoreOrigin)) {
         int32_t ox = 0, oy = 0;
@@ -315,7 +314,7 @@ void Sprite_PlotFrame(int32_t x, int32_t y, const uint8_t* frame, int64_t availa
         return;
     Plot_X = static_cast<int32_t>(px);
     Plot_Y = static_cast<int32_t>(py);
-    const uint32_t colour = U32(chunk + kImageColourAt);
+    const uint32_t colour = Bytes_GetLe<uint32_t>(chunk + kImageColourAt);
     if (colour == Sprite_Tag("256 "))
         Plot_DispatchPal(chunk, mode);
     else if (colour == Sprite_Tag("64K "))
@@ -337,8 +336,8 @@ void Sprite_PlotFrameScaled(int32_t x, int32_t y, int32_t percent, const uint8_t
     const uint8_t* chunk = PlotChunk(frame, available, checked);
     if (!chunk)
         return;
-    const int64_t w = U32(chunk + kImageWidthAt);
-    const int64_t h = U32(chunk + kImageHeightAt);
+    const int64_t w = Bytes_GetLe<uint32_t>(chunk + kImageWidthAt);
+    const int64_t h = Bytes_GetLe<uint32_t>(chunk + kImageHeightAt);
     if (w == 0 || h == 0)
         return;
     const int64_t sw = std::max<int64_t>(1, w * p / 100);
@@ -360,7 +359,7 @@ void Sprite_PlotFrameScaled(int32_t x, int32_t y, int32_t percent, const uint8_t
     Plot_X = static_cast<int32_t>(px);
     Plot_Y = static_cast<int32_t>(py);
     Plot_ScalePercent = static_cast<int32_t>(std::min<int64_t>(p, hi));
-    const uint32_t colour = U32(chunk + kImageColourAt);
+    const uint32_t colour = Bytes_GetLe<uint32_t>(chunk + kImageColourAt);
     if (colour == Sprite_Tag("256 "))
         ScalePlot_DispatchPal(chunk, mode, static_cast<int32_t>(sw), static_cast<int32_t>(sh));
     else if (colour == Sprite_Tag("64K "))

@@ -6,6 +6,7 @@
 // 64 bits, so pictures placed far off the portal, or scaled hugely, clip instead of
 // wrapping around; only the rows and columns inside the target are visited.
 
+#include "engine/maths/bytes.h"
 #include "engine/sprites/rotate.h"
 
 #include <algorithm>
@@ -25,7 +26,6 @@ std::array<int32_t, kRotateMaxSide + 1> RotateRowStart{};
 
 namespace {
 
-using sprite_image::U32;
 
 // Corner offsets (after scaling) beyond this many pixels are not drawn: it keeps every
 // product of the converter inside 64 bits.
@@ -245,12 +245,12 @@ void Sprite_PlotRotated(int32_t x, int32_t y, int32_t angle, int32_t scale, int3
     if (!FrameChunk(sprite, frame, record, recordSize, chunk, chunkSize))
         return;
     // The converter reads 16-bit pixels by index: only whole RAW RGB565 pictures qualify.
-    if (U32(chunk) != Sprite_Tag("RAW ") || Plot_CheckImage(chunk, chunkSize) != 0 ||
-        U32(chunk + kImageColourAt) != Sprite_Tag("64K "))
+    if (Bytes_GetLe<uint32_t>(chunk) != Sprite_Tag("RAW ") || Plot_CheckImage(chunk, chunkSize) != 0 ||
+        Bytes_GetLe<uint32_t>(chunk + kImageColourAt) != Sprite_Tag("64K "))
         return;
     // Each frame's own size: frames of one sprite need not share it.
-    const auto w = static_cast<int32_t>(U32(chunk + kImageWidthAt));
-    const auto h = static_cast<int32_t>(U32(chunk + kImageHeightAt));
+    const auto w = static_cast<int32_t>(Bytes_GetLe<uint32_t>(chunk + kImageWidthAt));
+    const auto h = static_cast<int32_t>(Bytes_GetLe<uint32_t>(chunk + kImageHeightAt));
     int32_t orgX = 0, orgY = 0;
     RotateSource src{chunk + kImageDataAt, w, h, w >> 1, h >> 1, (mode & PlotFlag_MirrorX) != 0};
     if (sprite_image::Point(record, recordSize, Sprite_Tag("ORGN"), orgX, orgY)) {
@@ -269,15 +269,15 @@ void Sprite_DirectRotatedFrame(int32_t x, int32_t y, int32_t angle, int32_t scal
     int64_t recordSize = 0, chunkSize = 0;
     if (!FrameChunk(sprite, frame, record, recordSize, chunk, chunkSize))
         return;
-    if (U32(chunk) == Sprite_Tag("RAW ")) {
+    if (Bytes_GetLe<uint32_t>(chunk) == Sprite_Tag("RAW ")) {
         Sprite_PlotRotated(x, y, angle, scale, sprite, frame, mode);
         return;
     }
-    if (U32(chunk) != Sprite_Tag("ST2 ") || chunkSize < kImageDataAt)
+    if (Bytes_GetLe<uint32_t>(chunk) != Sprite_Tag("ST2 ") || chunkSize < kImageDataAt)
         return;
     // Span-packed frames are unpacked into a RAW copy first: the converter reads pixels
     // by index. The copy has this frame's size and origin.
-    const uint32_t w = U32(chunk + kImageWidthAt), h = U32(chunk + kImageHeightAt);
+    const uint32_t w = Bytes_GetLe<uint32_t>(chunk + kImageWidthAt), h = Bytes_GetLe<uint32_t>(chunk + kImageHeightAt);
     if (w == 0 || h == 0 || w > kRotateMaxSide || h > kRotateMaxSide)
         return;
     int32_t orgX = 0, orgY = 0;

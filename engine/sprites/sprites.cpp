@@ -1,6 +1,7 @@
 // The global sprite list: loading by base name with holders counted, registering
 // blocks made at run time, and the makers, queries and colour state of sprite images.
 
+#include "engine/maths/bytes.h"
 #include "engine/sprites/sprites.h"
 
 #include <algorithm>
@@ -40,9 +41,6 @@ namespace {
 constexpr const char* kModule = "..\\sprites\\sprites";
 
 using sprite_image::EntryImage;
-using sprite_image::I32;
-using sprite_image::U16;
-using sprite_image::U32;
 
 // Whether an entry's image has been checked for plotting, and against which block.
 struct SpriteCheck {
@@ -53,15 +51,6 @@ struct SpriteCheck {
 std::array<SpriteCheck, kSpriteListSize> SpriteChecks;
 
 std::FILE* SpriteLog = nullptr;
-
-void Put32(uint8_t* p, uint32_t v)
-{
-    std::memcpy(p, &v, 4);
-}
-void Put16(uint8_t* p, uint16_t v)
-{
-    std::memcpy(p, &v, 2);
-}
 
 // A tag given as a string: its first four characters, padded with blanks.
 uint32_t TagOf(const char* tag)
@@ -261,7 +250,7 @@ int32_t Sprite_Load(const char* fileName)
         return -1;
     }
     YRL_Close(file);
-    Put32(p, static_cast<uint32_t>(length));
+    Bytes_PutLe<uint32_t>(p, static_cast<uint32_t>(length));
     e.block = block;
     LogLoad(name.c_str(), sprite);
     return sprite;
@@ -382,12 +371,12 @@ int32_t Sprite_CreateRaw(int32_t x, int32_t y, int32_t width, int32_t height)
         return -1;
     }
     const uint8_t* pixels = Portal_PixelBase(*portal);
-    Put32(p, static_cast<uint32_t>(20 + pixelBytes));
-    Put32(p + 4, Sprite_Tag("RAW "));
-    Put32(p + 8, static_cast<uint32_t>(12 + pixelBytes));
-    Put32(p + 12, colour);
-    Put32(p + 16, static_cast<uint32_t>(width));
-    Put32(p + 20, static_cast<uint32_t>(height));
+    Bytes_PutLe<uint32_t>(p, static_cast<uint32_t>(20 + pixelBytes));
+    Bytes_PutLe<uint32_t>(p + 4, Sprite_Tag("RAW "));
+    Bytes_PutLe<uint32_t>(p + 8, static_cast<uint32_t>(12 + pixelBytes));
+    Bytes_PutLe<uint32_t>(p + 12, colour);
+    Bytes_PutLe<uint32_t>(p + 16, static_cast<uint32_t>(width));
+    Bytes_PutLe<uint32_t>(p + 20, static_cast<uint32_t>(height));
     for (int32_t row = 0; row < height; ++row)
         std::memcpy(p + 24 + int64_t{row} * width * bpp, pixels + int64_t{portal->stride} * (y + row) + int64_t{x} * bpp,
                     static_cast<size_t>(width) * static_cast<size_t>(bpp));
@@ -405,25 +394,25 @@ int32_t Sprite_PackSpans(int32_t sprite)
         return -1;
     uint32_t frames = 0;
     if (sprite_image::HasIndex(image, size, frames) ||
-        (size >= 8 && U32(image + 4) == Sprite_Tag("INDX")))
+        (size >= 8 && Bytes_GetLe<uint32_t>(image + 4) == Sprite_Tag("INDX")))
         return -1;
     int64_t chunkSize = 0;
     const uint8_t* chunk = sprite_image::ImageChunk(image, size, chunkSize);
     if (!chunk)
         return -1;
-    if (U32(chunk) == Sprite_Tag("ST2 "))
+    if (Bytes_GetLe<uint32_t>(chunk) == Sprite_Tag("ST2 "))
         return sprite;
-    const uint32_t colour = U32(chunk + kImageColourAt);
+    const uint32_t colour = Bytes_GetLe<uint32_t>(chunk + kImageColourAt);
     const int32_t bpp = colour == Sprite_Tag("256 ") ? 1 : colour == Sprite_Tag("64K ") ? 2 : 0;
     if (bpp == 0 || Plot_CheckImage(chunk, chunkSize) != 0)
         return -1;
-    const int32_t w = static_cast<int32_t>(U32(chunk + kImageWidthAt));
-    const int32_t h = static_cast<int32_t>(U32(chunk + kImageHeightAt));
+    const int32_t w = static_cast<int32_t>(Bytes_GetLe<uint32_t>(chunk + kImageWidthAt));
+    const int32_t h = static_cast<int32_t>(Bytes_GetLe<uint32_t>(chunk + kImageHeightAt));
     // A transparent run is stored in 16 bits, counted in bytes for 16-bit pixels.
     if (bpp == 2 && w > 32767)
         return -1;
     const auto transparent = [&](const uint8_t* px) {
-        return bpp == 1 ? int32_t{*px} == SpriteKeyColour : int32_t{static_cast<int16_t>(U16(px))} == SpriteKeyColour;
+        return bpp == 1 ? int32_t{*px} == SpriteKeyColour : int32_t{static_cast<int16_t>(Bytes_GetLe<uint16_t>(px))} == SpriteKeyColour;
     };
     // The runs of one row: calls span(skip pixels, first pixel column, pixel count).
     const auto walkRow = [&](int32_t row, auto span) {
@@ -455,14 +444,14 @@ int32_t Sprite_PackSpans(int32_t sprite)
     image = EntryImage(sprite, size);
     chunk = image + chunkAt;
     std::memcpy(out, image, static_cast<size_t>(chunkAt));
-    Put32(out, static_cast<uint32_t>(chunkAt + bytes - 4));
+    Bytes_PutLe<uint32_t>(out, static_cast<uint32_t>(chunkAt + bytes - 4));
     uint8_t* q = out + chunkAt;
-    Put32(q, Sprite_Tag("ST2 "));
-    Put32(q + 4, static_cast<uint32_t>(bytes - 8));
-    Put32(q + 8, colour);
-    Put32(q + 12, static_cast<uint32_t>(w));
-    Put32(q + 16, static_cast<uint32_t>(h));
-    Put16(q + 20, static_cast<uint16_t>(h));
+    Bytes_PutLe<uint32_t>(q, Sprite_Tag("ST2 "));
+    Bytes_PutLe<uint32_t>(q + 4, static_cast<uint32_t>(bytes - 8));
+    Bytes_PutLe<uint32_t>(q + 8, colour);
+    Bytes_PutLe<uint32_t>(q + 12, static_cast<uint32_t>(w));
+    Bytes_PutLe<uint32_t>(q + 16, static_cast<uint32_t>(h));
+    Bytes_PutLe<uint16_t>(q + 20, static_cast<uint16_t>(h));
     q += 22;
     for (int32_t row = 0; row < h; ++row) {
         uint8_t* countAt = q;
@@ -470,13 +459,13 @@ int32_t Sprite_PackSpans(int32_t sprite)
         uint16_t spans = 0;
         const uint8_t* px = chunk + kImageDataAt + int64_t{row} * w * bpp;
         walkRow(row, [&](int32_t skip, int32_t start, int32_t n) {
-            Put16(q, static_cast<uint16_t>(skip * bpp));
-            Put16(q + 2, static_cast<uint16_t>(n));
+            Bytes_PutLe<uint16_t>(q, static_cast<uint16_t>(skip * bpp));
+            Bytes_PutLe<uint16_t>(q + 2, static_cast<uint16_t>(n));
             std::memcpy(q + 4, px + int64_t{start} * bpp, static_cast<size_t>(n) * static_cast<size_t>(bpp));
             q += 4 + int64_t{n} * bpp;
             ++spans;
         });
-        Put16(countAt, spans);
+        Bytes_PutLe<uint16_t>(countAt, spans);
     }
     char name[kSpriteNameLength + 1];
     std::memcpy(name, SpriteList[static_cast<size_t>(sprite)].name, sizeof name);
@@ -516,7 +505,7 @@ int32_t Sprite_Join(int32_t count, const int32_t* sprites, const char* name)
         for (int32_t f = 0; f < frames; ++f) {
             int64_t frameSize = 0;
             const uint8_t* frame = FrameOf(sprites[i], f, frameSize);
-            if (!frame || frameSize != int64_t{U32(frame)} + 4)
+            if (!frame || frameSize != int64_t{Bytes_GetLe<uint32_t>(frame)} + 4)
                 return -1;
             records.push_back(frameSize);
             which.emplace_back(sprites[i], f);
@@ -531,17 +520,17 @@ int32_t Sprite_Join(int32_t count, const int32_t* sprites, const char* name)
     uint8_t* out = block >= 0 ? Mem_GetAddress(block) : nullptr;
     if (!out)
         return -1;
-    Put32(out, static_cast<uint32_t>(total - 4));
-    Put32(out + 4, Sprite_Tag("INDX"));
-    Put32(out + 8, static_cast<uint32_t>(4 * n + 4));
-    Put32(out + 12, static_cast<uint32_t>(n));
+    Bytes_PutLe<uint32_t>(out, static_cast<uint32_t>(total - 4));
+    Bytes_PutLe<uint32_t>(out + 4, Sprite_Tag("INDX"));
+    Bytes_PutLe<uint32_t>(out + 8, static_cast<uint32_t>(4 * n + 4));
+    Bytes_PutLe<uint32_t>(out + 12, static_cast<uint32_t>(n));
     int64_t at = 16 + 4 * n;
     int64_t offset = 0;
     for (size_t k = 0; k < records.size(); ++k) {
         int64_t frameSize = 0;
         const uint8_t* frame = FrameOf(which[k].first, which[k].second, frameSize);
         std::memcpy(out + at, frame, static_cast<size_t>(records[k]));
-        Put32(out + 16 + 4 * static_cast<int64_t>(k), static_cast<uint32_t>(offset));
+        Bytes_PutLe<uint32_t>(out + 16 + 4 * static_cast<int64_t>(k), static_cast<uint32_t>(offset));
         offset += records[k];
         at += records[k];
     }
@@ -561,7 +550,7 @@ void Sprite_AppendChunk(int32_t sprite, MemHandle chunk)
     if (chunkSize < 4)
         return;
     const uint8_t* image = EntryImage(sprite, size);
-    if (sprite_image::FindChunk(image, size, U32(Mem_GetAddress(chunk)), 1) >= 0)
+    if (sprite_image::FindChunk(image, size, Bytes_GetLe<uint32_t>(Mem_GetAddress(chunk)), 1) >= 0)
         return;
     if (size + chunkSize > INT32_MAX)
         return;
@@ -572,7 +561,7 @@ void Sprite_AppendChunk(int32_t sprite, MemHandle chunk)
     image = EntryImage(sprite, size);
     std::memcpy(out, image, static_cast<size_t>(size));
     std::memcpy(out + size, Mem_GetAddress(chunk), static_cast<size_t>(chunkSize));
-    Put32(out, U32(out) + static_cast<uint32_t>(chunkSize));
+    Bytes_PutLe<uint32_t>(out, Bytes_GetLe<uint32_t>(out) + static_cast<uint32_t>(chunkSize));
     SpriteListEntry& e = SpriteList[static_cast<size_t>(sprite)];
     Mem_Free(e.block);
     e.block = block;
@@ -609,7 +598,7 @@ int32_t Sprite_ExtractFrame(int32_t sprite, int32_t frame)
         return -1;
     const uint8_t* source = FrameOf(sprite, frame, frameSize);
     std::memcpy(out, source, static_cast<size_t>(frameSize));
-    Put32(out, static_cast<uint32_t>(frameSize - 4));
+    Bytes_PutLe<uint32_t>(out, static_cast<uint32_t>(frameSize - 4));
     const int32_t copy = RegisterGenerated(block);
     if (copy < 0)
         Mem_Free(block);
@@ -625,7 +614,7 @@ MemHandle Sprite_CopyChunk(const char* tag, int32_t sprite, int32_t occurrence)
     const int32_t at = sprite_image::FindChunk(image, size, TagOf(tag), occurrence);
     if (at < 0)
         return -1;
-    const int64_t bytes = 8 + int64_t{U32(image + at + 4)};
+    const int64_t bytes = 8 + int64_t{Bytes_GetLe<uint32_t>(image + at + 4)};
     if (at + bytes > size)
         return -1;
     return Mem_CopySection(SpriteList[static_cast<size_t>(sprite)].block, at, static_cast<int32_t>(bytes));
@@ -642,7 +631,7 @@ int32_t Sprite_GetFrameCount(int32_t sprite)
     uint32_t n = 0;
     if (sprite_image::HasIndex(image, size, n))
         return n > static_cast<uint32_t>(INT32_MAX) ? -1 : static_cast<int32_t>(n);
-    if (size >= 8 && U32(image + 4) == Sprite_Tag("INDX"))
+    if (size >= 8 && Bytes_GetLe<uint32_t>(image + 4) == Sprite_Tag("INDX"))
         return -1;
     return 1;
 }
@@ -658,7 +647,7 @@ int32_t FrameSide(int32_t sprite, int32_t frame, int32_t at)
     const uint8_t* chunk = f ? sprite_image::ImageChunk(f, frameSize, chunkSize) : nullptr;
     if (!chunk || chunkSize < kImageDataAt)
         return 0;
-    const uint32_t v = U32(chunk + at);
+    const uint32_t v = Bytes_GetLe<uint32_t>(chunk + at);
     return v > static_cast<uint32_t>(INT32_MAX) ? 0 : static_cast<int32_t>(v);
 }
 
@@ -802,17 +791,17 @@ int32_t CheckFrameIn(const uint8_t* frame, int64_t available)
     const uint8_t* chunk = sprite_image::ImageChunk(frame, available, chunkSize);
     if (!chunk || chunkSize < kImageDataAt)
         return -1;
-    const int32_t bpp = BytesOfColour(U32(chunk + kImageColourAt));
+    const int32_t bpp = BytesOfColour(Bytes_GetLe<uint32_t>(chunk + kImageColourAt));
     if (bpp == 0)
         return -1;
-    if (U32(chunk) == Sprite_Tag("ST2 "))
-        return chunkSize >= kImageDataAt + 2 && U16(chunk + kImageDataAt) == U32(chunk + kImageHeightAt) ? 0 : -1;
+    if (Bytes_GetLe<uint32_t>(chunk) == Sprite_Tag("ST2 "))
+        return chunkSize >= kImageDataAt + 2 && Bytes_GetLe<uint16_t>(chunk + kImageDataAt) == Bytes_GetLe<uint32_t>(chunk + kImageHeightAt) ? 0 : -1;
     // Sides are bounded as for plotting before they are multiplied.
-    const uint32_t w = U32(chunk + kImageWidthAt);
-    const uint32_t h = U32(chunk + kImageHeightAt);
+    const uint32_t w = Bytes_GetLe<uint32_t>(chunk + kImageWidthAt);
+    const uint32_t h = Bytes_GetLe<uint32_t>(chunk + kImageHeightAt);
     if (w > kImageMaxSide || h > kImageMaxSide)
         return -1;
-    const int64_t length = U32(frame);
+    const int64_t length = Bytes_GetLe<uint32_t>(frame);
     const int64_t end = (chunk - frame) + 16 + int64_t{w} * h * bpp;
     return length - end >= 0 && length - end <= 3 ? 0 : -1;
 }
@@ -830,7 +819,7 @@ int32_t Sprite_CheckImage(const uint8_t* image)
         return -1;
     constexpr int64_t unbounded = std::numeric_limits<int64_t>::max();
     uint32_t n = 1;
-    if (U32(image) >= 4 && U32(image + 4) == Sprite_Tag("INDX") && !sprite_image::HasIndex(image, unbounded, n))
+    if (Bytes_GetLe<uint32_t>(image) >= 4 && Bytes_GetLe<uint32_t>(image + 4) == Sprite_Tag("INDX") && !sprite_image::HasIndex(image, unbounded, n))
         return -1;
     for (uint32_t i = 0; i < n; ++i) {
         int64_t frameSize = 0;
@@ -888,25 +877,25 @@ void ApplyBrightness(int32_t sprite, int32_t level)
     const uint8_t* frame = sprite_image::Frame(image, size, 0, frameSize);
     int64_t chunkSize = 0;
     const uint8_t* found = frame ? sprite_image::ImageChunk(frame, frameSize, chunkSize) : nullptr;
-    if (!found || Plot_CheckImage(found, chunkSize) != 0 || U32(found + kImageColourAt) != Sprite_Tag("64K "))
+    if (!found || Plot_CheckImage(found, chunkSize) != 0 || Bytes_GetLe<uint32_t>(found + kImageColourAt) != Sprite_Tag("64K "))
         return;
     uint8_t* chunk = image + (found - image);
-    const uint32_t w = U32(chunk + kImageWidthAt);
-    const uint32_t h = U32(chunk + kImageHeightAt);
+    const uint32_t w = Bytes_GetLe<uint32_t>(chunk + kImageWidthAt);
+    const uint32_t h = Bytes_GetLe<uint32_t>(chunk + kImageHeightAt);
     const auto apply = [level](uint8_t* px, int64_t n) {
         for (int64_t i = 0; i < n; ++i, px += 2)
-            Put16(px, Brighter(U16(px), level));
+            Bytes_PutLe<uint16_t>(px, Brighter(Bytes_GetLe<uint16_t>(px), level));
     };
-    if (U32(chunk) == Sprite_Tag("RAW ")) {
+    if (Bytes_GetLe<uint32_t>(chunk) == Sprite_Tag("RAW ")) {
         apply(chunk + kImageDataAt, int64_t{w} * h);
         return;
     }
     uint8_t* p = chunk + kImageDataAt + 2;
     for (uint32_t row = 0; row < h; ++row) {
-        const uint32_t spans = U16(p);
+        const uint32_t spans = Bytes_GetLe<uint16_t>(p);
         p += 2;
         for (uint32_t s = 0; s < spans; ++s) {
-            const uint32_t n = U16(p + 2);
+            const uint32_t n = Bytes_GetLe<uint16_t>(p + 2);
             apply(p + 4, n);
             p += 4 + int64_t{n} * 2;
         }

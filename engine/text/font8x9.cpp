@@ -3,6 +3,7 @@
 #include <array>
 #include <cstring>
 
+#include "engine/maths/bytes.h"
 #include "engine/text/text.h"
 
 namespace {
@@ -52,8 +53,8 @@ constexpr int32_t kFileLength = 8 + kIndexLength + kBuiltInFontChars * kRecord;
 
 void Put32(uint8_t*& p, uint32_t v)
 {
-    for (int i = 0; i < 4; ++i)
-        *p++ = static_cast<uint8_t>(v >> (8 * i));
+    Bytes_PutLe(p, v);
+    p += 4;
 }
 
 void PutTag(uint8_t*& p, const char* tag)

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstring>
 
+#include "engine/maths/bytes.h"
 #include "engine/winshell/winshell.h"
 #include "platform/platform.h"
 
@@ -74,18 +75,6 @@ void FromGamePalette(int32_t n, uint8_t* bgr)
 void FromBitmapHeader(int32_t n, uint8_t* bgr)
 {
     std::memcpy(bgr, WinDisplay.bitmap.colours[static_cast<size_t>(n)].data(), 3);
-}
-
-uint32_t Get32(const uint8_t* p)
-{
-    return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16 |
-           static_cast<uint32_t>(p[3]) << 24;
-}
-
-void Put32(uint8_t* p, uint32_t v)
-{
-    for (int i = 0; i < 4; ++i)
-        p[i] = static_cast<uint8_t>(v >> (8 * i));
 }
 
 }  // namespace
@@ -280,20 +269,20 @@ void Win_FillBitmapHeader(int32_t width, int32_t height, int32_t bits)
     b = WinBitmapHeader{};
     uint8_t* h = b.header.data();
     const int32_t bytes = (bits + 7) / 8;
-    Put32(h, 40);
-    Put32(h + 4, static_cast<uint32_t>(width));
-    Put32(h + 8, static_cast<uint32_t>(-height));   // rows top-down
+    Bytes_PutLe<uint32_t>(h, 40);
+    Bytes_PutLe<uint32_t>(h + 4, static_cast<uint32_t>(width));
+    Bytes_PutLe<uint32_t>(h + 8, static_cast<uint32_t>(-height));   // rows top-down
     h[12] = 1;                                      // planes
     h[14] = static_cast<uint8_t>(bits);
-    Put32(h + 16, bits == 16 ? kBitmapBitfields : kBitmapRGB);
-    Put32(h + 20, static_cast<uint32_t>(width) * static_cast<uint32_t>(height) * static_cast<uint32_t>(bytes));
+    Bytes_PutLe<uint32_t>(h + 16, bits == 16 ? kBitmapBitfields : kBitmapRGB);
+    Bytes_PutLe<uint32_t>(h + 20, static_cast<uint32_t>(width) * static_cast<uint32_t>(height) * static_cast<uint32_t>(bytes));
     for (size_t i = 0; i < b.colours.size(); ++i)
         b.colours[i] = {GamePalette[i].blue, GamePalette[i].green, GamePalette[i].red, 0};
     if (bits == 16) {
-        Put32(b.colours[0].data(), 0xF800);
-        Put32(b.colours[1].data(), 0x07E0);
-        Put32(b.colours[2].data(), 0x001F);
-        Put32(b.colours[3].data(), 0);
+        Bytes_PutLe<uint32_t>(b.colours[0].data(), 0xF800);
+        Bytes_PutLe<uint32_t>(b.colours[1].data(), 0x07E0);
+        Bytes_PutLe<uint32_t>(b.colours[2].data(), 0x001F);
+        Bytes_PutLe<uint32_t>(b.colours[3].data(), 0);
     }
 }
 
@@ -335,8 +324,8 @@ void Win_Paint()
     }
     // The back buffer as its bitmap header describes it.
     const uint8_t* h = WinDisplay.bitmap.header.data();
-    const auto width = static_cast<int32_t>(Get32(h + 4));
-    const int32_t height = -static_cast<int32_t>(Get32(h + 8));
+    const auto width = static_cast<int32_t>(Bytes_GetLe<uint32_t>(h + 4));
+    const int32_t height = -static_cast<int32_t>(Bytes_GetLe<uint32_t>(h + 8));
     const int32_t bits = h[14];
     if (width != WinDisplay.width || height != WinDisplay.height)
         return;
@@ -349,10 +338,10 @@ void Win_Paint()
         // A palettised desktop shows the indices through the realised game palette.
         if (!(WinDisplay.gamePaletteMade && DisplayWindow().DesktopBits() == 8))
             colour = FromBitmapHeader;
-    } else if (Get32(h + 16) == kBitmapBitfields) {
-        format = platform::PixelFormat{16, Get32(WinDisplay.bitmap.colours[0].data()),
-                                       Get32(WinDisplay.bitmap.colours[1].data()),
-                                       Get32(WinDisplay.bitmap.colours[2].data())};
+    } else if (Bytes_GetLe<uint32_t>(h + 16) == kBitmapBitfields) {
+        format = platform::PixelFormat{16, Bytes_GetLe<uint32_t>(WinDisplay.bitmap.colours[0].data()),
+                                       Bytes_GetLe<uint32_t>(WinDisplay.bitmap.colours[1].data()),
+                                       Bytes_GetLe<uint32_t>(WinDisplay.bitmap.colours[2].data())};
     }
     PresentPicture(WinDisplay.backBuffer, width, height, WinDisplay.backRowBytes, format, WinDisplay.stretch != 0,
                    colour);

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "engine/error/error.h"
+#include "engine/maths/bytes.h"
 #include "engine/yrl/hostpath.h"
 #include "engine/yrl/rnc.h"
 
@@ -26,11 +27,6 @@ constexpr uint32_t kEntryFixed = 25;   // entry bytes before the name
 constexpr uint32_t kMinEntry = 26;
 
 int32_t LastError = YRL_OK;
-
-uint32_t GetU32(const uint8_t* p)
-{
-    return uint32_t{p[0]} | (uint32_t{p[1]} << 8) | (uint32_t{p[2]} << 16) | (uint32_t{p[3]} << 24);
-}
 
 void PutU32(std::string& out, uint32_t v)
 {
@@ -134,19 +130,19 @@ bool WalkTable(const YRL_Library& lib, uint32_t table, Visit visit)
     const uint64_t size = d.size();
     if (uint64_t{table} + 8 > size)
         return false;
-    uint32_t entry = GetU32(&d[table]);
-    const uint32_t count = GetU32(&d[table + 4]);
+    uint32_t entry = Bytes_GetLe<uint32_t>(&d[table]);
+    const uint32_t count = Bytes_GetLe<uint32_t>(&d[table + 4]);
     if (count > size / kMinEntry)
         return false;
     for (uint32_t i = 0; i < count; ++i) {
         if (uint64_t{entry} + kEntryFixed > size)
             return false;
-        const uint32_t nameLength = GetU32(&d[entry + 21]);
+        const uint32_t nameLength = Bytes_GetLe<uint32_t>(&d[entry + 21]);
         if (uint64_t{entry} + kEntryFixed + nameLength > size)
             return false;
         if (visit(entry, nameLength))
             return true;
-        entry = GetU32(&d[entry + 16]);
+        entry = Bytes_GetLe<uint32_t>(&d[entry + 16]);
     }
     return true;
 }
@@ -175,9 +171,9 @@ bool FindDir(const YRL_Library& lib, const std::string& dir, uint32_t& table, bo
         bool found = false;
         uint32_t next = 0;
         const bool ok = WalkTable(lib, table, [&](uint32_t e, uint32_t n) {
-            if (GetU32(&lib.directory[e + 8]) != kYrlSubdirectory || !NameIs(lib, e, n, part))
+            if (Bytes_GetLe<uint32_t>(&lib.directory[e + 8]) != kYrlSubdirectory || !NameIs(lib, e, n, part))
                 return false;
-            next = GetU32(&lib.directory[e + 12]);
+            next = Bytes_GetLe<uint32_t>(&lib.directory[e + 12]);
             found = true;
             return true;
         });
@@ -196,9 +192,9 @@ YRL_Entry ReadEntry(const YRL_Library& lib, uint32_t e, uint32_t nameLength)
 {
     const uint8_t* p = &lib.directory[e];
     YRL_Entry entry;
-    entry.dataOffset = GetU32(p);
-    entry.storedSize = GetU32(p + 8);
-    entry.fullSize = GetU32(p + 12);
+    entry.dataOffset = Bytes_GetLe<uint32_t>(p);
+    entry.storedSize = Bytes_GetLe<uint32_t>(p + 8);
+    entry.fullSize = Bytes_GetLe<uint32_t>(p + 12);
     entry.packed = p[20];
     const size_t n = std::min<size_t>(nameLength, sizeof entry.name - 1);
     std::memcpy(entry.name, p + kEntryFixed, n);
@@ -227,7 +223,7 @@ bool FindInLibrary(YRL_Library& lib, const std::string& dir, const std::string& 
     const bool wild = HasWild(name);
     bool found = false;
     const bool ok = WalkTable(lib, table, [&](uint32_t e, uint32_t n) {
-        if (GetU32(&lib.directory[e + 8]) == kYrlSubdirectory)
+        if (Bytes_GetLe<uint32_t>(&lib.directory[e + 8]) == kYrlSubdirectory)
             return false;
         if (wild) {
             const std::string candidate(reinterpret_cast<const char*>(&lib.directory[e + kEntryFixed]), n);
@@ -398,8 +394,8 @@ YRL_Library* YRL_OpenLibraryStream(std::FILE* stream, int32_t listFlag)
         return fail(YRL_FILEERROR);
     if (std::memcmp(trailer + 12, kYrlMagic, sizeof kYrlMagic) != 0)
         return fail(YRL_INVALIDLIB);
-    const uint32_t dirOffset = GetU32(trailer + 4);
-    const uint32_t dirSize = GetU32(trailer + 8);
+    const uint32_t dirOffset = Bytes_GetLe<uint32_t>(trailer + 4);
+    const uint32_t dirSize = Bytes_GetLe<uint32_t>(trailer + 8);
     // The directory must lie inside the file and hold at least the root table.
     if (uint64_t{dirOffset} + dirSize > static_cast<uint64_t>(fileSize))
         return fail(YRL_FILEERROR);

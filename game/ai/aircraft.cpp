@@ -20,7 +20,7 @@
 #include "game/object/objtype.h"
 #include "game/object/update.h"
 #include "game/route/destination.h"
-#include "game/screen/panelevent.h"
+#include "game/screen/panelpost.h"
 #include "game/terain/grids.h"
 #include "game/terain/prints.h"
 #include "game/weapon/weapon.h"

@@ -13,7 +13,7 @@
 #include "game/ai/guns.h"
 #include "game/ai/units.h"
 #include "game/gamebeg/game.h"
-#include "game/main/desktop.h"
+#include "game/main/desktopstate.h"
 #include "game/misc/fx.h"
 #include "game/misc/geometry.h"
 #include "game/object/objtype.h"

@@ -9,9 +9,9 @@
 #include "game/ai/guns.h"
 #include "game/building/building.h"
 #include "game/gamebeg/game.h"
-#include "game/main/mission.h"
+#include "game/main/missionstate.h"
 #include "game/main/sweep.h"
-#include "game/main/view.h"
+#include "game/main/viewstate.h"
 #include "game/misc/fx.h"
 #include "game/object/update.h"
 

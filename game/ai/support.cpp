@@ -3,6 +3,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "engine/maths/bytes.h"
 #include "engine/maths/maths.h"
 #include "game/building/building.h"
 #include "game/g_sound/g_sound.h"
@@ -222,7 +223,7 @@ int32_t AI_LineOfSight(int32_t x1, int32_t z1, int32_t x2, int32_t z2, int32_t b
         const size_t index = Terrain_CellIndex(cx, cz);
         if (buildings == 1 && occupancy && occupancy[index] != 0)
             return 0;
-        if (!Terrain_Passable(static_cast<int32_t>(MoveClass::Land), Terrain_ReadU16(cells + 2 * index)))
+        if (!Terrain_Passable(static_cast<int32_t>(MoveClass::Land), Bytes_GetLe<uint16_t>(cells + 2 * index)))
             return 0;
     }
     return 1;

@@ -6,7 +6,7 @@
 #include "game/ai/human.h"
 #include "game/ai/steps.h"
 #include "game/gamebeg/game.h"
-#include "game/main/mission.h"
+#include "game/main/missionstate.h"
 
 namespace {
 

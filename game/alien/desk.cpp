@@ -25,7 +25,7 @@
 #include "game/alienres/screen.h"
 #include "game/g_sound/g_sound.h"
 #include "game/gamebeg/flow.h"
-#include "game/gamebeg/gamebeg.h"
+#include "game/gamebeg/switches.h"
 #include "game/fileread/areas.h"
 #include "game/gamework/areas.h"
 #include "game/gamework/campaign.h"

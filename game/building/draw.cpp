@@ -9,11 +9,11 @@
 #include "game/building/building.h"
 #include "game/building/events.h"
 #include "game/gamebeg/game.h"
-#include "game/main/mission.h"
+#include "game/main/missionstate.h"
 #include "game/misc/fx.h"
 #include "game/object/level.h"
 #include "game/power/power.h"
-#include "game/screen/properties.h"
+#include "game/screen/panelpost.h"
 #include "game/terain/grids.h"
 #include "game/terain/prints.h"
 

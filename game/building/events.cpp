@@ -12,8 +12,7 @@
 #include "game/object/objtype.h"
 #include "game/ai/support.h"
 #include "game/route/destination.h"
-#include "game/screen/panelevent.h"
-#include "game/screen/properties.h"
+#include "game/screen/panelpost.h"
 
 namespace {
 

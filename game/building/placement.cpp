@@ -1,8 +1,9 @@
 #include "game/building/building.h"
 
+#include "engine/maths/bytes.h"
 #include "game/cost/buy.h"
-#include "game/main/mission.h"
-#include "game/main/view.h"
+#include "game/main/missionstate.h"
+#include "game/main/viewstate.h"
 #include "game/object/object.h"
 #include "game/terain/grids.h"
 #include "game/terain/terrain.h"
@@ -84,7 +85,7 @@ int32_t Building_CanPlace(int32_t type, int32_t cellX, int32_t cellZ, int32_t wi
             for (const auto& p : kProbes)
                 if (Object_AtPoint2D(32 * j + p[0], 32 * i + p[1]) != -1)
                     return 0;
-            if (!Terrain_Passable(static_cast<int32_t>(MoveClass::Land), Terrain_ReadU16(cells + 2 * at)))
+            if (!Terrain_Passable(static_cast<int32_t>(MoveClass::Land), Bytes_GetLe<uint16_t>(cells + 2 * at)))
                 return 0;
         }
     }

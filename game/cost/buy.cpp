@@ -5,6 +5,7 @@
 
 #include "engine/colour/colour.h"
 #include "engine/draw/draw.h"
+#include "engine/maths/bytes.h"
 #include "engine/mouse/mouse.h"
 #include "engine/sprites/sprites.h"
 #include "game/building/building.h"
@@ -15,14 +16,14 @@
 #include "game/gamebeg/game.h"
 #include "game/main/art.h"
 #include "game/main/buildrange.h"
-#include "game/main/desktop.h"
-#include "game/main/mission.h"
-#include "game/main/view.h"
+#include "game/main/desktopstate.h"
+#include "game/main/missionstate.h"
+#include "game/main/viewstate.h"
 #include "game/object/object.h"
 #include "game/object/objtype.h"
 #include "game/object/query.h"
 #include "game/power/power.h"
-#include "game/screen/panel.h"
+#include "game/screen/panelpost.h"
 #include "game/terain/grids.h"
 #include "game/terain/terrain.h"
 
@@ -254,7 +255,7 @@ int32_t Cost_CanPlaceType(int32_t buildingType, int32_t cellX, int32_t cellZ, in
                 continue;
             const size_t at = Terrain_CellIndex(cx, cz);
             if (occupancy[at] != 0 || Cost_AreaClear(cx * 32 + 16, cz * 32 + 16, 16) != 1 ||
-                !Terrain_Passable(static_cast<int32_t>(MoveClass::Land), Terrain_ReadU16(cells + 2 * at)))
+                !Terrain_Passable(static_cast<int32_t>(MoveClass::Land), Bytes_GetLe<uint16_t>(cells + 2 * at)))
                 return 0;
         }
     }

@@ -14,11 +14,11 @@
 #include "game/g_sound/g_sound.h"
 #include "game/gamebeg/game.h"
 #include "game/generic/script.h"
-#include "game/main/view.h"
+#include "game/main/viewstate.h"
 #include "game/modify/command.h"
 #include "game/object/object.h"
 #include "game/route/jobs.h"
-#include "game/screen/panelevent.h"
+#include "game/screen/panelpost.h"
 #include "game/terain/terrain.h"
 
 namespace {
@@ -135,6 +135,7 @@ int32_t Cost_CreateFactoryUnit(int32_t unit, int32_t player)
 
 int32_t Cost_CreateAirUnit(int32_t unit, int32_t player)
 {
+    Record("AIR_UNIT", unit, player);
     if (ObjectCount >= kObjectRows)
         return 0;
     const int32_t pad = Cost_FindFreeHelipad(player);

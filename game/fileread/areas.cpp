@@ -11,6 +11,7 @@
 #include "engine/error/error.h"
 #include "engine/file/file.h"
 #include "engine/interface/gui.h"
+#include "engine/maths/bytes.h"
 #include "game/gamebeg/game.h"
 #include "game/shell/config.h"
 
@@ -107,17 +108,6 @@ int32_t TruncatedToInt(double value)
     if (value >= 2147483647.0)
         return INT32_MAX;
     return static_cast<int32_t>(value);
-}
-
-void PutLe32(uint8_t* out, uint32_t v)
-{
-    for (int i = 0; i < 4; ++i)
-        out[i] = static_cast<uint8_t>(v >> (8 * i));
-}
-
-uint32_t GetLe32(const uint8_t* in)
-{
-    return uint32_t{in[0]} | uint32_t{in[1]} << 8 | uint32_t{in[2]} << 16 | uint32_t{in[3]} << 24;
 }
 
 }  // namespace
@@ -244,7 +234,7 @@ void AreaRecord_Pack(const AreaRecord& r, std::span<uint8_t, kAreaRecordBytes> o
         static_cast<uint32_t>(r.RatingBase),
     };
     for (size_t i = 0; i < 17; ++i)
-        PutLe32(out.data() + kAreaNameSize + 4 * i, words[i]);
+        Bytes_PutLe<uint32_t>(out.data() + kAreaNameSize + 4 * i, words[i]);
     out[kAreaRecordBytes - 1] = r.Flags;
 }
 
@@ -255,7 +245,7 @@ AreaRecord AreaRecord_Unpack(std::span<const uint8_t, kAreaRecordBytes> in)
     r.Name[kAreaNameSize - 1] = 0;
     uint32_t w[17];
     for (size_t i = 0; i < 17; ++i)
-        w[i] = GetLe32(in.data() + kAreaNameSize + 4 * i);
+        w[i] = Bytes_GetLe<uint32_t>(in.data() + kAreaNameSize + 4 * i);
     r.ResearchSubject = static_cast<int32_t>(w[0]);
     r.ResearchShare = static_cast<int32_t>(w[1]);
     r.ManufactureSubject = static_cast<int32_t>(w[2]);

@@ -11,13 +11,13 @@
 #include "engine/file/file.h"
 #include "engine/sound/sound.h"
 #include "game/gamebeg/game.h"
-#include "game/gamebeg/gamebeg.h"
+#include "game/gamebeg/switches.h"
 #include "game/main/fileerror.h"
-#include "game/main/mission.h"
-#include "game/main/view.h"
+#include "game/main/missionstate.h"
+#include "game/main/viewstate.h"
 #include "game/misc/debuglog.h"
 #include "game/object/textline.h"
-#include "game/shell/shell.h"
+#include "game/shell/startstate.h"
 
 std::array<SampleEntry, kSampleEntries> SampleEntries;
 int32_t SampleCount = 0;

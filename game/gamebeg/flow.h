@@ -7,6 +7,8 @@
 #include <array>
 #include <cstdint>
 
+#include "game/gamebeg/levels.h"
+
 struct GameFlowCalls {
     void (*restartEngine)();                  // entry: libraries closed, engine reset, libraries opened
     void (*reinit)();                         // Intro_Reinit between screens
@@ -36,16 +38,6 @@ struct GameFlowCalls {
 extern GameFlowCalls GameFlow;
 GameFlowCalls GameFlow_Defaults();
 
-// Level of each arcade mission 1..30 (index 0 unused), by side.
-extern const std::array<uint8_t, 31> HumanMissionLevels;
-extern const std::array<uint8_t, 31> AlienMissionLevels;
-// Level of each network level number 1..26 (index 0 unused).
-extern const std::array<uint8_t, 27> NetworkLevels;
-// Level and mission file of each campaign slot 0..29.
-struct CampaignSlot {
-    uint8_t humanLevel, humanFile, alienLevel, alienFile;
-};
-extern const std::array<CampaignSlot, 30> CampaignSlots;
 
 // Shows a rectangle of the current (front-end picture) portal at the same place on
 // the screen.

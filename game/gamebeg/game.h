@@ -75,6 +75,10 @@ extern GameRecord Game;
 // sides, modes and folders alone.
 void Game_ResetPlayerLists();
 
+// 1 when one of the player's satellites in orbit is of the kind the request asks for
+// (7 zoom, 8 and 9 the others).
+int32_t Player_HasSatellite(int32_t player, int32_t request);
+
 // True when p names one of the 16 per-player slots; PlayerNo can be -1.
 constexpr bool Game_IsPlayerSlot(int32_t p) { return p >= 0 && p < kGamePlayerSlots; }
 

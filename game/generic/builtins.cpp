@@ -8,8 +8,8 @@
 #include "game/generic/production.h"
 #include "game/generic/script.h"
 #include "game/generic/stats.h"
-#include "game/main/frame.h"
-#include "game/main/mission.h"
+#include "game/main/missionresult.h"
+#include "game/main/missionstate.h"
 #include "game/object/object.h"
 #include "game/object/objtype.h"
 

@@ -2,7 +2,7 @@
 
 #include "game/building/building.h"
 #include "game/gamebeg/game.h"
-#include "game/main/frame.h"
+#include "game/main/missionresult.h"
 #include "game/generic/script.h"
 #include "game/object/object.h"
 #include "game/object/objtype.h"

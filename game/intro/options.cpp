@@ -16,7 +16,7 @@
 #include "engine/sound/sound.h"
 #include "engine/sprites/sprites.h"
 #include "engine/text/text.h"
-#include "game/gamebeg/gamebeg.h"
+#include "game/gamebeg/switches.h"
 #include "game/intro/frontend.h"
 #include "game/intro/menu.h"
 #include "game/intro/menupointer.h"
@@ -327,6 +327,11 @@ int32_t Menu_ChooseSide(int32_t)
         Game.GameMode = 0;
     Menu_Reopen();
     return chosen ? 1 : 0;
+}
+
+void Menu_RememberSide()
+{
+    reopenSide = MenuSide == 1 ? 1 : 2;
 }
 
 void Menu_Reopen()

@@ -18,6 +18,7 @@
 #include "game/main/desktop.h"
 #include "game/main/mission.h"
 #include "game/main/view.h"
+#include "game/misc/geometry.h"
 #include "game/object/textline.h"
 #include "game/screen/panel.h"
 
@@ -37,7 +38,6 @@ constexpr const char* kModule = "main";
 constexpr int32_t kPictureSizeHint = 8000;
 constexpr int32_t kSdefLine = 81;   // 80 characters
 constexpr int32_t kSidePanelX = 448;
-constexpr int32_t kViewMargin = 64;
 constexpr uint32_t kPlotCopy = 2;
 
 // Status pictures by language, in role order; null where the side has none.

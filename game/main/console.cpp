@@ -6,6 +6,7 @@
 
 #include "engine/error/error.h"
 #include "engine/file/file.h"
+#include "engine/maths/bytes.h"
 #include "game/building/building.h"
 #include "game/building/create.h"
 #include "game/object/object.h"
@@ -48,29 +49,14 @@ constexpr ListedType kListed[] = {
     {83, "HumanFuelPak", CONSOLE_OBJECT},
 };
 
-int32_t ReadI32(const uint8_t* p)
-{
-    return static_cast<int32_t>(static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
-                                static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24);
-}
-
-void PutI32(uint8_t* p, int32_t v)
-{
-    const auto u = static_cast<uint32_t>(v);
-    p[0] = static_cast<uint8_t>(u);
-    p[1] = static_cast<uint8_t>(u >> 8);
-    p[2] = static_cast<uint8_t>(u >> 16);
-    p[3] = static_cast<uint8_t>(u >> 24);
-}
-
 void Warn(const char* text) { Error_Handler(text, 0, ERROR_PLACE("main")); }
 
 void AddRecord(std::vector<uint8_t>& out, int32_t x, int32_t z, int32_t index)
 {
     uint8_t record[kConsoleRecordSize] = {};
-    PutI32(record, x);
-    PutI32(record + 4, z);
-    PutI32(record + 8, index);
+    Bytes_PutLe<int32_t>(record, x);
+    Bytes_PutLe<int32_t>(record + 4, z);
+    Bytes_PutLe<int32_t>(record + 8, index);
     out.insert(out.end(), record, record + kConsoleRecordSize);
 }
 
@@ -101,7 +87,7 @@ ConsoleParse Console_ParseLevel(std::span<const uint8_t> bytes, std::vector<Cons
     records.clear();
     if (bytes.size() < kConsoleHeaderSize || std::memcmp(bytes.data(), kMagic, sizeof kMagic) != 0)
         return ConsoleParse::BadMagic;
-    const int32_t count = ReadI32(bytes.data() + 4);
+    const int32_t count = Bytes_GetLe<int32_t>(bytes.data() + 4);
     const size_t whole = (bytes.size() - kConsoleHeaderSize) / kConsoleRecordSize;
     // The writer only leaves records out, so more records than the count is a broken file.
     if (count < 0 || whole > static_cast<size_t>(count))
@@ -109,7 +95,7 @@ ConsoleParse Console_ParseLevel(std::span<const uint8_t> bytes, std::vector<Cons
     records.reserve(whole);
     for (size_t r = 0; r < whole; ++r) {
         const uint8_t* p = bytes.data() + kConsoleHeaderSize + r * kConsoleRecordSize;
-        records.push_back({ReadI32(p), ReadI32(p + 4), ReadI32(p + 8)});
+        records.push_back({Bytes_GetLe<int32_t>(p), Bytes_GetLe<int32_t>(p + 4), Bytes_GetLe<int32_t>(p + 8)});
     }
     return ConsoleParse::Ok;
 }
@@ -118,7 +104,7 @@ int32_t Console_ExportLevel(const char* path)
 {
     std::vector<uint8_t> out(kMagic, kMagic + sizeof kMagic);
     out.resize(kConsoleHeaderSize);
-    PutI32(out.data() + 4, ObjectCount + BuildingCount);
+    Bytes_PutLe<int32_t>(out.data() + 4, ObjectCount + BuildingCount);
     for (int32_t r = 0; r < ObjectCount; ++r) {
         const ObjectType* type = Object_TypeOf(r);
         const int32_t i = type ? Console_TypeIndex(type->name) : -1;
@@ -160,7 +146,7 @@ int32_t Console_ImportLevel(const char* path)
         // Read no more than the count allows (and one record over it, to catch a file
         // that holds more): a bad count is refused before a huge file is read.
         const int64_t length = File_Length(f);
-        const int64_t count = std::max<int64_t>(ReadI32(bytes.data() + 4), 0);
+        const int64_t count = std::max<int64_t>(Bytes_GetLe<int32_t>(bytes.data() + 4), 0);
         const int64_t body = std::min<int64_t>(length - kConsoleHeaderSize, (count + 1) * kConsoleRecordSize);
         if (body > 0) {
             bytes.resize(kConsoleHeaderSize + static_cast<size_t>(body));

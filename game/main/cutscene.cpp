@@ -15,7 +15,7 @@
 #include "engine/text/text.h"
 #include "game/g_sound/g_sound.h"
 #include "game/gamebeg/game.h"
-#include "game/gamebeg/gamebeg.h"
+#include "game/gamebeg/switches.h"
 #include "game/gamebeg/staging.h"
 #include "game/main/desktop.h"
 #include "game/main/mission.h"

@@ -16,7 +16,7 @@
 #include "game/cost/costload.h"
 #include "game/g_sound/g_sound.h"
 #include "game/gamebeg/game.h"
-#include "game/gamebeg/gamebeg.h"
+#include "game/gamebeg/switches.h"
 #include "game/generic/script.h"
 #include "game/main/button.h"
 #include "game/main/debugmenu.h"

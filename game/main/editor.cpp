@@ -8,6 +8,7 @@
 #include "engine/draw/draw.h"
 #include "engine/file/file.h"
 #include "engine/keys/keys.h"
+#include "engine/maths/bytes.h"
 #include "engine/mouse/mouse.h"
 #include "engine/sprites/sprites.h"
 #include "engine/text/text.h"
@@ -24,6 +25,7 @@
 #include "game/main/mission.h"
 #include "game/main/view.h"
 #include "game/misc/debuglog.h"
+#include "game/misc/geometry.h"
 #include "game/object/object.h"
 #include "game/object/objtype.h"
 #include "game/object/olist.h"
@@ -399,7 +401,8 @@ void Editor_PlaceObjectType(int32_t t)
     const ObjectType* type = Object_TypeAt(t);
     MissionModes.UnitPlacementMode = 1;
     // The unit placement buys the current purchase: the type's entry, -1 without one.
-    Cost_SelectItem(type ? Cost_FindEntry(type->name) : -1);
+    MissionModes.MenuCostIndex = type ? Cost_FindEntry(type->name) : -1;
+    Cost_SelectItem(MissionModes.MenuCostIndex);
     DesktopModes.MouseLeftPressed = 1;
     DesktopModes.MouseRightPressed = 1;
 }
@@ -409,7 +412,8 @@ void Editor_PlaceBuildingType(int32_t t)
     const char* name = BuildingTypeName(t);
     MissionModes.BuildingMode = 1;
     ViewState.zoom = 0;
-    Cost_SelectItem(Cost_FindEntry(name));
+    MissionModes.MenuCostIndex = Cost_FindEntry(name);
+    Cost_SelectItem(MissionModes.MenuCostIndex);
     MissionModes.PlaceBuildingType = Cost_GetObjectType(name);
     DesktopModes.MouseLeftPressed = 1;
     DesktopModes.MouseRightPressed = 1;
@@ -484,15 +488,15 @@ void Editor_RecodeCollision(MemHandle block)
     const int64_t size = p ? Mem_BlockSize(block) : 0;
     if (size < kTerrainGridHeader)
         return;
-    const int64_t header = int64_t{Terrain_ReadI32(p + 8) & 0xFFFF} * (Terrain_ReadI32(p + 12) & 0xFFFF);
+    const int64_t header = int64_t{Bytes_GetLe<int32_t>(p + 8) & 0xFFFF} * (Bytes_GetLe<int32_t>(p + 12) & 0xFFFF);
     const int64_t cells = std::min(header, (size - kTerrainGridHeader) / 2);
     for (int64_t i = 0; i < cells; ++i) {
         uint8_t* cell = p + kTerrainGridHeader + 2 * i;
-        const int32_t v = static_cast<int16_t>(Terrain_ReadU16(cell));
+        const int32_t v = static_cast<int16_t>(Bytes_GetLe<uint16_t>(cell));
         if (v == 1)
-            Terrain_WriteU16(cell, 3);
+            Bytes_PutLe<uint16_t>(cell, 3);
         else if (v == 2)
-            Terrain_WriteU16(cell, 5);
+            Bytes_PutLe<uint16_t>(cell, 5);
     }
 }
 

@@ -5,6 +5,9 @@
 #include <array>
 #include <cstdint>
 
+#include "game/main/missionresult.h"
+#include "game/main/missionstate.h"
+
 // Bit 0: this machine wants to leave the running mission.
 extern int32_t LeaveRequest;
 // Frames of the result display, 0 at mission start.
@@ -31,9 +34,6 @@ enum MissionKey : int32_t {
     MKEY_PERIOD = 52, MKEY_SLASH = 53, MKEY_SPACE = 57, MKEY_PADENTER = 156, MKEY_RCTRL = 157, MKEY_TAB = 15, MKEY_HOME = 199, MKEY_END = 207,
 };
 
-// Sets Game.MissionResult to 1 (won) or 2 (lost) with its sound, once; anything else
-// or a result already set does nothing.
-void Game_SetMissionResult(int32_t result);
 // Clears each latch whose key is up (the recorded key state during playback).
 void Input_ReleaseLatches();
 
@@ -55,8 +55,6 @@ ResultStep Mission_ResultDisplay();
 
 // Land units can enter the ground under the pointer; set each frame.
 extern int32_t PointerPassable;
-// Press and release transitions of the frame's read of the pointer.
-extern int32_t MouseLeftClicks, MouseRightClicks;
 // Plays the track again when the CD has stopped.
 void Mission_RestartCdTrack(int32_t track);
 

@@ -6,6 +6,8 @@
 #include <array>
 #include <cstdint>
 
+#include "game/main/missionstate.h"
+
 // The right-button drag: a press that leaves its start radius becomes a band box, a
 // release inside it is a click.
 struct MapDragRecord {
@@ -24,7 +26,6 @@ struct OrderMarkerRecord {
 };
 extern OrderMarkerRecord OrderMarkers;
 
-extern int32_t SingleBuildSelectedID;   // key of the single selected building, -1 none
 extern int32_t MarkedBuildingKey;       // building under the last click, -1 none
 extern int32_t PanelBuildingKind;       // 2 helipad, 3 launcher, else 0
 extern int32_t FireLatch;               // one fire request per left press

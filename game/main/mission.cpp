@@ -1,4 +1,5 @@
 #include "game/main/mission.h"
+#include "game/main/humanpanel.h"
 
 #include <algorithm>
 #include <cstring>
@@ -13,7 +14,7 @@
 #include "game/main/frame.h"
 #include "game/main/mapinput.h"
 #include "game/shell/config.h"
-#include "game/shell/shell.h"
+#include "game/shell/startstate.h"
 
 int32_t DesktopSide = 1;
 int32_t StartCentreX = -1;
@@ -89,6 +90,7 @@ void Mission_ResetState()
     DesktopModes = DesktopModesRecord{};
     MapInput_Reset();
     Pointer_Reset();
+    HumanPanel_Reset();
 }
 
 void Mission_ComputeWorth()

@@ -19,7 +19,7 @@
 #include "game/cost/costload.h"
 #include "game/g_sound/g_sound.h"
 #include "game/gamebeg/game.h"
-#include "game/gamebeg/gamebeg.h"
+#include "game/gamebeg/switches.h"
 #include "game/intro/brief.h"
 #include "game/main/art.h"
 #include "game/main/bind.h"

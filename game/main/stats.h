@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "game/main/debugswitches.h"
+
 // PlayerHealth of players 0..Players-1 (average health of units and buildings in
 // percent, 0 with none) and PlayerAssetCount of all 16.
 void Player_UpdateHealth();
@@ -21,5 +23,3 @@ int32_t Build_HasWorking(int32_t type, int32_t player);
 int32_t AlienPanel_NextItem(int32_t index);
 int32_t AlienPanel_PrevItem(int32_t index);
 
-// The debug text hook: takes a position and a printf format, shows nothing, answers 0.
-int32_t Debug_Printf(int32_t x, int32_t y, const char* format, ...);

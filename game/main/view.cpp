@@ -15,24 +15,6 @@
 
 ViewStateRecord ViewState;
 
-void View_ClampCentre(int32_t* x, int32_t* z, int32_t zoom)
-{
-    const int32_t cell = Game.SmallCells ? 32 : 64;
-    const int32_t margin = (224 << std::clamp(zoom, 0, 2)) + 64;
-    *x = std::min(std::max(*x, margin), TerrainMap.BlockMapWidth * cell - margin);
-    *z = std::min(std::max(*z, margin), TerrainMap.BlockMapHeight * cell - margin);
-}
-
-void Viewport_ClampCentre(int32_t* x, int32_t* z, int32_t zoom)
-{
-    const int32_t cell = Game.SmallCells ? 32 : 64;
-    const int32_t shift = std::clamp(zoom, 0, 3);
-    const int32_t marginX = (80 << shift) + 64;
-    const int32_t marginZ = (50 << shift) + 64;
-    *x = std::min(std::max(*x, marginX), TerrainMap.BlockMapWidth * cell - marginX);
-    *z = std::min(std::max(*z, marginZ), TerrainMap.BlockMapHeight * cell - marginZ);
-}
-
 int32_t TrackKey = -1;
 int32_t TrackLastX = 0, TrackLastZ = 0;
 int32_t FollowedKey = -1;
@@ -49,8 +31,6 @@ void ClampView() { View_ClampCentre(&ViewState.centreX, &ViewState.centreZ, View
 bool ArrowDown() { return ViewDown(KEY_LEFT) || ViewDown(KEY_RIGHT) || ViewDown(KEY_UP) || ViewDown(KEY_DOWN); }
 
 }  // namespace
-
-void View_SetZoom(int32_t z) { ViewState.zoom = z; }
 
 int32_t View_PointInView(int32_t x, int32_t z)
 {
@@ -192,17 +172,4 @@ void View_PointerInView()
     ViewState.pointerViewY = std::clamp(MouseY, 0, 448);
     ViewState.pointerX = View_ScreenToWorldX(ViewState.pointerViewX, ViewState.centreX, ViewState.zoom);
     ViewState.pointerZ = View_ScreenToWorldZ(ViewState.pointerViewY, ViewState.centreZ, ViewState.zoom);
-}
-
-int32_t Player_HasSatellite(int32_t player, int32_t request)
-{
-    const int32_t kind = request == 7 ? 3 : request == 8 ? 2 : request == 9 ? 1 : -1;
-    if (kind < 0 || !Game_IsPlayerSlot(player))
-        return 0;
-    const auto p = static_cast<size_t>(player);
-    const int32_t n = std::min<int32_t>(Game.SatelliteCount[p], kGameSatellitesPerPlayer);
-    for (int32_t i = 0; i < n; ++i)
-        if (Game.Satellites[p][static_cast<size_t>(i)] == kind)
-            return 1;
-    return 0;
 }

@@ -13,7 +13,7 @@
 #include "engine/text/text.h"
 #include "game/ai/aitable.h"
 #include "game/gamebeg/game.h"
-#include "game/main/mission.h"
+#include "game/main/missionstate.h"
 #include "game/object/object.h"
 #include "game/object/objtype.h"
 #include "game/route/jobs.h"

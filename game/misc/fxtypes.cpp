@@ -16,7 +16,7 @@
 #include "game/object/objtype.h"
 #include "game/object/query.h"
 #include "game/route/destination.h"
-#include "game/screen/panelevent.h"
+#include "game/screen/panelpost.h"
 #include "game/terain/grids.h"
 #include "game/terain/prints.h"
 

@@ -1,6 +1,10 @@
 #include "game/misc/geometry.h"
 
+#include <algorithm>
+
 #include "engine/maths/maths.h"
+#include "game/gamebeg/game.h"
+#include "game/terain/terrain.h"
 
 namespace {
 
@@ -113,4 +117,22 @@ int32_t Angle_TurnDirectionExact(int32_t current, int32_t wanted)
 int32_t Misc_UniqueId(int32_t n)
 {
     return static_cast<int32_t>(static_cast<uint32_t>(n) * 65535u + MiscIdCounter++);
+}
+
+void View_ClampCentre(int32_t* x, int32_t* z, int32_t zoom)
+{
+    const int32_t cell = Game.SmallCells ? 32 : 64;
+    const int32_t margin = (224 << std::clamp(zoom, 0, 2)) + 64;
+    *x = std::min(std::max(*x, margin), TerrainMap.BlockMapWidth * cell - margin);
+    *z = std::min(std::max(*z, margin), TerrainMap.BlockMapHeight * cell - margin);
+}
+
+void Viewport_ClampCentre(int32_t* x, int32_t* z, int32_t zoom)
+{
+    const int32_t cell = Game.SmallCells ? 32 : 64;
+    const int32_t shift = std::clamp(zoom, 0, 3);
+    const int32_t marginX = (80 << shift) + 64;
+    const int32_t marginZ = (50 << shift) + 64;
+    *x = std::min(std::max(*x, marginX), TerrainMap.BlockMapWidth * cell - marginX);
+    *z = std::min(std::max(*z, marginZ), TerrainMap.BlockMapHeight * cell - marginZ);
 }

@@ -37,3 +37,10 @@ int32_t Angle_TurnDirectionExact(int32_t current, int32_t wanted);
 
 // n x 65535 plus a counter that grows by 1 at every call.
 int32_t Misc_UniqueId(int32_t n);
+
+// Clamps a main-view centre to the map at the zoom: a margin of (224 << zoom) + 64 world
+// units from every edge; on a map smaller than the view the far edge wins.
+void View_ClampCentre(int32_t* x, int32_t* z, int32_t zoom);
+// The same for the 160 by 100 panel windows: margins (80 << zoom) + 64 across and
+// (50 << zoom) + 64 down.
+void Viewport_ClampCentre(int32_t* x, int32_t* z, int32_t zoom);

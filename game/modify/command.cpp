@@ -9,10 +9,10 @@
 #include "game/cost/cost.h"
 #include "game/cost/costorder.h"
 #include "game/gamebeg/game.h"
-#include "game/main/desktop.h"
-#include "game/main/mission.h"
-#include "game/main/stats.h"
-#include "game/main/view.h"
+#include "game/main/desktopstate.h"
+#include "game/main/missionstate.h"
+#include "game/main/debugswitches.h"
+#include "game/main/viewstate.h"
 #include "game/prereq/prereq.h"
 
 CustomCommand LastCommand;
@@ -169,7 +169,9 @@ int32_t Command_Perform(const CustomCommand& command)
         }
         MissionModes.BuildingMode = 1;
         View_SetZoom(0);
-        MissionModes.PlaceBuildingType = t;
+        MissionModes.PlaceBuildingType = MissionModes.MenuItem = t;
+        // The panel keeps the placed type on the chosen entry: it must be this type's.
+        MissionModes.MenuCostIndex = Cost_FindEntry(name);
         PressBothButtons();
         return 0;
     }
@@ -178,6 +180,7 @@ int32_t Command_Perform(const CustomCommand& command)
         if (e >= 0 && e < kCostEntries && Prereq_Check(CostTable[static_cast<size_t>(e)].Name) == 1) {
             MissionModes.UnitPlacementMode = 1;
             MissionModes.BuildingMode = 0;
+            MissionModes.MenuItem = MissionModes.MenuCostIndex = e;
             Cost_SelectItem(e);
             PressBothButtons();
         }

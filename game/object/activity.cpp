@@ -9,7 +9,7 @@
 #include "engine/portals/portals.h"
 #include "engine/sprites/sprites.h"
 #include "game/intro/brief.h"
-#include "game/main/mission.h"
+#include "game/main/missionstate.h"
 #include "game/misc/warnbox.h"
 #include "game/object/objtype.h"
 #include "game/object/textline.h"

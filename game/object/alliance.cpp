@@ -4,7 +4,7 @@
 #include "game/object/object.h"
 #include "game/object/objtype.h"
 #include "game/object/textline.h"
-#include "game/qjnet/qjnet.h"
+#include "game/qjnet/netplayers.h"
 #include "game/terain/grids.h"
 
 std::array<AllianceRecord, kAlliances> Alliance;

@@ -10,7 +10,7 @@
 #include "game/building/buildtype.h"
 #include "game/gamebeg/game.h"
 #include "game/generic/script.h"
-#include "game/main/mission.h"
+#include "game/main/missionstate.h"
 #include "game/misc/fx.h"
 #include "game/misc/warnbox.h"
 #include "game/object/objtype.h"

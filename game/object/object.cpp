@@ -12,11 +12,11 @@
 #include "game/cost/cost.h"
 #include "game/gamebeg/game.h"
 #include "game/generic/script.h"
-#include "game/main/debugkeys.h"
+#include "game/main/debugswitches.h"
 #include "game/misc/fx.h"
 #include "game/object/objtype.h"
 #include "game/route/jobs.h"
-#include "game/screen/panelevent.h"
+#include "game/screen/panelpost.h"
 #include "game/terain/grids.h"
 #include "game/weapon/projectile.h"
 

@@ -9,7 +9,7 @@
 #include "game/cost/cost.h"
 #include "game/gamebeg/game.h"
 #include "game/generic/script.h"
-#include "game/main/mission.h"
+#include "game/main/missionstate.h"
 #include "game/object/object.h"
 #include "game/object/objtype.h"
 #include "game/object/textline.h"

@@ -9,16 +9,15 @@
 #include "game/g_sound/g_sound.h"
 #include "game/gamebeg/game.h"
 #include "game/generic/stats.h"
-#include "game/main/mission.h"
+#include "game/main/missionstate.h"
 #include "game/object/alliance.h"
 #include "game/object/object.h"
 #include "game/object/objtype.h"
 #include "game/object/query.h"
-#include "game/qjnet/qjnet.h"
+#include "game/qjnet/netplayers.h"
 #include "game/route/destination.h"
 #include "game/route/jobs.h"
-#include "game/screen/panel.h"
-#include "game/screen/panelevent.h"
+#include "game/screen/panelpost.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "game/building/update.h"
 #include "game/gamebeg/game.h"
 #include "game/generic/stats.h"
-#include "game/main/desktop.h"
+#include "game/main/desktopstate.h"
 #include "game/misc/fx.h"
 #include "game/misc/geometry.h"
 #include "game/object/level.h"

@@ -11,11 +11,12 @@
 #include "game/building/building.h"
 #include "game/g_sound/g_sound.h"
 #include "game/gamebeg/game.h"
-#include "game/main/mission.h"
-#include "game/main/view.h"
+#include "game/main/missionstate.h"
+#include "game/main/viewstate.h"
+#include "game/misc/geometry.h"
 #include "game/object/object.h"
 #include "game/object/objtype.h"
-#include "game/qjnet/qjnet.h"
+#include "game/qjnet/netplayers.h"
 
 std::array<PowerEntry, kPowerEntries> PowerTable;
 int32_t PowerEntryCount = 0;
@@ -276,4 +277,16 @@ void Power_CentreOnPlant()
         View_ClampCentre(&ViewState.centreX, &ViewState.centreZ, ViewState.zoom);
         return;
     }
+}
+
+int32_t Power_PlantLevel(int32_t player)
+{
+    int32_t level = 0;
+    for (int32_t i = 0; i < BuildingCount; ++i) {
+        const Building& b = BuildingTable[static_cast<size_t>(i)];
+        if (b.X != kBuildingRemoved && b.Type == kHumanPowerPlant && b.PNO == player &&
+            b.State == static_cast<int32_t>(BuildingState::Complete))
+            level = std::min<int32_t>(b.ExtensionStage, 2) + 1;
+    }
+    return level;
 }

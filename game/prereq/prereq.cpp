@@ -11,7 +11,6 @@
 #include "game/building/building.h"
 #include "game/building/buildtype.h"
 #include "game/gamebeg/game.h"
-#include "game/main/view.h"
 #include "game/object/object.h"
 #include "game/object/objtype.h"
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/error/error.h"
+#include "engine/maths/bytes.h"
 
 namespace {
 constexpr const char* kModule = "..\\qjnet\\qjnet";
@@ -17,27 +18,27 @@ std::vector<uint8_t>& SmallBuffer()
     return buffer;
 }
 
-void PutI32(uint8_t* p, uint32_t v)
-{
-    for (int i = 0; i < 4; ++i)
-        p[i] = static_cast<uint8_t>(v >> (8 * i));
-}
-
-uint32_t GetU32(const uint8_t* p)
-{
-    return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) | (static_cast<uint32_t>(p[2]) << 16) |
-           (static_cast<uint32_t>(p[3]) << 24);
-}
 }  // namespace
 
 std::array<NetPlayer, kNetSlots> NetPlayers{};
+std::array<int32_t, kNetSlots> NetBadPackets{};
+
+void GameNet_BadPacket(int32_t slot, const char* what)
+{
+    Error_Handler(what, 0, ERROR_PLACE(kModule));
+    if (slot < 0 || slot >= kNetSlots)
+        return;
+    int32_t& count = NetBadPackets[static_cast<size_t>(slot)];
+    if (++count == kGameNetBadPacketLimit)
+        Net_DropPeer(slot);
+}
 
 void NetPlayers_Write(std::span<const NetPlayer, kNetSlots> players, std::span<uint8_t, kNetPlayersWireSize> out)
 {
     for (size_t i = 0; i < players.size(); ++i) {
         uint8_t* p = out.data() + i * kNetPlayerWireSize;
-        PutI32(p, static_cast<uint32_t>(players[i].present));
-        PutI32(p + 4, players[i].id);
+        Bytes_PutLe<uint32_t>(p, static_cast<uint32_t>(players[i].present));
+        Bytes_PutLe<uint32_t>(p + 4, players[i].id);
         std::memcpy(p + 8, players[i].name.data(), players[i].name.size());
     }
 }
@@ -46,8 +47,8 @@ void NetPlayers_Read(std::span<const uint8_t, kNetPlayersWireSize> in, std::span
 {
     for (size_t i = 0; i < players.size(); ++i) {
         const uint8_t* p = in.data() + i * kNetPlayerWireSize;
-        players[i].present = static_cast<int32_t>(GetU32(p));
-        players[i].id = GetU32(p + 4);
+        players[i].present = static_cast<int32_t>(Bytes_GetLe<uint32_t>(p));
+        players[i].id = Bytes_GetLe<uint32_t>(p + 4);
         std::memcpy(players[i].name.data(), p + 8, players[i].name.size());
         players[i].name.back() = '\0';
     }
@@ -81,8 +82,12 @@ int32_t GameNet_ReceivePacked(void* dest, int32_t destSize, int32_t* size, int32
     if (got > 1) {
         length = Net_UnpackRuns(std::span<const uint8_t>(buffer.data(), static_cast<size_t>(got)),
                                 std::span<uint8_t>(static_cast<uint8_t*>(dest), dest ? static_cast<size_t>(std::max(destSize, 0)) : 0));
-        if (length < 0)
-            Error_Handler("Compressed packet gave an error decompressing", 1, ERROR_PLACE(kModule));
+        if (length < 0) {
+            GameNet_BadPacket(slot ? *slot : -1, "Compressed packet gave an error decompressing");
+            if (size)
+                *size = 0;
+            return 1;
+        }
     }
     if (size)
         *size = length;

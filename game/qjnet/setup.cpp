@@ -1,6 +1,7 @@
 #include <array>
 
 #include "engine/error/error.h"
+#include "engine/maths/bytes.h"
 #include "engine/network/network.h"
 #include "game/gamebeg/game.h"
 #include "game/object/damage.h"
@@ -24,7 +25,7 @@ bool LevelValue(int32_t level) { return level >= 1 && level <= kLastLevel; }
 void SendWord(int32_t slot, int32_t value)
 {
     std::array<uint8_t, kSetupWord> word{};
-    GameNet_PutI32(word.data(), value);
+    Bytes_PutLe<int32_t>(word.data(), value);
     Net_SendBlock(word.data(), slot, static_cast<int32_t>(word.size()), kSetupMessage);
 }
 
@@ -48,7 +49,7 @@ int32_t ReceiveWord(int32_t slot, int32_t fallback, Check valid)
     std::array<uint8_t, kSetupWord> word{};
     if (!ReceiveExactly(slot, word))
         return fallback;
-    const int32_t value = GameNet_GetI32(word.data());
+    const int32_t value = Bytes_GetLe<int32_t>(word.data());
     if (valid(value))
         return value;
     Error_Handler("Malformed set-up message ignored", 0, ERROR_PLACE(kSetupModule));
@@ -71,7 +72,7 @@ void ServerSetup(int32_t local)
     }
     std::array<uint8_t, kSideTableBytes> table{};
     for (size_t i = 0; i < Game.PlayerSide.size(); ++i)
-        GameNet_PutI32(table.data() + 4 * i, Game.PlayerSide[i]);
+        Bytes_PutLe<int32_t>(table.data() + 4 * i, Game.PlayerSide[i]);
     std::array<uint8_t, kSetupWord> reply{};
     for (int32_t s = 0; s < kNetSlots; ++s) {
         if (s == local || !SetupSlotPresent(s))
@@ -97,7 +98,7 @@ void ClientSetup()
     std::array<uint8_t, kSideTableBytes> table{};
     if (ReceiveExactly(server, table))
         for (size_t i = 0; i < Game.PlayerSide.size(); ++i)
-            Game.PlayerSide[i] = GameNet_GetI32(table.data() + 4 * i);
+            Game.PlayerSide[i] = Bytes_GetLe<int32_t>(table.data() + 4 * i);
     SendWord(server, 0);
 
     Game.Level = ReceiveWord(server, Game.Level, LevelValue);

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <vector>
 
+#include "engine/maths/bytes.h"
 #include "game/gamebeg/game.h"
 #include "game/qjnet/wirefields.h"
 
@@ -44,7 +45,7 @@ size_t WriteRows(std::span<const Row> rows, int32_t count, std::vector<uint8_t>&
 size_t WriteKeys(const std::array<int32_t, kObjectKeys>& keys, std::vector<uint8_t>& out)
 {
     for (size_t i = 0; i < keys.size(); ++i)
-        GameNet_PutI32(out.data() + 4 * i, keys[i]);
+        Bytes_PutLe<int32_t>(out.data() + 4 * i, keys[i]);
     return kKeyTableBytes;
 }
 
@@ -100,8 +101,8 @@ bool FootprintsSound(std::span<const uint8_t> bytes)
 bool KeysSound(std::span<const uint8_t> map, std::span<const uint8_t> kind)
 {
     for (size_t i = 0; i < size_t{kObjectKeys}; ++i) {
-        const int32_t k = GameNet_GetI32(kind.data() + 4 * i);
-        const int32_t row = GameNet_GetI32(map.data() + 4 * i);
+        const int32_t k = Bytes_GetLe<int32_t>(kind.data() + 4 * i);
+        const int32_t row = Bytes_GetLe<int32_t>(map.data() + 4 * i);
         const int32_t rows = k == KEY_OBJECT ? kObjectRows : kBuildingTableSize;
         if (k < KEY_FREE || k > KEY_BUILDING || row < -1 || row >= rows)
             return false;
@@ -121,7 +122,7 @@ int32_t ReadRows(const std::vector<uint8_t>& bytes, int32_t length, std::span<Ro
 void ReadKeys(const std::vector<uint8_t>& bytes, std::array<int32_t, kObjectKeys>& keys)
 {
     for (size_t i = 0; i < keys.size(); ++i)
-        keys[i] = GameNet_GetI32(bytes.data() + 4 * i);
+        keys[i] = Bytes_GetLe<int32_t>(bytes.data() + 4 * i);
 }
 
 }  // namespace
@@ -137,9 +138,9 @@ bool GameNet_PushBlock(GameNetPacketOut& packet, std::span<const uint8_t> data, 
         if (packed < 0)
             return false;
     }
-    GameNet_PutI32(head, type);
-    GameNet_PutI32(head + 4, packed);
-    GameNet_PutI32(head + 8, data.empty() ? 0 : 1);
+    Bytes_PutLe<int32_t>(head, type);
+    Bytes_PutLe<int32_t>(head + 4, packed);
+    Bytes_PutLe<int32_t>(head + 8, data.empty() ? 0 : 1);
     packet.at += kWorldBlockHeader + static_cast<size_t>(packed);
     return true;
 }
@@ -152,9 +153,9 @@ BlockRead GameNet_PopBlock(GameNetPacketIn& packet, std::span<uint8_t> dest, int
     if (packet.at > total || total - packet.at < kWorldBlockHeader)
         return BlockRead::Malformed;
     const uint8_t* head = packet.buffer.data() + packet.at;
-    const int32_t blockType = GameNet_GetI32(head);
-    const int32_t packed = GameNet_GetI32(head + 4);
-    const int32_t flag = GameNet_GetI32(head + 8);
+    const int32_t blockType = Bytes_GetLe<int32_t>(head);
+    const int32_t packed = Bytes_GetLe<int32_t>(head + 4);
+    const int32_t flag = Bytes_GetLe<int32_t>(head + 8);
     if (packed < 0 || static_cast<size_t>(packed) > total - packet.at - kWorldBlockHeader || flag < 0 || flag > 1 ||
         (flag == 1 && packed < 4))
         return BlockRead::Malformed;
@@ -166,7 +167,7 @@ BlockRead GameNet_PopBlock(GameNetPacketIn& packet, std::span<uint8_t> dest, int
     int32_t length = 0;
     if (flag == 1) {
         // The packed form states its length first: more than dest holds is no table of ours.
-        const int32_t stated = GameNet_GetI32(body.data());
+        const int32_t stated = Bytes_GetLe<int32_t>(body.data());
         if (stated < 0 || static_cast<size_t>(stated) > dest.size())
             return BlockRead::Malformed;
         length = Net_UnpackRuns(body, dest);

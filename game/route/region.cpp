@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "engine/maths/bytes.h"
 #include "game/object/objtype.h"
 #include "game/terain/grids.h"
 #include "game/terain/terrain.h"
@@ -97,7 +98,7 @@ int32_t BuildRegions(MemHandle grid, RegionSize size, int32_t threshold)
         const int16_t* l = labels + (static_cast<size_t>(z) + 1) * stride + 1;
         uint8_t* o = out + 2 * Terrain_CellIndex(0, z);
         for (int32_t x = 0; x < w; ++x)
-            Terrain_WriteU16(o + 2 * x, static_cast<uint16_t>(l[x]));
+            Bytes_PutLe<uint16_t>(o + 2 * x, static_cast<uint16_t>(l[x]));
     }
     OccupancyThreshold = 0;
     return 1;

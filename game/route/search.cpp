@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "engine/maths/bytes.h"
 #include "engine/memory/memory.h"
 #include "game/object/object.h"
 #include "game/object/objtype.h"
@@ -58,7 +59,7 @@ void CopyDistancesToDebugGrid()
     if (!grid)
         return;
     for (size_t i = 0; i < Distance.size(); ++i)
-        Terrain_WriteU16(grid + 2 * i, static_cast<uint16_t>(std::min(Distance[i], 0x7FFF)));
+        Bytes_PutLe<uint16_t>(grid + 2 * i, static_cast<uint16_t>(std::min(Distance[i], 0x7FFF)));
 }
 
 // The first free job, or a stale one whose owner is gone; -1 none.

@@ -1,5 +1,6 @@
 #include "game/sats/hittest.h"
 
+#include "engine/maths/bytes.h"
 #include "engine/sprites/image.h"
 #include "engine/sprites/plot.h"
 #include "engine/sprites/sprites.h"
@@ -17,11 +18,11 @@ int32_t Desk_IconHit(int32_t pointerX, int32_t pointerY, int32_t spriteX, int32_
         return 0;
     int64_t chunkSize = 0;
     const uint8_t* chunk = sprite_image::ImageChunk(frame, frameSize, chunkSize);
-    if (!chunk || sprite_image::U32(chunk) != Sprite_Tag("RAW ") || Plot_CheckImage(chunk, chunkSize) != 0 ||
-        sprite_image::U32(chunk + kImageColourAt) != Sprite_Tag("64K "))
+    if (!chunk || Bytes_GetLe<uint32_t>(chunk) != Sprite_Tag("RAW ") || Plot_CheckImage(chunk, chunkSize) != 0 ||
+        Bytes_GetLe<uint32_t>(chunk + kImageColourAt) != Sprite_Tag("64K "))
         return 0;
-    const int64_t width = sprite_image::U32(chunk + kImageWidthAt);
-    const int64_t height = sprite_image::U32(chunk + kImageHeightAt);
+    const int64_t width = Bytes_GetLe<uint32_t>(chunk + kImageWidthAt);
+    const int64_t height = Bytes_GetLe<uint32_t>(chunk + kImageHeightAt);
     int32_t ox = 0, oy = 0;
     sprite_image::Point(frame, frameSize, Sprite_Tag("ORGN"), ox, oy);
     const int64_t left = int64_t{spriteX} + ox;
@@ -29,5 +30,5 @@ int32_t Desk_IconHit(int32_t pointerX, int32_t pointerY, int32_t spriteX, int32_
     if (!(left < pointerX && pointerX < left + width && top < pointerY && pointerY < top + height))
         return 0;
     const int64_t at = (pointerY - top) * width + (pointerX - left);
-    return sprite_image::U16(chunk + kImageDataAt + at * 2) != 0 ? 1 : 0;
+    return Bytes_GetLe<uint16_t>(chunk + kImageDataAt + at * 2) != 0 ? 1 : 0;
 }

@@ -18,7 +18,7 @@
 #include "engine/sprites/sprites.h"
 #include "engine/text/text.h"
 #include "game/gamebeg/game.h"
-#include "game/gamebeg/gamebeg.h"
+#include "game/gamebeg/switches.h"
 #include "game/gamework/areas.h"
 #include "game/gamework/campaign.h"
 #include "game/gamework/clock.h"

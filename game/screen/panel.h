@@ -5,6 +5,8 @@
 #include <array>
 #include <cstdint>
 
+#include "game/screen/panelpost.h"
+
 constexpr int32_t kInfoPanels = 3;
 constexpr int32_t kPanelWidth = 160;
 constexpr int32_t kPanelHeight = 100;
@@ -54,9 +56,6 @@ void Panel_ReadLayout(const char* path, int32_t side);
 void Panel_Update();
 // Draws panel 2.
 void Panel_DrawStatus();
-// Ends what the panel shows: it is neither open nor active afterwards, except that on
-// the human desktop the blank face stays up.
-void Panel_Reset(int32_t panel);
 // When the panel is open and active, writes the whole-unit position of what it tracks
 // into x and z (nothing for a unit or building that is gone); button 4 also resets
 // the panel. The panel becomes the last used.
@@ -66,8 +65,6 @@ void Panel_AssignUnit(int32_t row);
 void Panel_FreeSlot(int32_t buildingRow);
 // Panel 2 shows the cost entry of that name; a name without one changes nothing.
 void Panel_ShowProperties(const char* name);
-// Panel 2 shows a unit's live bars.
-void Panel_ShowObject(int32_t key);
 // The four live bars of a unit 0..100: speed, health, ammunition, fuel; false when the
 // key names no unit.
 bool Panel_UnitBars(int32_t key, std::array<int32_t, 4>& bars);

@@ -7,23 +7,10 @@
 #include <array>
 #include <cstdint>
 
+#include "game/screen/panelpost.h"
+
 constexpr int32_t kPanelEventKinds = 20;
 constexpr int32_t kEventPanel = 2;
-
-enum PanelEventKind : int32_t {
-    PANEL_EVENT_NONE = 0,
-    PANEL_EVENT_BUILT = 1,          // argument: building key
-    PANEL_EVENT_DAMAGE = 2,         // argument: object key
-    PANEL_EVENT_LOW_FUEL = 3,       // argument: object key
-    PANEL_EVENT_AIRCRAFT = 4,
-    PANEL_EVENT_STATISTICS = 5,
-    PANEL_EVENT_NO_EXPANSION = 6,
-    PANEL_EVENT_FIGURES = 7,        // argument: building key
-    PANEL_EVENT_MANUAL = 8,         // argument: object key
-    PANEL_EVENT_BUILDING_HIT = 9,   // argument: building key
-    PANEL_EVENT_NUMBERED = 10,      // argument: events.txt number
-    PANEL_EVENT_PLAYERS = 11,
-};
 
 extern std::array<int32_t, kPanelEventKinds> EventPriority;
 
@@ -38,9 +25,6 @@ struct PanelEventRecord {
 extern PanelEventRecord PanelEvent;
 
 void Panel_InitEventPriorities();
-// Shows the event unless one of higher priority is showing. A negative value when a
-// kind-2 object does not exist, else 0.
-int32_t Panel_PostEvent(int32_t kind, int32_t argument);
 // Posts the displaced event again (it obeys the priority rule like a new one).
 void Panel_RestorePrevious();
 // 1 when the key names a live object of a type the panel has a damage picture for.

@@ -5,6 +5,8 @@
 #include <array>
 #include <cstdint>
 
+#include "game/screen/panelpost.h"
+
 constexpr int32_t kStatsEntries = 70;
 
 struct StatsEntry {
@@ -21,5 +23,3 @@ extern int32_t StatsCount;
 void Panel_LoadStats(const char* path);
 // Entry of exactly that name, or -1.
 int32_t Panel_FindStats(const char* name);
-// The fifth number of the name's line, or -1 when the name is not there.
-int32_t Panel_PropertyValue(const char* name);

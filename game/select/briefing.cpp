@@ -15,7 +15,7 @@
 #include "engine/sound/sound.h"
 #include "engine/sprites/sprites.h"
 #include "engine/text/text.h"
-#include "game/gamebeg/gamebeg.h"
+#include "game/gamebeg/switches.h"
 #include "game/intro/frontend.h"
 #include "game/intro/menupointer.h"
 #include "game/main/cutscene.h"

@@ -14,7 +14,7 @@
 #include "engine/sound/sound.h"
 #include "engine/sprites/sprites.h"
 #include "engine/text/text.h"
-#include "game/gamebeg/gamebeg.h"
+#include "game/gamebeg/switches.h"
 #include "game/gamework/campaign.h"
 #include "game/intro/frontend.h"
 #include "game/intro/menupointer.h"

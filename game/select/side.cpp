@@ -18,7 +18,7 @@
 #include "engine/sprites/sprites.h"
 #include "engine/text/text.h"
 #include "game/g_sound/g_sound.h"
-#include "game/gamebeg/gamebeg.h"
+#include "game/gamebeg/switches.h"
 #include "game/intro/frontend.h"
 #include "game/intro/menu.h"
 #include "game/intro/menupointer.h"

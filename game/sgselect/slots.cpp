@@ -11,6 +11,7 @@
 #include "engine/file/image.h"
 #include "engine/flic/flic.h"
 #include "engine/keys/keys.h"
+#include "engine/maths/bytes.h"
 #include "engine/mouse/mouse.h"
 #include "engine/portals/portals.h"
 #include "engine/sprites/sprites.h"
@@ -292,11 +293,7 @@ void SaveSlots_Build(bool human, int32_t flags)
                 File_Read(b.data(), 1, static_cast<int32_t>(b.size()), file);
                 File_Close(file);
             }
-            const auto word = [&b](size_t at) {
-                return static_cast<int32_t>(static_cast<uint32_t>(b[at]) | static_cast<uint32_t>(b[at + 1]) << 8 |
-                                            static_cast<uint32_t>(b[at + 2]) << 16 |
-                                            static_cast<uint32_t>(b[at + 3]) << 24);
-            };
+            const auto word = [&b](size_t at) { return Bytes_GetLe<int32_t>(b.data() + at); };
             slot.day = word(0);
             slot.month = word(4);
             slot.year = word(8);

@@ -7,6 +7,8 @@
 #include <climits>
 #include <cstdint>
 
+#include "game/shell/startstate.h"
+
 constexpr int kShellArgs = 16;
 // Entry 0 holds the current folder followed by "\SHELL.EXE".
 constexpr int kShellProgramPathSize = PATH_MAX + 16;
@@ -17,30 +19,11 @@ struct ShellArgsRecord {
 };
 extern ShellArgsRecord ShellArgs;
 
-// What the start-up kept for the banner page and the mouse check.
-struct ShellStartResults {
-    int32_t net = 0;
-    int64_t physicalFree = 0;
-    uint8_t* workspace = nullptr;
-    int32_t keys = 0;
-    int32_t mouse = 0;   // -1: no mouse
-    int32_t sound = 0;
-    int32_t dosExtender = 0;
-};
-extern ShellStartResults ShellStart;
 extern int32_t MemorySize;
 
 constexpr int32_t kShellMemoryDefault = 23068672;   // 22 MB
 constexpr int32_t kShellMemorySmall = 14680064;     // 14 MB, with /M16
 
-// The quick start of the command line; the game flow advances the state.
-enum : int32_t { QUICKSTART_NONE = 0, QUICKSTART_REQUESTED = 1, QUICKSTART_USED = 2 };
-struct QuickStartRecord {
-    int32_t state = QUICKSTART_NONE;
-    int32_t side = 0;   // 0 human, 1 alien
-    int32_t mission = 0;
-};
-extern QuickStartRecord QuickStart;
 // desktop.txt QJ_LEVELS; the game flow derives the number of missions from it.
 extern int32_t MissionLimit;
 

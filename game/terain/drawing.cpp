@@ -7,13 +7,14 @@
 #include "engine/colour/colour.h"
 #include "engine/draw/draw.h"
 #include "engine/error/error.h"
+#include "engine/maths/bytes.h"
 #include "engine/palette/palette.h"
 #include "engine/portals/portals.h"
 #include "engine/sprites/plot.h"
 #include "engine/text/text.h"
 #include "game/gamebeg/game.h"
-#include "game/main/mission.h"
-#include "game/main/view.h"
+#include "game/main/missionstate.h"
+#include "game/misc/geometry.h"
 #include "game/object/update.h"
 #include "game/terain/grids.h"
 #include "game/terain/terrain.h"
@@ -147,7 +148,7 @@ int32_t GridCell(MemHandle grid, int32_t cx, int32_t cz)
     const size_t index = Terrain_CellIndex(cx, cz);
     if (int64_t{Mem_BlockSize(grid)} < 2 * static_cast<int64_t>(index + 1))
         return 0;
-    return Terrain_ReadU16(Mem_GetAddress(grid) + 2 * index);
+    return Bytes_GetLe<uint16_t>(Mem_GetAddress(grid) + 2 * index);
 }
 
 // The developer's views of the grids: a box round every collision cell of the window
@@ -209,7 +210,7 @@ void DrawDebugOverlays(int32_t px, int32_t py, int32_t columns, int32_t rows, in
             const uint8_t* cells = Terrain_CollisionCells();
             if (!cells || !Terrain_InCollisionGrid(cx, cz))
                 return;
-            const int32_t v = Terrain_ReadU16(cells + 2 * Terrain_CellIndex(cx, cz));
+            const int32_t v = Bytes_GetLe<uint16_t>(cells + 2 * Terrain_CellIndex(cx, cz));
             if (v >> 8) {
                 box(x, y);
                 printValue(x, y, "%x", v);
@@ -320,7 +321,7 @@ void Terrain_Draw(int32_t px, int32_t py, int32_t columns, int32_t rows, MemHand
             const uint8_t* pixels = nullptr;
             int32_t cell = 0;
             if (cells && x >= 0 && z >= 0 && x < width && z < height) {
-                cell = Terrain_ReadU16(cells + 2 * (static_cast<size_t>(z) * static_cast<size_t>(width) + x));
+                cell = Bytes_GetLe<uint16_t>(cells + 2 * (static_cast<size_t>(z) * static_cast<size_t>(width) + x));
                 pixels = Terrain_BlockPixels(set, cell & kTerrainBlockNumberMask);
             }
             if (!pixels)

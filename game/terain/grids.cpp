@@ -5,6 +5,7 @@
 
 #include "game/building/building.h"
 #include "game/gamebeg/game.h"
+#include "engine/maths/bytes.h"
 #include "engine/maths/sintable.h"
 #include "game/route/region.h"
 #include "game/terain/terrain.h"
@@ -17,7 +18,7 @@ namespace {
 
 int32_t CollisionValue(const uint8_t* cells, int32_t cx, int32_t cz)
 {
-    return Terrain_ReadU16(cells + 2 * Terrain_CellIndex(cx, cz));
+    return Bytes_GetLe<uint16_t>(cells + 2 * Terrain_CellIndex(cx, cz));
 }
 
 // The byte of a per-cell byte grid for world point (x, z); 0 outside the map.
@@ -215,13 +216,13 @@ int32_t Terrain_GetCell(int32_t handle, int32_t x, int32_t z)
     const uint8_t* p = Mem_GetAddress(handle);
     if (!p)
         return 0;
-    const int64_t w = Terrain_ReadI32(p + 8);
-    const int64_t h = Terrain_ReadI32(p + 12);
+    const int64_t w = Bytes_GetLe<int32_t>(p + 8);
+    const int64_t h = Bytes_GetLe<int32_t>(p + 12);
     const int64_t cx = int64_t{x} * 2;
     const int64_t cz = int64_t{z} * 2;
     if (cx >= w || cz >= h || kTerrainGridHeader + 2 * w * h > size)
         return 0;
-    return Terrain_ReadU16(p + kTerrainGridHeader + 2 * (cz * w + cx)) & 0x7FFF;
+    return Bytes_GetLe<uint16_t>(p + kTerrainGridHeader + 2 * (cz * w + cx)) & 0x7FFF;
 }
 
 void Terrain_ClearOccupancy()
@@ -318,6 +319,6 @@ void FootprintEvent_Write(const FootprintEvent& e, std::span<uint8_t, kFootprint
 
 FootprintEvent FootprintEvent_Read(std::span<const uint8_t, kFootprintEventWireSize> in)
 {
-    const auto field = [&](size_t f) { return Terrain_ReadI32(in.data() + 4 * f); };
+    const auto field = [&](size_t f) { return Bytes_GetLe<int32_t>(in.data() + 4 * f); };
     return FootprintEvent{field(0), field(1), field(2), field(3), field(4), field(5), field(6)};
 }

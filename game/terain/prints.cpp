@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/maths/bytes.h"
 #include "engine/maths/maths.h"
 #include "engine/palette/palette.h"
 #include "engine/portals/portals.h"
@@ -37,7 +38,7 @@ public:
         if (!cells_ || bx < 0 || bz < 0 || bx >= 32 * width_ || bz >= 32 * height_)
             return nullptr;
         const int32_t cell =
-            Terrain_ReadU16(cells_ + 2 * (static_cast<size_t>(bz >> 5) * static_cast<size_t>(width_) + (bx >> 5)));
+            Bytes_GetLe<uint16_t>(cells_ + 2 * (static_cast<size_t>(bz >> 5) * static_cast<size_t>(width_) + (bx >> 5)));
         uint8_t* block = Terrain_BlockPixels(set_, cell & kTerrainBlockNumberMask);
         return block ? block + 2 * ((bz & 31) * 32 + (bx & 31)) : nullptr;
     }

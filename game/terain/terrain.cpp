@@ -11,6 +11,7 @@
 #include "engine/error/error.h"
 #include "engine/file/file.h"
 #include "engine/file/safename.h"
+#include "engine/maths/bytes.h"
 #include "engine/maths/maths.h"
 #include "engine/palette/palette.h"
 #include "engine/sprites/image.h"
@@ -173,7 +174,7 @@ GridSize CheckGrid(MemHandle handle, const char* path, int32_t minSide)
     const uint8_t* p = Mem_GetAddress(handle);
     if (!p || size < kTerrainGridHeader)
         FatalF("Bad level file %s: %lld bytes hold no grid header", path, static_cast<long long>(size));
-    const GridSize g{Terrain_ReadI32(p + 8), Terrain_ReadI32(p + 12)};
+    const GridSize g{Bytes_GetLe<int32_t>(p + 8), Bytes_GetLe<int32_t>(p + 12)};
     if (g.width < minSide || g.height < minSide)
         FatalF("Bad level file %s: a grid of %d x %d cells", path, g.width, g.height);
     const int64_t need = kTerrainGridHeader + 2 * int64_t{g.width} * g.height;
@@ -190,14 +191,14 @@ int32_t CheckBlockSet(MemHandle handle, const char* path, int32_t bytesPerPixel)
     const uint8_t* p = Mem_GetAddress(handle);
     if (!p || size < kTerrainBlockSetHeader)
         FatalF("Bad level file %s: %lld bytes hold no block-set header", path, static_cast<long long>(size));
-    const int32_t count = Terrain_ReadI32(p + 8);
+    const int32_t count = Bytes_GetLe<int32_t>(p + 8);
     const int64_t base = kTerrainBlockSetHeader + 4 * int64_t{count};
     if (count < 0 || base > size)
         FatalF("Bad level file %s: %d blocks need %lld bytes of offsets, the file has %lld", path, count,
                static_cast<long long>(base), static_cast<long long>(size));
     const int64_t blockBytes = kTerrainBlockHeader + int64_t{kTerrainBlockSide} * kTerrainBlockSide * bytesPerPixel;
     for (int32_t k = 0; k < count; ++k) {
-        const int32_t offset = Terrain_ReadI32(p + kTerrainBlockSetHeader + 4 * k);
+        const int32_t offset = Bytes_GetLe<int32_t>(p + kTerrainBlockSetHeader + 4 * k);
         if (offset < 0 || base + offset + blockBytes > size)
             FatalF("Bad level file %s: block %d at offset %d lies outside the file", path, k + 1, offset);
     }
@@ -209,7 +210,7 @@ void CheckBlockNumbers(MemHandle blockMap, const GridSize& g, int32_t blocks, co
     const uint8_t* cells = Mem_GetAddress(blockMap) + kTerrainGridHeader;
     for (int32_t z = 0; z < g.height; ++z) {
         for (int32_t x = 0; x < g.width; ++x) {
-            const int32_t block = Terrain_ReadU16(cells + 2 * (static_cast<size_t>(z) * g.width + x)) &
+            const int32_t block = Bytes_GetLe<uint16_t>(cells + 2 * (static_cast<size_t>(z) * g.width + x)) &
                                   kTerrainBlockNumberMask;
             if (block > blocks)
                 FatalF("Bad level file %s: cell (%d, %d) names block %d of %d", path, x, z, block, blocks);
@@ -233,8 +234,8 @@ void SetSizes()
 {
     const uint8_t* blockMap = Mem_GetAddress(TerrainMap.BlockMap);
     const uint8_t* collision = Mem_GetAddress(TerrainMap.CollisionMap);
-    TerrainMap.BlockMapWidth = Terrain_ReadI32(blockMap + 8);
-    TerrainMap.BlockMapHeight = Terrain_ReadI32(blockMap + 12);
+    TerrainMap.BlockMapWidth = Bytes_GetLe<int32_t>(blockMap + 8);
+    TerrainMap.BlockMapHeight = Bytes_GetLe<int32_t>(blockMap + 12);
     if (Game.SmallCells) {
         TerrainMap.OverlayWidth = TerrainMap.BlockMapWidth / 2;
         TerrainMap.OverlayHeight = TerrainMap.BlockMapHeight / 2;
@@ -245,8 +246,8 @@ void SetSizes()
     }
     TerrainMap.WorldWidth = TerrainMap.OverlayWidth * 64;
     TerrainMap.WorldDepth = TerrainMap.CloudRows * 64;
-    TerrainMap.CollisionWidth = Terrain_ReadI32(collision + 8);
-    TerrainMap.CollisionHeight = Terrain_ReadI32(collision + 12);
+    TerrainMap.CollisionWidth = Bytes_GetLe<int32_t>(collision + 8);
+    TerrainMap.CollisionHeight = Bytes_GetLe<int32_t>(collision + 12);
 }
 
 void LoadSprites()
@@ -327,7 +328,7 @@ GridSize GridOf(MemHandle handle, int32_t minSide)
     const int64_t size = p ? Mem_BlockSize(handle) : 0;
     if (size < kTerrainGridHeader)
         return {-1, -1};
-    const GridSize g{Terrain_ReadI32(p + 8), Terrain_ReadI32(p + 12)};
+    const GridSize g{Bytes_GetLe<int32_t>(p + 8), Bytes_GetLe<int32_t>(p + 12)};
     if (g.width < minSide || g.height < minSide ||
         kTerrainGridHeader + 2 * int64_t{g.width} * g.height > size)
         return {-1, -1};
@@ -341,13 +342,13 @@ int32_t BlockCountOf(MemHandle handle, int32_t bytesPerPixel)
     const int64_t size = p ? Mem_BlockSize(handle) : 0;
     if (size < kTerrainBlockSetHeader)
         return -1;
-    const int32_t count = Terrain_ReadI32(p + 8);
+    const int32_t count = Bytes_GetLe<int32_t>(p + 8);
     const int64_t base = kTerrainBlockSetHeader + 4 * int64_t{count};
     if (count < 0 || base > size)
         return -1;
     const int64_t blockBytes = kTerrainBlockHeader + int64_t{kTerrainBlockSide} * kTerrainBlockSide * bytesPerPixel;
     for (int32_t k = 0; k < count; ++k) {
-        const int32_t offset = Terrain_ReadI32(p + kTerrainBlockSetHeader + 4 * k);
+        const int32_t offset = Bytes_GetLe<int32_t>(p + kTerrainBlockSetHeader + 4 * k);
         if (offset < 0 || base + offset + blockBytes > size)
             return -1;
     }
@@ -358,7 +359,7 @@ bool BlockNumbersFit(MemHandle blockMap, const GridSize& g, int32_t blocks)
 {
     const uint8_t* cells = Mem_GetAddress(blockMap) + kTerrainGridHeader;
     for (int64_t i = 0; i < int64_t{g.width} * g.height; ++i)
-        if ((Terrain_ReadU16(cells + 2 * i) & kTerrainBlockNumberMask) > blocks)
+        if ((Bytes_GetLe<uint16_t>(cells + 2 * i) & kTerrainBlockNumberMask) > blocks)
             return false;
     return true;
 }
@@ -454,7 +455,7 @@ TerrainBlockSet Terrain_BlockSetOf(MemHandle blockSet, int32_t bytesPerPixel)
     const int64_t size = p ? Mem_BlockSize(blockSet) : 0;
     if (size < kTerrainBlockSetHeader)
         return set;
-    const int32_t count = Terrain_ReadI32(p + 8);
+    const int32_t count = Bytes_GetLe<int32_t>(p + 8);
     const int64_t base = kTerrainBlockSetHeader + 4 * int64_t{count};
     if (count <= 0 || base > size)
         return set;
@@ -469,7 +470,7 @@ uint8_t* Terrain_BlockPixels(const TerrainBlockSet& set, int32_t n)
 {
     if (n <= 0 || n > set.count)
         return nullptr;
-    const int64_t offset = Terrain_ReadI32(set.offsets + 4 * static_cast<size_t>(n - 1));
+    const int64_t offset = Bytes_GetLe<int32_t>(set.offsets + 4 * static_cast<size_t>(n - 1));
     const int64_t end = offset + kTerrainBlockHeader + int64_t{kTerrainBlockSide} * kTerrainBlockSide * set.bytesPerPixel;
     if (offset < 0 || end > set.dataBytes)
         return nullptr;
@@ -486,12 +487,12 @@ bool Terrain_SpriteImage(int32_t sprite, TerrainSpriteImage& out)
     int64_t chunkSize = 0;
     const uint8_t* chunk = frame ? sprite_image::ImageChunk(frame, frameSize, chunkSize) : nullptr;
     constexpr int64_t kPixelsAt = 20;   // tag, length, colour tag, width, height
-    if (!chunk || chunkSize < kPixelsAt || sprite_image::U32(chunk) != Sprite_Tag("RAW "))
+    if (!chunk || chunkSize < kPixelsAt || Bytes_GetLe<uint32_t>(chunk) != Sprite_Tag("RAW "))
         return false;
-    const uint32_t colour = sprite_image::U32(chunk + 8);
+    const uint32_t colour = Bytes_GetLe<uint32_t>(chunk + 8);
     const int32_t bytesPerPixel = colour == Sprite_Tag("64K ") ? 2 : (colour == Sprite_Tag("256 ") ? 1 : 0);
-    const int32_t width = sprite_image::I32(chunk + 12);
-    const int32_t height = sprite_image::I32(chunk + 16);
+    const int32_t width = Bytes_GetLe<int32_t>(chunk + 12);
+    const int32_t height = Bytes_GetLe<int32_t>(chunk + 16);
     if (bytesPerPixel == 0 || width <= 0 || height <= 0 ||
         kPixelsAt + int64_t{width} * height * bytesPerPixel > chunkSize)
         return false;

@@ -13,6 +13,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "engine/maths/bytes.h"
 #include "engine/memory/memory.h"
 
 constexpr int32_t kTerrainGridHeader = 16;
@@ -86,21 +87,6 @@ int32_t Terrain_Random(int32_t n);
 
 // ---- little-endian cells of the loaded blocks
 
-inline uint16_t Terrain_ReadU16(const uint8_t* p)
-{
-    return static_cast<uint16_t>(p[0] | p[1] << 8);
-}
-inline void Terrain_WriteU16(uint8_t* p, uint16_t v)
-{
-    p[0] = static_cast<uint8_t>(v);
-    p[1] = static_cast<uint8_t>(v >> 8);
-}
-inline int32_t Terrain_ReadI32(const uint8_t* p)
-{
-    return static_cast<int32_t>(static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
-                                static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24);
-}
-
 // The loaded block set as the drawing and the prints read it: each lookup checks the
 // block number and its offset again, since the block map can change after loading.
 struct TerrainBlockSet {
@@ -140,7 +126,7 @@ inline size_t Terrain_CellIndex(int32_t cx, int32_t cz)
 // A collision cell as a signed 16-bit value, as the clear-bit comparisons take it.
 inline int32_t Terrain_SignedCell(const uint8_t* cells, size_t index)
 {
-    return static_cast<int16_t>(Terrain_ReadU16(cells + 2 * index));
+    return static_cast<int16_t>(Bytes_GetLe<uint16_t>(cells + 2 * index));
 }
 
 // True when (cx, cz) is a cell of the collision grid.

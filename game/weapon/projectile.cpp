@@ -10,7 +10,7 @@
 #include "game/building/update.h"
 #include "game/g_sound/g_sound.h"
 #include "game/gamebeg/game.h"
-#include "game/main/mission.h"
+#include "game/main/missionstate.h"
 #include "game/misc/fx.h"
 #include "game/misc/geometry.h"
 #include "game/object/alliance.h"

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/maths/bytes.h"
 #include "engine/memory/memory.h"
 #include "engine/palette/palette.h"
 #include "engine/portals/portals.h"
@@ -96,7 +97,7 @@ inline bool PlottableColour(int32_t sprite, int32_t frame)
     const uint8_t* chunk = f ? sprite_image::ImageChunk(f, frameSize, chunkSize) : nullptr;
     if (!chunk || chunkSize < kImageDataAt)
         return true;
-    const uint32_t colour = sprite_image::U32(chunk + kImageColourAt);
+    const uint32_t colour = Bytes_GetLe<uint32_t>(chunk + kImageColourAt);
     return colour == Sprite_Tag("256 ") || colour == Sprite_Tag("64K ");
 }
 

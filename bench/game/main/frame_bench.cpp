@@ -26,6 +26,7 @@
 #include "game/main/mission.h"
 #include "game/main/missionrun.h"
 #include "game/main/view.h"
+#include "game/misc/geometry.h"
 #include "game/object/object.h"
 #include "game/qjnet/framesync.h"
 #include "game/terain/terrain.h"

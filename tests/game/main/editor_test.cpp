@@ -10,6 +10,7 @@
 #include "game/main/inspector.h"
 #include "game/main/mapinput.h"
 #include "engine/colour/colour.h"
+#include "engine/maths/bytes.h"
 #include "game/screen/gradient.h"
 #include "game/terain/terrain.h"
 #include "tests/game/main/debugtest.h"
@@ -467,7 +468,7 @@ TEST_F(Editor, MapLoadsCheckTheFileAndRebuildTheGrids)
     EXPECT_EQ(TerrainMap.CollisionWidth, width + 4);
     EXPECT_EQ(TerrainMap.CollisionHeight, height + 2);
     EXPECT_GE(Mem_BlockSize(TerrainMap.Occupancy), (width + 4) * (height + 2));
-    EXPECT_EQ(Terrain_ReadU16(Terrain_CollisionCells()) & 0xFF, 5);
+    EXPECT_EQ(Bytes_GetLe<uint16_t>(Terrain_CollisionCells()) & 0xFF, 5);
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "game/main/desktoppointer.h"
 #include "game/main/sweep.h"
 #include "game/main/view.h"
+#include "game/misc/geometry.h"
 #include "game/terain/terrain.h"
 #include "tests/support/testsupport.h"
 

@@ -13,6 +13,7 @@
 #include "game/main/desktop.h"
 #include "game/main/mission.h"
 #include "game/main/view.h"
+#include "game/misc/geometry.h"
 #include "game/object/object.h"
 #include "game/screen/panel.h"
 #include "game/terain/terrain.h"

@@ -4,6 +4,7 @@
 
 #include "engine/colour/colour.h"
 #include "engine/draw/draw.h"
+#include "engine/maths/bytes.h"
 #include "engine/portals/portals.h"
 #include "engine/text/text.h"
 #include "engine/sprites/plot.h"
@@ -284,7 +285,7 @@ TEST_F(DrawingTest, NothingIsWrittenOutsideThePortalAtAnyZoomOrPosition)
 
 void PutCell(MemHandle grid, int32_t cx, int32_t cz, int32_t v)
 {
-    Terrain_WriteU16(Mem_GetAddress(grid) + 2 * Terrain_CellIndex(cx, cz), static_cast<uint16_t>(v));
+    Bytes_PutLe<uint16_t>(Mem_GetAddress(grid) + 2 * Terrain_CellIndex(cx, cz), static_cast<uint16_t>(v));
 }
 
 // Each debug switch outlines the collision cells its grid picks out, 16 pixels a cell
@@ -312,7 +313,7 @@ TEST_F(DrawingTest, DebugOverlaysOutlineTheCellsOfTheirGrid)
         {"route count and mark", [] { DebugShowCycle = 1; }, 2, 2,
          [](int32_t cx, int32_t cz) { PutCell(TerrainMap.RouteDebugGrid, cx, cz, 0x1007); }, Col_RGBTo565(0, 255, 0)},
         {"collision high byte", [] { DebugShowCycle = 2; }, 5, 2,
-         [](int32_t cx, int32_t cz) { Terrain_WriteU16(Terrain_CollisionCells() + 2 * Index(cx, cz), 0x0402); },
+         [](int32_t cx, int32_t cz) { Bytes_PutLe<uint16_t>(Terrain_CollisionCells() + 2 * Index(cx, cz), 0x0402); },
          Col_RGBTo565(0, 255, 0)},
         {"region label", [] { DebugShowCycle = 3; }, 2, 4,
          [](int32_t cx, int32_t cz) { PutCell(TerrainMap.RegionLargeAlt, cx, cz, 12); }, Col_RGBTo565(0, 255, 0)},
@@ -330,8 +331,7 @@ TEST_F(DrawingTest, DebugOverlaysOutlineTheCellsOfTheirGrid)
                 std::memset(Mem_GetAddress(g), 0, static_cast<size_t>(Mem_BlockSize(g)));
             for (int32_t cz = 0; cz < 6; ++cz)
                 for (int32_t cx = 0; cx < 8; ++cx)
-                    Terrain_WriteU16(Terrain_CollisionCells() + 2 * Index(cx, cz),
-                                     static_cast<uint16_t>(Collision(cx, cz) & 0xFF));
+                    Bytes_PutLe<uint16_t>(Terrain_CollisionCells() + 2 * Index(cx, cz), static_cast<uint16_t>(Collision(cx, cz) & 0xFF));
             const int32_t portal = Portal_Create(192, 128, 192, 128, 0, 0, 2, 0);
             Portal_Select(portal);
             Game.DebugMode = debug;

@@ -1,5 +1,6 @@
 // Ground prints and night: pixel arithmetic, placement, the printable area and which
 // block a print lands on.
+#include "engine/maths/bytes.h"
 #include "engine/sprites/sprites.h"
 #include "game/terain/drawing.h"
 #include "game/terain/prints.h"
@@ -43,9 +44,9 @@ protected:
     static uint16_t Ground(int32_t bx, int32_t bz)
     {
         const uint8_t* cells = Mem_GetAddress(TerrainMap.BlockMap) + kTerrainGridHeader;
-        const int32_t cell = Terrain_ReadU16(cells + 2 * ((bz >> 5) * TerrainMap.BlockMapWidth + (bx >> 5)));
+        const int32_t cell = Bytes_GetLe<uint16_t>(cells + 2 * ((bz >> 5) * TerrainMap.BlockMapWidth + (bx >> 5)));
         const TerrainBlockSet set = Terrain_BlockSetOf(TerrainMap.BlockSet, 2);
-        return Terrain_ReadU16(Terrain_BlockPixels(set, cell & kTerrainBlockNumberMask) + 2 * ((bz & 31) * 32 + (bx & 31)));
+        return Bytes_GetLe<uint16_t>(Terrain_BlockPixels(set, cell & kTerrainBlockNumberMask) + 2 * ((bz & 31) * 32 + (bx & 31)));
     }
     // Pixels of block 1 (shown by cell (0, 0) and most others) that are not the colour.
     static int32_t ChangedPixels(uint16_t colour)

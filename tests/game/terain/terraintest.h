@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/maths/bytes.h"
 #include "engine/maths/maths.h"
 #include "engine/memory/memory.h"
 #include "engine/palette/palette.h"
@@ -110,12 +111,12 @@ public:
     // Collision value, occupancy and labels of a cell of the loaded level.
     static int32_t Collision(int32_t cx, int32_t cz)
     {
-        return Terrain_ReadU16(Terrain_CollisionCells() + 2 * Index(cx, cz));
+        return Bytes_GetLe<uint16_t>(Terrain_CollisionCells() + 2 * Index(cx, cz));
     }
     static int32_t Occupancy(int32_t cx, int32_t cz) { return Terrain_OccupancyCells()[Index(cx, cz)]; }
     static int32_t Label(MemHandle grid, int32_t cx, int32_t cz)
     {
-        return static_cast<int16_t>(Terrain_ReadU16(Mem_GetAddress(grid) + 2 * Index(cx, cz)));
+        return static_cast<int16_t>(Bytes_GetLe<uint16_t>(Mem_GetAddress(grid) + 2 * Index(cx, cz)));
     }
     static size_t Index(int32_t cx, int32_t cz) { return Terrain_CellIndex(cx, cz); }
 
