@@ -23,6 +23,7 @@
 #include "game/fileread/areas.h"
 #include "game/g_sound/g_sound.h"
 #include "game/fileread/messages.h"
+#include "game/gamebeg/flow.h"
 #include "game/gamebeg/levels.h"
 #include "game/gamebeg/game.h"
 #include "game/gamebeg/switches.h"
