@@ -692,12 +692,16 @@ int32_t YRL_Close(YRL_File* file)
 {
     if (!file || !IsSlot(file))
         return YRL_NULLPOINTER;
-    if (file->stream)
-        std::fclose(file->stream);
+    // A write that only fails when the buffer goes to disc shows here.
+    const bool failed = file->stream && std::fclose(file->stream) != 0;
     file->stream = nullptr;
     file->flags = 0;
     file->hasEntry = false;
     file->library = nullptr;
+    if (failed) {
+        YRL_SetError(YRL_FILEERROR);
+        return YRL_FILEERROR;
+    }
     return 0;
 }
 

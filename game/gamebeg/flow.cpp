@@ -333,8 +333,15 @@ Next MenusAndMissions()
         }
         Need(GameFlow.campaignStart, "The campaign")(Game.Side == 1 ? 1 : 2);
         if (CampaignLoadRequest) {
-            Need(GameFlow.loadCampaignSave, "The campaign save")(CampaignLoadSlot);
-            CampaignLoadRequest = 0;
+            // A damaged or missing save is refused (the load says why) and the menu comes back.
+            if (Need(GameFlow.loadCampaignSave, "The campaign save")(CampaignLoadSlot) != 1) {
+                CampaignLoadRequest = 0;
+                IntroSkip = 2;
+                return Next::Menus;
+            }
+            // The human desktop's first visit keeps the loaded satellites and clears this.
+            if (Game.Side != 1)
+                CampaignLoadRequest = 0;
             Text_PrintMode = 2;
         }
     }
@@ -457,6 +464,7 @@ GameFlowCalls GameFlow_Defaults()
     c.frontDebrief = &Front_Debrief;
     c.introRun = &Intro_Run;
     c.loadCampaignSave = &SaveGame_LoadCampaign;
+    c.saveCampaign = &SaveGame_SaveCampaign;
     return c;
 }
 
