@@ -44,6 +44,19 @@ constexpr std::array<std::array<int32_t, 2>, 6> kSlotBoxes = {
 
 bool SlotsKeyDown(int32_t key) { return KeyState[static_cast<size_t>(key)].load() != 0; }
 
+// The yes key of the language's question boxes: O French, J German, S Spanish and
+// Italian, else Y.
+int32_t SlotsYesKey()
+{
+    switch (Game.Language) {
+    case 1: return 24;
+    case 2: return 36;
+    case 3:
+    case 4: return 31;
+    default: return kSlotsKeyY;
+    }
+}
+
 // Positions of everything that differs between the two screens.
 struct SlotsLayout {
     const char* background;
@@ -348,16 +361,19 @@ int32_t SaveSlots_AskOverwrite()
     SaveSlotScreenRecord& s = SaveSlotScreen;
     const int32_t x = MenuPointer.x, y = MenuPointer.y;
     bool onYes = false, onNo = false;
+    // The no button stands beside the yes button: at one place the yes button, tested
+    // first, would take every click and no could never be clicked.
+    constexpr int32_t kNoX = 268;
     if (s.human) {
         onYes = Desk_IconHit(x, y, 224, 240, s.yes) != 0;
-        onNo = !onYes && Desk_IconHit(x, y, 224, 240, s.no) != 0;
+        onNo = !onYes && Desk_IconHit(x, y, kNoX, 240, s.no) != 0;
     } else {
         onYes = x >= 190 && x <= 216 && y >= 251 && y <= 296;
         onNo = x >= 232 && x <= 256 && y >= 252 && y <= 295;
     }
     const auto draw = [&](bool yes) {
         if (s.human) {
-            Sprite_Direct(224, 240, yes ? s.yes : s.no, 2);
+            Sprite_Direct(yes ? 224 : kNoX, 240, yes ? s.yes : s.no, 2);
         } else {
             Sprite_SetShade(255);
             Sprite_DirectScaled(yes ? 203 : 241, 271, 80, s.yes, 3);
@@ -375,7 +391,7 @@ int32_t SaveSlots_AskOverwrite()
     }
     if (SlotsKeyDown(kSlotsKeyN))
         return 0;
-    if (SlotsKeyDown(kSlotsKeyY))
+    if (SlotsKeyDown(kSlotsKeyY) || SlotsKeyDown(SlotsYesKey()))
         return 1;
     return 2;
 }
@@ -453,7 +469,8 @@ bool SaveSlots_Pass()
     // 5.
     if (clicked >= 0) {
         if (s.flags & kSlotsSave) {
-            if (!SaveSlots[static_cast<size_t>(clicked)].used || Game.Language != 0) {
+            // Every language asks before a used slot is replaced.
+            if (!SaveSlots[static_cast<size_t>(clicked)].used) {
                 s.result = clicked;
                 return true;
             }

@@ -158,7 +158,7 @@ TEST_F(SlotScreens, EscapeBacksOutOnEitherSide)
     }
 }
 
-TEST_F(SlotScreens, SavingOverAUsedSlotAsksInEnglishOnly)
+TEST_F(SlotScreens, SavingOverAUsedSlotAsksInEveryLanguage)
 {
     PutHeader("hgame03.gme", Header(5, 1));
     SaveSlots_Open(true, kSlotsSave);
@@ -171,9 +171,29 @@ TEST_F(SlotScreens, SavingOverAUsedSlotAsksInEnglishOnly)
     EXPECT_TRUE(Pass(21, 320, 240)) << "Y";
     EXPECT_EQ(SaveSlots_Close(), 2);
 
+    // Every language asks, and takes its own yes key (O in French) as well as Y.
     Game.Language = 1;
     SaveSlots_Open(true, kSlotsSave);
-    EXPECT_TRUE(ClickSlot(2));
+    EXPECT_FALSE(ClickSlot(2));
+    EXPECT_EQ(SaveSlotScreen.confirm, 2);
+    EXPECT_TRUE(Pass(24, 320, 240)) << "O";
+    EXPECT_EQ(SaveSlots_Close(), 2);
+}
+
+// The question's yes and no buttons stand side by side: each can be clicked.
+TEST_F(SlotScreens, TheOverwriteQuestionsButtonsAnswerByPointer)
+{
+    PutHeader("hgame03.gme", Header(5, 1));
+    SaveSlots_Open(true, kSlotsSave);
+    EXPECT_FALSE(ClickSlot(2));
+    ASSERT_EQ(SaveSlotScreen.confirm, 2);
+    EXPECT_FALSE(Pass(0, 288, 250));
+    EXPECT_FALSE(Pass(0, 288, 250, 1)) << "no";
+    EXPECT_EQ(SaveSlotScreen.confirm, 0);
+    EXPECT_FALSE(ClickSlot(2));
+    ASSERT_EQ(SaveSlotScreen.confirm, 2);
+    EXPECT_FALSE(Pass(0, 244, 250));
+    EXPECT_TRUE(Pass(0, 244, 250, 1)) << "yes";
     EXPECT_EQ(SaveSlots_Close(), 2);
 }
 
