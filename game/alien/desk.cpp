@@ -24,7 +24,7 @@
 #include "game/alienres/alienres.h"
 #include "game/alienres/screen.h"
 #include "game/g_sound/g_sound.h"
-#include "game/gamebeg/flow.h"
+#include "game/gamebeg/campaignsave.h"
 #include "game/gamebeg/switches.h"
 #include "game/fileread/areas.h"
 #include "game/gamework/areas.h"
@@ -348,8 +348,7 @@ DeskEnd DeskFrame()
     Sprite_SetShade(shade);
     if (saveHit && MenuPointer.buttons != 0) {
         CdCall(&GameSound_CdStop);
-        if (GameFlow.saveCampaign)
-            GameFlow.saveCampaign();
+        GameFlow_SaveCampaign();
         Text_PrintMode = 2;
         PutDeskPointer(320, 340);
         CdPlayDeskTrack();

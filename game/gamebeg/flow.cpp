@@ -1,5 +1,6 @@
 // Game_Begin: the menus, the campaign desktops and the missions between start-up and exit.
 #include "game/gamebeg/flow.h"
+#include "game/gamebeg/campaignsave.h"
 
 #include <cstdio>
 #include <cstring>
@@ -469,6 +470,12 @@ GameFlowCalls GameFlow_Defaults()
 }
 
 GameFlowCalls GameFlow = GameFlow_Defaults();
+
+void GameFlow_SaveCampaign()
+{
+    if (GameFlow.saveCampaign)
+        GameFlow.saveCampaign();
+}
 
 void Game_ShuffleAreaOrder()
 {

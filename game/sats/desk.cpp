@@ -23,7 +23,7 @@
 #include "game/fileread/areas.h"
 #include "game/g_sound/g_sound.h"
 #include "game/fileread/messages.h"
-#include "game/gamebeg/flow.h"
+#include "game/gamebeg/campaignsave.h"
 #include "game/gamebeg/levels.h"
 #include "game/gamebeg/game.h"
 #include "game/gamebeg/switches.h"
@@ -1014,8 +1014,7 @@ int32_t Sats_Frame(int32_t /*previous*/)
     // The save returns at once: the rest of the frame waits for the next one.
     if (d.btnHit == SATS_SAVE && MenuClick != 0 && d.desktopContinue) {
         const int32_t font = Text_CurrentFont;
-        if (GameFlow.saveCampaign)
-            GameFlow.saveCampaign();
+        GameFlow_SaveCampaign();
         Sats_BlitRect(0, 0, 640, 480);
         Mouse_SetLimits(17, 624, 17, 464);
         Mouse_SetPos(320, 240);
