@@ -15,6 +15,7 @@
 #include "engine/portals/portals.h"
 #include "engine/sprites/sprites.h"
 #include "engine/text/text.h"
+#include "engine/yrl/yrl.h"
 #include "game/building/building.h"
 #include "game/building/buildtype.h"
 #include "game/building/draw.h"
@@ -50,6 +51,7 @@ constexpr int32_t kLine = 81;   // lines of up to 80 characters
 
 struct PanelArt {
     int32_t blank = -1;
+    int32_t tick = -1, tickShadow = -1, lowFuel = -1;
     std::array<int32_t, 5> onInfo{}, offInfo{};
     std::array<int32_t, 4> labelOn{}, labelOff{};
     int32_t maxBar = -1;
@@ -380,7 +382,10 @@ void Panel_Init()
 {
     const bool human = Human();
     const std::string h = "desktop\\human\\", info = "desktop\\infoicon\\";
-    for (const char* name : {"tick_sh", "tick", "lowfuel", "br_red", "br_blue", "br_green", "br_purpl"})
+    Art.tickShadow = Load(h + "tick_sh");
+    Art.tick = Load(h + "tick");
+    Art.lowFuel = Load(h + "lowfuel");
+    for (const char* name : {"br_red", "br_blue", "br_green", "br_purpl"})
         Load(h + name);
     Art.radarBar = Load(h + "radarbar");
     Art.radarOverlay = Load(h + "bl");
@@ -420,8 +425,11 @@ void Panel_Init()
         ClearPortal(p.portal);
     }
     NextViewport = 0;
+    // Each mission starts with no event showing and none to come back.
+    PanelEvent = PanelEventRecord{};
     Panel_ReadLayout("screende.txt", DesktopSide);
     Panel_InitEventPriorities();
+    Panel_CheckEventFlics();
     Panel_LoadStats("stats.txt");
     Art.radarType = human ? 8 : 9;
 }
@@ -467,9 +475,15 @@ static void DrawStatus()
         if (Portal_Active(Art.eventPortal))
             Portal_BlockCopy(Art.eventPortal, 0, 0, kPanelWidth, kPanelHeight, p.portal, kPanelMargin, kPanelMargin,
                              kOpaque);
-        if (frame < 0 && !p.infoFlic) {
-            Flic_Close(p.flic);
-            p.flic = -1;
+        if (frame < 0 || frame > p.lastFrame) {
+            if (PanelEvent.kind == PANEL_EVENT_NUMBERED) {
+                Panel_EndEventFlic();
+                return;
+            }
+            if (!p.infoFlic) {
+                Flic_Close(p.flic);
+                p.flic = -1;
+            }
         }
     } else if (p.unitDisplay == 1) {
         std::array<int32_t, 4> bars{};
@@ -496,17 +510,33 @@ static void DrawStatus()
     } else if (p.displayMode == 2 && PanelEvent.kind == PANEL_EVENT_FIGURES) {
         Portal_Clear(0);
         DrawBuildingFigures();
+    } else if (p.displayMode == 2 && PanelEvent.kind == PANEL_EVENT_BUILDING_HIT) {
+        const Building* b = LiveBuilding(PanelEvent.value);
+        if (!b)
+            return;   // the event ends with the frame's step
+        // The building's picture first, then the ground around it.
+        if (PanelEvent.countdown < 60)
+            Viewport_DrawMap(p.portal, b->X, b->Z, 192, 128, 2);
+        if (PanelEvent.countdown == 15)
+            GameSound_Play(0, 91);
     }
-    if (PanelEvent.countdown > 0 && --PanelEvent.countdown == 0)
-        Panel_ClearEvent();
 }
 
 void Panel_DrawStatus()
 {
+    // The mission frame asks for panel 2 twice (through the desktop's panel update and on
+    // its own), but an event's countdown counts the mission's frames: a "180-frame" event
+    // shows for 180 frames, not 90. So the panel draws and steps once a frame.
+    InfoPanelRecord& p = InfoPanel[kEventPanel];
+    if (p.drawnFrame == Game.FrameCount)
+        return;
+    p.drawnFrame = Game.FrameCount;
     // The panel draws into its own portal; the frame's next map drawing goes to the
     // portal that was current.
     const int32_t saved = CurrentPortal;
     DrawStatus();
+    if (p.active)
+        Panel_StepEvent();
     if (Portal_Active(saved))
         Portal_Select(saved);
 }
@@ -528,9 +558,14 @@ void Panel_Reset(int32_t panel)
     p->description[0] = 0;
     p->unitKey = -1;
     p->buildingKey = -1;
+    p->lines = {};
     if (p->flic >= 0)
         Flic_Close(p->flic);
     p->flic = -1;
+    if (panel == kEventPanel) {
+        PanelEvent.kind = PANEL_EVENT_NONE;
+        PanelEvent.countdown = -1;
+    }
     Panel_CloseWindow(panel + 1);
     if (!Portal_Active(p->portal))
         return;
@@ -685,4 +720,66 @@ void Panel_CloseFlics()
             Flic_Close(p.flic);
             p.flic = -1;
         }
+}
+
+int32_t Panel_EventPortal() { return Art.eventPortal; }
+
+void Panel_DrawEventPicture(int32_t kind, int32_t argument)
+{
+    InfoPanelRecord& p = InfoPanel[kEventPanel];
+    const int32_t saved = CurrentPortal;
+    if (Portal_Select(p.portal) < 0)
+        return;
+    Portal_Clear(0);
+    switch (kind) {
+    case PANEL_EVENT_BUILT:
+    case PANEL_EVENT_BUILDING_HIT:
+        if (const Building* b = LiveBuilding(argument); b && BuildingType_IsId(b->Type)) {
+            BuildingType_Draw(b->Type, kPanelCentreX, kPanelCentreY, 50);
+            if (kind == PANEL_EVENT_BUILT && b->Type != 0) {
+                if (Art.tickShadow >= 0)
+                    Sprite_Direct(kPanelCentreX + 40, kPanelCentreY + 20, Art.tickShadow, kKeyed);
+                if (Art.tick >= 0)
+                    Sprite_Direct(kPanelCentreX + 40, kPanelCentreY + 20, Art.tick, kKeyed);
+            }
+        }
+        break;
+    case PANEL_EVENT_DAMAGE:
+        if (const Object* o = LiveObject(argument)) {
+            const ObjectType* t = Object_TypeAt(o->Type);
+            const char* picture = t ? Panel_DamagePicture(t->name) : nullptr;
+            if (picture) {
+                // Loaded for the moment only: a wreck shows rarely. A data set without
+                // the picture shows the bare panel rather than ending the mission.
+                const std::string file = std::string(picture) + ".*";
+                YRL_File* probe = YRL_OpenFile(YRL_LISTED, file.c_str());
+                if (probe)
+                    YRL_Close(probe);
+                const int32_t sprite = probe ? Sprite_Load(picture) : -1;
+                if (sprite >= 0) {
+                    Sprite_Direct(kPanelCentreX, kPanelCentreY, sprite, kKeyed);
+                    Sprite_Remove(sprite);
+                }
+                if (std::strncmp(t->name, "Human", 5) == 0)
+                    GameSound_Play(0, 104);
+            }
+        }
+        break;
+    case PANEL_EVENT_LOW_FUEL:
+        if (const Object* o = LiveObject(argument)) {
+            Viewport_DrawMap(p.portal, o->X >> 16, o->Z >> 16, 192, 128, 1);
+            Portal_Select(p.portal);
+            if (Art.lowFuel >= 0)
+                Sprite_Direct(kPanelCentreX, kPanelCentreY, Art.lowFuel, kKeyed);
+        }
+        break;
+    default:
+        break;
+    }
+    for (size_t i = 0; i < p.lines.size(); ++i)
+        if (p.lines[i][0] != 0)
+            Text_Print(kPanelCentreX - Text_StringWidth(p.lines[i].data()) / 2, 84 + 20 * static_cast<int32_t>(i),
+                       p.lines[i].data());
+    if (Portal_Active(saved))
+        Portal_Select(saved);
 }

@@ -34,7 +34,9 @@ struct InfoPanelRecord {
     int32_t unitDisplay = 255;  // 1 while the unit's live bars show
     int32_t barCounter = 0;
     int32_t sweep = 80;         // radar sweep line
+    int32_t drawnFrame = -1;    // the mission frame panel 2 was last drawn in
     char description[80] = {};
+    std::array<std::array<char, 50>, 3> lines{};   // the three text lines of an event
 };
 
 extern std::array<InfoPanelRecord, kInfoPanels> InfoPanel;
@@ -72,3 +74,8 @@ BuildingFigures Panel_ReadBuildingFigures(int32_t buildingRow);
 // 1 when the local player has a working radar building.
 int32_t Panel_RadarWorks();
 void Panel_CloseFlics();
+// The 160 x 100 portal that event and information flics play into.
+int32_t Panel_EventPortal();
+// Draws into panel 2 what an event shows when it is posted: the building's picture
+// with the tick, a wreck picture, the low-fuel map, the three text lines.
+void Panel_DrawEventPicture(int32_t kind, int32_t argument);

@@ -31,3 +31,16 @@ void Panel_RestorePrevious();
 int32_t Panel_HasDamagePicture(int32_t key);
 // Ends the event shown without restoring the displaced one.
 void Panel_ClearEvent();
+// Opens an events.txt flic into the event portal when no event flic is open; a flic
+// that cannot be opened only warns. The handle, or -1.
+int32_t Panel_OpenEventFlic(const char* path);
+// At start-up: every flic events.txt names must exist (fatal E100 otherwise).
+void Panel_CheckEventFlics();
+// One frame of the event shown: at the end of its countdown, or at once for a numbered
+// event whose flic did not open, the panel clears and the displaced event comes back;
+// a hit building that is gone clears it without restoring.
+void Panel_StepEvent();
+// A numbered event's flic has played: it ends and the displaced event comes back.
+void Panel_EndEventFlic();
+// The wreck picture of a unit type, or null for a type without one.
+const char* Panel_DamagePicture(const char* typeName);

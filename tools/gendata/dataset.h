@@ -51,6 +51,9 @@ void AddBuildings(DataSet& set);
 
 // The panel events, unit properties and power grid tables.
 void AddPanelTables(DataSet& set);
+// The numbered panel events 0..22 each have a flic "eventNN.flc" drawn with this caption.
+constexpr int32_t kEventFlicCount = 23;
+const char* EventCaption(int32_t n);
 // The effect list and every sprite and palette the effects draw with.
 void AddEffects(DataSet& set);
 // The weapon list and the projectile sprites.

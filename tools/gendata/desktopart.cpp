@@ -259,13 +259,20 @@ void AddAlienPanel(datawriters::WadWriter& wad)
 }
 
 // Television static: grey noise, a few frames long.
-std::vector<uint8_t> StaticFlic(Colour tint)
+// A flic the size of a panel window, 16-bit.
+datawriters::FlicHeaderFields PanelFlicHeader()
 {
     datawriters::FlicHeaderFields header;
     header.magic = datawriters::kFlicMagicFlh15;
     header.width = 160;
     header.height = 100;
     header.depth = 16;
+    return header;
+}
+
+std::vector<uint8_t> StaticFlic(Colour tint)
+{
+    const datawriters::FlicHeaderFields header = PanelFlicHeader();
     std::vector<std::vector<uint16_t>> pictures;
     uint32_t seed = 12345;
     for (int32_t frame = 0; frame < 6; ++frame) {
@@ -282,7 +289,49 @@ std::vector<uint8_t> StaticFlic(Colour tint)
     return datawriters::FlicAnimation16(header, pictures);
 }
 
+// A numbered event's flic: its caption on a plate, with a light running across.
+std::vector<uint8_t> EventFlic(const char* caption, Colour tint)
+{
+    const datawriters::FlicHeaderFields header = PanelFlicHeader();
+    std::vector<std::vector<uint16_t>> pictures;
+    for (int32_t frame = 0; frame < 12; ++frame) {
+        Canvas c(160, 100, Colour{8, 10, 14});
+        c.Bevel(0, 0, 160, 100, tint, Colour{4, 6, 8});
+        c.TextCentred(80, 44, caption, Colour{240, 240, 240});
+        for (int32_t y = 80; y < 86; ++y)
+            for (int32_t x = frame * 13; x < frame * 13 + 12 && x < 160; ++x)
+                c.Set(x, y, tint);
+        pictures.push_back(c.Pixels565());
+    }
+    return datawriters::FlicAnimation16(header, pictures);
+}
+
+// The wreck pictures of the damage events.
+void AddEventPictures(datawriters::WadWriter& wad)
+{
+    const std::pair<const char*, const char*> wrecks[] = {
+        {"JEEPDAM", "JEEP HIT"},   {"HELIDAM", "HELI HIT"},     {"BIKEDAM", "BIKE HIT"},   {"HARRCRSH", "HARRIER DOWN"},
+        {"TANKDAM1", "TANK HIT"},  {"TANK2DAM", "F.TANK HIT"},  {"TANK3DAM", "CANNON HIT"}, {"DEADPULS", "PULSE LOST"},
+        {"DEADGLID", "GLIDER LOST"}, {"DEADMLAY", "LAYER LOST"}, {"DEADSENT", "SENTRY LOST"},
+    };
+    for (const auto& [name, caption] : wrecks)
+        DesktopAddSprite(wad, std::string("EVNTIMGE\\") + name, DesktopPlate(120, 40, Colour{150, 40, 30}, caption),
+                         -60, -20);
+}
+
 }  // namespace
+
+// The caption of each numbered event's flic, by its number.
+const char* EventCaption(int32_t n)
+{
+    static constexpr const char* kCaptions[kEventFlicCount] = {
+        "BUILDING LOST", "BUILDING LOST", "BUILDING LOST", "BUILDING LOST", "BUILDING LOST", "BUILDING LOST",
+        "SILICON AWAY",  "EVENT 7",       "BUILDING LOST", "BUILDING LOST", "BUILDING LOST", "EVENT 11",
+        "UNIT READY",    "UNIT READY",    "HARRIER",       "SATELLITE",     "SATELLITE",     "SATELLITE",
+        "HELICOPTER",    "BIO-FORM",      "EVENT 20",      "GLIDER",        "JEEP READY",
+    };
+    return n >= 0 && n < kEventFlicCount ? kCaptions[n] : "EVENT";
+}
 
 void AddDesktopArt(DataSet& set)
 {
@@ -301,6 +350,12 @@ void AddDesktopArt(DataSet& set)
     wad.AddFile("SCREENDE.TXT", std::vector<uint8_t>(screende.begin(), screende.end()));
     set.AddFile("qj_flic/static2.flc", StaticFlic(Colour{220, 230, 255}));
     set.AddFile("qj_flic/astatic.flh", StaticFlic(Colour{200, 120, 255}));
+    AddEventPictures(wad);
+    for (int32_t n = 0; n < kEventFlicCount; ++n) {
+        char name[32];
+        std::snprintf(name, sizeof name, "qj_flic/event%02d.flc", n);
+        set.AddFile(name, EventFlic(EventCaption(n), n % 2 ? Colour{60, 140, 220} : Colour{200, 160, 40}));
+    }
 }
 
 }  // namespace gendata

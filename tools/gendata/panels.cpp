@@ -1,5 +1,7 @@
-// The interface's tables: the numbered panel events (no flics yet, so none shows), the
+// The interface's tables: the numbered panel events (each with its flic), the
 // unit properties with their production times, and the power grid's consumers.
+#include <cstdio>
+
 #include "tools/datawriters/panel_writer.h"
 #include "tools/gendata/dataset.h"
 
@@ -15,8 +17,11 @@ void AddPanelTables(DataSet& set)
 {
     datawriters::WadWriter& wad = set.Library(kPanelLibrary);
     std::vector<datawriters::PanelEventLine> events;
-    for (int32_t n = 0; n <= 22; ++n)
-        events.push_back({n, "NULL", -1, 0});
+    for (int32_t n = 0; n < kEventFlicCount; ++n) {
+        char flic[32];
+        std::snprintf(flic, sizeof flic, "event%02d.flc", n);
+        events.push_back({n, flic, -1, 0});
+    }
     const std::string eventsText = datawriters::EventsText(events);
     wad.AddFile("EVENTS.TXT", std::vector<uint8_t>(eventsText.begin(), eventsText.end()));
 

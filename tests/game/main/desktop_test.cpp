@@ -28,6 +28,7 @@
 #include "game/misc/pointers.h"
 #include "game/object/object.h"
 #include "game/screen/panel.h"
+#include "game/screen/panelevent.h"
 #include "tests/support/datafolder.h"
 #include "tests/support/testsupport.h"
 #include "tests/support/generatedset.h"
@@ -207,6 +208,25 @@ TEST_F(Desktop, AlienPanelAppearsWhenItsSideWindowHasOpened)
     Panel_CloseWindow(1);
     AlienDesktop_Draw(BackScreen);
     EXPECT_EQ(SideWindow[1].frame, 6);
+}
+
+TEST_F(Desktop, AlienDesktopShowsANumberedEventInItsThirdWindowUntilTheFlicEnds)
+{
+    Build(2);
+    Panel_PostEvent(PANEL_EVENT_NUMBERED, 22);
+    ASSERT_EQ(PanelEvent.kind, PANEL_EVENT_NUMBERED);
+    ASSERT_GE(InfoPanel[2].flic, 0);
+    for (int32_t frame = 0; frame < 7; ++frame) {
+        ++Game.FrameCount;
+        AlienDesktop_Draw(BackScreen);
+    }
+    EXPECT_EQ(SideWindow[3].frame, 7);
+    for (int32_t frame = 0; frame < 40 && PanelEvent.kind != PANEL_EVENT_NONE; ++frame) {
+        ++Game.FrameCount;
+        AlienDesktop_Draw(BackScreen);
+    }
+    EXPECT_EQ(PanelEvent.kind, PANEL_EVENT_NONE);
+    EXPECT_EQ(InfoPanel[2].flic, -1);
 }
 
 struct GaugeCase {

@@ -1,6 +1,7 @@
 // Panel events: which kind may replace which, the numbered events of events.txt and
 // the unit properties of stats.txt.
 
+#include "game/gamebeg/game.h"
 #include "game/screen/panel.h"
 #include "game/screen/panelevent.h"
 #include "game/screen/properties.h"
@@ -130,6 +131,100 @@ TEST_F(PanelEvents, PropertiesScaleTheBarsAndKeepTheTime)
     EXPECT_EQ(StatsTable[0].Bars[2], 0);   // a column of zeros
     EXPECT_EQ(StatsTable[0].Bars[3], 100);
     EXPECT_EQ(StatsTable[0].Icons[0], 1);
+}
+
+// How an event ends: after a number of the panel's frames, at the end of its flic, when
+// its building goes, or by a reset of the panel from the desktop.
+enum class Ending { Frames, FlicEnd, BuildingGone, Reset };
+
+struct EndingCase {
+    const char* name;
+    int32_t running;   // the event shown before
+    int32_t posted;
+    Ending ending;
+    int32_t frames;    // panel frames drawn (Frames)
+    int32_t shown;     // the event shown afterwards
+    int32_t later;     // then posted: a lower kind that must show now (0 none)
+};
+
+class EventEndings : public PanelEvents, public ::testing::WithParamInterface<EndingCase> {
+protected:
+    void Frame()
+    {
+        ++Game.FrameCount;
+        Panel_DrawStatus();
+        Panel_DrawStatus();   // the mission frame draws panel 2 twice; it counts once
+    }
+};
+
+TEST_P(EventEndings, EachKindEndsByItsOwnRule)
+{
+    const EndingCase& c = GetParam();
+    if (c.running != PANEL_EVENT_NONE)
+        Panel_PostEvent(c.running, Argument(c.running));
+    Panel_PostEvent(c.posted, Argument(c.posted));
+    ASSERT_EQ(PanelEvent.kind, c.posted);
+    switch (c.ending) {
+    case Ending::Frames:
+        for (int32_t i = 0; i < c.frames; ++i)
+            Frame();
+        break;
+    case Ending::FlicEnd:
+        Panel_EndEventFlic();
+        break;
+    case Ending::BuildingGone:
+        BuildingTable[static_cast<size_t>(Object_FromKey(building_))].X = kBuildingRemoved;
+        Frame();
+        break;
+    case Ending::Reset:
+        Panel_Reset(kEventPanel);
+        break;
+    }
+    EXPECT_EQ(PanelEvent.kind, c.shown);
+    if (c.later != PANEL_EVENT_NONE) {
+        Panel_PostEvent(c.later, Argument(c.later));
+        EXPECT_EQ(PanelEvent.kind, c.later);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, EventEndings,
+    ::testing::Values(
+        EndingCase{"BuiltShowsFor180Frames", PANEL_EVENT_FIGURES, PANEL_EVENT_BUILT, Ending::Frames, 179,
+                   PANEL_EVENT_BUILT, 0},
+        EndingCase{"BuiltEndsAndFiguresComeBack", PANEL_EVENT_FIGURES, PANEL_EVENT_BUILT, Ending::Frames, 180,
+                   PANEL_EVENT_FIGURES, 0},
+        EndingCase{"DamageEndsIntoNothing", PANEL_EVENT_NONE, PANEL_EVENT_DAMAGE, Ending::Frames, 180,
+                   PANEL_EVENT_NONE, PANEL_EVENT_PLAYERS},
+        EndingCase{"HitShowsFor80Frames", PANEL_EVENT_FIGURES, PANEL_EVENT_BUILDING_HIT, Ending::Frames, 79,
+                   PANEL_EVENT_BUILDING_HIT, 0},
+        EndingCase{"HitEndsAndFiguresComeBack", PANEL_EVENT_FIGURES, PANEL_EVENT_BUILDING_HIT, Ending::Frames, 80,
+                   PANEL_EVENT_FIGURES, 0},
+        EndingCase{"TextEndsAfter80Frames", PANEL_EVENT_STATISTICS, PANEL_EVENT_NO_EXPANSION, Ending::Frames, 80,
+                   PANEL_EVENT_STATISTICS, 0},
+        EndingCase{"FiguresStayUntilReplaced", PANEL_EVENT_NONE, PANEL_EVENT_FIGURES, Ending::Frames, 500,
+                   PANEL_EVENT_FIGURES, PANEL_EVENT_BUILT},
+        EndingCase{"FlicEndBringsTheHitBack", PANEL_EVENT_BUILDING_HIT, PANEL_EVENT_NUMBERED, Ending::FlicEnd, 0,
+                   PANEL_EVENT_BUILDING_HIT, 0},
+        EndingCase{"FlicEndLetsLowerKindsShow", PANEL_EVENT_NONE, PANEL_EVENT_NUMBERED, Ending::FlicEnd, 0,
+                   PANEL_EVENT_NONE, PANEL_EVENT_PLAYERS},
+        EndingCase{"FlicThatWouldNotOpenEnds", PANEL_EVENT_NONE, PANEL_EVENT_NUMBERED, Ending::Frames, 1,
+                   PANEL_EVENT_NONE, PANEL_EVENT_BUILT},
+        EndingCase{"HitOfAGoneBuildingEnds", PANEL_EVENT_FIGURES, PANEL_EVENT_BUILDING_HIT, Ending::BuildingGone, 0,
+                   PANEL_EVENT_NONE, PANEL_EVENT_PLAYERS},
+        EndingCase{"ResetEndsWithoutRestoring", PANEL_EVENT_FIGURES, PANEL_EVENT_BUILT, Ending::Reset, 0,
+                   PANEL_EVENT_NONE, PANEL_EVENT_PLAYERS},
+        EndingCase{"ResetEndsANumberedEvent", PANEL_EVENT_NONE, PANEL_EVENT_NUMBERED, Ending::Reset, 0,
+                   PANEL_EVENT_NONE, PANEL_EVENT_DAMAGE}),
+    test::CaseName());
+
+TEST_F(PanelEvents, TheEventsFileNamesOnlyFlicsThatExist)
+{
+    Put("events.txt", datawriters::EventsText({{1, "null", -1, 0}, {2, "here.flc", -1, 0}}));
+    std::snprintf(Game.FlicPath, sizeof Game.FlicPath, "%s", "flics");
+    Put("flics/here.flc", std::string("x"));
+    Panel_CheckEventFlics();   // no fatal end
+    SUCCEED();
 }
 
 }  // namespace
