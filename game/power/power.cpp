@@ -278,3 +278,15 @@ void Power_CentreOnPlant()
         return;
     }
 }
+
+int32_t Power_PlantLevel(int32_t player)
+{
+    int32_t level = 0;
+    for (int32_t i = 0; i < BuildingCount; ++i) {
+        const Building& b = BuildingTable[static_cast<size_t>(i)];
+        if (b.X != kBuildingRemoved && b.Type == kHumanPowerPlant && b.PNO == player &&
+            b.State == static_cast<int32_t>(BuildingState::Complete))
+            level = std::min<int32_t>(b.ExtensionStage, 2) + 1;
+    }
+    return level;
+}

@@ -39,5 +39,8 @@ void Power_UpdateSide(int32_t player);
 // The new EFF of a building and the new Efficiency of a unit for player's side.
 int32_t Power_BuildingEfficiency(int32_t row, int32_t player);
 int32_t Power_UnitEfficiency(int32_t row, int32_t player);
+// 1..3 by the extensions of the player's human power plant (the last finished one in
+// the table), 0 without one.
+int32_t Power_PlantLevel(int32_t player);
 // Puts the main view on the local player's first power plant; nothing without one.
 void Power_CentreOnPlant();

@@ -52,6 +52,19 @@ DemoScript& DemoScript::Hold(std::set<uint8_t> keys, int32_t frames)
     return *this;
 }
 
+DemoScript& DemoScript::KeyDown(std::set<uint8_t> keys)
+{
+    held_.insert(keys.begin(), keys.end());
+    return *this;
+}
+
+DemoScript& DemoScript::KeyUp(std::set<uint8_t> keys)
+{
+    for (uint8_t k : keys)
+        held_.erase(k);
+    return *this;
+}
+
 DemoScript& DemoScript::MoveTo(int16_t x, int16_t y)
 {
     RecordedFrame f = Next();

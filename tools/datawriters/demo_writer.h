@@ -29,6 +29,9 @@ public:
     DemoScript& Wait(int32_t frames);
     // Holds the keys for that many frames, then lets go of them.
     DemoScript& Hold(std::set<uint8_t> keys, int32_t frames);
+    // Keys pressed (or let go of) from the next frame on, held across what follows.
+    DemoScript& KeyDown(std::set<uint8_t> keys);
+    DemoScript& KeyUp(std::set<uint8_t> keys);
     // Moves the pointer there in one frame (the motion is the step).
     DemoScript& MoveTo(int16_t x, int16_t y);
     // A press and release of the button between two frames, seen in one frame.

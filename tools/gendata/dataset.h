@@ -82,6 +82,21 @@ std::vector<std::string> UnitKindNames();
 // The files staging copies for a mission, and the work folder as staged for mission 1.
 void AddStagedMission(DataSet& set);
 
+// What the master price list sells, in its order: name, type, side, price, sell value,
+// icon (the sprite's base name under desktop\icons, empty for none), the icon's label
+// and the description.
+struct SoldThing {
+    const char* name;
+    const char* type;
+    const char* side;
+    const char* price;
+    const char* sell;
+    const char* icon;
+    const char* label;
+    const char* description;
+};
+std::vector<SoldThing> SoldThings();
+
 // The desktop pictures of both sides: status words, panel buttons and pages, menu marks.
 void AddMissionArt(DataSet& set);
 // The desktops' backgrounds, gauge, panel pieces, side windows and panel places.

@@ -1,5 +1,8 @@
 // The recorded demo: a short battle of the human side's first mission played back from
 // demo.rec when desktop.txt says PLAY demo.rec. It looks about with the arrow keys,
+// raises the control panel with Space and buys from its menus a barracks and a gun
+// tower beside the player's power plant (the tower first out of range, where it is
+// refused),
 // band-selects the player's squad with the right button, orders it north toward the
 // alien squad, fires at the aliens with the left button, and lets the battle run until
 // the computer's script ends the mission; Left Shift + Esc leaves should it not.
@@ -10,7 +13,7 @@ namespace gendata {
 
 namespace {
 
-constexpr uint8_t kEsc = 1, kLeftShift = 42;
+constexpr uint8_t kEsc = 1, kLeftShift = 42, kSpace = 57;
 constexpr uint8_t kUp = 200, kLeft = 203, kRight = 205, kDown = 208;
 constexpr bool kRightButton = true, kLeftButton = false;
 
@@ -27,6 +30,17 @@ std::vector<uint8_t> DemoRecording()
         .Hold({kLeft}, 16)
         .Hold({kUp}, 12)
         .Wait(10);
+    // Space raises the panel; the view goes six steps down, over the power plant, where a
+    // world point (x, z) lies at (x - 144, z - 320).
+    demo.KeyDown({kSpace}).Wait(6).Hold({kDown}, 6).Wait(2);
+    // The building menu held open, the barracks tile let go of; the barracks beside the plant.
+    demo.MoveTo(412, 437).ButtonDown(kLeftButton).Wait(2).MoveTo(165, 370).Wait(3).ButtonUp(kLeftButton).Wait(2);
+    demo.MoveTo(166, 330).Wait(3).ButtonDown(kLeftButton).Wait(1).ButtonUp(kLeftButton).Wait(4);
+    // The defence menu's gun tower: refused far from the plant, placed near it.
+    demo.MoveTo(346, 437).ButtonDown(kLeftButton).Wait(2).MoveTo(65, 370).Wait(3).ButtonUp(kLeftButton).Wait(2);
+    demo.MoveTo(400, 40).Wait(4).ButtonDown(kLeftButton).Wait(1).ButtonUp(kLeftButton).Wait(3);
+    demo.MoveTo(176, 280).Wait(3).ButtonDown(kLeftButton).Wait(1).ButtonUp(kLeftButton).Wait(4);
+    demo.KeyUp({kSpace}).Wait(6).Hold({kUp}, 6).Wait(4);
     // A right-button band round the four troopers (z 480) and the tank (z 544).
     demo.MoveTo(165, 335).ButtonDown(kRightButton).Wait(2).MoveTo(225, 380).Wait(2).MoveTo(285, 430).Wait(3);
     demo.ButtonUp(kRightButton).Wait(10);

@@ -1,6 +1,7 @@
 // What a mission's set-up reads itself: the five fonts, the loading animations, the
 // satellite and laser sprites, the dialog and power pictures, three palettes and the
 // human button strip.
+#include <array>
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -80,7 +81,77 @@ std::vector<uint8_t> LoadingFlic(int32_t w, int32_t h, uint16_t colour)
     return datawriters::FlicAnimation16(header, pictures);
 }
 
+// The 448 by 32 button strip as PCX lines (three planes a row).
+std::vector<uint8_t> ButtonStrip()
+{
+    constexpr int32_t w = 448, h = 32;
+    std::vector<std::array<uint8_t, 3>> rgb(static_cast<size_t>(w * h), {140, 150, 160});
+    const auto box = [&](int32_t x0, int32_t y0, int32_t x1, int32_t y1, std::array<uint8_t, 3> c) {
+        for (int32_t y = y0; y <= y1; ++y)
+            for (int32_t x = x0; x <= x1; ++x)
+                rgb[static_cast<size_t>(y * w + x)] = c;
+    };
+    const auto label = [&](int32_t x0, int32_t y0, const char* text) {
+        for (int32_t i = 0; text[i] != 0; ++i)
+            for (int32_t row = 0; row < kBuiltInFontHeight; ++row)
+                for (int32_t col = 0; col < kBuiltInFontWidth; ++col)
+                    if ((Text_BuiltInRow(text[i] & 0x7F, row) >> col) & 1)
+                        rgb[static_cast<size_t>((y0 + row) * w + x0 + 8 * i + col)] = {255, 255, 255};
+    };
+    box(0, 0, w - 1, 1, {60, 60, 70});
+    box(0, h - 2, w - 1, h - 1, {60, 60, 70});
+    for (int32_t n = 0; n < 6; ++n)
+        box(5 + 32 * n, 3, 5 + 32 * n + 27, 27, {80, 85, 95});
+    box(206, 10, 290, 24, {20, 30, 20});                  // the money window
+    box(311, 7, 322, 23, {70, 90, 120});                  // left arrow
+    label(313, 11, "<");
+    box(434, 7, 441, 23, {70, 90, 120});                  // right arrow
+    label(434, 11, ">");
+    box(329, 5, 427, 7, {40, 40, 50});                    // the slider's track
+    const struct {
+        int32_t x0, x1;
+        const char* text;
+    } menus[] = {{329, 363, "DEF"}, {364, 397, "UNT"}, {398, 427, "BLD"}};
+    for (const auto& m : menus) {
+        box(m.x0, 11, m.x1, 27, {90, 90, 40});
+        box(m.x0, 11, m.x0, 27, {60, 60, 20});
+        label(m.x0 + (m.x1 - m.x0 + 1 - 24) / 2, 15, m.text);
+    }
+    std::vector<uint8_t> lines;
+    for (int32_t y = 0; y < h; ++y)
+        for (int32_t plane = 0; plane < 3; ++plane)
+            for (int32_t x = 0; x < w; ++x)
+                lines.push_back(rgb[static_cast<size_t>(y * w + x)][static_cast<size_t>(plane)]);
+    return lines;
+}
+
 }  // namespace
+
+std::vector<SoldThing> SoldThings()
+{
+    return {
+        {"HumanPowerPlant", "BUILD", "HUMAN", "500", "250", "", "", "Power for the base"},
+        {"Barracks", "BUILD", "HUMAN", "400", "200", "", "", "Trains foot soldiers"},
+        {"Factory", "BUILD", "HUMAN", "800", "400", "", "", "Builds vehicles"},
+        {"Helipad", "BUILD", "HUMAN", "600", "300", "", "", "Lands and arms aircraft"},
+        {"Launcher", "BUILD", "HUMAN", "900", "450", "", "", "Fires satellites"},
+        {"AlienPowerPlant", "BUILD", "ALIEN", "500", "250", "", "", "Feeds the hive"},
+        {"AlienGenerator", "BUILD", "ALIEN", "700", "350", "", "", "Grows alien forms"},
+        {"Sandbags", "BUILD", "NEUTRAL", "20", "NULL", "", "", "A low wall"},
+        {"HumanGunTower", "ARTLR", "HUMAN", "300", "NULL", "ic_gtowr", "TWR", "Gun tower"},
+        {"HumanSAM", "ARTLR", "HUMAN", "400", "NULL", "ic_sam", "SAM", "Anti-aircraft missiles"},
+        {"HumanBunker", "ARTLR", "HUMAN", "250", "NULL", "ic_bunkr", "BNK", "Bunker"},
+        {"AlienGunTower", "ARTLR", "ALIEN", "400", "NULL", "ic_agun", "AGT", "Alien gun tower"},
+        {"HumanTrooper", "MUNIT", "HUMAN", "100", "NULL", "ic_troop", "TRP", "Rifleman"},
+        {"HumanGrenade", "MUNIT", "HUMAN", "120", "NULL", "ic_grend", "GRN", "Grenadier"},
+        {"HumanBazooka", "MUNIT", "HUMAN", "150", "NULL", "ic_bazok", "BZK", "Bazooka man"},
+        {"HumanTank", "MUNIT", "HUMAN", "600", "NULL", "ic_tank", "TNK", "Battle tank"},
+        {"HumanJeep", "MUNIT", "HUMAN", "300", "NULL", "ic_jeep", "JEP", "Jeep"},
+        {"HumanHeli", "MUNIT", "HUMAN", "700", "NULL", "ic_heli", "HEL", "Supply helicopter"},
+        {"HumanHarrier", "MUNIT", "HUMAN", "900", "NULL", "ic_harir", "HAR", "Harrier jet"},
+        {"AlienLaserMan", "MUNIT", "ALIEN", "150", "NULL", "ic_laser", "LSR", "Laser soldier"},
+    };
+}
 
 void AddMission(DataSet& set)
 {
@@ -125,12 +196,9 @@ void AddMission(DataSet& set)
     for (const char* pal : {"SPRITES\\ANEW\\PALS\\PAL3.PAL", "SPRITES\\HTANK\\PULPAL1.PAL", "SPRITES\\HTANK2\\PULPAL5.PAL"})
         wad.AddFile(pal, datawriters::PaletteFile16(ramp), true);
 
-    // The button strip: grey with darker slots for the buttons.
-    std::vector<uint8_t> lines;
-    for (int32_t y = 0; y < 32; ++y)
-        for (int32_t plane = 0; plane < 3; ++plane)
-            for (int32_t x = 0; x < 448; ++x)
-                lines.push_back(static_cast<uint8_t>((x % 64 < 4 || y < 2 || y > 29) ? 60 : 130 + plane * 10));
+    // The button strip: grey, darker slots under the six buttons, the slider's track
+    // with its arrows and the three build-menu buttons under it, and the money's window.
+    std::vector<uint8_t> lines = ButtonStrip();
     wad.AddFile("DESKTOP\\HUMAN\\PANEL1\\BUTTBANK.PCX", datawriters::PcxImage(448, 32, 3, lines), true);
 
     // The briefings and their launch buttons.
@@ -138,19 +206,13 @@ void AddMission(DataSet& set)
     wad.AddFile(MissionSpr("SATS\\SPRITES\\ICONS\\LAUNCH2"), datawriters::SpriteFile({Disc(110, 64, MissionRgb(60, 160, 60), MissionRgb(120, 255, 120))}), true);
     wad.AddFile(MissionSpr("SATS\\SPRITES\\ICONS\\BREFBUT2"), datawriters::SpriteFile({Panel(97, 80, MissionRgb(70, 40, 90))}), true);
     wad.AddFile(MissionSpr("SATS\\SPRITES\\ICONS\\BREFBU2H"), datawriters::SpriteFile({Disc(48, 36, MissionRgb(150, 90, 200), MissionRgb(220, 180, 255))}), true);
-    // The master price list of everything the generated levels may offer.
-    using datawriters::CostLine;
-    wad.AddFile("COST.TXT", datawriters::CostMasterText({
-        CostLine{"HumanPowerPlant", "BUILD", "HUMAN", "500", "250", "NULL", "NULL", "Power for the base"},
-        CostLine{"Barracks", "BUILD", "HUMAN", "400", "200", "NULL", "NULL", "Trains foot soldiers"},
-        CostLine{"Factory", "BUILD", "HUMAN", "800", "400", "NULL", "NULL", "Builds vehicles"},
-        CostLine{"AlienPowerPlant", "BUILD", "ALIEN", "500", "250", "NULL", "NULL", "Feeds the hive"},
-        CostLine{"AlienGenerator", "BUILD", "ALIEN", "700", "350", "NULL", "NULL", "Grows alien forms"},
-        CostLine{"Sandbags", "BUILD", "NEUTRAL", "20", "NULL", "NULL", "NULL", "A low wall"},
-        CostLine{"HumanTrooper", "MUNIT", "HUMAN", "100", "NULL", "NULL", "NULL", "Rifleman"},
-        CostLine{"HumanTank", "MUNIT", "HUMAN", "600", "NULL", "NULL", "NULL", "Battle tank"},
-        CostLine{"AlienLaserMan", "MUNIT", "ALIEN", "150", "NULL", "NULL", "NULL", "Laser soldier"},
-    }));
+    // The master price list of everything the generated levels may offer: the buildings,
+    // then the defences, then the mobile units, so that each build menu is one run.
+    std::vector<datawriters::CostLine> sold;
+    for (const SoldThing& t : SoldThings())
+        sold.push_back({t.name, t.type, t.side, t.price, t.sell, t.icon[0] ? std::string("desktop\\icons\\") + t.icon : "NULL",
+                         "NULL", t.description});
+    wad.AddFile("COST.TXT", datawriters::CostMasterText(sold));
 
     // A network player builds a power plant first, then the factories on it.
     using datawriters::PrereqBlock;

@@ -1,10 +1,12 @@
 // The desktop's own pictures for both sides: status words, the side panel's buttons and
 // pages, the build menu's marks and the alien panel's frames. Each is a framed plate in
 // a colour of its kind with a word or glyph on it, so that a player can tell them apart.
+#include <algorithm>
 #include <cctype>
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -96,8 +98,7 @@ std::vector<MissionArtPicture> StatusPictures()
 // The human desktop: its lights, clock, placement boxes, side panel buttons and menu marks.
 std::vector<MissionArtPicture> HumanPictures()
 {
-    const uint16_t button = MissionArtRgb(60, 80, 110), order = MissionArtRgb(110, 60, 40), support = MissionArtRgb(50, 100, 60),
-                   air = MissionArtRgb(80, 60, 120), kind = MissionArtRgb(90, 90, 40);
+    const uint16_t button = MissionArtRgb(60, 80, 110);
     return {
         {"DESKTOP\\HUMAN\\BLIT008", 16, 8, MissionArtRgb(255, 60, 40), ""},
         {"DESKTOP\\HUMAN\\BLIT009", 16, 8, MissionArtRgb(60, 255, 40), ""},
@@ -106,47 +107,90 @@ std::vector<MissionArtPicture> HumanPictures()
         {"DESKTOP\\HUMAN\\MCOS0001", 8, 12, MissionArtRgb(255, 200, 0), ""},
         {"DESKTOP\\HUMAN\\BOX1", 32, 32, MissionArtRgb(0, 200, 0), ""},
         {"DESKTOP\\HUMAN\\BOX2", 32, 32, MissionArtRgb(200, 0, 0), ""},
-        {"DESKTOP\\HUMAN\\PANEL1\\BUTTON", 56, 20, button, ""},
-        {"DESKTOP\\HUMAN\\PANEL1\\BUTTOND", 56, 20, MissionArtRgb(30, 40, 60), ""},
-        {"DESKTOP\\HUMAN\\PANEL1\\DOWN", 20, 20, button, "v"},
-        {"DESKTOP\\HUMAN\\PANEL1\\MAG", 20, 20, button, "Q"},
-        {"DESKTOP\\HUMAN\\PANEL1\\INFO", 20, 20, button, "i"},
-        {"DESKTOP\\HUMAN\\PANEL1\\SELL", 40, 20, MissionArtRgb(40, 120, 40), "$"},
-        {"DESKTOP\\HUMAN\\PANEL1\\REPAIR", 40, 20, MissionArtRgb(120, 120, 40), "FIX"},
-        {"DESKTOP\\HUMAN\\PANEL1\\HELIPAD", 40, 20, air, "H"},
-        {"DESKTOP\\HUMAN\\PANEL1\\SATALITE", 40, 20, air, "SAT"},
-        {"DESKTOP\\HUMAN\\PANEL1\\ATTACK", 40, 20, order, "ATK"},
-        {"DESKTOP\\HUMAN\\PANEL1\\DEFEND", 40, 20, order, "DEF"},
-        {"DESKTOP\\HUMAN\\PANEL1\\AMMOBOX", 40, 20, support, "AMO"},
-        {"DESKTOP\\HUMAN\\PANEL1\\BARREL", 40, 20, support, "OIL"},
-        {"DESKTOP\\HUMAN\\PANEL1\\MEDPACK", 40, 20, support, "MED"},
-        {"DESKTOP\\HUMAN\\PANEL1\\SATASCAN", 40, 20, air, "SCN"},
-        {"DESKTOP\\HUMAN\\PANEL1\\SATAWEAT", 40, 20, air, "WTH"},
-        {"DESKTOP\\HUMAN\\PANEL1\\SATANUKE", 40, 20, MissionArtRgb(170, 30, 30), "NUK"},
-        {"DESKTOP\\HUMAN\\PANEL1\\B_MISSLE", 40, 20, air, "MSL"},
-        {"DESKTOP\\HUMAN\\PANEL1\\B_HMISSL", 40, 20, air, "HMS"},
-        {"DESKTOP\\HUMAN\\PANEL1\\B_BOMB", 40, 20, air, "BMB"},
-        {"DESKTOP\\HUMAN\\PANEL1\\B_PABOMB", 40, 20, air, "PBM"},
-        {"DESKTOP\\HUMAN\\PANEL1\\PATROL", 40, 20, order, "PAT"},
-        {"DESKTOP\\HUMAN\\PANEL1\\ESCORT", 40, 20, order, "ESC"},
-        {"DESKTOP\\HUMAN\\PANEL1\\SEEK2", 40, 20, order, "SEK"},
-        {"DESKTOP\\HUMAN\\PANEL1\\HUNT", 40, 20, order, "HNT"},
-        {"DESKTOP\\HUMAN\\PANEL1\\RAMPAGE", 40, 20, order, "RMP"},
-        {"DESKTOP\\HUMAN\\PANEL1\\COVER", 40, 20, order, "COV"},
-        {"DESKTOP\\HUMAN\\PANEL1\\KNOB", 12, 12, MissionArtRgb(200, 200, 200), ""},
-        {"DESKTOP\\HUMAN\\PANEL1\\KNOB2", 12, 12, MissionArtRgb(255, 255, 120), ""},
-        {"DESKTOP\\HUMAN\\PANEL1\\LEFTARR", 20, 20, button, "<"},
-        {"DESKTOP\\HUMAN\\PANEL1\\RIGHTARR", 20, 20, button, ">"},
-        {"DESKTOP\\HUMAN\\PANEL1\\MAN", 32, 20, kind, "MAN"},
-        {"DESKTOP\\HUMAN\\PANEL1\\TANK", 32, 20, kind, "TNK"},
-        {"DESKTOP\\HUMAN\\PANEL1\\HOUSE", 32, 20, kind, "BLD"},
         {"DESKTOP\\HUMAN\\PANEL1\\MASK", 56, 20, MissionArtRgb(0, 0, 0), ""},
-        {"DESKTOP\\HUMAN\\PB_BACK", 48, 48, MissionArtRgb(40, 40, 60), ""},
-        {"DESKTOP\\HUMAN\\CROSS", 16, 16, MissionArtRgb(170, 30, 30), "X"},
-        {"DESKTOP\\HUMAN\\DOLLAR", 16, 16, MissionArtRgb(40, 120, 40), "$"},
+        {"DESKTOP\\HUMAN\\DOLLAR", 24, 24, MissionArtRgb(40, 120, 40), "$"},
         {"DESKTOP\\HUMAN\\SPANNER", 16, 16, MissionArtRgb(120, 120, 40), "F"},
         {"GFX\\POWER\\SPARK1", 12, 12, MissionArtRgb(255, 255, 80), "*"},
     };
+}
+
+// The human control panel: the button base raised and pressed (26 by 22), the faces
+// that sit on it (24 by 18, placed one pixel in and two down), the slider knob at rest
+// and dragged, and the build menus' highlight and unavailable cross.
+void AddHumanPanelArt(datawriters::WadWriter& wad)
+{
+    const uint16_t order = MissionArtRgb(110, 60, 40), support = MissionArtRgb(50, 100, 60), air = MissionArtRgb(80, 60, 120);
+    const auto add = [&wad](const std::string& name, datawriters::SpriteFrame f) {
+        wad.AddFile("DESKTOP\\HUMAN\\" + name + ".SPR", datawriters::SpriteFile({std::move(f)}), true);
+    };
+    add("PANEL1\\BUTTON", MissionArtPlate(26, 22, MissionArtRgb(70, 90, 120), ""));
+    datawriters::SpriteFrame down = MissionArtPlate(26, 22, MissionArtRgb(30, 40, 60), "");
+    for (int32_t x = 0; x < 26; ++x)
+        down.pixels[static_cast<size_t>(x)] = MissionArtRgb(10, 10, 20);
+    add("PANEL1\\BUTTOND", down);
+    const struct {
+        const char* name;
+        uint16_t colour;
+        const char* label;
+    } faces[] = {
+        {"DOWN", MissionArtRgb(60, 80, 110), "v"},   {"MAG", MissionArtRgb(60, 80, 110), "Z"},
+        {"INFO", MissionArtRgb(40, 90, 160), "i"},   {"SELL", MissionArtRgb(40, 120, 40), "$"},
+        {"REPAIR", MissionArtRgb(140, 130, 40), "FX"}, {"HELIPAD", air, "H"},
+        {"SATALITE", air, "SAT"},                    {"ATTACK", order, "ATK"},
+        {"DEFEND", order, "DEF"},                    {"AMMOBOX", support, "AMO"},
+        {"BARREL", support, "OIL"},                  {"MEDPACK", support, "MED"},
+        {"SATASCAN", air, "COM"},                    {"SATAWEAT", air, "WTH"},
+        {"SATANUKE", MissionArtRgb(170, 30, 30), "LAS"}, {"B_MISSLE", air, "MSL"},
+        {"B_HMISSL", air, "HMS"},                    {"B_BOMB", air, "BMB"},
+        {"B_PABOMB", air, "PBM"},                    {"PATROL", order, "PAT"},
+        {"ESCORT", order, "ESC"},                    {"SEEK2", order, "SEK"},
+        {"HUNT", order, "HNT"},                      {"RAMPAGE", order, "RMP"},
+        {"COVER", order, "GRD"},                     {"LEFTARR", MissionArtRgb(60, 80, 110), "<"},
+        {"RIGHTARR", MissionArtRgb(60, 80, 110), ">"}, {"MAN", MissionArtRgb(90, 90, 40), "DEF"},
+        {"TANK", MissionArtRgb(90, 90, 40), "UNT"},  {"HOUSE", MissionArtRgb(90, 90, 40), "BLD"},
+    };
+    for (const auto& f : faces) {
+        datawriters::SpriteFrame face = MissionArtPlate(24, 18, f.colour, f.label);
+        face.points = {{"ORGN", 1, 2}};
+        add(std::string("PANEL1\\") + f.name, face);
+    }
+    add("PANEL1\\KNOB", MissionArtPlate(8, 6, MissionArtRgb(220, 220, 220), ""));
+    add("PANEL1\\KNOB2", MissionArtPlate(8, 6, MissionArtRgb(255, 240, 80), ""));
+    // The highlight is added over the tile: a soft frame, dark in its middle.
+    datawriters::SpriteFrame back = MissionArtPlate(96, 96, 0, "", false);
+    for (int32_t y = 0; y < 96; ++y)
+        for (int32_t x = 0; x < 96; ++x) {
+            const int32_t edge = std::min(std::min(x, y), std::min(95 - x, 95 - y));
+            if (edge < 6)
+                back.pixels[static_cast<size_t>(y * 96 + x)] = MissionArtRgb(120 - 15 * edge, 120 - 15 * edge, 40);
+        }
+    add("PB_BACK", back);
+    // The unavailable mark: a red cross over the tile's middle.
+    datawriters::SpriteFrame cross = MissionArtPlate(60, 60, 0, "", false);
+    for (int32_t i = 0; i < 60; ++i)
+        for (int32_t w = -3; w <= 3; ++w)
+            for (const int32_t x : {i + w, 59 - i + w})
+                if (x >= 0 && x < 60)
+                    cross.pixels[static_cast<size_t>(i * 60 + x)] = MissionArtRgb(200, 30, 30);
+    add("CROSS", cross);
+}
+
+// The build menus' icons of the things the cost list sells: a plate each with a short
+// name, in the colour of its kind.
+void AddCostIcons(datawriters::WadWriter& wad)
+{
+    for (const SoldThing& t : SoldThings()) {
+        if (t.icon[0] == 0)
+            continue;
+        const std::string_view type = t.type, side = t.side;
+        const uint16_t colour = side == "ALIEN"    ? MissionArtRgb(110, 50, 130)
+                                : type == "ARTLR" ? MissionArtRgb(120, 90, 40)
+                                                  : MissionArtRgb(50, 90, 130);
+        std::string file = t.icon;
+        for (char& c : file)
+            c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        wad.AddFile("DESKTOP\\ICONS\\" + file + ".SPR", datawriters::SpriteFile({MissionArtPlate(56, 40, colour, t.label)}), true);
+    }
 }
 
 // The alien desktop: the panel's buttons and pages, the morph page's pictures and the
@@ -317,6 +361,8 @@ void AddMissionArt(DataSet& set)
     datawriters::WadWriter& wad = set.Library(kMissionArtLibrary);
     AddPictures(wad, StatusPictures());
     AddPictures(wad, HumanPictures());
+    AddHumanPanelArt(wad);
+    AddCostIcons(wad);
     AddPictures(wad, AlienPictures());
     AddStatusGraphics(wad);
     AddPointers(wad);

@@ -39,6 +39,11 @@ void AddPanelTables(DataSet& set)
         {"Barracks", 40, 8, 10, 0, 8},
         {"Factory", 50, 8, 10, 0, 8},
         {"AlienGenerator", 40, 8, 10, 0, 8},
+        {"Helipad", 10, 8, 10, 0, 8},
+        {"Launcher", 30, 8, 10, 0, 8},
+        {"HumanGunTower", 5, 8, 10, 0, 6},
+        {"HumanSAM", 5, 8, 10, 0, 6},
+        {"HumanBunker", 5, 8, 10, 0, 6},
     });
     wad.AddFile("POWER.TXT", std::vector<uint8_t>(powerText.begin(), powerText.end()));
 }

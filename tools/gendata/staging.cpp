@@ -5,7 +5,9 @@
 #include <string>
 
 #include "tools/datawriters/building_writer.h"
+#include "tools/datawriters/cost_writer.h"
 #include "tools/datawriters/object_writer.h"
+#include "tools/datawriters/slider_writer.h"
 #include "tools/gendata/aiscript.h"
 #include "tools/gendata/dataset.h"
 #include "tools/scriptasm/scriptasm.h"
@@ -33,11 +35,22 @@ void AddStagedMission(DataSet& set)
     const scriptasm::Result humanComputer = scriptasm::Assemble(ComputerScriptText(true));
     // The loading list: the mission's buildings, then every unit kind.
     const std::string building =
-        datawriters::BuildingListText({"Sandbags", "Barracks", "AlienGenerator", "AlienPowerPlant", "HumanPowerPlant", "Factory"}) +
+        datawriters::BuildingListText({"Sandbags", "Barracks", "AlienGenerator", "AlienPowerPlant", "HumanPowerPlant", "Factory", "Helipad", "Launcher"}) +
         datawriters::LoadingList(UnitKindNames());
-    const std::string cost = "# prices of the mission\n";
+    // Everything of either side is offered without free units; the extras load the
+    // helipad's aircraft and the launcher.
+    std::vector<datawriters::CostOffer> offers;
+    for (const SoldThing& t : SoldThings())
+        offers.push_back({t.name, 0});
+    const std::string cost = datawriters::CostLevelText(offers, true, {
+        {"HARRIER_STANDARD_MISSILES", 1, 50}, {"HARRIER_HEATSEEKING_MISSILES", 1, 80},
+        {"HARRIER_PARACHUTE_BOMBS", 1, 100}, {"HARRIER_BOMBS", 1, 120},
+        {"HUMAN_MEDICAL_PACK", 1, 0}, {"HUMAN_AMMO_PACK", 1, 0}, {"HUMAN_FUEL_PACK", 1, 0},
+        {"GEOLOGICAL_SATELLITE", 1, 500}, {"LASER_SATELLITE", 1, 900},
+    });
     const std::string abilities = "# ability costs of the mission\n";
-    const std::string slider = "# build slider of the mission\n";
+    // The slider: a gun tower, two kinds of foot soldier, the barracks and the helipad.
+    const std::string slider = datawriters::SliderText({"HumanGunTower"}, {"HumanTrooper", "HumanGrenade"}, {"Barracks", "Helipad"});
     datawriters::WadWriter& wad = set.Library("QJ_DATA.WAD");
     const auto text = [](const std::string& s) { return std::vector<uint8_t>(s.begin(), s.end()); };
     for (const char* side : {"HUMAN", "ALIEN"}) {

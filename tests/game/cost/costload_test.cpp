@@ -43,6 +43,10 @@ TEST_F(CostLoad, MasterEntriesAndTheLevelsOffers)
     EXPECT_EQ(CostBuildCount, 1);
     EXPECT_EQ(CostArtlrCount, 1);
     EXPECT_EQ(CostMunitCount, 1);
+    // The build menus start at the first entry of their type.
+    EXPECT_EQ(Cost_FirstBuild(), 0);
+    EXPECT_EQ(Cost_FirstMunit(), 1);
+    EXPECT_EQ(Cost_FirstArtlr(), 2);
     const CostEntry& plant = CostTable[0];
     EXPECT_EQ(plant.SellValue, 250);
     EXPECT_EQ(plant.HasSellValue, 1);

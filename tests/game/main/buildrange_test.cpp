@@ -4,6 +4,7 @@
 
 #include <cstdio>
 
+#include "game/main/view.h"
 #include "game/power/power.h"
 #include "tests/game/object/objecttest.h"
 #include "tests/support/testsupport.h"
@@ -91,6 +92,21 @@ TEST_F(BuildRange, PowerPlantsSparePowerAndLinksDecide)
     // The alien side has no power plant here: nothing may stand.
     Game.PowerRating[1] = 100;
     EXPECT_EQ(Build_InRange("HBarrack", 1600, 1600, 1), 0);
+}
+
+TEST_F(BuildRange, ThePlacedThingAtThePointerIsTestedOnlyForStaticDefences)
+{
+    Power("HumanSAM", 0, 10, 2, 0);
+    Entry("HumanSAM", "ARTLR");
+    Entry("HumanTank", "MUNIT");
+    Game.PlayerNo = 0;
+    ViewState.pointerX = 1600 + 3 * 32;
+    ViewState.pointerZ = 1600;
+    EXPECT_EQ(Build_PlacementInRange(0), 0) << "no own building within the link";
+    EXPECT_EQ(Build_PlacementInRange(1), 1) << "not a static defence";
+    EXPECT_EQ(Build_PlacementInRange(-1), 1);
+    Place(kBarracks, 0, 1600 + 4 * 32, 1600);
+    EXPECT_EQ(Build_PlacementInRange(0), 1);
 }
 
 }  // namespace

@@ -86,6 +86,21 @@ TEST_F(Power, OnlyPlantsAboveThreeQuartersHealthSupply)
     EXPECT_EQ(Game.GlobalPowerRating[1], 300);
 }
 
+TEST_F(Power, PlantLevelFollowsTheLastFinishedPlantOfThePlayer)
+{
+    EXPECT_EQ(Power_PlantLevel(0), 0);
+    const int32_t first = Add(4, 0, 0);
+    EXPECT_EQ(Power_PlantLevel(0), 1);
+    const int32_t second = Add(4, 0, 4);
+    BuildingTable[static_cast<size_t>(second)].ExtensionStage = 2;
+    EXPECT_EQ(Power_PlantLevel(0), 3);
+    // One under construction does not count: the earlier one decides.
+    BuildingTable[static_cast<size_t>(second)].State = static_cast<int32_t>(BuildingState::Construction);
+    BuildingTable[static_cast<size_t>(first)].ExtensionStage = 1;
+    EXPECT_EQ(Power_PlantLevel(0), 2);
+    EXPECT_EQ(Power_PlantLevel(1), 0);   // another player's plants are not its own
+}
+
 TEST_F(Power, TheTableKeepsThirtyLinesAndForgetsTheLastMission)
 {
     std::vector<datawriters::PowerLine> lines;
