@@ -393,6 +393,9 @@ TEST(PanelPlay, BuildsBuysAndArmsThroughThePanel)
     Unit_BindTypeProcs();
     const GameFlowCalls saved = GameFlow;
     GameFlow.missionRun = PlayMission;
+    // No switches: the arguments of an earlier program run are gone with its buffer.
+    static char commandLine[] = "";
+    Shell_ParseCommandLine(commandLine);
     Shell_Startup();
     Shell_Main();
     Shell_Shutdown();
