@@ -74,7 +74,7 @@ bool PanelHasPointer()
 {
     const MissionModesRecord& m = MissionModes;
     const DesktopModesRecord& d = DesktopModes;
-    return d.PointerOnPanel || d.AlienPageHover || m.BuildMenuOpen || m.DialogPending || d.MouseOnAlienControlPanel ||
+    return d.PointerOnPanel || d.AlienPageHover || m.BuildMenuOpen || Desktop_AnyDialog() || d.MouseOnAlienControlPanel ||
            m.PanelHold;
 }
 

@@ -231,7 +231,7 @@ void Pause()
 void PowerPlantKey()
 {
     uint8_t& latch = MissionLatches.key[MKEY_ENTER];
-    if (FrameDown(MKEY_ENTER) && MissionModes.DialogPending == 0 && latch == 0) {
+    if (FrameDown(MKEY_ENTER) && !Desktop_AnyDialog() && latch == 0) {
         Power_CentreOnPlant();
         latch = 1;
     }

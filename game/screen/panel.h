@@ -72,3 +72,8 @@ BuildingFigures Panel_ReadBuildingFigures(int32_t buildingRow);
 // 1 when the local player has a working radar building.
 int32_t Panel_RadarWorks();
 void Panel_CloseFlics();
+// Panel 2 plays the information flic (a name in the flic folder) of the cost entry of
+// that name; a flic that cannot be opened warns and leaves the panel clear.
+void Panel_OpenInfoFlic(const char* flic, const char* entryName);
+// Posts the figures of an own building (kind 7); -1 when the key names no building.
+int32_t Panel_BuildingEvent(int32_t key);
