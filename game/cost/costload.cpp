@@ -118,6 +118,22 @@ int32_t Cost_ExtraIndex(std::string_view name)
     return -1;
 }
 
+namespace {
+
+int32_t FirstOfType(std::string_view type)
+{
+    for (int32_t i = 0; i <= CostLastIndex && i < kCostEntries; ++i)
+        if (type == CostTable[static_cast<size_t>(i)].Type)
+            return i;
+    return -1;
+}
+
+}  // namespace
+
+int32_t Cost_FirstBuild() { return FirstOfType("BUILD"); }
+int32_t Cost_FirstMunit() { return FirstOfType("MUNIT"); }
+int32_t Cost_FirstArtlr() { return FirstOfType("ARTLR"); }
+
 void Cost_SetLevelLimit(std::string_view name, int32_t count)
 {
     if (count == 255) {

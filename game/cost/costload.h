@@ -28,6 +28,11 @@ void Cost_SetLevelLimit(std::string_view name, int32_t count);
 void Cost_LoadExtras();
 // 0..16 of an extra's name, -1 for any other.
 int32_t Cost_ExtraIndex(std::string_view name);
+// The first entry of type "BUILD", "MUNIT" or "ARTLR"; -1 none. The build menus list
+// their entries from there.
+int32_t Cost_FirstBuild();
+int32_t Cost_FirstMunit();
+int32_t Cost_FirstArtlr();
 
 // The state of the local player's (any player's with PlayerNo -1) finished buildings
 // of a type: -1 none, else 1 when all are damaged below 50, plus 2 when none has power.

@@ -135,6 +135,7 @@ int32_t Cost_CreateFactoryUnit(int32_t unit, int32_t player)
 
 int32_t Cost_CreateAirUnit(int32_t unit, int32_t player)
 {
+    Record("AIR_UNIT", unit, player);
     if (ObjectCount >= kObjectRows)
         return 0;
     const int32_t pad = Cost_FindFreeHelipad(player);

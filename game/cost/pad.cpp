@@ -1,5 +1,6 @@
 #include "game/cost/pad.h"
 
+#include <cstdio>
 #include <cstring>
 
 #include "engine/text/text.h"
@@ -7,11 +8,11 @@
 #include "game/building/events.h"
 #include "game/cost/items.h"
 #include "game/gamebeg/game.h"
-#include "game/main/mapinput.h"
+#include "game/main/missionstate.h"
 #include "game/object/object.h"
 #include "game/object/objtype.h"
 #include "game/object/query.h"
-#include "game/screen/panelevent.h"
+#include "game/screen/panelpost.h"
 
 namespace {
 

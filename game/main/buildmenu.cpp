@@ -320,7 +320,7 @@ void HumanPanel_UnitMenu(int32_t&, int32_t kind, int32_t count)
     if (MenuIsStaticUnit(e.Name))
         MenuRecord("CREATE STATIC_UNIT %d", entry);
     MissionModes.UnitPlacementMode = 1;
-    HumanPanel.MenuItem = HumanPanel.MenuCostIndex = entry;
+    MissionModes.MenuItem = MissionModes.MenuCostIndex = entry;
     DesktopModes.MouseLeftPressed = DesktopModes.MouseRightPressed = 1;
 }
 
@@ -350,9 +350,9 @@ void HumanPanel_BuildingMenu(int32_t& zoom, int32_t, int32_t count)
     const int32_t type = HumanPanel_TypeNamed(e.Name);
     MissionModes.BuildingMode = 1;
     zoom = 0;
-    HumanPanel.MenuCostIndex = entry;
+    MissionModes.MenuCostIndex = entry;
     MissionModes.PlaceBuildingType = type;
-    HumanPanel.MenuItem = type;
+    MissionModes.MenuItem = type;
     DesktopModes.MouseLeftPressed = DesktopModes.MouseRightPressed = 1;
     MenuRecord("CREATE BUILDING_UNIT %d", type);
 }

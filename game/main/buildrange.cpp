@@ -2,12 +2,15 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string_view>
 
 #include "engine/maths/maths.h"
+#include "engine/sprites/sprites.h"
 #include "game/building/building.h"
 #include "game/building/buildtype.h"
 #include "game/cost/cost.h"
 #include "game/gamebeg/game.h"
+#include "game/main/view.h"
 #include "game/power/power.h"
 
 namespace {
@@ -86,4 +89,30 @@ int32_t Build_InRange(const char* name, int32_t x, int32_t z, int32_t player)
 int32_t Build_InRangeAt(const char* name, int32_t x, int32_t z, int32_t player)
 {
     return Build_InRange(name, x, z, player);
+}
+
+int32_t Build_PlacementInRange(int32_t entry)
+{
+    if (entry < 0 || entry > CostLastIndex || entry >= kCostEntries)
+        return 1;
+    static constexpr std::string_view kDefences[] = {"HumanBunker",   "HumanSAM",        "HumanGunTower",
+                                                     "AlienGunTower", "AlienSentrySoft", "AlienSentryArd",
+                                                     "AlienSentryRArd"};
+    const char* name = CostTable[static_cast<size_t>(entry)].Name;
+    if (Build_InRange(name, ViewState.pointerX, ViewState.pointerZ, Game.PlayerNo) == 1)
+        return 1;
+    bool defence = false;
+    for (std::string_view d : kDefences)
+        defence = defence || d == name;
+    if (!defence)
+        return 1;
+    if ((Game.FrameCount & 1) != 0) {
+        const int32_t x = ViewState.pointerViewX + 64, y = ViewState.pointerViewY + 64;
+        const int32_t percent = 100 >> ViewState.frameZoom;
+        if (BuildingSprites.NoPower[0] >= 0)
+            Sprite_DirectScaledFrame(x, y, percent, BuildingSprites.NoPower[0], 0, 4);
+        if (BuildingSprites.NoPower[1] >= 0)
+            Sprite_DirectScaledFrame(x, y, percent, BuildingSprites.NoPower[1], 0, 2);
+    }
+    return 0;
 }

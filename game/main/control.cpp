@@ -6,6 +6,7 @@
 #include "game/main/bind.h"
 #include "game/main/desktop.h"
 #include "game/main/frame.h"
+#include "game/main/humanpanel.h"
 #include "game/main/mission.h"
 #include "game/main/view.h"
 #include "game/misc/fx.h"
@@ -65,11 +66,17 @@ void Control_FrameInput()
     FireLaser();
     MissionModesRecord& m = MissionModes;
     const bool onPanel = ViewState.pointerViewY + 64 > m.StripY && DesktopModes.BandBoxDrag == 0 && DesktopSide == 1;
-    if (onPanel || m.PanelHold != 0)
-        return;   // the human panel takes the pointer
+    if (onPanel || m.PanelHold != 0) {
+        HumanPanel_Input(ViewState.pointerViewX, ViewState.pointerViewY, MouseButtons, ViewState.zoom);
+        return;
+    }
     if (MouseButtons == 0)
         m.PanelHold = 0;
     if (m.PanelHold == 0)
         m.MouseOnControlPanel = 0;
+    if (MouseButtons == 4)
+        m.MenuItem = 0;
+    if (MouseButtons == 0)
+        m.SliderPress = 0;
     m.HumanPanelHover = 0;
 }

@@ -10,6 +10,7 @@
 #include "engine/sprites/sprites.h"
 #include "game/gamebeg/game.h"
 #include "game/main/mission.h"
+#include "game/object/select.h"
 
 int32_t BackScreen = -1;
 int32_t ClockPortal = -1;
@@ -165,6 +166,25 @@ void Desktop_DrawLogo()
 
 void Desktop_EndOfFrameFlags()
 {
+    MissionModesRecord& m = MissionModes;
+    const bool targeting = TargetModes.Hunt || TargetModes.Seek || TargetModes.Escort || TargetModes.Patrol;
+    // The right button alone ends a target mode and the countdown after a placement.
+    if (MouseButtons == 4) {
+        if (targeting || m.SelectTargetMode)
+            DesktopModes.MouseRightPressed = 1;
+        TargetModes = TargetModesRecord{};
+        m.SelectTargetMode = 0;
+    }
+    if (!(TargetModes.Hunt || TargetModes.Seek || TargetModes.Escort || TargetModes.Patrol))
+        DesktopModes.TargetCountdown = 1;
+    if (DesktopModes.TargetCountdown) {
+        if (m.SelectTargetMode > 0)
+            --m.SelectTargetMode;
+        if (m.SelectTargetMode <= 0) {
+            m.SelectTargetMode = 0;
+            DesktopModes.TargetCountdown = 0;
+        }
+    }
     if (MouseButtons == 0) {
         DesktopModes.MouseRightPressed = 0;
         DesktopModes.MouseLeftPressed = 0;

@@ -11,9 +11,8 @@
 #include "game/main/desktop.h"
 #include "game/main/desktopalien.h"
 #include "game/main/desktoppointer.h"
+#include "game/main/humanpanel.h"
 #include "game/main/mission.h"
-#include "game/main/range.h"
-#include "game/main/slider.h"
 #include "game/main/view.h"
 #include "game/screen/panel.h"
 
@@ -24,7 +23,6 @@ namespace {
 constexpr uint32_t kOpaque = 1;
 constexpr uint32_t kKeyed = 2;
 constexpr uint32_t kAdd = 3;
-constexpr uint32_t kSub = 4;
 constexpr int32_t kStripWidth = 192;
 
 uint32_t RandomState = 0x2545F491u;
@@ -150,11 +148,6 @@ void Gauge()
         Portal_BlockCopy(GaugeEmptyPortal, 0, 0, 77, 50 - h, hScreenAnimScreen, 27, 413, kKeyed);
 }
 
-void Plot(int32_t sprite, int32_t x, int32_t y, uint32_t mode)
-{
-    if (sprite >= 0)
-        Sprite_Direct(x, y, sprite, mode);
-}
 
 }  // namespace
 
@@ -214,37 +207,4 @@ void Desktop_DrawStrip()
     HumanPanel_Draw();
     if (Portal_Select(BackScreen) >= 0)
         Portal_BlockCopy(ButtonStrip[1], 0, 0, 448, std::max(0, 512 - m.StripY), BackScreen, 64, m.StripY, kOpaque);
-}
-
-void HumanPanel_Draw()
-{
-    const MissionModesRecord& m = MissionModes;
-    const auto& art = DesktopArt.humanPanel;
-    const int32_t shade = Sprite_GetShade();
-    Sprite_SetShade(255);
-    const bool zoomAllowed =
-        (Game_IsPlayerSlot(Game.PlayerNo) && Player_HasSatellite(Game.PlayerNo, 7) && View_ZoomBuildingReady()) ||
-        Game.EditMode;
-    const struct {
-        int32_t face;
-        bool pressed;
-    } buttons[6] = {{art[HPANEL_REPAIR], m.RepairMode != 0},
-                    {art[HPANEL_MAG], false},
-                    {art[HPANEL_INFO], m.InformationMode != 0},
-                    {art[HPANEL_SELL], m.SellMode != 0 || m.MouseBuilding != 0},
-                    {art[HPANEL_ATTACK], false},
-                    {art[HPANEL_DEFEND], false}};
-    for (int32_t n = 0; n < 6; ++n) {
-        const int32_t x = 6 + 32 * n, y = 4;
-        const bool pressed = buttons[n].pressed;
-        Plot(art[pressed ? HPANEL_BUTTON_DOWN : HPANEL_BUTTON], x, y, kKeyed);
-        Plot(buttons[n].face, x + (pressed ? 1 : 0), y + (pressed ? 1 : 0), kKeyed);
-        if (n == 1 && !zoomAllowed)
-            Plot(art[HPANEL_BUTTON], x, y, kSub);
-    }
-    if (Game.GameMode == 0) {
-        const int32_t x = SliderLast == 0 ? 329 : SliderEntry[0].position - 64;
-        Plot(art[HPANEL_KNOB], x, 4, kKeyed);
-    }
-    Sprite_SetShade(shade);
 }

@@ -14,8 +14,6 @@ void AlienDesktop_Draw(int32_t view);
 // The human button strip: money, the panel's buttons, then the strip onto the view
 // while it is up.
 void Desktop_DrawStrip();
-// The human control panel's buttons and slider knob into the current (strip) portal.
-void HumanPanel_Draw();
 // The alien gauge's height 0..50 for this frame, then the shown value moves towards
 // the money: down by at most a step a frame, up at once.
 int32_t SiliconGauge_Step(int32_t& shown, int32_t resources, int32_t step, int32_t scale);

@@ -25,6 +25,7 @@ struct DesktopModesRecord {
     int32_t AlienSlideState = 0, AlienSlidePos = 0, AlienSlideOffset = 140;
     std::array<int32_t, 6> AlienPageFlags{};
     int32_t AlienPageHover = 0;
+    int32_t TargetCountdown = 0;           // Select_TargetMode counts down while set
     // A left press with a selection flashes for 10 frames; the pointer shows it.
     int32_t ClickFlash = 0, ClickFlashTime = 0;
 };

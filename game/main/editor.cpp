@@ -401,7 +401,8 @@ void Editor_PlaceObjectType(int32_t t)
     const ObjectType* type = Object_TypeAt(t);
     MissionModes.UnitPlacementMode = 1;
     // The unit placement buys the current purchase: the type's entry, -1 without one.
-    Cost_SelectItem(type ? Cost_FindEntry(type->name) : -1);
+    MissionModes.MenuCostIndex = type ? Cost_FindEntry(type->name) : -1;
+    Cost_SelectItem(MissionModes.MenuCostIndex);
     DesktopModes.MouseLeftPressed = 1;
     DesktopModes.MouseRightPressed = 1;
 }
@@ -411,7 +412,8 @@ void Editor_PlaceBuildingType(int32_t t)
     const char* name = BuildingTypeName(t);
     MissionModes.BuildingMode = 1;
     ViewState.zoom = 0;
-    Cost_SelectItem(Cost_FindEntry(name));
+    MissionModes.MenuCostIndex = Cost_FindEntry(name);
+    Cost_SelectItem(MissionModes.MenuCostIndex);
     MissionModes.PlaceBuildingType = Cost_GetObjectType(name);
     DesktopModes.MouseLeftPressed = 1;
     DesktopModes.MouseRightPressed = 1;

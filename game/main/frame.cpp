@@ -28,8 +28,10 @@
 #include "game/main/desktoppointer.h"
 #include "game/main/digest.h"
 #include "game/main/hotkeys.h"
+#include "game/main/humanpanel.h"
 #include "game/main/mapinput.h"
 #include "game/main/mission.h"
+#include "game/main/panelsteps.h"
 #include "game/main/stats.h"
 #include "game/main/sweep.h"
 #include "game/main/upkeep.h"
@@ -333,10 +335,18 @@ void Mission_Frame()
         Debug_Overlay();
         Sweep_DrawAndMove();
         Desktop_DrawStrip();
+        Desktop_SliderBuy();
+        Desktop_PlacementPreview();
+        if (MissionModes.BuildMenuOpen != 0)
+            HumanPanel_BuildMenu(MissionModes.BuildMenuOpen, ViewState.zoom);
         Debug_Texts();
         Desktop_DrawLogo();
         if (MissionModes.dMorphMode)
             Debug_Menu();
+        if (MissionModes.BuyDialog) {
+            Desktop_AskBuy();
+            Desktop_BuyAnswer();
+        }
         Debug_WinLoseKeys();
         Hotkeys_Process();
         if (Game.MissionResult != 0 && MissionModes.DebugListLoaded == 0 && MissionModes.QuitMode == 0) {
@@ -368,8 +378,8 @@ void Mission_Frame()
         Panel_DrawStatus();
         GameSound_UpdateVoices(ViewState.centreX, ViewState.centreZ, ViewState.frameZoom);
         Cost_UpdateAvailability(Game.PlayerNo);
+        Desktop_LastFlags();
         MissionModesRecord& modes = MissionModes;
-        modes.PlacementBlocked = 0;
         if (MouseButtons == 0 && !modes.BuildingMode && !modes.UnitPlacementMode && !modes.RepairMode &&
             !modes.SellMode && !modes.InformationMode)
             modes.DesktopActionFlag = 0;

@@ -458,11 +458,11 @@ void HumanPanel_Draw()
         HumanPanel.HoverRow = -1;
         HumanPanel.RowCount = 0;
     }
-    if (m.BuildingMode != 0 && HumanPanel.MenuCostIndex >= 0 && HumanPanel.MenuCostIndex <= CostLastIndex) {
-        const int32_t type = HumanPanel_TypeNamed(CostTable[static_cast<size_t>(HumanPanel.MenuCostIndex)].Name);
+    if (m.BuildingMode != 0 && MissionModes.MenuCostIndex >= 0 && MissionModes.MenuCostIndex <= CostLastIndex) {
+        const int32_t type = HumanPanel_TypeNamed(CostTable[static_cast<size_t>(MissionModes.MenuCostIndex)].Name);
         if (type >= 0) {
             MissionModes.PlaceBuildingType = type;
-            HumanPanel.MenuItem = type;
+            MissionModes.MenuItem = type;
         }
     }
     Sprite_SetShade(shade);

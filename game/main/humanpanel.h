@@ -17,8 +17,6 @@ struct HumanPanelRecord {
     int32_t RowCount = 0;          // frames on it, 0..10
     int32_t MenuHoverEntry = -1;   // cost entry of the hovered menu tile, -1 none
     int32_t MenuHoverX = 0, MenuHoverY = 0;   // pointer (view) when it was hovered
-    int32_t MenuCostIndex = -1;    // cost entry last chosen from a menu or the slider
-    int32_t MenuItem = -1;         // cost entry of a unit, building type of a building
     int32_t SliderIndex = 0;       // the slider's current entry
     int32_t SliderPick = 0;        // an entry was picked without a drag
 };

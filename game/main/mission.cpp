@@ -1,4 +1,5 @@
 #include "game/main/mission.h"
+#include "game/main/humanpanel.h"
 
 #include <algorithm>
 #include <cstring>
@@ -89,6 +90,7 @@ void Mission_ResetState()
     DesktopModes = DesktopModesRecord{};
     MapInput_Reset();
     Pointer_Reset();
+    HumanPanel_Reset();
 }
 
 void Mission_ComputeWorth()

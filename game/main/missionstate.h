@@ -83,6 +83,10 @@ struct MissionModesRecord {
     int32_t DesktopActionFlag = 0, PlacementBlocked = 0;
     int32_t PlaceBuildingType = -1;  // building type of building mode, -1 none
     int32_t SliderPress = 0;         // the build slider's knob is being dragged
+    // The cost entry last chosen from a build menu, the slider or a repeated order, which
+    // the purchase modes buy; the chosen item's number (cost entry of a unit, building
+    // type of a building). -1 none.
+    int32_t MenuCostIndex = -1, MenuItem = -1;
     // The four yes/no dialogs and their shared answer: 0 none yet, 1 no, 2 yes.
     int32_t SellDialog = 0, BuyDialog = 0, QuitMissionDialog = 0, QuitGameDialog = 0, DialogAnswer = 0;
 };

@@ -181,7 +181,7 @@ void Desktop_PlacementPreview()
         return;
     if (human && (ViewState.pointerViewY + 64 >= m.StripY || m.SliderPress != 0))
         return;
-    const int32_t item = HumanPanel.MenuCostIndex;
+    const int32_t item = MissionModes.MenuCostIndex;
     if (item >= 0 && item <= CostLastIndex) {
         const CostEntry& e = CostTable[static_cast<size_t>(item)];
         const bool defence = human ? StepOneOf(kStepHumanDefences, e.Name) : StepOneOf(kStepAlienDefences, e.Name);
@@ -300,7 +300,7 @@ void Desktop_BuyAnswer()
             if (std::strcmp(BuildingTypeTable[static_cast<size_t>(type)].Name, s.item) == 0)
                 m.PlaceBuildingType = type;
         // The panel keeps the placed type on the chosen entry: it must be this one.
-        HumanPanel.MenuCostIndex = entry;
+        MissionModes.MenuCostIndex = entry;
         m.UnitPlacementMode = 0;
         m.BuildingMode = 1;
         View_SetZoom(0);
@@ -313,7 +313,7 @@ void Desktop_BuyAnswer()
     }
     m.UnitPlacementMode = 1;
     m.BuildingMode = 0;
-    HumanPanel.MenuCostIndex = entry;
+    MissionModes.MenuCostIndex = entry;
     if (StepOneOf(kStepStaticUnits, e.Name)) {
         StepParse("CREATE STATIC_UNIT %d", entry);
         View_SetZoom(0);

@@ -169,7 +169,9 @@ int32_t Command_Perform(const CustomCommand& command)
         }
         MissionModes.BuildingMode = 1;
         View_SetZoom(0);
-        MissionModes.PlaceBuildingType = t;
+        MissionModes.PlaceBuildingType = MissionModes.MenuItem = t;
+        // The panel keeps the placed type on the chosen entry: it must be this type's.
+        MissionModes.MenuCostIndex = Cost_FindEntry(name);
         PressBothButtons();
         return 0;
     }
@@ -178,6 +180,7 @@ int32_t Command_Perform(const CustomCommand& command)
         if (e >= 0 && e < kCostEntries && Prereq_Check(CostTable[static_cast<size_t>(e)].Name) == 1) {
             MissionModes.UnitPlacementMode = 1;
             MissionModes.BuildingMode = 0;
+            MissionModes.MenuItem = MissionModes.MenuCostIndex = e;
             Cost_SelectItem(e);
             PressBothButtons();
         }

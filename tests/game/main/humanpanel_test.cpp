@@ -295,7 +295,7 @@ TEST_P(UnitMenu, AReleaseOverATileChoosesWhatCanBeBought)
     HumanPanel_BuildMenu(0, zoom);
     EXPECT_EQ(MissionModes.BuildMenuOpen, 0);
     EXPECT_EQ(MissionModes.UnitPlacementMode, c.chosen);
-    EXPECT_EQ(HumanPanel.MenuCostIndex, c.chosen ? trooper : -1);
+    EXPECT_EQ(MissionModes.MenuCostIndex, c.chosen ? trooper : -1);
     EXPECT_EQ(DesktopModes.MouseLeftPressed, c.chosen);
 }
 
@@ -338,7 +338,7 @@ TEST_F(HumanPanelFixture, TheBuildingMenuChoosesABuildingTypeAndAReleaseOutsideT
     HumanPanel_BuildMenu(0, zoom);
     EXPECT_EQ(MissionModes.BuildingMode, 1);
     EXPECT_EQ(MissionModes.PlaceBuildingType, kBarracks);
-    EXPECT_EQ(HumanPanel.MenuItem, kBarracks);
+    EXPECT_EQ(MissionModes.MenuItem, kBarracks);
     EXPECT_EQ(zoom, 0);
     EXPECT_EQ(LastCommand.flags, BUILDING_UNIT);
     EXPECT_EQ(LastCommand.param[0], kBarracks);
@@ -416,7 +416,7 @@ TEST_F(HumanPanelFixture, AYesBuysTheSlidersEntryAndANoLeavesItAlone)
     Desktop_BuyAnswer();
     EXPECT_EQ(MissionModes.BuildingMode, 1);
     EXPECT_EQ(MissionModes.PlaceBuildingType, kBarracks);
-    EXPECT_EQ(HumanPanel.MenuCostIndex, barracks);
+    EXPECT_EQ(MissionModes.MenuCostIndex, barracks);
     EXPECT_EQ(ViewState.zoom, 0);
     EXPECT_EQ(LastCommand.flags, BUILDING_UNIT);
     MissionModes.BuildingMode = 0;
@@ -425,7 +425,7 @@ TEST_F(HumanPanelFixture, AYesBuysTheSlidersEntryAndANoLeavesItAlone)
     MissionModes.DialogAnswer = 2;
     Desktop_BuyAnswer();
     EXPECT_EQ(MissionModes.UnitPlacementMode, 1);
-    EXPECT_EQ(HumanPanel.MenuCostIndex, 0);
+    EXPECT_EQ(MissionModes.MenuCostIndex, 0);
 }
 
 }  // namespace

@@ -202,7 +202,7 @@ void PlayMission(int32_t level)
     EXPECT_EQ(MissionModes.BuildMenuOpen, 0);
     EXPECT_EQ(MissionModes.BuildingMode, 1);
     EXPECT_EQ(MissionModes.PlaceBuildingType, kBarracks);
-    EXPECT_EQ(HumanPanel.MenuCostIndex, barracksEntry);
+    EXPECT_EQ(MissionModes.MenuCostIndex, barracksEntry);
     EXPECT_EQ(LastCommand.flags, BUILDING_UNIT);
     EXPECT_EQ(LastCommand.param[0], kBarracks);
 
@@ -230,7 +230,7 @@ void PlayMission(int32_t level)
     EXPECT_EQ(MissionModes.BuildMenuOpen, 1);
     PlayLeft(false);
     EXPECT_EQ(MissionModes.UnitPlacementMode, 1);
-    EXPECT_EQ(HumanPanel.MenuCostIndex, towerEntry);
+    EXPECT_EQ(MissionModes.MenuCostIndex, towerEntry);
     EXPECT_EQ(LastCommand.flags, STATIC_UNIT);
     PlayPoint(PlayViewX(560), PlayViewY(300));
     PlayFrame();
