@@ -123,7 +123,6 @@ void SideWindow_DrawOpen()
 
 void AlienPanel_DrawPage(int32_t, int32_t, int32_t)
 {
-    const MissionModesRecord& m = MissionModes;
     if (DesktopModes.BandBoxDrag || Desktop_AnyDialog() || !Portal_Active(BackScreen))
         return;
     int32_t page = -1;

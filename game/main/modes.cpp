@@ -11,6 +11,7 @@
 #include "engine/sprites/sprites.h"
 #include "game/building/building.h"
 #include "game/building/buildtype.h"
+#include "game/building/update.h"
 #include "game/cost/cost.h"
 #include "game/cost/costload.h"
 #include "game/cost/costorder.h"
@@ -40,7 +41,7 @@ namespace {
 
 constexpr int32_t kModesInfoPanel = 2;
 constexpr int32_t kSampleDone = 95, kSampleRefused = 96, kSampleClick = 44, kSampleStats = 99;
-constexpr int32_t kPowerPlant = 4, kPowerExtension = 24, kAlienPlant = 3;
+constexpr int32_t kPowerPlant = 4, kAlienPlant = 3;
 constexpr int32_t kKeyEsc = 1, kKeySlash = 53;
 constexpr int32_t kFlashFrames = 10;
 

@@ -213,10 +213,11 @@ int32_t Desktop_YesNoDialog(int32_t picture, const char*, const char*, int32_t h
     const int32_t px = ViewState.pointerViewX + 64, py = ViewState.pointerViewY + 64;
     int32_t under = 0;   // 2 yes, 1 no
     if (human) {
-        if (Desk_IconHit(px, py, 288, 288, MissionSprites.yes))
-            under = 2;
-        else if (Desk_IconHit(px, py, 288, 288, MissionSprites.no))
-            under = 1;
+        // A point painted by both buttons answers neither: a click there must not be
+        // taken for a yes.
+        const bool yes = Desk_IconHit(px, py, 288, 288, MissionSprites.yes) != 0;
+        const bool no = Desk_IconHit(px, py, 288, 288, MissionSprites.no) != 0;
+        under = yes && !no ? 2 : no && !yes ? 1 : 0;
     } else if (py >= 296 && py <= 339) {
         under = px >= 255 && px <= 279 ? 2 : px >= 296 && px <= 320 ? 1 : 0;
     }

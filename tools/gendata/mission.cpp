@@ -153,6 +153,47 @@ std::vector<SoldThing> SoldThings()
     };
 }
 
+// The human desktop's yes/no questions, centred on the view: the question and the keys
+// that answer it, in each language (the German yes is J). The quit question is the
+// campaign desk's picture too and keeps its place there.
+void AddDialogPictures(datawriters::WadWriter& wad)
+{
+    const struct {
+        const char* letter;
+        const char* abort[2];
+        const char* sell[2];
+        const char* build[2];
+        const char* keys;
+    } languages[] = {
+        {"", {"QUIT", "THIS MISSION?"}, {"SELL", "THIS BUILDING?"}, {"BUY", "THIS ITEM?"}, "Y YES   N NO"},
+        {"F", {"QUITTER", "LA MISSION?"}, {"VENDRE", "CE BATIMENT?"}, {"ACHETER", "CET ARTICLE?"}, "Y OUI   N NON"},
+        {"G", {"MISSION", "BEENDEN?"}, {"GEBAEUDE", "VERKAUFEN?"}, {"DIESES TEIL", "KAUFEN?"}, "J JA   N NEIN"},
+        {"S", {"ABANDONAR", "LA MISION?"}, {"VENDER", "EL EDIFICIO?"}, {"COMPRAR", "ESTE ARTICULO?"}, "Y SI   N NO"},
+        {"I", {"ABBANDONARE", "LA MISSIONE?"}, {"VENDERE", "L'EDIFICIO?"}, {"COMPRARE", "QUESTO?"}, "Y SI   N NO"},
+    };
+    const Colour white{255, 255, 255}, gold{255, 220, 80};
+    const auto question = [&](const char* const lines[2], const char* keys) {
+        Canvas c(176, 64, Colour{40, 60, 110});
+        c.Bevel(0, 0, 176, 64, Colour{200, 200, 200}, Colour{20, 20, 40});
+        c.TextCentred(88, 10, lines[0], white);
+        c.TextCentred(88, 24, lines[1], white);
+        c.TextCentred(88, 44, keys, gold);
+        // Centred on the point it is drawn at.
+        return datawriters::SpriteFile({c.Frame(-88, -32)});
+    };
+    for (const auto& l : languages) {
+        const std::string h = std::string("DESKTOP\\HUMAN\\H") + l.letter;
+        wad.AddFile(MissionSpr(h + "ABORT"), question(l.abort, l.keys), true);
+        wad.AddFile(MissionSpr(h + "SELL"), question(l.sell, l.keys), true);
+        wad.AddFile(MissionSpr(h + (l.letter[0] != 0 ? "BUILDU" : "BUILD")), question(l.build, l.keys), true);
+    }
+    Canvas quit(160, 60, Colour{40, 60, 110});
+    quit.Bevel(0, 0, 160, 60, Colour{200, 200, 200}, Colour{20, 20, 40});
+    quit.TextCentred(80, 14, "QUIT ?", white);
+    quit.TextCentred(80, 34, "Y YES   N NO", gold);
+    wad.AddFile(MissionSpr("DESKTOP\\HUMAN\\HQUIT"), datawriters::SpriteFile({quit.Frame()}), true);
+}
+
 void AddMission(DataSet& set)
 {
     datawriters::WadWriter& wad = set.Library(kMissionLibrary);
@@ -179,10 +220,8 @@ void AddMission(DataSet& set)
         std::snprintf(name, sizeof name, "GFX\\WEAPONS\\LASER\\LNIN%04d", i);
         wad.AddFile(MissionSpr(name), datawriters::SpriteFile({Disc(6, 180, MissionRgb(255, 40, 40), MissionRgb(255, 160, 120))}), true);
     }
-    for (const char* dialog : {"DESKTOP\\HUMAN\\HABORT", "DESKTOP\\HUMAN\\HSELL", "DESKTOP\\HUMAN\\HBUILD",
-                               "DESKTOP\\HUMAN\\HQUIT", "DESKTOP\\ALIEN\\AABORT", "DESKTOP\\ALIEN\\ASELL",
-                               "DESKTOP\\ALIEN\\AQUIT"})
-        wad.AddFile(MissionSpr(dialog), datawriters::SpriteFile({Panel(160, 60, MissionRgb(40, 60, 110))}), true);
+    AddDialogPictures(wad);
+    wad.AddFile(MissionSpr("DESKTOP\\ALIEN\\AQUIT"), datawriters::SpriteFile({Panel(160, 60, MissionRgb(40, 60, 110))}), true);
     wad.AddFile(MissionSpr("SATS\\SPRITES\\HDIABUTY"), datawriters::SpriteFile({Panel(40, 20, MissionRgb(40, 140, 40))}), true);
     wad.AddFile(MissionSpr("SATS\\SPRITES\\HDIABUTN"), datawriters::SpriteFile({Panel(40, 20, MissionRgb(160, 40, 40))}), true);
     wad.AddFile(MissionSpr("GFX\\POWER\\NOPWER1"), datawriters::SpriteFile({Panel(24, 24, MissionRgb(220, 200, 0))}), true);
