@@ -245,7 +245,8 @@ std::string FirstMissionObjects(bool humanSide)
     const std::string alienMode = humanSide ? "Guard" : "";
     for (int32_t i = 0; i < 4; ++i) {
         humans.objects.push_back(Trooper(100 + i, 320 + 32 * i, 480, 0, humanMode));
-        datawriters::OListObject laser = Trooper(200 + i, 320 + 32 * i, 160, 2048, alienMode);
+        // The computer's squad stands by its plant, far from the player's.
+        datawriters::OListObject laser = Trooper(200 + i, 480 + 32 * i, 96, 2048, alienMode);
         laser.type = "AlienLaserMan";
         aliens.objects.push_back(laser);
     }

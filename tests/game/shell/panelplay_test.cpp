@@ -170,8 +170,10 @@ void PlayMission(int32_t level)
 {
     MissionLevel = level;
     for (const MissionStep& s : Mission_SetupSteps())
-        // Nobody is there to answer the launch screen.
-        if (std::strcmp(s.name, "Brief_LaunchScreen") != 0 && (s.applies == nullptr || s.applies()))
+        // Nobody is there to answer the launch screen, and the start flic waits on the
+        // sound timer's clock, which these frames hand over themselves.
+        if (std::strcmp(s.name, "Brief_LaunchScreen") != 0 && std::strcmp(s.name, "Mission_PlayStartFlic") != 0 &&
+            (s.applies == nullptr || s.applies()))
             s.run();
     ASSERT_EQ(DesktopSide, 1);
     ASSERT_EQ(ViewState.zoom, 0);
