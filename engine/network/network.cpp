@@ -79,6 +79,18 @@ bool SilenceEnds(NetStateRecord& s, uint32_t now, uint32_t since)
     return false;
 }
 
+// The server does not wait on one player's exchange past the time-out: a player whose
+// session still answers but whose game has stopped taking part would stall everyone.
+// It is dropped from the session as a silent one would be. True when it was.
+bool StalledPeer(NetStateRecord& s, int32_t slot, uint32_t now, uint32_t since)
+{
+    if (!s.server || s.boxSuppressed || s.stallLimitTicks == 0 || !ValidSlot(slot) || slot == SlotOf(s, s.localId) ||
+        static_cast<int32_t>(now - since) < static_cast<int32_t>(s.stallLimitTicks))
+        return false;
+    Net_DropPeer(slot);
+    return true;
+}
+
 }  // namespace
 
 void NetHeader_Write(std::span<uint8_t, kNetHeaderSize> out, const NetHeader& h)
@@ -301,7 +313,7 @@ int32_t Net_SendBlock(const void* data, int32_t slot, int32_t size, int32_t type
             pollTime = now;
         }
         // c. Time-out.
-        if (SilenceEnds(s, now, lastSent))
+        if (StalledPeer(s, slot, now, lastSent) || SilenceEnds(s, now, lastSent))
             return 0;
         // d. One message.
         NetHeader h;
@@ -416,7 +428,7 @@ int32_t Net_ReceiveBlock(void* buffer, int32_t bufferSize, int32_t* size, int32_
                 s.receiveSequence[static_cast<size_t>(blockSender)] = blockSeq;
                 return 0;
             }
-            if (SilenceEnds(s, now, lastHeard))
+            if ((awaited != -1 && StalledPeer(s, awaited, now, lastHeard)) || SilenceEnds(s, now, lastHeard))
                 return 1;
             now = Timer_GetTicks();
         }
@@ -475,6 +487,16 @@ void Net_DropPlayer(int32_t slot)
     if (next < kNetSlots && next == Net_GetLocalSlot())
         Net_SetServer(1);
     Net_SetServerSlot(next);
+}
+
+void Net_DropPeer(int32_t slot)
+{
+    NetStateRecord& s = Net_State();
+    if (!Present(s, slot) || slot == Net_GetLocalSlot())
+        return;
+    if (s.session)
+        s.session->Drop(s.players[slot].id);
+    Net_DropPlayer(slot);
 }
 
 void Net_RemovePlayer(int32_t slot)

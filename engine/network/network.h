@@ -84,6 +84,9 @@ struct NetStateRecord {
     // Whether Esc is down; without it Esc is never seen.
     int32_t (*escapeHeld)() = nullptr;
     int32_t boxShown = 0;
+    // How long the server waits on one player's exchange before it drops the player
+    // (0: never). Tests whose clock runs far ahead of their threads turn it off.
+    uint32_t stallLimitTicks = kNetTimeoutTicks;
 };
 
 // The calling thread's transport state: the program's own unless the thread bound another.
@@ -104,6 +107,8 @@ void Net_AllocBuffer(int32_t size);
 // Non-zero (last piece index + 1) when the block was acknowledged; 0 when abandoned,
 // at once when the player is not present or leaves during the wait.
 int32_t Net_SendBlock(const void* data, int32_t slot, int32_t size, int32_t type);
+// On the server a player whose exchange makes no progress for stallLimitTicks (outside
+// a mission's loading) is dropped (Net_DropPeer) and the block abandoned.
 // 0 when a whole block arrived (size, slot and type filled), 1 when abandoned: at
 // once when the awaited player is not present or leaves during the wait (for `slot`
 // -1: when the block's sender leaves, or no other player is left).
@@ -131,6 +136,10 @@ void Net_SetServerSlot(int32_t slot);
 int32_t Net_GetServerSlot();
 void Net_RemovePlayer(int32_t slot);
 void Net_DropPlayer(int32_t slot);
+// Drops another present player from the session itself (every machine is told, as of
+// a player fallen silent) and from its slot. Used on a player whose game has stopped
+// taking part or keeps sending what cannot be used.
+void Net_DropPeer(int32_t slot);
 int32_t Net_CountPlayers();
 // Shows the time-out box (unless suppressed); 1 when Esc is held.
 int32_t Net_TimeoutBox();

@@ -15,6 +15,7 @@
 #include "engine/keys/keys.h"
 #include "engine/maths/maths.h"
 #include "engine/mouse/mouse.h"
+#include "engine/network/network.h"
 #include "engine/portals/portals.h"
 #include "engine/screenmode/screenmode.h"
 #include "engine/sound/sound.h"
@@ -25,6 +26,7 @@
 #include "game/intro/frontend.h"
 #include "game/intro/menupointer.h"
 #include "game/intro/menuscreen.h"
+#include "game/lobby/lobby.h"
 #include "game/select/side.h"
 #include "game/sgselect/missionsave.h"
 #include "game/sgselect/slots.h"
@@ -601,6 +603,37 @@ void StartGame(uint8_t mode)
     Game.GameMode = mode;
 }
 
+// The side and difficulty, then the lobby; a game that starts there leaves the menu.
+void NetworkGame(uint32_t side)
+{
+    MenuStateRecord& s = MenuState;
+    Sound_StopAll();
+    Menu_FreeSamples();
+    Flic_Close(s.loopFlic);
+    Flic_Close(s.exitFlic);
+    s.loopFlic = s.exitFlic = -1;
+    Menu_RememberSide();
+    Intro_Reinit();
+    // Gone with everything else until Menu_Reopen makes the menu's portals again.
+    s.screen = s.scratch = s.spare = s.tiny = -1;
+    Game.GameMode = 0;
+    bool started = false;
+    if (Front_Main() == 0) {
+        Intro_Reinit();
+        started = Lobby_Run() == 1;
+    }
+    Menu_Reopen();
+    if (started) {
+        MenuResult = 0;
+        s.done = 1;
+        Game.NetworkOn = 1;
+        Game.Players = Net_CountPlayers();
+        Game.MissionFlag = 255;
+        return;
+    }
+    RestoreAfterCancel(side);
+}
+
 }  // namespace
 
 int32_t Menu_Loop()
@@ -670,7 +703,8 @@ int32_t Menu_Loop()
         break;
     }
     case MenuAction::Network:
-        // No lobby in this version: the row does nothing.
+        if (!s.adjust)
+            NetworkGame(side);
         break;
     case MenuAction::Options:
         Menu_Options(s.main.count == 7 ? 0 : 2);

@@ -29,6 +29,8 @@ void Menu_RestoreRows(const MenuRows& rows, int32_t firstY);
 void Menu_DrawPointer(bool show);
 void Menu_AmbientStep();
 void Menu_LoadSideArt(int32_t side);
+// Menu_Reopen brings the menu back for the side it shows now.
+void Menu_RememberSide();
 void Menu_OpenFlics(int32_t side, bool reopen);
 void Menu_LoadSamples(int32_t side);
 void Menu_FreeSamples();

@@ -329,6 +329,11 @@ int32_t Menu_ChooseSide(int32_t)
     return chosen ? 1 : 0;
 }
 
+void Menu_RememberSide()
+{
+    reopenSide = MenuSide == 1 ? 1 : 2;
+}
+
 void Menu_Reopen()
 {
     MenuStateRecord& s = MenuState;

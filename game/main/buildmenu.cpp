@@ -270,6 +270,32 @@ void MenuRunMenu(int32_t first, int32_t count, bool unitMenu, Draw draw)
     MenuHoverInfo(p.MenuHoverEntry, f, unitMenu);
 }
 
+// Each frame of a menu starts without building mode and with the producers recounted;
+// the menu's first entry, -1 none.
+int32_t MenuStart(int32_t (*firstOfType)())
+{
+    MissionModes.BuildingMode = 0;
+    Cost_UpdateAvailability(Game.PlayerNo);
+    return firstOfType();
+}
+
+// One frame of a menu from its first entry: drawn while a button is held; on the first
+// frame without one the menu closes and the entry let go of is the answer, -1 none.
+template <typename Draw>
+int32_t MenuFrameOf(int32_t first, int32_t count, bool unitMenu, Draw draw)
+{
+    if (first == -1)
+        return -1;
+    int32_t buttons = 0, x = 0, y = 0;
+    Mouse_GetState(&x, &y, &buttons);
+    if (buttons != 0) {
+        MenuRunMenu(first, count, unitMenu, draw);
+        return -1;
+    }
+    MissionModes.MouseOnControlPanel = 1;
+    return MenuReleasedEntry();
+}
+
 }  // namespace
 
 int32_t HumanPanel_TypeNamed(const char* name)
@@ -295,21 +321,11 @@ void HumanPanel_BuildMenu(int32_t, int32_t& zoom)
 
 void HumanPanel_UnitMenu(int32_t&, int32_t kind, int32_t count)
 {
-    MissionModes.BuildingMode = 0;
-    Cost_UpdateAvailability(Game.PlayerNo);
-    const int32_t first = kind == 0 ? Cost_FirstArtlr() : Cost_FirstMunit();
-    if (first == -1)
-        return;
+    const int32_t first = MenuStart(kind == 0 ? Cost_FirstArtlr : Cost_FirstMunit);
     const int32_t scale = kind == 0 ? 100 : 80;
-    int32_t buttons = 0, x = 0, y = 0;
-    Mouse_GetState(&x, &y, &buttons);
-    if (buttons != 0) {
-        MenuRunMenu(first, count, true,
-                [&](const CostEntry& e, const MenuTile& t, bool hovered) { MenuUnitPicture(e, t, scale, hovered); });
-        return;
-    }
-    MissionModes.MouseOnControlPanel = 1;
-    const int32_t entry = MenuReleasedEntry();
+    const int32_t entry = MenuFrameOf(first, count, true, [&](const CostEntry& e, const MenuTile& t, bool hovered) {
+        MenuUnitPicture(e, t, scale, hovered);
+    });
     if (entry < 0)
         return;
     const CostEntry& e = CostTable[static_cast<size_t>(entry)];
@@ -326,20 +342,10 @@ void HumanPanel_UnitMenu(int32_t&, int32_t kind, int32_t count)
 
 void HumanPanel_BuildingMenu(int32_t& zoom, int32_t, int32_t count)
 {
-    MissionModes.BuildingMode = 0;
-    Cost_UpdateAvailability(Game.PlayerNo);
-    const int32_t first = Cost_FirstBuild();
-    if (first == -1)
-        return;
-    int32_t buttons = 0, x = 0, y = 0;
-    Mouse_GetState(&x, &y, &buttons);
-    if (buttons != 0) {
-        MenuRunMenu(first, count, false,
-                [](const CostEntry& e, const MenuTile& t, bool hovered) { MenuBuildingPicture(e, t, hovered); });
-        return;
-    }
-    MissionModes.MouseOnControlPanel = 1;
-    const int32_t entry = MenuReleasedEntry();
+    const int32_t first = MenuStart(Cost_FirstBuild);
+    const int32_t entry = MenuFrameOf(first, count, false, [](const CostEntry& e, const MenuTile& t, bool hovered) {
+        MenuBuildingPicture(e, t, hovered);
+    });
     if (entry < 0)
         return;
     const CostEntry& e = CostTable[static_cast<size_t>(entry)];

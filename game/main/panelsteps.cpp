@@ -1,5 +1,6 @@
 #include "game/main/panelsteps.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <cstring>

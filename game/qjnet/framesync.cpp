@@ -69,10 +69,11 @@ uint8_t ReceiveWorld(int32_t slot, int32_t lastType, bool* received)
                                           &flag, &wrong);
     for (int32_t i = 0; i < wrong; ++i)
         Error_Handler("Wrong type in decompession", 0, ERROR_PLACE(kSyncModule));
+    // Refused whole, like every malformed message; the tables stay as they were.
     if (r == WorldRead::Damaged)
-        Error_Handler("Compressed packet gave an error decompressing", 1, ERROR_PLACE(kSyncModule));
+        GameNet_BadPacket(from, "Compressed packet gave an error decompressing");
     if (r == WorldRead::Malformed)
-        Error_Handler("Malformed world packet ignored", 0, ERROR_PLACE(kSyncModule));
+        GameNet_BadPacket(from, "Malformed world packet ignored");
     return r == WorldRead::Ok && flag != 0 ? 1 : 0;
 }
 
@@ -190,7 +191,7 @@ void ClientFrame(int32_t centreX, int32_t centreZ, int32_t zoom, int32_t leaveFl
         if (got) {
             GameNet_SendPacked(nullptr, server, 0, kQuitAckMessage);
             if (!QuitTable_Read(std::span<const uint8_t>(wire.data(), static_cast<size_t>(size)), NetNodes.quit)) {
-                Error_Handler("Malformed leave table ignored", 0, ERROR_PLACE(kSyncModule));
+                GameNet_BadPacket(from, "Malformed leave table ignored");
                 got = false;
             }
         }
@@ -243,6 +244,7 @@ void GameNet_ResetNodes()
     NetNodes.ownLeave = 0;
     NetNodes.nodeFlags.fill(0);
     NetNodes.quit.leaving.fill(0);
+    NetBadPackets.fill(0);
 }
 
 void GameNet_ApplyFootprintEvents()

@@ -33,7 +33,8 @@ int32_t GameNet_ExchangeSetup();
 // pass to the server's slot.
 void GameNet_ClaimAbsentPlayers();
 
-// Clears MissionEnd and the leave state; the new-server byte keeps its value.
+// Clears MissionEnd, the leave state and the count of refused packets; the
+// new-server byte keeps its value.
 void GameNet_ResetNodes();
 
 // Drops this machine's own records from the footprint log (keeping the order of the

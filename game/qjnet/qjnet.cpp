@@ -21,6 +21,17 @@ std::vector<uint8_t>& SmallBuffer()
 }  // namespace
 
 std::array<NetPlayer, kNetSlots> NetPlayers{};
+std::array<int32_t, kNetSlots> NetBadPackets{};
+
+void GameNet_BadPacket(int32_t slot, const char* what)
+{
+    Error_Handler(what, 0, ERROR_PLACE(kModule));
+    if (slot < 0 || slot >= kNetSlots)
+        return;
+    int32_t& count = NetBadPackets[static_cast<size_t>(slot)];
+    if (++count == kGameNetBadPacketLimit)
+        Net_DropPeer(slot);
+}
 
 void NetPlayers_Write(std::span<const NetPlayer, kNetSlots> players, std::span<uint8_t, kNetPlayersWireSize> out)
 {
@@ -71,8 +82,12 @@ int32_t GameNet_ReceivePacked(void* dest, int32_t destSize, int32_t* size, int32
     if (got > 1) {
         length = Net_UnpackRuns(std::span<const uint8_t>(buffer.data(), static_cast<size_t>(got)),
                                 std::span<uint8_t>(static_cast<uint8_t*>(dest), dest ? static_cast<size_t>(std::max(destSize, 0)) : 0));
-        if (length < 0)
-            Error_Handler("Compressed packet gave an error decompressing", 1, ERROR_PLACE(kModule));
+        if (length < 0) {
+            GameNet_BadPacket(slot ? *slot : -1, "Compressed packet gave an error decompressing");
+            if (size)
+                *size = 0;
+            return 1;
+        }
     }
     if (size)
         *size = length;

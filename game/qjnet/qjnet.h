@@ -22,8 +22,16 @@ void NetPlayers_Read(std::span<const uint8_t, kNetPlayersWireSize> in, std::span
 // message. Returns what Net_SendBlock returns (0 also when the data does not pack
 // into the small-message buffer).
 int32_t GameNet_SendPacked(const void* data, int32_t slot, int32_t size, int32_t type);
+// Packets that could not be used, by the slot that sent them, this mission. A peer
+// that sends kGameNetBadPacketLimit of them is dropped: one bad packet, or a few, are
+// refused, but a peer that keeps sending them is broken or hostile.
+extern std::array<int32_t, kNetSlots> NetBadPackets;
+constexpr int32_t kGameNetBadPacketLimit = 3;
+// Counts a refused packet from the slot and drops the peer at the limit.
+void GameNet_BadPacket(int32_t slot, const char* what);
+
 // Receives one block and unpacks it into dest (at most destSize bytes); size gets the
-// unpacked length, 0 for an empty message. Returns what Net_ReceiveBlock returns. A
-// packed message that does not unpack is fatal.
+// unpacked length, 0 for an empty message. Returns what Net_ReceiveBlock returns; a
+// packed message that does not unpack is refused (GameNet_BadPacket) and gives 1.
 int32_t GameNet_ReceivePacked(void* dest, int32_t destSize, int32_t* size, int32_t* slot, int32_t* type,
                               int32_t wanted);

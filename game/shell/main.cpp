@@ -8,6 +8,7 @@
 #include <string>
 
 #include "game/ai/units.h"
+#include "game/lobby/lobby.h"
 #include "game/main/digest.h"
 #include "game/shell/options.h"
 #include "game/shell/shell.h"
@@ -38,6 +39,10 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "%s: cannot write the digest log %s\n", program, options.digestLog.c_str());
         return 2;
     }
+
+    LobbyAddresses.ask = options.join;
+    if (!options.listen.empty())
+        LobbyAddresses.listen = options.listen;
 
     bool headless = options.headless ||
                     (std::getenv("DISPLAY") == nullptr && std::getenv("WAYLAND_DISPLAY") == nullptr);

@@ -57,6 +57,19 @@ ProgramOptions Shell_ReadOptions(std::span<const char* const> args)
                 options.error = "option '--digest' needs a file";
                 return options;
             }
+        } else if (OptionNamed(arg, "--join")) {
+            const std::string address = OptionValue(args, i, "--join");
+            if (address.empty()) {
+                options.error = "option '--join' needs an address";
+                return options;
+            }
+            options.join.push_back(address);
+        } else if (OptionNamed(arg, "--listen")) {
+            options.listen = OptionValue(args, i, "--listen");
+            if (options.listen.empty()) {
+                options.error = "option '--listen' needs an address";
+                return options;
+            }
         } else if (arg.starts_with("-") && !IsLibraryFolderSwitch(a)) {
             options.error = "unknown option '" + arg + "'";
             return options;
@@ -85,6 +98,11 @@ std::string Shell_HelpText(const char* program)
            "  --digest FILE  write a line a mission frame into FILE: the frame number, a\n"
            "                 64-bit digest of the objects, buildings, effects, shots, routes\n"
            "                 and random generator, and the four table counts\n"
+           "  --join HOST:PORT  look for a network game at HOST:PORT in the lobby (the\n"
+           "                 menu's NETWORK row); may be given more than once; more can\n"
+           "                 be typed there (A). Games are only looked for where asked.\n"
+           "  --listen HOST:PORT  where a network game created here takes its players\n"
+           "                 (default 0.0.0.0:7425; port 0: any free port, shown)\n"
            "  --help, -h     show this help and exit\n"
            "  --version      show the version and exit\n"
            "\n"

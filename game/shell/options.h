@@ -1,9 +1,11 @@
 #pragma once
-// The program's own options (--help, --version, --headless, --data, --digest), read before the
+// The program's own options (--help, --version, --headless, --data, --digest, --join,
+// --listen), read before the
 // game's command line, which keeps the original slash switches.
 
 #include <span>
 #include <string>
+#include <vector>
 
 struct ProgramOptions {
     bool help = false;
@@ -11,6 +13,8 @@ struct ProgramOptions {
     bool headless = false;
     std::string dataFolder;    // empty: the current folder
     std::string digestLog;     // empty: no per-frame digest log
+    std::vector<std::string> join;   // addresses the network lobby asks for games
+    std::string listen;        // where a network game created here listens; empty: the default
     std::string commandLine;   // the rest, blank-separated, for the game's own switches
     std::string error;         // set when an option is refused
 };

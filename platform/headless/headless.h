@@ -171,11 +171,18 @@ public:
     AudioDevice& GetAudio() override { return *audio_; }
     ConsoleWindow& GetConsole() override { return console_; }
     void MessageBox(std::string_view caption, std::string_view text, MessageIcon icon) override;
-    bool PacedIdle() const override { return pacedIdle_.load(); }
+    bool PacedIdle() const override
+    {
+        idleWaits_.fetch_add(1);
+        return pacedIdle_.load();
+    }
 
     HeadlessWindow& Headless() { return window_; }
     // Off: idle waits for input return at once (frames then come as fast as drawn).
     void SetPacedIdle(bool on) { pacedIdle_.store(on); }
+    // How many idle waits for input the game thread has begun (each asks PacedIdle
+    // once): a test's window thread learns from it that the game thread is waiting.
+    uint64_t IdleWaits() const { return idleWaits_.load(); }
     HeadlessConsole& Console() { return console_; }
     // Replaces the audio device (tests give a clock-driven one).
     void SetAudio(std::unique_ptr<AudioDevice> audio) { audio_ = std::move(audio); }
@@ -187,6 +194,7 @@ private:
     HeadlessConsole console_;
     std::unique_ptr<AudioDevice> audio_ = std::make_unique<NullAudio>();
     std::atomic<bool> pacedIdle_{true};
+    mutable std::atomic<uint64_t> idleWaits_{0};
 };
 
 }  // namespace platform

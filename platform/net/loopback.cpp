@@ -115,28 +115,14 @@ public:
             return;
         closed_ = true;
         std::lock_guard lock(hub_->mutex);
-        SessionData* s = Data();
-        if (!s)
-            return;
-        std::erase_if(s->members, [this](const Member& m) { return m.info.id == id_; });
-        uint8_t gone[kSysDestroySize];
-        PutU32(gone, kSysDestroyPlayer);
-        PutU32(gone + 4, id_);
-        for (auto& m : s->members)
-            m.inbox.push_back({kSystemSender, {gone, gone + kSysDestroySize}});
-        if (s->host == id_) {
-            // The first player left in join order takes over.
-            if (s->members.empty()) {
-                hub_->sessions.erase(instance_);
-                return;
-            }
-            Member& next = s->members.front();
-            s->host = next.info.id;
-            uint8_t host[kSysHostSize];
-            PutU32(host, kSysHost);
-            next.inbox.push_back({kSystemSender, {host, host + kSysHostSize}});
-        }
-        s->info.players = static_cast<int>(s->members.size());
+        Remove(id_);
+    }
+
+    void Drop(PlayerId id) override
+    {
+        std::lock_guard lock(hub_->mutex);
+        if (!closed_ && id != id_)
+            Remove(id);
     }
 
 protected:
@@ -160,6 +146,33 @@ protected:
     }
 
 private:
+    // Takes the player out; the others are told, and the first left in join order takes
+    // over when it was the host.
+    void Remove(PlayerId id)
+    {
+        SessionData* s = Data();
+        if (!s || !hub_->Find(*s, id))
+            return;
+        std::erase_if(s->members, [id](const Member& m) { return m.info.id == id; });
+        uint8_t gone[kSysDestroySize];
+        PutU32(gone, kSysDestroyPlayer);
+        PutU32(gone + 4, id);
+        for (auto& m : s->members)
+            m.inbox.push_back({kSystemSender, {gone, gone + kSysDestroySize}});
+        if (s->host == id) {
+            if (s->members.empty()) {
+                hub_->sessions.erase(instance_);
+                return;
+            }
+            Member& next = s->members.front();
+            s->host = next.info.id;
+            uint8_t host[kSysHostSize];
+            PutU32(host, kSysHost);
+            next.inbox.push_back({kSystemSender, {host, host + kSysHostSize}});
+        }
+        s->info.players = static_cast<int>(s->members.size());
+    }
+
     SessionData* Data() const
     {
         auto it = hub_->sessions.find(instance_);

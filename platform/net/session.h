@@ -102,6 +102,10 @@ public:
     virtual Received Receive(std::span<uint8_t> buffer) = 0;
     // Leaves the session; the others get kSysDestroyPlayer (and a new host kSysHost).
     virtual void Close() = 0;
+    // Drops another player as if it had fallen silent: every player, this one too,
+    // gets kSysDestroyPlayer. For a player whose session still answers but whose game
+    // no longer takes part (it stopped reading, or keeps sending what cannot be used).
+    virtual void Drop(PlayerId id) = 0;
 
     // Test hook: return false to lose an outgoing message (as if it never left).
     using SendFilter = std::function<bool(PlayerId to, std::span<const uint8_t> data)>;

@@ -547,6 +547,14 @@ public:
         listen_.Reset();
     }
 
+    void Drop(PlayerId id) override
+    {
+        std::lock_guard lock(mutex_);
+        if (open_)
+            Depart(id, true);
+        Pump(0);
+    }
+
 protected:
     Result DoSend(PlayerId to, std::span<const uint8_t> data) override
     {
@@ -797,28 +805,41 @@ private:
             if (fd < 0)
                 return;
             Fd owned(fd);
-            // A few at a time from one address; when every place is taken, the oldest
-            // that has not said a word makes room. Otherwise refused: closed at once.
+            // A few at a time from one address and a few dozen in all. When a limit is
+            // reached the newcomer still comes in and the one that has waited longest
+            // makes room, one that has not said a word first: connections left open,
+            // idle or half-open, or renewed by someone else cannot keep a player out,
+            // who says who it is at once and is admitted.
             std::string from = HostPart(peer);
             int pending = 0, fromThere = 0;
-            Conn* idle = nullptr;
-            for (auto& c : conns_) {
-                if (!Pending(*c))
-                    continue;
-                ++pending;
-                fromThere += c->from == from;
-                if (!c->introduced && (!idle || c->deadline < idle->deadline))
-                    idle = c.get();
-            }
+            for (auto& c : conns_)
+                if (Pending(*c)) {
+                    ++pending;
+                    fromThere += c->from == from;
+                }
             if (fromThere >= kPendingPerAddress)
-                continue;
-            if (pending >= kPendingLimit) {
-                if (!idle)
-                    continue;
-                idle->dead = true;
-            }
+                Evict([&from](const Conn& c) { return c.from == from; });
+            else if (pending >= kPendingLimit)
+                Evict([](const Conn&) { return true; });
             AddConn(std::move(owned))->from = std::move(from);
         }
+    }
+
+    // Ends the pending connection among `which` that came first, preferring one that
+    // has not said a word.
+    template <typename Which>
+    void Evict(Which which)
+    {
+        Conn* oldest = nullptr;
+        for (auto& c : conns_) {
+            if (!Pending(*c) || !which(*c))
+                continue;
+            if (!oldest || (oldest->introduced && !c->introduced) ||
+                (oldest->introduced == c->introduced && c->deadline < oldest->deadline))
+                oldest = c.get();
+        }
+        if (oldest)
+            oldest->dead = true;
     }
 
     void Flush(Conn& c)

@@ -2,7 +2,7 @@
 // a script of pointer and key events given out one per frame shown.
 
 #include <algorithm>
-#include <chrono>
+#include <atomic>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
@@ -15,6 +15,7 @@
 #include "engine/mouse/mouse.h"
 #include "platform/stop.h"
 #include "tests/engine/interface/guitest.h"
+#include "tests/support/heldkey.h"
 #include "tests/support/testsupport.h"
 #include "tools/datawriters/huv_writer.h"
 #include "tools/datawriters/image_writer.h"
@@ -40,7 +41,7 @@ Event Press() { return {Event::Press}; }
 Event Release() { return {Event::Release}; }
 Event Key(int32_t scan) { return {Event::Key, scan}; }
 // Esc is seen while held, and the editor then waits for its release, which the window
-// thread delivers.
+// thread delivers once the editor waits for it.
 Event Esc() { return {Event::Esc}; }
 
 // A click: move there, press for a frame, release, and frames for the selector to act.
@@ -74,6 +75,8 @@ void Type(std::vector<Event>& script, const std::string& text)
 
 std::vector<Event> Script;
 size_t ScriptAt = 0;
+std::thread EscHolder;
+std::atomic<bool> EscQuit{false};
 int32_t FramesShown = 0;
 
 void RunScript(int32_t)
@@ -94,11 +97,9 @@ void RunScript(int32_t)
         Keys_ScanCodeIn(static_cast<uint8_t>(e.x | 0x80));
         break;
     case Event::Esc:
-        Keys_ScanCodeIn(KEY_ESC);
-        std::thread([] {
-            std::this_thread::sleep_for(std::chrono::milliseconds(30));
-            Keys_ScanCodeIn(KEY_ESC | 0x80);
-        }).detach();
+        if (EscHolder.joinable())
+            EscHolder.join();
+        EscHolder = std::thread([] { test::HoldKeyUntilAwaited(KEY_ESC, EscQuit); });
         break;
     case Event::Idle: break;
     }
@@ -152,6 +153,10 @@ protected:
     }
     void TearDown() override
     {
+        EscQuit = true;
+        if (EscHolder.joinable())
+            EscHolder.join();
+        EscQuit = false;
         PortalDisplayHook = nullptr;
         platform::ResetGameStop();
         fs::current_path(start_);

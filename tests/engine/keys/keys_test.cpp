@@ -141,8 +141,10 @@ TEST_F(KeysTest, WaitIgnoresEarlierPressesAndSeesLaterOne)
         platform.Backend().SetPacedIdle(paced);
         Keys_Flush();
         Press(0x1E);
-        std::thread window([] {
-            std::this_thread::sleep_for(std::chrono::milliseconds(30));
+        // The later key comes once the wait has emptied the buffer and waits.
+        std::thread window([&platform] {
+            for (int i = 0; i < 60000 && platform.Backend().IdleWaits() == 0; ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
             Keys_ScanCodeIn(0x30);
         });
         EXPECT_EQ(Keys_Wait() & 0xFF, 0x30) << paced;
@@ -156,8 +158,9 @@ TEST_F(KeysTest, WaitSeesTheStopRequest)
         test::HeadlessPlatform platform;
         platform.Backend().SetPacedIdle(paced);
         platform::ResetGameStop();
-        std::thread window([] {
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        std::thread window([&platform] {
+            for (int i = 0; i < 60000 && platform.Backend().IdleWaits() == 0; ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
             platform::RequestGameStop();
         });
         EXPECT_THROW(Keys_Wait(), platform::GameStop) << paced;

@@ -79,6 +79,9 @@ public:
             Net_SetServer(e.get() == endpoints_[0].get());
             Net_SetServerSlot(0);
             e->state.timeoutBox = CountBox;
+            // The virtual clock runs 55 times ahead of the threads: a busy machine
+            // would look stalled. The tests of that drop turn it on again.
+            e->state.stallLimitTicks = 0;
             e->state.escapeHeld = GiveUpHeld;
             Net_BindState(nullptr);
         }

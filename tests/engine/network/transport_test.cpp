@@ -414,7 +414,7 @@ TEST_P(LeaveTest, WaitForAPlayerWhoLeavesEndsAtOnceThoughAThirdKeepsSending)
     const auto mine = Pattern(500, 1), theirs = Pattern(3 * kNetPieceSize, 2);
     int32_t first = -1, thirdSent = 0;
     Received fromThird;
-    mesh.Run(platform.Clock(), {
+    EXPECT_TRUE(mesh.Run(platform.Clock(), {
         {0, [&] {
             first = c.sending ? Net_SendBlock(mine.data(), 1, 500, 1009) : Receive(1, 500).result;
             waiting = false;
@@ -425,7 +425,7 @@ TEST_P(LeaveTest, WaitForAPlayerWhoLeavesEndsAtOnceThoughAThirdKeepsSending)
             mesh[1].session->Close();
         }},
         {2, [&] { thirdSent = Net_SendBlock(theirs.data(), 0, static_cast<int32_t>(theirs.size()), 1009); }},
-    }, 5000);
+    }, 60000, 20000));  // slow ticks: the time-out box is seconds away, however late a busy machine runs the leaver
     EXPECT_EQ(first, c.sending ? 0 : 1);
     EXPECT_EQ(leaveBoxes.load(), 0);
     EXPECT_EQ(mesh[0].state.abort, 0);
@@ -452,6 +452,7 @@ TEST(TransportSilence, AnotherPlayersTrafficDoesNotHideTheSilenceOfTheOneAwaited
     ASSERT_TRUE(mesh.Ok());
     leaveBoxes = 0;
     mesh[0].state.timeoutBox = CountLeaveBox;
+    mesh[0].state.server = 0;   // a client: the server would drop the silent one instead
     std::atomic<int> flagsToThird{0};
     const platform::net::PlayerId third = mesh[2].session->LocalId();
     mesh[0].session->SetSendFilter([&](platform::net::PlayerId to, std::span<const uint8_t> m) {
@@ -505,6 +506,8 @@ TEST_P(TimeoutTest, SilentPeerShowsTheBoxAndEscAborts)
     mesh[0].state.timeoutBox = CountingBox;
     mesh[0].state.escapeHeld = EscHeld;
     mesh[0].state.boxSuppressed = c.suppressed ? 1 : 0;
+    // A client waiting on its server: a server drops a player who keeps it waiting.
+    mesh[0].state.server = 0;
     std::atomic<bool> finished{false}, started{false};
     int32_t result = -1, after = -1;
     std::thread endpoint([&] {
@@ -578,6 +581,34 @@ TEST_P(TimeoutTest, SilentPeerShowsTheBoxAndEscAborts)
         EXPECT_EQ(boxCalls.load(), 0);
     }
 }
+
+// The server does not wait on a player past the time-out: one whose exchange makes no
+// progress is dropped from the session, as a silent one would be. No box, no abort,
+// and every other player is told.
+class StalledTest : public ::testing::TestWithParam<bool> {};
+
+TEST_P(StalledTest, TheServerDropsAPlayerThatTakesNothing)
+{
+    test::HeadlessPlatform platform;
+    Mesh mesh(NetKind::Loopback, 3);
+    ASSERT_TRUE(mesh.Ok());
+    Mesh::boxes = 0;
+    mesh[0].state.stallLimitTicks = kNetTimeoutTicks;
+    const bool sending = GetParam();
+    int32_t result = -1;
+    ASSERT_TRUE(mesh.Run(platform.Clock(), {{0, [&] {
+        const auto block = Pattern(10, 1);
+        result = sending ? Net_SendBlock(block.data(), 1, 10, 1009) : Receive(1, 10).result;
+    }}}));
+    EXPECT_EQ(result, sending ? 0 : 1);
+    EXPECT_EQ(Mesh::boxes.load(), 0);
+    EXPECT_EQ(mesh[0].state.abort, 0);
+    EXPECT_EQ(mesh[0].players[1].present, 0);
+    EXPECT_EQ(mesh[2].session->Players().size(), 2u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Waits, StalledTest, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& i) { return i.param ? "Sending" : "Receiving"; });
 
 INSTANTIATE_TEST_SUITE_P(Waits, TimeoutTest,
                          ::testing::Values(TimeoutCase{"Receiving", false, false}, TimeoutCase{"Sending", true, false},

@@ -17,6 +17,7 @@
 #include "engine/system/system.h"
 #include "engine/text/text.h"
 #include "platform/stop.h"
+#include "tests/support/heldkey.h"
 #include "tests/support/testsupport.h"
 
 namespace {
@@ -56,32 +57,20 @@ void Record(int32_t index)
     boxShown = index;
 }
 
-// Plays the window thread once the watch portal is on screen. The box's key wait
-// empties the key buffer first, so the key is pressed again and again (as a held
-// key repeats) for a while, then held still for `holdMs` and let go; until the call
-// under test is over (the object goes) this starts again. With `stop` it asks the
+// Plays the window thread once the watch portal is on screen: holds the key until the
+// box has taken it and waits for its release, then lets it go; with `stop` it asks the
 // game thread to stop instead.
 class WindowThread {
 public:
-    WindowThread(int32_t scan, int holdMs, bool stop = false)
+    explicit WindowThread(int32_t scan, bool stop = false)
         : thread_([=, this] {
-              const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+              const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
               while (boxShown.load() != ErrorState.watchPortal && !quit_ && std::chrono::steady_clock::now() < until)
                   std::this_thread::sleep_for(std::chrono::milliseconds(1));
-              if (stop) {
+              if (stop)
                   platform::RequestGameStop();
-                  return;
-              }
-              while (!quit_ && std::chrono::steady_clock::now() < until) {
-                  for (int i = 0; i < 10 && !quit_; ++i) {
-                      Keys_ScanCodeIn(static_cast<uint8_t>(scan));
-                      std::this_thread::sleep_for(std::chrono::milliseconds(5));
-                  }
-                  std::this_thread::sleep_for(std::chrono::milliseconds(holdMs));
-                  Keys_ScanCodeIn(static_cast<uint8_t>(scan | 0x80));
-                  for (int i = 0; i < 50 && !quit_; ++i)
-                      std::this_thread::sleep_for(std::chrono::milliseconds(2));
-              }
+              else
+                  test::HoldKeyUntilAwaited(static_cast<uint8_t>(scan), quit_);
           })
     {
     }
@@ -144,7 +133,7 @@ protected:
 TEST_F(ErrorBoxTest, WarningShowsTheRedBoxAndReturnsAfterAKey)
 {
     {
-        WindowThread window(kSpace, 40);
+        WindowThread window(kSpace);
         Error_Handler("Disk on fire", 0, "..\\test\\box", 123, "12:34:56", "Jan 01 2026");
     }
     ExpectPutBack();
@@ -192,7 +181,7 @@ TEST_F(ErrorBoxTest, TheBoxGivesTheKeyTakenAndWaitsForItsRelease)
 {
     const ErrorReport report{"m", 0, "t", 1, "", ""};
     {
-        WindowThread window(kSpace, 40);
+        WindowThread window(kSpace);
         EXPECT_EQ(Error_ScreenBox(report), kSpace);
     }
     EXPECT_EQ(KeyState[kSpace].load(), 0);   // it waited for the release
@@ -203,7 +192,7 @@ TEST_F(ErrorBoxTest, QAtTheBoxEndsTheProgramWithItsMessageBox)
 {
     EXPECT_EXIT(
         {
-            WindowThread window(kQ, 60);
+            WindowThread window(kQ);
             Error_Handler("Disk on fire", 0, ERROR_PLACE("..\\test\\box"));
         },
         ::testing::ExitedWithCode(1), "ONLY A WARNING");
@@ -212,7 +201,7 @@ TEST_F(ErrorBoxTest, QAtTheBoxEndsTheProgramWithItsMessageBox)
 TEST_F(ErrorBoxTest, StopRequestAtTheBoxUnwindsAndPutsEverythingBack)
 {
     {
-        WindowThread window(0, 0, true);
+        WindowThread window(0, true);
         EXPECT_THROW(Error_Handler("m", 0, ERROR_PLACE("t")), platform::GameStop);
     }
     platform::ResetGameStop();
@@ -259,7 +248,7 @@ TEST_F(ErrorBoxTest, WatchShowsTheValueWhileWIsHeld)
     EXPECT_TRUE(shown.empty());
     ErrorState.reporting = 1;
     {
-        WindowThread window(kSpace, 0);
+        WindowThread window(kSpace);
         EXPECT_EQ(Error_Watch(-42, "speed", "..\\game\\unit", 77), -42);
     }
     Keys_ScanCodeIn(kW | 0x80);

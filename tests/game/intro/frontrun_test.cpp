@@ -17,6 +17,7 @@
 #include "game/intro/frontend.h"
 #include "game/intro/menu.h"
 #include "game/intro/menupointer.h"
+#include "game/lobby/lobby.h"
 #include "game/select/side.h"
 #include "game/sgselect/missionsave.h"
 #include "game/sgselect/slots.h"
@@ -30,13 +31,15 @@
 namespace {
 
 // Which screen a presented portal belongs to.
-enum class Shown { Menu, LoadSide, SideChoice, Difficulty, Slots, Other };
+enum class Shown { Menu, LoadSide, SideChoice, Difficulty, Slots, Lobby, Other };
 
 Shown ScreenOf(int32_t portal)
 {
     const Portal* p = Portal_GetInfo(portal);
     if (SaveSlotScreen.screen >= 0 && portal == SaveSlotScreen.screen)
         return Shown::Slots;
+    if (LobbyScreen >= 0 && portal == LobbyScreen)
+        return Shown::Lobby;
     // The side screen before a load shows parts of the menu's portal.
     if (portal == MenuState.screen && MenuState.done == 0)
         return p && p->visibleHeight < 480 ? Shown::LoadSide : Shown::Menu;
@@ -87,6 +90,15 @@ void OnPresent(int32_t portal)
         return;
     }
     player->act(s, player->frames);
+}
+
+// Back at the menu, the program is left. An Escape still held from the screen before
+// may have opened the exit question: No closes it; then Escape and yes.
+void LeaveFromTheMenu(int32_t frame)
+{
+    SetKey(kMenuNoKey, frame >= 2 && frame < 4);
+    SetKey(KEY_ESC, frame >= 5 && frame < 8);
+    SetKey(21, frame >= 10);
 }
 
 // A click at (x, y): pressed on odd frames, released on even ones.
@@ -244,11 +256,7 @@ TEST_F(FrontEndRun, EscapeOnTheSideScreenBringsTheMenuBack)
         } else if (s == Shown::SideChoice) {
             SetKey(KEY_ESC, frame > 2);
         } else if (s == Shown::Menu) {
-            // The Escape still held from the side screen may have opened the exit
-            // question: No closes it; then Escape and yes.
-            SetKey(kMenuNoKey, frame >= 2 && frame < 4);
-            SetKey(KEY_ESC, frame >= 5 && frame < 8);
-            SetKey(21, frame >= 10);
+            LeaveFromTheMenu(frame);
         }
     };
     EXPECT_EQ(Run(p), 0);
@@ -427,5 +435,63 @@ TEST_F(FrontEndRun, LoadMissionStartsTheSavedMission)
     EXPECT_EQ(played.mode, 0);
     EXPECT_EQ(Game.MissionFlag, 1);
 }
+
+// A key typed as the keyboard sends it, for screens that read the typed keys.
+void Typed(uint8_t scan)
+{
+    Keys_ScanCodeIn(scan);
+    Keys_ScanCodeIn(static_cast<uint8_t>(scan | 0x80));
+}
+
+// NETWORK runs the side and difficulty screen and then the lobby; a game created
+// there and left, or a lobby left at its first screen, brings the menu back with the
+// side it had, and no network game starts.
+struct NetworkRowCase {
+    const char* name;
+    std::vector<uint8_t> lobbyKeys;   // typed on the lobby's screens, one a frame
+    bool hosts;                       // a game was created on the way
+};
+class FrontEndNetwork : public FrontEndRun, public ::testing::WithParamInterface<NetworkRowCase> {};
+
+TEST_P(FrontEndNetwork, TheLobbyIsLeftForTheMenu)
+{
+    const NetworkRowCase& c = GetParam();
+    LobbyAddresses = {};
+    LobbyAddresses.listen = "127.0.0.1:0";
+    bool hosted = false;
+    size_t typed = 0;
+    Player p;
+    p.act = [&](Shown s, int32_t frame) {
+        if (s == Shown::Menu && p.menuVisits == 1) {
+            // Down to NETWORK (row 5 of seven) and take it.
+            Tap(KEY_DOWN, frame, {3, 5, 7, 9});
+            Tap(KEY_RETURN, frame, {13});
+        } else if (s == Shown::SideChoice) {
+            ClickAt(100, 240, frame), CutShort();
+        } else if (s == Shown::Difficulty) {
+            ClickAt(kWordX[0], WordY(2), frame);
+        } else if (s == Shown::Lobby) {
+            hosted = hosted || (LobbySession && LobbySession->IsHost());
+            if (frame % 3 == 0 && typed < c.lobbyKeys.size())
+                Typed(c.lobbyKeys[typed++]);
+        } else if (s == Shown::Menu) {
+            LeaveFromTheMenu(frame);
+        }
+    };
+    EXPECT_EQ(Run(p), 0);
+    EXPECT_EQ(played.missions, 0);
+    EXPECT_EQ(p.menuVisits, 2);
+    EXPECT_EQ(Game.NetworkOn, 0);
+    EXPECT_EQ(hosted, c.hosts);
+    EXPECT_EQ(LobbySession, nullptr);   // the game left is closed
+}
+
+// Scan codes: A 0x1E, N 0x31, 1 0x02, 7 0x08, Return 0x1C, Esc 0x01.
+INSTANTIATE_TEST_SUITE_P(
+    Table, FrontEndNetwork,
+    ::testing::Values(NetworkRowCase{"EscapeAtTheName", {0x01}, false},
+                      NetworkRowCase{"CreateThenEscape",
+                                     {0x1E, 0x1C, 0x31, 0x1E, 0x1C, 0x02, 0x08, 0x1C, 0x01}, true}),
+    test::CaseName{});
 
 }  // namespace

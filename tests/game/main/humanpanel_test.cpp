@@ -12,6 +12,7 @@
 #include "engine/mouse/mouse.h"
 #include "game/building/building.h"
 #include "game/building/buildtype.h"
+#include "game/cost/buy.h"
 #include "game/cost/costload.h"
 #include "game/gamebeg/game.h"
 #include "game/main/desktop.h"
@@ -426,6 +427,38 @@ TEST_F(HumanPanelFixture, AYesBuysTheSlidersEntryAndANoLeavesItAlone)
     Desktop_BuyAnswer();
     EXPECT_EQ(MissionModes.UnitPlacementMode, 1);
     EXPECT_EQ(MissionModes.MenuCostIndex, 0);
+}
+
+// ---- the frame's other panel steps
+
+TEST_F(HumanPanelFixture, ThePurchaseBecomesCurrentOnlyWithThePointerAboveThePanel)
+{
+    const int32_t tower = Entry("HumanGunTower", "ARTLR", 300);
+    MissionModes.UnitPlacementMode = 1;
+    MissionModes.MenuCostIndex = tower;
+    CurrentPurchase = -1;
+    ViewState.pointerViewY = 430;   // over the risen panel
+    Desktop_PlacementPreview();
+    EXPECT_EQ(CurrentPurchase, -1);
+    ViewState.pointerViewY = 200;
+    Desktop_PlacementPreview();
+    EXPECT_EQ(CurrentPurchase, tower);
+    CurrentPurchase = -1;
+}
+
+TEST_F(HumanPanelFixture, ThePadPageEndsWithItsBuilding)
+{
+    std::snprintf(BuildingTypeTable[kHelipad].Name, 80, "Helipad");
+    PanelBuildingKind = 2;
+    MissionModes.PlacementBlocked = 1;
+    Desktop_LastFlags();
+    EXPECT_EQ(PanelBuildingKind, 0);
+    EXPECT_EQ(MissionModes.PlacementBlocked, 0);
+    const int32_t pad = AddBuilding(kHelipad, 320, 320);
+    BuildingTable[static_cast<size_t>(pad)].Health = 100;
+    PanelBuildingKind = 2;
+    Desktop_LastFlags();
+    EXPECT_EQ(PanelBuildingKind, 2);
 }
 
 }  // namespace

@@ -228,6 +228,7 @@ protected:
         WxClearTables();
         NetPlayers = {};
         NetNodes = {};
+        NetBadPackets.fill(0);
         MissionEnd = 0;
         Game.NetworkOn = 0;
         Game.PlayerNo = 0;
@@ -688,32 +689,34 @@ TEST_F(NetExchange, ServerClaimsTheRowsOfAbsentSlots)
     EXPECT_EQ(ObjectTable[2].PlayerNo, 0);
 }
 
-// A world whose packed bytes do not unpack ends the program.
-void WxClientTakesDamagedWorld()
+// A world whose packed bytes do not unpack is refused: the tables stay, the mission
+// goes on, and the sender is counted.
+TEST_F(NetExchange, DamagedWorldIsRefusedAndCounted)
 {
-    test::HeadlessPlatform platform;
     test::Mesh mesh(test::NetKind::Loopback, 2);
-    NetPlayers = mesh[1].players;
-    mesh[1].state.players = NetPlayers.data();
-    Game.NetworkOn = 1;
-    Game.PlayerNo = 1;
+    ASSERT_TRUE(mesh.Ok());
+    Play(mesh, 1);
     WxFillTables(0);
-    std::vector<uint8_t> p = WxWorldPacket(WxSnapshot(), 1, 0);
+    const WxWorld before = WxSnapshot();
+    std::vector<uint8_t> p = WxWorldPacket(before, 1, 1);
     // The object block's end marker becomes a run longer than the stated length.
     const size_t end = 12 + static_cast<size_t>(WxGet(p.data() + 4));
     p[end - 4] = 0xFF;
     p[end - 3] = 0xFF;
-    Net_BindState(&mesh[0].state);
-    Net_SendPiece(p.data(), 1, 1009, static_cast<int32_t>(p.size()), 1, 0, kNetFirstSequence + 1);
-    Net_BindState(&mesh[1].state);
-    GameNet_FrameSync(2048, 2048, 0, 0);
-}
-
-TEST(NetExchangeDeathTest, DamagedWorldIsFatal)
-{
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_EXIT(WxClientTakesDamagedWorld(), ::testing::ExitedWithCode(1),
-                "Compressed packet gave an error decompressing");
+    std::vector<WxBlock> reply;
+    ASSERT_TRUE(mesh.Run(platform_.Clock(), {
+        {1, [] { Frame(); }},
+        {0, [&] {
+            WxSend(1, p, 1009);
+            reply = WxParse(WxReceive(1, 1009));
+        }},
+    }));
+    EXPECT_EQ(WxSnapshot(), before);
+    EXPECT_TRUE(errors_.Contains("Compressed packet gave an error decompressing"));
+    EXPECT_EQ(NetBadPackets[0], 1);
+    EXPECT_EQ(mesh[1].players[0].present, 1);
+    EXPECT_EQ(reply.size(), 8u);
+    EXPECT_EQ(MissionEnd, 0);   // the leave flag it carried was not taken
 }
 
 TEST(GameNetFootprints, ReplayDropsOwnRecordsAndKeepsTheOrder)

@@ -18,6 +18,7 @@
 #include "platform/headless/headless.h"
 #include "platform/net/session.h"
 #include "platform/platform.h"
+#include "tests/game/qjnet/machines.h"
 #include "tests/support/processes.h"
 
 namespace {
@@ -28,6 +29,7 @@ enum MtNote : uint8_t {
     kMtSettled,
     kMtSetUp,           // a: level, b: side of slot 0, c: side of slot 1
     kMtFrame,           // a: frame, b: MissionEnd, c: players present, x: world checksum, y, z: Timer of rows 0, 1
+    kMtDropped,         // the raw player is out: c: players its session still lists
 };
 
 int64_t MtNow()
@@ -41,48 +43,57 @@ int64_t mtGiveUpAt = 0;
 int32_t MtHopeless() { return MtNow() > mtGiveUpAt ? 1 : 0; }
 void MtNoBox(const char* const*) {}
 
-// Rows 0..2 of players 0..2 of a type that has no procedure: each machine's update
-// only counts its own rows' Timer.
-void MtWorld()
-{
-    ObjectTable.fill(Object{});
-    KeyMap.fill(-1);
-    KeyKind.fill(KEY_FREE);
-    for (int32_t r = 0; r < 3; ++r) {
-        Object& o = ObjectTable[static_cast<size_t>(r)];
-        o.Key = 20 + r;
-        o.Type = 900;
-        o.Status = OBJ_INUSE;
-        o.PlayerNo = static_cast<uint8_t>(r);
-        o.X = (300 + 10 * r) << 16;
-        KeyMap[static_cast<size_t>(o.Key)] = r;
-        KeyKind[static_cast<size_t>(o.Key)] = KEY_OBJECT;
-    }
-    ObjectCount = 3;
-    FxCount = ProjectileCount = BuildingCount = FootprintCount = 0;
-}
-
-uint32_t MtChecksum()
-{
-    std::vector<uint8_t> packet(kGameNetPacketBuffer);
-    const int32_t n = GameNet_BuildWorld(packet, kBlockLeaving, 0);
-    uint32_t h = 2166136261u;
-    for (int32_t i = 0; i < n; ++i)
-        h = (h ^ packet[static_cast<size_t>(i)]) * 16777619u;
-    return h;
-}
-
 struct MtPlan {
     int players = 2;
     int leaver = 1;    // slot that asks to leave
     int leaveAt = 2;   // from this frame on
     int frames = 5;
+    int raw = -1;      // slot that answers every world with a packet that cannot be used
+    int stalls = -1;   // slot that stops reading after the set-up; its session still answers
 };
+
+// A reply the server must refuse: malformed (a block size past the end) or damaged
+// (packed bytes that do not unpack), the two in turn.
+std::vector<uint8_t> MtBadWorld(int n)
+{
+    std::vector<uint8_t> packet(kGameNetPacketBuffer);
+    const int32_t length = GameNet_BuildWorld(packet, kBlockOwnLeave, 1);
+    packet.resize(static_cast<size_t>(length));
+    if (n % 2 == 0) {
+        packet[4] = 0xFF;   // the first block's packed size, far past the packet
+        packet[7] = 0x7F;
+    } else {
+        // The first block's end marker becomes a run longer than the stated length.
+        const size_t end = kWorldBlockHeader + (packet[4] | (packet[5] << 8) | (packet[6] << 16));
+        packet[end - 4] = 0xFF;
+        packet[end - 3] = 0xFF;
+    }
+    return packet;
+}
+
+// The raw player: takes each world from the server and answers with a bad one, until
+// it is no longer in the session.
+void MtRawPlayer(test::ChildLink& link, platform::net::Session& session)
+{
+    std::vector<uint8_t> in(kGameNetPacketBuffer);
+    for (int n = 0; MtNow() < mtGiveUpAt; ++n) {
+        int32_t size = 0, from = Net_GetServerSlot(), type = 0;
+        if (Net_ReceiveBlock(in.data(), static_cast<int32_t>(in.size()), &size, &from, &type, kWorldMessage) != 0)
+            break;
+        const std::vector<uint8_t> bad = MtBadWorld(n);
+        if (Net_SendBlock(bad.data(), from, static_cast<int32_t>(bad.size()), kWorldMessage) == 0)
+            break;
+        link.Tell({kMtFrame, static_cast<uint8_t>(n + 1), 0, static_cast<uint8_t>(Net_CountPlayers())});
+    }
+    // Dropped: the session says so within the silence limit at most.
+    while (MtNow() < mtGiveUpAt && session.Players().size() > 1)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+}
 
 int MtMachine(test::ChildLink& link, const std::string& address, const MtPlan& plan, uint32_t side, int32_t level)
 {
     platform::Install(platform::CreateHeadless(false));
-    mtGiveUpAt = MtNow() + 30000;
+    mtGiveUpAt = MtNow() + 40000;
     auto provider = platform::net::CreateTcpProvider();
     std::unique_ptr<platform::net::Session> session;
     if (address.empty()) {
@@ -124,15 +135,26 @@ int MtMachine(test::ChildLink& link, const std::string& address, const MtPlan& p
     Game.Level = level;
     Game.PlayerSide.fill(-1);
     Game.PlayerNo = Net_GetLocalSlot();
-    MtWorld();
+    test::NetMachineWorld();
     GameNet_ExchangeSetup();
     link.Tell({kMtSetUp, static_cast<uint8_t>(Game.Level), static_cast<uint8_t>(Game.PlayerSide[0]),
                static_cast<uint8_t>(Game.PlayerSide[1])});
+    if (Game.PlayerNo == plan.raw) {
+        MtRawPlayer(link, *session);
+        link.Tell({kMtDropped, 0, 0, static_cast<uint8_t>(session->Players().size())});
+        link.Order(20000);
+        return 0;
+    }
+    if (Game.PlayerNo == plan.stalls) {
+        // Reads nothing more; the session's own thread still sends keepalives.
+        link.Order(40000);
+        return 0;
+    }
     for (int f = 1; f <= plan.frames && MissionEnd == 0; ++f) {
         ++Game.FrameCount;
         GameNet_FrameSync(2048, 2048, 0, Game.PlayerNo == plan.leaver && f >= plan.leaveAt ? 1 : 0);
         link.Tell({kMtFrame, static_cast<uint8_t>(f), static_cast<uint8_t>(MissionEnd),
-                   static_cast<uint8_t>(Net_CountPlayers()), MtChecksum(), static_cast<uint32_t>(ObjectTable[0].Timer),
+                   static_cast<uint8_t>(Net_CountPlayers()), test::NetMachineChecksum(), static_cast<uint32_t>(ObjectTable[0].Timer),
                    static_cast<uint32_t>(ObjectTable[1].Timer)});
     }
     link.Order(20000);
@@ -140,7 +162,7 @@ int MtMachine(test::ChildLink& link, const std::string& address, const MtPlan& p
     return 0;
 }
 
-class MtMachines {
+class MtMachines : public test::NetMachineSet {
 public:
     explicit MtMachines(const MtPlan& plan)
     {
@@ -163,34 +185,6 @@ public:
         started = true;
     }
 
-    ~MtMachines()
-    {
-        for (auto& m : machines)
-            if (m)
-                m->Order('Q');
-        for (auto& m : machines)
-            if (m)
-                m->Wait(5000);
-    }
-
-    const test::Note* Last(size_t who, uint8_t kind, int frame = -1) const
-    {
-        const auto& notes = machines[who]->notes;
-        for (auto it = notes.rbegin(); it != notes.rend(); ++it)
-            if (it->kind == kind && (frame < 0 || it->a == frame))
-                return &*it;
-        return nullptr;
-    }
-
-    bool Await(size_t who, uint8_t kind, int frame = -1)
-    {
-        std::vector<test::Child*> all;
-        for (auto& m : machines)
-            all.push_back(m.get());
-        return test::Gather(all, [&] { return Last(who, kind, frame) != nullptr; }, 20000);
-    }
-
-    std::vector<std::unique_ptr<test::Child>> machines;
     bool started = false;
 };
 
@@ -249,6 +243,48 @@ TEST(NetMachines, ServerLeavesAndTheNextSlotServes)
     // Slot 1 served on: its own rows went on counting after the old server left.
     EXPECT_EQ(game.Last(2, kMtFrame, 5)->z, 5u);
     EXPECT_EQ(game.Last(2, kMtFrame, 5)->y, 3u);
+}
+
+// A player that answers the server with malformed and damaged worlds changes nothing
+// and ends nothing: each is refused, the third drops it, and the others play on with
+// the same world every frame.
+TEST(NetMachines, RawPlayerSendingBadWorldsIsDroppedAndChangesNothing)
+{
+    MtMachines game({3, -1, 0, 6, 2});
+    ASSERT_TRUE(game.started);
+    ASSERT_TRUE(game.Await(0, kMtFrame, 6));
+    ASSERT_TRUE(game.Await(1, kMtFrame, 6));
+    ASSERT_TRUE(game.Await(2, kMtDropped));
+    EXPECT_EQ(game.Last(2, kMtDropped)->c, 1);
+    EXPECT_EQ(game.Last(2, kMtFrame, 4), nullptr);   // refused three, and heard no more
+    for (int f = 1; f <= 6; ++f) {
+        const test::Note* server = game.Last(0, kMtFrame, f);
+        const test::Note* client = game.Last(1, kMtFrame, f);
+        ASSERT_TRUE(server && client) << f;
+        EXPECT_EQ(server->x, client->x) << f;
+        EXPECT_EQ(server->b, 0) << f;
+        EXPECT_EQ(client->b, 0) << f;
+        // Its own row never counted a frame it did not play; the others count every one.
+        EXPECT_EQ(server->y, static_cast<uint32_t>(f)) << f;
+        EXPECT_EQ(server->z, static_cast<uint32_t>(f)) << f;
+        EXPECT_EQ(server->c, f < 3 ? 3 : 2) << f;
+    }
+    EXPECT_EQ(game.machines[0]->Wait(0), -1);   // still running: nothing ended it
+}
+
+// A player whose session still answers but who reads nothing is dropped within the
+// transport's time-out; the others play on.
+TEST(NetMachines, PlayerThatStopsReadingIsDroppedWithinTheTimeOut)
+{
+    MtMachines game({3, -1, 0, 3, -1, 2});
+    ASSERT_TRUE(game.started);
+    ASSERT_TRUE(game.Await(0, kMtFrame, 3));
+    ASSERT_TRUE(game.Await(1, kMtFrame, 3));
+    for (int f = 1; f <= 3; ++f) {
+        EXPECT_EQ(game.Last(0, kMtFrame, f)->c, 2) << f;
+        EXPECT_EQ(game.Last(0, kMtFrame, f)->x, game.Last(1, kMtFrame, f)->x) << f;
+        EXPECT_EQ(game.Last(1, kMtFrame, f)->b, 0) << f;
+    }
 }
 
 }  // namespace

@@ -82,26 +82,44 @@ TEST(GameNet, DataThatDoesNotPackIntoTheBufferIsNotSent)
     EXPECT_TRUE(errors.Contains("Packet too large to send packed"));
 }
 
-// A packed message that does not unpack into the destination ends the program.
-void ReceiveDamaged(std::vector<uint8_t> packed, int32_t room)
+// Packed messages that do not unpack are refused one by one; the third from one
+// sender drops it from the session.
+TEST(GameNet, DamagedPacketsAreRefusedAndTheirSenderDroppedAtTheLimit)
 {
     test::HeadlessPlatform platform;
+    test::ErrorCapture errors;
     Mesh mesh(NetKind::Loopback, 2);
-    Net_BindState(&mesh[0].state);
-    Net_SendPiece(packed.data(), 1, 306, static_cast<int32_t>(packed.size()), 1, 0, kNetFirstSequence + 1);
-    Net_BindState(&mesh[1].state);
-    std::vector<uint8_t> dest(static_cast<size_t>(room));
-    int32_t size = 0, slot = 0, type = 0;
-    GameNet_ReceivePacked(dest.data(), room, &size, &slot, &type, 306);
-}
-
-TEST(GameNetDeathTest, DamagedPacketIsFatal)
-{
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_EXIT(ReceiveDamaged({9, 0, 0, 0, 0, 3, 0, 0, 0, 0}, 9), ::testing::ExitedWithCode(1),
-                "Compressed packet gave an error decompressing");
-    EXPECT_EXIT(ReceiveDamaged({9, 0, 0, 0, 0, 9, 0, 0, 0, 0}, 4), ::testing::ExitedWithCode(1),
-                "Compressed packet gave an error decompressing");
+    ASSERT_TRUE(mesh.Ok());
+    NetBadPackets.fill(0);
+    const std::vector<std::vector<uint8_t>> damaged = {
+        {9, 0, 0, 0, 0, 3, 0, 0, 0, 0},   // a run past the stated length
+        {9, 0, 0, 0, 0, 9, 0, 0, 0, 0},   // a length over the destination's room
+        {9, 0, 0, 0, 7},                  // no end marker
+    };
+    for (size_t i = 0; i < damaged.size(); ++i) {
+        Net_BindState(&mesh[0].state);
+        Net_SendPiece(damaged[i].data(), 1, 306, static_cast<int32_t>(damaged[i].size()), 1, 0,
+                      kNetFirstSequence + 1 + static_cast<int32_t>(i));
+        Net_BindState(&mesh[1].state);
+        std::vector<uint8_t> dest(i == 1 ? 4 : 9, 0xEE);
+        int32_t size = 5, slot = 0, type = 0;
+        EXPECT_EQ(GameNet_ReceivePacked(dest.data(), static_cast<int32_t>(dest.size()), &size, &slot, &type, 306), 1)
+            << i;
+        EXPECT_EQ(size, 0) << i;
+        EXPECT_EQ(NetBadPackets[0], static_cast<int32_t>(i + 1)) << i;
+        EXPECT_EQ(mesh[1].players[0].present, i + 1 < damaged.size() ? 1 : 0) << i;
+        Net_BindState(nullptr);
+    }
+    EXPECT_TRUE(errors.Contains("Compressed packet gave an error decompressing"));
+    // The session itself dropped the sender: it is told so, and the receiver is alone.
+    EXPECT_EQ(mesh[1].session->Players().size(), 1u);
+    std::array<uint8_t, 64> buffer{};
+    platform::net::Received r;
+    do
+        r = mesh[0].session->Receive(buffer);
+    while (r.result == platform::net::Result::Ok);
+    EXPECT_EQ(r.result, platform::net::Result::Closed);
+    NetBadPackets.fill(0);
 }
 
 TEST(NetPlayersWire, RoundTripsAndKeepsNamesTerminated)

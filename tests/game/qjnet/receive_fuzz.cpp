@@ -3,7 +3,7 @@
 // piece asked for again), unpacked as the game's small messages and read as the
 // player table; the sender may leave after them. A time-out ends a block that never
 // completes (the clock moves on with every look at it). A packed message that does
-// not unpack is fatal by design and is not handed to the game's receiver.
+// not unpack is refused.
 
 #include <array>
 #include <cstddef>
@@ -187,21 +187,11 @@ void RunOne(const uint8_t* data, size_t size)
             (got < 0 || ((mode & 0x40) == 0 && got > room)))
             std::abort();
         break;
-    case kPacked: {
-        // The same messages twice: first gathered as the game's receiver would gather
-        // them, to see whether they unpack; then, when they do, through the receiver.
-        static std::vector<uint8_t> packed(kGameNetSmallBuffer);
-        if (Net_ReceiveBlock(packed.data(), kGameNetSmallBuffer, &got, &slot, &type, wanted) == 0 && got > 1 &&
-            Net_UnpackRuns(std::span<const uint8_t>(packed.data(), static_cast<size_t>(got)),
-                           std::span<uint8_t>(buffer.data(), static_cast<size_t>(room))) < 0)
-            break;
-        e = Endpoints{};
-        e = Connect(data, size);
-        slot = awaited[(mode >> 4) & 3];
+    case kPacked:
+        // What does not unpack is refused and counted; what does fits the room.
         if (GameNet_ReceivePacked(buffer.data(), room, &got, &slot, &type, wanted) == 0 && (got < 0 || got > room))
             std::abort();
         break;
-    }
     case kPlayers: {
         std::array<NetPlayer, kNetSlots> players{};
         if (Net_ReceiveBlock(buffer.data(), room, &got, &slot, &type, wanted) == 0 &&

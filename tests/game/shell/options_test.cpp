@@ -28,6 +28,17 @@ TEST_P(ReadOptions, SplitsOursFromTheGamesSwitches)
     EXPECT_EQ(o.digestLog, e.digestLog);
     EXPECT_EQ(o.commandLine, e.commandLine);
     EXPECT_EQ(o.error, e.error);
+    EXPECT_EQ(o.join, e.join);
+    EXPECT_EQ(o.listen, e.listen);
+}
+
+ProgramOptions Network(std::vector<std::string> join, std::string listen, std::string commandLine = "")
+{
+    ProgramOptions o;
+    o.join = std::move(join);
+    o.listen = std::move(listen);
+    o.commandLine = std::move(commandLine);
+    return o;
 }
 
 ProgramOptions Expect(std::string commandLine, std::string dataFolder = "", bool headless = false)
@@ -78,6 +89,10 @@ INSTANTIATE_TEST_SUITE_P(
         OptionCase{"DigestLog", {"--digest", "frames.log", "--data=set"}, Digest("frames.log", "set")},
         OptionCase{"DigestWithEquals", {"--digest=a.log"}, Digest("a.log")},
         OptionCase{"DigestWithoutFile", {"--digest"}, Refused("option '--digest' needs a file")},
+        OptionCase{"JoinAndListen", {"--join", "127.0.0.1:7425", "--join=[::1]:9", "--listen=127.0.0.1:0", "/M16"},
+                   Network({"127.0.0.1:7425", "[::1]:9"}, "127.0.0.1:0", "/M16")},
+        OptionCase{"JoinWithoutAddress", {"--join"}, Refused("option '--join' needs an address")},
+        OptionCase{"ListenEmpty", {"--listen="}, Refused("option '--listen' needs an address")},
         OptionCase{"DigestLookalike", {"--digestx"}, Refused("unknown option '--digestx'")},
         OptionCase{"UnknownLong", {"/M16", "--fast"}, Refused("unknown option '--fast'", "/M16")},
         OptionCase{"UnknownShort", {"-x"}, Refused("unknown option '-x'")},

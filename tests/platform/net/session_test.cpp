@@ -26,7 +26,9 @@ namespace net = platform::net;
 namespace {
 
 using Clock = std::chrono::steady_clock;
-constexpr auto kPatience = std::chrono::seconds(10);
+// What a wait for the other side may take: generous, for a machine whose cores are all busy.
+constexpr auto kPatience = std::chrono::seconds(30);
+constexpr uint32_t kPatienceMillis = 30000;
 
 enum class Kind { Loopback, Tcp };
 
@@ -52,7 +54,7 @@ net::Result JoinWhilePumping(net::Provider& provider, const std::string& address
                              std::vector<std::unique_ptr<net::Session>>& pumped, std::unique_ptr<net::Session>& out)
 {
     auto joining = std::async(std::launch::async, [&] {
-        return provider.Join(address, {name, "HUMAN"}, 5000, out);
+        return provider.Join(address, {name, "HUMAN"}, kPatienceMillis, out);
     });
     while (joining.wait_for(std::chrono::milliseconds(1)) != std::future_status::ready)
         PumpAll(pumped);
@@ -262,7 +264,7 @@ TEST_P(SessionTest, FullSessionRefusesAndEnumerationAsksOnlyGivenHosts)
     EXPECT_EQ(JoinWhilePumping(*provider, address, "late", sessions, fifth), net::Result::Full);
     EXPECT_EQ(fifth, nullptr);
     std::vector<std::string> hosts = {address};
-    auto listing = std::async(std::launch::async, [&] { return provider->Enumerate(hosts, 3000); });
+    auto listing = std::async(std::launch::async, [&] { return provider->Enumerate(hosts, kPatienceMillis); });
     while (listing.wait_for(std::chrono::milliseconds(1)) != std::future_status::ready)
         PumpAll(sessions);
     auto found = listing.get();
@@ -410,11 +412,11 @@ sockaddr_in LoopbackAddress(const std::string& address, uint32_t host = INADDR_L
     return a;
 }
 
-// How many of the sockets the host has closed, once `expected` are or half a second
-// has passed.
+// How many of the sockets the host has closed, once `expected` are or the patience
+// has run out.
 int ClosedByPeer(const std::vector<int>& fds, int expected, std::vector<std::unique_ptr<net::Session>>& sessions)
 {
-    auto until = Clock::now() + std::chrono::milliseconds(500);
+    auto until = Clock::now() + kPatience;
     for (;;) {
         int closed = 0;
         for (int fd : fds) {
@@ -541,10 +543,10 @@ TEST_P(WelcomeTest, JoinerChecksTheHostsWord)
     auto provider = net::CreateTcpProvider();
     std::unique_ptr<net::Session> joined;
     auto joining = std::async(std::launch::async, [&] {
-        return provider->Join("127.0.0.1:" + std::to_string(port), {"me", "ALIEN"}, 3000, joined);
+        return provider->Join("127.0.0.1:" + std::to_string(port), {"me", "ALIEN"}, kPatienceMillis, joined);
     });
     pollfd p{listener, POLLIN, 0};
-    ASSERT_EQ(::poll(&p, 1, 3000), 1);
+    ASSERT_EQ(::poll(&p, 1, static_cast<int>(kPatienceMillis)), 1);
     int fd = ::accept(listener, nullptr, nullptr);
     ASSERT_GE(fd, 0);
     // The join request, whole, before the answer.
@@ -580,17 +582,15 @@ INSTANTIATE_TEST_SUITE_P(
     test::CaseName());
 
 // A player that never takes what it is sent falls behind and is dropped; the session
-// goes on for the others, and no send ever says Busy.
+// goes on for the others, and no send ever says Busy. The silence limit is the default
+// one: a shortened one could drop players heard all along on a machine whose cores are
+// all busy (the flood keeps every thread here at work).
 struct BehindCase {
     const char* name;
     bool broadcast;
 };
 
-class BehindTest : public ::testing::TestWithParam<BehindCase> {
-protected:
-    void SetUp() override { net::SetTcpSilenceLimit(2000); }
-    void TearDown() override { net::SetTcpSilenceLimit(0); }
-};
+class BehindTest : public ::testing::TestWithParam<BehindCase> {};
 
 TEST_P(BehindTest, PlayerThatNeverReadsIsDroppedAndTheOthersGoOn)
 {

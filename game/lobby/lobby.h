@@ -1,0 +1,87 @@
+#pragma once
+// The network lobby: the player's name, the sessions found at the addresses given,
+// creating or joining one, and the waiting room with its player list, sides and chat
+// until the creator starts the mission or somebody ends the game. Sessions are the
+// project's own TCP sessions: a session is asked for at the addresses the player
+// gives (on the command line or typed), never looked for by broadcast.
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "engine/network/network.h"
+#include "platform/net/session.h"
+
+// Where sessions are looked for and where a created one listens. The command line
+// fills them; addresses typed on the session screen are added.
+struct LobbyAddressesRecord {
+    std::vector<std::string> ask;           // "host:port" or "[v6host]:port"
+    std::string listen = "0.0.0.0:7425";    // a created game's address
+};
+extern LobbyAddressesRecord LobbyAddresses;
+
+// The portal the lobby draws its screens in while it runs, -1 otherwise.
+extern int32_t LobbyScreen;
+
+// The open session: made by the lobby, kept for the mission, closed by the next lobby.
+extern std::unique_ptr<platform::net::Session> LobbySession;
+
+// Lobby messages: chat, start (the player table) and kill.
+constexpr uint32_t kLobbyChatWord = 303;
+constexpr uint32_t kLobbyStartWord = 0x12345678;
+constexpr uint32_t kLobbyKillWord = 0x9ABCDEF0;
+constexpr size_t kLobbyMarkSize = 23;                                     // 22 characters and a NUL
+constexpr size_t kLobbyStartSize = 4 + kLobbyMarkSize + kNetSlots * kNetPlayerWireSize;   // 331
+constexpr size_t kLobbyKillSize = 4 + kLobbyMarkSize;                     // 27
+constexpr size_t kLobbyReceiveSize = 512;
+
+enum class LobbyMessageKind { None, Chat, Start, Kill };
+struct LobbyMessage {
+    LobbyMessageKind kind = LobbyMessageKind::None;
+    std::string chat;                               // Chat
+    std::array<NetPlayer, kNetSlots> players{};     // Start
+};
+std::vector<uint8_t> Lobby_StartMessage(std::span<const NetPlayer, kNetSlots> players);
+std::vector<uint8_t> Lobby_KillMessage();
+std::vector<uint8_t> Lobby_ChatMessage(const std::string& line);
+// What the bytes are; None for anything not the game's own (another word, another
+// mark, a size that does not fit). A start that carries the kill mark is a kill.
+LobbyMessage Lobby_ReadMessage(std::span<const uint8_t> bytes);
+
+// The chat log: 16 lines of at most 63 characters in a ring, newest last.
+constexpr int32_t kLobbyChatLines = 16;
+constexpr int32_t kLobbyChatWidth = 64;
+struct LobbyChatRecord {
+    std::array<std::array<char, kLobbyChatWidth>, kLobbyChatLines> lines{};
+    int32_t next = 0;
+    int32_t count = 0;
+};
+extern LobbyChatRecord LobbyChat;
+// Adds a line; one longer than 62 characters is split at the last blank before
+// position 62 that lies beyond the sender's name and its " : ", else after 63.
+void Lobby_ChatAdd(const char* line);
+// The stored lines, newest first.
+std::vector<std::string> Lobby_ChatLines();
+// "name : message" with trailing blanks cut; empty when the message is empty.
+std::string Lobby_ChatLine(const std::string& name, const std::string& message);
+
+// The level typed in the level box: 1..26, or -1 when it is not one.
+int32_t Lobby_LevelValue(const std::string& text);
+std::string Lobby_TrimRight(std::string text);
+// Moves the entry of the present player with the id to slot 0; with none, the
+// server's slot becomes 0.
+void Lobby_HostFirst(std::span<NetPlayer, kNetSlots> players, uint32_t localId);
+// The waiting room's table: the session's players in join order.
+void Lobby_FillPlayers(std::span<const platform::net::PlayerInfo> list, std::span<NetPlayer, kNetSlots> players);
+// True when the players hold a human and an alien (long name "HUMAN" or not).
+bool Lobby_SidesReady(std::span<const platform::net::PlayerInfo> list);
+// The line of a session in the list: name, players, address.
+std::string Lobby_SessionLine(const platform::net::SessionInfo& info);
+
+// The whole lobby; 1 when a game starts (the session stays open for the mission and
+// the transport has it, the player table and the server), 0 when the player leaves.
+int32_t Lobby_Run();

@@ -1,0 +1,252 @@
+// Three machines, each a process of its own on the generated set, meet in the lobby
+// over TCP on 127.0.0.1 by scripted keys: one creates a game, two join it by the
+// address given, the creator starts it, and every machine leaves the lobby with the
+// same player table and runs the game's own exchange of the world. Then one machine
+// is killed: a client, or the server, whose place the next slot takes.
+
+#include <gtest/gtest.h>
+
+#include <signal.h>
+
+#include <chrono>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/keys/keys.h"
+#include "engine/network/network.h"
+#include "engine/portals/portals.h"
+#include "game/gamebeg/game.h"
+#include "game/lobby/lobby.h"
+#include "game/qjnet/framesync.h"
+#include "game/qjnet/qjnet.h"
+#include "game/qjnet/world.h"
+#include "platform/headless/headless.h"
+#include "platform/platform.h"
+#include "tests/game/qjnet/machines.h"
+#include "tests/support/generateddata.h"
+#include "tests/support/processes.h"
+
+namespace {
+
+enum LrNote : uint8_t {
+    kLrHosting = 1,   // x: port
+    kLrJoined,
+    kLrPlayers,       // a: players in the room
+    kLrStarted,       // a: local slot, b: players, c: server flag, x, y: ids of slots 0, 1
+    kLrFrame,         // a: frame, b: MissionEnd, c: players present, x: world checksum
+    kLrDone,          // a: Lobby_Run's result
+};
+
+int64_t LrNow()
+{
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+int64_t lrGiveUpAt = 0;
+int32_t LrHopeless() { return LrNow() > lrGiveUpAt ? 1 : 0; }
+void LrNoBox(const char* const*) {}
+
+// What the machine types, step by step: a step's keys go in once every key before them
+// has been taken and a frame has been shown since, so that no screen's flush eats them.
+struct LrScript {
+    test::ChildLink* link = nullptr;
+    bool host = false;
+    size_t players = 3;                // the host starts once the room holds them
+    std::vector<std::string> steps;    // "\n" stands for Return
+    size_t next = 0;
+    int64_t presents = 0;
+    int64_t typedAt = 0;
+    size_t roomTold = 0;
+    bool sessionTold = false;
+};
+LrScript lr;
+
+void LrType(const std::string& keys)
+{
+    static constexpr uint8_t kLetters[26] = {0x1E, 0x30, 0x2E, 0x20, 0x12, 0x21, 0x22, 0x23, 0x17,
+                                             0x24, 0x25, 0x26, 0x32, 0x31, 0x18, 0x19, 0x10, 0x13,
+                                             0x1F, 0x14, 0x16, 0x2F, 0x11, 0x2D, 0x15, 0x2C};
+    for (char c : keys) {
+        uint8_t scan = 0;
+        if (c >= 'a' && c <= 'z')
+            scan = kLetters[c - 'a'];
+        else if (c >= '1' && c <= '9')
+            scan = static_cast<uint8_t>(0x02 + (c - '1'));
+        else if (c == '0')
+            scan = 0x0B;
+        else if (c == '\n')
+            scan = KEY_RETURN;
+        Keys_ScanCodeIn(scan);
+        Keys_ScanCodeIn(static_cast<uint8_t>(scan | 0x80));
+    }
+}
+
+void LrOnPresent(int32_t)
+{
+    ++lr.presents;
+    if (LobbySession && !lr.sessionTold) {
+        lr.sessionTold = true;
+        const std::string address = LobbySession->Info().address;
+        lr.link->Tell({lr.host ? kLrHosting : kLrJoined, 0, 0, 0,
+                       static_cast<uint32_t>(std::stoi(address.substr(address.rfind(':') + 1)))});
+    }
+    const size_t inRoom = LobbySession ? LobbySession->Players().size() : 0;
+    if (inRoom != lr.roomTold) {
+        lr.roomTold = inRoom;
+        lr.link->Tell({kLrPlayers, static_cast<uint8_t>(inRoom)});
+    }
+    if (KeyBuffer.count.load() != 0 || lr.presents < lr.typedAt + 2)
+        return;
+    if (lr.next < lr.steps.size()) {
+        LrType(lr.steps[lr.next++]);
+        lr.typedAt = lr.presents;
+    } else if (lr.host && inRoom == lr.players) {
+        LrType("g");
+        lr.typedAt = lr.presents;
+    }
+}
+
+constexpr int kLrFrames = 40;
+
+int LrMachine(test::ChildLink& link, test::GeneratedData& data, const std::string& join, bool host, uint32_t side)
+{
+    platform::Install(platform::CreateHeadless(false));
+    lrGiveUpAt = LrNow() + 60000;
+    if (!data.Start())
+        return 2;
+    Game = GameRecord{};
+    Game.Side = side;
+    Game.Level = 3;
+    lr = LrScript{};
+    lr.link = &link;
+    lr.host = host;
+    // Name; then N, the game's name and its level, or the first game found.
+    lr.steps = host ? std::vector<std::string>{"anna\n", "n", "duel\n", "17\n"}
+                    : std::vector<std::string>{side == 2 ? "bart\n" : "cleo\n", "1"};
+    LobbyAddresses = {};
+    LobbyAddresses.listen = "127.0.0.1:0";
+    if (!join.empty())
+        LobbyAddresses.ask = {join};
+    PortalDisplayHook = LrOnPresent;
+    const int32_t result = Lobby_Run();
+    PortalDisplayHook = nullptr;
+    // The start may come before the room was ever shown.
+    if (result == 1 && !lr.sessionTold)
+        link.Tell({host ? kLrHosting : kLrJoined});
+    link.Tell({kLrDone, static_cast<uint8_t>(result)});
+    if (result != 1)
+        return 3;
+    link.Tell({kLrStarted, static_cast<uint8_t>(Net_GetLocalSlot()), static_cast<uint8_t>(Net_CountPlayers()),
+               static_cast<uint8_t>(Net_IsServer()), NetPlayers[0].id, NetPlayers[1].id,
+               static_cast<uint32_t>(Game.Level)});
+    Net_State().timeoutBox = LrNoBox;
+    Net_State().escapeHeld = LrHopeless;
+    Game.NetworkOn = 1;
+    Game.PlayerSide.fill(-1);
+    Game.PlayerNo = Net_GetLocalSlot();
+    test::NetMachineWorld();
+    GameNet_ExchangeSetup();
+    for (int f = 1; f <= kLrFrames && MissionEnd == 0; ++f) {
+        ++Game.FrameCount;
+        GameNet_FrameSync(2048, 2048, 0, 0);
+        link.Tell({kLrFrame, static_cast<uint8_t>(f), static_cast<uint8_t>(MissionEnd),
+                   static_cast<uint8_t>(Net_CountPlayers()), test::NetMachineChecksum()});
+    }
+    link.Order(30000);
+    LobbySession.reset();
+    return 0;
+}
+
+class LobbyRun : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { data_ = std::make_unique<test::GeneratedData>(gendata::StartAt::FrontEnd); }
+    static void TearDownTestSuite() { data_.reset(); }
+
+    // The creator (human), then two who join (alien, human) one after the other.
+    bool Meet()
+    {
+        set_.machines.push_back(test::Spawn([](test::ChildLink& l) { return LrMachine(l, *data_, "", true, 1); }));
+        if (!Await(0, kLrHosting)) {
+            ADD_FAILURE() << "no game hosted: " << set_.machines[0]->notes.size() << " notes";
+            return false;
+        }
+        const std::string address = "127.0.0.1:" + std::to_string(Last(0, kLrHosting)->x);
+        for (uint32_t side : {2u, 1u}) {
+            set_.machines.push_back(
+                test::Spawn([address, side](test::ChildLink& l) { return LrMachine(l, *data_, address, false, side); }));
+            if (!Await(set_.machines.size() - 1, kLrJoined)) {
+                ADD_FAILURE() << "machine " << set_.machines.size() - 1 << " did not join: "
+                              << set_.machines.back()->notes.size() << " notes";
+                return false;
+            }
+        }
+        for (size_t m = 0; m < 3; ++m)
+            if (!Await(m, kLrStarted)) {
+                ADD_FAILURE() << "machine " << m << " did not start: " << set_.machines[m]->notes.size() << " notes";
+                return false;
+            }
+        return true;
+    }
+
+    const test::Note* Last(size_t who, uint8_t kind, int frame = -1) const { return set_.Last(who, kind, frame); }
+    bool Await(size_t who, uint8_t kind, int frame = -1) { return set_.Await(who, kind, frame, 40000); }
+
+    static std::unique_ptr<test::GeneratedData> data_;
+    test::NetMachineSet set_;
+};
+std::unique_ptr<test::GeneratedData> LobbyRun::data_;
+
+TEST_F(LobbyRun, ThreeMachinesMeetStartAndPlayTheSameWorld)
+{
+    ASSERT_TRUE(Meet());
+    // Every machine holds the same table, the creator first, and knows its slot.
+    for (size_t m = 0; m < 3; ++m) {
+        const test::Note* s = Last(m, kLrStarted);
+        EXPECT_EQ(s->a, m) << m;
+        EXPECT_EQ(s->b, 3) << m;
+        EXPECT_EQ(s->c, m == 0 ? 1 : 0) << m;
+        EXPECT_EQ(s->x, Last(0, kLrStarted)->x) << m;
+        EXPECT_EQ(s->y, Last(0, kLrStarted)->y) << m;
+    }
+    EXPECT_EQ(Last(0, kLrStarted)->z, 17u);   // the level typed by the creator
+    for (size_t m = 0; m < 3; ++m)
+        ASSERT_TRUE(Await(m, kLrFrame, kLrFrames)) << m;
+    // The last machine served ends every frame with the server's world.
+    for (int f = 1; f <= kLrFrames; ++f) {
+        EXPECT_EQ(Last(0, kLrFrame, f)->x, Last(2, kLrFrame, f)->x) << f;
+        EXPECT_EQ(Last(1, kLrFrame, f)->c, 3) << f;
+    }
+}
+
+struct LrKillCase {
+    const char* name;
+    size_t killed;
+    size_t server;   // serves when the killed one is gone
+    size_t last;     // the last machine served
+};
+class LobbyRunKill : public LobbyRun, public ::testing::WithParamInterface<LrKillCase> {};
+
+TEST_P(LobbyRunKill, TheOthersPlayToTheEnd)
+{
+    const LrKillCase& c = GetParam();
+    ASSERT_TRUE(Meet());
+    ASSERT_TRUE(Await(c.killed, kLrFrame, 3));
+    set_.machines[c.killed]->Signal(SIGKILL);
+    ASSERT_TRUE(Await(c.server, kLrFrame, kLrFrames));
+    ASSERT_TRUE(Await(c.last, kLrFrame, kLrFrames));
+    const test::Note* server = Last(c.server, kLrFrame, kLrFrames);
+    const test::Note* last = Last(c.last, kLrFrame, kLrFrames);
+    EXPECT_EQ(server->b, 0);
+    EXPECT_EQ(server->c, 2);
+    EXPECT_EQ(last->c, 2);
+    EXPECT_EQ(server->x, last->x);
+    EXPECT_EQ(set_.machines[c.killed]->Wait(5000), -1);   // killed, not ended
+}
+
+INSTANTIATE_TEST_SUITE_P(Killed, LobbyRunKill,
+                         ::testing::Values(LrKillCase{"AClient", 1, 0, 2}, LrKillCase{"TheServer", 0, 1, 2}),
+                         test::CaseName());
+
+}  // namespace
