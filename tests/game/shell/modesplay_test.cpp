@@ -31,6 +31,7 @@
 #include "tests/support/datafolder.h"
 #include "tests/support/generatedset.h"
 #include "tests/support/testsupport.h"
+#include "tests/game/shell/missionplay.h"
 
 namespace {
 
@@ -40,43 +41,10 @@ constexpr int32_t kKindRepair = 4, kKindSell = 2, kKindPanel = 9, kKindTarget = 
 
 int32_t& ModesMoney() { return Game.Resources[static_cast<size_t>(Game.PlayerNo)]; }
 
-void ModesFrame()
-{
-    // The pacing waits for the sound timer's ticks: they are handed over at once.
-    FlicTicks.fetch_add(static_cast<uint32_t>(FrameDelay) + 1);
-    Mission_Frame();
-}
-
-bool ModesUntil(const std::function<bool()>& condition, int32_t limit)
-{
-    for (int32_t i = 0; i < limit && MissionEnd == 0; ++i) {
-        if (condition())
-            return true;
-        ModesFrame();
-    }
-    return condition();
-}
-
-void ModesPoint(int32_t x, int32_t y)
-{
-    Mouse_StoreMove(x, y);
-    ModesFrame();
-}
-
 void ModesClick()
 {
-    Win_LeftDown(0);
-    ModesFrame();
-    Win_LeftUp();
-    ModesFrame();
-}
-
-void ModesRightClick()
-{
-    Win_RightDown(0);
-    ModesFrame();
-    Win_RightUp();
-    ModesFrame();
+    missionplay::Left(true);
+    missionplay::Left(false);
 }
 
 // A key pressed for one frame and let go.
@@ -85,11 +53,11 @@ void ModesTap(uint8_t code, bool extended = false)
     if (extended)
         Keys_ScanCodeIn(0xE0);
     Keys_ScanCodeIn(code);
-    ModesFrame();
+    missionplay::Frame();
     if (extended)
         Keys_ScanCodeIn(0xE0);
     Keys_ScanCodeIn(static_cast<uint8_t>(code | 0x80));
-    ModesFrame();
+    missionplay::Frame();
 }
 
 void ModesKey(uint8_t code, bool down)
@@ -125,15 +93,10 @@ int32_t PriceOf(int32_t type)
 
 void ModesMission(int32_t level)
 {
-    MissionLevel = level;
-    for (const MissionStep& s : Mission_SetupSteps())
-        // Nobody answers the launch screen; the start flic waits on the sound timer.
-        if (std::strcmp(s.name, "Brief_LaunchScreen") != 0 && std::strcmp(s.name, "Mission_PlayStartFlic") != 0 &&
-            (s.applies == nullptr || s.applies()))
-            s.run();
+    missionplay::SetUp(level);
     ASSERT_EQ(DesktopSide, 1);
     ASSERT_EQ(ViewState.zoom, 0);
-    ModesPoint(224, 240);
+    missionplay::Point(224, 240);
 
     // A click (the right button) on a soldier's figure selects him.
     const Object* trooper = nullptr;
@@ -143,20 +106,20 @@ void ModesMission(int32_t level)
             trooper = &ObjectTable[static_cast<size_t>(r)];
     }
     ASSERT_NE(trooper, nullptr);
-    ModesPoint(ModesViewX(trooper->X >> 16), ModesViewY(trooper->Z >> 16));
+    missionplay::Point(ModesViewX(trooper->X >> 16), ModesViewY(trooper->Z >> 16));
     EXPECT_EQ(PointerState.kind, kKindUnit);
-    ModesRightClick();
+    missionplay::RightClick();
     EXPECT_NE(trooper->Status & OBJ_SELECTED, 0);
 
     // H: the hunt pointer over open ground; the right button ends it.
-    ModesPoint(224, 60);
+    missionplay::Point(224, 60);
     ModesKey(kModesH, true);
-    ModesFrame();
+    missionplay::Frame();
     ModesKey(kModesH, false);
     EXPECT_EQ(TargetModes.Hunt, 1);
-    ModesFrame();
+    missionplay::Frame();
     EXPECT_EQ(PointerState.kind, kKindTarget);
-    ModesRightClick();
+    missionplay::RightClick();
     EXPECT_EQ(TargetModes.Hunt, 0);
     EXPECT_EQ(MissionModes.SelectTargetMode, 0);
     EXPECT_NE(PointerState.kind, kKindTarget);
@@ -169,44 +132,44 @@ void ModesMission(int32_t level)
     const int32_t start = ModesMoney();
     ModesTap(kModesB);
     EXPECT_EQ(MissionModes.RepairMode, 1);
-    ModesPoint(ModesViewX(plant->X), ModesViewY(plant->Z));
+    missionplay::Point(ModesViewX(plant->X), ModesViewY(plant->Z));
     EXPECT_EQ(PointerState.kind, kKindRepair);
     ModesClick();
     EXPECT_EQ(plant->Health, 65);
     EXPECT_EQ(ModesMoney(), start - PriceOf(4) * 5 / 100);
-    ModesRightClick();
+    missionplay::RightClick();
     EXPECT_EQ(MissionModes.RepairMode, 0);
     EXPECT_NE(PointerState.kind, kKindRepair);
 
     // A barracks from the build menu, beside the plant.
     ModesKey(kModesSpace, true);
-    ASSERT_TRUE(ModesUntil([] { return MissionModes.StripY == 482; }, 10));
-    ModesPoint(412, 437);
+    ASSERT_TRUE(missionplay::Until([] { return MissionModes.StripY == 482; }, 10));
+    missionplay::Point(412, 437);
     Win_LeftDown(0);
-    ModesFrame();
+    missionplay::Frame();
     const auto tile = HumanPanel_TilePosition(1);
-    ModesPoint(tile.x - 64 + 50, tile.y - 64 + 50);
+    missionplay::Point(tile.x - 64 + 50, tile.y - 64 + 50);
     Win_LeftUp();
-    ModesFrame();
+    missionplay::Frame();
     ASSERT_EQ(MissionModes.BuildingMode, 1);
-    ModesPoint(ModesViewX(plant->X + 160), ModesViewY(plant->Z + 32));
+    missionplay::Point(ModesViewX(plant->X + 160), ModesViewY(plant->Z + 32));
     ModesClick();
     ModesKey(kModesSpace, false);
     Building* barracks = ModesBuilding(kBarracks);
     ASSERT_NE(barracks, nullptr);
-    ASSERT_TRUE(ModesUntil([&] { return barracks->State == 0; }, 3000));
+    ASSERT_TRUE(missionplay::Until([&] { return barracks->State == 0; }, 3000));
     const int32_t beforeSale = ModesMoney();
 
     // Sell: the question refused with N, then asked again and answered yes.
     ModesTap(kModesS);
     EXPECT_EQ(MissionModes.SellMode, 1);
-    ModesPoint(ModesViewX(barracks->X), ModesViewY(barracks->Z));
+    missionplay::Point(ModesViewX(barracks->X), ModesViewY(barracks->Z));
     EXPECT_EQ(PointerState.kind, kKindSell);
     ModesClick();
     EXPECT_EQ(MissionModes.SellDialog, 1);
     EXPECT_EQ(PointerState.kind, kKindPanel);
     ModesTap(kModesN);
-    ModesFrame();
+    missionplay::Frame();
     EXPECT_EQ(MissionModes.SellDialog, 0);
     EXPECT_EQ(MissionModes.SellMode, 0);
     EXPECT_EQ(ModesMoney(), beforeSale);
@@ -217,7 +180,7 @@ void ModesMission(int32_t level)
     Cost_GetSellValueOfType(kBarracks, &value);
     const int32_t refund = barracks->Health * value / 100;
     ModesTap(kModesY);
-    ModesFrame();
+    missionplay::Frame();
     EXPECT_EQ(MissionModes.SellDialog, 0);
     EXPECT_EQ(ModesMoney(), beforeSale + refund);
     EXPECT_EQ(barracks->X == kBuildingRemoved || barracks->State == static_cast<int32_t>(BuildingState::Demolition), true);
@@ -227,12 +190,12 @@ void ModesMission(int32_t level)
     EXPECT_EQ(MissionModes.QuitMissionDialog, 1);
     EXPECT_EQ(PointerState.kind, kKindPanel);
     ModesTap(kModesN);
-    ModesFrame();
+    missionplay::Frame();
     EXPECT_EQ(MissionModes.QuitMissionDialog, 0);
     EXPECT_EQ(Game.MissionResult, 0);
     ModesTap(kModesEsc);
     ModesTap(kModesY);
-    ModesFrame();
+    missionplay::Frame();
     EXPECT_EQ(Game.MissionResult, 3);
     EXPECT_EQ(LeaveRequest, 1);
     Mission_CleanUp();
@@ -240,24 +203,7 @@ void ModesMission(int32_t level)
 
 TEST(ModesPlay, RepairsSellsTargetsAndQuits)
 {
-    test::DataFolder folder;
-    std::string error;
-    ASSERT_TRUE(test::GeneratedSet().Write(folder.Root(), error)) << error;
-    // The computer starts without money, so its squad stays home while the test runs.
-    folder.Put("workarea/local.txt", std::string("CLOUDS ON ON\nNIGHT OFF OFF 0\n"
-                                                 "HRESOURCE 20000 0 15000 0 10000 0\n"));
-    Shell_SetGameFolder(folder.Root().c_str());
-    test::HeadlessPlatform platform;
-    Unit_BindTypeProcs();
-    const GameFlowCalls saved = GameFlow;
-    GameFlow.missionRun = ModesMission;
-    static char commandLine[] = "";
-    Shell_ParseCommandLine(commandLine);
-    Shell_Startup();
-    Shell_Main();
-    Shell_Shutdown();
-    GameFlow = saved;
-    Shell_SetGameFolder(nullptr);
+    missionplay::Run(ModesMission);
 }
 
 }  // namespace
