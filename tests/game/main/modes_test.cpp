@@ -17,6 +17,7 @@
 #include "game/main/mapinput.h"
 #include "game/main/mission.h"
 #include "game/main/panelsteps.h"
+#include "game/main/range.h"
 #include "game/main/view.h"
 #include "game/object/select.h"
 #include "tests/game/object/objecttest.h"
@@ -388,6 +389,24 @@ TEST_F(ModesTest, TheClickFlashLastsTenFrames)
     for (int32_t frame = 0; frame < 10; ++frame)
         Desktop_ClickFlash();
     EXPECT_EQ(DesktopModes.ClickFlash, 0);
+}
+
+}  // namespace
+
+namespace {
+
+// The alien zoom building counts by its state: a marked one works, one being built not.
+TEST_F(ModesTest, TheAlienZoomBuildingCountsWhenComplete)
+{
+    Building& radar = B();
+    radar.Type = 9;
+    radar.Health = 100;
+    radar.EFF = 100;
+    radar.STATUS = 4;   // marked
+    EXPECT_EQ(View_AlienZoomBuildingReady(0), 1);
+    radar.State = static_cast<int32_t>(BuildingState::Construction);
+    radar.STATUS = 0;
+    EXPECT_EQ(View_AlienZoomBuildingReady(0), 0);
 }
 
 }  // namespace
