@@ -2,7 +2,8 @@
 # Installs what is missing, then builds and runs every test in two builds: the
 # optimised build (clang, benchmarks compiled too) and one clang build that serves both
 # the AddressSanitizer + UndefinedBehaviorSanitizer tests and a short run of each fuzz
-# target, and the recorded demo replayed in both builds (tools/replay/replay.sh). Prints
+# target, the recorded demo replayed in both builds (tools/replay/replay.sh) and the
+# screens toured in both (tools/tour/tour.sh). Prints
 # the time of each stage at the end, also when a stage fails.
 set -euo pipefail
 cd "$(dirname "$0")"
@@ -98,3 +99,6 @@ stage "asan: tests" ctest --preset asan -j "$test_jobs" --no-tests=error -LE fuz
 behind "replay: release + asan" tools/replay/replay.sh build/release build/asan
 stage "asan: fuzz runs" ctest --preset asan -j "$jobs" --no-tests=error -L fuzz
 join
+# Every screen toured headless in both builds: the digests of their pixels agree with
+# each other and with the list stored in tools/tour.
+stage "screens: release + asan" tools/tour/tour.sh build/release build/asan

@@ -17,6 +17,12 @@ void Clock::SleepMicros(uint64_t micros)
     WaitUntil(micros > UINT64_MAX - now ? UINT64_MAX : now + micros, never);
 }
 
+uint64_t Clock::CalendarSeconds()
+{
+    using namespace std::chrono;
+    return static_cast<uint64_t>(duration_cast<seconds>(system_clock::now().time_since_epoch()).count());
+}
+
 // ---------------------------------------------------------------- steady clock
 
 struct SteadyClock::Impl {

@@ -29,6 +29,9 @@ public:
     virtual void Attach() = 0;
     virtual void Detach() = 0;
     void SleepMicros(uint64_t micros);
+    // Whole seconds of the calendar (since 1970): the wall clock, for which a clock of
+    // repeatable runs may give its own time.
+    virtual uint64_t CalendarSeconds();
 };
 
 // Real time from the steady clock.

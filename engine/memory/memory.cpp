@@ -1,10 +1,14 @@
 #include "engine/memory/memory.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <set>
 #include <sys/mman.h>
+#include <unordered_map>
+#include <utility>
 #include <unistd.h>
 
 #if defined(__has_feature)
@@ -32,12 +36,97 @@ namespace {
 
 constexpr const char* kModule = "..\\memory\\memory";
 
+// The free records as bits, with a word of summary bits over them, so that the lowest
+// free record is found in a few steps whatever the number of live handles.
+class FreeRecords {
+public:
+    void SetAll()
+    {
+        words_.fill(0);
+        summary_.fill(0);
+        for (int32_t i = 0; i < kMemHandles; ++i)
+            Set(i);
+    }
+    void Set(int32_t i)
+    {
+        const auto w = static_cast<size_t>(i) / 64;
+        words_[w] |= uint64_t{1} << (i % 64);
+        summary_[w / 64] |= uint64_t{1} << (w % 64);
+    }
+    void Clear(int32_t i)
+    {
+        const auto w = static_cast<size_t>(i) / 64;
+        words_[w] &= ~(uint64_t{1} << (i % 64));
+        if (words_[w] == 0)
+            summary_[w / 64] &= ~(uint64_t{1} << (w % 64));
+    }
+    // The lowest free record; -1 none.
+    int32_t Lowest() const
+    {
+        for (size_t s = 0; s < summary_.size(); ++s) {
+            if (summary_[s] == 0)
+                continue;
+            const size_t w = s * 64 + static_cast<size_t>(std::countr_zero(summary_[s]));
+            return static_cast<int32_t>(w * 64 + static_cast<size_t>(std::countr_zero(words_[w])));
+        }
+        return -1;
+    }
+
+private:
+    static constexpr size_t kWords = (kMemHandles + 63) / 64;
+    std::array<uint64_t, kWords> words_{};
+    std::array<uint64_t, (kWords + 63) / 64> summary_{};
+};
+FreeRecords FreeRecordBits;
+
+// The holes by size (then record, as the table scan met them) and by both ends, so
+// that a best fit and the neighbours of a freed block are found without a scan.
+struct HoleIndex {
+    std::set<std::pair<int32_t, int32_t>> bySize;
+    std::unordered_map<const uint8_t*, int32_t> byStart, byEnd;
+
+    void Clear()
+    {
+        bySize.clear();
+        byStart.clear();
+        byEnd.clear();
+    }
+    void Add(int32_t i)
+    {
+        const MemHandleEntry& e = MemHandles[static_cast<size_t>(i)];
+        bySize.emplace(e.size, i);
+        byStart[e.address] = i;
+        byEnd[e.address + e.size] = i;
+    }
+    void Remove(int32_t i)
+    {
+        const MemHandleEntry& e = MemHandles[static_cast<size_t>(i)];
+        bySize.erase({e.size, i});
+        byStart.erase(e.address);
+        byEnd.erase(e.address + e.size);
+    }
+    static int32_t Find(const std::unordered_map<const uint8_t*, int32_t>& map, const uint8_t* at)
+    {
+        const auto it = map.find(at);
+        return it == map.end() ? -1 : it->second;
+    }
+};
+HoleIndex Holes;
+
 void ResetRecord(MemHandleEntry& e)
 {
     e.state = MEM_FREE;
     e.reserved = 0;
     e.address = MemWorkspace.base;
     e.size = 0;
+    FreeRecordBits.Set(static_cast<int32_t>(&e - MemHandles.data()));
+}
+
+// Every record free and no holes, as after Mem_FreeAll.
+void ResetIndexes()
+{
+    FreeRecordBits.SetAll();
+    Holes.Clear();
 }
 
 void RecomputeFree()
@@ -55,9 +144,9 @@ int32_t ChooseRecord()
 {
     if (MemHandles[static_cast<size_t>(MemWorkspace.hint)].state == MEM_FREE)
         return MemWorkspace.hint;
-    for (int32_t i = 0; i < kMemHandles; ++i)
-        if (MemHandles[static_cast<size_t>(i)].state == MEM_FREE)
-            return i;
+    const int32_t lowest = FreeRecordBits.Lowest();
+    if (lowest >= 0)
+        return lowest;
     Error_Handler("There were no memory handles available", 0, ERROR_PLACE(kModule));
     return -1;
 }
@@ -71,29 +160,22 @@ void TakeRecord(int32_t index, uint8_t* address, int32_t size)
     e.size = size;
     // A new block starts movable whatever the record last held.
     e.locked = 0;
+    FreeRecordBits.Clear(index);
 }
 
+// The best fit: the first hole of exactly the size in record order, else the
+// smallest larger one (the first of those in record order).
 MemHandle AllocFromHole(int32_t size)
 {
-    int32_t best = -1;
-    for (int32_t i = 0; i < kMemHandles; ++i) {
-        const MemHandleEntry& e = MemHandles[static_cast<size_t>(i)];
-        if (e.state != MEM_HOLE)
-            continue;
-        if (e.size == size) {
-            best = i;
-            break;
-        }
-        if (e.size > size && e.size < MemWorkspace.size &&
-            (best < 0 || e.size < MemHandles[static_cast<size_t>(best)].size))
-            best = i;
-    }
-    if (best < 0)
+    const auto fit = Holes.bySize.lower_bound({size, -1});
+    if (fit == Holes.bySize.end() || (fit->first != size && fit->first >= MemWorkspace.size))
         return -1;
+    const int32_t best = fit->second;
     const int32_t index = ChooseRecord();
     if (index < 0)
         return -1;
     MemHandleEntry& hole = MemHandles[static_cast<size_t>(best)];
+    Holes.Remove(best);
     TakeRecord(index, hole.address, size);
     if (hole.size == size) {
         ResetRecord(hole);
@@ -101,6 +183,7 @@ MemHandle AllocFromHole(int32_t size)
     } else {
         hole.address += size;
         hole.size -= size;
+        Holes.Add(best);
     }
     AdvanceHint();
     return index;
@@ -121,24 +204,20 @@ MemHandle AllocFromTop(int32_t size)
 void MergeHoles(MemHandle handle)
 {
     MemHandleEntry& block = MemHandles[static_cast<size_t>(handle)];
-    for (int32_t i = 0; i < kMemHandles; ++i) {
+    if (const int32_t i = HoleIndex::Find(Holes.byEnd, block.address); i >= 0) {
         MemHandleEntry& h = MemHandles[static_cast<size_t>(i)];
-        if (h.state == MEM_HOLE && h.address + h.size == block.address) {
-            block.address = h.address;
-            block.size += h.size;
-            ResetRecord(h);
-            MemWorkspace.hint = i;
-            break;
-        }
+        Holes.Remove(i);
+        block.address = h.address;
+        block.size += h.size;
+        ResetRecord(h);
+        MemWorkspace.hint = i;
     }
-    for (int32_t i = 0; i < kMemHandles; ++i) {
+    if (const int32_t i = HoleIndex::Find(Holes.byStart, block.address + block.size); i >= 0) {
         MemHandleEntry& h = MemHandles[static_cast<size_t>(i)];
-        if (h.state == MEM_HOLE && h.address == block.address + block.size) {
-            block.size += h.size;
-            ResetRecord(h);
-            MemWorkspace.hint = i;
-            break;
-        }
+        Holes.Remove(i);
+        block.size += h.size;
+        ResetRecord(h);
+        MemWorkspace.hint = i;
     }
 }
 
@@ -225,6 +304,7 @@ void Mem_Close()
         MemWorkspace.free = 0;
         for (auto& e : MemHandles)
             e = MemHandleEntry{};
+        ResetIndexes();
     }
 }
 
@@ -234,6 +314,7 @@ void Mem_FreeAll()
         ResetRecord(e);
         e.locked = 0;
     }
+    ResetIndexes();
     MemWorkspace.top = MemWorkspace.base;
     MemWorkspace.free = MemWorkspace.size;
     MemWorkspace.hint = 0;
@@ -281,6 +362,7 @@ void Mem_Free(MemHandle handle)
         MemWorkspace.hint = handle;
     MergeHoles(handle);
     e.state = MEM_HOLE;
+    Holes.Add(handle);
 }
 
 uint8_t* Mem_GetAddressFailed(MemHandle handle)
@@ -322,6 +404,7 @@ void Mem_Shuffle()
     // of the table each time, which visits them in the same order.
     std::array<int16_t, kMemHandles> order;
     int32_t n = 0;
+    Holes.Clear();
     for (int32_t i = 0; i < kMemHandles; ++i) {
         MemHandleEntry& e = MemHandles[static_cast<size_t>(i)];
         if (e.state == MEM_HOLE) {

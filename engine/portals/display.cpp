@@ -227,6 +227,8 @@ int32_t Portal_DisplayRect(int32_t index, int32_t x, int32_t y, int32_t width, i
         Screen_SurfaceBits = nullptr;
     }
     Win_Invalidate();
+    if (PortalDisplayRectHook)
+        PortalDisplayRectHook(index);
     return 0;
 }
 

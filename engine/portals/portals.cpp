@@ -10,6 +10,7 @@ int32_t CurrentPortal = 0;
 std::array<int32_t, 64> PortalBlendTable{};
 void (*PortalSpriteRelease)(int32_t sprite) = nullptr;
 void (*PortalDisplayHook)(int32_t index) = nullptr;
+void (*PortalDisplayRectHook)(int32_t index) = nullptr;
 
 namespace {
 

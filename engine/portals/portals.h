@@ -50,6 +50,9 @@ extern std::array<int32_t, 64> PortalBlendTable;
 extern void (*PortalSpriteRelease)(int32_t sprite);
 // Called after every presentation of a portal (tests watch transitions through it).
 extern void (*PortalDisplayHook)(int32_t index);
+// Called after every presentation of a rectangle of a portal (the screen tour takes
+// its pictures between them too: some screens only ever present rectangles).
+extern void (*PortalDisplayRectHook)(int32_t index);
 
 void Portal_Init();
 int32_t Portal_Create(int32_t width, int32_t height, int32_t visibleWidth, int32_t visibleHeight, int32_t visibleX,

@@ -31,6 +31,7 @@ struct Ctx {
     const int32_t* redSat;
     const int32_t* greenSat;
     const int32_t* blueSat;
+    int32_t level;        // the shade level of src when it is a row of ShadeTable; -1 not
     uint16_t pal[256];
 };
 
@@ -57,8 +58,36 @@ struct SrcPal {
     }
 };
 
+// A channel of v (at most 63) at the shade level: ShadeTable's entry, computed. The
+// product is below 65536, where the multiply and shift divide by 255 exactly.
+inline uint16_t ShadeOf(uint16_t v, uint16_t level)
+{
+    const auto product = static_cast<uint16_t>(v * level);
+    return static_cast<uint16_t>((static_cast<uint32_t>(product) * 0x8081u) >> 23);
+}
+
+// The sum of two pixels with each channel held at its top, the sprite's pixel shaded.
+// The arithmetic gives ShadeTable's and the saturation tables' values exactly, without
+// a load per channel, and in 16 bits, so that a row of these vectorises.
+inline uint16_t AddPixelAt(uint16_t d, uint16_t s, uint16_t level)
+{
+    const auto r = static_cast<uint16_t>((d >> 11) + ShadeOf(static_cast<uint16_t>(2 * (s >> 11)), level) / 2);
+    const auto g = static_cast<uint16_t>(((d >> 5) & 63) + ShadeOf(static_cast<uint16_t>((s >> 5) & 63), level));
+    const auto b = static_cast<uint16_t>((d & 31) + ShadeOf(static_cast<uint16_t>(2 * (s & 31)), level) / 2);
+    return static_cast<uint16_t>((r < 31 ? r : 31) << 11 | (g < 63 ? g : 63) << 5 | (b < 31 ? b : 31));
+}
+
+// A row of n 16-bit sprite pixels added onto the portal row at d, left to right.
+inline void AddRow16(const uint8_t* s, uint8_t* d, int32_t n, uint16_t level)
+{
+    for (int32_t i = 0; i < n; ++i)
+        Pixel_Store(d + 2 * i, AddPixelAt(Pixel_Load(d + 2 * i), Load16(s + 2 * i), level));
+}
+
 inline uint16_t AddPixel(uint16_t d, uint16_t s, const Ctx& c)
 {
+    if (c.level >= 0)
+        return AddPixelAt(d, s, static_cast<uint16_t>(c.level));
     return static_cast<uint16_t>(c.redSat[c.src[2 * (s >> 11)] / 2 + (d >> 11)] |
                                  c.greenSat[c.src[(s >> 5) & 63] + ((d >> 5) & 63)] |
                                  c.blueSat[c.src[2 * (s & 31)] / 2 + (d & 31)]);
@@ -91,6 +120,14 @@ Ctx MakeCtx()
     c.redSat = Plot_RedSaturate.data();
     c.greenSat = Plot_GreenSaturate.data();
     c.blueSat = Plot_BlueSaturate.data();
+    // The level is known when the source row is one of the made table's rows.
+    const auto at = reinterpret_cast<uintptr_t>(Plot_ShadeSource);
+    const auto first = reinterpret_cast<uintptr_t>(ShadeTable.front().data());
+    const uintptr_t rowBytes = sizeof ShadeTable.front();
+    const bool made = ShadeTable.back().back() == 63;
+    c.level = made && at >= first && at < first + sizeof ShadeTable && (at - first) % rowBytes == 0
+                  ? static_cast<int32_t>((at - first) / rowBytes)
+                  : -1;
     S::Prepare(c);
     return c;
 }

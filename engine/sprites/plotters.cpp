@@ -63,9 +63,26 @@ struct OpCombine {
     template <class S>
     static constexpr bool kStraightCopy = false;
 };
-using OpAdd = OpCombine<AddPixel, PLOT_ADD>;
+// Adding a 16-bit 0 leaves the portal pixel as it is: every pixel goes through the
+// sum, so that a row is one straight loop.
+struct OpAdd {
+    static constexpr int32_t kMode = PLOT_ADD;
+    static constexpr bool kWritesSkips = false;
+    template <class S, bool Span>
+    static void Apply(uint8_t* d, uint16_t v, const Ctx& c)
+    {
+        if ((S::kDepth16 && c.level >= 0) || v != 0)
+            Pixel_Store(d, AddPixel(Pixel_Load(d), S::Colour(v, c), c));
+    }
+    template <class S>
+    static constexpr bool kStraightCopy = false;
+};
 using OpSub = OpCombine<SubPixel, PLOT_SUB>;
 using OpBlend = OpCombine<BlendPixel, PLOT_BLEND>;
+
+// 16-bit rows added left to right in one straight loop.
+template <class S, class Op, bool Mirror>
+constexpr bool kStraightAdd = S::kDepth16 && Op::kMode == PLOT_ADD && !Mirror;
 
 // Span pixels that are stored bytes copied as they are.
 template <class S, class Op>
@@ -113,6 +130,8 @@ inline void PlainRawRow(const uint8_t* s, uint8_t* d, int32_t n, const Ctx& c)
 {
     if constexpr (Op::template kStraightCopy<S> && !Mirror) {
         std::memcpy(d, s, static_cast<size_t>(n) * 2);
+    } else if (kStraightAdd<S, Op, Mirror> && c.level >= 0) {
+        AddRow16(s, d, n, static_cast<uint16_t>(c.level));
     } else {
         constexpr std::ptrdiff_t step = Mirror ? -2 : 2;
         for (int32_t i = 0; i < n; ++i, s += S::kBytes, d += step)
@@ -155,6 +174,10 @@ inline const uint8_t* PlainSt2Row(const uint8_t* p, uint8_t* d, const Ctx& c)
         d += skip * step;
         if constexpr (kSpanCopy<S, Op> && !Mirror) {
             std::memcpy(d, p, static_cast<size_t>(n) * 2);
+            d += n * 2;
+            p += n * 2;
+        } else if (kStraightAdd<S, Op, Mirror> && c.level >= 0) {
+            AddRow16(p, d, n, static_cast<uint16_t>(c.level));
             d += n * 2;
             p += n * 2;
         } else {

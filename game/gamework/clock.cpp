@@ -1,6 +1,5 @@
 #include "game/gamework/clock.h"
 
-#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -14,6 +13,7 @@
 #include "game/gamework/areas.h"
 #include "game/gamework/campaign.h"
 #include "game/sats/satstext.h"
+#include "platform/platform.h"
 
 CampaignClockRecord CampaignClock{};
 const std::array<const char*, 12> CampaignMonthNamesOther = {"jan", "feb", "mar", "apr", "may", "jun",
@@ -209,8 +209,7 @@ void ClockResearchDone(int32_t r)
 
 uint32_t Campaign_ClockSeconds()
 {
-    using namespace std::chrono;
-    return static_cast<uint32_t>(duration_cast<seconds>(system_clock::now().time_since_epoch()).count());
+    return static_cast<uint32_t>(platform::Get().GetClock().CalendarSeconds());
 }
 
 const char* Campaign_ClockTick(int32_t rate) { return Campaign_ClockTickAt(rate, Campaign_ClockSeconds()); }

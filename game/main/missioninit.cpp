@@ -35,12 +35,13 @@ void SetText(char (&dest)[N], const char* text)
 }
 
 // Shows a portal's visible window at a screen position.
-void Show(int32_t portal, int32_t x, int32_t y)
+// Puts the portal's place on the screen; the portal is selected.
+bool Place(int32_t portal, int32_t x, int32_t y)
 {
     if (Portal_Select(portal) < 0)
-        return;
+        return false;
     Portal_SetDisplay(1, 1, x, y);
-    Portal_Display(portal);
+    return true;
 }
 
 int32_t CreateOrDie(int32_t width, int32_t height, const char* message)
@@ -150,13 +151,18 @@ void CutDesktop()
     if (human)
         hScreenAnimScreen2 = CreateOrDie(192, 480, "FAILED TO CREATE (hScreenAnimScreen2) PORTAL");
     hViewWait = CreateOrDie(448, 448, "FAILED TO CREATE (hViewWait) PORTAL");
+    // Each portal is filled before it is shown: a new portal holds whatever its memory
+    // held before, which the screen would show as streaks. The view part is not shown
+    // here at all: the briefing page stays on the screen while the mission loads (a
+    // network game shows it when it waits for the other players).
     const int32_t top = human ? 16 : 0;
-    Show(hViewWait, 0, top);
+    Place(hViewWait, 0, top);
     Portal_BlockCopy(hDesktop, 0, top, 448, 448, hViewWait, 0, 0, kMissionInitOpaque);
-    Show(hScreenAnimScreen, 448, 0);
     Portal_BlockCopy(hDesktop, 448, 0, 192, 480, hScreenAnimScreen, 0, 0, kMissionInitOpaque);
     if (human)
         Portal_BlockCopy(hDesktop, 448, 0, 192, 480, hScreenAnimScreen2, 0, 0, kMissionInitOpaque);
+    if (Place(hScreenAnimScreen, 448, 0))
+        Portal_Display(hScreenAnimScreen);
 }
 
 void LoadTerrain()

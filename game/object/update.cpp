@@ -222,6 +222,10 @@ void Object_UpdateAll(int32_t player, int32_t viewX, int32_t viewZ, int32_t widt
     }
     HitMessageCount = 0;
 
+    // The input is the same for every object of the pass: it is read once, for the
+    // first object that gets it, and handed to each after.
+    bool inputRead = false;
+    ObjectInputRecord input;
     // Objects made during the pass are reached in the same pass.
     for (int32_t row = 0; row < ObjectCount; ++row) {
         Object& o = ObjectTable[static_cast<size_t>(row)];
@@ -233,7 +237,21 @@ void Object_UpdateAll(int32_t player, int32_t viewX, int32_t viewZ, int32_t widt
         const ObjectType* t = Object_TypeAt(o.Type);
         if ((o.Status & OBJ_DEAD) || !t || !t->proc)
             continue;
-        FillInput(viewX, viewZ, zoom);
+        if (!inputRead) {
+            FillInput(viewX, viewZ, zoom);
+            input = ObjectInput;
+            inputRead = true;
+        } else {
+            ObjectInput.MouseLeft = input.MouseLeft;
+            ObjectInput.MouseRight = input.MouseRight;
+            ObjectInput.Ctrl = input.Ctrl;
+            ObjectInput.Left = input.Left;
+            ObjectInput.Right = input.Right;
+            ObjectInput.Up = input.Up;
+            ObjectInput.Down = input.Down;
+            ObjectInput.PointerX = input.PointerX;
+            ObjectInput.PointerY = input.PointerY;
+        }
         if (ObjectInput.MoveRequest == 1 && (o.Status & OBJ_SELECTED)) {
             o.AI = AI_CONTROL;
             o.hunt = -1;

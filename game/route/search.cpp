@@ -43,23 +43,62 @@ int32_t& DistanceRef(int32_t cellX, int32_t cellZ)
     return Distance[Terrain_CellIndex(cellX, cellZ)];
 }
 
+// Cells the last search wrote, in the distance grid and the debug grid alike: the next
+// search clears only these, so a search costs the cells it fills, not the map's area.
+std::vector<uint32_t> Touched;
+// The grid the debug copy last went to; another (a new map) is written whole once.
+MemHandle DebugGridShown = -1;
+size_t DebugGridCells = 0;
+
+void Touch(int32_t cellX, int32_t cellZ)
+{
+    Touched.push_back(static_cast<uint32_t>(Terrain_CellIndex(cellX, cellZ)));
+}
+
+uint8_t* DebugGrid()
+{
+    return TerrainMap.RouteDebugGrid >= 0 ? Mem_GetAddress(TerrainMap.RouteDebugGrid) : nullptr;
+}
+
 void ClearDistances()
 {
     const size_t cells = TerrainMap.CollisionWidth > 0 && TerrainMap.CollisionHeight > 0
                              ? static_cast<size_t>(TerrainMap.CollisionWidth) *
                                    static_cast<size_t>(TerrainMap.CollisionHeight)
                              : 0;
-    Distance.assign(cells, 0);
+    if (Distance.size() != cells) {
+        Distance.assign(cells, 0);
+        Touched.clear();
+        DebugGridShown = -1;
+        return;
+    }
+    uint8_t* grid = DebugGridShown == TerrainMap.RouteDebugGrid && DebugGridCells == cells ? DebugGrid() : nullptr;
+    for (const uint32_t i : Touched) {
+        Distance[i] = 0;
+        if (grid)
+            Bytes_PutLe<uint16_t>(grid + 2 * size_t{i}, 0);
+    }
+    Touched.clear();
 }
 
 // The terrain debug display shows the last search from the map's own grid.
 void CopyDistancesToDebugGrid()
 {
-    uint8_t* grid = TerrainMap.RouteDebugGrid >= 0 ? Mem_GetAddress(TerrainMap.RouteDebugGrid) : nullptr;
+    uint8_t* grid = DebugGrid();
     if (!grid)
         return;
-    for (size_t i = 0; i < Distance.size(); ++i)
+    const auto write = [&](size_t i) {
         Bytes_PutLe<uint16_t>(grid + 2 * i, static_cast<uint16_t>(std::min(Distance[i], 0x7FFF)));
+    };
+    if (DebugGridShown != TerrainMap.RouteDebugGrid || DebugGridCells != Distance.size()) {
+        for (size_t i = 0; i < Distance.size(); ++i)
+            write(i);
+        DebugGridShown = TerrainMap.RouteDebugGrid;
+        DebugGridCells = Distance.size();
+        return;
+    }
+    for (const uint32_t i : Touched)
+        write(i);
 }
 
 // The first free job, or a stale one whose owner is gone; -1 none.
@@ -110,6 +149,7 @@ int32_t Route_Expand(int32_t cellX, int32_t cellZ, int32_t list, int32_t row)
             break;
         }
         DistanceRef(n[0], n[1]) = d + 1;
+        Touch(n[0], n[1]);
         out[static_cast<size_t>(length++)] = n[0];
         out[static_cast<size_t>(length++)] = n[1];
         ++added;
@@ -131,6 +171,7 @@ void Route_Wavefront(int32_t startCellX, int32_t startCellZ, int32_t row)
     const ObjectType* t = Object_TypeOf(row);
     Fill = t ? Route_CellTest(t->RADIUS, t->SURFACE) : Route_CellTest(SearchRadius, SearchSurface);
     DistanceRef(startCellX, startCellZ) = 1;
+    Touch(startCellX, startCellZ);
     Route_Expand(startCellX, startCellZ, 1, row);
     int32_t read = 1;
     int32_t cursor = 0;

@@ -335,6 +335,10 @@ int32_t Sats_Setup()
     SatsDeskState& d = SatsDesk;
     a = SatsDeskArt{};
     ReportLineCount = 0;
+    // The clock, the bars' values and the message window print in the current font
+    // with plain text: the side screen before a new campaign leaves the additive mode,
+    // in which nothing printed here would show.
+    Text_PrintMode = 2;
     GUI_Init();
     GUI_CloseAllWindows();
     Orbit_BuildStretch();

@@ -149,11 +149,16 @@ void DebriefTextsAndCounts()
     char line[96];
     Text_SetFont(DebriefLoaded.lcdFont);
     Text_PrintMode = 2;
+    // The verdict follows the mission line: without sound nothing else on the screen
+    // says how the mission ended.
+    std::string heading;
+    if (!Game.NetworkOn) {
+        std::snprintf(line, sizeof line, t.mission, s.entryLevel);
+        heading = std::string(line) + "  ";
+    }
+    heading += Debrief_Verdict(t, s.entryResult);
     if (s.human) {
-        if (!Game.NetworkOn) {
-            std::snprintf(line, sizeof line, t.mission, s.entryLevel);
-            Text_Print(150, 345, line);
-        }
+        Text_Print(150, 345, heading.c_str());
         std::snprintf(line, sizeof line, t.humanScore, BattleSummary.missionScore);
         Text_Print(150, 364, line);
         std::snprintf(line, sizeof line, t.humanMoney, s.entryResources);
@@ -164,10 +169,7 @@ void DebriefTextsAndCounts()
         const auto centred = [](int32_t y, const char* text) {
             Text_Print(224 - 4 * static_cast<int32_t>(std::string(text).size()), y, text);
         };
-        if (!Game.NetworkOn) {
-            std::snprintf(line, sizeof line, t.mission, s.entryLevel);
-            centred(343, line);
-        }
+        centred(343, heading.c_str());
         centred(360, t.alienScoreWord);
         std::snprintf(line, sizeof line, "%d", BattleSummary.missionScore);
         centred(372, line);
@@ -239,6 +241,10 @@ void DebriefCloseQuestion()
 // The series' last level has no save: 15 of an easy series, 30 of the others.
 bool DebriefLastLevel() { return SeriesLevel == (Game.Difficulty == 1 ? 15 : 30); }
 
+// The human no button stands beside the yes button: at one place the yes button,
+// tested first, would take every click.
+constexpr int32_t kDebriefNoX = 268;
+
 // The game-over question while it is open; true when the player gave up.
 bool DebriefQuestion(int32_t pressed, bool& enterUsed)
 {
@@ -254,7 +260,7 @@ bool DebriefQuestion(int32_t pressed, bool& enterUsed)
     const bool show = s.blink < 2;
     if (s.human) {
         const bool onYes = Desk_IconHit(x, y, 224, 240, DebriefLoaded.yes) != 0;
-        const bool onNo = Desk_IconHit(x, y, 224, 240, DebriefLoaded.no) != 0;
+        const bool onNo = Desk_IconHit(x, y, kDebriefNoX, 240, DebriefLoaded.no) != 0;
         if (onYes) {
             if (show)
                 Sprite_Direct(224, 240, DebriefLoaded.yes, 2);
@@ -268,7 +274,7 @@ bool DebriefQuestion(int32_t pressed, bool& enterUsed)
         }
         if (onNo) {
             if (show)
-                Sprite_Direct(224, 240, DebriefLoaded.no, 2);
+                Sprite_Direct(kDebriefNoX, 240, DebriefLoaded.no, 2);
             if (pressed || enter) {
                 DebriefCloseQuestion();
                 MenuKeyLatch = 28;
@@ -277,7 +283,7 @@ bool DebriefQuestion(int32_t pressed, bool& enterUsed)
             }
         } else if (s.answer == 0 && !onYes) {
             if (show)
-                Sprite_Direct(224, 240, DebriefLoaded.no, 2);
+                Sprite_Direct(kDebriefNoX, 240, DebriefLoaded.no, 2);
             if (enter) {
                 DebriefCloseQuestion();
                 MenuKeyLatch = 28;
@@ -313,7 +319,7 @@ bool DebriefQuestion(int32_t pressed, bool& enterUsed)
     }
     if (DebriefDown(DEBRIEF_KEY_N)) {
         if (s.human) {
-            Sprite_Direct(224, 240, DebriefLoaded.no, 2);
+            Sprite_Direct(kDebriefNoX, 240, DebriefLoaded.no, 2);
             DebriefPresent();
         }
         DebriefCloseQuestion();
@@ -497,16 +503,26 @@ void DebriefStepSideFlics()
 DebriefTexts Debrief_Texts(int32_t language, bool paused)
 {
     static constexpr DebriefTexts kTexts[5] = {
-        {"MISSION %d", "Score : %d", "Score", "Resources : %d", "Silicon : %d", "Time  : %s"},
-        {"Niveau %d", "Score : %d", "Score", "Ressources : %d", "Silicon : %d", "Temps  : %s"},
-        {"Mission %d", "Punkte : %d", "Punkte", "Ressourcen : %d", "Silikon : %d", "Zeit  : %s"},
-        {"Nivel %d", "Puntuacion : %d", "Puntuacion", "Recursos : %d", "Silicon : %d", "Tiempo  : %s"},
-        {"Livello %d", "Punteggio : %d", "Punteggio", "Risorse : %d", "Silicio : %d", "Ora  : %s"},
+        {"MISSION %d", "Score : %d", "Score", "Resources : %d", "Silicon : %d", "Time  : %s", "WON", "LOST",
+         "LEFT"},
+        {"Niveau %d", "Score : %d", "Score", "Ressources : %d", "Silicon : %d", "Temps  : %s", "GAGNE", "PERDU",
+         "ABANDONNE"},
+        {"Mission %d", "Punkte : %d", "Punkte", "Ressourcen : %d", "Silikon : %d", "Zeit  : %s", "GEWONNEN",
+         "VERLOREN", "ABGEBROCHEN"},
+        {"Nivel %d", "Puntuacion : %d", "Puntuacion", "Recursos : %d", "Silicon : %d", "Tiempo  : %s", "GANADO",
+         "PERDIDO", "ABANDONADO"},
+        {"Livello %d", "Punteggio : %d", "Punteggio", "Risorse : %d", "Silicio : %d", "Ora  : %s", "VINTO", "PERSO",
+         "ABBANDONATO"},
     };
     DebriefTexts t = kTexts[language >= 0 && language < 5 ? language : 0];
     if (language == 4 && paused)
         t.time = "Tempo  : %s";
     return t;
+}
+
+const char* Debrief_Verdict(const DebriefTexts& texts, int32_t result)
+{
+    return result == 1 ? texts.won : result == 2 ? texts.lost : texts.left;
 }
 
 const char* Debrief_VoiceFolder(int32_t language)
@@ -726,6 +742,7 @@ void Debrief_Setup()
     s.debug = Debug_Check() != 0;
     s.entryLevel = SeriesLevel;
     s.entryResources = BattleSummary.resourcesLeft;
+    s.entryResult = Game.MissionResult;
     Portal_Select(a.screen);
 }
 

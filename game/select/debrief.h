@@ -46,6 +46,7 @@ struct DebriefScreenRecord {
     int32_t voiceFlags = 0;
     int32_t entryLevel = 0;          // SeriesLevel and ResourcesLeft as on entry
     int32_t entryResources = 0;
+    int32_t entryResult = 0;         // MissionResult as on entry: the verdict shown
     bool debug = false;
     int32_t textFlic = -1;           // the survey or loss text playing
     bool textIsLoss = false;
@@ -71,8 +72,13 @@ struct DebriefTexts {
     const char* humanMoney;
     const char* alienMoney;
     const char* time;
+    const char* won;       // the verdict after the mission line
+    const char* lost;
+    const char* left;      // quit to the menu
 };
 DebriefTexts Debrief_Texts(int32_t language, bool paused);
+// The verdict word of a mission result (1 won, 2 lost, else left).
+const char* Debrief_Verdict(const DebriefTexts& texts, int32_t result);
 // The voice folder of a language.
 const char* Debrief_VoiceFolder(int32_t language);
 // The language's yes key of the game-over question.

@@ -10,9 +10,37 @@
 #include "game/ai/units.h"
 #include "game/lobby/lobby.h"
 #include "game/main/digest.h"
+#include "game/shell/config.h"
 #include "game/shell/options.h"
 #include "game/shell/shell.h"
 #include "platform/platform.h"
+
+namespace {
+
+const char* programName = "tavrosk";
+
+// Headless, nobody sees a screen or answers it: without a recording to play (desktop.txt's
+// PLAY line) the run would wait for ever at the first screen. Looked at once the start-up
+// can read the data folder.
+void EndWhenNothingToPlay(const char* step)
+{
+    if (std::strcmp(step, "Sound_OpenDigital") != 0)
+        return;
+    bool play = false;
+    Config_ReadLines(DesktopFileName, 80, [&](const ConfigLine& line) {
+        play = line.key == "PLAY" && !line.value.empty();
+        return !play;
+    });
+    if (play)
+        return;
+    std::fprintf(stderr,
+                 "%s: no window can be shown (no display, or --headless) and desktop.txt names no recording to "
+                 "play (a line PLAY file.rec): there is nothing to do without a player\n",
+                 programName);
+    platform::ExitProcess(3);
+}
+
+}  // namespace
 
 int main(int argc, char** argv)
 {
@@ -56,8 +84,11 @@ int main(int argc, char** argv)
 #else
     headless = true;
 #endif
-    if (headless)
+    if (headless) {
         platform::Install(platform::CreateHeadless(false));
+        programName = program;
+        Shell_ObserveSteps(EndWhenNothingToPlay);
+    }
 
     Unit_BindTypeProcs();
     Shell_SetGameFolder(options.dataFolder.c_str());

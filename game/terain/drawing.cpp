@@ -3,6 +3,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "engine/colour/colour.h"
 #include "engine/draw/draw.h"
@@ -77,6 +80,26 @@ void PlotSquare(const uint8_t* source, uint8_t* destination)
             std::memcpy(out, in, 2 * T);
             continue;
         }
+#if defined(__SSE2__)
+        if constexpr (!Eight && !Transparent && S == 2 * T && T % 8 == 0) {
+            // Every other source pixel, eight at a time: the low halves of the 32-bit
+            // pairs, sign-extended so that the saturating pack keeps their bits.
+            for (int c = 0; c < T; c += 8) {
+                const int first = MirrorX ? T - 8 - c : c;
+                const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + 4 * first));
+                const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + 4 * first + 16));
+                __m128i v = _mm_packs_epi32(_mm_srai_epi32(_mm_slli_epi32(a, 16), 16),
+                                            _mm_srai_epi32(_mm_slli_epi32(b, 16), 16));
+                if constexpr (MirrorX) {
+                    v = _mm_shuffle_epi32(v, _MM_SHUFFLE(1, 0, 3, 2));
+                    v = _mm_shufflelo_epi16(v, _MM_SHUFFLE(0, 1, 2, 3));
+                    v = _mm_shufflehi_epi16(v, _MM_SHUFFLE(0, 1, 2, 3));
+                }
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 2 * c), v);
+            }
+            continue;
+        }
+#endif
         for (int c = 0; c < T; ++c) {
             const uint16_t v = SourcePixel<Eight>(in, MirrorX ? (T - 1 - c) * S / T : c * S / T, palette);
             if (Transparent && v == 0)

@@ -1,6 +1,7 @@
 #include "game/weapon/projectile.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstddef>
 
 #include "engine/maths/bytes.h"
@@ -274,6 +275,30 @@ void Move(Projectile& p)
     p.Age = static_cast<int16_t>(p.Age + 1);
 }
 
+// The largest radius among the object types (by size, whatever its sign), so that a
+// unit out of every type's reach is passed over without its type being looked up.
+int64_t WidestRadius()
+{
+    int64_t widest = 0;
+    for (int32_t t = 0; t < TypeCount && t < kTypeRows; ++t)
+        widest = std::max(widest, std::abs(int64_t{TypeTable[static_cast<size_t>(t)].RADIUS}));
+    return widest;
+}
+int64_t LargestRadius = 0;
+
+// Shot_Reaches, with the far units ruled out first by the largest radius.
+bool Reaches(int32_t i, int32_t x, int32_t y, int32_t z, int32_t reach)
+{
+    const Object& o = ObjectTable[static_cast<size_t>(i)];
+    const int64_t dx = (o.X >> 16) - x;
+    const int64_t dy = (o.Y >> 16) - y;
+    const int64_t dz = (o.Z >> 16) - z;
+    const int64_t far = LargestRadius + std::abs(int64_t{reach});
+    if (dx * dx + dy * dy + dz * dz >= far * far)
+        return false;
+    return Shot_Reaches(i, x, y, z, reach);
+}
+
 // Hits on units by the row's shot; true when one counts for the statistics.
 bool HitUnits(int32_t row)
 {
@@ -288,7 +313,7 @@ bool HitUnits(int32_t row)
             continue;
         // The reach first: it rules out nearly every pair, and the alliance test costs more.
         const bool shield = o.Shield != 0;
-        if (!Shot_Reaches(i, Whole(p.X), Whole(p.Y), Whole(p.Z), shield ? kShieldReach : kHitReach))
+        if (!Reaches(i, Whole(p.X), Whole(p.Y), Whole(p.Z), shield ? kShieldReach : kHitReach))
             continue;
         if (!IsEnemy(o.PlayerNo, p.OwnerPlayer) && !def.Neutral && !blast)
             continue;
@@ -346,7 +371,7 @@ void Splash(int32_t row)
         const bool high = oy > kSplashLevel && py > kSplashLevel;
         if (!low && !high)
             continue;
-        if (!Shot_Reaches(i, Whole(p.X), py, Whole(p.Z), def.Radius) || (!IsEnemy(o.PlayerNo, p.OwnerPlayer) && !blast))
+        if (!Reaches(i, Whole(p.X), py, Whole(p.Z), def.Radius) || (!IsEnemy(o.PlayerNo, p.OwnerPlayer) && !blast))
             continue;
         Object_SplashDamage(i, p.WeaponType, Whole(p.X), 0, Whole(p.Z));
         Object_Message(i, ObjMsg_Hit, row);
@@ -454,6 +479,7 @@ void HalfStep(int32_t row, int32_t player)
 
 void Projectile_Update(int32_t player)
 {
+    LargestRadius = WidestRadius();
     for (int32_t i = 0; i < ObjectCount; ++i) {
         ObjectTable[static_cast<size_t>(i)].Hit = 0;
         ObjectTable[static_cast<size_t>(i)].ObjCol = -1;

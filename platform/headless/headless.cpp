@@ -108,17 +108,8 @@ void HeadlessWindow::PresentFrame(std::span<const uint8_t> bytes, int width, int
     for (int y = 0; y < height; ++y)
         std::memcpy(f.bytes.data() + static_cast<size_t>(y) * rowBytes,
                     bytes.data() + static_cast<size_t>(y) * static_cast<size_t>(pitchBytes), rowBytes);
-    if (bpp == 2) {
-        f.pixels.resize(f.bytes.size() / 2);
-        if constexpr (std::endian::native == std::endian::little) {
-            std::memcpy(f.pixels.data(), f.bytes.data(), f.bytes.size());
-        } else {
-            for (size_t i = 0; i < f.pixels.size(); ++i)
-                f.pixels[i] = static_cast<uint16_t>(f.bytes[2 * i] | (f.bytes[2 * i + 1] << 8));
-        }
-    } else {
-        f.pixels.clear();
-    }
+    // The 16-bit view of the pixels is made when the frames are taken.
+    f.pixels.clear();
     std::lock_guard lock(mutex_);
     ++frameCount_;
     // A long headless run presents many frames; keep the latest ones.
@@ -384,8 +375,19 @@ void HeadlessWindow::Inject(const Event& event)
 
 std::vector<HeadlessWindow::Frame> HeadlessWindow::TakeFrames()
 {
-    std::lock_guard lock(mutex_);
-    return std::exchange(frames_, {});
+    std::vector<Frame> frames;
+    {
+        std::lock_guard lock(mutex_);
+        frames = std::exchange(frames_, {});
+    }
+    for (Frame& f : frames) {
+        if ((f.format.bits + 7) / 8 != 2)
+            continue;
+        f.pixels.resize(f.bytes.size() / 2);
+        for (size_t i = 0; i < f.pixels.size(); ++i)
+            f.pixels[i] = static_cast<uint16_t>(f.bytes[2 * i] | (f.bytes[2 * i + 1] << 8));
+    }
+    return frames;
 }
 
 int HeadlessWindow::Width() const

@@ -48,7 +48,9 @@ public:
         std::vector<uint16_t> pixels;  // 16-bit formats: width * height, rows packed
         std::vector<uint8_t> bytes;    // every format: the rows packed
     };
-    static constexpr size_t kKeptFrames = 64;
+    // Tests look at the last frame or two; a mission presents one a frame, and each
+    // kept one is a whole screen.
+    static constexpr size_t kKeptFrames = 2;
     std::vector<Frame> TakeFrames();
     size_t FrameCount() const;
     int Width() const;

@@ -20,70 +20,17 @@ namespace gendata {
 
 namespace {
 
-uint16_t BriefRgb(int r, int g, int b)
-{
-    return static_cast<uint16_t>(((r >> 3) << 11) | ((g >> 2) << 5) | (b >> 3));
-}
-
-// RGB565 pictures with boxes, frames and the engine's 8 by 9 glyphs, scaled.
-struct BriefPicture {
-    int32_t w, h;
-    std::vector<uint16_t> px;
-
-    BriefPicture(int32_t width, int32_t height, uint16_t fill) : w(width), h(height), px(FilledPixels(static_cast<size_t>(width * height), fill)) {}
-
-    void Box(int32_t x0, int32_t y0, int32_t x1, int32_t y1, uint16_t c)
-    {
-        for (int32_t y = y0; y < y1; ++y)
-            for (int32_t x = x0; x < x1; ++x)
-                if (x >= 0 && y >= 0 && x < w && y < h)
-                    px[static_cast<size_t>(y * w + x)] = c;
-    }
-    void Frame(int32_t x0, int32_t y0, int32_t x1, int32_t y1, uint16_t c)
-    {
-        Box(x0, y0, x1, y0 + 2, c);
-        Box(x0, y1 - 2, x1, y1, c);
-        Box(x0, y0, x0 + 2, y1, c);
-        Box(x1 - 2, y0, x1, y1, c);
-    }
-    void Write(int32_t x, int32_t y, const std::string& text, uint16_t c, int32_t scale = 1)
-    {
-        for (size_t i = 0; i < text.size(); ++i)
-            for (int32_t row = 0; row < kBuiltInFontHeight; ++row) {
-                const uint8_t bits = Text_BuiltInRow(static_cast<unsigned char>(text[i]) & 0x7F, row);
-                for (int32_t col = 0; col < kBuiltInFontWidth; ++col)
-                    if ((bits >> col) & 1)
-                        Box(x + (static_cast<int32_t>(i) * kBuiltInFontWidth + col) * scale, y + row * scale,
-                            x + (static_cast<int32_t>(i) * kBuiltInFontWidth + col + 1) * scale,
-                            y + (row + 1) * scale, c);
-            }
-    }
-    void Centred(int32_t y, const std::string& text, uint16_t c, int32_t scale = 1)
-    {
-        Write((w - static_cast<int32_t>(text.size()) * kBuiltInFontWidth * scale) / 2, y, text, c, scale);
-    }
-    datawriters::SpriteFrame Sprite() const
-    {
-        datawriters::SpriteFrame f;
-        f.width = w;
-        f.height = h;
-        f.pixels = px;
-        return f;
-    }
-    std::vector<uint8_t> Pcx() const { return datawriters::PcxImageFrom565(w, h, px); }
-};
-
-void BriefSprite(datawriters::WadWriter& wad, const std::string& name, const BriefPicture& p)
+void BriefSprite(datawriters::WadWriter& wad, const std::string& name, const Picture16& p)
 {
     wad.AddFile(name + ".SPR", datawriters::SpriteFile({p.Sprite()}), true);
 }
 
 // A labelled button; lit frames glow brighter.
-BriefPicture BriefButton(int32_t w, int32_t h, uint16_t fill, uint16_t edge, const std::string& label)
+Picture16 BriefButton(int32_t w, int32_t h, uint16_t fill, uint16_t edge, const std::string& label)
 {
-    BriefPicture p(w, h, fill);
-    p.Frame(0, 0, w, h, edge);
-    p.Centred((h - kBuiltInFontHeight) / 2, label, BriefRgb(255, 255, 255));
+    Picture16 p(w, h, fill);
+    p.Frame(0, 0, w, h, edge, 2);
+    p.Centred(p.Width() / 2, (h - kBuiltInFontHeight) / 2, label, Rgb565(255, 255, 255));
     return p;
 }
 
@@ -92,8 +39,8 @@ std::vector<uint8_t> BriefFont(uint16_t colour, int32_t scale)
 {
     std::vector<datawriters::SpriteFrame> frames;
     for (int32_t c = 0; c < kBuiltInFontChars; ++c) {
-        BriefPicture p(kBuiltInFontWidth * scale, kBuiltInFontHeight * scale, 0);
-        p.Write(0, 0, std::string(1, static_cast<char>(c)), colour, scale);
+        Picture16 p(kBuiltInFontWidth * scale, kBuiltInFontHeight * scale, 0);
+        p.Text(0, 0, std::string(1, static_cast<char>(c)), colour, scale);
         frames.push_back(p.Sprite());
     }
     return datawriters::SpriteFile(frames);
@@ -120,34 +67,34 @@ std::vector<uint8_t> BriefFlic(int32_t w, int32_t h, int32_t frames, uint16_t gr
     header.depth = 16;
     std::vector<std::vector<uint16_t>> pictures;
     for (int32_t f = 0; f < frames; ++f) {
-        BriefPicture p(w, h, ground);
-        p.Frame(0, 0, w, h, ink);
+        Picture16 p(w, h, ground);
+        p.Frame(0, 0, w, h, ink, 2);
         if (end != BriefFlicEnd::Label && f >= frames - 2) {
             // The unit window at screen (144, 177), the flic standing at (0, 16).
             if (end == BriefFlicEnd::Window)
-                p.Frame(136, 153, 312, 269, ink);
+                p.Frame(136, 153, 312, 269, ink, 2);
         } else {
             const int32_t x = 4 + (f * (w - 16)) / (frames > 1 ? frames - 1 : 1);
             p.Box(x, h - 10, x + 8, h - 4, ink);
-            p.Centred(h / 2 - 8, label, ink, w >= 300 ? 2 : 1);
+            p.Centred(p.Width() / 2, h / 2 - 8, label, ink, w >= 300 ? 2 : 1);
         }
-        for (uint16_t& c : p.px)
+        for (uint16_t& c : p.Pixels())
             c = BriefFlicColour(c);
-        pictures.push_back(std::move(p.px));
+        pictures.push_back(std::move(p).TakePixels());
     }
     return datawriters::FlicAnimation16(header, pictures);
 }
 
 void AddBriefingSprites(datawriters::WadWriter& wad)
 {
-    const uint16_t steel = BriefRgb(70, 80, 96), light = BriefRgb(170, 190, 210);
-    const uint16_t hive = BriefRgb(70, 40, 90), hiveLight = BriefRgb(190, 140, 230);
+    const uint16_t steel = Rgb565(70, 80, 96), light = Rgb565(170, 190, 210);
+    const uint16_t hive = Rgb565(70, 40, 90), hiveLight = Rgb565(190, 140, 230);
     const std::string icons = "SATS\\SPRITES\\ICONS\\";
     BriefSprite(wad, icons + "BRIEFBUT", BriefButton(97, 80, hive, hiveLight, "BRIEF"));
     {
-        BriefPicture arrow(16, 16, 0);
+        Picture16 arrow(16, 16, 0);
         for (int32_t y = 0; y < 12; ++y)
-            arrow.Box(0, y, y + 1, y + 1, BriefRgb(255, 255, 255));
+            arrow.Box(0, y, y + 1, y + 1, Rgb565(255, 255, 255));
         BriefSprite(wad, "SATS\\SPRITES\\POINTER1", arrow);
     }
 
@@ -158,7 +105,7 @@ void AddBriefingSprites(datawriters::WadWriter& wad)
     const char* const labels[3] = {"CONTINUE", "SAVE", "QUIT"};
     for (int32_t b = 0; b < 3; ++b) {
         for (int32_t f = 0; f <= 4; ++f) {
-            const uint16_t fill = f == 0 ? steel : BriefRgb(70 + 30 * f, 90 + 25 * f, 110 + 20 * f);
+            const uint16_t fill = f == 0 ? steel : Rgb565(70 + 30 * f, 90 + 25 * f, 110 + 20 * f);
             datawriters::SpriteFrame frame = BriefButton(90, 32, fill, light, labels[b]).Sprite();
             frame.pointsBefore.push_back({"ORGN", 0, 4 + 40 * b});
             wad.AddFile(icons + human[b] + (f == 0 ? std::string() : std::to_string(f)) + ".SPR",
@@ -169,7 +116,7 @@ void AddBriefingSprites(datawriters::WadWriter& wad)
     for (int32_t b = 0; b < 3; ++b)
         for (int32_t f = 0; f <= 8; ++f)
             BriefSprite(wad, icons + alien[b] + std::to_string(f),
-                        BriefButton(110, 56, f == 0 ? hive : BriefRgb(90 + 15 * f, 50 + 10 * f, 120 + 12 * f),
+                        BriefButton(110, 56, f == 0 ? hive : Rgb565(90 + 15 * f, 50 + 10 * f, 120 + 12 * f),
                                     hiveLight, labels[b]));
 
     // Pause pictures of the other languages.
@@ -181,17 +128,17 @@ void AddBriefingSprites(datawriters::WadWriter& wad)
     }
     // Frame parts of the human debriefing and the alien meter.
     {
-        BriefPicture stat(160, 100, BriefRgb(20, 26, 34));
-        stat.Frame(0, 0, 160, 100, light);
-        stat.Centred(8, "UNITS", light);
+        Picture16 stat(160, 100, Rgb565(20, 26, 34));
+        stat.Frame(0, 0, 160, 100, light, 2);
+        stat.Centred(stat.Width() / 2, 8, "UNITS", light);
         BriefSprite(wad, "DESKTOP\\HUMAN\\STATBACK", stat);
-        BriefPicture progress(160, 100, BriefRgb(20, 26, 34));
-        progress.Frame(0, 0, 160, 100, light);
+        Picture16 progress(160, 100, Rgb565(20, 26, 34));
+        progress.Frame(0, 0, 160, 100, light, 2);
         BriefSprite(wad, "SATS\\SPRITES\\PROGRES2", progress);
     }
     for (int32_t i = 1; i <= 9; ++i) {
-        BriefPicture meter(236, 30, hive);
-        meter.Box(10, 8, 10 + 24 * i, 22, BriefRgb(150 + 10 * i, 120, 255));
+        Picture16 meter(236, 30, hive);
+        meter.Box(10, 8, 10 + 24 * i, 22, Rgb565(150 + 10 * i, 120, 255));
         char name[48];
         std::snprintf(name, sizeof name, "DESKTOP\\ALIEN\\PANEL\\CENT%04d", i);
         // Standing on its place's row, as the full meter does.
@@ -203,14 +150,14 @@ void AddBriefingSprites(datawriters::WadWriter& wad)
     const int32_t pictures[4] = {3, 3, 4, 3};
     for (int32_t s = 1; s <= 4; ++s)
         for (int32_t f = 1; f <= pictures[s - 1]; ++f) {
-            BriefPicture globe(64, 64, 0);
+            Picture16 globe(64, 64, 0);
             for (int32_t y = 0; y < 64; ++y)
                 for (int32_t x = 0; x < 64; ++x) {
                     const int32_t dx = x - 32, dy = y - 32;
                     if (dx * dx + dy * dy < 30 * 30) {
                         const bool band = ((x + f * 6 + s * 3) / 8) % 2 == 0;
-                        globe.px[static_cast<size_t>(y * 64 + x)] =
-                            band ? BriefRgb(60 + 30 * s, 160, 90) : BriefRgb(40, 60 + 30 * s, 160);
+                        globe.Pixels()[static_cast<size_t>(y * 64 + x)] =
+                            band ? Rgb565(60 + 30 * s, 160, 90) : Rgb565(40, 60 + 30 * s, 160);
                     }
                 }
             char name[48];
@@ -221,27 +168,27 @@ void AddBriefingSprites(datawriters::WadWriter& wad)
 
 void AddBriefingPictures(datawriters::WadWriter& wad)
 {
-    BriefPicture globe(448, 448, BriefRgb(8, 16, 40));
-    globe.Frame(0, 0, 448, 448, BriefRgb(80, 120, 200));
-    globe.Centred(200, "MISSION BRIEFING", BriefRgb(160, 200, 255), 2);
+    Picture16 globe(448, 448, Rgb565(8, 16, 40));
+    globe.Frame(0, 0, 448, 448, Rgb565(80, 120, 200), 2);
+    globe.Centred(globe.Width() / 2, 200, "MISSION BRIEFING", Rgb565(160, 200, 255), 2);
     wad.AddFile("SATS\\BITMAPS\\SCRE001.PCX", globe.Pcx(), false);
     const struct {
         const char* name;
         const char* label;
         uint16_t ground;
-    } stills[] = {{"HBRIEF", "BRIEFING", BriefRgb(10, 20, 40)},   {"BRIEF", "BRIEFING", BriefRgb(30, 10, 40)},
-                  {"HWINOUT", "DEBRIEFING", BriefRgb(10, 20, 40)}, {"BRIEFOUT", "STAND BY", BriefRgb(10, 20, 40)},
-                  {"CONF", "DEBRIEFING", BriefRgb(30, 10, 40)}};
+    } stills[] = {{"HBRIEF", "BRIEFING", Rgb565(10, 20, 40)},   {"BRIEF", "BRIEFING", Rgb565(30, 10, 40)},
+                  {"HWINOUT", "DEBRIEFING", Rgb565(10, 20, 40)}, {"BRIEFOUT", "STAND BY", Rgb565(10, 20, 40)},
+                  {"CONF", "DEBRIEFING", Rgb565(30, 10, 40)}};
     for (const auto& s : stills) {
-        BriefPicture p(448, 448, s.ground);
-        p.Centred(210, s.label, BriefRgb(220, 220, 255), 2);
+        Picture16 p(448, 448, s.ground);
+        p.Centred(p.Width() / 2, 210, s.label, Rgb565(220, 220, 255), 2);
         wad.AddFile(std::string("SATS\\BITMAPS\\LOWMEM\\") + s.name + ".PCX", p.Pcx(), false);
     }
 }
 
 void AddBriefingFonts(datawriters::WadWriter& wad)
 {
-    wad.AddFile("FONTS\\NUMBER2.FNT", BriefFont(BriefRgb(255, 220, 80), 2), true);
+    wad.AddFile("FONTS\\NUMBER2.FNT", BriefFont(Rgb565(255, 220, 80), 2), true);
 }
 
 void AddBriefingSounds(datawriters::WadWriter& wad)
@@ -270,8 +217,8 @@ void AddBriefingSounds(datawriters::WadWriter& wad)
 
 void AddBriefingFlics(DataSet& set)
 {
-    const uint16_t blue = BriefRgb(10, 20, 44), cyan = BriefRgb(120, 200, 255);
-    const uint16_t violet = BriefRgb(34, 12, 44), pink = BriefRgb(220, 150, 255);
+    const uint16_t blue = Rgb565(10, 20, 44), cyan = Rgb565(120, 200, 255);
+    const uint16_t violet = Rgb565(34, 12, 44), pink = Rgb565(220, 150, 255);
     set.AddFile("qj_flic/hbriefb.flh", BriefFlic(448, 448, 6, blue, cyan, "INCOMING ORDERS", BriefFlicEnd::Plain));
     set.AddFile("qj_flic/brief.flh", BriefFlic(448, 448, 6, violet, pink, "THE HIVE SPEAKS", BriefFlicEnd::Plain));
     set.AddFile("qj_flic/scrbk.flh", BriefFlic(448, 448, 4, blue, cyan, "LINK ESTABLISHED", BriefFlicEnd::Window));

@@ -1,6 +1,7 @@
 // The front end's art: the logo, the menu's tunnel and option animations, the side
 // screen's animations and pictures, the menu fonts, the loading pictures and the menu's
 // sounds, all drawn in code; and the marker file of the second disc.
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -21,62 +22,7 @@ namespace {
 
 constexpr const char* kFrontLibrary = "QJ_DATA.WAD";
 
-uint16_t Front565(int r, int g, int b)
-{
-    return static_cast<uint16_t>(((r >> 3) << 11) | ((g >> 2) << 5) | (b >> 3));
-}
-
-// A 16-bit picture with boxes and the engine's glyphs at any whole scale.
-class FrontPicture {
-public:
-    FrontPicture(int32_t w, int32_t h, uint16_t fill) : w_(w), h_(h), px_(FilledPixels(static_cast<size_t>(w * h), fill)) {}
-
-    void Box(int32_t x0, int32_t y0, int32_t x1, int32_t y1, uint16_t c)
-    {
-        for (int32_t y = y0 < 0 ? 0 : y0; y < y1 && y < h_; ++y)
-            for (int32_t x = x0 < 0 ? 0 : x0; x < x1 && x < w_; ++x)
-                px_[static_cast<size_t>(y * w_ + x)] = c;
-    }
-    void Frame(int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t t, uint16_t c)
-    {
-        Box(x0, y0, x1, y0 + t, c);
-        Box(x0, y1 - t, x1, y1, c);
-        Box(x0, y0, x0 + t, y1, c);
-        Box(x1 - t, y0, x1, y1, c);
-    }
-    void Text(int32_t x, int32_t y, const std::string& text, int32_t scale, uint16_t c)
-    {
-        for (size_t i = 0; i < text.size(); ++i) {
-            const int32_t ch = static_cast<unsigned char>(text[i]) & 0x7F;
-            for (int32_t row = 0; row < kBuiltInFontHeight; ++row) {
-                const uint8_t bits = Text_BuiltInRow(ch, row);
-                for (int32_t col = 0; col < kBuiltInFontWidth; ++col)
-                    if ((bits >> col) & 1) {
-                        const int32_t px = x + (static_cast<int32_t>(i) * kBuiltInFontWidth + col) * scale;
-                        Box(px, y + row * scale, px + scale, y + (row + 1) * scale, c);
-                    }
-            }
-        }
-    }
-    void Centred(int32_t cx, int32_t y, const std::string& text, int32_t scale, uint16_t c)
-    {
-        Text(cx - static_cast<int32_t>(text.size()) * kBuiltInFontWidth * scale / 2, y, text, scale, c);
-    }
-    const std::vector<uint16_t>& Pixels() const { return px_; }
-    std::vector<uint16_t> TakePixels() && { return std::move(px_); }
-
-    // A 24-bit PCX, which the engine reads into 16-bit portals.
-    std::vector<uint8_t> Pcx() const
-    {
-        return datawriters::PcxImageFrom565(w_, h_, px_);
-    }
-
-private:
-    int32_t w_, h_;
-    std::vector<uint16_t> px_;
-};
-
-std::vector<uint8_t> FrontFlic(int32_t w, int32_t h, std::vector<FrontPicture> frames)
+std::vector<uint8_t> FrontFlic(int32_t w, int32_t h, std::vector<Picture16> frames)
 {
     datawriters::FlicHeaderFields header;
     header.magic = datawriters::kFlicMagicFlc;
@@ -85,7 +31,7 @@ std::vector<uint8_t> FrontFlic(int32_t w, int32_t h, std::vector<FrontPicture> f
     header.depth = 16;
     std::vector<std::vector<uint16_t>> pictures;
     pictures.reserve(frames.size());
-    for (FrontPicture& f : frames)
+    for (Picture16& f : frames)
         pictures.push_back(std::move(f).TakePixels());
     return datawriters::FlicAnimation16(header, pictures);
 }
@@ -134,15 +80,15 @@ std::vector<uint8_t> FrontTone(int32_t hz, int32_t millis)
 }
 
 // The human tunnel: frames nested from the edge inward, moving toward the viewer.
-std::vector<FrontPicture> Tunnel(int32_t frames, bool out)
+std::vector<Picture16> Tunnel(int32_t frames, bool out)
 {
-    std::vector<FrontPicture> pictures;
+    std::vector<Picture16> pictures;
     for (int32_t f = 0; f < frames; ++f) {
-        FrontPicture p(640, 480, Front565(10, 14, 24));
+        Picture16 p(640, 480, Rgb565(10, 14, 24));
         for (int32_t ring = 0; ring < 8; ++ring) {
             const int32_t d = (ring * 30 + f * 30 / frames) % 240;
             const int shade = out ? 40 + 200 * (frames - f) / frames : 60 + ring * 20;
-            p.Frame(d * 4 / 3, d, 640 - d * 4 / 3, 480 - d, 3, Front565(shade / 3, shade / 2, shade));
+            p.Frame(d * 4 / 3, d, 640 - d * 4 / 3, 480 - d, Rgb565(shade / 3, shade / 2, shade), 3);
         }
         pictures.push_back(std::move(p));
     }
@@ -150,15 +96,15 @@ std::vector<FrontPicture> Tunnel(int32_t frames, bool out)
 }
 
 // The alien options: rings of light pulsing from the middle.
-std::vector<FrontPicture> AlienRings(int32_t frames, bool out)
+std::vector<Picture16> AlienRings(int32_t frames, bool out)
 {
-    std::vector<FrontPicture> pictures;
+    std::vector<Picture16> pictures;
     for (int32_t f = 0; f < frames; ++f) {
-        FrontPicture p(640, 480, Front565(20, 6, 24));
+        Picture16 p(640, 480, Rgb565(20, 6, 24));
         for (int32_t ring = 0; ring < 6; ++ring) {
             const int32_t r = (ring * 40 + f * 40 / frames) % 240;
             const int shade = out ? 200 * (frames - f) / frames : 80 + ring * 25;
-            p.Frame(320 - r, 240 - r * 3 / 4, 320 + r, 240 + r * 3 / 4, 4, Front565(shade, shade / 4, shade));
+            p.Frame(320 - r, 240 - r * 3 / 4, 320 + r, 240 + r * 3 / 4, Rgb565(shade, shade / 4, shade), 4);
         }
         pictures.push_back(std::move(p));
     }
@@ -167,42 +113,59 @@ std::vector<FrontPicture> AlienRings(int32_t frames, bool out)
 
 // The side choice: the human half left, the alien half right, a light running along
 // the border between them.
-FrontPicture BothSides(int32_t frame, int32_t frames)
+Picture16 BothSides(int32_t frame, int32_t frames)
 {
-    FrontPicture p(640, 480, 0);
-    p.Box(0, 0, 230, 430, Front565(20, 50, 110));
-    p.Box(260, 0, 640, 430, Front565(70, 20, 90));
-    p.Centred(115, 180, "HUMAN", 4, Front565(200, 230, 255));
-    p.Centred(450, 180, "ALIEN", 4, Front565(220, 150, 255));
-    p.Centred(115, 240, "CLICK HERE", 2, Front565(160, 190, 230));
-    p.Centred(450, 240, "CLICK HERE", 2, Front565(190, 120, 220));
+    Picture16 p(640, 480, 0);
+    p.Box(0, 0, 230, 430, Rgb565(20, 50, 110));
+    p.Box(260, 0, 640, 430, Rgb565(70, 20, 90));
+    p.Centred(115, 180, "HUMAN", Rgb565(200, 230, 255), 4);
+    p.Centred(450, 180, "ALIEN", Rgb565(220, 150, 255), 4);
+    p.Centred(115, 240, "CLICK HERE", Rgb565(160, 190, 230), 2);
+    p.Centred(450, 240, "CLICK HERE", Rgb565(190, 120, 220), 2);
     const int32_t y = 430 * frame / frames;
-    p.Box(238, y, 252, y + 30, Front565(255, 220, 80));
+    p.Box(238, y, 252, y + 30, Rgb565(255, 220, 80));
     return p;
 }
 
 // A side's animation: the side's colour filling the screen with its name.
-std::vector<FrontPicture> SideFlic(bool human, int32_t frames)
+std::vector<Picture16> SideFlic(bool human, int32_t frames)
 {
-    std::vector<FrontPicture> pictures;
-    const uint16_t fill = human ? Front565(20, 50, 110) : Front565(70, 20, 90);
+    std::vector<Picture16> pictures;
+    const uint16_t fill = human ? Rgb565(20, 50, 110) : Rgb565(70, 20, 90);
     for (int32_t f = 0; f < frames; ++f) {
-        FrontPicture p(640, 480, 0);
+        Picture16 p(640, 480, 0);
         const int32_t h = 480 * (f + 1) / frames;
         p.Box(0, 240 - h / 2, 640, 240 + h / 2, fill);
-        p.Centred(320, 220, human ? "HUMAN FORCES" : "ALIEN FORCES", 4, Front565(255, 255, 255));
+        // Beside the difficulty panel, which slides in over the other part of the screen.
+        const int32_t cx = human ? 130 : 510;
+        p.Centred(cx, 196, human ? "HUMAN" : "ALIEN", Rgb565(255, 255, 255), 4);
+        p.Centred(cx, 244, "FORCES", Rgb565(255, 255, 255), 4);
         pictures.push_back(std::move(p));
     }
     return pictures;
 }
 
-FrontPicture Titled(const std::string& title, const std::string& line, uint16_t fill, uint16_t ink)
+Picture16 Titled(const std::string& title, const std::string& line, uint16_t fill, uint16_t ink)
 {
-    FrontPicture p(640, 480, fill);
-    p.Frame(8, 8, 632, 472, 4, ink);
-    p.Centred(320, 180, title, 5, ink);
+    Picture16 p(640, 480, fill);
+    p.Frame(8, 8, 632, 472, ink, 4);
+    p.Centred(320, 180, title, ink, 5);
     if (!line.empty())
-        p.Centred(320, 280, line, 2, ink);
+        p.Centred(320, 280, line, ink, 2);
+    return p;
+}
+
+// The logo, drawn for the low-resolution mode it is shown in (320 by 240, every pixel
+// doubled): its letters appear one a frame, then it stands.
+Picture16 Logo(int32_t letters, uint16_t ink)
+{
+    const std::string name = "TAVROSK";
+    Picture16 p(320, 240, Rgb565(0, 0, 40));
+    p.Frame(4, 4, 316, 236, ink, 2);
+    p.Text(160 - static_cast<int32_t>(name.size()) * kBuiltInFontWidth * 4 / 2, 90,
+           name.substr(0, static_cast<size_t>(std::min<int32_t>(letters, 7))), ink, 4);
+    if (letters > 7)
+        p.Centred(160, 150, "A GAME OF TWO SIDES", Rgb565(150, 150, 200), 1);
     return p;
 }
 
@@ -218,49 +181,41 @@ void AddFrontEnd(DataSet& set)
         int32_t scale;
         uint16_t colour;
     } fonts[] = {
-        {"FONTS\\QJFONTD.FNT", 3, Front565(150, 190, 230)}, {"FONTS\\QJFONTL.FNT", 3, Front565(255, 255, 200)},
-        {"FONTS\\CONFONT.FNT", 3, Front565(200, 230, 255)}, {"FONTS\\ALFONTR.FNT", 3, Front565(200, 80, 120)},
-        {"FONTS\\ALFONTG.FNT", 3, Front565(120, 255, 120)}, {"FONTS\\ALIFONT2.FNT", 3, Front565(200, 150, 255)},
-        {"FONTS\\ALIFONT.FNT", 3, Front565(200, 150, 255)}, {"FONTS\\LCDFREN.FNT", 1, Front565(120, 200, 255)},
-        {"FONTS\\LCDGERM.FNT", 1, Front565(120, 200, 255)}, {"FONTS\\LCDSPAN.FNT", 1, Front565(120, 200, 255)},
-        {"FONTS\\LCDITAL.FNT", 1, Front565(120, 200, 255)},
+        {"FONTS\\QJFONTD.FNT", 3, Rgb565(150, 190, 230)}, {"FONTS\\QJFONTL.FNT", 3, Rgb565(255, 255, 200)},
+        {"FONTS\\CONFONT.FNT", 3, Rgb565(200, 230, 255)}, {"FONTS\\ALFONTR.FNT", 3, Rgb565(200, 80, 120)},
+        {"FONTS\\ALFONTG.FNT", 3, Rgb565(120, 255, 120)}, {"FONTS\\ALIFONT2.FNT", 3, Rgb565(200, 150, 255)},
+        {"FONTS\\ALIFONT.FNT", 3, Rgb565(200, 150, 255)}, {"FONTS\\LCDFREN.FNT", 1, Rgb565(120, 200, 255)},
+        {"FONTS\\LCDGERM.FNT", 1, Rgb565(120, 200, 255)}, {"FONTS\\LCDSPAN.FNT", 1, Rgb565(120, 200, 255)},
+        {"FONTS\\LCDITAL.FNT", 1, Rgb565(120, 200, 255)},
     };
     for (const auto& f : fonts)
-        wad.AddFile(f.name, FrontFont(f.scale, f.colour, Front565(8, 8, 8)), true);
+        wad.AddFile(f.name, FrontFont(f.scale, f.colour, Rgb565(8, 8, 8)), true);
 
     // The dialog pictures the side screen loads for the mission, in every language.
     for (const char* letter : {"F", "G", "S", "I"}) {
         for (const char* side : {"HUMAN\\H", "ALIEN\\A"}) {
-            FrontPicture p(160, 60, Front565(40, 60, 110));
-            p.Frame(0, 0, 160, 60, 2, Front565(200, 200, 200));
-            p.Centred(80, 22, "QUIT?", 2, Front565(255, 255, 255));
-            datawriters::SpriteFrame frame;
-            frame.width = 160;
-            frame.height = 60;
-            frame.pixels = p.Pixels();
-            wad.AddFile(std::string("DESKTOP\\") + side + letter + "QUIT.SPR", datawriters::SpriteFile({frame}), true);
+            Picture16 p(160, 60, Rgb565(40, 60, 110));
+            p.Frame(0, 0, 160, 60, Rgb565(200, 200, 200), 2);
+            p.Centred(80, 22, "QUIT?", Rgb565(255, 255, 255), 2);
+            wad.AddFile(std::string("DESKTOP\\") + side + letter + "QUIT.SPR", p.SpriteFile(), true);
         }
     }
     for (const char* button : {"HDIABUTY", "HDIABUTN"}) {
-        FrontPicture p(40, 20, button[7] == 'Y' ? Front565(40, 140, 40) : Front565(160, 40, 40));
-        p.Centred(20, 6, button[7] == 'Y' ? "YES" : "NO", 1, Front565(255, 255, 255));
-        datawriters::SpriteFrame frame;
-        frame.width = 40;
-        frame.height = 20;
-        frame.pixels = p.Pixels();
-        wad.AddFile(std::string("SATS\\SPRITES\\ICONS\\") + button + ".SPR", datawriters::SpriteFile({frame}), true);
+        Picture16 p(40, 20, button[7] == 'Y' ? Rgb565(40, 140, 40) : Rgb565(160, 40, 40));
+        p.Centred(20, 6, button[7] == 'Y' ? "YES" : "NO", Rgb565(255, 255, 255), 1);
+        wad.AddFile(std::string("SATS\\SPRITES\\ICONS\\") + button + ".SPR", p.SpriteFile(), true);
     }
 
     // Pictures.
-    const uint16_t ink = Front565(230, 230, 255);
-    wad.AddFile("SATS\\BITMAPS\\NQF.PCX", Titled("TAVROSK", "", Front565(0, 0, 40), ink).Pcx());
-    wad.AddFile("SATS\\BITMAPS\\LOADINGS.PCX", Titled("LOADING", "PLEASE WAIT", Front565(10, 10, 30), ink).Pcx());
+    const uint16_t ink = Rgb565(230, 230, 255);
+    wad.AddFile("SATS\\BITMAPS\\NQF.PCX", Logo(8, ink).Pcx());
+    wad.AddFile("SATS\\BITMAPS\\LOADINGS.PCX", Titled("LOADING", "PLEASE WAIT", Rgb565(10, 10, 30), ink).Pcx());
     for (const char* suffix : {"", "F", "G", "S", "I"}) {
-        FrontPicture strip(640, 50, Front565(20, 20, 20));
-        strip.Centred(320, 16, "CHOOSE YOUR SIDE     HUMAN  <       >  ALIEN", 2, Front565(255, 220, 80));
+        Picture16 strip(640, 50, Rgb565(20, 20, 20));
+        strip.Centred(320, 16, "CHOOSE YOUR SIDE     HUMAN  <       >  ALIEN", Rgb565(255, 220, 80), 2);
         wad.AddFile(std::string("SATS\\BITMAPS\\CHOOSE") + suffix + ".PCX", strip.Pcx());
     }
-    const FrontPicture both = BothSides(0, 1);
+    const Picture16 both = BothSides(0, 1);
     wad.AddFile("SATS\\BITMAPS\\BOTH.PCX", both.Pcx());
     wad.AddFile("SATS\\BITMAPS\\LOWMEM\\BOTHA.PCX", both.Pcx());
     wad.AddFile("SATS\\BITMAPS\\LOWMEM\\TUNNOUT.PCX", Tunnel(1, true)[0].Pcx());
@@ -269,14 +224,14 @@ void AddFrontEnd(DataSet& set)
     for (const char* name : {"EALSELCT", "ALIENG"})
         wad.AddFile(std::string("SATS\\BITMAPS\\LOWMEM\\") + name + ".PCX", SideFlic(false, 1)[0].Pcx());
     for (const char* name : {"ALOADING", "LOADINGF", "LOADINGG", "LOADER", "LOADINGI"}) {
-        FrontPicture p(358, 122, Front565(70, 20, 90));
-        p.Frame(0, 0, 358, 122, 3, Front565(220, 150, 255));
-        p.Centred(179, 45, "LOADING", 4, Front565(255, 255, 255));
+        Picture16 p(358, 122, Rgb565(70, 20, 90));
+        p.Frame(0, 0, 358, 122, Rgb565(220, 150, 255), 3);
+        p.Centred(179, 45, "LOADING", Rgb565(255, 255, 255), 4);
         wad.AddFile(std::string("SATS\\BITMAPS\\") + name + ".PCX", p.Pcx());
     }
     for (const char* name : {"BUNKER3", "BUNKER4"}) {
-        FrontPicture p(320, 200, Front565(30, 30, 30));
-        p.Centred(160, 90, name, 3, Front565(255, 200, 80));
+        Picture16 p(320, 200, Rgb565(30, 30, 30));
+        p.Centred(160, 90, name, Rgb565(255, 200, 80), 3);
         wad.AddFile(std::string("SATS\\BITMAPS\\LOWMEM\\") + name + ".PCX", p.Pcx());
     }
 
@@ -296,19 +251,16 @@ void AddFrontEnd(DataSet& set)
         wad.AddFile(s.name, FrontTone(s.hz, s.millis));
 
     // The animations and the logo's sound, loose in the flic folder.
-    std::vector<FrontPicture> logo;
-    for (int32_t f = 0; f < 12; ++f) {
-        FrontPicture p(640, 480, Front565(0, 0, 40));
-        p.Centred(320, 200, std::string("TAVROSK").substr(0, static_cast<size_t>(f < 7 ? f + 1 : 7)), 6, ink);
-        logo.push_back(std::move(p));
-    }
-    set.AddFile("qj_flic/nqf.flc", FrontFlic(640, 480, std::move(logo)));
+    std::vector<Picture16> logo;
+    for (int32_t f = 0; f < 30; ++f)
+        logo.push_back(Logo(f + 1, ink));
+    set.AddFile("qj_flic/nqf.flc", FrontFlic(320, 240, std::move(logo)));
     set.AddFile("qj_flic/nqf.wav", FrontTone(300, 400));
     set.AddFile("qj_flic/tunnel.flc", FrontFlic(640, 480, Tunnel(12, false)));
     set.AddFile("qj_flic/tunnel2.flc", FrontFlic(640, 480, Tunnel(8, true)));
     set.AddFile("qj_flic/option.flh", FrontFlic(640, 480, AlienRings(12, false)));
     set.AddFile("qj_flic/optiout.flh", FrontFlic(640, 480, AlienRings(8, true)));
-    std::vector<FrontPicture> bothFrames;
+    std::vector<Picture16> bothFrames;
     for (int32_t f = 0; f < 12; ++f)
         bothFrames.push_back(BothSides(f, 12));
     set.AddFile("qj_flic/both.flh", FrontFlic(640, 480, std::move(bothFrames)));

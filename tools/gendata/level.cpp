@@ -45,6 +45,19 @@ void AddLevel(DataSet& set)
                     for (int32_t cx = 2 * x; cx < 2 * x + 2; ++cx)
                         level.collisionCells[static_cast<size_t>(cz * level.collisionWidth + cx)] = datawriters::kGrass;
             }
+        // Footprints, tracks, scuffs and scorch marks are drawn into the block a cell
+        // shows: every cell gets a block of its own, so that a print stays where it was
+        // made instead of repeating over every cell that shows the same block.
+        std::vector<std::vector<uint8_t>> own;
+        own.reserve(level.blockCells.size());
+        for (uint16_t& cell : level.blockCells) {
+            const size_t block = cell & 0x3FFF;
+            if (block == 0 || block > level.blocks.size())
+                continue;
+            own.push_back(level.blocks[block - 1]);
+            cell = static_cast<uint16_t>((cell & ~0x3FFF) | own.size());
+        }
+        level.blocks = std::move(own);
         std::vector<datawriters::DataFile> files = datawriters::LevelFiles("QJ_DATA", level);
         // One maps.txt holds every level's sections.
         const auto list = std::find_if(files.begin(), files.end(), [](const datawriters::DataFile& f) {

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "engine/text/text.h"
@@ -155,7 +156,7 @@ std::vector<SoldThing> SoldThings()
 
 // The human desktop's yes/no questions, centred on the view: the question and the keys
 // that answer it, in each language (the German yes is J). The quit question is the
-// campaign desk's picture too and keeps its place there.
+// campaign desk's picture too and is drawn with it.
 void AddDialogPictures(datawriters::WadWriter& wad)
 {
     const struct {
@@ -187,11 +188,6 @@ void AddDialogPictures(datawriters::WadWriter& wad)
         wad.AddFile(MissionSpr(h + "SELL"), question(l.sell, l.keys), true);
         wad.AddFile(MissionSpr(h + (l.letter[0] != 0 ? "BUILDU" : "BUILD")), question(l.build, l.keys), true);
     }
-    Canvas quit(160, 60, Colour{40, 60, 110});
-    quit.Bevel(0, 0, 160, 60, Colour{200, 200, 200}, Colour{20, 20, 40});
-    quit.TextCentred(80, 14, "QUIT ?", white);
-    quit.TextCentred(80, 34, "Y YES   N NO", gold);
-    wad.AddFile(MissionSpr("DESKTOP\\HUMAN\\HQUIT"), datawriters::SpriteFile({quit.Frame()}), true);
 }
 
 void AddMission(DataSet& set)
@@ -221,9 +217,33 @@ void AddMission(DataSet& set)
         wad.AddFile(MissionSpr(name), datawriters::SpriteFile({Disc(6, 180, MissionRgb(255, 40, 40), MissionRgb(255, 160, 120))}), true);
     }
     AddDialogPictures(wad);
-    wad.AddFile(MissionSpr("DESKTOP\\ALIEN\\AQUIT"), datawriters::SpriteFile({Panel(160, 60, MissionRgb(40, 60, 110))}), true);
-    wad.AddFile(MissionSpr("SATS\\SPRITES\\HDIABUTY"), datawriters::SpriteFile({Panel(40, 20, MissionRgb(40, 140, 40))}), true);
-    wad.AddFile(MissionSpr("SATS\\SPRITES\\HDIABUTN"), datawriters::SpriteFile({Panel(40, 20, MissionRgb(160, 40, 40))}), true);
+    // The questions say what they ask and how to answer.
+    const struct {
+        const char* name;
+        const char* question;
+        Colour fill, ink;
+    } dialogs[] = {
+        {"DESKTOP\\HUMAN\\HQUIT", "QUIT THE GAME?", {40, 60, 110}, {200, 230, 255}},
+        {"DESKTOP\\ALIEN\\AQUIT", "QUIT THE GAME?", {70, 20, 80}, {240, 170, 255}},
+    };
+    for (const auto& d : dialogs) {
+        // The quit question of the satellite desk stands at (194, 190) with its yes and
+        // no buttons at (150, 202) and (198, 202): its box reaches left over them.
+        const bool quit = std::string(d.name).ends_with("QUIT");
+        const int32_t w = quit ? 202 : 160, h = quit ? 96 : 60, top = quit ? 44 : 16;
+        Canvas c(w, h, d.fill);
+        c.Bevel(0, 0, w, h, {200, 200, 200}, {100, 100, 100});
+        c.TextCentred(w / 2, top, d.question, d.ink);
+        c.TextCentred(w / 2, top + 22, "Y = YES   N = NO", d.ink);
+        wad.AddFile(MissionSpr(d.name), datawriters::SpriteFile({c.Frame(quit ? -50 : 0, 0)}), true);
+    }
+    for (const auto& [file, word, fill] : {std::tuple<const char*, const char*, Colour>{"SATS\\SPRITES\\HDIABUTY", "YES", {40, 140, 40}},
+                                           {"SATS\\SPRITES\\HDIABUTN", "NO", {160, 40, 40}}}) {
+        Canvas c(40, 20, fill);
+        c.Bevel(0, 0, 40, 20, {200, 200, 200}, {100, 100, 100});
+        c.TextCentred(20, 6, word, {255, 255, 255});
+        wad.AddFile(MissionSpr(file), datawriters::SpriteFile({c.Frame()}), true);
+    }
     wad.AddFile(MissionSpr("GFX\\POWER\\NOPWER1"), datawriters::SpriteFile({Panel(24, 24, MissionRgb(220, 200, 0))}), true);
     wad.AddFile(MissionSpr("GFX\\POWER\\NOPWER2"), datawriters::SpriteFile({Panel(24, 24, MissionRgb(120, 100, 0))}), true);
     wad.AddFile("GADDN.RAW", datawriters::SpriteFile({Panel(12, 12, MissionRgb(90, 90, 90))}), true);
@@ -241,9 +261,18 @@ void AddMission(DataSet& set)
     wad.AddFile("DESKTOP\\HUMAN\\PANEL1\\BUTTBANK.PCX", datawriters::PcxImage(448, 32, 3, lines), true);
 
     // The briefings and their launch buttons.
-    wad.AddFile(MissionSpr("SATS\\SPRITES\\ICONS\\LAUNCH"), datawriters::SpriteFile({Panel(110, 64, MissionRgb(40, 90, 40))}), true);
+    // The launch button says what it does and that a key does it.
+    Picture16 launch(110, 64, MissionRgb(40, 90, 40));
+    launch.Frame(0, 0, 110, 64, MissionRgb(200, 200, 200), 2);
+    launch.Centred(55, 14, "LAUNCH", MissionRgb(255, 255, 255), 2);
+    launch.Centred(55, 42, "PRESS A KEY", MissionRgb(200, 255, 200));
+    wad.AddFile(MissionSpr("SATS\\SPRITES\\ICONS\\LAUNCH"), launch.SpriteFile(), true);
     wad.AddFile(MissionSpr("SATS\\SPRITES\\ICONS\\LAUNCH2"), datawriters::SpriteFile({Disc(110, 64, MissionRgb(60, 160, 60), MissionRgb(120, 255, 120))}), true);
-    wad.AddFile(MissionSpr("SATS\\SPRITES\\ICONS\\BREFBUT2"), datawriters::SpriteFile({Panel(97, 80, MissionRgb(70, 40, 90))}), true);
+    Picture16 alienLaunch(97, 80, MissionRgb(70, 40, 90));
+    alienLaunch.Frame(0, 0, 97, 80, MissionRgb(200, 200, 200), 2);
+    alienLaunch.Centred(48, 20, "LAUNCH", MissionRgb(255, 230, 255), 2);
+    alienLaunch.Centred(48, 52, "PRESS A KEY", MissionRgb(230, 200, 255));
+    wad.AddFile(MissionSpr("SATS\\SPRITES\\ICONS\\BREFBUT2"), alienLaunch.SpriteFile(), true);
     wad.AddFile(MissionSpr("SATS\\SPRITES\\ICONS\\BREFBU2H"), datawriters::SpriteFile({Disc(48, 36, MissionRgb(150, 90, 200), MissionRgb(220, 180, 255))}), true);
     // The master price list of everything the generated levels may offer: the buildings,
     // then the defences, then the mobile units, so that each build menu is one run.

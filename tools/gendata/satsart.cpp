@@ -22,107 +22,21 @@ namespace {
 
 constexpr const char* kSatsLibrary = "QJ_DATA.WAD";
 
-constexpr uint16_t SatsRgb(int32_t r, int32_t g, int32_t b)
-{
-    return static_cast<uint16_t>(((r >> 3) << 11) | ((g >> 2) << 5) | (b >> 3));
-}
-
-// A 16-bit picture drawn in code; 0 is the transparent colour of sprites.
-class SatsPicture {
-public:
-    SatsPicture(int32_t w, int32_t h, uint16_t fill = 0) : w_(w), h_(h), px_(FilledPixels(static_cast<size_t>(w * h), fill)) {}
-    int32_t W() const { return w_; }
-    int32_t H() const { return h_; }
-    void Set(int32_t x, int32_t y, uint16_t c)
-    {
-        if (x >= 0 && y >= 0 && x < w_ && y < h_)
-            px_[static_cast<size_t>(y * w_ + x)] = c;
-    }
-    uint16_t Get(int32_t x, int32_t y) const { return px_[static_cast<size_t>(y * w_ + x)]; }
-    void Box(int32_t x0, int32_t y0, int32_t x1, int32_t y1, uint16_t c)
-    {
-        for (int32_t y = y0; y < y1; ++y)
-            for (int32_t x = x0; x < x1; ++x)
-                Set(x, y, c);
-    }
-    void Frame(int32_t x0, int32_t y0, int32_t x1, int32_t y1, uint16_t c)
-    {
-        for (int32_t x = x0; x < x1; ++x) {
-            Set(x, y0, c);
-            Set(x, y1 - 1, c);
-        }
-        for (int32_t y = y0; y < y1; ++y) {
-            Set(x0, y, c);
-            Set(x1 - 1, y, c);
-        }
-    }
-    void Disc(int32_t cx, int32_t cy, int32_t r, uint16_t c)
-    {
-        for (int32_t y = -r; y <= r; ++y)
-            for (int32_t x = -r; x <= r; ++x)
-                if (x * x + y * y <= r * r)
-                    Set(cx + x, cy + y, c);
-    }
-    void Ellipse(int32_t cx, int32_t cy, int32_t rx, int32_t ry, uint16_t c)
-    {
-        for (int32_t y = -ry; y <= ry; ++y)
-            for (int32_t x = -rx; x <= rx; ++x)
-                if (x * x * ry * ry + y * y * rx * rx <= rx * rx * ry * ry)
-                    Set(cx + x, cy + y, c);
-    }
-    void Text(int32_t x, int32_t y, const std::string& text, uint16_t c)
-    {
-        for (size_t i = 0; i < text.size(); ++i) {
-            const int32_t ch = static_cast<unsigned char>(text[i]) & 0x7F;
-            for (int32_t row = 0; row < kBuiltInFontHeight; ++row) {
-                const uint8_t bits = Text_BuiltInRow(ch, row);
-                for (int32_t col = 0; col < kBuiltInFontWidth; ++col)
-                    if ((bits >> col) & 1)
-                        Set(x + static_cast<int32_t>(i) * kBuiltInFontWidth + col, y + row, c);
-            }
-        }
-    }
-    void TextCentred(int32_t cx, int32_t y, const std::string& text, uint16_t c)
-    {
-        Text(cx - kBuiltInFontWidth * static_cast<int32_t>(text.size()) / 2, y, text, c);
-    }
-    const std::vector<uint16_t>& Pixels() const { return px_; }
-    datawriters::SpriteFrame Sprite(int32_t ox = 0, int32_t oy = 0) const
-    {
-        datawriters::SpriteFrame f;
-        f.width = w_;
-        f.height = h_;
-        f.pixels = px_;
-        if (ox != 0 || oy != 0)
-            f.pointsBefore.push_back({"ORGN", ox, oy});
-        return f;
-    }
-    // A 24-bit PCX of three planes, which the engine reads back as RGB565.
-    std::vector<uint8_t> Pcx() const
-    {
-        return datawriters::PcxImageFrom565(w_, h_, px_);
-    }
-
-private:
-    int32_t w_, h_;
-    std::vector<uint16_t> px_;
-};
-
-void SatsSprite(datawriters::WadWriter& wad, const std::string& name, const SatsPicture& p, int32_t ox = 0,
+void SatsSprite(datawriters::WadWriter& wad, const std::string& name, const Picture16& p, int32_t ox = 0,
                 int32_t oy = 0)
 {
     wad.AddFile(name + ".SPR", datawriters::SpriteFile({p.Sprite(ox, oy)}), true);
 }
 
-std::vector<uint8_t> SatsFlic(const std::vector<SatsPicture>& frames, uint16_t magic)
+std::vector<uint8_t> SatsFlic(const std::vector<Picture16>& frames, uint16_t magic)
 {
     datawriters::FlicHeaderFields header;
     header.magic = magic;
-    header.width = static_cast<uint16_t>(frames.front().W());
-    header.height = static_cast<uint16_t>(frames.front().H());
+    header.width = static_cast<uint16_t>(frames.front().Width());
+    header.height = static_cast<uint16_t>(frames.front().Height());
     header.depth = 16;
     std::vector<std::vector<uint16_t>> pictures;
-    for (const SatsPicture& f : frames)
+    for (const Picture16& f : frames)
         pictures.push_back(f.Pixels());
     return datawriters::FlicAnimation16(header, pictures);
 }
@@ -137,34 +51,34 @@ constexpr SatsLand kSatsLands[] = {
     {300, 290, 300, 10},
 };
 
-SatsPicture SatsEarth(bool shaded)
+Picture16 SatsEarth(bool shaded)
 {
-    SatsPicture p(600, 300, shaded ? 0 : SatsRgb(20, 50, 120));
+    Picture16 p(600, 300, shaded ? 0 : Rgb565(20, 50, 120));
     for (const SatsLand& l : kSatsLands)
         for (int32_t dx : {0, -600, 600})
-            p.Ellipse(l.x + dx, l.y, l.rx, l.ry, shaded ? SatsRgb(120, 120, 120) : SatsRgb(60, 130, 50));
+            p.Ellipse(l.x + dx, l.y, l.rx, l.ry, shaded ? Rgb565(120, 120, 120) : Rgb565(60, 130, 50));
     if (!shaded) {
         for (int32_t y = 0; y < 300; y += 50)
             for (int32_t x = 0; x < 600; x += 2)
-                p.Set(x, y, SatsRgb(90, 110, 160));
+                p.Set(x, y, Rgb565(90, 110, 160));
         for (int32_t x = 0; x < 600; x += 50)
             for (int32_t y = 0; y < 300; y += 2)
-                p.Set(x, y, SatsRgb(90, 110, 160));
+                p.Set(x, y, Rgb565(90, 110, 160));
         for (int32_t x = 0; x < 600; ++x)
-            p.Set(x, 150, SatsRgb(200, 200, 90));
+            p.Set(x, 150, Rgb565(200, 200, 90));
     }
     return p;
 }
 
 // The bare desktop: the globe's well, the view panel, bars, clock, slider, message
 // window, the icon column and the command strip.
-SatsPicture SatsDesktop(int32_t reveal)
+Picture16 SatsDesktop(int32_t reveal)
 {
-    const uint16_t steel = SatsRgb(70, 80, 96), dark = SatsRgb(14, 18, 26), light = SatsRgb(150, 160, 176),
-                   label = SatsRgb(210, 220, 235);
-    SatsPicture p(640, 480, steel);
+    const uint16_t steel = Rgb565(70, 80, 96), dark = Rgb565(14, 18, 26), light = Rgb565(150, 160, 176),
+                   label = Rgb565(210, 220, 235);
+    Picture16 p(640, 480, steel);
     for (int32_t y = 0; y < 480; y += 16)
-        p.Box(0, y, 640, y + 1, SatsRgb(60, 70, 84));
+        p.Box(0, y, 640, y + 1, Rgb565(60, 70, 84));
     p.Box(31, 38, 335, 343, dark);
     p.Frame(29, 36, 337, 345, light);
     p.Box(392, 24, 552, 124, dark);
@@ -180,12 +94,12 @@ SatsPicture SatsDesktop(int32_t reveal)
     p.Frame(19, 355, 128, 462, light);
     p.Text(24, 360, "DATE", label);
     p.Text(24, 393, "TIME", label);
-    p.Box(40, 440, 122, 452, SatsRgb(40, 46, 56));
+    p.Box(40, 440, 122, 452, Rgb565(40, 46, 56));
     p.Box(270, 356, 540, 460, dark);
     p.Frame(268, 354, 542, 462, light);
-    p.Box(575, 0, 640, 480, SatsRgb(50, 58, 72));
+    p.Box(575, 0, 640, 480, Rgb565(50, 58, 72));
     p.Frame(575, 0, 640, 480, light);
-    p.Box(0, 0, 300, 35, SatsRgb(50, 58, 72));
+    p.Box(0, 0, 300, 35, Rgb565(50, 58, 72));
     // The entry flic draws the desktop in from the top.
     for (int32_t y = reveal; y < 480; ++y)
         for (int32_t x = 0; x < 640; ++x)
@@ -193,66 +107,66 @@ SatsPicture SatsDesktop(int32_t reveal)
     return p;
 }
 
-SatsPicture SatsButton(int32_t w, int32_t h, uint16_t face, const std::string& label, bool pressed)
+Picture16 SatsButton(int32_t w, int32_t h, uint16_t face, const std::string& label, bool pressed)
 {
-    SatsPicture p(w, h, face);
-    p.Frame(0, 0, w, h, pressed ? SatsRgb(255, 255, 200) : SatsRgb(20, 20, 20));
-    p.TextCentred(w / 2, h / 2 - 4, label, pressed ? SatsRgb(255, 255, 120) : SatsRgb(230, 230, 230));
+    Picture16 p(w, h, face);
+    p.Frame(0, 0, w, h, pressed ? Rgb565(255, 255, 200) : Rgb565(20, 20, 20));
+    p.Centred(w / 2, h / 2 - 4, label, pressed ? Rgb565(255, 255, 120) : Rgb565(230, 230, 230));
     return p;
 }
 
 // The satellite of a kind in the view panel: a body with two panels, turning.
-SatsPicture SatsKindPicture(int32_t kind, int32_t frame, int32_t burn)
+Picture16 SatsKindPicture(int32_t kind, int32_t frame, int32_t burn)
 {
-    SatsPicture p(160, 100, SatsRgb(6, 8, 20 + 4 * frame));
-    const uint16_t body = kind == 1 ? SatsRgb(200, 200, 230) : kind == 2 ? SatsRgb(230, 90, 80) : SatsRgb(220, 190, 90);
+    Picture16 p(160, 100, Rgb565(6, 8, 20 + 4 * frame));
+    const uint16_t body = kind == 1 ? Rgb565(200, 200, 230) : kind == 2 ? Rgb565(230, 90, 80) : Rgb565(220, 190, 90);
     const int32_t span = 30 + 10 * ((frame % 4) < 2 ? frame % 4 : 4 - frame % 4);
-    p.Box(80 - span - 20, 45, 80 - 14, 55, SatsRgb(60, 90, 200));
-    p.Box(80 + 14, 45, 80 + span + 20, 55, SatsRgb(60, 90, 200));
+    p.Box(80 - span - 20, 45, 80 - 14, 55, Rgb565(60, 90, 200));
+    p.Box(80 + 14, 45, 80 + span + 20, 55, Rgb565(60, 90, 200));
     p.Disc(80, 50, 14, body);
     for (int32_t i = 0; i < burn * 6; ++i)
-        p.Disc(60 + (i * 37) % 40, 30 + (i * 23) % 40, 3 + burn, SatsRgb(255, 120 - burn * 15, 20));
+        p.Disc(60 + (i * 37) % 40, 30 + (i * 23) % 40, 3 + burn, Rgb565(255, 120 - burn * 15, 20));
     const char* names[] = {"", "WEATHER", "LASER", "GEOLOGICAL"};
-    p.TextCentred(80, 86, names[kind], SatsRgb(240, 240, 240));
+    p.Centred(80, 86, names[kind], Rgb565(240, 240, 240));
     return p;
 }
 
-SatsPicture SatsGround(int32_t level, int32_t frame)
+Picture16 SatsGround(int32_t level, int32_t frame)
 {
-    SatsPicture p(320, 200, SatsRgb(70 + level * 3 % 60, 110, 50));
+    Picture16 p(320, 200, Rgb565(70 + level * 3 % 60, 110, 50));
     for (int32_t y = 0; y < 200; y += 20)
         for (int32_t x = (y / 20 % 2) * 20; x < 320; x += 40)
-            p.Box(x, y, x + 20, y + 20, SatsRgb(90 + level * 5 % 50, 130, 60));
+            p.Box(x, y, x + 20, y + 20, Rgb565(90 + level * 5 % 50, 130, 60));
     p.Box(0, 0, 320, 200 - frame * 50, 0);
     char text[32];
     std::snprintf(text, sizeof text, "GROUND VIEW %02d", level);
-    p.TextCentred(160, 8, text, SatsRgb(255, 255, 255));
+    p.Centred(160, 8, text, Rgb565(255, 255, 255));
     return p;
 }
 
-void AddSatsPictures(datawriters::WadWriter& wad)
+void AddPicture16s(datawriters::WadWriter& wad)
 {
     wad.AddFile("SATS\\BITMAPS\\EARTHSM.PCX", SatsEarth(false).Pcx());
     wad.AddFile("SATS\\BITMAPS\\EARTHGSM.PCX", SatsEarth(true).Pcx());
-    SatsPicture blip(100, 100);
-    blip.Disc(50, 50, 49, SatsRgb(255, 255, 255));
+    Picture16 blip(100, 100);
+    blip.Disc(50, 50, 49, Rgb565(255, 255, 255));
     wad.AddFile("SATS\\BITMAPS\\BLIP.PCX", blip.Pcx());
-    SatsPicture bar(66, 20);
+    Picture16 bar(66, 20);
     for (int32_t x = 0; x < 66; ++x)
         for (int32_t y = 0; y < 15; ++y)
-            bar.Set(x, y, SatsRgb(255 - x * 3, 80 + x * 2, 40));
+            bar.Set(x, y, Rgb565(255 - x * 3, 80 + x * 2, 40));
     wad.AddFile("SATS\\BITMAPS\\SATABAR2.PCX", bar.Pcx());
     // The globe picture the transition before a human campaign mission shows.
-    SatsPicture globe(448, 448, SatsRgb(4, 6, 16));
-    const SatsPicture earth = SatsEarth(false);
+    Picture16 globe(448, 448, Rgb565(4, 6, 16));
+    const Picture16 earth = SatsEarth(false);
     for (int32_t y = -200; y <= 200; ++y)
         for (int32_t x = -200; x <= 200; ++x)
             if (x * x + y * y <= 200 * 200)
                 globe.Set(224 + x, 224 + y, earth.Get((x + 200) * 300 / 401 + 150, (y + 200) * 299 / 401));
     wad.AddFile("SATS\\BITMAPS\\SCRE001.PCX", globe.Pcx());
-    SatsPicture strip(1000, 152, SatsRgb(20, 30, 40));
+    Picture16 strip(1000, 152, Rgb565(20, 30, 40));
     for (int32_t x = 0; x < 1000; x += 100)
-        strip.Box(x + 10, 20, x + 90, 132, SatsRgb(60, 90, 120));
+        strip.Box(x + 10, 20, x + 90, 132, Rgb565(60, 90, 120));
     wad.AddFile("SATS\\BITMAPS\\RNDBOX.PCX", strip.Pcx());
 }
 
@@ -260,8 +174,8 @@ void AddSatsSprites(datawriters::WadWriter& wad)
 {
     char name[64];
     for (int32_t i = 0; i <= 8; ++i) {
-        SatsPicture a(16, 16);
-        a.Disc(8, 8, 2 + i / 2, SatsRgb(255, 220, 40));
+        Picture16 a(16, 16);
+        a.Disc(8, 8, 2 + i / 2, Rgb565(255, 220, 40));
         std::snprintf(name, sizeof name, "SATS\\SPRITES\\ARROW\\ARW%d", i);
         SatsSprite(wad, name, a, -8, -8);
     }
@@ -269,14 +183,14 @@ void AddSatsSprites(datawriters::WadWriter& wad)
         const char* folder;
         const char* stem;
         uint16_t colour;
-    } anims[] = {{"SAT1", "MWSP", SatsRgb(220, 220, 255)},
-                 {"SAT2", "MLSP", SatsRgb(255, 90, 80)},
-                 {"SAT3", "MCSP", SatsRgb(255, 220, 90)}};
+    } anims[] = {{"SAT1", "MWSP", Rgb565(220, 220, 255)},
+                 {"SAT2", "MLSP", Rgb565(255, 90, 80)},
+                 {"SAT3", "MCSP", Rgb565(255, 220, 90)}};
     for (const auto& a : anims)
         for (int32_t i = 1; i <= 15; ++i) {
-            SatsPicture s(16, 10);
+            Picture16 s(16, 10);
             const int32_t span = 2 + (i % 5);
-            s.Box(8 - span - 2, 4, 8 + span + 2, 6, SatsRgb(80, 120, 255));
+            s.Box(8 - span - 2, 4, 8 + span + 2, 6, Rgb565(80, 120, 255));
             s.Disc(8, 5, 3, a.colour);
             std::snprintf(name, sizeof name, "SATS\\SPRITES\\%s\\%s%04d", a.folder, a.stem, i);
             SatsSprite(wad, name, s, -8, -5);
@@ -286,9 +200,9 @@ void AddSatsSprites(datawriters::WadWriter& wad)
         const char* on;
         const char* label;
         uint16_t face;
-    } icons[] = {{"SATBUT02", "SATBON02", "W", SatsRgb(60, 80, 150)},
-                 {"SATBUT03", "SATBON03", "L", SatsRgb(150, 60, 60)},
-                 {"SATBUT01", "SATBON01", "G", SatsRgb(140, 120, 40)}};
+    } icons[] = {{"SATBUT02", "SATBON02", "W", Rgb565(60, 80, 150)},
+                 {"SATBUT03", "SATBON03", "L", Rgb565(150, 60, 60)},
+                 {"SATBUT01", "SATBON01", "G", Rgb565(140, 120, 40)}};
     for (const auto& icon : icons) {
         SatsSprite(wad, std::string("SATS\\SPRITES\\ICONS\\") + icon.off, SatsButton(30, 50, icon.face, icon.label, false));
         SatsSprite(wad, std::string("SATS\\SPRITES\\ICONS\\") + icon.on, SatsButton(30, 50, icon.face, icon.label, true));
@@ -296,114 +210,114 @@ void AddSatsSprites(datawriters::WadWriter& wad)
     const char* commands[] = {"GO", "QUIT", "RES", "ALLOC", "VIEW"};
     for (int32_t i = 0; i < 5; ++i) {
         std::snprintf(name, sizeof name, "SATS\\SPRITES\\ICONS\\HBUT%02d", i + 1);
-        SatsSprite(wad, name, SatsButton(48, 30, SatsRgb(60, 70, 90), commands[i], false), -24, -15);
+        SatsSprite(wad, name, SatsButton(48, 30, Rgb565(60, 70, 90), commands[i], false), -24, -15);
         std::snprintf(name, sizeof name, "SATS\\SPRITES\\ICONS\\HBUTON%02d", i + 1);
-        SatsSprite(wad, name, SatsButton(48, 30, SatsRgb(90, 110, 150), commands[i], true), -24, -15);
+        SatsSprite(wad, name, SatsButton(48, 30, Rgb565(90, 110, 150), commands[i], true), -24, -15);
     }
-    SatsSprite(wad, "SATS\\SPRITES\\ICONS\\HBUTSAVE", SatsButton(48, 30, SatsRgb(60, 70, 90), "SAVE", false), -24, -15);
-    SatsSprite(wad, "SATS\\SPRITES\\ICONS\\HBUTSAON", SatsButton(48, 30, SatsRgb(90, 110, 150), "SAVE", true), -24, -15);
-    SatsSprite(wad, "SATS\\SPRITES\\ICONS\\HBUTSHA1", SatsButton(48, 30, SatsRgb(30, 34, 40), "", false), -24, -15);
-    SatsSprite(wad, "SATS\\SPRITES\\ICONS\\HBUTSHA2", SatsButton(48, 30, SatsRgb(30, 34, 40), "", true), -24, -15);
+    SatsSprite(wad, "SATS\\SPRITES\\ICONS\\HBUTSAVE", SatsButton(48, 30, Rgb565(60, 70, 90), "SAVE", false), -24, -15);
+    SatsSprite(wad, "SATS\\SPRITES\\ICONS\\HBUTSAON", SatsButton(48, 30, Rgb565(90, 110, 150), "SAVE", true), -24, -15);
+    SatsSprite(wad, "SATS\\SPRITES\\ICONS\\HBUTSHA1", SatsButton(48, 30, Rgb565(30, 34, 40), "", false), -24, -15);
+    SatsSprite(wad, "SATS\\SPRITES\\ICONS\\HBUTSHA2", SatsButton(48, 30, Rgb565(30, 34, 40), "", true), -24, -15);
     const struct {
         const char* name;
         uint16_t colour;
-    } markers[] = {{"BALR0001", SatsRgb(255, 40, 40)}, {"BALG0001", SatsRgb(40, 255, 40)}, {"BALY0001", SatsRgb(255, 230, 40)}};
+    } markers[] = {{"BALR0001", Rgb565(255, 40, 40)}, {"BALG0001", Rgb565(40, 255, 40)}, {"BALY0001", Rgb565(255, 230, 40)}};
     for (const auto& m : markers) {
-        SatsPicture b(8, 8);
+        Picture16 b(8, 8);
         b.Disc(4, 4, 3, m.colour);
         SatsSprite(wad, std::string("SATS\\SPRITES\\ICONS\\") + m.name, b, -4, -4);
     }
-    SatsPicture selector(14, 14);
-    selector.Frame(0, 0, 14, 14, SatsRgb(255, 255, 255));
+    Picture16 selector(14, 14);
+    selector.Frame(0, 0, 14, 14, Rgb565(255, 255, 255));
     SatsSprite(wad, "SATS\\SPRITES\\ICONS\\SELECTOR", selector, -7, -7);
     for (const char* flash : {"FLASHL", "FLASHR"}) {
-        SatsPicture f(6, 6);
-        f.Disc(3, 3, 2, flash[5] == 'L' ? SatsRgb(80, 200, 255) : SatsRgb(255, 120, 255));
+        Picture16 f(6, 6);
+        f.Disc(3, 3, 2, flash[5] == 'L' ? Rgb565(80, 200, 255) : Rgb565(255, 120, 255));
         SatsSprite(wad, std::string("SATS\\SPRITES\\") + flash, f, flash[5] == 'L' ? -9 : 3, -3);
     }
-    SatsSprite(wad, "ORUKSYS\\U_B_OUT", SatsButton(12, 12, SatsRgb(90, 90, 90), "", false));
-    SatsSprite(wad, "ORUKSYS\\D_B_OUT", SatsButton(12, 12, SatsRgb(90, 90, 90), "", true));
-    SatsPicture slider(10, 12, SatsRgb(230, 200, 60));
-    slider.Frame(0, 0, 10, 12, SatsRgb(40, 30, 0));
+    SatsSprite(wad, "ORUKSYS\\U_B_OUT", SatsButton(12, 12, Rgb565(90, 90, 90), "", false));
+    SatsSprite(wad, "ORUKSYS\\D_B_OUT", SatsButton(12, 12, Rgb565(90, 90, 90), "", true));
+    Picture16 slider(10, 12, Rgb565(230, 200, 60));
+    slider.Frame(0, 0, 10, 12, Rgb565(40, 30, 0));
     SatsSprite(wad, "SATS\\SPRITES\\TIMESLID", slider);
     for (int32_t i = 1; i <= 4; ++i) {
-        SatsPicture pointer(16, 16);
+        Picture16 pointer(16, 16);
         for (int32_t d = 0; d < 12; ++d) {
-            pointer.Set(d, d, SatsRgb(120, 255, 120 + i * 30));
-            pointer.Set(0, d, SatsRgb(120, 255, 120 + i * 30));
-            pointer.Set(d, 0, SatsRgb(120, 255, 120 + i * 30));
+            pointer.Set(d, d, Rgb565(120, 255, 120 + i * 30));
+            pointer.Set(0, d, Rgb565(120, 255, 120 + i * 30));
+            pointer.Set(d, 0, Rgb565(120, 255, 120 + i * 30));
         }
         std::snprintf(name, sizeof name, "SATS\\SPRITES\\ICPO%04d", i);
         SatsSprite(wad, name, pointer);
     }
-    SatsPicture border(320, 200);
-    border.Frame(0, 0, 320, 200, SatsRgb(180, 190, 200));
-    border.Frame(1, 1, 319, 199, SatsRgb(90, 100, 110));
+    Picture16 border(320, 200);
+    border.Frame(0, 0, 320, 200, Rgb565(180, 190, 200));
+    border.Frame(1, 1, 319, 199, Rgb565(90, 100, 110));
     SatsSprite(wad, "SATS\\SPRITES\\BORDER", border);
     // The quit and pause pictures of the other languages (the English ones come with
     // the mission's art).
     const char* quits[] = {"HFQUIT", "HGQUIT", "HSQUIT", "HIQUIT"};
     const char* quitWords[] = {"QUITTER ?", "BEENDEN ?", "SALIR ?", "USCIRE ?"};
     for (int32_t i = 0; i < 4; ++i)
-        SatsSprite(wad, std::string("DESKTOP\\HUMAN\\") + quits[i], SatsButton(160, 60, SatsRgb(40, 60, 110), quitWords[i], false));
+        SatsSprite(wad, std::string("DESKTOP\\HUMAN\\") + quits[i], SatsButton(160, 60, Rgb565(40, 60, 110), quitWords[i], false));
     const char* shadows[] = {"FRENPSHA", "GERMPSHA", "SPANPSHA", "ITALPSHA"};
     const char* pauses[] = {"FRENPAUS", "GERMPAUS", "SPANPAUS", "ITALPAUS"};
     const char* pauseWords[] = {"PAUSE", "PAUSE", "PAUSA", "PAUSA"};
     for (int32_t i = 0; i < 4; ++i) {
-        SatsSprite(wad, std::string("GFX\\STATUS\\HUMAN\\") + shadows[i], SatsPicture(112, 24, SatsRgb(20, 20, 20)));
-        SatsSprite(wad, std::string("GFX\\STATUS\\HUMAN\\") + pauses[i], SatsButton(112, 24, SatsRgb(40, 80, 160), pauseWords[i], false));
+        SatsSprite(wad, std::string("GFX\\STATUS\\HUMAN\\") + shadows[i], Picture16(112, 24, Rgb565(20, 20, 20)));
+        SatsSprite(wad, std::string("GFX\\STATUS\\HUMAN\\") + pauses[i], SatsButton(112, 24, Rgb565(40, 80, 160), pauseWords[i], false));
     }
 }
 
 // The research and transfer screens' pieces.
 void AddSatsPanelSprites(datawriters::WadWriter& wad)
 {
-    SatsSprite(wad, "SATS\\SPRITES\\ICONS\\OK_BUTOF", SatsButton(40, 24, SatsRgb(40, 90, 40), "OK", false));
-    SatsSprite(wad, "SATS\\SPRITES\\ICONS\\OK_BUTON", SatsButton(40, 24, SatsRgb(60, 160, 60), "OK", true));
-    SatsSprite(wad, "SATS\\SPRITES\\ICONS\\SATIMEBE", SatsPicture(100, 10, SatsRgb(40, 40, 40)));
-    SatsSprite(wad, "SATS\\SPRITES\\ICONS\\SATIMEBF", SatsPicture(100, 10, SatsRgb(60, 200, 90)));
-    SatsPicture arrow(20, 20);
+    SatsSprite(wad, "SATS\\SPRITES\\ICONS\\OK_BUTOF", SatsButton(40, 24, Rgb565(40, 90, 40), "OK", false));
+    SatsSprite(wad, "SATS\\SPRITES\\ICONS\\OK_BUTON", SatsButton(40, 24, Rgb565(60, 160, 60), "OK", true));
+    SatsSprite(wad, "SATS\\SPRITES\\ICONS\\SATIMEBE", Picture16(100, 10, Rgb565(40, 40, 40)));
+    SatsSprite(wad, "SATS\\SPRITES\\ICONS\\SATIMEBF", Picture16(100, 10, Rgb565(60, 200, 90)));
+    Picture16 arrow(20, 20);
     for (int32_t y = 0; y < 20; ++y)
-        arrow.Box(0, y, 20 - y, y + 1, SatsRgb(230, 230, 90));
+        arrow.Box(0, y, 20 - y, y + 1, Rgb565(230, 230, 90));
     SatsSprite(wad, "SATS\\SPRITES\\RNDARROW", arrow);
-    SatsPicture mask(152, 152);
-    mask.Disc(76, 76, 75, SatsRgb(255, 255, 255));
+    Picture16 mask(152, 152);
+    mask.Disc(76, 76, 75, Rgb565(255, 255, 255));
     SatsSprite(wad, "SATS\\SPRITES\\RNDMASK", mask);
     const char* parts[] = {"RNDREFLE", "RNDAROUP", "RNDARODO", "RNDREFLS", "RNDVIEWA"};
     for (const char* part : parts) {
-        SatsPicture p(24, 24);
-        p.Disc(12, 12, 10, SatsRgb(120, 140, 180));
+        Picture16 p(24, 24);
+        p.Disc(12, 12, 10, Rgb565(120, 140, 180));
         SatsSprite(wad, std::string("SATS\\SPRITES\\") + part, p);
     }
     char name[64];
     for (int32_t i = 1; i <= 8; ++i) {
-        SatsPicture light(20, 44, SatsRgb(30, 30, 30));
-        const uint16_t lamps[] = {SatsRgb(255, 40, 40), SatsRgb(255, 200, 40), SatsRgb(40, 255, 40)};
+        Picture16 light(20, 44, Rgb565(30, 30, 30));
+        const uint16_t lamps[] = {Rgb565(255, 40, 40), Rgb565(255, 200, 40), Rgb565(40, 255, 40)};
         light.Disc(10, 8 + 14 * ((i - 1) % 3), 5, lamps[(i - 1) % 3]);
         std::snprintf(name, sizeof name, "SATS\\SPRITES\\TLIGHT\\TLIT%04d", i);
         SatsSprite(wad, name, light);
     }
-    SatsPicture pointer(16, 16);
+    Picture16 pointer(16, 16);
     for (int32_t d = 0; d < 12; ++d) {
-        pointer.Set(d, d, SatsRgb(255, 255, 255));
-        pointer.Set(0, d, SatsRgb(255, 255, 255));
-        pointer.Set(d, 0, SatsRgb(255, 255, 255));
+        pointer.Set(d, d, Rgb565(255, 255, 255));
+        pointer.Set(0, d, Rgb565(255, 255, 255));
+        pointer.Set(d, 0, Rgb565(255, 255, 255));
     }
     SatsSprite(wad, "SATS\\SPRITES\\POINTER1", pointer);
 }
 
 void AddSatsFlics(DataSet& set)
 {
-    std::vector<SatsPicture> entry;
+    std::vector<Picture16> entry;
     for (int32_t reveal : {120, 240, 360, 480})
         entry.push_back(SatsDesktop(reveal));
     set.AddFile("qj_flic/newsat.flh", SatsFlic(entry, datawriters::kFlicMagicFlh15));
     // The transition before a human campaign mission: the desktop's side strip closes.
-    std::vector<SatsPicture> transition;
+    std::vector<Picture16> transition;
     for (int32_t step = 0; step < 4; ++step) {
-        SatsPicture p(640, 480, SatsRgb(10, 14, 24));
-        p.Box(450, 0, 640, 120 * (step + 1), SatsRgb(70, 80, 96));
-        p.TextCentred(545, 60, "MISSION", SatsRgb(230, 230, 240));
+        Picture16 p(640, 480, Rgb565(10, 14, 24));
+        p.Box(450, 0, 640, 120 * (step + 1), Rgb565(70, 80, 96));
+        p.Centred(545, 60, "MISSION", Rgb565(230, 230, 240));
         transition.push_back(p);
     }
     set.AddFile("qj_flic/huscreen.flh", SatsFlic(transition, datawriters::kFlicMagicFlh15));
@@ -411,7 +325,7 @@ void AddSatsFlics(DataSet& set)
     set.AddFile("qj_flic/screen.flh", SatsFlic(transition, datawriters::kFlicMagicFlh15));
     const char* working[] = {"wsat", "lsat", "csat"};
     for (int32_t kind = 1; kind <= 3; ++kind) {
-        std::vector<SatsPicture> turn, burn;
+        std::vector<Picture16> turn, burn;
         for (int32_t f = 0; f < 8; ++f)
             turn.push_back(SatsKindPicture(kind, f, 0));
         for (int32_t f = 0; f < 6; ++f)
@@ -422,7 +336,7 @@ void AddSatsFlics(DataSet& set)
     }
     char name[48];
     for (int32_t level = 1; level <= 30; ++level) {
-        std::vector<SatsPicture> ground;
+        std::vector<Picture16> ground;
         for (int32_t f = 0; f < 4; ++f)
             ground.push_back(SatsGround(level, f + 1));
         std::snprintf(name, sizeof name, "qj_flic/level%02d.flc", level);
@@ -452,7 +366,7 @@ void AddSatsSamples(datawriters::WadWriter& wad)
 void AddSatsArt(DataSet& set)
 {
     datawriters::WadWriter& wad = set.Library(kSatsLibrary);
-    AddSatsPictures(wad);
+    AddPicture16s(wad);
     AddSatsSprites(wad);
     AddSatsPanelSprites(wad);
     AddSatsSamples(wad);

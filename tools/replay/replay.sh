@@ -12,6 +12,9 @@
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../.." && pwd)
+tool=replay
+# shellcheck source=../checks.sh
+source "$root/tools/checks.sh"
 store=0
 if [ "${1:-}" = "--store" ]; then
   store=1
@@ -59,26 +62,12 @@ done
 failed=0
 for i in "${!builds[@]}"; do
   run="$work/$i"
-  status=$(cat "$run/status")
-  if [ "$status" != 0 ]; then
-    echo "replay: the game in ${builds[$i]} ended with status $status:" >&2
-    tail -n 20 "$run/output.txt" >&2
-    failed=1
-    continue
-  fi
+  ran_well "the game in ${builds[$i]}" "$run" || continue
   cp "$run/data/workarea/results.txt" "$run/results.txt"
   echo "replay: ${builds[$i]}: $(wc -l <"$run/digests.txt") frames, last $(tail -n 1 "$run/digests.txt")"
 done
 ((failed == 0)) || exit 1
 
-# compare WHAT A B: the two files must be the same.
-compare() {
-  if ! cmp -s "$2" "$3"; then
-    echo "replay: $1 differ ($2 against $3):" >&2
-    diff "$2" "$3" | head -n 10 >&2 || true
-    failed=1
-  fi
-}
 for i in "${!builds[@]}"; do
   ((i == 0)) && continue
   compare "generated data sets of ${builds[0]} and ${builds[$i]}" "$work/0/set.hash" "$work/$i/set.hash"

@@ -2,6 +2,7 @@
 
 #include "engine/draw/draw.h"
 #include "engine/portals/portals.h"
+#include "bench/support/reference.h"
 
 namespace {
 
@@ -10,10 +11,13 @@ struct Screen {
     {
         Mem_Init(1 << 22);
         Portal_Init();
-        Portal_Select(Portal_Create(640, 480, 640, 480, 0, 0, 2, 0));
+        portal = Portal_Create(640, 480, 640, 480, 0, 0, 2, 0);
+        Portal_Select(portal);
         Portal_Clear(0);
     }
     ~Screen() { Mem_Close(); }
+    bool CheckDrawn(benchmark::State& state) const { return bench::CheckPortalDrawn(state, portal); }
+    int32_t portal = -1;
 };
 
 // A 448 x 448 panel filled in one call (the main view's size).
@@ -25,6 +29,11 @@ void BM_BoxFill448(benchmark::State& state)
         Draw_BoxFill(10, 10, 458, 458);
         benchmark::ClobberMemory();
     }
+    // One fill over a known ground changes it, whatever the mode does with repeats.
+    Portal_Clear(0x1234);
+    Draw_BoxFill(10, 10, 458, 458);
+    if (Draw_GetPixel(100, 100) == 0x1234)
+        state.SkipWithError("the fill left the ground as it was");
     state.SetItemsProcessed(state.iterations() * 448 * 448);
 }
 BENCHMARK(BM_BoxFill448)->Arg(1)->Arg(6)->Arg(14);
@@ -43,6 +52,7 @@ void BM_LineHeavyFrame(benchmark::State& state)
             Draw_Circle(320, 240, 10 + i * 10, 64);
         benchmark::ClobberMemory();
     }
+    screen.CheckDrawn(state);
 }
 BENCHMARK(BM_LineHeavyFrame)->Arg(1)->Arg(5)->Unit(benchmark::kMicrosecond);
 

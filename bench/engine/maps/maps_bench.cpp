@@ -12,6 +12,7 @@
 #include "engine/portals/portals.h"
 #include "engine/sprites/sprites.h"
 #include "tests/support/spritefile.h"
+#include "bench/support/reference.h"
 #include "tools/datawriters/map_writer.h"
 #include "tools/datawriters/sprite_writer.h"
 
@@ -22,7 +23,7 @@ constexpr int32_t kColumns = 20;
 constexpr int32_t kRows = 15;
 
 struct Scene {
-    int32_t tiles = -1;
+    int32_t tiles = -1, screen = -1;
     MemHandle map = -1;
 
     Scene()
@@ -31,7 +32,8 @@ struct Scene {
         Portal_Init();
         Palette_Init(kPaletteSlots);
         Sprite_Init();
-        Portal_Select(Portal_Create(640, 480, 640, 480, 0, 0, 2, 0));
+        screen = Portal_Create(640, 480, 640, 480, 0, 0, 2, 0);
+        Portal_Select(screen);
         std::vector<datawriters::SpriteFrame> frames(4);
         for (size_t f = 0; f < frames.size(); ++f) {
             frames[f].width = kTile;
@@ -58,6 +60,7 @@ void BM_MapDraw(benchmark::State& state)
         first = (first + 1) & 31;
         benchmark::ClobberMemory();
     }
+    bench::CheckPortalDrawn(state, scene.screen);
     state.SetItemsProcessed(state.iterations() * kColumns * kRows * kTile * kTile);
 }
 BENCHMARK(BM_MapDraw);

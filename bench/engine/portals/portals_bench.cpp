@@ -3,6 +3,7 @@
 #include <cstring>
 #include <vector>
 
+#include "bench/support/reference.h"
 #include "engine/portals/portals.h"
 
 namespace {
@@ -21,6 +22,14 @@ struct TwoPortals {
         Portal_Clear(0x1234);
     }
     ~TwoPortals() { Mem_Close(); }
+    // The destination shows the source's picture (one colour, so every orientation
+    // and the transparent copy give the same bytes).
+    bool CheckCopied(benchmark::State& state) const
+    {
+        const Portal& s = *Portal_GetInfo(source);
+        const Portal& d = *Portal_GetInfo(destination);
+        return bench::CheckArrived(state, Portal_PixelBase(d), Portal_PixelBase(s), static_cast<size_t>(kW) * kH * 2);
+    }
     int32_t source, destination;
 };
 
@@ -32,6 +41,7 @@ void BM_BlockCopy640x480Mode1(benchmark::State& state)
         Portal_BlockCopy(p.source, 0, 0, kW, kH, p.destination, 0, 0, 1);
         benchmark::ClobberMemory();
     }
+    p.CheckCopied(state);
     state.SetBytesProcessed(state.iterations() * kW * kH * 2);
 }
 BENCHMARK(BM_BlockCopy640x480Mode1);
@@ -42,10 +52,9 @@ void BM_Memcpy640x480(benchmark::State& state)
     TwoPortals p;
     const uint8_t* s = Mem_GetAddress(Portals[static_cast<size_t>(p.source)].pixels);
     uint8_t* d = Mem_GetAddress(Portals[static_cast<size_t>(p.destination)].pixels);
-    for (auto _ : state) {
-        std::memcpy(d, s, static_cast<size_t>(kW) * kH * 2);
-        benchmark::ClobberMemory();
-    }
+    for (auto _ : state)
+        bench::ReferenceCopy(d, s, static_cast<size_t>(kW) * kH * 2);
+    bench::CheckArrived(state, d, s, static_cast<size_t>(kW) * kH * 2);
     state.SetBytesProcessed(state.iterations() * kW * kH * 2);
 }
 BENCHMARK(BM_Memcpy640x480);
@@ -57,6 +66,7 @@ void BM_BlockCopy640x480Transparent(benchmark::State& state)
         Portal_BlockCopy(p.source, 0, 0, kW, kH, p.destination, 0, 0, 2);
         benchmark::ClobberMemory();
     }
+    p.CheckCopied(state);
     state.SetBytesProcessed(state.iterations() * kW * kH * 2);
 }
 BENCHMARK(BM_BlockCopy640x480Transparent);
@@ -68,6 +78,7 @@ void BM_BlockCopy640x480MirrorFlip(benchmark::State& state)
         Portal_BlockCopy(p.source, 0, 0, kW, kH, p.destination, 0, 0, 1 | kPortalMirror | kPortalFlip);
         benchmark::ClobberMemory();
     }
+    p.CheckCopied(state);
     state.SetBytesProcessed(state.iterations() * kW * kH * 2);
 }
 BENCHMARK(BM_BlockCopy640x480MirrorFlip);
@@ -79,6 +90,7 @@ void BM_Copy640x480FastPath(benchmark::State& state)
         Portal_Copy(p.source, 0, 0, p.destination, 1);
         benchmark::ClobberMemory();
     }
+    p.CheckCopied(state);
     state.SetBytesProcessed(state.iterations() * kW * kH * 2);
 }
 BENCHMARK(BM_Copy640x480FastPath);

@@ -9,6 +9,7 @@
 #include "engine/memory/memory.h"
 #include "engine/portals/portals.h"
 #include "engine/skew/skew.h"
+#include "bench/support/reference.h"
 
 namespace {
 
@@ -29,6 +30,9 @@ struct Scene {
         }
         lens = Deform_CreateLens(300, 300, 3);
     }
+    // The desk is cleared before each benchmark so that each shows its own drawing.
+    void ClearDesk() const { bench::ClearPortal(desk); }
+    bool CheckDrawn(benchmark::State& state) const { return bench::CheckPortalDrawn(state, desk); }
 };
 
 Scene& TheScene()
@@ -40,12 +44,14 @@ Scene& TheScene()
 void BM_LensDraw300(benchmark::State& state)
 {
     Scene& s = TheScene();
+    s.ClearDesk();
     int32_t sx = 0;
     for (auto _ : state) {
         Deform_Draw(s.lens, s.globe, sx, 0, s.desk, 100, 50, 1);
         sx = (sx + 3) % 600;
         benchmark::ClobberMemory();
     }
+    s.CheckDrawn(state);
     state.SetItemsProcessed(state.iterations() * 302 * 302);   // the lens's square; the circle is ~79% of it
 }
 BENCHMARK(BM_LensDraw300);
@@ -53,10 +59,12 @@ BENCHMARK(BM_LensDraw300);
 void BM_SkewTrapezium(benchmark::State& state)
 {
     Scene& s = TheScene();
+    s.ClearDesk();
     for (auto _ : state) {
         Skew_Trapezium(180, 88, 192, 180, 268, 282, s.flat, s.desk);
         benchmark::ClobberMemory();
     }
+    s.CheckDrawn(state);
     state.SetItemsProcessed(state.iterations() * 180 * (192 + 282) / 2);
 }
 BENCHMARK(BM_SkewTrapezium);

@@ -2,6 +2,8 @@
 // second as the pitch drift does, for one second of output.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+
 #include <array>
 #include <cmath>
 #include <memory>
@@ -76,6 +78,8 @@ void BM_Mix32VoicesOneSecond(benchmark::State& state)
             benchmark::DoNotOptimize(out.data());
         }
     }
+    if (sosDIGISamplesPlaying(driver) == 0 || std::all_of(out.begin(), out.end(), [](int16_t v) { return v == 0; }))
+        state.SkipWithError("the voices mixed nothing");
     state.counters["voices"] = sosDIGISamplesPlaying(driver);
     for (uint32_t t : tokens)
         sosUnPrepare32Memory(t);

@@ -7,6 +7,7 @@
 #include <random>
 #include <vector>
 
+#include "bench/support/reference.h"
 #include "engine/memory/memory.h"
 #include "engine/palette/palette.h"
 #include "engine/portals/portals.h"
@@ -56,6 +57,9 @@ struct Scene {
             covered += p[i] != 0;
     }
     static int32_t Add(const std::vector<uint8_t>& file) { return test::RegisterSpriteFile(file, "bench"); }
+    // The target cleared before a benchmark and checked after it: it drew.
+    void Clear() const { bench::ClearPortal(target); }
+    bool CheckDrawn(benchmark::State& state) const { return bench::CheckPortalDrawn(state, target); }
 };
 
 Scene& TheScene()
@@ -67,12 +71,14 @@ Scene& TheScene()
 void Rotated(benchmark::State& state, int32_t Scene::*sprite, uint32_t mode, int32_t angle)
 {
     Scene& s = TheScene();
+    s.Clear();
     int32_t x = 0;
     for (auto _ : state) {
         Sprite_DirectRotated(200 + x, 200, angle, 100, s.*sprite, mode);
         x = (x + 1) & 15;
         benchmark::ClobberMemory();
     }
+    s.CheckDrawn(state);
     state.SetItemsProcessed(state.iterations() * kPixels);
     state.counters["written/s"] =
         benchmark::Counter(static_cast<double>(state.iterations() * s.covered), benchmark::Counter::kIsRate);
@@ -92,10 +98,12 @@ BENCHMARK(BM_Rotate0RawCopy);
 void BM_UnrotatedRawCopy(benchmark::State& state)
 {
     Scene& s = TheScene();
+    s.Clear();
     for (auto _ : state) {
         Sprite_Direct(200, 200, s.raw, PLOT_COPY);
         benchmark::ClobberMemory();
     }
+    s.CheckDrawn(state);
     state.SetItemsProcessed(state.iterations() * kPixels);
 }
 BENCHMARK(BM_UnrotatedRawCopy);
@@ -103,10 +111,12 @@ BENCHMARK(BM_UnrotatedRawCopy);
 void BM_PortalRotatedCopy30(benchmark::State& state)
 {
     Scene& s = TheScene();
+    s.Clear();
     for (auto _ : state) {
         Portal_RotatedCopy(s.picture, s.target, 200, 200, 1, 100, kThirtyDegrees, 32, 32);
         benchmark::ClobberMemory();
     }
+    s.CheckDrawn(state);
     state.SetItemsProcessed(state.iterations() * kPixels);
 }
 BENCHMARK(BM_PortalRotatedCopy30);

@@ -7,6 +7,7 @@
 #include <random>
 #include <vector>
 
+#include "bench/support/reference.h"
 #include "engine/memory/memory.h"
 #include "engine/palette/palette.h"
 #include "engine/portals/portals.h"
@@ -58,6 +59,7 @@ void BM_SpriteListFrame(benchmark::State& state)
         Sprite_PruneList(scene.portal);
         benchmark::ClobberMemory();
     }
+    bench::CheckPortalDrawn(state, scene.portal);
     state.SetItemsProcessed(state.iterations() * kEntries);
 }
 BENCHMARK(BM_SpriteListFrame);

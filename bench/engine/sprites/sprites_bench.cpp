@@ -12,6 +12,7 @@
 #include "engine/portals/portals.h"
 #include "engine/sprites/plot.h"
 #include "engine/sprites/sprites.h"
+#include "bench/support/reference.h"
 #include "tests/support/spritefile.h"
 #include "tools/datawriters/sprite_writer.h"
 
@@ -23,7 +24,7 @@ constexpr int32_t kSide = 64;
 constexpr int64_t kPixels = kSide * kSide;
 
 struct Scene {
-    int32_t raw16 = -1, st2Half = -1, rawPal = -1;
+    int32_t raw16 = -1, st2Half = -1, rawPal = -1, screen = -1;
 
     Scene()
     {
@@ -32,9 +33,17 @@ struct Scene {
         Palette_Init(kPaletteSlots);
         Sprite_Init();
         Palette_Alloc(0, kPaletteKind16);
+        // A palette of colours, so that the palettised plots draw something to check.
+        if (uint8_t* p = Palette_GetAddress(0))
+            for (int32_t i = 0; i < 256; ++i) {
+                const auto v = static_cast<uint16_t>(i * 0x0101 | 1);
+                p[2 * i] = static_cast<uint8_t>(v);
+                p[2 * i + 1] = static_cast<uint8_t>(v >> 8);
+            }
         Sprite_SetPalette(0);
         Sprite_SetShade(128);
-        Portal_Select(Portal_Create(640, 480, 640, 480, 0, 0, 2, 0));
+        screen = Portal_Create(640, 480, 640, 480, 0, 0, 2, 0);
+        Portal_Select(screen);
         std::mt19937 rng(5);
         std::vector<uint16_t> opaque(kPixels), half(kPixels), indices(kPixels);
         for (auto& v : opaque)
@@ -54,6 +63,9 @@ struct Scene {
         rawPal = Add(datawriters::SpriteRawChunk(SpriteColour::Pal8, kSide, kSide, indices));
     }
     static int32_t Add(const std::vector<uint8_t>& file) { return test::RegisterSpriteFile(file, "bench"); }
+    // The screen cleared, so that a benchmark's check sees only its own drawing.
+    void Clear() const { bench::ClearPortal(screen); }
+    bool CheckDrawn(benchmark::State& state) const { return bench::CheckPortalDrawn(state, screen); }
 };
 
 Scene& TheScene()
@@ -65,22 +77,23 @@ Scene& TheScene()
 void Plot(benchmark::State& state, int32_t Scene::*sprite, uint32_t mode)
 {
     Scene& s = TheScene();
+    s.Clear();
     int32_t x = 0;
     for (auto _ : state) {
         Sprite_Direct(100 + x, 100, s.*sprite, mode);
         x = (x + 1) & 15;
         benchmark::ClobberMemory();
     }
+    s.CheckDrawn(state);
     state.SetItemsProcessed(state.iterations() * kPixels);
 }
 
 void BM_Memcpy(benchmark::State& state)
 {
     std::vector<uint16_t> from(kPixels, 1), to(kPixels);
-    for (auto _ : state) {
-        std::memcpy(to.data(), from.data(), kPixels * 2);
-        benchmark::ClobberMemory();
-    }
+    for (auto _ : state)
+        bench::ReferenceCopy(to.data(), from.data(), kPixels * 2);
+    bench::CheckArrived(state, to.data(), from.data(), kPixels * 2);
     state.SetItemsProcessed(state.iterations() * kPixels);
 }
 BENCHMARK(BM_Memcpy);
@@ -94,10 +107,12 @@ BENCHMARK(BM_Raw16CopyMirrored);
 void BM_Raw16CopyClipped(benchmark::State& state)
 {
     Scene& s = TheScene();
+    s.Clear();
     for (auto _ : state) {
         Sprite_Direct(-32, 100, s.raw16, PLOT_COPY);
         benchmark::ClobberMemory();
     }
+    s.CheckDrawn(state);
     state.SetItemsProcessed(state.iterations() * kPixels / 2);
 }
 BENCHMARK(BM_Raw16CopyClipped);
@@ -105,6 +120,11 @@ void BM_St2HalfKey(benchmark::State& state) { Plot(state, &Scene::st2Half, PLOT_
 BENCHMARK(BM_St2HalfKey);
 void BM_St2HalfBlend(benchmark::State& state) { Plot(state, &Scene::st2Half, PLOT_BLEND); }
 BENCHMARK(BM_St2HalfBlend);
+// The effects' plotter, against BM_Raw16Copy and BM_St2HalfKey of the same sprites.
+void BM_Raw16Add(benchmark::State& state) { Plot(state, &Scene::raw16, PLOT_ADD); }
+BENCHMARK(BM_Raw16Add);
+void BM_St2HalfAdd(benchmark::State& state) { Plot(state, &Scene::st2Half, PLOT_ADD); }
+BENCHMARK(BM_St2HalfAdd);
 void BM_PalRawCopy(benchmark::State& state) { Plot(state, &Scene::rawPal, PLOT_COPY); }
 BENCHMARK(BM_PalRawCopy);
 void BM_PalRawKey(benchmark::State& state) { Plot(state, &Scene::rawPal, PLOT_KEY); }
@@ -118,6 +138,7 @@ namespace {
 void PlotScaled(benchmark::State& state, int32_t Scene::*sprite, int32_t percent, uint32_t mode)
 {
     Scene& s = TheScene();
+    s.Clear();
     const int64_t side = kSide * percent / 100;
     int32_t x = 0;
     for (auto _ : state) {
@@ -125,6 +146,7 @@ void PlotScaled(benchmark::State& state, int32_t Scene::*sprite, int32_t percent
         x = (x + 1) & 15;
         benchmark::ClobberMemory();
     }
+    s.CheckDrawn(state);
     state.SetItemsProcessed(state.iterations() * side * side);
 }
 

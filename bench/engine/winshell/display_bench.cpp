@@ -9,6 +9,7 @@
 #include "engine/palette/palette.h"
 #include "engine/portals/portals.h"
 #include "engine/winshell/winshell.h"
+#include "bench/support/reference.h"
 #include "platform/platform.h"
 
 namespace {
@@ -41,7 +42,10 @@ void ShowFrame(benchmark::State& state, int32_t depth)
 {
     Frame f(depth);
     for (auto _ : state) {
-        Portal_Display(f.portal);
+        if (Portal_Display(f.portal) != 0) {
+            state.SkipWithError("the frame was not shown");
+            break;
+        }
         benchmark::ClobberMemory();
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * 640 * 480 * 2);
@@ -54,10 +58,9 @@ void BM_PortalDisplayBgr24(benchmark::State& state) { ShowFrame(state, 24); }
 void BM_MemcpyFrame(benchmark::State& state)
 {
     std::vector<uint8_t> from(640 * 480 * 2, 3), to(640 * 480 * 2);
-    for (auto _ : state) {
-        std::memcpy(to.data(), from.data(), from.size());
-        benchmark::ClobberMemory();
-    }
+    for (auto _ : state)
+        bench::ReferenceCopy(to.data(), from.data(), from.size());
+    bench::CheckArrived(state, to.data(), from.data(), from.size());
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * 640 * 480 * 2);
 }
 

@@ -14,6 +14,7 @@
 #include "engine/yrl/hostpath.h"
 #include "engine/yrl/rnc.h"
 #include "engine/yrl/yrl.h"
+#include "bench/support/reference.h"
 #include "tools/datawriters/wad_writer.h"
 
 namespace {
@@ -60,10 +61,9 @@ void BM_MemcpyMegabyte(benchmark::State& state)
 {
     const Bytes in = Mixed();
     Bytes out(in.size());
-    for (auto _ : state) {
-        std::memcpy(out.data(), in.data(), in.size());
-        benchmark::ClobberMemory();
-    }
+    for (auto _ : state)
+        bench::ReferenceCopy(out.data(), in.data(), in.size());
+    bench::CheckArrived(state, out.data(), in.data(), in.size());
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * in.size()));
 }
 BENCHMARK(BM_MemcpyMegabyte)->Unit(benchmark::kMillisecond);
@@ -77,9 +77,13 @@ void BM_RncUnpack(benchmark::State& state)
         const int32_t n = Rnc_Unpack(block.data(), static_cast<int32_t>(block.size()), out.data(),
                                      static_cast<int32_t>(out.size()));
         benchmark::DoNotOptimize(n);
-        if (n != static_cast<int32_t>(in.size()))
+        if (n != static_cast<int32_t>(in.size())) {
             state.SkipWithError("unpack failed");
+            return;
+        }
     }
+    if (out != in)
+        state.SkipWithError("the unpacked bytes differ from the input");
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * in.size()));
 }
 BENCHMARK(BM_RncUnpack)->Unit(benchmark::kMillisecond);
@@ -91,7 +95,15 @@ void BM_RncPack(benchmark::State& state)
     int32_t n = 0;
     for (auto _ : state) {
         n = RNC_Pack(in.data(), out.data(), static_cast<int32_t>(in.size()), 2, static_cast<int32_t>(out.size()));
-        benchmark::DoNotOptimize(n);
+        benchmark::DoNotOptimize(out.data());
+        benchmark::ClobberMemory();
+    }
+    // The packed block must unpack to the input.
+    Bytes back(in.size());
+    if (n <= 0 || Rnc_Unpack(out.data(), n, back.data(), static_cast<int32_t>(back.size())) !=
+                      static_cast<int32_t>(in.size()) || back != in) {
+        state.SkipWithError("the packed block does not unpack to the input");
+        return;
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * in.size()));
     state.counters["packed_bytes"] = n;

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/support/reference.h"
 #include "game/generic/script.h"
 #include "tools/scriptasm/scriptasm.h"
 
@@ -29,6 +30,9 @@ void BM_ScriptRun(benchmark::State& state)
     ScriptRegisters.R = {5, 2, 1, 0, 0, 0, 0, 0};
     for (auto _ : state)
         benchmark::DoNotOptimize(Script_RunCells(cells, ScriptBuiltinTable));
+    // The script's lines set registers 3 to 5 from the tests it makes.
+    if (ScriptRegisters.R[3] == 0 && ScriptRegisters.R[4] == 0 && ScriptRegisters.R[5] == 0)
+        state.SkipWithError("the script set no register");
     state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(cells.size() / kNplCellBytes));
 }
 BENCHMARK(BM_ScriptRun);
@@ -37,11 +41,9 @@ void BM_CopyScriptBytes(benchmark::State& state)
 {
     const std::vector<uint8_t> cells = LongScript();
     std::vector<uint8_t> out(cells.size());
-    for (auto _ : state) {
-        std::memcpy(out.data(), cells.data(), cells.size());
-        benchmark::DoNotOptimize(out.data());
-        benchmark::ClobberMemory();
-    }
+    for (auto _ : state)
+        bench::ReferenceCopy(out.data(), cells.data(), cells.size());
+    bench::CheckArrived(state, out.data(), cells.data(), cells.size());
     state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(cells.size() / kNplCellBytes));
 }
 BENCHMARK(BM_CopyScriptBytes);

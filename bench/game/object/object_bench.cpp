@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "bench/support/reference.h"
 #include "game/gamebeg/game.h"
 #include "game/object/object.h"
 #include "game/object/objtype.h"
@@ -49,6 +50,9 @@ void BM_ObjectFrame(benchmark::State& state)
         Object_BuildDrawList(-1, 1000, 1000, 448, 448, 0);
         benchmark::DoNotOptimize(DrawCount);
     }
+    // Every object stands in the view, so each is in the list.
+    if (DrawCount < ObjectCount)
+        state.SkipWithError("objects in view are missing from the draw list");
     state.counters["in_view"] = static_cast<double>(DrawCount);
     state.SetItemsProcessed(state.iterations() * ObjectCount);
 }
@@ -58,11 +62,9 @@ void BM_CopyObjectTable(benchmark::State& state)
 {
     FillTable();
     static std::array<Object, kObjectRows> copy;
-    for (auto _ : state) {
-        std::memcpy(static_cast<void*>(copy.data()), ObjectTable.data(), sizeof ObjectTable);
-        benchmark::DoNotOptimize(copy.data());
-        benchmark::ClobberMemory();
-    }
+    for (auto _ : state)
+        bench::ReferenceCopy(static_cast<void*>(copy.data()), ObjectTable.data(), sizeof ObjectTable);
+    bench::CheckArrived(state, static_cast<void*>(copy.data()), ObjectTable.data(), sizeof ObjectTable);
     state.SetItemsProcessed(state.iterations() * ObjectCount);
 }
 BENCHMARK(BM_CopyObjectTable);

@@ -6,6 +6,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -21,46 +22,16 @@
 #include "game/main/mission.h"
 #include "game/main/missionrun.h"
 #include "game/qjnet/framesync.h"
+#include "bench/support/demoset.h"
+#include "bench/support/reference.h"
 #include "game/shell/shell.h"
 #include "platform/platform.h"
 #include "tools/gendata/dataset.h"
 
 namespace {
 
-namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
-class TempFolder {
-public:
-    TempFolder()
-    {
-        std::string pattern = (fs::temp_directory_path() / "tavrosk-bench-XXXXXX").string();
-        path_ = ::mkdtemp(pattern.data());
-    }
-    ~TempFolder()
-    {
-        std::error_code ec;
-        fs::remove_all(path_, ec);
-    }
-    const fs::path& Path() const { return path_; }
-
-private:
-    fs::path path_;
-};
-
-// Seconds of one copy of the 640 by 480 screen at two bytes a pixel.
-double CopySeconds()
-{
-    const size_t bytes = 640 * 480 * 2;
-    std::vector<uint8_t> from(bytes, 1), to(bytes);
-    constexpr int kCopies = 2000;
-    const auto start = Clock::now();
-    for (int i = 0; i < kCopies; ++i) {
-        std::memcpy(to.data(), from.data(), bytes);
-        benchmark::ClobberMemory();
-    }
-    return std::chrono::duration<double>(Clock::now() - start).count() / kCopies;
-}
 
 int32_t demoFrames = 0;
 double demoSeconds = 0;
@@ -82,52 +53,46 @@ void UnpacedMission(int32_t level)
 
 void BM_DemoMissionFrames(benchmark::State& state)
 {
-    TempFolder folder;
+    bench::TempFolder folder;
     std::string error;
-    if (!gendata::BuildDataSet().Write(folder.Path(), error)) {
+    if (!bench::WriteDemoSet(folder.Path(), error)) {
         state.SkipWithError(error.c_str());
         return;
     }
-    std::string desktop;
-    if (std::FILE* in = std::fopen((folder.Path() / "desktop.txt").c_str(), "rb")) {
-        char buffer[4096];
-        for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, in)) > 0;)
-            desktop.append(buffer, n);
-        std::fclose(in);
-    }
-    const std::string line = std::string("#PLAY ") + gendata::kDemoFile;
-    desktop.replace(desktop.find(line), line.size(), line.substr(1));
-    std::ofstream(folder.Path() / "desktop.txt", std::ios::binary) << desktop;
 
-    platform::Install(platform::CreateHeadless(false));
-    Unit_BindTypeProcs();
-    Shell_SetGameFolder(folder.Path().c_str());
-    const GameFlowCalls saved = GameFlow;
-    GameFlow.missionRun = UnpacedMission;
     int32_t frames = 0;
     double seconds = 0;
-    for (auto _ : state) {
-        demoFrames = 0;
-        demoSeconds = 0;
-        std::string commandLine;
-        WinMain(nullptr, nullptr, commandLine.data(), 1);
-        state.SetIterationTime(demoSeconds);
-        frames += demoFrames;
-        seconds += demoSeconds;
+    {
+        const bench::HeadlessProgram program(folder.Path(), UnpacedMission);
+        for (auto _ : state) {
+            demoFrames = 0;
+            demoSeconds = 0;
+            bench::HeadlessProgram::Run();
+            state.SetIterationTime(demoSeconds);
+            frames += demoFrames;
+            seconds += demoSeconds;
+        }
     }
-    GameFlow = saved;
-    Shell_SetGameFolder(nullptr);
-    platform::Install(nullptr);
-    const double perFrame = frames > 0 ? seconds / frames : 0;
+    // The demo ends with its battle after the same frames every time.
+    if (frames <= 0 || frames % static_cast<int32_t>(state.iterations()) != 0) {
+        state.SkipWithError("the demo did not run its frames");
+        return;
+    }
+    const double copy = bench::ScreenCopySeconds();
+    if (copy <= 0) {
+        state.SkipWithError("the reference copy did not arrive");
+        return;
+    }
+    const double perFrame = seconds / frames;
     state.counters["frames"] = frames / static_cast<double>(state.iterations());
     state.counters["frames_per_s"] = perFrame > 0 ? 1 / perFrame : 0;
-    state.counters["frame_in_screen_copies"] = perFrame / CopySeconds();
+    state.counters["frame_in_screen_copies"] = perFrame / copy;
 }
 BENCHMARK(BM_DemoMissionFrames)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 
 void BM_GenerateDataSet(benchmark::State& state)
 {
-    TempFolder folder;
+    bench::TempFolder folder;
     double generate = 0, write = 0;
     for (auto _ : state) {
         const auto start = Clock::now();

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/support/reference.h"
 #include "engine/maths/maths.h"
 #include "engine/maths/sintable.h"
 #include "engine/memory/memory.h"
@@ -150,19 +151,51 @@ void BM_WavefrontSearch(benchmark::State& state)
         points = RouteJobs[static_cast<size_t>(job)].Length;
         RouteJobs[static_cast<size_t>(job)].InUse = 0;
     }
+    // The winding path turns at every wall's gap.
+    if (points < 2 * (kSide / 4 - 1))
+        state.SkipWithError("the path misses the walls' gaps");
     state.counters["points"] = points;
     state.SetBytesProcessed(state.iterations() * int64_t{kSide} * kSide * 4);
 }
 BENCHMARK(BM_WavefrontSearch)->Unit(benchmark::kMicrosecond);
 
+// The same short leg round a rock bar on open maps of the side given: a search's
+// cost is the cells it fills, whatever the map's size.
+void BM_SearchLegOnMapSide(benchmark::State& state)
+{
+    const auto side = static_cast<size_t>(state.range(0));
+    std::vector<std::string> rows(side, std::string(side, '.'));
+    for (size_t x = 8; x < 24; ++x)
+        rows[12][x] = '#';
+    World world(rows);
+    const int32_t unit = Object_Create("HumanTrooper", 0, 0, 16 * 32 + 16, 0, 4 * 32 + 16, 0);
+    Object& o = ObjectTable[static_cast<size_t>(unit)];
+    int32_t steps = 0;
+    for (auto _ : state) {
+        SetLeg(o, 16, 20);
+        const int32_t job = Route_StartSearch(unit);
+        if (job < 0) {
+            state.SkipWithError("no path round the bar");
+            return;
+        }
+        steps = RouteJobs[static_cast<size_t>(job)].Steps;
+        RouteJobs[static_cast<size_t>(job)].InUse = 0;
+    }
+    // Round the bar's end: 16 down, 8 across and back, less the diagonal cuts.
+    if (steps < 16)
+        state.SkipWithError("the path is shorter than the leg");
+    state.counters["steps"] = steps;
+    state.counters["map_side"] = static_cast<double>(side);
+}
+BENCHMARK(BM_SearchLegOnMapSide)->Arg(128)->Arg(1024)->Unit(benchmark::kMicrosecond);
+
 // Copying the search's distance grid once: what any search costs at least.
 void BM_SearchBaselineCopy(benchmark::State& state)
 {
     std::vector<int32_t> from(kSide * kSide, 1), to(kSide * kSide);
-    for (auto _ : state) {
-        std::memcpy(to.data(), from.data(), from.size() * sizeof(int32_t));
-        benchmark::ClobberMemory();
-    }
+    for (auto _ : state)
+        bench::ReferenceCopy(to.data(), from.data(), from.size() * sizeof(int32_t));
+    bench::CheckArrived(state, to.data(), from.data(), from.size() * sizeof(int32_t));
     state.SetBytesProcessed(state.iterations() * int64_t{kSide} * kSide * 4);
 }
 BENCHMARK(BM_SearchBaselineCopy)->Unit(benchmark::kMicrosecond);
@@ -187,6 +220,7 @@ void BM_MoveTick(benchmark::State& state)
     };
     for (const int32_t u : units)
         newLeg(ObjectTable[static_cast<size_t>(u)]);
+    int64_t searches = 0;
     for (auto _ : state) {
         RouteSearchCount = 0;
         for (const int32_t u : units) {
@@ -202,7 +236,12 @@ void BM_MoveTick(benchmark::State& state)
                 o.Z -= SinTable[static_cast<size_t>((h + 1024) & 4095)] * o.Speed * 16;
             }
         }
+        searches += RouteSearchCount;
     }
+    if (searches == 0)
+        state.SkipWithError("no unit searched a route");
+    state.counters["searches_per_tick"] =
+        static_cast<double>(searches) / static_cast<double>(std::max<int64_t>(1, state.iterations()));
     state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(units.size()));
 }
 BENCHMARK(BM_MoveTick)->Unit(benchmark::kMicrosecond);
@@ -211,10 +250,9 @@ BENCHMARK(BM_MoveTick)->Unit(benchmark::kMicrosecond);
 void BM_MoveBaselineCopy(benchmark::State& state)
 {
     std::vector<Object> from(100), to(100);
-    for (auto _ : state) {
-        std::memcpy(static_cast<void*>(to.data()), from.data(), from.size() * sizeof(Object));
-        benchmark::ClobberMemory();
-    }
+    for (auto _ : state)
+        bench::ReferenceCopy(static_cast<void*>(to.data()), from.data(), from.size() * sizeof(Object));
+    bench::CheckArrived(state, static_cast<void*>(to.data()), from.data(), from.size() * sizeof(Object));
     state.SetItemsProcessed(state.iterations() * 100);
 }
 BENCHMARK(BM_MoveBaselineCopy)->Unit(benchmark::kMicrosecond);

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/support/reference.h"
 #include "engine/memory/memory.h"
 #include "engine/palette/palette.h"
 #include "engine/portals/portals.h"
@@ -90,6 +91,8 @@ void BM_LoadLevelFromArchive(benchmark::State& state)
         Terrain_LoadMap();
         benchmark::DoNotOptimize(TerrainMap.RegionLargeAlt);
     }
+    if (TerrainMap.BlockMapWidth <= 0 || Mem_GetAddress(TerrainMap.RegionLargeAlt) == nullptr)
+        state.SkipWithError("the level did not load");
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * level.LevelBytes()));
 }
 BENCHMARK(BM_LoadLevelFromArchive)->Arg(64)->Arg(128)->Unit(benchmark::kMillisecond);
@@ -98,10 +101,9 @@ void BM_LoadBaselineCopy(benchmark::State& state)
 {
     ArchiveLevel level(static_cast<int32_t>(state.range(0)));
     std::vector<uint8_t> from(level.LevelBytes(), 1), to(level.LevelBytes());
-    for (auto _ : state) {
-        std::memcpy(to.data(), from.data(), from.size());
-        benchmark::ClobberMemory();
-    }
+    for (auto _ : state)
+        bench::ReferenceCopy(to.data(), from.data(), from.size());
+    bench::CheckArrived(state, to.data(), from.data(), from.size());
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * from.size()));
 }
 BENCHMARK(BM_LoadBaselineCopy)->Arg(64)->Arg(128)->Unit(benchmark::kMillisecond);
@@ -123,6 +125,8 @@ void BM_FootprintChange(benchmark::State& state)
             Terrain_MarkBuildingLogged(4, 10, 10, 2, 2);
         marked = !marked;
     }
+    if (Mem_GetAddress(TerrainMap.RegionLargeAlt) == nullptr)
+        state.SkipWithError("the region maps are gone");
     const int64_t cells = int64_t{TerrainMap.CollisionWidth} * TerrainMap.CollisionHeight;
     state.SetBytesProcessed(state.iterations() * 4 * 2 * cells);
 }
@@ -133,10 +137,9 @@ void BM_FootprintBaselineCopy(benchmark::State& state)
     // The bytes of the four region maps.
     const size_t bytes = 4 * 2 * static_cast<size_t>(4 * state.range(0) * state.range(0));
     std::vector<uint8_t> from(bytes, 1), to(bytes);
-    for (auto _ : state) {
-        std::memcpy(to.data(), from.data(), bytes);
-        benchmark::ClobberMemory();
-    }
+    for (auto _ : state)
+        bench::ReferenceCopy(to.data(), from.data(), bytes);
+    bench::CheckArrived(state, to.data(), from.data(), bytes);
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes));
 }
 BENCHMARK(BM_FootprintBaselineCopy)->Arg(64)->Arg(128)->Unit(benchmark::kMicrosecond);
@@ -152,6 +155,8 @@ void BM_RegionMaps(benchmark::State& state)
         Region_BuildSmallLenient();
         Region_BuildLargeLenient();
     }
+    if (Mem_GetAddress(TerrainMap.RegionLargeAlt) == nullptr)
+        state.SkipWithError("the region maps are gone");
     const int64_t cells = int64_t{TerrainMap.CollisionWidth} * TerrainMap.CollisionHeight;
     state.SetBytesProcessed(state.iterations() * 4 * 2 * cells);
 }
@@ -173,12 +178,13 @@ void BM_TerrainDraw(benchmark::State& state)
 {
     ArchiveLevel level(64);
     Terrain_LoadMap();
-    MainViewPortal();
+    const int32_t portal = MainViewPortal();
     const auto zoom = static_cast<int32_t>(state.range(0));
     for (auto _ : state) {
         View_DrawMap(2000, 2000, 448, 448, zoom);
         benchmark::ClobberMemory();
     }
+    bench::CheckPortalDrawn(state, portal);
     state.SetBytesProcessed(state.iterations() * kViewBytes);
 }
 BENCHMARK(BM_TerrainDraw)->DenseRange(0, 3)->Unit(benchmark::kMicrosecond);
@@ -186,10 +192,9 @@ BENCHMARK(BM_TerrainDraw)->DenseRange(0, 3)->Unit(benchmark::kMicrosecond);
 void BM_ViewBaselineCopy(benchmark::State& state)
 {
     std::vector<uint8_t> from(kViewBytes, 1), to(kViewBytes);
-    for (auto _ : state) {
-        std::memcpy(to.data(), from.data(), from.size());
-        benchmark::ClobberMemory();
-    }
+    for (auto _ : state)
+        bench::ReferenceCopy(to.data(), from.data(), from.size());
+    bench::CheckArrived(state, to.data(), from.data(), from.size());
     state.SetBytesProcessed(state.iterations() * kViewBytes);
 }
 BENCHMARK(BM_ViewBaselineCopy)->Unit(benchmark::kMicrosecond);
@@ -200,7 +205,7 @@ void BM_CloudDraw(benchmark::State& state)
 {
     ArchiveLevel level(64);
     Terrain_LoadMap();
-    MainViewPortal();
+    const int32_t portal = MainViewPortal();
     Cloud_Fill(1);
     Cloud_Reveal(31, 31, 5, 5);
     const auto zoom = static_cast<int32_t>(state.range(0));
@@ -208,6 +213,7 @@ void BM_CloudDraw(benchmark::State& state)
         View_DrawClouds(2000, 2000, 448, 448, zoom);
         benchmark::ClobberMemory();
     }
+    bench::CheckPortalDrawn(state, portal);
     state.SetBytesProcessed(state.iterations() * kViewBytes);
 }
 BENCHMARK(BM_CloudDraw)->DenseRange(0, 2)->Unit(benchmark::kMicrosecond);

@@ -119,6 +119,12 @@ void BM_ProjectileUpdate(benchmark::State& state)
         Projectile_Update(-1);
         benchmark::DoNotOptimize(ProjectileTable[0].X);
     }
+    // The shots flew: none is where it started.
+    battle.Reset();
+    const int32_t startZ = ProjectileTable[0].Z;
+    Projectile_Update(-1);
+    if (ProjectileTable[0].Z == startZ && ProjectileTable[0].Life > 0)
+        state.SkipWithError("the shots did not move");
     state.SetItemsProcessed(state.iterations() * 2 * kShots * kUnits);
 }
 BENCHMARK(BM_ProjectileUpdate)->Unit(benchmark::kMicrosecond);
@@ -143,6 +149,10 @@ void BM_ProjectilePairsBaseline(benchmark::State& state)
                 }
             }
         benchmark::DoNotOptimize(near);
+        if (near < 0) {
+            state.SkipWithError("impossible count");
+            break;
+        }
     }
     state.SetItemsProcessed(state.iterations() * 2 * kShots * kUnits);
 }

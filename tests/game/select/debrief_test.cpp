@@ -361,3 +361,21 @@ TEST_F(Debriefing, AMissingAnimationIsFatalWithTheFlicError)
 }
 
 }  // namespace
+
+namespace {
+
+// The mission line names the verdict in every language: won, lost, or left (a quit
+// or an ended game), three different words.
+TEST(DebriefVerdict, EveryLanguageNamesTheThreeEnds)
+{
+    for (int32_t language = 0; language < 5; ++language) {
+        const DebriefTexts t = Debrief_Texts(language, false);
+        const std::string won = Debrief_Verdict(t, 1), lost = Debrief_Verdict(t, 2), left = Debrief_Verdict(t, 3);
+        EXPECT_FALSE(won.empty() || lost.empty() || left.empty()) << language;
+        EXPECT_NE(won, lost) << language;
+        EXPECT_NE(lost, left) << language;
+        EXPECT_EQ(Debrief_Verdict(t, 4), left) << language;
+    }
+}
+
+}  // namespace

@@ -160,6 +160,19 @@ TEST_F(DamagedSet, TheWholeSetPlaysItsRecordingToTheEnd)
     EXPECT_TRUE(fs::exists(folder_->Outside() / "whole" / "workarea" / "results.txt"));
 }
 
+// Headless, a set without a recording to play has nobody to answer its screens: the
+// program says so and ends at once instead of waiting for ever.
+TEST_F(DamagedSet, NothingToPlayEndsAtOnceWithAMessage)
+{
+    const fs::path folder = Copy("noplay");
+    std::string desktop = ReadText(folder / "desktop.txt");
+    desktop.replace(desktop.find("PLAY short.rec"), 4, "#PLAY");
+    std::ofstream(folder / "desktop.txt", std::ios::binary) << desktop;
+    const GameRun r = RunGame(folder, 60);
+    EXPECT_EQ(r.status, 3) << r.output;
+    EXPECT_NE(r.output.find("no recording to play"), std::string::npos) << r.output;
+}
+
 TEST_F(DamagedSet, OneFileRemovedOrCutShort)
 {
     std::vector<fs::path> copies;

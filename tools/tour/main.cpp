@@ -1,0 +1,394 @@
+// The screen tour: runs the game headless on a data set, plays a route of scripted
+// keys and pointer moves through its screens and writes one PNG per screen, with a
+// list of the pictures' digests.
+//
+//   tour ROUTE DATA OUT
+//
+// The route is a text file, a command a line ('#' starts a comment):
+//   key NAME|CODE      press and release a key (a scan code; 0x80 and up are extended)
+//   hold NAME|CODE N   hold a key down for N frames
+//   down NAME|CODE     press a key and keep it down (for keys held together)
+//   up NAME|CODE       release it
+//   move X Y           put the pointer at (X, Y)
+//   click X Y [right]  move there, press a button and release it 8 presentations later
+//   wait N             let N frames pass
+//   shot NAME [N]      let N frames pass (default 20), then take the picture NAME
+//   end                stop the program
+// Time moves only as the game waits for it, and input is given between frames, so a
+// run is the same, frame by frame, in every build.
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "engine/keys/keys.h"
+#include "engine/mouse/mouse.h"
+#include "engine/portals/portals.h"
+#include "engine/winshell/winshell.h"
+#include "game/ai/units.h"
+#include "game/shell/shell.h"
+#include "platform/headless/headless.h"
+#include "platform/platform.h"
+#include "tools/tour/png.h"
+
+namespace {
+
+// A virtual clock that the game thread moves: its waits jump to their deadline once
+// the attached threads (the timer thread) have run what fell due before it.
+class TourClock final : public platform::Clock {
+public:
+    uint64_t NowMicros() override { return clock_.NowMicros(); }
+    bool WaitUntil(uint64_t deadline, const std::atomic<bool>& stop) override
+    {
+        if (attached_)
+            return clock_.WaitUntil(deadline, stop);
+        const uint64_t now = clock_.NowMicros();
+        if (deadline > now)
+            clock_.Advance(deadline - now);
+        waited_.store(true);
+        return true;
+    }
+    void Wake() override { clock_.Wake(); }
+    void Attach() override
+    {
+        attached_ = true;
+        clock_.Attach();
+    }
+    void Detach() override
+    {
+        clock_.Detach();
+        attached_ = false;
+    }
+    // The calendar stands still but for the clock's own time: a campaign's clock reads
+    // the same in every run.
+    uint64_t CalendarSeconds() override { return 1800000000 + clock_.NowMicros() / 1000000; }
+    // A frame in which the game did not wait for time moves it by one tick.
+    void EndFrame()
+    {
+        if (!waited_.exchange(false))
+            clock_.Advance(1000000 / 70);
+    }
+
+private:
+    platform::VirtualClock clock_;
+    std::atomic<bool> waited_{false};
+    static thread_local bool attached_;
+};
+thread_local bool TourClock::attached_ = false;
+
+class TourBackend final : public platform::Backend {
+public:
+    std::string_view Name() const override { return "tour"; }
+    platform::Clock& GetClock() override { return clock_; }
+    platform::Window& GetWindow() override { return window_; }
+    platform::AudioDevice& GetAudio() override { return audio_; }
+    platform::ConsoleWindow& GetConsole() override { return console_; }
+    void MessageBox(std::string_view caption, std::string_view text, platform::MessageIcon) override
+    {
+        std::fprintf(stderr, "tour: message box [%.*s] %.*s\n", static_cast<int>(caption.size()), caption.data(),
+                     static_cast<int>(text.size()), text.data());
+    }
+    bool PacedIdle() const override { return false; }
+    TourClock& Tour() { return clock_; }
+
+private:
+    TourClock clock_;
+    platform::HeadlessWindow window_;
+    platform::HeadlessConsole console_;
+    platform::NullAudio audio_;
+};
+
+struct Command {
+    std::string verb, name;
+    int32_t a = 0, b = 0, c = 0;
+    int line = 0;
+};
+
+struct KeyName {
+    const char* name;
+    int32_t code;
+};
+constexpr KeyName kKeyNames[] = {
+    {"esc", 0x01},    {"return", 0x1C}, {"space", 0x39}, {"tab", 0x0F},   {"y", 0x15},      {"n", 0x31},
+    {"m", 0x32},      {"f1", 0x3B},     {"f2", 0x3C},    {"f3", 0x3D},    {"f4", 0x3E},     {"lshift", 0x2A},
+    {"up", 0xC8},     {"down", 0xD0},   {"left", 0xCB},  {"right", 0xCD}, {"1", 0x02},      {"2", 0x03},
+    {"3", 0x04},      {"a", 0x1E},      {"s", 0x1F},     {"l", 0x26},     {"q", 0x10},      {"x", 0x2D},      {"alt", 0x38},    {"ctrl", 0x1D},
+};
+
+bool ParseKey(const std::string& word, int32_t& code)
+{
+    for (const KeyName& k : kKeyNames)
+        if (word == k.name) {
+            code = k.code;
+            return true;
+        }
+    char* end = nullptr;
+    const long v = std::strtol(word.c_str(), &end, 0);
+    if (word.empty() || *end != '\0' || v <= 0 || v > 0xFF)
+        return false;
+    code = static_cast<int32_t>(v);
+    return true;
+}
+
+bool ReadRoute(const char* path, std::vector<Command>& route)
+{
+    std::ifstream in(path);
+    if (!in) {
+        std::fprintf(stderr, "tour: cannot read the route %s\n", path);
+        return false;
+    }
+    std::string text;
+    for (int line = 1; std::getline(in, text); ++line) {
+        if (const size_t hash = text.find('#'); hash != std::string::npos)
+            text.resize(hash);
+        std::istringstream words(text);
+        Command c;
+        c.line = line;
+        if (!(words >> c.verb))
+            continue;
+        bool ok = true;
+        std::string w;
+        if (c.verb == "key" || c.verb == "hold" || c.verb == "down" || c.verb == "up") {
+            ok = static_cast<bool>(words >> w) && ParseKey(w, c.a);
+            c.b = 2;
+            if (ok && c.verb == "hold")
+                ok = static_cast<bool>(words >> c.b) && c.b > 0;
+        } else if (c.verb == "move") {
+            ok = static_cast<bool>(words >> c.a >> c.b);
+        } else if (c.verb == "click") {
+            ok = static_cast<bool>(words >> c.a >> c.b);
+            if (ok && words >> w)
+                c.c = w == "right" ? 1 : -1;
+            ok = ok && c.c >= 0;
+        } else if (c.verb == "wait") {
+            ok = static_cast<bool>(words >> c.a) && c.a >= 0;
+        } else if (c.verb == "shot") {
+            ok = static_cast<bool>(words >> c.name);
+            c.a = 20;
+            if (ok && words >> w)
+                c.a = std::atoi(w.c_str());
+        } else if (c.verb != "end") {
+            ok = false;
+        }
+        if (!ok) {
+            std::fprintf(stderr, "tour: %s:%d: cannot read '%s'\n", path, line, text.c_str());
+            return false;
+        }
+        route.push_back(c);
+    }
+    return true;
+}
+
+void KeyEvent(int32_t code, bool down)
+{
+    if (code >= 0x80)
+        Keys_ScanCodeIn(0xE0);
+    Keys_ScanCodeIn(static_cast<uint8_t>((code & 0x7F) | (down ? 0 : 0x80)));
+}
+
+uint8_t Expand(uint32_t v, int bits) { return static_cast<uint8_t>(bits == 5 ? (v << 3 | v >> 2) : (v << 2 | v >> 4)); }
+
+// What the window shows now, as rows of red, green and blue.
+bool ScreenPicture(int32_t& width, int32_t& height, std::vector<uint8_t>& rgb)
+{
+    std::lock_guard lock(WinDisplay.lock);
+    const bool full = WinDisplay.fullScreen && !WinDisplay.surface.empty();
+    const std::vector<uint8_t>& src = full ? WinDisplay.surface : WinDisplay.backBuffer;
+    const int32_t pitch = full ? WinDisplay.surfacePitch : WinDisplay.backRowBytes;
+    const int32_t bits = WinDisplay.bits;
+    width = WinDisplay.width;
+    height = WinDisplay.height;
+    const int32_t bytes = (bits + 7) / 8;
+    if (width <= 0 || height <= 0 || src.size() < static_cast<size_t>(pitch) * static_cast<size_t>(height))
+        return false;
+    rgb.resize(static_cast<size_t>(width) * static_cast<size_t>(height) * 3);
+    for (int32_t y = 0; y < height; ++y)
+        for (int32_t x = 0; x < width; ++x) {
+            const uint8_t* s = src.data() + static_cast<size_t>(y) * static_cast<size_t>(pitch) +
+                               static_cast<size_t>(x) * static_cast<size_t>(bytes);
+            uint8_t* d = rgb.data() + (static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)) * 3;
+            if (bytes == 2) {
+                const uint32_t v = s[0] | s[1] << 8;
+                d[0] = Expand(v >> 11, 5);
+                d[1] = Expand((v >> 5) & 0x3F, 6);
+                d[2] = Expand(v & 0x1F, 5);
+            } else if (bytes == 1) {
+                const WinPaletteEntry& e = GamePalette[s[0]];
+                d[0] = e.red;
+                d[1] = e.green;
+                d[2] = e.blue;
+            } else {
+                d[0] = s[2];
+                d[1] = s[1];
+                d[2] = s[0];
+            }
+        }
+    return true;
+}
+
+uint64_t Digest(const std::vector<uint8_t>& bytes)
+{
+    uint64_t h = 0xCBF29CE484222325ull;
+    for (uint8_t b : bytes) {
+        h ^= b;
+        h *= 0x100000001B3ull;
+    }
+    return h;
+}
+
+struct Tour {
+    std::vector<Command> route;
+    std::string out;
+    TourBackend* backend = nullptr;
+    size_t step = 0;
+    int32_t frame = 0;         // frames into the current command
+    int32_t shots = 0;
+    std::FILE* digests = nullptr;
+    std::atomic<int64_t> frames{0};
+};
+Tour run;
+
+[[noreturn]] void Finish(int code)
+{
+    if (run.digests)
+        std::fclose(run.digests);
+    platform::ExitProcess(code);
+}
+
+bool TakeShot(const std::string& name)
+{
+    int32_t w = 0, h = 0;
+    std::vector<uint8_t> rgb;
+    if (!ScreenPicture(w, h, rgb)) {
+        std::fprintf(stderr, "tour: no picture for %s\n", name.c_str());
+        return false;
+    }
+    char prefix[16];
+    std::snprintf(prefix, sizeof prefix, "%02d-", ++run.shots);
+    const std::string file = prefix + name;
+    const std::vector<uint8_t> png = tour::PngImage(w, h, rgb);
+    std::ofstream(run.out + "/" + file + ".png", std::ios::binary)
+        .write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
+    std::fprintf(run.digests, "%s %016llx\n", file.c_str(), static_cast<unsigned long long>(Digest(rgb)));
+    std::fflush(run.digests);
+    return true;
+}
+
+// One presentation: the route's next input, or a picture. A rectangle counts as a
+// frame of the route too (some screens present nothing else), but only a whole portal
+// moves the time of a screen that does not wait for it.
+void Step()
+{
+    ++run.frames;
+    for (;;) {
+        if (run.step >= run.route.size())
+            Finish(0);
+        const Command& c = run.route[run.step];
+        const int32_t f = run.frame++;
+        bool done = false;
+        if (c.verb == "key" || c.verb == "hold") {
+            if (f == 0)
+                KeyEvent(c.a, true);
+            if (f == c.b)
+                KeyEvent(c.a, false);
+            done = f >= c.b + 1;
+        } else if (c.verb == "down" || c.verb == "up") {
+            KeyEvent(c.a, c.verb == "down");
+            done = true;
+        } else if (c.verb == "move") {
+            Mouse_StoreMove(c.a, c.b);
+            done = true;
+        } else if (c.verb == "click") {
+            if (f == 0)
+                Mouse_StoreMove(c.a, c.b);
+            if (f == 1)
+                c.c ? Win_RightDown(0) : Win_LeftDown(0);
+            // Held over several presentations: a screen that presents a few rectangles
+            // a frame must see it down in one of its frames.
+            if (f == 9)
+                c.c ? Win_RightUp() : Win_LeftUp();
+            done = f >= 10;
+        } else if (c.verb == "wait") {
+            done = f >= c.a;
+        } else if (c.verb == "shot") {
+            if (f >= c.a) {
+                if (!TakeShot(c.name))
+                    Finish(1);
+                done = true;
+            }
+        } else if (c.verb == "end") {
+            Finish(0);
+        }
+        if (!done)
+            return;
+        // A command that takes no frame lets the next one start on this frame.
+        const bool instant = c.verb == "move" || (c.verb == "shot" && c.a == 0) || (c.verb == "wait" && c.a == 0);
+        ++run.step;
+        run.frame = 0;
+        if (!instant)
+            return;
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 4) {
+        std::fprintf(stderr, "Usage: tour ROUTE DATA OUT\nPlays the route's keys and pointer through the game on "
+                             "the data folder DATA and writes a PNG per screen and digests.txt into OUT.\n");
+        return 2;
+    }
+    if (!ReadRoute(argv[1], run.route))
+        return 2;
+    run.out = argv[3];
+    run.digests = std::fopen((run.out + "/digests.txt").c_str(), "w");
+    if (!run.digests) {
+        std::fprintf(stderr, "tour: cannot write into %s\n", argv[3]);
+        return 2;
+    }
+    auto backend = std::make_unique<TourBackend>();
+    run.backend = backend.get();
+    platform::Install(std::move(backend));
+
+    // A route that stops presenting frames has lost its way: say where.
+    std::thread([] {
+        int64_t seen = -1;
+        for (int idle = 0;; ++idle) {
+            std::this_thread::sleep_for(std::chrono::seconds(1));
+            const int64_t now = run.frames.load();
+            if (now != seen) {
+                seen = now;
+                idle = 0;
+            } else if (idle >= 30) {
+                const size_t s = run.step;
+                std::fprintf(stderr, "tour: no frame for 30 s at route line %d (%s), after %lld frames\n",
+                             s < run.route.size() ? run.route[s].line : 0,
+                             s < run.route.size() ? run.route[s].verb.c_str() : "end",
+                             static_cast<long long>(now));
+                Finish(1);
+            }
+        }
+    }).detach();
+
+    PortalDisplayHook = [](int32_t) {
+        run.backend->Tour().EndFrame();
+        Step();
+    };
+    PortalDisplayRectHook = [](int32_t) { Step(); };
+    Unit_BindTypeProcs();
+    Shell_SetGameFolder(argv[2]);
+    static std::string line;
+    const int32_t code = WinMain(nullptr, nullptr, line.data(), 1);
+    std::fprintf(stderr, "tour: the game ended (%d) at route line %d\n", code,
+                 run.step < run.route.size() ? run.route[run.step].line : 0);
+    Finish(run.step < run.route.size() ? 1 : 0);
+}
