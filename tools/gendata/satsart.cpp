@@ -321,8 +321,6 @@ void AddSatsFlics(DataSet& set)
         transition.push_back(p);
     }
     set.AddFile("qj_flic/huscreen.flh", SatsFlic(transition, datawriters::kFlicMagicFlh15));
-    // The human desktop's start: the same strip closing.
-    set.AddFile("qj_flic/screen.flh", SatsFlic(transition, datawriters::kFlicMagicFlh15));
     const char* working[] = {"wsat", "lsat", "csat"};
     for (int32_t kind = 1; kind <= 3; ++kind) {
         std::vector<Picture16> turn, burn;

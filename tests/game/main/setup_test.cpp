@@ -80,7 +80,6 @@ const std::vector<std::string> kDayHuman = {
     "input recording",
     "CD",
     "Power_UpdateAll",
-    "Mission_PlayStartFlic",
 };
 
 // At night the desktop art comes after the darkening, the alien desktop prints the
