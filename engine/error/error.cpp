@@ -1,5 +1,6 @@
 #include "engine/error/error.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -100,9 +101,19 @@ void RunHookOnce()
 void Error_FormatBox(char* out, size_t outSize, const char* message, int32_t fatal, const char* module,
                      int32_t line, const char* time, const char* date)
 {
-    std::snprintf(out, outSize, "\nORUK ERROR HANDLER\n\nFILE : %s\nLINE : %d\nTIME : %s\nDATE : %s\n%s\n\n%s\n",
-                  module ? module : "", line, time ? time : "", date ? date : "",
-                  fatal ? "\nFATAL ERROR" : "\nONLY A WARNING", message ? message : "");
+    char where[512] = "";
+    if (fatal && message && ErrorState.fileContext)
+        ErrorState.fileContext(message, where, sizeof where);
+    const int written =
+        std::snprintf(out, outSize, "\nORUK ERROR HANDLER\n\nFILE : %s\nLINE : %d\nTIME : %s\nDATE : %s\n%s\n\n%s%s\n",
+                      module ? module : "", line, time ? time : "", date ? date : "",
+                      fatal ? "\nFATAL ERROR" : "\nONLY A WARNING", message ? message : "", where);
+    const size_t end = written < 0 ? 0 : std::min(static_cast<size_t>(written), outSize > 0 ? outSize - 1 : 0);
+    for (size_t i = 0; i < end; ++i) {
+        const auto c = static_cast<unsigned char>(out[i]);
+        if ((c < 0x20 && c != '\n' && c != '\t') || c >= 0x7F)
+            out[i] = '?';
+    }
 }
 
 void Error_Handler(const char* message, int32_t fatal, const char* module, int32_t line, const char* time,

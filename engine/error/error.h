@@ -39,6 +39,9 @@ struct ErrorStateRecord {
     // report in the watch portal, waits for a key and returns the scan code taken
     // (0 when that key was already released). -1 when no screen mode is set.
     int32_t (*screenBox)(const ErrorReport& report) = nullptr;
+    // Where a file the report names was looked for, written into out (empty when the
+    // report names no file that was missed), installed by the file layer.
+    void (*fileContext)(const char* message, char* out, size_t outSize) = nullptr;
 };
 
 extern ErrorStateRecord ErrorState;
@@ -58,6 +61,8 @@ void Error_FileError(int32_t code, const char* fileName, const char* module, int
 int32_t Error_CriticalText(int32_t code, int32_t errorWord, int32_t word2, int32_t word3);
 extern char Error_CriticalMessage[96];
 
-// The text the message box shows for a report (exposed for tests).
+// The text the message box shows for a report (exposed for tests). Names in reports
+// are often read from data: every byte that is not a printable character (or a line
+// feed or tab) is shown as '?', and a fatal report says where a missed file was looked for.
 void Error_FormatBox(char* out, size_t outSize, const char* message, int32_t fatal, const char* module,
                      int32_t line, const char* time, const char* date);

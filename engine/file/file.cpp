@@ -203,6 +203,23 @@ int32_t File_Save(const char* name, const void* buffer, int32_t length)
     return File_Close(f);
 }
 
+int32_t File_Rename(const char* from, const char* to)
+{
+    std::string source, destination;
+    if (!from || !to || !YRL_ResolveName(from, YrlResolve::Existing, source) ||
+        !YRL_ResolveName(to, YrlResolve::ForCreate, destination))
+        return -1;
+    return std::rename(source.c_str(), destination.c_str()) == 0 ? 0 : -1;
+}
+
+int32_t File_Remove(const char* name)
+{
+    std::string host;
+    if (!name || !YRL_ResolveName(name, YrlResolve::Existing, host))
+        return -1;
+    return std::remove(host.c_str()) == 0 ? 0 : -1;
+}
+
 int32_t File_Size(const char* name)
 {
     const int32_t size = YRL_FileSize(YRL_LISTED_PATH, name);

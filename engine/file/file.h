@@ -41,6 +41,10 @@ char* File_GetString(char* buffer, int32_t size, YRL_File* handle);
 int32_t File_Load(const char* name, void* buffer, int32_t offset, int32_t length, int32_t bufferSize);
 int32_t File_Save(const char* name, const void* buffer, int32_t length);
 int32_t File_Size(const char* name);
+// Moves a disc file over another in one step (the old one stays whole until then); 0 or -1.
+int32_t File_Rename(const char* from, const char* to);
+// Deletes a disc file; 0 or -1.
+int32_t File_Remove(const char* name);
 MemHandle File_LoadHandle(const char* name);
 int32_t File_SaveHandle(const char* name, MemHandle handle);
 

@@ -14,7 +14,10 @@ uint32_t Timer_GetMillis()
 
 uint32_t Timer_GetTicks()
 {
-    return Timer_GetMillis() / 55;
+    // From the whole 64-bit time, not the 32-bit milliseconds: those wrap after 49.7
+    // days and their quotient would fall back to 0 from 78,090,314, where a difference
+    // of ticks means nothing. This count wraps only at 2^32, so `now - then` holds.
+    return static_cast<uint32_t>(platform::Get().GetClock().NowMicros() / 55'000);
 }
 
 int32_t Timer_Open()

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+// Wraps at 32 bits: compare two ticks only by their difference.
 uint32_t Timer_GetTicks();
 // Milliseconds on the platform clock, wrapping at 32 bits.
 uint32_t Timer_GetMillis();

@@ -101,6 +101,16 @@ int32_t YRL_AddDataFolder(const char* hostPath)
     return 0;
 }
 
+std::string YRL_DataFolderText()
+{
+    if (DataFolderCount == 0)
+        return "the current folder";
+    std::string text;
+    for (int32_t i = 0; i < DataFolderCount; ++i)
+        text += (i ? ", " : "") + DataFolders[static_cast<size_t>(i)];
+    return text;
+}
+
 void YRL_ClearDataFolders()
 {
     for (auto& f : DataFolders)

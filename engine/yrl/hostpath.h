@@ -17,6 +17,8 @@ constexpr int32_t kYrlDataFolders = 8;
 int32_t YRL_AddDataFolder(const char* hostPath);
 // Forgets the data folders and the drive folder.
 void YRL_ClearDataFolders();
+// The data folders in search order, for reports ("the current folder" with none).
+std::string YRL_DataFolderText();
 // Names that begin with this drive letter (either case) and a colon resolve inside
 // this folder only: the folder that stands for the game's CD. Null or empty forgets
 // the drive. 0, or -1 when it is not a folder.

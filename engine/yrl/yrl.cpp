@@ -5,9 +5,11 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <new>
 #include <string>
+#include <string_view>
 
 #include "engine/error/error.h"
 #include "engine/maths/bytes.h"
@@ -297,6 +299,7 @@ void CloseRecord(YRL_Library& lib)
     lib.directory.clear();
     lib.directory.shrink_to_fit();
     lib.fileSize = 0;
+    lib.name.clear();
     // Slots on its entries can no longer read them.
     for (YRL_File& f : YRL_Files)
         if (f.library == &lib) {
@@ -317,7 +320,10 @@ void ReadWhole(YRL_Library& lib, const YRL_Entry& entry, void* buffer)
     try {
         stored.resize(entry.storedSize);
     } catch (const std::bad_alloc&) {
-        Error_Handler("Cannot allocate memory for Unpack", 1, ERROR_PLACE(kModule));
+        char text[512];
+        std::snprintf(text, sizeof text, "Cannot allocate memory for Unpack of file %s of the library %s", entry.name,
+                      lib.name.empty() ? "(unnamed)" : lib.name.c_str());
+        Error_Handler(text, 1, ERROR_PLACE(kModule));
         return;
     }
     size_t got = 0;
@@ -329,8 +335,9 @@ void ReadWhole(YRL_Library& lib, const YRL_Entry& entry, void* buffer)
         unpacked = Rnc_Unpack(stored.data(), static_cast<int32_t>(got), static_cast<uint8_t*>(buffer),
                               static_cast<int32_t>(entry.fullSize));
     if (unpacked != static_cast<int32_t>(entry.fullSize)) {
-        char text[160];
-        std::snprintf(text, sizeof text, "Incorrect Unpack Length on file %s should be %d, Was %d", entry.name,
+        char text[512];
+        std::snprintf(text, sizeof text, "Incorrect Unpack Length on file %s of the library %s should be %d, Was %d",
+                      entry.name, lib.name.empty() ? "(unnamed)" : lib.name.c_str(),
                       static_cast<int32_t>(entry.fullSize), unpacked);
         Error_Handler(text, 1, ERROR_PLACE(kModule));
     }
@@ -360,6 +367,12 @@ int32_t YRL_GetLastError()
     return LastError;
 }
 
+namespace {
+
+YRL_Library* OpenLibraryStream(std::FILE* stream, int32_t listFlag, const char* name);
+
+}  // namespace
+
 YRL_Library* YRL_OpenLibrary(const char* path, int32_t listFlag)
 {
     std::string host;
@@ -370,10 +383,17 @@ YRL_Library* YRL_OpenLibrary(const char* path, int32_t listFlag)
         YRL_SetError(YRL_FILEERROR);
         return nullptr;
     }
-    return YRL_OpenLibraryStream(stream, listFlag);
+    return OpenLibraryStream(stream, listFlag, path);
 }
 
 YRL_Library* YRL_OpenLibraryStream(std::FILE* stream, int32_t listFlag)
+{
+    return OpenLibraryStream(stream, listFlag, "");
+}
+
+namespace {
+
+YRL_Library* OpenLibraryStream(std::FILE* stream, int32_t listFlag, const char* name)
 {
     if (!stream) {
         YRL_SetError(YRL_FILEERROR);
@@ -425,11 +445,14 @@ YRL_Library* YRL_OpenLibraryStream(std::FILE* stream, int32_t listFlag)
     lib->tag = kYrlTag;
     lib->stream = stream;
     lib->fileSize = fileSize;
+    lib->name = name;
     if (!listFlag)
         return lib;
     YRL_LibraryList.places[static_cast<size_t>(YRL_LibraryList.count++)] = lib;
     return YRL_LISTED;
 }
+
+}  // namespace
 
 int32_t YRL_CloseLibrary(YRL_Library* library)
 {
@@ -542,6 +565,66 @@ int32_t YRL_MatchWild(const char* pattern, const char* name)
     return MatchPart(pf, nf) && MatchPart(pe, ne) ? 1 : 0;
 }
 
+namespace {
+
+// The last name that was in none of the places it was looked for, and those places: a
+// fatal report that names it says where, so that a missing or damaged library shows.
+struct MissRecord {
+    std::string name;
+    std::string places;
+};
+MissRecord LastMiss;
+
+void NoteMiss(YRL_Library* library, const char* name)
+{
+    std::string libraries;
+    int32_t count = 0;
+    const auto add = [&](const YRL_Library& lib) {
+        libraries += (count++ ? ", " : "") + (lib.name.empty() ? std::string("an unnamed library") : lib.name);
+    };
+    if (library == YRL_LISTED) {
+        for (int32_t i = 0; i < YRL_LibraryList.count; ++i)
+            if (const YRL_Library* lib = YRL_LibraryList.places[static_cast<size_t>(i)])
+                add(*lib);
+    } else if (library) {
+        add(*library);
+    }
+    LastMiss.name = name;
+    LastMiss.places = (count == 0   ? std::string("no library (none is open)")
+                       : count == 1 ? "the library " + libraries
+                                    : "the libraries " + libraries) +
+                      " and the data folders " + YRL_DataFolderText();
+}
+
+std::string Lowered(std::string_view text)
+{
+    std::string out(text);
+    for (char& c : out)
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    return out;
+}
+
+// The fatal report's addition (ErrorState.fileContext): where the missed file was
+// looked for, when the report names it (with or without its extension).
+void MissContext(const char* message, char* out, size_t outSize)
+{
+    if (LastMiss.name.empty() || outSize == 0)
+        return;
+    const std::string text = Lowered(message);
+    std::string name = Lowered(LastMiss.name);
+    bool named = text.find(name) != std::string::npos;
+    const size_t dot = name.rfind('.');
+    if (!named && dot != std::string::npos && dot >= 3 && name.find_first_of("\\/", dot) == std::string::npos)
+        named = text.find(name.substr(0, dot)) != std::string::npos;
+    if (named)
+        std::snprintf(out, outSize, "\n\n%s was looked for in %s.", LastMiss.name.c_str(), LastMiss.places.c_str());
+}
+
+[[maybe_unused]] const bool MissContextInstalled = (ErrorState.fileContext = &MissContext, true);
+
+}  // namespace
+
 YRL_File* YRL_OpenFile(YRL_Library* library, const char* name)
 {
     YRL_File* slot = FreeSlot();
@@ -568,9 +651,13 @@ YRL_File* YRL_OpenFile(YRL_Library* library, const char* name)
         slot->stream = OpenDisk(name, "rb");
         if (!slot->stream) {
             YRL_SetError(YRL_FILEERROR);
+            NoteMiss(library, name);
             return nullptr;
         }
     }
+    // Found now (a work file written since): no longer missing.
+    if (!LastMiss.name.empty() && Lowered(LastMiss.name) == Lowered(name))
+        LastMiss = {};
     slot->flags = YRL_FILE_USED;
     return slot;
 }
@@ -605,12 +692,16 @@ int32_t YRL_Close(YRL_File* file)
 {
     if (!file || !IsSlot(file))
         return YRL_NULLPOINTER;
-    if (file->stream)
-        std::fclose(file->stream);
+    // A write that only fails when the buffer goes to disc shows here.
+    const bool failed = file->stream && std::fclose(file->stream) != 0;
     file->stream = nullptr;
     file->flags = 0;
     file->hasEntry = false;
     file->library = nullptr;
+    if (failed) {
+        YRL_SetError(YRL_FILEERROR);
+        return YRL_FILEERROR;
+    }
     return 0;
 }
 

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <cstdio>
+#include <string>
 #include <vector>
 
 enum YrlError : int32_t {
@@ -37,6 +38,7 @@ struct YRL_Library {
     std::FILE* stream = nullptr;
     std::vector<uint8_t> directory;
     int64_t fileSize = 0;
+    std::string name;   // the path it was opened by, for reports; empty for a stream
 };
 
 // One directory entry as read from the image.

@@ -2,7 +2,6 @@
 
 #include "engine/mouse/mouse.h"
 #include "game/ai/aitable.h"
-#include "game/gamebeg/game.h"
 #include "game/object/damage.h"
 #include "game/object/objtype.h"
 
@@ -11,7 +10,7 @@ namespace {
 // Read through the recorded input, so a replay kills what the recording killed.
 bool KillChordHeld()
 {
-    return Game.DebugMode != 0 && Mouse_GetKey(kKillKeyQ) != 0 && Mouse_GetKey(kKillKeyO) != 0;
+    return Mouse_GetKey(kKillKeyQ) != 0 && Mouse_GetKey(kKillKeyO) != 0;
 }
 
 AiHandler HandlerFor(const Object& o)

@@ -13,8 +13,8 @@
 int32_t AI_Run(int32_t row, const ObjectInputRecord* input, int32_t* turn, int32_t* thrust, int32_t* turret,
                int32_t* extra);
 
-// Q and O, the debug kill chord: while both are held in debug mode, AI_Run kills every
-// selected object it reaches.
+// Q and O, the debug kill chord: while both are held, AI_Run kills every selected
+// object it reaches (in every mode, not only the debug mode).
 constexpr int32_t kKillKeyQ = 16;
 constexpr int32_t kKillKeyO = 24;
 constexpr int32_t kKillWeapon = 100;

@@ -2,15 +2,44 @@
 // handlers answer through turn and thrust only; they choose targets, set the attack
 // point, start routes and switch modes in the record.
 
+#include <array>
+
 #include "engine/maths/sintable.h"
 #include "game/ai/handlers.h"
 #include "game/ai/steps.h"
+#include "game/gamebeg/game.h"
 
 namespace {
 
 using namespace aistep;
 
 enum class MenHunter { Hunt, Seek, Rampage };
+
+// A hunter in reach of a target it has no line of sight to (behind rock, across
+// water, on ground it cannot enter) would stand by it for ever: after this many frames
+// in a row it gives the target up as one that is gone, and waits for orders.
+constexpr int32_t kBlindHuntFrames = 360;
+
+// Per hunter key: the target and the frames of the unbroken run of blind frames.
+struct BlindHunt {
+    int32_t target = -1;
+    int32_t first = 0;
+    int32_t last = 0;
+};
+std::array<BlindHunt, kObjectKeys> BlindHunts;
+
+// True when this frame ends a run of kBlindHuntFrames blind frames on the same target.
+bool BlindTooLong(const Object& o)
+{
+    if (!Object_IsKey(o.Key))
+        return false;
+    BlindHunt& b = BlindHunts[static_cast<size_t>(o.Key)];
+    const int32_t frame = Game.FrameCount;
+    if (b.target != o.hunt || b.last != frame - 1)
+        b = {o.hunt, frame, frame};
+    b.last = frame;
+    return frame - b.first + 1 >= kBlindHuntFrames;
+}
 
 int32_t MenRunHunter(Soldier s, MenHunter kind)
 {
@@ -36,9 +65,17 @@ int32_t MenRunHunter(Soldier s, MenHunter kind)
         return 1;
     }
     // Toward a building the line may cross buildings: the target is one.
-    if (t.distance < Reach(s, t) && s.Sees(t.x, t.z, t.building ? 0 : 1)) {
-        s.TakeAim(t.x, t.z);
-        Route_NextLeg(s.row);
+    if (t.distance < Reach(s, t)) {
+        if (s.Sees(t.x, t.z, t.building ? 0 : 1)) {
+            s.TakeAim(t.x, t.z);
+            Route_NextLeg(s.row);
+        } else if (kind != MenHunter::Rampage && BlindTooLong(o)) {
+            o.hunt = -1;
+            o.AttackOn = 0;
+            o.AI = kind == MenHunter::Hunt ? AI_CONTROL : AI_GUARD;
+            Route_Clear(s.row);
+            return 1;
+        }
     }
     if (kind != MenHunter::Seek && s.FireOnNearbyEnemy())
         Route_NextLeg(s.row);

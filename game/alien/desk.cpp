@@ -24,6 +24,7 @@
 #include "game/alienres/alienres.h"
 #include "game/alienres/screen.h"
 #include "game/g_sound/g_sound.h"
+#include "game/gamebeg/campaignsave.h"
 #include "game/gamebeg/switches.h"
 #include "game/fileread/areas.h"
 #include "game/gamework/areas.h"
@@ -346,8 +347,8 @@ DeskEnd DeskFrame()
         Sprite_Direct(320, 480, a.saveLite, PLOT_ADD);
     Sprite_SetShade(shade);
     if (saveHit && MenuPointer.buttons != 0) {
-        // The campaign save belongs to the saved-game screens; the desk only hands over.
         CdCall(&GameSound_CdStop);
+        GameFlow_SaveCampaign();
         Text_PrintMode = 2;
         PutDeskPointer(320, 340);
         CdPlayDeskTrack();

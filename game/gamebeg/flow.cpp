@@ -1,5 +1,6 @@
 // Game_Begin: the menus, the campaign desktops and the missions between start-up and exit.
 #include "game/gamebeg/flow.h"
+#include "game/gamebeg/campaignsave.h"
 
 #include <cstdio>
 #include <cstring>
@@ -182,6 +183,8 @@ Next PrepareMission()
     Game.Side = static_cast<uint32_t>(side);
     CampaignStock.fill(0);
     if (campaign) {
+        // A campaign mission's availability is its own (researched, stocked, bought and
+        // forced objects): the whole side's, which a single mission opens, is not set.
         const int32_t a = CurrentArea >= 1 ? CurrentArea - 1 : 0;
         Need(GameFlow.markCampaignObjects, "The campaign's availability rules")(side, a);
         Campaign_MarkSideBuildings(side);
@@ -331,8 +334,15 @@ Next MenusAndMissions()
         }
         Need(GameFlow.campaignStart, "The campaign")(Game.Side == 1 ? 1 : 2);
         if (CampaignLoadRequest) {
-            Need(GameFlow.loadCampaignSave, "The campaign save")(CampaignLoadSlot);
-            CampaignLoadRequest = 0;
+            // A damaged or missing save is refused (the load says why) and the menu comes back.
+            if (Need(GameFlow.loadCampaignSave, "The campaign save")(CampaignLoadSlot) != 1) {
+                CampaignLoadRequest = 0;
+                IntroSkip = 2;
+                return Next::Menus;
+            }
+            // The human desktop's first visit keeps the loaded satellites and clears this.
+            if (Game.Side != 1)
+                CampaignLoadRequest = 0;
             Text_PrintMode = 2;
         }
     }
@@ -455,10 +465,17 @@ GameFlowCalls GameFlow_Defaults()
     c.frontDebrief = &Front_Debrief;
     c.introRun = &Intro_Run;
     c.loadCampaignSave = &SaveGame_LoadCampaign;
+    c.saveCampaign = &SaveGame_SaveCampaign;
     return c;
 }
 
 GameFlowCalls GameFlow = GameFlow_Defaults();
+
+void GameFlow_SaveCampaign()
+{
+    if (GameFlow.saveCampaign)
+        GameFlow.saveCampaign();
+}
 
 void Game_ShuffleAreaOrder()
 {
@@ -492,6 +509,9 @@ int32_t Game_SweepTimeLimit(int32_t strength)
 void Game_CampaignMissionSetup()
 {
     const int32_t a = CurrentArea >= 1 && CurrentArea <= kCampaignAreas ? CurrentArea - 1 : 0;
+    // The area's sulphur cell as the campaign finds it everywhere else: row from the
+    // globe's y, column from its x. Taking the row from x would read rows 12..23 of a
+    // grid that has 12.
     const SulphurCellAt cell = Campaign_AreaCell(a);
     Game.MapClear =
         SulphurGrid.Cells[static_cast<size_t>(cell.row)][static_cast<size_t>(cell.column)].Level < 70 ? 1 : 0;

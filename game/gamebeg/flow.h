@@ -19,7 +19,8 @@ struct GameFlowCalls {
     void (*introRun)();
     void (*frontBriefing)(int32_t mission);
     void (*frontDebrief)(int32_t level);
-    void (*loadCampaignSave)(int32_t slot);
+    int32_t (*loadCampaignSave)(int32_t slot);   // 1 loaded, 0 refused with nothing changed
+    void (*saveCampaign)();                   // the desktops' save button: slot screen and file
     // Campaign.
     void (*initAreas)();                      // Campaign_InitAreas
     void (*campaignStart)(int32_t side);      // the campaign start state of the side

@@ -163,6 +163,8 @@ std::string Staging_FilterOwnSide(const std::string& olist)
     std::string out;
     for (const std::string& line : Lines(olist)) {
         std::array<std::string, 7> w = Words(line);
+        // The power plant's line is written once. Written again by the keep rule below,
+        // as the stager first did, its key would stand twice and stop the level's load.
         if ((human && w[0] == "HPower") || (!human && w[0] == "APower")) {
             out += line;
         } else if (keep == 1) {

@@ -45,7 +45,10 @@ std::vector<std::string> ResultsWords(const char* line)
 }
 
 // The file as a tree of blocks; a '}' without its '{' is ignored and a block still
-// open at the end of the file ends there.
+// open at the end of the file ends there. The readers take each key inside the block
+// the writer puts it in. Following the lines with a reading flag that the closing of
+// an OBJECTS_REMAINING block turns, as the first readers did, reads the computer
+// player's lists as the player's own once a block is missing or doubled.
 ResultsNode ResultsRead()
 {
     char path[kGamePathSize + 32];
@@ -254,6 +257,8 @@ void Results_ReadHuman(int32_t area)
         Sats_AreaReport(area - 1);
         Sats_ResetMessage(ReportLineCount);
     }
+    // A campaign ends once: lost, it is not also won in the same call, which would run
+    // the end sequence a second time and report the lost campaign won.
     if (ResultsEveryAreaLost() || MissionLossCount >= 6)
         ResultsEnd(2);
     else if (CampaignMeter <= 0)

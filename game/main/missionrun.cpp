@@ -230,7 +230,10 @@ void StartMusic()
 void FirstCount()
 {
     Power_UpdateAll(0);
-    Cost_UpdateAvailability(0);
+    // The local player's menus are drawn on the launch screen, before the first frame
+    // works out what that player may buy: without this they would show the cost
+    // table's state before any prerequisite was checked. Every frame does it again.
+    Cost_UpdateAvailability(Game.PlayerNo);
     Player_UpdateHealth();
     AlienPanelItem = AlienPanel_NextItem(AlienPanelItem);
     const std::time_t now = std::time(nullptr);
@@ -323,6 +326,9 @@ CloudRect Mission_ClearMapRect(int32_t width, int32_t height, bool smallCells)
     return {(width & 2) == 0 ? hw - 1 : hw, (height & 2) == 0 ? hh - 1 : hh, hw, hh};
 }
 
+// A recording goes to the work folder, where the game writes its other files of a run:
+// made beside the data under the name it is played back by, RECORD demo.rec would
+// overwrite the set's own demo.
 std::string Mission_RecordPath() { return std::string(Game.WorkPath) + "\\" + Game.DemoFile; }
 
 void Mission_Run(int32_t level)

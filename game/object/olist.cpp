@@ -21,6 +21,7 @@
 #include "game/qjnet/netplayers.h"
 #include "game/route/destination.h"
 #include "game/route/jobs.h"
+#include "game/terain/terrain.h"
 #include "game/weapon/projectile.h"
 
 namespace {
@@ -121,6 +122,16 @@ bool HasWord(const Words& w, int32_t from, std::string_view word)
     return false;
 }
 
+// A building's place must lie on the loaded map: its footprint and wall joins are
+// worked out from it in cells, which a far-off number would overflow.
+void CheckBuildingOnMap(const ListedThing& t, int32_t line, const char* file)
+{
+    const int64_t width = int64_t{TerrainMap.CollisionWidth} * 32;
+    const int64_t depth = int64_t{TerrainMap.CollisionHeight} * 32;
+    if (t.n[1] < 0 || t.n[1] >= width || t.n[3] < 0 || t.n[3] >= depth)
+        LineError(line, file, ": Building outside the map");
+}
+
 int32_t CellToUnits(int32_t cell)
 {
     return std::clamp<int32_t>(cell, INT16_MIN, INT16_MAX) * 32;
@@ -161,6 +172,8 @@ void ApplyOrders(int32_t row, const Words& w, const ListedThing& t)
             continue;
         int32_t count = 0;
         ParseInt(w[i + 1], count);
+        // Seven points: the destination and the six waypoints an object holds, so that
+        // every route the writer saves reads back whole.
         count = std::clamp(count, 0, kOListRoutePoints);
         int32_t read = 0;
         for (int32_t p = 0; p < count; ++p) {
@@ -223,11 +236,15 @@ void ReadList(YRL_File* file, const char* path, bool levelStart)
                 Object_CreateWithKey(name.c_str(), t.n[0], player, control, t.n[1], t.n[2], t.n[3], t.n[4]);
             if (row == -1)
                 continue;
+            // The editor's reload checks keys too: a key outside the key space or bound
+            // twice would index past KeyMap or leave a row no key can reach.
             BindListedKey(t.n[0], row, KEY_OBJECT, lineNo, {path, kRange, kRepeated});
             ApplyOrders(row, w, t);
         } else {
             const ListedThing t = ReadThing(w, 4);
             const std::string name(t.name);
+            if (BuildingType_FindByName(name.c_str()) >= 0)
+                CheckBuildingOnMap(t, lineNo, path);
             const int32_t b = Building_CreateWithId(name.c_str(), t.n[0], player, t.n[1], t.n[2], t.n[3]);
             if (b == -1)
                 continue;
@@ -245,6 +262,8 @@ const char* TypeName(int32_t buildingType)
 }
 
 // The SIDE line of a player; the control word is that of the player's first object.
+// Writing HUMAN for every side, as the editor's first saves did, would hand the
+// computer's units to the player when the saved level is read back.
 void PutSide(YRL_File* f, int32_t player, int32_t control)
 {
     static constexpr const char* kControls[3] = {"HUMAN", "COMPUTER", "NETWORK"};
@@ -277,7 +296,10 @@ void PutObject(YRL_File* f, const Object& o, const ObjectType& t)
     if (o.FakeT)
         add(" Fake");
     if (o.g) {
-        // Route points are cells; an aircraft's leg ends in whole units.
+        // Route points are cells; an aircraft's leg ends in whole units. Every queued
+        // waypoint is written (up to the table's six, so seven points with the
+        // destination, which the readers take): stopping at five would lose the sixth
+        // of a saved route.
         const int32_t shift = t.SURFACE == SURFACE_AIR ? 5 : 0;
         int32_t queued = 0;
         while (queued < kObjectWaypoints && o.WayX[static_cast<size_t>(queued)] != -1)
@@ -429,6 +451,8 @@ void Object_NetworkPlaceSide(YRL_File* file, int32_t player, int32_t sideNumber)
                 BindListedKey(t.n[0], row, KEY_OBJECT, lineNo,
                               {kUnknownFile, " : Key out of range", " : Previous occurrence of key in OBJECT"});
         } else {
+            if (BuildingType_FindByName(name.c_str()) >= 0)
+                CheckBuildingOnMap(t, lineNo, kUnknownFile);
             const int32_t b = Building_CreateWithId(name.c_str(), t.n[0], player, t.n[1], t.n[2], t.n[3]);
             if (b != -1) {
                 BuildingTable[static_cast<size_t>(b)].State = 0;

@@ -101,6 +101,9 @@ std::string Object_ResultsText()
     for (int32_t p = 0; p < players; ++p)
         AppendPlayer(out, p);
     out += "FREE_ITEMS_REMAINING\n{\n";
+    // Up to the last filled entry itself, as every other scan of the cost table: a
+    // loop stopping before it would drop the last item's free units from the
+    // campaign's stock.
     for (int32_t i = 0; i <= CostLastIndex && i < kCostEntries; ++i) {
         const CostEntry& e = CostTable[static_cast<size_t>(i)];
         if (e.FreeCount != 0 && e.IconName[0] != '\0')

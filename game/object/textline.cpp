@@ -76,7 +76,9 @@ void CopyText(char* out, size_t size, std::string_view text)
     if (size == 0)
         return;
     const size_t n = text.size() < size - 1 ? text.size() : size - 1;
-    std::memcpy(out, text.data(), n);
+    // A missing word is an empty view with no data at all: memcpy must not see it.
+    if (n > 0)
+        std::memcpy(out, text.data(), n);
     out[n] = '\0';
 }
 

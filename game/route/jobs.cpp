@@ -192,6 +192,8 @@ int32_t Route_GoToBuilding(int32_t row, int32_t buildingKey)
     Building* b = Building_Row(Object_FromKey(buildingKey));
     if (!b)
         return -1;
+    // The reserved mark is set, not added: a pad reserved a second time before the
+    // building update clears it would carry 8 + 8 into the next flag.
     b->STATUS |= kBuildingPadReserved;
     b->CHILD = o->Key;
     o->hunt2 = buildingKey;

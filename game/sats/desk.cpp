@@ -14,13 +14,16 @@
 #include "engine/maths/bytes.h"
 #include "engine/maths/sintable.h"
 #include "engine/memory/memory.h"
+#include "engine/mouse/mouse.h"
 #include "engine/portals/portals.h"
 #include "engine/skew/skew.h"
 #include "engine/sound/sound.h"
 #include "engine/sprites/sprites.h"
 #include "engine/text/text.h"
 #include "game/fileread/areas.h"
+#include "game/g_sound/g_sound.h"
 #include "game/fileread/messages.h"
+#include "game/gamebeg/campaignsave.h"
 #include "game/gamebeg/levels.h"
 #include "game/gamebeg/game.h"
 #include "game/gamebeg/switches.h"
@@ -31,6 +34,7 @@
 #include "game/intro/menupointer.h"
 #include "game/sats/globe.h"
 #include "game/sats/hittest.h"
+#include "game/sats/research.h"
 #include "game/sats/sats.h"
 #include "game/sats/satstext.h"
 #include "platform/platform.h"
@@ -928,8 +932,40 @@ int32_t Sats_Frame(int32_t /*previous*/)
         DeskDrawSelector(s.Area);
     }
 
-    // The research and transfer screens are not part of this version: their buttons
-    // only light up.
+    // The research and transfer screens.
+    const bool commandHeld = MenuPointer.buttons != 0 && !d.quitDialogUp && !d.groundViewOn && d.desktopContinue;
+    if (d.btnHit == SATS_RESEARCH && commandHeld) {
+        Sound_StopAll();
+        DeskStartLoop();
+        if (MusicOn)
+            GameSound_CdPlayTrack(5);
+        const int32_t font = Text_CurrentFont;
+        Research_Screen(0);
+        Globe.step = 0;
+        Globe.frames = 0;
+        if (MusicOn)
+            GameSound_CdStop();
+        if (font >= 0)
+            Text_SetFont(font);
+        DeskStartLoop();
+        MenuKeyLatch = 1;
+        Mouse_SetLimits(17, 624, 17, 464);
+        Mouse_SetPos(320, 240);
+        d.btnHit = -1;
+    } else if (d.btnHit == SATS_ALLOCATE && commandHeld) {
+        Sound_StopAll();
+        DeskStartLoop();
+        const int32_t font = Text_CurrentFont;
+        Transfer_Screen(0);
+        Globe.step = 0;
+        Globe.frames = 0;
+        if (font >= 0)
+            Text_SetFont(font);
+        Sound_StopAll();
+        DeskStartLoop();
+        DeskRestore(570, 420, 70, 60);
+        d.btnHit = -1;
+    }
 
     // The ground view button asks for the toggle on a new click.
     if (d.btnHit == SATS_GROUND && MenuClick != 0 && !d.quitDialogUp && MenuKeyLatch != kSatsGroundKey)
@@ -975,7 +1011,21 @@ int32_t Sats_Frame(int32_t /*previous*/)
         MenuKeyLatch = 1;
     }
 
-    // The campaign save is not part of this version: the save button only lights up.
+    // The save returns at once: the rest of the frame waits for the next one.
+    if (d.btnHit == SATS_SAVE && MenuClick != 0 && d.desktopContinue) {
+        const int32_t font = Text_CurrentFont;
+        GameFlow_SaveCampaign();
+        Sats_BlitRect(0, 0, 640, 480);
+        Mouse_SetLimits(17, 624, 17, 464);
+        Mouse_SetPos(320, 240);
+        Text_PrintMode = 2;
+        if (font >= 0)
+            Text_SetFont(font);
+        MenuPointer.buttons = MenuPointer.previous = 0;
+        MenuClick = 0;
+        KeyState[kSatsGroundKey] = 0;
+        return 1;
+    }
 
     d.pointerShape = d.pointerKind <= 2 ? d.pointerKind : d.pointerShape;
     if (!DeskHeld(31) && !DeskHeld(50))

@@ -428,10 +428,12 @@ int32_t Sats_Setup()
     for (size_t i = 0; i < TextPage.size(); ++i)
         TextPage[i] = ReportLines[i].data();
 
-    // A campaign save chosen in the menus is loaded by the game flow before the desktop.
+    // A campaign save chosen in the menus is loaded by the game flow before the desktop;
+    // its satellites stay as saved on this first visit.
     SatsCreateGroups();
     SatsLoadSamples();
-    Sats_ReviveSatellites(false);
+    Sats_ReviveSatellites(CampaignLoadRequest == 1);
+    CampaignLoadRequest = 0;
     if (CampaignSatelliteCount <= 0)
         CampaignSatellites[0].Flic = a.dead;
 

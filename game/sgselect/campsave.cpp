@@ -24,6 +24,10 @@
 #include "game/sats/sats.h"
 #include "game/sats/satstext.h"
 #include "game/select/score.h"
+#include "game/sgselect/slots.h"
+#include "game/misc/warnbox.h"
+#include "engine/portals/portals.h"
+#include "engine/text/text.h"
 
 namespace {
 
@@ -776,12 +780,6 @@ std::string CampSaveDecodeTables(std::span<const uint8_t> bytes, CampaignSaveTab
     return in.error;
 }
 
-[[noreturn]] void CampSaveFatal(const std::string& text)
-{
-    Error_Handler(text.c_str(), 1, ERROR_PLACE("sgselect"));
-    std::exit(1);
-}
-
 }  // namespace
 
 std::string CampaignSave_Path(int32_t side, int32_t slot)
@@ -813,33 +811,66 @@ int32_t SaveGame_WriteCampaign(int32_t slot)
     if (slot < 1 || slot > kCampaignSaveSlots)
         return 0;
     const std::string path = CampaignSave_Path(static_cast<int32_t>(Game.Side), slot);
+    // The new save goes beside the old one and replaces it only when written whole, so a
+    // full disc or a crash keeps the previous save.
+    const std::string fresh = path + ".new";
     const std::vector<uint8_t> bytes = CampaignSave_Encode();
-    YRL_File* file = File_Open(path.c_str(), "wb");
+    YRL_File* file = File_Open(fresh.c_str(), "wb");
     const bool written = file && File_Write(bytes.data(), static_cast<int32_t>(bytes.size()), 1, file) ==
                                    static_cast<int32_t>(bytes.size());
     const bool closed = file && File_Close(file) == 0;
-    if (written && closed)
+    if (written && closed && File_Rename(fresh.c_str(), path.c_str()) == 0)
         return 1;
+    if (file)
+        File_Remove(fresh.c_str());
     const std::string text = "FAILED TO WRITE ( " + path + " ) FILE";
     Error_Handler(text.c_str(), 0, ERROR_PLACE("sgselect"));
     return 0;
 }
 
-void SaveGame_LoadCampaign(int32_t slot)
+void SaveGame_SaveCampaign()
+{
+    const int32_t portal = CurrentPortal;
+    const int32_t font = Text_CurrentFont;
+    const int32_t slot = SaveGame_Select(1);
+    if (font >= 0)
+        Text_SetFont(font);
+    if (portal >= 0 && Portal_Active(portal)) {
+        Portal_Select(portal);
+        Portal_Display(portal);
+    }
+    if (slot >= 1 && slot <= kCampaignSaveSlots)
+        SaveGame_WriteCampaign(slot);
+}
+
+std::string SaveGame_ReadCampaign(int32_t slot)
 {
     const std::string path = CampaignSave_Path(static_cast<int32_t>(Game.Side), slot);
     if (slot < 1 || slot > kCampaignSaveSlots)
-        CampSaveFatal("NO CAMPAIGN SAVE SLOT " + std::to_string(slot));
+        return "NO CAMPAIGN SAVE SLOT " + std::to_string(slot);
     YRL_File* file = File_Open(path.c_str(), "rb");
     if (!file)
-        CampSaveFatal("FAILED TO OPEN ( " + path + " ) FILE");
+        return "FAILED TO OPEN ( " + path + " ) FILE";
     const int32_t length = File_Length(file);
     std::vector<uint8_t> bytes(static_cast<size_t>(std::max(length, 0)));
     const bool read = length >= 0 && (bytes.empty() || File_Read(bytes.data(), length, 1, file) == length);
     File_Close(file);
     if (!read)
-        CampSaveFatal("FAILED TO READ ( " + path + " ) FILE");
+        return "FAILED TO READ ( " + path + " ) FILE";
     const std::string error = CampaignSave_Decode(bytes);
     if (!error.empty())
-        CampSaveFatal("DAMAGED CAMPAIGN SAVE ( " + path + " ): " + error);
+        return "DAMAGED CAMPAIGN SAVE ( " + path + " ): " + error;
+    return {};
+}
+
+int32_t SaveGame_LoadCampaign(int32_t slot)
+{
+    const std::string error = SaveGame_ReadCampaign(slot);
+    if (error.empty())
+        return 1;
+    WarningRequest box;
+    box.message = error.c_str();
+    box.flags = WARN_WAIT_KEY;
+    Misc_WarningBox(box);
+    return 0;
 }

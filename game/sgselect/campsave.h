@@ -21,9 +21,16 @@ std::vector<uint8_t> CampaignSave_Encode();
 // (empty on success).
 std::string CampaignSave_Decode(std::span<const uint8_t> bytes);
 
-// Writes the campaign into the slot 1..6 of the current side. 0 (after a warning) when
-// the file cannot be written; the campaign goes on either way.
+// Writes the campaign into the slot 1..6 of the current side, whole or not at all: the
+// previous save stays until the new one is complete. 0 (after a warning) when the file
+// cannot be written; the campaign goes on either way.
 int32_t SaveGame_WriteCampaign(int32_t slot);
-// Reads the slot 1..6 of the current side into the campaign tables. A missing, short or
-// malformed file is fatal and named.
-void SaveGame_LoadCampaign(int32_t slot);
+// The desktops' save: the slot screen, then the file of the slot chosen (none after
+// Escape). The current portal and font come back.
+void SaveGame_SaveCampaign();
+// Reads the slot 1..6 of the current side into the campaign tables: empty on success,
+// else the reason (missing, short or malformed file), with nothing changed.
+std::string SaveGame_ReadCampaign(int32_t slot);
+// SaveGame_ReadCampaign, showing the reason in a box that waits for a key: 1 loaded, 0
+// refused with nothing changed.
+int32_t SaveGame_LoadCampaign(int32_t slot);

@@ -44,6 +44,19 @@ constexpr std::array<std::array<int32_t, 2>, 6> kSlotBoxes = {
 
 bool SlotsKeyDown(int32_t key) { return KeyState[static_cast<size_t>(key)].load() != 0; }
 
+// The yes key of the language's question boxes: O French, J German, S Spanish and
+// Italian, else Y.
+int32_t SlotsYesKey()
+{
+    switch (Game.Language) {
+    case 1: return 24;
+    case 2: return 36;
+    case 3:
+    case 4: return 31;
+    default: return kSlotsKeyY;
+    }
+}
+
 // Positions of everything that differs between the two screens.
 struct SlotsLayout {
     const char* background;
@@ -378,7 +391,7 @@ int32_t SaveSlots_AskOverwrite()
     }
     if (SlotsKeyDown(kSlotsKeyN))
         return 0;
-    if (SlotsKeyDown(kSlotsKeyY))
+    if (SlotsKeyDown(kSlotsKeyY) || SlotsKeyDown(SlotsYesKey()))
         return 1;
     return 2;
 }
@@ -456,7 +469,8 @@ bool SaveSlots_Pass()
     // 5.
     if (clicked >= 0) {
         if (s.flags & kSlotsSave) {
-            if (!SaveSlots[static_cast<size_t>(clicked)].used || Game.Language != 0) {
+            // Every language asks before a used slot is replaced.
+            if (!SaveSlots[static_cast<size_t>(clicked)].used) {
                 s.result = clicked;
                 return true;
             }

@@ -1,6 +1,6 @@
 #pragma once
 // The save slot screens: six slots per side, shown with what each holds, for saving or
-// loading a mission or a campaign. Saving over a used slot asks first (in English).
+// loading a mission or a campaign. Saving over a used slot asks first, in every language.
 
 #include <array>
 #include <cstdint>

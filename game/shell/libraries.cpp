@@ -121,6 +121,28 @@ void Opened(YRL_File* log, const std::string& path, YRL_Library* library, const 
     Shell_LibFatal(path.c_str(), log);
 }
 
+// Where a missed file was looked for, as the file layer says it, and the libraries of
+// the game that are not open: a missing or unreadable library is skipped at start-up,
+// and the first file it held is then reported missing.
+void (*FileLayerContext)(const char*, char*, size_t) = nullptr;
+
+void MissingLibraryContext(const char* message, char* out, size_t outSize)
+{
+    if (FileLayerContext)
+        FileLayerContext(message, out, outSize);
+    if (outSize == 0 || out[0] == '\0')
+        return;
+    std::string missing;
+    for (int i = 0; i < kShellLibraries; ++i)
+        if (!LibraryHandles[static_cast<size_t>(i)])
+            missing += std::string(missing.empty() ? "" : ", ") + LibraryNames[static_cast<size_t>(i)];
+    if (missing.empty())
+        return;
+    const size_t used = std::strlen(out);
+    std::snprintf(out + used, outSize - used, "\nNot open: %s (not found in %s%s).", missing.c_str(), Game.GamePath,
+                  Game.CDDriveLetter ? " nor on the CD" : "");
+}
+
 }  // namespace
 
 void Shell_OpenLibraries()
@@ -168,6 +190,10 @@ void Shell_OpenLibraries()
             Opened(log, path, library, " wont open");
         }
         LibraryHandles[static_cast<size_t>(i)] = library;
+    }
+    if (ErrorState.fileContext != &MissingLibraryContext) {
+        FileLayerContext = ErrorState.fileContext;
+        ErrorState.fileContext = &MissingLibraryContext;
     }
     if (log)
         File_Close(log);

@@ -18,6 +18,7 @@
 #include "engine/sprites/sprites.h"
 #include "game/building/building.h"
 #include "game/gamebeg/game.h"
+#include "game/misc/warnbox.h"
 #include "game/route/region.h"
 #include "game/terain/cloud.h"
 #include "game/terain/grids.h"
@@ -115,8 +116,14 @@ void ReadMapList(LevelFiles& files)
     char path[kGamePathSize + 32];
     std::snprintf(path, sizeof path, "%s\\config\\maps.txt", Game.DataPath);
     YRL_File* f = File_Open(path, "r");
-    if (!f)
-        FatalF("CD read error on %s", path);
+    if (!f) {
+        // The player is told in the warning box, and the program ends after a key.
+        char text[kGamePathSize + 64];
+        std::snprintf(text, sizeof text, "CD read error on %s", path);
+        WarningRequest box{text, WARN_WAIT_KEY | WARN_END_AFTER, 0};
+        Misc_WarningBox(box);
+        Fatal(text);   // the box ends the program; this only tells the compiler
+    }
 
     Game.SmallCells = 0;
     TerrainMap.PaletteSlot = -1;

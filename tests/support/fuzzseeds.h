@@ -7,8 +7,11 @@
 //
 // A target adds its seeds with TAVROSK_FUZZ_SEEDS(Seeds), Seeds making them.
 
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <cerrno>
 
 #include <cstdint>
 #include <cstdio>
@@ -37,6 +40,30 @@ inline Seed Prefixed(uint8_t first, const Seed& rest)
     return s;
 }
 
+// A new temporary folder "<prefix>-p<pid>-XXXXXX", memory-backed where there is one.
+// A run that dies (a finding, a time-out, a kill) cannot remove its folders, so the
+// folders of runs whose process is gone are removed first.
+inline std::string MakeTempFolder(const char* prefix)
+{
+    const std::filesystem::path base =
+        std::filesystem::is_directory("/dev/shm") ? "/dev/shm" : std::filesystem::temp_directory_path();
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(base, ec)) {
+        const std::string name = entry.path().filename().string();
+        const size_t at = name.find("-p");
+        if (name.rfind("tavrosk-", 0) != 0 || at == std::string::npos)
+            continue;
+        const long pid = std::strtol(name.c_str() + at + 2, nullptr, 10);
+        if (pid > 0 && ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH)
+            std::filesystem::remove_all(entry.path(), ec);
+    }
+    std::string pattern =
+        (base / (std::string(prefix) + "-p" + std::to_string(::getpid()) + "-XXXXXX")).string();
+    if (!::mkdtemp(pattern.data()))
+        return {};
+    return pattern;
+}
+
 inline int AddSeedCorpus(int* argc, char*** argv, Seeds (*make)())
 {
     for (int i = 1; i < *argc; ++i) {
@@ -45,10 +72,8 @@ inline int AddSeedCorpus(int* argc, char*** argv, Seeds (*make)())
         if (a[0] != '-' && ::stat(a, &st) == 0 && !S_ISDIR(st.st_mode))
             return 0;
     }
-    const std::filesystem::path base =
-        std::filesystem::is_directory("/dev/shm") ? "/dev/shm" : std::filesystem::temp_directory_path();
-    std::string dir = (base / "tavrosk-seeds-XXXXXX").string();
-    if (!::mkdtemp(dir.data()))
+    const std::string dir = MakeTempFolder("tavrosk-seeds");
+    if (dir.empty())
         return 0;
     const Seeds seeds = make();
     for (size_t i = 0; i < seeds.size(); ++i) {

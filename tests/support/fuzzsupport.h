@@ -27,14 +27,12 @@
 
 namespace fuzz {
 
-// A new folder named after prefix, memory-backed where there is one (a file is written
-// for every input), added as a data folder and removed at exit. Call it once per run.
+// A new folder named after prefix (MakeTempFolder; a file is written for every input),
+// added as a data folder and removed at exit. Call it once per run.
 inline std::string MakeDataFolder(const char* prefix)
 {
-    const std::filesystem::path base =
-        std::filesystem::is_directory("/dev/shm") ? "/dev/shm" : std::filesystem::temp_directory_path();
-    std::string pattern = (base / (std::string(prefix) + "-XXXXXX")).string();
-    if (!::mkdtemp(pattern.data()))
+    const std::string pattern = MakeTempFolder(prefix);
+    if (pattern.empty())
         std::abort();
     YRL_AddDataFolder(pattern.c_str());
     // Removed at exit through a copy that outlives the caller's static.
@@ -56,6 +54,20 @@ inline bool WriteFile(const std::string& path, const uint8_t* data, size_t size)
         std::fwrite(data, 1, size, f);
     std::fclose(f);
     return true;
+}
+
+// Writes size bytes as the file of a game name (backslashes between folders) in the
+// folder, making its folders; aborts when it cannot.
+inline void PutGameFile(const std::string& folder, std::string name, const uint8_t* data, size_t size)
+{
+    for (char& c : name)
+        if (c == '\\')
+            c = '/';
+    const std::filesystem::path path = folder + "/" + name;
+    std::error_code ec;
+    std::filesystem::create_directories(path.parent_path(), ec);
+    if (!WriteFile(path.string(), data, size))
+        std::abort();
 }
 
 // Frees every portal and block and starts the portals afresh, so that every input

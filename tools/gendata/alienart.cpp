@@ -313,16 +313,16 @@ std::vector<uint8_t> AlienTone(double frequency, int32_t millis)
 
 void AddDeskArt(DataSet& set, datawriters::WadWriter& wad)
 {
-    wad.AddFile("SATS\\BITMAPS\\ALCOMAND.PCX", CommandDesk().Pcx(), false);
-    wad.AddFile("SATS\\BITMAPS\\REFLECT2.PCX", Reflection().Pcx(), false);
-    wad.AddFile("SATS\\BITMAPS\\EARTHSM.PCX", WorldMap().Pcx(), false);
-    wad.AddFile("SATS\\BITMAPS\\ALATAK.PCX", ViewPicture("ATTACK - PICK THE AREA").Pcx(), false);
-    wad.AddFile("SATS\\BITMAPS\\ATMOSPHR.PCX", ViewPicture("ATMOSPHERE").Pcx(), false);
-    wad.AddFile("SATS\\BITMAPS\\ALSURVEY.PCX", ViewPicture("SURVEY").Pcx(), false);
-    wad.AddFile("SATS\\BITMAPS\\SUPANAL.PCX", PlainPicture(640, 480, Colour{16, 20, 30}, "LANDING ANALYSIS", kAlInk).Pcx(), false);
+    wad.AddFile("SATS\\BITMAPS\\ALCOMAND.PCX", CommandDesk().Pcx(), true);
+    wad.AddFile("SATS\\BITMAPS\\REFLECT2.PCX", Reflection().Pcx(), true);
+    wad.AddFile("SATS\\BITMAPS\\EARTHSM.PCX", WorldMap().Pcx(), true);
+    wad.AddFile("SATS\\BITMAPS\\ALATAK.PCX", ViewPicture("ATTACK - PICK THE AREA").Pcx(), true);
+    wad.AddFile("SATS\\BITMAPS\\ATMOSPHR.PCX", ViewPicture("ATMOSPHERE").Pcx(), true);
+    wad.AddFile("SATS\\BITMAPS\\ALSURVEY.PCX", ViewPicture("SURVEY").Pcx(), true);
+    wad.AddFile("SATS\\BITMAPS\\SUPANAL.PCX", PlainPicture(640, 480, Colour{16, 20, 30}, "LANDING ANALYSIS", kAlInk).Pcx(), true);
     Canvas advisor = PlainPicture(640, 480, Colour{30, 12, 20}, "ADVISOR", kAlInk);
     advisor.Text(60, 380, "MISSIONS LOST", kAlFleshLight);
-    wad.AddFile("SATS\\BITMAPS\\ADVISOR.PCX", advisor.Pcx(), false);
+    wad.AddFile("SATS\\BITMAPS\\ADVISOR.PCX", advisor.Pcx(), true);
     // The departure picture, anewcon1.pcx, is the alien mission desktop's own.
 
     std::vector<datawriters::SpriteFrame> hand;
@@ -411,12 +411,12 @@ void AddResearchArt(DataSet& set, datawriters::WadWriter& wad)
         set.AddFile("qj_flic/amorph" + std::to_string(i) + ".flc", SubjectFlic("MORPH " + std::to_string(i)));
     for (int32_t i = 1; i <= 5; ++i)
         set.AddFile("qj_flic/aterra" + std::to_string(i) + ".flc", SubjectFlic("TERRAFORM " + std::to_string(i)));
-    wad.AddFile("RESOURCE\\BUBMASK.PCX", BubbleMask().Pcx(), false);
-    wad.AddFile("RESOURCE\\RESOURCE.PCX", ResearchScreen().Pcx(), false);
-    wad.AddFile("RESOURCE\\TIMEFULL.PCX", DayBar(true).Pcx(), false);
-    wad.AddFile("RESOURCE\\TIMEEMPL.PCX", DayBar(false).Pcx(), false);
-    wad.AddFile("RESOURCE\\TIMEFULR.PCX", DayBar(true).Pcx(), false);
-    wad.AddFile("RESOURCE\\TIMEEMPR.PCX", DayBar(false).Pcx(), false);
+    wad.AddFile("RESOURCE\\BUBMASK.PCX", BubbleMask().Pcx(), true);
+    wad.AddFile("RESOURCE\\RESOURCE.PCX", ResearchScreen().Pcx(), true);
+    wad.AddFile("RESOURCE\\TIMEFULL.PCX", DayBar(true).Pcx(), true);
+    wad.AddFile("RESOURCE\\TIMEEMPL.PCX", DayBar(false).Pcx(), true);
+    wad.AddFile("RESOURCE\\TIMEFULR.PCX", DayBar(true).Pcx(), true);
+    wad.AddFile("RESOURCE\\TIMEEMPR.PCX", DayBar(false).Pcx(), true);
     const struct {
         char tube;
         int32_t w, h;
@@ -425,16 +425,16 @@ void AddResearchArt(DataSet& set, datawriters::WadWriter& wad)
     for (int32_t t = 0; t < 3; ++t) {
         for (int32_t f = 1; f <= 6; ++f) {
             std::snprintf(name, sizeof name, "RESOURCE\\SBAR%c%d.PCX", tubes[t].tube, f);
-            wad.AddFile(name, TubeLiquid(tubes[t].w, tubes[t].h, f).Pcx(), false);
+            wad.AddFile(name, TubeLiquid(tubes[t].w, tubes[t].h, f).Pcx(), true);
         }
         std::snprintf(name, sizeof name, "RESOURCE\\SILINON%d.PCX", t + 1);
-        wad.AddFile(name, TubeEmpty(tubes[t].w, tubes[t].h).Pcx(), false);
+        wad.AddFile(name, TubeEmpty(tubes[t].w, tubes[t].h).Pcx(), true);
     }
     for (int32_t f = 1; f <= 6; ++f) {
         std::snprintf(name, sizeof name, "RESOURCE\\RELF%04d.PCX", f);
-        wad.AddFile(name, GaugePicture(false, f).Pcx(), false);
+        wad.AddFile(name, GaugePicture(false, f).Pcx(), true);
         std::snprintf(name, sizeof name, "RESOURCE\\RELE%04d.PCX", f);
-        wad.AddFile(name, GaugePicture(true, f).Pcx(), false);
+        wad.AddFile(name, GaugePicture(true, f).Pcx(), true);
     }
     AlienSprite(wad, "RESOURCE\\RETIMEBE", AlienPlate(61, 15, kAlGlass, ""));
     Canvas full(61, 15, kAlSlime);

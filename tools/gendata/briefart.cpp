@@ -171,7 +171,7 @@ void AddBriefingPictures(datawriters::WadWriter& wad)
     Picture16 globe(448, 448, Rgb565(8, 16, 40));
     globe.Frame(0, 0, 448, 448, Rgb565(80, 120, 200), 2);
     globe.Centred(globe.Width() / 2, 200, "MISSION BRIEFING", Rgb565(160, 200, 255), 2);
-    wad.AddFile("SATS\\BITMAPS\\SCRE001.PCX", globe.Pcx(), false);
+    wad.AddFile("SATS\\BITMAPS\\SCRE001.PCX", globe.Pcx(), true);
     const struct {
         const char* name;
         const char* label;
@@ -182,7 +182,7 @@ void AddBriefingPictures(datawriters::WadWriter& wad)
     for (const auto& s : stills) {
         Picture16 p(448, 448, s.ground);
         p.Centred(p.Width() / 2, 210, s.label, Rgb565(220, 220, 255), 2);
-        wad.AddFile(std::string("SATS\\BITMAPS\\LOWMEM\\") + s.name + ".PCX", p.Pcx(), false);
+        wad.AddFile(std::string("SATS\\BITMAPS\\LOWMEM\\") + s.name + ".PCX", p.Pcx(), true);
     }
 }
 

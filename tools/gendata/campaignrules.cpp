@@ -57,15 +57,15 @@ std::vector<uint8_t> EndFlic(int32_t w, int32_t h, const std::string& caption, u
 void AddCampaignRules(DataSet& set)
 {
     datawriters::WadWriter& wad = set.Library("QJ_DATA.WAD");
-    wad.AddFile("DESKTOP\\HUMAN\\HUMAN2.PCX", EndDesktop("HUMANS", Rgb565(20, 40, 90), Rgb565(40, 80, 160)), false);
-    wad.AddFile("DESKTOP\\ALIEN\\ANEWCON1.PCX", EndDesktop("ALIENS", Rgb565(30, 60, 20), Rgb565(70, 130, 40)), false);
+    wad.AddFile("DESKTOP\\HUMAN\\HUMAN2.PCX", EndDesktop("HUMANS", Rgb565(20, 40, 90), Rgb565(40, 80, 160)), true);
+    wad.AddFile("DESKTOP\\ALIEN\\ANEWCON1.PCX", EndDesktop("ALIENS", Rgb565(30, 60, 20), Rgb565(70, 130, 40)), true);
     static constexpr const char* kEndSuffix[5] = {"", "F", "G", "S", "I"};
     for (const char* suffix : kEndSuffix)
         for (const int32_t disc : {1, 2}) {
             const std::string text = "INSERT CD " + std::to_string(disc);
             const std::string tail = std::to_string(disc) + suffix + ".SPR";
-            wad.AddFile("SATS\\SPRITES\\HCD" + tail, EndPrompt(text, Rgb565(40, 80, 160)), false);
-            wad.AddFile("SATS\\SPRITES\\ACD" + tail, EndPrompt(text, Rgb565(70, 130, 40)), false);
+            wad.AddFile("SATS\\SPRITES\\HCD" + tail, EndPrompt(text, Rgb565(40, 80, 160)), true);
+            wad.AddFile("SATS\\SPRITES\\ACD" + tail, EndPrompt(text, Rgb565(70, 130, 40)), true);
         }
     set.AddFile("qj_flic/hbriefb.flh", EndFlic(448, 448, "HUMAN COMMAND", Rgb565(20, 40, 90)));
     set.AddFile("qj_flic/brief.flh", EndFlic(448, 448, "ALIEN HIVE", Rgb565(30, 60, 20)));

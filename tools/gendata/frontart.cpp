@@ -208,31 +208,31 @@ void AddFrontEnd(DataSet& set)
 
     // Pictures.
     const uint16_t ink = Rgb565(230, 230, 255);
-    wad.AddFile("SATS\\BITMAPS\\NQF.PCX", Logo(8, ink).Pcx());
-    wad.AddFile("SATS\\BITMAPS\\LOADINGS.PCX", Titled("LOADING", "PLEASE WAIT", Rgb565(10, 10, 30), ink).Pcx());
+    wad.AddFile("SATS\\BITMAPS\\NQF.PCX", Logo(8, ink).Pcx(), true);
+    wad.AddFile("SATS\\BITMAPS\\LOADINGS.PCX", Titled("LOADING", "PLEASE WAIT", Rgb565(10, 10, 30), ink).Pcx(), true);
     for (const char* suffix : {"", "F", "G", "S", "I"}) {
         Picture16 strip(640, 50, Rgb565(20, 20, 20));
         strip.Centred(320, 16, "CHOOSE YOUR SIDE     HUMAN  <       >  ALIEN", Rgb565(255, 220, 80), 2);
-        wad.AddFile(std::string("SATS\\BITMAPS\\CHOOSE") + suffix + ".PCX", strip.Pcx());
+        wad.AddFile(std::string("SATS\\BITMAPS\\CHOOSE") + suffix + ".PCX", strip.Pcx(), true);
     }
     const Picture16 both = BothSides(0, 1);
-    wad.AddFile("SATS\\BITMAPS\\BOTH.PCX", both.Pcx());
-    wad.AddFile("SATS\\BITMAPS\\LOWMEM\\BOTHA.PCX", both.Pcx());
-    wad.AddFile("SATS\\BITMAPS\\LOWMEM\\TUNNOUT.PCX", Tunnel(1, true)[0].Pcx());
+    wad.AddFile("SATS\\BITMAPS\\BOTH.PCX", both.Pcx(), true);
+    wad.AddFile("SATS\\BITMAPS\\LOWMEM\\BOTHA.PCX", both.Pcx(), true);
+    wad.AddFile("SATS\\BITMAPS\\LOWMEM\\TUNNOUT.PCX", Tunnel(1, true)[0].Pcx(), true);
     for (const char* name : {"EHUSELCT", "HUMANG"})
-        wad.AddFile(std::string("SATS\\BITMAPS\\LOWMEM\\") + name + ".PCX", SideFlic(true, 1)[0].Pcx());
+        wad.AddFile(std::string("SATS\\BITMAPS\\LOWMEM\\") + name + ".PCX", SideFlic(true, 1)[0].Pcx(), true);
     for (const char* name : {"EALSELCT", "ALIENG"})
-        wad.AddFile(std::string("SATS\\BITMAPS\\LOWMEM\\") + name + ".PCX", SideFlic(false, 1)[0].Pcx());
+        wad.AddFile(std::string("SATS\\BITMAPS\\LOWMEM\\") + name + ".PCX", SideFlic(false, 1)[0].Pcx(), true);
     for (const char* name : {"ALOADING", "LOADINGF", "LOADINGG", "LOADER", "LOADINGI"}) {
         Picture16 p(358, 122, Rgb565(70, 20, 90));
         p.Frame(0, 0, 358, 122, Rgb565(220, 150, 255), 3);
         p.Centred(179, 45, "LOADING", Rgb565(255, 255, 255), 4);
-        wad.AddFile(std::string("SATS\\BITMAPS\\") + name + ".PCX", p.Pcx());
+        wad.AddFile(std::string("SATS\\BITMAPS\\") + name + ".PCX", p.Pcx(), true);
     }
     for (const char* name : {"BUNKER3", "BUNKER4"}) {
         Picture16 p(320, 200, Rgb565(30, 30, 30));
         p.Centred(160, 90, name, Rgb565(255, 200, 80), 3);
-        wad.AddFile(std::string("SATS\\BITMAPS\\LOWMEM\\") + name + ".PCX", p.Pcx());
+        wad.AddFile(std::string("SATS\\BITMAPS\\LOWMEM\\") + name + ".PCX", p.Pcx(), true);
     }
 
     // Sounds.

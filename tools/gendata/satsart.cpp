@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -146,16 +147,16 @@ Picture16 SatsGround(int32_t level, int32_t frame)
 
 void AddPicture16s(datawriters::WadWriter& wad)
 {
-    wad.AddFile("SATS\\BITMAPS\\EARTHSM.PCX", SatsEarth(false).Pcx());
-    wad.AddFile("SATS\\BITMAPS\\EARTHGSM.PCX", SatsEarth(true).Pcx());
+    wad.AddFile("SATS\\BITMAPS\\EARTHSM.PCX", SatsEarth(false).Pcx(), true);
+    wad.AddFile("SATS\\BITMAPS\\EARTHGSM.PCX", SatsEarth(true).Pcx(), true);
     Picture16 blip(100, 100);
     blip.Disc(50, 50, 49, Rgb565(255, 255, 255));
-    wad.AddFile("SATS\\BITMAPS\\BLIP.PCX", blip.Pcx());
+    wad.AddFile("SATS\\BITMAPS\\BLIP.PCX", blip.Pcx(), true);
     Picture16 bar(66, 20);
     for (int32_t x = 0; x < 66; ++x)
         for (int32_t y = 0; y < 15; ++y)
             bar.Set(x, y, Rgb565(255 - x * 3, 80 + x * 2, 40));
-    wad.AddFile("SATS\\BITMAPS\\SATABAR2.PCX", bar.Pcx());
+    wad.AddFile("SATS\\BITMAPS\\SATABAR2.PCX", bar.Pcx(), true);
     // The globe picture the transition before a human campaign mission shows.
     Picture16 globe(448, 448, Rgb565(4, 6, 16));
     const Picture16 earth = SatsEarth(false);
@@ -163,11 +164,31 @@ void AddPicture16s(datawriters::WadWriter& wad)
         for (int32_t x = -200; x <= 200; ++x)
             if (x * x + y * y <= 200 * 200)
                 globe.Set(224 + x, 224 + y, earth.Get((x + 200) * 300 / 401 + 150, (y + 200) * 299 / 401));
-    wad.AddFile("SATS\\BITMAPS\\SCRE001.PCX", globe.Pcx());
+    wad.AddFile("SATS\\BITMAPS\\SCRE001.PCX", globe.Pcx(), true);
     Picture16 strip(1000, 152, Rgb565(20, 30, 40));
     for (int32_t x = 0; x < 1000; x += 100)
         strip.Box(x + 10, 20, x + 90, 132, Rgb565(60, 90, 120));
-    wad.AddFile("SATS\\BITMAPS\\RNDBOX.PCX", strip.Pcx());
+    for (int32_t x = 0; x < 1000; x += 100)
+        strip.Centred(x + 50, 138, x < 500 ? "RESEARCH" : "BUILD", Rgb565(200, 220, 240));
+    wad.AddFile("SATS\\BITMAPS\\RNDBOX.PCX", strip.Pcx(), true);
+    // The research screen: the area list on the left, the dial and the figures in the middle.
+    Picture16 research(640, 480, Rgb565(12, 16, 26));
+    research.Box(10, 20, 120, 320, Rgb565(24, 30, 44));
+    research.Frame(10, 20, 120, 320, Rgb565(90, 110, 150));
+    research.Disc(320, 250, 110, Rgb565(30, 40, 60));
+    research.Frame(200, 211, 446, 317, Rgb565(90, 110, 150));
+    research.Centred(320, 20, "RESEARCH AND MANUFACTURE", Rgb565(220, 230, 250));
+    research.Centred(191, 176, "RESEARCH", Rgb565(160, 200, 240));
+    research.Centred(425, 176, "BUILD", Rgb565(240, 200, 160));
+    wad.AddFile("SATS\\BITMAPS\\RND.PCX", research.Pcx(), true);
+    // The transfer screen: the areas' map above, the stock strip below.
+    Picture16 transfer(640, 480, Rgb565(10, 14, 22));
+    transfer.Box(40, 40, 600, 320, Rgb565(24, 40, 60));
+    transfer.Frame(40, 40, 600, 320, Rgb565(90, 110, 150));
+    transfer.Box(70, 360, 566, 472, Rgb565(20, 26, 36));
+    transfer.Frame(70, 360, 566, 472, Rgb565(90, 110, 150));
+    transfer.Centred(320, 20, "TRANSFER", Rgb565(220, 230, 250));
+    wad.AddFile("SATS\\BITMAPS\\TRANSFER.PCX", transfer.Pcx(), true);
 }
 
 void AddSatsSprites(datawriters::WadWriter& wad)
@@ -304,6 +325,30 @@ void AddSatsPanelSprites(datawriters::WadWriter& wad)
         pointer.Set(d, 0, Rgb565(255, 255, 255));
     }
     SatsSprite(wad, "SATS\\SPRITES\\POINTER1", pointer);
+
+    // The pictures of what the areas research and manufacture, named by the research file.
+    const struct {
+        const char* name;
+        const char* label;
+        uint16_t face;
+    } items[] = {
+        {"TROOPER", "TRP", Rgb565(60, 120, 60)},  {"JEEP", "JEEP", Rgb565(120, 110, 60)},
+        {"TANK", "TANK", Rgb565(80, 100, 60)},    {"HPOWER", "PWR", Rgb565(160, 140, 40)},
+        {"MEDPACK", "MED", Rgb565(200, 60, 60)},  {"FTANK", "FLAM", Rgb565(200, 100, 40)},
+        {"PURIFY", "AIR", Rgb565(60, 160, 200)},  {"CTANK", "CAN", Rgb565(100, 100, 120)},
+        {"HELI", "HELI", Rgb565(80, 120, 160)},   {"WSAT", "WSAT", Rgb565(200, 200, 220)},
+        {"LSAT", "LSAT", Rgb565(220, 80, 80)},    {"HARRIER", "HARR", Rgb565(120, 140, 180)},
+        {"BOMBS", "BOMB", Rgb565(90, 90, 90)},
+    };
+    for (const auto& item : items)
+        SatsSprite(wad, std::string("SATS\\SPRITES\\ICONS\\") + item.name, SatsButton(44, 44, item.face, item.label, false),
+                   -22, -22);
+    // The transfer screen's button (off and on) and the box over its slide.
+    SatsSprite(wad, "SATS\\SPRITES\\ICONS\\TR_TRAN", SatsButton(56, 40, Rgb565(60, 70, 90), "MOVE", false));
+    SatsSprite(wad, "SATS\\SPRITES\\ICONS\\TR_TRAN2", SatsButton(56, 40, Rgb565(200, 120, 40), "MOVE", true));
+    Picture16 box(150, 40);
+    box.Frame(0, 0, 149, 39, Rgb565(140, 160, 200));
+    SatsSprite(wad, "SATS\\SPRITES\\ICONS\\BOX", box);
 }
 
 void AddSatsFlics(DataSet& set)
@@ -321,6 +366,15 @@ void AddSatsFlics(DataSet& set)
         transition.push_back(p);
     }
     set.AddFile("qj_flic/huscreen.flh", SatsFlic(transition, datawriters::kFlicMagicFlh15));
+    // The transfer screen's slide over the stock strip: a shutter closes and opens.
+    std::vector<Picture16> slide;
+    for (int32_t f = 0; f < 16; ++f) {
+        Picture16 p(500, 110, Rgb565(20, 26, 36));
+        const int32_t w = 250 - std::abs(8 - f) * 31;
+        p.Box(250 - w, 0, 250 + w, 109, Rgb565(70, 90, 120));
+        slide.push_back(p);
+    }
+    set.AddFile("qj_flic/tslide.flc", SatsFlic(slide, datawriters::kFlicMagicFlh15));
     const char* working[] = {"wsat", "lsat", "csat"};
     for (int32_t kind = 1; kind <= 3; ++kind) {
         std::vector<Picture16> turn, burn;

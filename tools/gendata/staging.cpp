@@ -1,6 +1,8 @@
 // What staging copies into the work folder before a mission: the files of arcade
 // mission 1 on each side in the data library, and the work folder as staging leaves it
 // for the human side's mission 1, which the INTRO OFF shortcut plays without staging.
+#include <cstdint>
+#include <cstdio>
 #include <map>
 #include <string>
 
@@ -73,6 +75,25 @@ void AddStagedMission(DataSet& set)
     set.AddFile("QJ_DATA/cost/alien/aacost01.txt", abilities);
     set.AddFile("QJ_DATA/local/local_01.txt", LocalTxt());
     set.AddFile("QJ_DATA/sliders/slide_01.txt", slider);
+    // A campaign mission of any area: the same battlefield, with the strategy files
+    // staging takes for the area's mission and the computer's scripts by difficulty.
+    char path[96];
+    for (const char* side : {"human", "alien"}) {
+        const std::string s = side;
+        set.AddFile("QJ_DATA/building/" + s + "/strbuild.txt", building);
+        for (int32_t mission = 1; mission <= 30; ++mission) {
+            std::snprintf(path, sizeof path, "QJ_DATA/olist/%s/strategy/olist_%02d.txt", side, mission);
+            set.AddFile(path, FirstMissionObjects(s == "human"));
+        }
+    }
+    for (int32_t mission = 2; mission <= 30; ++mission) {
+        std::snprintf(path, sizeof path, "QJ_DATA/sliders/slide_%02d.txt", mission);
+        set.AddFile(path, slider);
+    }
+    for (const char* ai : {"humane", "humanm", "humanh", "blank"})
+        set.AddFile(std::string("QJ_DATA/ai/strategy/") + ai + ".npl", alienComputer.cells);
+    for (const char* ai : {"aliene", "alienm", "alienh"})
+        set.AddFile(std::string("QJ_DATA/ai/strategy/") + ai + ".npl", humanComputer.cells);
 
     const std::map<std::string, std::vector<uint8_t>> work = {
         {"building.txt", text(building)}, {"olist.txt", text(FirstMissionObjects(true))}, {"cost.txt", text(cost)},

@@ -101,6 +101,14 @@ TEST(ErrorHandler, BoxTextLayout)
     EXPECT_NE(std::string(text).find("\nONLY A WARNING\n\nhm\n"), std::string::npos);
 }
 
+// Names read from damaged data reach reports: only printable characters are shown.
+TEST(ErrorHandler, BoxTextShowsOnlyPrintableCharacters)
+{
+    char text[512];
+    Error_FormatBox(text, sizeof text, "Could not open 'SOUND\x01\x1b[2J\xff\x80x'\n\tnext", 1, "m", 1, "t", "d");
+    EXPECT_NE(std::string(text).find("Could not open 'SOUND??[2J??x'\n\tnext\n"), std::string::npos) << text;
+}
+
 void WriteMarker()
 {
     std::fputs("hook ran\n", stderr);

@@ -480,6 +480,7 @@ struct TimeoutCase {
     const char* name;
     bool sending;
     bool suppressed;
+    uint64_t startMillis = 0;  // the clock when the wait begins
 };
 
 class TimeoutTest : public ::testing::TestWithParam<TimeoutCase> {
@@ -508,6 +509,7 @@ TEST_P(TimeoutTest, SilentPeerShowsTheBoxAndEscAborts)
     mesh[0].state.boxSuppressed = c.suppressed ? 1 : 0;
     // A client waiting on its server: a server drops a player who keeps it waiting.
     mesh[0].state.server = 0;
+    platform.Clock().AdvanceMillis(c.startMillis);
     std::atomic<bool> finished{false}, started{false};
     int32_t result = -1, after = -1;
     std::thread endpoint([&] {
@@ -613,7 +615,10 @@ INSTANTIATE_TEST_SUITE_P(Waits, StalledTest, ::testing::Values(false, true),
 INSTANTIATE_TEST_SUITE_P(Waits, TimeoutTest,
                          ::testing::Values(TimeoutCase{"Receiving", false, false}, TimeoutCase{"Sending", true, false},
                                            TimeoutCase{"ReceivingSuppressed", false, true},
-                                           TimeoutCase{"SendingSuppressed", true, true}),
+                                           TimeoutCase{"SendingSuppressed", true, true},
+                                           // 5 s before the 32-bit milliseconds wrap.
+                                           TimeoutCase{"ReceivingAcrossTheWrap", false, false, (uint64_t{1} << 32) - 5000},
+                                           TimeoutCase{"SendingAcrossTheWrap", true, true, (uint64_t{1} << 32) - 5000}),
                          test::CaseName());
 
 }  // namespace

@@ -41,6 +41,18 @@ TEST_F(TimerTest, TicksAreMillisecondsOver55)
     EXPECT_EQ(Timer_GetTicks(), 182u);
 }
 
+// The milliseconds wrap at 32 bits; the ticks must go on counting through that.
+TEST_F(TimerTest, TicksGoOnThroughTheMillisecondWrap)
+{
+    constexpr uint64_t kWrapMillis = uint64_t{1} << 32;
+    platform.Clock().AdvanceMillis(kWrapMillis - 55);
+    const uint32_t before = Timer_GetTicks();
+    EXPECT_EQ(before, (kWrapMillis - 55) / 55);
+    platform.Clock().AdvanceMillis(110);
+    EXPECT_EQ(Timer_GetTicks() - before, 2u);
+    EXPECT_LT(Timer_GetMillis(), 100u);
+}
+
 TEST_F(TimerTest, EventsNeedAnOpenTimer)
 {
     EXPECT_EQ(Timer_AddEvent(70, Tick70), -1);

@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "engine/error/error.h"
 #include "engine/yrl/hostpath.h"
 #include "engine/yrl/rnc.h"
 #include "tests/support/datafolder.h"
@@ -366,7 +368,37 @@ TEST(YrlUnpackDeath, AWrongUnpackedSizeIsFatal)
     ASSERT_NE(f, nullptr);
     std::string buf(3000, '\0');
     EXPECT_EXIT(YRL_Read(f, buf.data(), 3000), ::testing::ExitedWithCode(1),
-                "Incorrect Unpack Length on file P.BIN should be 3000, Was 0");
+                "Incorrect Unpack Length on file P.BIN of the library P.WAD should be 3000, Was 0");
+}
+
+// A fatal report that names a file no place had says where it was looked for: the
+// listed libraries in their order and the data folders. Other reports say nothing more.
+TEST(YrlReports, AFatalReportOnAMissedFileNamesWhereItWasLookedFor)
+{
+    test::DataFolder folder;
+    WadWriter w;
+    w.AddFile("HERE.TXT", std::string("x"));
+    folder.Put("A.WAD", w.Build());
+    folder.Put("B.WAD", w.Build());
+    ASSERT_EQ(YRL_OpenLibrary("A.WAD", 1), YRL_LISTED);
+    ASSERT_EQ(YRL_OpenLibrary("B.WAD", 1), YRL_LISTED);
+    EXPECT_EQ(YRL_OpenFile(YRL_LISTED, "fonts\\gone.fnt"), nullptr);
+    char text[2048];
+    Error_FormatBox(text, sizeof text, "No Such Sprite fonts\\gone", 1, "m", 1, "t", "d");
+    const std::string where = "fonts\\gone.fnt was looked for in the libraries A.WAD, B.WAD and the data folders " +
+                              std::filesystem::canonical(folder.Root()).string() + ".";
+    EXPECT_NE(std::string(text).find(where), std::string::npos) << text;
+    Error_FormatBox(text, sizeof text, "Bad map", 1, "m", 1, "t", "d");
+    EXPECT_EQ(std::string(text).find("looked for"), std::string::npos) << text;
+    Error_FormatBox(text, sizeof text, "No Such Sprite fonts\\gone", 0, "m", 1, "t", "d");
+    EXPECT_EQ(std::string(text).find("looked for"), std::string::npos) << text;
+    // Found later (a file written since), it is no longer missing.
+    folder.Put("fonts/gone.fnt", Bytes{1});
+    YRL_File* f = YRL_OpenFile(YRL_LISTED, "fonts\\gone.fnt");
+    ASSERT_NE(f, nullptr);
+    YRL_Close(f);
+    Error_FormatBox(text, sizeof text, "No Such Sprite fonts\\gone", 1, "m", 1, "t", "d");
+    EXPECT_EQ(std::string(text).find("looked for"), std::string::npos) << text;
 }
 
 // Names on disk: any case, backslashes, drive letters and ".", never out of the data.

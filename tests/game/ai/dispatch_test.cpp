@@ -103,7 +103,7 @@ struct KillCase {
 
 class KillChord : public Dispatch, public ::testing::WithParamInterface<KillCase> {};
 
-TEST_P(KillChord, KillsSelectedObjectsOnlyInDebugMode)
+TEST_P(KillChord, KillsSelectedObjectsWhileBothKeysAreHeld)
 {
     const KillCase& c = GetParam();
     Game.DebugMode = c.debug ? 1 : 0;
@@ -122,7 +122,7 @@ TEST_P(KillChord, KillsSelectedObjectsOnlyInDebugMode)
 INSTANTIATE_TEST_SUITE_P(Chords, KillChord,
                          ::testing::Values(KillCase{"DebugChordSelected", true, true, true, true, true},
                                            KillCase{"Unselected", true, true, true, false, false},
-                                           KillCase{"NotDebugMode", false, true, true, true, false},
+                                           KillCase{"NotDebugMode", false, true, true, true, true},
                                            KillCase{"QAlone", true, true, false, true, false},
                                            KillCase{"OAlone", true, false, true, true, false}),
                          test::CaseName());

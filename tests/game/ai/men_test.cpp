@@ -193,6 +193,38 @@ TEST_F(Men, WaterBetweenBlocksTheShotUnlessTheWeaponFlies)
     EXPECT_EQ(Row(self).AttackOn, 1);
 }
 
+// A target across water it can never see: the hunt ends after its blind frames, as for
+// a target that is gone; a seeker falls back to guarding. A frame with sight starts the
+// count again.
+TEST_F(Men, AHuntThatNeverSeesItsTargetEndsAfterItsBlindFrames)
+{
+    LoadAscii(std::vector<std::string>(8, "...~~..."));
+    const int32_t frameBefore = Game.FrameCount;
+    for (const uint8_t mode : {AI_HUNT, AI_SEEK}) {
+        const int32_t self = Soldier(0, 80, 100, mode);
+        const int32_t target = Soldier(1, 170, 100);
+        Row(self).hunt = Row(target).Key;
+        Game.FrameCount = 1000;
+        // Each frame is a tick of its own: the route searches' budget starts afresh.
+        for (int32_t f = 0; f < 359; ++f, ++Game.FrameCount, RouteSearchCount = 0)
+            Run(self);
+        EXPECT_EQ(Row(self).AI, mode);
+        WeaponDefs[kMenRifle].Airbourne = 1;   // one frame with a shot
+        Run(self);
+        ++Game.FrameCount;
+        WeaponDefs[kMenRifle].Airbourne = 0;
+        Row(self).AttackOn = 0;
+        for (int32_t f = 0; f < 360; ++f, ++Game.FrameCount, RouteSearchCount = 0) {
+            EXPECT_EQ(Row(self).AI, mode) << f;
+            Run(self);
+        }
+        EXPECT_EQ(Row(self).AI, mode == AI_HUNT ? AI_CONTROL : AI_GUARD);
+        EXPECT_EQ(Row(self).hunt, -1);
+        EXPECT_EQ(Row(self).AttackOn, 0);
+    }
+    Game.FrameCount = frameBefore;
+}
+
 // ---- Men Escort
 
 TEST_F(Men, EscortWithoutAChargeGuards)

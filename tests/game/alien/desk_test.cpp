@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cstdio>
 #include <exception>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -31,6 +32,8 @@
 #include "game/gamework/clock.h"
 #include "game/intro/frontend.h"
 #include "game/intro/menupointer.h"
+#include "game/sgselect/campsave.h"
+#include "game/sgselect/slots.h"
 #include "platform/stop.h"
 #include "tests/support/datafolder.h"
 #include "tests/support/testsupport.h"
@@ -98,6 +101,9 @@ protected:
             gendata::AddDesktopArt(set);
             gendata::AddCampaignData(set);
             gendata::AddAlienArt(set);
+            gendata::AddSlotArt(set);
+            gendata::AddMission(set);
+            gendata::AddBriefingArt(set);
             std::string error;
             const bool ok = set.Write(folder.Root(), error);
             if (!ok)
@@ -336,6 +342,64 @@ TEST_F(AlienDesk, TheResearchScreenStartsAMorphResearch)
     const int32_t days = MorphResearch[1].Days;
     EXPECT_EQ(r.morphDays, 2 * days - static_cast<int32_t>(days * (38.0f / 130.0f) + 0.5f));
     EXPECT_EQ(r.morphAllocation, 38);
+}
+
+// The save button opens the slot screen over the desk; the slot clicked there holds
+// the campaign, and the desk goes on.
+int32_t DeskAfterSlots = -1;   // desk frames since the slot screen closed, -1 before it opened
+
+void DeskSaveHook(int32_t portal)
+{
+    if (SaveSlotScreen.screen >= 0 && portal == SaveSlotScreen.screen) {
+        Mouse_StoreMove(150, 175);
+        if (DeskShown % 2 == 0)
+            Win_LeftDown(0);
+        else
+            Win_LeftUp();
+        ++DeskShown;
+        DeskAfterSlots = 0;
+        return;
+    }
+    if (DeskAfterSlots < 0) {
+        DeskHook(portal);
+        return;
+    }
+    // Back on the desk: the quit button and the box's yes leave the campaign.
+    ++DeskShown;
+    switch (++DeskAfterSlots) {
+    case 1: Win_LeftUp(); break;
+    case 20: Mouse_StoreMove(kQuitX, kQuitY); break;
+    case 21: Win_LeftDown(0); break;
+    case 23: Win_LeftUp(); break;
+    case 30: Mouse_StoreMove(300, 305); break;
+    case 31: Win_LeftDown(0); break;
+    case 33: Win_LeftUp(); break;
+    default: break;
+    }
+    if (DeskShown > kDeskFrameLimit)
+        platform::RequestGameStop();
+}
+
+TEST_F(AlienDesk, TheSaveButtonWritesTheCampaignIntoTheChosenSlot)
+{
+    std::filesystem::create_directories(Data().Root() / "workarea");
+    std::filesystem::remove(Data().Root() / "workarea/sagame01.gme");
+    std::snprintf(Game.WorkPath, sizeof Game.WorkPath, "\\workarea");
+    AlienSiliconStock = 77;
+    AlienResearch.morphSubject = 3;
+    PortalDisplayHook = DeskSaveHook;
+    DeskAfterSlots = -1;
+    DeskMove(3, 320, 450);
+    DeskAt(4, [] { Win_LeftDown(0); });
+    ASSERT_TRUE(RunDesk());
+    EXPECT_EQ(EndState, 2);
+    const std::vector<uint8_t> file = Data().Get("workarea/sagame01.gme");
+    ASSERT_FALSE(file.empty());
+    AlienSiliconStock = 0;
+    AlienResearch.morphSubject = 0;
+    EXPECT_EQ(CampaignSave_Decode(file), "");
+    EXPECT_EQ(AlienSiliconStock, 77);
+    EXPECT_EQ(AlienResearch.morphSubject, 3);
 }
 
 // Esc leaves the research screen without starting anything, and the advisor's back

@@ -124,6 +124,11 @@ TEST_F(LevelStartTest, MorphLinesFillTheRowOfTheirIndex)
     EXPECT_STREQ(MorphTable[5].result, "HumanTank");
     EXPECT_EQ(MorphTable[5].palette, -1);
     EXPECT_EQ(MorphTable[5].height, -1);
+
+    // A line of its index alone: every name is missing and is read as empty.
+    ReadMorph("0");
+    EXPECT_STREQ(MorphTable[0].result, "");
+    EXPECT_STREQ(MorphTable[0].sprite, "");
 }
 
 TEST_F(LevelStartTest, MissingListsAreReportedAfterTheLevelIsLoadedAsFarAsItGoes)

@@ -233,7 +233,13 @@ INSTANTIATE_TEST_SUITE_P(
         FatalCase{"SideNumberPastTheSlots", "OBJECTS\n\tSIDE 16 HUMAN HUMANS\n",
                   "ERROR at line 0002 of olist.txt: Side number out of range"},
         FatalCase{"NegativeSideNumber", "OBJECTS\n\tSIDE -1 HUMAN HUMANS\n",
-                  "ERROR at line 0002 of olist.txt: Side number out of range"}),
+                  "ERROR at line 0002 of olist.txt: Side number out of range"},
+        FatalCase{"BuildingFarWest", "BUILDINGS\n\tSIDE 0 HUMAN HUMANS\nHQ 0007 -2147483648 0000 0320\n",
+                  "ERROR at line 0003 of olist.txt: Building outside the map"},
+        FatalCase{"BuildingPastTheSouthEdge", "BUILDINGS\n\tSIDE 0 HUMAN HUMANS\nHQ 0007 0320 0000 1280\n",
+                  "ERROR at line 0003 of olist.txt: Building outside the map"},
+        FatalCase{"BuildingFarEast", "BUILDINGS\n\tSIDE 0 HUMAN HUMANS\nHQ 0007 2147483647 0000 0320\n",
+                  "ERROR at line 0003 of olist.txt: Building outside the map"}),
     test::CaseName{});
 
 TEST_F(OListTest, TheEditorsReloadEmptiesTheTablesAndChecksKeysToo)

@@ -467,13 +467,36 @@ TEST_F(CampaignSaveTest, SlotsFilesOfEachSide)
     SaveGame_LoadCampaign(4);
     EXPECT_EQ(CampaignSave_Encode(), saved);
 
+    // A damaged or missing save is refused with its reason and changes nothing.
+    CampSaveFillAll(4);
+    Game.Side = 2;
+    const std::vector<uint8_t> current = CampaignSave_Encode();
     folder.Put("work/sagame05.gme", std::vector<uint8_t>(saved.begin(), saved.begin() + 100));
-    EXPECT_EXIT(SaveGame_LoadCampaign(5), ::testing::ExitedWithCode(1),
-                "DAMAGED CAMPAIGN SAVE \\( \\\\work\\\\sagame05.gme \\): the file ends inside");
-    EXPECT_EXIT(SaveGame_LoadCampaign(1), ::testing::ExitedWithCode(1),
-                "FAILED TO OPEN \\( \\\\work\\\\sagame01.gme \\) FILE");
+    const std::string damaged = SaveGame_ReadCampaign(5);
+    EXPECT_EQ(damaged.rfind("DAMAGED CAMPAIGN SAVE ( \\work\\sagame05.gme ): the file ends inside", 0), 0u) << damaged;
+    EXPECT_EQ(SaveGame_ReadCampaign(1), "FAILED TO OPEN ( \\work\\sagame01.gme ) FILE");
+    EXPECT_EQ(CampaignSave_Encode(), current);
     std::snprintf(Game.WorkPath, sizeof Game.WorkPath, "\\nowhere");
     EXPECT_EQ(SaveGame_WriteCampaign(1), 0);
+}
+
+TEST_F(CampaignSaveTest, AWriteThatFailsKeepsThePreviousSave)
+{
+    test::DataFolder folder;
+    std::filesystem::create_directories(folder.Root() / "work");
+    std::snprintf(Game.WorkPath, sizeof Game.WorkPath, "\\work");
+    CampSaveFillAll(1);
+    ASSERT_EQ(SaveGame_WriteCampaign(2), 1);
+    const std::vector<uint8_t> first = folder.Get("work/shgame02.gme");
+    EXPECT_FALSE(std::filesystem::exists(folder.Root() / "work/shgame02.gme.new"));
+    // The new file cannot be made: the old save stays whole.
+    std::filesystem::create_directories(folder.Root() / "work/shgame02.gme.new");
+    CampSaveFillAll(3);
+    EXPECT_EQ(SaveGame_WriteCampaign(2), 0);
+    EXPECT_EQ(folder.Get("work/shgame02.gme"), first);
+    std::filesystem::remove(folder.Root() / "work/shgame02.gme.new");
+    ASSERT_EQ(SaveGame_WriteCampaign(2), 1);
+    EXPECT_EQ(folder.Get("work/shgame02.gme"), CampaignSave_Encode());
 }
 
 }  // namespace

@@ -158,7 +158,7 @@ TEST_F(SlotScreens, EscapeBacksOutOnEitherSide)
     }
 }
 
-TEST_F(SlotScreens, SavingOverAUsedSlotAsksInEnglishOnly)
+TEST_F(SlotScreens, SavingOverAUsedSlotAsksInEveryLanguage)
 {
     PutHeader("hgame03.gme", Header(5, 1));
     SaveSlots_Open(true, kSlotsSave);
@@ -171,9 +171,12 @@ TEST_F(SlotScreens, SavingOverAUsedSlotAsksInEnglishOnly)
     EXPECT_TRUE(Pass(21, 320, 240)) << "Y";
     EXPECT_EQ(SaveSlots_Close(), 2);
 
+    // Every language asks, and takes its own yes key (O in French) as well as Y.
     Game.Language = 1;
     SaveSlots_Open(true, kSlotsSave);
-    EXPECT_TRUE(ClickSlot(2));
+    EXPECT_FALSE(ClickSlot(2));
+    EXPECT_EQ(SaveSlotScreen.confirm, 2);
+    EXPECT_TRUE(Pass(24, 320, 240)) << "O";
     EXPECT_EQ(SaveSlots_Close(), 2);
 }
 

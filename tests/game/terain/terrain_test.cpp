@@ -2,8 +2,11 @@
 // pieces of a clear grid, the random fill variants, loading from an archive, and the
 // refusal of missing and malformed files.
 
+#include <unistd.h>
+
 #include <filesystem>
 
+#include "game/misc/warnbox.h"
 #include "tests/game/terain/terraintest.h"
 #include "tests/support/testsupport.h"
 #include "tools/datawriters/map_writer.h"
@@ -252,7 +255,15 @@ TEST_P(BadLevel, EndsTheProgramNamingTheFile)
     if (GetParam().files)
         GetParam().files(files);
     Put(files);
-    EXPECT_EXIT(Terrain_LoadMap(), ::testing::ExitedWithCode(1), GetParam().message);
+    // A missing map list ends in the warning box: answered at once, its message on
+    // standard output, which the check reads with the error output.
+    EXPECT_EXIT(
+        {
+            ::dup2(2, 1);
+            IgnoreWarnings = 1;
+            Terrain_LoadMap();
+        },
+        ::testing::ExitedWithCode(1), GetParam().message);
 }
 
 constexpr void (*kAsWritten)(Spec&) = nullptr;

@@ -35,7 +35,7 @@ enum class Damage { Removed, CutShort };
 
 enum class Outcome {
     Fatal,      // non-zero exit, the output names the file
-    Question,   // a warning box naming the file waits for a key (the player may go on)
+    Question,   // a warning box naming the file waits for a key (the player may go on, or end)
     Ends,       // the file is not needed, or its shorter form is still sound: exit 0
 };
 
@@ -52,7 +52,7 @@ const Case kCases[] = {
     {"QJ_DATA/config/dlist_H.txt", Damage::Removed, Outcome::Question, "dlist_H.txt"},
     {"country.ini", Damage::Removed, Outcome::Fatal, "country.ini"},
     {"QJ_DATA.WAD", Damage::CutShort, Outcome::Fatal, "QJ_DATA.WAD"},
-    {"QJ_DATA/config/maps.txt", Damage::Removed, Outcome::Fatal, "maps.txt"},
+    {"QJ_DATA/config/maps.txt", Damage::Removed, Outcome::Question, "maps.txt"},
     {"QJ_DATA/levels/lev_01/blkmap.map", Damage::CutShort, Outcome::Fatal, "blkmap.map"},
     {"QJ_DATA/levels/lev_01/colmap.map", Damage::Removed, Outcome::Fatal, "colmap.map"},
     {"build/dirt1.spr", Damage::Removed, Outcome::Fatal, "dirt1"},

@@ -293,3 +293,44 @@ TEST_F(PcxReader, PackedInALibraryReadsLikeALooseFile)
 }
 
 }  // namespace
+
+namespace {
+
+// Full-screen pictures drawn in code (flat grounds with a few figures, so that they
+// pack into long matches), packed into a library: every pixel comes back.
+TEST_F(PcxReader, LargePicturesPackedInALibraryLoadBackPixelForPixel)
+{
+    struct Size {
+        int32_t w, h;
+    };
+    constexpr Size kSizes[] = {{448, 448}, {640, 480}};
+    datawriters::WadWriter w;
+    std::vector<std::vector<uint16_t>> pictures;
+    for (const Size& s : kSizes) {
+        std::vector<uint16_t> px(static_cast<size_t>(s.w * s.h), 0x1084);
+        for (int32_t y = s.h / 3; y < s.h / 3 + 20; ++y)
+            for (int32_t x = 40; x < s.w - 40; ++x)
+                px[static_cast<size_t>(y * s.w + x)] = static_cast<uint16_t>((x / 6) % 2 ? 0xFFE0 : 0x07FF);
+        for (int32_t x = 0; x < s.w; ++x)
+            px[static_cast<size_t>((s.h - 1) * s.w + x)] = static_cast<uint16_t>(x * 97);
+        w.AddFile("P" + std::to_string(s.w) + ".PCX", datawriters::PcxImageFrom565(s.w, s.h, px), true);
+        pictures.push_back(std::move(px));
+    }
+    ASSERT_TRUE(w.Write(Root() / "BIG.WAD"));
+    ASSERT_EQ(YRL_OpenLibrary("BIG.WAD", 1), YRL_LISTED);
+    for (size_t i = 0; i < std::size(kSizes); ++i) {
+        const Size& s = kSizes[i];
+        const MemHandle dest = Block(s.w, s.h);
+        ASSERT_EQ(PCX_Load(("p" + std::to_string(s.w) + ".pcx").c_str(), kImageFormat565, s.w, s.h, 0, 0, dest), 0) << s.w;
+        EXPECT_EQ(ImageError, 0) << s.w;
+        int32_t wrong = 0;
+        for (int32_t y = 0; y < s.h; ++y)
+            for (int32_t x = 0; x < s.w; ++x)
+                wrong += Word(dest, s.w, x, y) != pictures[i][static_cast<size_t>(y * s.w + x)];
+        EXPECT_EQ(wrong, 0) << s.w;
+        Mem_Free(dest);
+    }
+    YRL_CloseLibrary(YRL_LISTED);
+}
+
+}  // namespace

@@ -1,0 +1,399 @@
+// The research, manufacture and transfer screens on the generated data, opened from
+// the human desktop's buttons and driven by scripted keys and clicks; the carousel's
+// turns, the days of a job, and the moves of an area's stock.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <vector>
+#include <functional>
+#include <stdexcept>
+#include <string>
+
+#include "engine/keys/keys.h"
+#include "engine/memory/memory.h"
+#include "engine/mouse/mouse.h"
+#include "engine/portals/portals.h"
+#include "engine/screenmode/screenmode.h"
+#include "engine/system/system.h"
+#include "engine/text/text.h"
+#include "engine/yrl/yrl.h"
+#include "game/fileread/areas.h"
+#include "game/fileread/research.h"
+#include "game/gamebeg/flow.h"
+#include "game/gamebeg/game.h"
+#include "game/gamebeg/gamebeg.h"
+#include "game/gamework/areas.h"
+#include "game/gamework/campaign.h"
+#include "game/gamework/clock.h"
+#include "game/intro/frontend.h"
+#include "game/intro/menupointer.h"
+#include "game/sats/panel.h"
+#include "game/sats/research.h"
+#include "game/sats/sats.h"
+#include "game/sats/satstext.h"
+#include "game/sgselect/campsave.h"
+#include "tests/support/datafolder.h"
+#include "tests/support/generatedset.h"
+#include "tests/support/testsupport.h"
+#include "tools/gendata/dataset.h"
+
+namespace {
+
+// What the scripted player does on each shown frame of a modal screen.
+std::function<void(int32_t)>* researchScript = nullptr;
+int32_t researchShown = 0;
+
+// Counts the frames of the screens a desktop button opens, not the desktop's own.
+void ResearchOnPresent(int32_t portal)
+{
+    if (portal == SatsScreenPortal)
+        return;
+    ++researchShown;
+    if (researchShown == 1)
+        Win_LeftUp();   // the button that opened the screen
+    if (researchScript && *researchScript)
+        (*researchScript)(researchShown);
+}
+
+void Hold(int32_t key, bool down) { KeyState[static_cast<size_t>(key)] = down ? 1 : 0; }
+
+class CampaignScreens : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        folder_ = new test::DataFolder;
+        std::string error;
+        if (!test::GeneratedSet().Write(folder_->Root(), error))
+            throw std::runtime_error(error);
+        if (!YRL_OpenLibrary((folder_->Root() / "QJ_DATA.WAD").c_str(), 1))
+            throw std::runtime_error("no library");
+    }
+    static void TearDownTestSuite()
+    {
+        delete folder_;
+        folder_ = nullptr;
+    }
+    void SetUp() override
+    {
+        Vesa_BuildModeTable();
+        ASSERT_NE(Mem_Init(1 << 25), nullptr);
+        System_Init(0);
+        std::snprintf(Game.FlicPath, sizeof Game.FlicPath, "\\qj_flic");
+        Game.Language = 0;
+        Game.GameMode = 1;
+        Game.Side = 1;
+        SoundOn = 0;
+        MusicOn = 0;
+        SatsFrameMicros = 0;
+        EndState = 0;
+        const int32_t font = Text_LoadFont("fonts\\lcd2.fnt");
+        ASSERT_GE(font, 0);
+        Text_SetFont(font);
+        Release();
+        researchShown = 0;
+        PortalDisplayHook = ResearchOnPresent;
+    }
+    void TearDown() override
+    {
+        PortalDisplayHook = nullptr;
+        researchScript = nullptr;
+        Release();
+        System_Close(0);
+        Mem_Close();
+        Game = GameRecord{};
+        EndState = 0;
+        CurrentArea = 0;
+        MenuKeyLatch = 0;
+        Menu_ClearPointer();
+        SatsScreenPortal = -1;
+        SatsMessage = SatsMessageTyper{};
+        TimeSlider = 0;
+        SatsFrameMicros = 40000;
+    }
+    static void Release()
+    {
+        for (auto& k : KeyState)
+            k = 0;
+        Win_LeftUp();
+        Mouse_StoreMove(320, 240);
+    }
+    // A human campaign on its desktop with quiet, living areas; areas 0..2 open.
+    void StartVisit()
+    {
+        Sats_CampaignStart(1);
+        AttackDays = 0;
+        CampaignMeter = 1000;
+        for (AreaRecord& r : CampaignAreas)
+            if (r.Population <= 0.0f)
+                r.Population = 1.0e6f;
+        for (int32_t a = 0; a < 3; ++a)
+            AreaStatus[static_cast<size_t>(a)].Open = 1;
+        ASSERT_EQ(Sats_Setup(), 1);
+    }
+    static int32_t DeskFrames(int32_t count)
+    {
+        int32_t result = 1;
+        for (int32_t i = 0; i < count && result != 0; ++i)
+            result = Sats_Frame(result);
+        return result;
+    }
+    // A click on a desktop command button; the screen it opens runs the script.
+    static void Command(int32_t x, std::function<void(int32_t)> script)
+    {
+        std::function<void(int32_t)> run = std::move(script);
+        researchScript = &run;
+        researchShown = 0;
+        Mouse_StoreMove(x, 17);
+        Win_LeftDown(0);
+        DeskFrames(1);
+        researchScript = nullptr;
+        Release();
+        DeskFrames(1);
+    }
+    // A click at (x, y) held on frame `at` and released on the next.
+    static void ClickOn(int32_t frame, int32_t at, int32_t x, int32_t y)
+    {
+        if (frame == at) {
+            Mouse_StoreMove(x, y);
+            Win_LeftDown(0);
+        } else if (frame == at + 1) {
+            Win_LeftUp();
+        }
+    }
+    static inline test::DataFolder* folder_ = nullptr;
+};
+
+TEST(ResearchDays, FollowTheShareOfTheFrontPanel)
+{
+    struct Case {
+        int32_t days, share;
+        double want;
+    };
+    const Case cases[] = {{10, 50, 10.0}, {10, 100, 5.0}, {10, 0, 0.0}, {7, 30, 8.4}, {7, 20, 9.1}, {10, 1, 14.9}};
+    for (const Case& c : cases)
+        EXPECT_NEAR(Research_JobDays(c.days, c.share), c.want, 1e-9) << c.days << " at " << c.share;
+}
+
+TEST_F(CampaignScreens, FourItemsTurnThirtyTwoFramesAndTheFrontRisesOverEight)
+{
+    StartVisit();
+    ResearchScreen = ResearchScreenState{};
+    AreaListCount = 1;
+    AreaListMap[0] = 0;
+    CampaignAreas[0].Flags = 0;
+    Rotor_Setup(4, 0, 25, 256);
+    const ItemRotor& r = ItemRotors[0];
+    EXPECT_EQ(r.state, ROTOR_RAISED);
+    EXPECT_EQ(r.angle[1], 1024);
+    EXPECT_EQ(r.angle[3], 3072);
+    const int32_t sprites[4] = {-1, -1, -1, -1};
+    ItemRotors[0].state = ROTOR_REST;
+    Hold(KEY_RIGHT, true);
+    Rotor_Frame(180, 410, sprites, 4, 0);
+    Hold(KEY_RIGHT, false);
+    EXPECT_EQ(r.state, ROTOR_TURN_RIGHT);
+    int32_t frames = 0;
+    while (r.state == ROTOR_TURN_RIGHT && frames < 100) {
+        Rotor_Frame(180, 410, sprites, 4, 0);
+        ++frames;
+    }
+    EXPECT_EQ(frames, 32);
+    EXPECT_EQ(r.front, 3);
+    EXPECT_EQ(r.state, ROTOR_RAISING);
+    frames = 0;
+    while (r.state == ROTOR_RAISING && frames < 100) {
+        Rotor_Frame(180, 410, sprites, 4, 0);
+        ++frames;
+    }
+    EXPECT_EQ(frames, 8);
+    EXPECT_EQ(r.size, 48);
+
+    // With the job running the carousel stops at rest and nothing rises.
+    CampaignAreas[0].Flags = AREA_RESEARCH_RUNNING;
+    Rotor_Setup(4, 0, 25, 256);
+    EXPECT_EQ(r.state, ROTOR_REST);
+    Hold(KEY_LEFT, true);
+    Rotor_Frame(180, 410, sprites, 4, 0);
+    Hold(KEY_LEFT, false);
+    for (int32_t i = 0; i < 40 && r.state != ROTOR_REST; ++i)
+        Rotor_Frame(180, 410, sprites, 4, 0);
+    EXPECT_EQ(r.state, ROTOR_REST);
+    EXPECT_EQ(r.front, 1);
+}
+
+TEST_F(CampaignScreens, ResearchAndManufactureStartFromTheScreenAndTheClockFinishesThem)
+{
+    StartVisit();
+    CampaignAreas[0].Funds = 100000;
+    const int32_t researchCount = AreaResearchCount[0];
+    ASSERT_GT(researchCount, 0);
+    // Digit 10 % is not there: 1 gives the front panel 10 %, so research runs long; 9 on
+    // the research panel gives it 90 %. Then Enter starts the front research; Space slides
+    // to the manufacture panel, where Enter starts the front manufacture; the first
+    // button leaves.
+    Command(125, [](int32_t f) {
+        Hold(10, f >= 3 && f <= 4);            // digit 9
+        Hold(KEY_RETURN, (f >= 6 && f <= 7) || (f >= 50 && f <= 51));
+        Hold(KEY_SPACE, f >= 10 && f <= 11);
+        ClickOn(f, 60, 564 + 5, 17 + 5);
+        if (f > 200)
+            Hold(KEY_ESC, true);
+    });
+    const AreaRecord& a = CampaignAreas[0];
+    EXPECT_EQ(a.ResearchShare, 90);
+    EXPECT_EQ(a.ManufactureShare, 10);
+    ASSERT_TRUE(a.Flags & AREA_RESEARCH_RUNNING);
+    ASSERT_TRUE(a.Flags & AREA_MANUFACTURE_RUNNING);
+    const int32_t researched = a.ResearchSubject;
+    ASSERT_GE(researched, 0);
+    EXPECT_EQ(a.ResearchDays, static_cast<int32_t>(Research_JobDays(ResearchItems[static_cast<size_t>(researched)].Days, 90)));
+    EXPECT_EQ(a.Funds, 100000 - CampaignPrices.price[static_cast<size_t>(a.ManufactureSubject)]);
+    EXPECT_EQ(researchShown < 200, true) << "left by the first button";
+
+    // Days pass: the research finishes and its product can be manufactured here.
+    const std::string product = ResearchItems[static_cast<size_t>(researched)].ProductType;
+    for (int32_t day = 0; day < 40 && (a.Flags & AREA_RESEARCH_RUNNING); ++day)
+        Campaign_HumanDay();
+    EXPECT_FALSE(a.Flags & AREA_RESEARCH_RUNNING);
+    bool offered = false;
+    for (int32_t k = 0; k < AreaManufactureCount[0]; ++k)
+        offered = offered || product == ManufactureItems[AreaManufactureList[0][static_cast<size_t>(k)]].Type;
+    EXPECT_TRUE(offered) << product;
+    EXPECT_EQ(AreaResearchCount[0], researchCount - 1);
+}
+
+TEST_F(CampaignScreens, ARunningResearchKeepsItsSubjectAndAShareOfNothingStartsNothing)
+{
+    StartVisit();
+    ResearchScreen = ResearchScreenState{};
+    Research_Open();
+    AreaRecord& a = CampaignAreas[AreaListMap[0]];
+    ResearchScreen.dialAngle = ResearchScreen.dial[100];   // 0 % research
+    Research_Frame();
+    EXPECT_EQ(a.ResearchShare, 0);
+    Research_StartResearch(true);
+    EXPECT_EQ(a.ResearchSubject, -1);
+    EXPECT_FALSE(a.Flags & AREA_RESEARCH_RUNNING);
+
+    ResearchScreen.dialAngle = ResearchScreen.dial[0];
+    Research_Frame();
+    Research_StartResearch(false);
+    const int32_t subject = a.ResearchSubject;
+    ASSERT_TRUE(a.Flags & AREA_RESEARCH_RUNNING);
+    ItemRotors[0].front = static_cast<int16_t>((ItemRotors[0].front + 1) % std::max(ItemRotors[0].count, 1));
+    Research_StartResearch(false);
+    EXPECT_EQ(a.ResearchSubject, subject);
+
+    // Manufacture needs more money than its price.
+    a.Funds = CampaignPrices.price[static_cast<size_t>(ResearchScreen.manufacture[0])];
+    ResearchScreen.activePanel = 1;
+    ItemRotors[1].front = 0;
+    Research_StartManufacture(false);
+    EXPECT_FALSE(a.Flags & AREA_MANUFACTURE_RUNNING);
+    EXPECT_EQ(a.ManufactureSubject, ResearchScreen.manufacture[0]);
+    Research_Close();
+}
+
+TEST(TransferMove, StockMovesWholeAndPowerStationsOpenTheirArea)
+{
+    ManufactureItems = {};
+    std::snprintf(ManufactureItems[0].Type, kItemTextSize, "HumanTank");
+    std::snprintf(ManufactureItems[1].Type, kItemTextSize, "HPower");
+    ManufactureItemCount = 2;
+    struct Case {
+        const char* name;
+        int32_t from, quantity, item;
+        int32_t destinationQuantity;   // of the destination's first entry, -1 none
+        uint8_t fromOpen, toOpen, toPowered;
+        int32_t want;                  // destination quantity of the item, -1 no entry
+        uint8_t wantFromOpen, wantToPowered;
+    };
+    const Case cases[] = {
+        {"merge", 5, 4, 0, 5, 1, 1, 0, 9, 0, 0},
+        {"three power stations", 5, 3, 1, -1, 1, 0, 0, 2, 0, 1},
+        {"one power station", 5, 1, 1, -1, 1, 0, 0, -1, 0, 1},
+        {"area 0 stays open", 0, 2, 0, -1, 1, 1, 0, 2, 1, 0},
+        {"a start area stays open", 7, 2, 0, -1, 1, 1, 0, 2, 1, 0},
+    };
+    for (const Case& c : cases) {
+        for (auto& s : AreaStock)
+            s.fill(0);
+        AreaStockCount.fill(0);
+        AreaStatus.fill({});
+        ExtraOpenArea1 = 7;
+        ExtraOpenArea2 = 8;
+        const int32_t to = 9;
+        AreaStock[static_cast<size_t>(c.from)][0] = AreaStock_Entry(c.item, c.quantity);
+        AreaStockCount[static_cast<size_t>(c.from)] = 1;
+        if (c.destinationQuantity >= 0) {
+            AreaStock[to][0] = AreaStock_Entry(c.item, c.destinationQuantity);
+            AreaStockCount[to] = 1;
+        }
+        AreaStatus[static_cast<size_t>(c.from)].Open = c.fromOpen;
+        AreaStatus[to].Open = c.toOpen;
+        AreaStatus[to].PowerOpened = c.toPowered;
+        Transfer_Move(c.from, to);
+        EXPECT_EQ(AreaStockCount[static_cast<size_t>(c.from)], 0) << c.name;
+        int32_t got = -1;
+        for (int32_t k = 0; k < AreaStockCount[to]; ++k)
+            if (AreaStock_Item(AreaStock[to][static_cast<size_t>(k)]) == c.item)
+                got = AreaStock_Quantity(AreaStock[to][static_cast<size_t>(k)]);
+        EXPECT_EQ(got, c.want) << c.name;
+        EXPECT_EQ(AreaStatus[static_cast<size_t>(c.from)].Open, c.wantFromOpen) << c.name;
+        EXPECT_EQ(AreaStatus[to].Open, 1) << c.name;
+        EXPECT_EQ(AreaStatus[to].PowerOpened, c.wantToPowered) << c.name;
+    }
+}
+
+TEST_F(CampaignScreens, TheTransferScreenMovesTheShownStockToThePickedArea)
+{
+    StartVisit();
+    for (auto& s : AreaStock)
+        s.fill(0);
+    AreaStockCount.fill(0);
+    AreaStock[0][0] = AreaStock_Entry(0, 3);
+    AreaStock[0][1] = AreaStock_Entry(2, 1);
+    AreaStockCount[0] = 2;
+    // The destination: the second area button.
+    const int32_t tx = AreaTransferX[1], ty = AreaTransferY[1];
+    Command(175, [tx, ty](int32_t f) {
+        ClickOn(f, 3, 576 + 10, 394 + 10);   // transfer mode
+        ClickOn(f, 6, tx, ty);                // the destination
+        ClickOn(f, 60, 595, 444);             // leave
+        if (f > 300)
+            Hold(KEY_ESC, true);
+    });
+    EXPECT_EQ(AreaStockCount[0], 0);
+    ASSERT_EQ(AreaStockCount[1], 2);
+    EXPECT_EQ(AreaStock_Quantity(AreaStock[1][0]), 3);
+    EXPECT_EQ(AreaStatus[1].Open, 1);
+    EXPECT_EQ(AreaStatus[0].Open, 1) << "area 0 stays open";
+    EXPECT_LT(researchShown, 300) << "left by the exit button";
+}
+
+TEST_F(CampaignScreens, TheSaveButtonWritesTheCampaignThroughTheSlotScreen)
+{
+    StartVisit();
+    std::snprintf(Game.WorkPath, sizeof Game.WorkPath, "\\workarea");
+    std::filesystem::create_directories(folder_->Root() / "workarea");
+    CampaignAreas[3].Funds = 4242;
+    // The first slot of the human screen.
+    Command(275, [](int32_t f) {
+        Mouse_StoreMove(150, 175);
+        if (f % 2 == 0)
+            Win_LeftDown(0);
+        else
+            Win_LeftUp();
+        Hold(KEY_ESC, f > 400);
+    });
+    const std::vector<uint8_t> file = folder_->Get("workarea/shgame01.gme");
+    ASSERT_FALSE(file.empty());
+    EXPECT_FALSE(std::filesystem::exists(folder_->Root() / "workarea/shgame01.gme.new"));
+    CampaignAreas[3].Funds = 0;
+    EXPECT_EQ(CampaignSave_Decode(file), "");
+    EXPECT_EQ(CampaignAreas[3].Funds, 4242);
+}
+
+}  // namespace
