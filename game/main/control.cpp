@@ -8,6 +8,7 @@
 #include "game/main/frame.h"
 #include "game/main/humanpanel.h"
 #include "game/main/mission.h"
+#include "game/main/modes.h"
 #include "game/main/view.h"
 #include "game/misc/fx.h"
 #include "game/modify/command.h"
@@ -65,6 +66,10 @@ void Control_FrameInput()
         ReleaseFollowedUnit();
     FireLaser();
     MissionModesRecord& m = MissionModes;
+    if (m.RepairMode)
+        Desktop_RepairMode(0);
+    if (m.SellMode)
+        Desktop_SellMode(0);
     const bool onPanel = ViewState.pointerViewY + 64 > m.StripY && DesktopModes.BandBoxDrag == 0 && DesktopSide == 1;
     if (onPanel || m.PanelHold != 0) {
         HumanPanel_Input(ViewState.pointerViewX, ViewState.pointerViewY, MouseButtons, ViewState.zoom);

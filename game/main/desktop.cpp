@@ -11,6 +11,7 @@
 #include "game/gamebeg/game.h"
 #include "game/main/mission.h"
 #include "game/object/select.h"
+#include "game/screen/panelpost.h"
 
 int32_t BackScreen = -1;
 int32_t ClockPortal = -1;
@@ -167,6 +168,11 @@ void Desktop_DrawLogo()
 void Desktop_EndOfFrameFlags()
 {
     MissionModesRecord& m = MissionModes;
+    if (MouseButtons == 4 && m.MouseBuilding) {
+        if (DesktopSide == 1)
+            Panel_Reset(2);
+        DesktopModes.MouseRightPressed = 1;
+    }
     const bool targeting = TargetModes.Hunt || TargetModes.Seek || TargetModes.Escort || TargetModes.Patrol;
     // The right button alone ends a target mode and the countdown after a placement.
     if (MouseButtons == 4) {

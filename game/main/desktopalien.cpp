@@ -123,8 +123,7 @@ void SideWindow_DrawOpen()
 
 void AlienPanel_DrawPage(int32_t, int32_t, int32_t)
 {
-    const MissionModesRecord& m = MissionModes;
-    if (DesktopModes.BandBoxDrag || m.DialogPending || !Portal_Active(BackScreen))
+    if (DesktopModes.BandBoxDrag || Desktop_AnyDialog() || !Portal_Active(BackScreen))
         return;
     int32_t page = -1;
     for (int32_t i = 0; i < 6; ++i)

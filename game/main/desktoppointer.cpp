@@ -1,20 +1,26 @@
 #include "game/main/desktoppointer.h"
 
+#include <cstdio>
 #include <cstring>
 
+#include "engine/colour/colour.h"
 #include "engine/mouse/mouse.h"
 #include "engine/portals/portals.h"
 #include "engine/sprites/sprites.h"
 #include "game/building/building.h"
+#include "game/cost/abilities.h"
 #include "game/gamebeg/game.h"
+#include "game/main/button.h"
 #include "game/main/desktop.h"
 #include "game/main/frame.h"
 #include "game/main/mission.h"
+#include "game/main/stats.h"
 #include "game/main/view.h"
 #include "game/misc/pointers.h"
 #include "game/object/object.h"
 #include "game/object/objtype.h"
 #include "game/object/query.h"
+#include "game/object/select.h"
 
 PointerStateRecord PointerState;
 
@@ -74,10 +80,39 @@ bool PanelHasPointer()
 {
     const MissionModesRecord& m = MissionModes;
     const DesktopModesRecord& d = DesktopModes;
-    return d.PointerOnPanel || d.AlienPageHover || m.BuildMenuOpen || m.DialogPending || d.MouseOnAlienControlPanel ||
+    return d.PointerOnPanel || d.AlienPageHover || m.BuildMenuOpen || Desktop_AnyDialog() || d.MouseOnAlienControlPanel ||
            m.PanelHold;
 }
 
+// A target mode whose selection cannot use it ends by itself.
+bool TargetModeUsable()
+{
+    const TargetModesRecord& t = TargetModes;
+    return !((t.Seek && !Select_CanUseAiMode(AI_SEEK)) || (t.Hunt && !Select_CanUseAiMode(AI_HUNT)) ||
+             (t.Escort && !Select_CanUseAiMode(AI_ESCORT)) || (t.Patrol && !Select_CanUseAiMode(AI_PATROL)));
+}
+
+// The blob's carried units and what its chosen kind costs, beside the pointer.
+void BlobCount(int32_t x, int32_t y, int32_t wx, int32_t wz)
+{
+    const MissionModesRecord& m = MissionModes;
+    const DesktopModesRecord& d = DesktopModes;
+    if (DesktopSide != 2 || m.RepairMode || m.InformationMode || m.QuitMode || m.SellMode || m.MouseOnControlPanel ||
+        m.BuyDialog || m.BuildingMode || m.UnitPlacementMode || m.DesktopActionFlag || d.MouseOnAlienControlPanel ||
+        d.MouseLeftPressed || d.BandBoxDrag)
+        return;
+    const int32_t row = Object_AtScreenPoint(wx, wz);
+    const Object* o = Object_Row(row);
+    if (!o || (Game.PlayerNo != -1 && o->PlayerNo != Game.PlayerNo) || std::strcmp(TypeName(*o), "AlienBlob") != 0)
+        return;
+    char text[32];
+    const int32_t cost = o->T_Target < kMorphCosts ? MorphCosts[o->T_Target] : 0;
+    std::snprintf(text, sizeof text, "%d/%d", o->Flash, cost);
+    Desktop_TextBox(text, x + 80, y + 80, Col_RGBTo565(64, 44, 80), Col_RGBTo565(120, 96, 152));
+}
+
+// The kind for the desktop mode at view row y over world (wx, wz), and its frame; -1
+// draws no pointer this frame.
 int32_t Choose(int32_t y, int32_t wx, int32_t wz, int32_t& frame)
 {
     const MissionModesRecord& m = MissionModes;
@@ -96,20 +131,37 @@ int32_t Choose(int32_t y, int32_t wx, int32_t wz, int32_t& frame)
             frame = 3;
         return 4;
     }
+    if (m.PlacementBlocked == 1)
+        return 1;
     if (PanelHasPointer() || (human && y + 64 >= m.StripY))
         return 9;
-    if (m.InformationMode)
+    if (m.InformationMode) {
+        if (Object_AtScreenPointRadius(wx, wz, 16) < 0 && Building_FindAt(wx, wz) < 0)
+            frame = 3;
         return 11;
+    }
     if (m.SellMode)
         return 2;
     if (OverHomeBuilding(wx, wz)) {
         frame = Game.FrameCount % 4;
         return 15;
     }
+    const TargetModesRecord& t = TargetModes;
+    if (t.Hunt || t.Seek || t.Escort || t.Patrol) {
+        if (!TargetModeUsable()) {
+            TargetModes = TargetModesRecord{};
+            MissionModes.SelectTargetMode = 0;
+            return -1;
+        }
+        frame = 0;
+        return Object_AtScreenPointRadius(wx, wz, 16) >= 0 || Building_FindAt(wx, wz) >= 0 ? 14 : 13;
+    }
     if (m.SelectTargetMode)
         return 14;
     if (Object_AtScreenPointRadius(wx, wz, 16) >= 0)
         return 5;
+    if (DesktopModes.ClickFlash && y < m.StripY - 100)
+        return 12;
     return PointerPassable ? 0 : 1;
 }
 
@@ -134,10 +186,19 @@ int32_t Pointer_Plot(int32_t kind, int32_t frame, int32_t x, int32_t y, int32_t 
 int32_t Pointer_Draw(int32_t x, int32_t y, int32_t wx, int32_t wz, int32_t draw)
 {
     int32_t frame = 0;
+    if (draw == 1)
+        BlobCount(x, y, wx, wz);
     const int32_t kind = Choose(y, wx, wz, frame);
     Pointer_Plot(kind, frame, x, y, draw, kPointerKeyed);
     PointerState.kind = kind;
-    if (PointerState.ackOn) {
+    // Over a blocked spot the marker keeps running unseen.
+    if (PointerState.ackOn && !(kind == 1 && MissionModes.PlacementBlocked == 1)) {
+        // The marker stays on its ground point while the view scrolls: every frame's
+        // step moves it back.
+        if (draw == 1) {
+            PointerState.ackX -= EdgeDX;
+            PointerState.ackY -= EdgeDZ;
+        }
         Pointer_Plot(7, PointerState.ackFrame, PointerState.ackX, PointerState.ackY, draw, kPointerKeyed);
         if (PointerState.ackFrame >= 3) {
             PointerState.ackOn = 0;

@@ -26,6 +26,8 @@ struct DesktopModesRecord {
     std::array<int32_t, 6> AlienPageFlags{};
     int32_t AlienPageHover = 0;
     int32_t TargetCountdown = 0;           // Select_TargetMode counts down while set
+    // A left press with a selection flashes for 10 frames; the pointer shows it.
+    int32_t ClickFlash = 0, ClickFlashTime = 0;
 };
 extern DesktopModesRecord DesktopModes;
 
@@ -41,6 +43,6 @@ inline int32_t Desktop_Idle()
     const MissionModesRecord& m = MissionModes;
     const bool busy = DesktopModes.MouseLeftPressed || m.BuildingMode || m.RepairMode || m.SellMode ||
                       m.UnitPlacementMode || m.QuitMode || m.InformationMode || m.MouseOnControlPanel ||
-                      DesktopModes.MouseOnAlienControlPanel || m.DialogPending;
+                      DesktopModes.MouseOnAlienControlPanel || Desktop_AnyDialog();
     return busy ? 0 : 1;
 }

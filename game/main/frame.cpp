@@ -31,6 +31,7 @@
 #include "game/main/humanpanel.h"
 #include "game/main/mapinput.h"
 #include "game/main/mission.h"
+#include "game/main/modes.h"
 #include "game/main/panelsteps.h"
 #include "game/main/stats.h"
 #include "game/main/sweep.h"
@@ -233,7 +234,7 @@ void Pause()
 void PowerPlantKey()
 {
     uint8_t& latch = MissionLatches.key[MKEY_ENTER];
-    if (FrameDown(MKEY_ENTER) && MissionModes.DialogPending == 0 && latch == 0) {
+    if (FrameDown(MKEY_ENTER) && !Desktop_AnyDialog() && latch == 0) {
         Power_CentreOnPlant();
         latch = 1;
     }
@@ -300,17 +301,21 @@ void Mission_Frame()
         Debug_CycleKey();
     if (!Debug_FunctionKeys() && FrameDown(MKEY_P) && Game.NetworkOn == 0)
         Pause();
+    Desktop_ClickFlash();
     Debug_EventKey();
     Sweep_Steer();
     Desktop_AlienPanelKey();
     MusicAndSoundKeys();
     Desktop_CloseUpKeys();
+    Desktop_StatsKey();
     Debug_OKey();
+    Desktop_EscKey();
     Debug_MoneyAndMenuKeys();
     Desktop_QuickKeys();
     Desktop_StripAndSlide();
     View_PointerInView();
     View_DrawMap(ViewState.centreX, ViewState.centreZ, 448, 448, ViewState.zoom);
+    Desktop_DrawOrderMarkers();
     Desktop_ViewToggleButtons();
     Desktop_AlienClickBlock();
     GameNet_FrameSync(ViewState.centreX, ViewState.centreZ, ViewState.zoom, LeaveRequest);
@@ -327,6 +332,11 @@ void Mission_Frame()
         if (Game.EditMode == 0 && Game.Clouds != 0)
             View_DrawClouds(ViewState.centreX, ViewState.centreZ, 448, 448, ViewState.zoom);
         Desktop_ViewToggleButtons();
+        // The price or refund under the pointer; the clicks are taken with the orders.
+        if (m.RepairMode)
+            Desktop_RepairMode(1);
+        if (m.SellMode)
+            Desktop_SellMode(1);
         if (Game.FrameCount % 50 == 0 && MusicOn)
             Mission_RestartCdTrack(CdTrack);
         PointerPassable = Terrain_CanEnter(ViewState.pointerX, ViewState.pointerZ, 0, 0);
@@ -335,18 +345,15 @@ void Mission_Frame()
         Debug_Overlay();
         Sweep_DrawAndMove();
         Desktop_DrawStrip();
+        if (MissionModes.InformationMode)
+            Desktop_InformationClick();
         Desktop_SliderBuy();
         Desktop_PlacementPreview();
         if (MissionModes.BuildMenuOpen != 0)
             HumanPanel_BuildMenu(MissionModes.BuildMenuOpen, ViewState.zoom);
         Debug_Texts();
         Desktop_DrawLogo();
-        if (MissionModes.dMorphMode)
-            Debug_Menu();
-        if (MissionModes.BuyDialog) {
-            Desktop_AskBuy();
-            Desktop_BuyAnswer();
-        }
+        Desktop_Dialogs();
         Debug_WinLoseKeys();
         Hotkeys_Process();
         if (Game.MissionResult != 0 && MissionModes.DebugListLoaded == 0 && MissionModes.QuitMode == 0) {

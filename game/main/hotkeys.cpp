@@ -33,11 +33,6 @@ constexpr int32_t kLevelStep = 28;
 bool HotkeyDown(int32_t scan) { return Mouse_GetKey(scan) != 0; }
 bool Bound(KeyBindingSlot slot) { return HotkeyDown(KeyBindings[static_cast<size_t>(slot)]); }
 
-bool AnyDialog()
-{
-    const MissionModesRecord& m = MissionModes;
-    return m.QuitMissionDialog || m.QuitGameDialog || m.SellDialog || m.BuyDialog;
-}
 
 void LeavePlacement()
 {
@@ -98,7 +93,7 @@ void Desktop_QuickKeys()
         }
     }
     uint8_t& space = MissionLatches.key[kScanSpace];
-    if (HotkeyDown(kScanSpace) && space == 0 && !AnyDialog()) {
+    if (HotkeyDown(kScanSpace) && space == 0 && !Desktop_AnyDialog()) {
         space = 1;
         MissionModesRecord& m = MissionModes;
         m.RepairMode = m.InformationMode = m.QuitMode = m.SellMode = m.BuildingMode = m.UnitPlacementMode = 0;
@@ -136,7 +131,7 @@ void Hotkeys_Process()
         StartMode(&MissionModesRecord::InformationMode);
     if (Bound(BIND_REPAIR))
         StartMode(&MissionModesRecord::RepairMode);
-    if (Bound(BIND_SELL) && !HotkeyDown(kHotkeyScanLeftShift) && !AnyDialog()) {
+    if (Bound(BIND_SELL) && !HotkeyDown(kHotkeyScanLeftShift) && !Desktop_AnyDialog()) {
         StartMode(&MissionModesRecord::SellMode);
         m.DialogAnswer = 0;
     }
@@ -148,9 +143,8 @@ void Hotkeys_Process()
         CentreOnPanel(0);
     if (Bound(BIND_VIEWPORT2))
         CentreOnPanel(1);
-    if (HotkeyDown(kScanAlt) && HotkeyDown(kScanX) && !AnyDialog() && ResultCounter == 0) {
+    if (HotkeyDown(kScanAlt) && HotkeyDown(kScanX) && !Desktop_AnyDialog() && ResultCounter == 0) {
         m.QuitGameDialog = 1;
-        m.DialogPending = 1;
         m.DialogAnswer = 0;
     }
     if (Bound(BIND_LEVEL_DOWN))

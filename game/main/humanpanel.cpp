@@ -84,12 +84,6 @@ constexpr std::array<PanelItemRow, 3> kPanelLauncherRows = {
 bool PanelWithin(int32_t v, int32_t lo, int32_t hi) { return v >= lo && v <= hi; }
 bool PanelNetworkGame() { return Game.NetworkOn != 0; }
 
-bool PanelAnyDialog()
-{
-    const MissionModesRecord& m = MissionModes;
-    return m.BuyDialog || m.SellDialog || m.QuitMissionDialog || m.QuitGameDialog;
-}
-
 void PanelModesOff()
 {
     MissionModesRecord& m = MissionModes;
@@ -403,7 +397,7 @@ int32_t HumanPanel_PopupRow(int32_t x, int32_t y, int32_t popup, int32_t rows)
 
 void HumanPanel_Input(int32_t x, int32_t y, int32_t buttons, int32_t& zoom)
 {
-    if (PanelAnyDialog())
+    if (Desktop_AnyDialog())
         return;
     MissionModesRecord& m = MissionModes;
     m.MouseOnControlPanel = 1;

@@ -70,7 +70,6 @@ struct MissionModesRecord {
     int32_t BuildingMode = 0, MouseBuilding = 0, RepairMode = 0, SellMode = 0;
     int32_t UnitPlacementMode = 0, InformationMode = 0, SelectTargetMode = 0;
     int32_t QuitMode = 0, dMorphMode = 0;
-    int32_t DialogPending = 0;       // a yes/no dialog (sell, quit, buy, quit game) waits
     int32_t DialogHighlight = 1;
     int32_t DebugOverlay = 0, DebugMode2 = 0, DebugMode3 = 0, DebugPage = 0;
     int32_t DebugListLoaded = 0;
@@ -92,3 +91,10 @@ struct MissionModesRecord {
     int32_t SellDialog = 0, BuyDialog = 0, QuitMissionDialog = 0, QuitGameDialog = 0, DialogAnswer = 0;
 };
 extern MissionModesRecord MissionModes;
+
+// True while one of the four yes/no questions waits for its answer.
+inline bool Desktop_AnyDialog()
+{
+    const MissionModesRecord& m = MissionModes;
+    return m.SellDialog || m.BuyDialog || m.QuitMissionDialog || m.QuitGameDialog;
+}

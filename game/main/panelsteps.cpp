@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "engine/colour/colour.h"
+#include "engine/draw/draw.h"
 #include "engine/mouse/mouse.h"
 #include "engine/portals/portals.h"
 #include "engine/sprites/sprites.h"
@@ -25,12 +26,13 @@
 #include "game/main/view.h"
 #include "game/modify/command.h"
 #include "game/prereq/prereq.h"
+#include "game/sats/hittest.h"
 #include "game/screen/panel.h"
 
 namespace {
 
 constexpr int32_t kStepInfoPanel = 2;
-constexpr uint32_t kStepKeyed = 2;
+constexpr uint32_t kStepKeyed = 2, kStepAdd = 3;
 constexpr int32_t kStepKeyY = 21, kStepKeyJ = 36, kStepKeyN = 49;
 constexpr int32_t kStepKeyLeft = 203, kStepKeyRight = 205;
 
@@ -49,11 +51,6 @@ bool StepOneOf(const std::array<std::string_view, N>& names, std::string_view na
     return false;
 }
 
-bool StepAnyQuestion()
-{
-    const MissionModesRecord& m = MissionModes;
-    return m.QuitMissionDialog || m.QuitGameDialog || m.SellDialog || m.BuyDialog;
-}
 
 int32_t StepMoney()
 {
@@ -151,7 +148,7 @@ void Desktop_SliderBuy()
 {
     MissionModesRecord& m = MissionModes;
     HumanPanelRecord& p = HumanPanel;
-    if (Game.GameMode != 0 || StepAnyQuestion() || DesktopSide != 1)
+    if (Game.GameMode != 0 || Desktop_AnyDialog() || DesktopSide != 1)
         return;
     if (m.SliderPress != 0 && MouseButtons == 1) {
         // The knob follows the pointer along the strip.
@@ -213,16 +210,47 @@ int32_t Desktop_YesNoDialog(int32_t picture, const char*, const char*, int32_t h
     MissionModesRecord& m = MissionModes;
     const int32_t pictures[] = {MissionSprites.sell, MissionSprites.abort, MissionSprites.build, MissionSprites.quit};
     const bool human = DesktopSide == 1;
+    // The buttons are tested at the pointer's portal pixel.
+    const int32_t px = ViewState.pointerViewX + 64, py = ViewState.pointerViewY + 64;
+    int32_t under = 0;   // 2 yes, 1 no
+    if (human) {
+        // A point painted by both buttons answers neither: a click there must not be
+        // taken for a yes.
+        const bool yes = Desk_IconHit(px, py, 288, 288, MissionSprites.yes) != 0;
+        const bool no = Desk_IconHit(px, py, 288, 288, MissionSprites.no) != 0;
+        under = yes && !no ? 2 : no && !yes ? 1 : 0;
+    } else if (py >= 296 && py <= 339) {
+        under = px >= 255 && px <= 279 ? 2 : px >= 296 && px <= 320 ? 1 : 0;
+    }
+    const int32_t lit = under != 0 ? under : highlight;
+    const bool click = under != 0 && MouseButtons == 1 && DesktopModes.MouseLeftPressed == 0;
     if (Portal_Select(BackScreen) >= 0) {
         const int32_t shade = Sprite_GetShade();
-        Sprite_SetShade(100);
+        Sprite_SetShade(human ? 100 : 190);
         const int32_t sprite = picture >= 0 && picture < 4 ? pictures[picture] : -1;
         if (sprite >= 0 && (picture != 2 || human))
             Sprite_DirectScaledFrame(288, 288, 100, sprite, 0, kStepKeyed);
+        if (human) {
+            // Both buttons, the lit one brightened.
+            for (const int32_t button : {MissionSprites.yes, MissionSprites.no})
+                if (button >= 0)
+                    Sprite_DirectScaledFrame(288, 288, 100, button, 0, kStepKeyed);
+            Sprite_SetShade(160);
+            const int32_t glow = lit == 2 ? MissionSprites.yes : MissionSprites.no;
+            if (glow >= 0)
+                Sprite_DirectScaledFrame(288, 288, 100, glow, 0, kStepAdd);
+        } else {
+            const int32_t x0 = lit == 2 ? 255 : 296;
+            Draw_SetColour(Col_RGBTo565(255, 255, 255), 0, 1);
+            Draw_Box(x0, 296, x0 + 24, 339);
+            if (click && MissionSprites.gadDown >= 0)
+                Sprite_DirectScaledFrame(under == 2 ? 268 : 308, 318, 100, MissionSprites.gadDown, 0, kStepAdd);
+        }
         Sprite_SetShade(shade);
-        const int32_t lit = highlight == 2 ? MissionSprites.yes : MissionSprites.no;
-        if (human && lit >= 0)
-            Sprite_DirectScaledFrame(288, 288, 100, lit, 0, kStepKeyed);
+    }
+    if (click) {
+        DesktopModes.MouseLeftPressed = 1;
+        return under;
     }
     const int32_t yesKey = Game.Language == 2 ? kStepKeyJ : kStepKeyY;
     if (StepKeyDown(yesKey)) {

@@ -64,7 +64,7 @@ void View_Scroll()
     const bool free = m.HumanPanelHover == 0 && m.BuildMenuOpen == 0 && (m.MouseOnControlPanel == 0 || DesktopSide == 2);
     EdgeDX = free && MouseX == 0 ? -32 : free && MouseX > 443 ? 32 : 0;
     EdgeDZ = free && MouseY < 16 ? -32 : free && MouseY > 443 && !ViewDown(MKEY_TAB) ? 32 : 0;
-    if ((ManualControlOn == 0 || TrackKey == -1) && Following == 0 && m.DialogPending == 0) {
+    if ((ManualControlOn == 0 || TrackKey == -1) && Following == 0 && !Desktop_AnyDialog()) {
         if (ViewDown(KEY_LEFT))
             ViewState.centreX -= 32;
         if (ViewDown(KEY_RIGHT))

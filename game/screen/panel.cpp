@@ -783,3 +783,45 @@ void Panel_DrawEventPicture(int32_t kind, int32_t argument)
     if (Portal_Active(saved))
         Portal_Select(saved);
 }
+
+void Panel_OpenInfoFlic(const char* flic, const char* entryName)
+{
+    Panel_Reset(2);
+    InfoPanelRecord& p = InfoPanel[2];
+    if (p.flic >= 0) {
+        Flic_Close(p.flic);
+        p.flic = -1;
+    }
+    p.previewItem = Cost_FindEntry(entryName);
+    if (p.previewItem < 0)
+        return;
+    char path[kGamePathSize + 96];
+    std::snprintf(path, sizeof path, "%s\\%s", Game.FlicPath, flic);
+    p.flic = Flic_Open(path, Art.eventPortal, 0, 0, SoundOn ? 0u : 8u);
+    if (p.flic < 0) {
+        char text[sizeof path + 48];
+        std::snprintf(text, sizeof text, "Failed to open information flic '%s'", path);
+        Error_Handler(text, 0, ERROR_PLACE(kModule));
+        Panel_Reset(2);
+        ClearPortal(Art.eventPortal);
+        p.lastFrame = -1;
+        return;
+    }
+    Flic_SetRate(p.flic, 25);
+    p.active = 1;
+    p.open = 1;
+    p.infoFlic = 1;
+    p.barCounter = 64;
+    if (!Human())
+        Panel_OpenWindow(3);
+}
+
+int32_t Panel_BuildingEvent(int32_t key)
+{
+    if (Object_KeyKind(key) != KEY_BUILDING)
+        return -1;
+    const Building* b = Building_Row(Object_FromKey(key));
+    if (b && (Game.PlayerNo == -1 || b->PNO == Game.PlayerNo))
+        Panel_PostEvent(PANEL_EVENT_FIGURES, key);
+    return 0;
+}

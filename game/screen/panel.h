@@ -79,3 +79,8 @@ int32_t Panel_EventPortal();
 // Draws into panel 2 what an event shows when it is posted: the building's picture
 // with the tick, a wreck picture, the low-fuel map, the three text lines.
 void Panel_DrawEventPicture(int32_t kind, int32_t argument);
+// Panel 2 plays the information flic (a name in the flic folder) of the cost entry of
+// that name; a flic that cannot be opened warns and leaves the panel clear.
+void Panel_OpenInfoFlic(const char* flic, const char* entryName);
+// Posts the figures of an own building (kind 7); -1 when the key names no building.
+int32_t Panel_BuildingEvent(int32_t key);

@@ -116,7 +116,7 @@ std::vector<uint8_t> WeaponSpriteArt(const std::string& name)
             const bool inside = !look.round || dx * dx * ry * ry + dy * dy * rx * rx <= rx * rx * ry * ry;
             f.pixels.push_back(inside ? look.colour : 0);
         }
-    f.points.push_back({"ORGN", look.width / 2, look.height / 2});
+    f.points.push_back({"ORGN", -look.width / 2, -look.height / 2});   // centred on the plot point
     return SpriteFile({f});
 }
 

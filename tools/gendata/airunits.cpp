@@ -44,7 +44,7 @@ struct AirPicture {
         f.colour = datawriters::SpriteColour::Rgb565;
         f.width = f.height = size;
         f.pixels = px;
-        f.points = {{"ORGN", size / 2, size / 2}};
+        f.points = {{"ORGN", -size / 2, -size / 2}};   // the middle on the plot point
         f.points.insert(f.points.end(), points.begin(), points.end());
         return f;
     }

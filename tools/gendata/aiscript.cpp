@@ -23,12 +23,12 @@ std::string ComputerScriptText(bool human)
                "GetCompUsefull < 1 GameWin ;\n"
                "GetUserUsefull < 1 GameOver ;\n";
     return "# The alien computer: a generator by its power plant, laser men from it; once it\n"
-           "# has a few, the guards and the idle ones hunt; weak ones go home to be serviced.\n"
+           "# has ten, the guards and the idle ones hunt (time for a newcomer to build); weak ones go home to be serviced.\n"
            "1 SetGroupAll ;\n"
            "GetAGen < 1 CrteAGen ;\n"
            "GetALsrMan < 10 CrteALsrMan ;\n"
-           "GetCompUnts > 5 GurdToRampage ;\n"
-           "GetCompUnts > 5 IdleLsrManHunt ;\n"
+           "GetCompUnts > 9 GurdToRampage ;\n"
+           "GetCompUnts > 9 IdleLsrManHunt ;\n"
            "1 ReGuvALsrMan ;\n"
            "GetCompUsefull < 1 GameWin ;\n"
            "GetUserUsefull < 1 GameOver ;\n";

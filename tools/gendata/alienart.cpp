@@ -367,6 +367,20 @@ void AddDeskArt(DataSet& set, datawriters::WadWriter& wad)
             AlienSprite(wad, std::string("GFX\\STATUS\\ALIEN\\") + l.pause, AlienPlate(112, 24, Colour{40, 80, 160}, l.word));
         AlienSprite(wad, std::string("DESKTOP\\ALIEN\\") + l.quit, QuitBox(l.question, l.yes, "N"), -77, -72);
     }
+    // The mission's sell and end questions, laid out as the quit question: the answers
+    // are taken on the two marked boxes.
+    const struct {
+        const char* letter;
+        const char* abort;
+        const char* sell;
+        const char* yes;
+    } questions[] = {{"", "END MISSION?", "SELL?", "Y"}, {"F", "ABANDON?", "VENDRE?", "Y"},
+                     {"G", "ABBRECHEN?", "VERKAUFEN?", "J"}, {"S", "ABANDONAR?", "VENDER?", "Y"},
+                     {"I", "ABBANDONA?", "VENDERE?", "Y"}};
+    for (const auto& q : questions) {
+        AlienSprite(wad, std::string("DESKTOP\\ALIEN\\A") + q.letter + "ABORT", QuitBox(q.abort, q.yes, "N"), -77, -72);
+        AlienSprite(wad, std::string("DESKTOP\\ALIEN\\A") + q.letter + "SELL", QuitBox(q.sell, q.yes, "N"), -77, -72);
+    }
     wad.AddFile("FONTS\\NETFONT.FNT", GlyphFont(To565(Colour{160, 255, 160})), true);
     const struct {
         const char* name;

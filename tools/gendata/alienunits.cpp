@@ -75,7 +75,8 @@ struct AlienCanvas {
         f.width = w;
         f.height = h;
         f.pixels = px;
-        f.points = {{"ORGN", ox, oy}};
+        // The plot point is the picture's (ox, oy): the origin is the offset back to its corner.
+        f.points = {{"ORGN", -ox, -oy}};
         for (datawriters::SpritePoint& p : points)
             f.points.push_back({p.tag, p.x - ox, p.y - oy});
         return f;

@@ -46,7 +46,7 @@ std::vector<uint8_t> DemoRecording()
     demo.ButtonUp(kRightButton).Wait(10);
     // A right click on open ground north of them: they march to (368, 328).
     demo.MoveTo(224, 200).ButtonDown(kRightButton).Wait(2).ButtonUp(kRightButton).Wait(90);
-    // Left clicks on the alien squad (z 160): every selected unit fires at the point.
+    // Left clicks to the north (z 160): every selected unit fires at the point.
     demo.MoveTo(224, 36);
     for (int32_t volley = 0; volley < 6; ++volley)
         demo.ButtonDown(kLeftButton).Wait(2).ButtonUp(kLeftButton).Wait(30);

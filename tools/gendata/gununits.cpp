@@ -66,7 +66,7 @@ struct GunPicture {
         f.width = w;
         f.height = h;
         f.pixels = px;
-        f.points = {{"ORGN", kCx, kCy}};
+        f.points = {{"ORGN", -kCx, -kCy}};   // the ground point on the plot point
         f.points.insert(f.points.end(), points.begin(), points.end());
         return datawriters::SpriteFile({f});
     }

@@ -27,7 +27,7 @@ uint16_t HumanRgb(int r, int g, int b)
 
 std::string HumanSpr(const std::string& name) { return name + ".SPR"; }
 
-// An RGB565 picture with its origin in the middle.
+// An RGB565 picture drawn with its middle on the plot point.
 struct HumanPicture {
     int32_t size;
     std::vector<uint16_t> px;
@@ -45,7 +45,8 @@ struct HumanPicture {
         f.width = f.height = size;
         f.pixels = px;
         f.points.reserve(points.size() + 1);
-        f.points.push_back({"ORGN", size / 2, size / 2});
+        // The origin is added to the plot point: the middle lands on it.
+        f.points.push_back({"ORGN", -size / 2, -size / 2});
         for (datawriters::SpritePoint& p : points)
             f.points.push_back(std::move(p));
         return f;

@@ -154,6 +154,42 @@ std::vector<SoldThing> SoldThings()
     };
 }
 
+// The human desktop's yes/no questions, centred on the view: the question and the keys
+// that answer it, in each language (the German yes is J). The quit question is the
+// campaign desk's picture too and is drawn with it.
+void AddDialogPictures(datawriters::WadWriter& wad)
+{
+    const struct {
+        const char* letter;
+        const char* abort[2];
+        const char* sell[2];
+        const char* build[2];
+        const char* keys;
+    } languages[] = {
+        {"", {"QUIT", "THIS MISSION?"}, {"SELL", "THIS BUILDING?"}, {"BUY", "THIS ITEM?"}, "Y YES   N NO"},
+        {"F", {"QUITTER", "LA MISSION?"}, {"VENDRE", "CE BATIMENT?"}, {"ACHETER", "CET ARTICLE?"}, "Y OUI   N NON"},
+        {"G", {"MISSION", "BEENDEN?"}, {"GEBAEUDE", "VERKAUFEN?"}, {"DIESES TEIL", "KAUFEN?"}, "J JA   N NEIN"},
+        {"S", {"ABANDONAR", "LA MISION?"}, {"VENDER", "EL EDIFICIO?"}, {"COMPRAR", "ESTE ARTICULO?"}, "Y SI   N NO"},
+        {"I", {"ABBANDONARE", "LA MISSIONE?"}, {"VENDERE", "L'EDIFICIO?"}, {"COMPRARE", "QUESTO?"}, "Y SI   N NO"},
+    };
+    const Colour white{255, 255, 255}, gold{255, 220, 80};
+    const auto question = [&](const char* const lines[2], const char* keys) {
+        Canvas c(176, 64, Colour{40, 60, 110});
+        c.Bevel(0, 0, 176, 64, Colour{200, 200, 200}, Colour{20, 20, 40});
+        c.TextCentred(88, 10, lines[0], white);
+        c.TextCentred(88, 24, lines[1], white);
+        c.TextCentred(88, 44, keys, gold);
+        // Centred on the point it is drawn at.
+        return datawriters::SpriteFile({c.Frame(-88, -32)});
+    };
+    for (const auto& l : languages) {
+        const std::string h = std::string("DESKTOP\\HUMAN\\H") + l.letter;
+        wad.AddFile(MissionSpr(h + "ABORT"), question(l.abort, l.keys), true);
+        wad.AddFile(MissionSpr(h + "SELL"), question(l.sell, l.keys), true);
+        wad.AddFile(MissionSpr(h + (l.letter[0] != 0 ? "BUILDU" : "BUILD")), question(l.build, l.keys), true);
+    }
+}
+
 void AddMission(DataSet& set)
 {
     datawriters::WadWriter& wad = set.Library(kMissionLibrary);
@@ -180,18 +216,14 @@ void AddMission(DataSet& set)
         std::snprintf(name, sizeof name, "GFX\\WEAPONS\\LASER\\LNIN%04d", i);
         wad.AddFile(MissionSpr(name), datawriters::SpriteFile({Disc(6, 180, MissionRgb(255, 40, 40), MissionRgb(255, 160, 120))}), true);
     }
+    AddDialogPictures(wad);
     // The questions say what they ask and how to answer.
     const struct {
         const char* name;
         const char* question;
         Colour fill, ink;
     } dialogs[] = {
-        {"DESKTOP\\HUMAN\\HABORT", "ABORT THE MISSION?", {40, 60, 110}, {200, 230, 255}},
-        {"DESKTOP\\HUMAN\\HSELL", "SELL THE BUILDING?", {40, 60, 110}, {200, 230, 255}},
-        {"DESKTOP\\HUMAN\\HBUILD", "BUILD IT HERE?", {40, 60, 110}, {200, 230, 255}},
         {"DESKTOP\\HUMAN\\HQUIT", "QUIT THE GAME?", {40, 60, 110}, {200, 230, 255}},
-        {"DESKTOP\\ALIEN\\AABORT", "ABORT THE MISSION?", {70, 20, 80}, {240, 170, 255}},
-        {"DESKTOP\\ALIEN\\ASELL", "SELL THE BUILDING?", {70, 20, 80}, {240, 170, 255}},
         {"DESKTOP\\ALIEN\\AQUIT", "QUIT THE GAME?", {70, 20, 80}, {240, 170, 255}},
     };
     for (const auto& d : dialogs) {

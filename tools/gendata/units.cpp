@@ -89,7 +89,8 @@ datawriters::SpriteFrame Figure(int32_t d, Pose pose, int32_t frame)
             c.Box(tipX - 1, tipY - 1, tipX, tipY, FLASH);
     }
     f.pixels = c.px;
-    f.points = {{"ORGN", kUnitFeetX, kUnitFeetY}, {"FIRE", tipX - kUnitFeetX, tipY - kUnitFeetY}};
+    // The feet stand on the plot point; the origin is the offset back to the corner.
+    f.points = {{"ORGN", -kUnitFeetX, -kUnitFeetY}, {"FIRE", tipX - kUnitFeetX, tipY - kUnitFeetY}};
     return f;
 }
 
@@ -106,7 +107,7 @@ datawriters::SpriteFrame Blot(int32_t w, int32_t h, uint16_t ink)
             const bool inside = dx * dx * h * h + dy * dy * w * w <= w * w * h * h;
             f.pixels.push_back(inside ? ink : static_cast<uint16_t>(CLEAR));
         }
-    f.points = {{"ORGN", w / 2, h / 2}};
+    f.points = {{"ORGN", -w / 2, -h / 2}};
     return f;
 }
 
@@ -244,7 +245,8 @@ std::string FirstMissionObjects(bool humanSide)
     const std::string alienMode = humanSide ? "Guard" : "";
     for (int32_t i = 0; i < 4; ++i) {
         humans.objects.push_back(Trooper(100 + i, 320 + 32 * i, 480, 0, humanMode));
-        datawriters::OListObject laser = Trooper(200 + i, 320 + 32 * i, 160, 2048, alienMode);
+        // The computer's squad stands by its plant, far from the player's.
+        datawriters::OListObject laser = Trooper(200 + i, 480 + 32 * i, 96, 2048, alienMode);
         laser.type = "AlienLaserMan";
         aliens.objects.push_back(laser);
     }

@@ -295,7 +295,7 @@ TEST_F(PointerChoice, ModesPickTheirKindByPriority)
         {"BuildingAboveThePanel", [] { MissionModes.BuildingMode = 1; }, 100, 8},
         {"BuildingOverThePanel", [] { MissionModes.BuildingMode = 1; }, 430, 9},
         {"OverThePanel", [] {}, 430, 9},
-        {"DialogUp", [] { MissionModes.DialogPending = 1; MissionModes.SellMode = 1; }, 100, 9},
+        {"DialogUp", [] { MissionModes.SellDialog = 1; MissionModes.SellMode = 1; }, 100, 9},
         {"Information", [] { MissionModes.InformationMode = 1; MissionModes.SellMode = 1; }, 100, 11},
         {"TargetMode", [] { MissionModes.SelectTargetMode = 3; }, 100, 14},
         {"EditorWinsOverAll", [] { Game.EditMode = 1; DesktopModes.BandBoxDrag = 1; }, 100, 16},

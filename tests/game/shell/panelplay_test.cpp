@@ -41,6 +41,7 @@
 #include "tests/support/datafolder.h"
 #include "tests/support/generatedset.h"
 #include "tests/support/testsupport.h"
+#include "tests/game/shell/missionplay.h"
 
 namespace {
 
@@ -49,59 +50,13 @@ constexpr int32_t kPointerPanel = 9, kPointerBuilding = 8;
 
 int32_t& PlayMoney() { return Game.Resources[static_cast<size_t>(Game.PlayerNo)]; }
 
-void PlayFrame()
-{
-    // The pacing waits for the sound timer's ticks: they are handed over at once.
-    FlicTicks.fetch_add(static_cast<uint32_t>(FrameDelay) + 1);
-    Mission_Frame();
-}
-
-void PlayFrames(int32_t n)
-{
-    for (int32_t i = 0; i < n && MissionEnd == 0; ++i)
-        PlayFrame();
-}
-
-// Frames until the condition holds; false when it has not after limit frames.
-bool PlayUntil(const std::function<bool()>& condition, int32_t limit)
-{
-    for (int32_t i = 0; i < limit && MissionEnd == 0; ++i) {
-        if (condition())
-            return true;
-        PlayFrame();
-    }
-    return condition();
-}
-
-void PlayPoint(int32_t x, int32_t y)
-{
-    Mouse_StoreMove(x, y);
-    PlayFrame();
-}
-
-void PlayLeft(bool down)
-{
-    if (down)
-        Win_LeftDown(0);
-    else
-        Win_LeftUp();
-    PlayFrame();
-}
-
-void PlayRightClick()
-{
-    Win_RightDown(0);
-    PlayFrame();
-    Win_RightUp();
-    PlayFrame();
-}
-
-void PlayKey(uint8_t code, bool down, bool extended = false)
-{
-    if (extended)
-        Keys_ScanCodeIn(0xE0);
-    Keys_ScanCodeIn(static_cast<uint8_t>(down ? code : code | 0x80));
-}
+void PlayFrame() { missionplay::Frame(); }
+void PlayFrames(int32_t n) { missionplay::Frames(n); }
+bool PlayUntil(const std::function<bool()>& condition, int32_t limit) { return missionplay::Until(condition, limit); }
+void PlayPoint(int32_t x, int32_t y) { missionplay::Point(x, y); }
+void PlayLeft(bool down) { missionplay::Left(down); }
+void PlayRightClick() { missionplay::RightClick(); }
+void PlayKey(uint8_t code, bool down, bool extended = false) { missionplay::Key(code, down, extended); }
 
 int32_t PlayCount(const char* typeName)
 {
@@ -168,11 +123,7 @@ void PlayDragKnob(int32_t to)
 
 void PlayMission(int32_t level)
 {
-    MissionLevel = level;
-    for (const MissionStep& s : Mission_SetupSteps())
-        // Nobody is there to answer the launch screen.
-        if (std::strcmp(s.name, "Brief_LaunchScreen") != 0 && (s.applies == nullptr || s.applies()))
-            s.run();
+    missionplay::SetUp(level);
     ASSERT_EQ(DesktopSide, 1);
     ASSERT_EQ(ViewState.zoom, 0);
     const int32_t start = PlayMoney();
@@ -381,26 +332,7 @@ void PlayMission(int32_t level)
 
 TEST(PanelPlay, BuildsBuysAndArmsThroughThePanel)
 {
-    test::DataFolder folder;
-    std::string error;
-    ASSERT_TRUE(test::GeneratedSet().Write(folder.Root(), error)) << error;
-    // The computer starts without money: it builds nothing and its guards stay home, so
-    // the player's base has the time the test takes.
-    folder.Put("workarea/local.txt", std::string("CLOUDS ON ON\nNIGHT OFF OFF 0\n"
-                                                 "HRESOURCE 20000 0 15000 0 10000 0\n"));
-    Shell_SetGameFolder(folder.Root().c_str());
-    test::HeadlessPlatform platform;
-    Unit_BindTypeProcs();
-    const GameFlowCalls saved = GameFlow;
-    GameFlow.missionRun = PlayMission;
-    // No switches: the arguments of an earlier program run are gone with its buffer.
-    static char commandLine[] = "";
-    Shell_ParseCommandLine(commandLine);
-    Shell_Startup();
-    Shell_Main();
-    Shell_Shutdown();
-    GameFlow = saved;
-    Shell_SetGameFolder(nullptr);
+    missionplay::Run(PlayMission);
 }
 
 }  // namespace

@@ -1,0 +1,209 @@
+// The human side's first mission on the generated data set, played through the input
+// path a window feeds: a click on a soldier selects him; the power plant repaired in
+// repair mode; a barracks bought, then sold after a refused first question; a target
+// mode entered with its key and left by the right button; the mission quit with Esc and
+// Y. Money, the tables and the pointer kind are checked after each step.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+#include <string>
+
+#include "engine/flic/flic.h"
+#include "engine/keys/keys.h"
+#include "engine/mouse/mouse.h"
+#include "game/ai/units.h"
+#include "game/building/building.h"
+#include "game/cost/cost.h"
+#include "game/cost/costorder.h"
+#include "game/gamebeg/flow.h"
+#include "game/gamebeg/game.h"
+#include "game/main/desktoppointer.h"
+#include "game/main/frame.h"
+#include "game/main/humanpanel.h"
+#include "game/main/mission.h"
+#include "game/main/missionrun.h"
+#include "game/main/view.h"
+#include "game/object/object.h"
+#include "game/object/objtype.h"
+#include "game/object/select.h"
+#include "game/shell/shell.h"
+#include "tests/support/datafolder.h"
+#include "tests/support/generatedset.h"
+#include "tests/support/testsupport.h"
+#include "tests/game/shell/missionplay.h"
+
+namespace {
+
+constexpr uint8_t kModesSpace = 57, kModesY = 21, kModesN = 49, kModesB = 48, kModesS = 31, kModesH = 35,
+                  kModesEsc = 1, kModesDown = 0x50, kModesUp = 0x48;
+constexpr int32_t kKindRepair = 4, kKindSell = 2, kKindPanel = 9, kKindTarget = 13, kKindUnit = 5;
+
+int32_t& ModesMoney() { return Game.Resources[static_cast<size_t>(Game.PlayerNo)]; }
+
+void ModesClick()
+{
+    missionplay::Left(true);
+    missionplay::Left(false);
+}
+
+// A key pressed for one frame and let go.
+void ModesTap(uint8_t code, bool extended = false)
+{
+    if (extended)
+        Keys_ScanCodeIn(0xE0);
+    Keys_ScanCodeIn(code);
+    missionplay::Frame();
+    if (extended)
+        Keys_ScanCodeIn(0xE0);
+    Keys_ScanCodeIn(static_cast<uint8_t>(code | 0x80));
+    missionplay::Frame();
+}
+
+void ModesKey(uint8_t code, bool down)
+{
+    Keys_ScanCodeIn(static_cast<uint8_t>(down ? code : code | 0x80));
+}
+
+Building* ModesBuilding(int32_t type)
+{
+    for (int32_t r = 0; r < BuildingCount; ++r) {
+        Building& b = BuildingTable[static_cast<size_t>(r)];
+        if (b.X != kBuildingRemoved && b.Type == type && b.PNO == Game.PlayerNo)
+            return &b;
+    }
+    return nullptr;
+}
+
+int32_t ModesViewX(int32_t x) { return x - ViewState.centreX + 224; }
+int32_t ModesViewY(int32_t z) { return z - ViewState.centreZ + 224; }
+
+void ModesScrollTo(int32_t z)
+{
+    for (int32_t i = 0; i < 64 && ViewState.centreZ != z; ++i)
+        ModesTap(ViewState.centreZ < z ? kModesDown : kModesUp, true);
+}
+
+int32_t PriceOf(int32_t type)
+{
+    int32_t price = 0;
+    Cost_GetPriceOfType(type, &price);
+    return price;
+}
+
+void ModesMission(int32_t level)
+{
+    missionplay::SetUp(level);
+    ASSERT_EQ(DesktopSide, 1);
+    ASSERT_EQ(ViewState.zoom, 0);
+    missionplay::Point(224, 240);
+
+    // A click (the right button) on a soldier's figure selects him.
+    const Object* trooper = nullptr;
+    for (int32_t r = 0; r < ObjectCount && !trooper; ++r) {
+        const ObjectType* t = Object_TypeOf(r);
+        if (t && std::strcmp(t->name, "HumanTrooper") == 0 && ObjectTable[static_cast<size_t>(r)].PlayerNo == Game.PlayerNo)
+            trooper = &ObjectTable[static_cast<size_t>(r)];
+    }
+    ASSERT_NE(trooper, nullptr);
+    missionplay::Point(ModesViewX(trooper->X >> 16), ModesViewY(trooper->Z >> 16));
+    EXPECT_EQ(PointerState.kind, kKindUnit);
+    missionplay::RightClick();
+    EXPECT_NE(trooper->Status & OBJ_SELECTED, 0);
+
+    // H: the hunt pointer over open ground; the right button ends it.
+    missionplay::Point(224, 60);
+    ModesKey(kModesH, true);
+    missionplay::Frame();
+    ModesKey(kModesH, false);
+    EXPECT_EQ(TargetModes.Hunt, 1);
+    missionplay::Frame();
+    EXPECT_EQ(PointerState.kind, kKindTarget);
+    missionplay::RightClick();
+    EXPECT_EQ(TargetModes.Hunt, 0);
+    EXPECT_EQ(MissionModes.SelectTargetMode, 0);
+    EXPECT_NE(PointerState.kind, kKindTarget);
+
+    // Repair: the damaged plant mended one step for five percent of its price.
+    Building* plant = ModesBuilding(4);
+    ASSERT_NE(plant, nullptr);
+    ModesScrollTo(plant->Z - 96);
+    plant->Health = 60;
+    const int32_t start = ModesMoney();
+    ModesTap(kModesB);
+    EXPECT_EQ(MissionModes.RepairMode, 1);
+    missionplay::Point(ModesViewX(plant->X), ModesViewY(plant->Z));
+    EXPECT_EQ(PointerState.kind, kKindRepair);
+    ModesClick();
+    EXPECT_EQ(plant->Health, 65);
+    EXPECT_EQ(ModesMoney(), start - PriceOf(4) * 5 / 100);
+    missionplay::RightClick();
+    EXPECT_EQ(MissionModes.RepairMode, 0);
+    EXPECT_NE(PointerState.kind, kKindRepair);
+
+    // A barracks from the build menu, beside the plant.
+    ModesKey(kModesSpace, true);
+    ASSERT_TRUE(missionplay::Until([] { return MissionModes.StripY == 482; }, 10));
+    missionplay::Point(412, 437);
+    Win_LeftDown(0);
+    missionplay::Frame();
+    const auto tile = HumanPanel_TilePosition(1);
+    missionplay::Point(tile.x - 64 + 50, tile.y - 64 + 50);
+    Win_LeftUp();
+    missionplay::Frame();
+    ASSERT_EQ(MissionModes.BuildingMode, 1);
+    missionplay::Point(ModesViewX(plant->X + 160), ModesViewY(plant->Z + 32));
+    ModesClick();
+    ModesKey(kModesSpace, false);
+    Building* barracks = ModesBuilding(kBarracks);
+    ASSERT_NE(barracks, nullptr);
+    ASSERT_TRUE(missionplay::Until([&] { return barracks->State == 0; }, 3000));
+    const int32_t beforeSale = ModesMoney();
+
+    // Sell: the question refused with N, then asked again and answered yes.
+    ModesTap(kModesS);
+    EXPECT_EQ(MissionModes.SellMode, 1);
+    missionplay::Point(ModesViewX(barracks->X), ModesViewY(barracks->Z));
+    EXPECT_EQ(PointerState.kind, kKindSell);
+    ModesClick();
+    EXPECT_EQ(MissionModes.SellDialog, 1);
+    EXPECT_EQ(PointerState.kind, kKindPanel);
+    ModesTap(kModesN);
+    missionplay::Frame();
+    EXPECT_EQ(MissionModes.SellDialog, 0);
+    EXPECT_EQ(MissionModes.SellMode, 0);
+    EXPECT_EQ(ModesMoney(), beforeSale);
+    ModesTap(kModesS);
+    ModesClick();
+    ASSERT_EQ(MissionModes.SellDialog, 1);
+    int32_t value = 0;
+    Cost_GetSellValueOfType(kBarracks, &value);
+    const int32_t refund = barracks->Health * value / 100;
+    ModesTap(kModesY);
+    missionplay::Frame();
+    EXPECT_EQ(MissionModes.SellDialog, 0);
+    EXPECT_EQ(ModesMoney(), beforeSale + refund);
+    EXPECT_EQ(barracks->X == kBuildingRemoved || barracks->State == static_cast<int32_t>(BuildingState::Demolition), true);
+
+    // Esc asks whether to quit; N keeps the mission, Esc and Y end it.
+    ModesTap(kModesEsc);
+    EXPECT_EQ(MissionModes.QuitMissionDialog, 1);
+    EXPECT_EQ(PointerState.kind, kKindPanel);
+    ModesTap(kModesN);
+    missionplay::Frame();
+    EXPECT_EQ(MissionModes.QuitMissionDialog, 0);
+    EXPECT_EQ(Game.MissionResult, 0);
+    ModesTap(kModesEsc);
+    ModesTap(kModesY);
+    missionplay::Frame();
+    EXPECT_EQ(Game.MissionResult, 3);
+    EXPECT_EQ(LeaveRequest, 1);
+    Mission_CleanUp();
+}
+
+TEST(ModesPlay, RepairsSellsTargetsAndQuits)
+{
+    missionplay::Run(ModesMission);
+}
+
+}  // namespace
