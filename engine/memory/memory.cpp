@@ -272,6 +272,18 @@ bool HandleOutOfRange(MemHandle handle, const char* name)
 
 }  // namespace
 
+void Mem_ReindexHandles()
+{
+    ResetIndexes();
+    for (int32_t i = 0; i < kMemHandles; ++i) {
+        const MemHandleEntry& e = MemHandles[static_cast<size_t>(i)];
+        if (e.state != MEM_FREE)
+            FreeRecordBits.Clear(i);
+        if (e.state == MEM_HOLE)
+            Holes.Add(i);
+    }
+}
+
 uint8_t* Mem_Init(int32_t size)
 {
     if (size < 1) {

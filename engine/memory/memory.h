@@ -36,6 +36,9 @@ extern MemWorkspaceRecord MemWorkspace;
 uint8_t* Mem_Init(int32_t size);
 void Mem_Close();
 void Mem_FreeAll();
+// Rebuilds the free-record and hole indexes from the handle table, for a caller that has
+// written the table back whole (a saved copy of the workspace restored).
+void Mem_ReindexHandles();
 MemHandle Mem_Alloc(int32_t size);
 void Mem_Free(MemHandle handle);
 

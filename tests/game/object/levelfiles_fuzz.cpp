@@ -136,6 +136,7 @@ void RestoreWorld()
     std::memcpy(MemWorkspace.base, w.workspace.data(), w.workspace.size());
     MemHandles = w.handles;
     MemWorkspace = w.record;
+    Mem_ReindexHandles();
     const auto kept = static_cast<int32_t>(w.sprites.size());
     for (int32_t i = kept; i < SpriteListLength; ++i)
         SpriteList[static_cast<size_t>(i)] = SpriteListEntry{};
