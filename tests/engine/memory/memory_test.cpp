@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <vector>
 
 #include "tests/support/testsupport.h"
 
@@ -404,6 +405,44 @@ TEST(MemoryDeath, OutOfRecordsIsFatal)
 TEST(MemoryDeath, ZeroSizedWorkspaceIsFatal)
 {
     EXPECT_EXIT(Mem_Init(0), ::testing::ExitedWithCode(1), "Requested Allocation Size Is Negative or Zero");
+}
+
+}  // namespace
+
+namespace {
+
+// A copy of the workspace written back whole (as a fuzz run restores its world) must leave
+// the allocator's indexes agreeing with the table: the restored blocks stay live and the
+// restored hole is the one reused.
+TEST_F(MemoryTest, ReindexAfterRestoringTheTableKeepsRestoredBlocksLive)
+{
+    const MemHandle a = Mem_Alloc(64);
+    const MemHandle b = Mem_Alloc(32);
+    const MemHandle c = Mem_Alloc(16);
+    Mem_Free(b);
+    Fill(a, 0xA1);
+    Fill(c, 0xC3);
+    const auto handles = MemHandles;
+    const MemWorkspaceRecord record = MemWorkspace;
+    std::vector<uint8_t> bytes(MemWorkspace.base, MemWorkspace.base + kWorkspace);
+
+    // Changes after the copy: a freed, the hole filled, new blocks.
+    Mem_Free(a);
+    Mem_Alloc(32);
+    Mem_Alloc(100);
+
+    std::memcpy(MemWorkspace.base, bytes.data(), bytes.size());
+    MemHandles = handles;
+    MemWorkspace = record;
+    Mem_ReindexHandles();
+
+    const MemHandle d = Mem_Alloc(32);
+    EXPECT_NE(d, a);
+    EXPECT_NE(d, c);
+    EXPECT_EQ(Offset(d), 64);   // the restored hole
+    EXPECT_TRUE(Holds(a, 0xA1));
+    EXPECT_TRUE(Holds(c, 0xC3));
+    CheckInvariants();
 }
 
 }  // namespace
