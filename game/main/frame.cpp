@@ -344,6 +344,8 @@ void Mission_Frame()
         Mission_PaceFrame();
         Debug_Overlay();
         Sweep_DrawAndMove();
+        // A click the view buttons took was for this frame only; left set, the map stays deaf.
+        DesktopModes.PointerOnPanel = 0;
         Desktop_DrawStrip();
         if (MissionModes.InformationMode)
             Desktop_InformationClick();

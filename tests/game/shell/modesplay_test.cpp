@@ -111,6 +111,11 @@ void ModesMission(int32_t level)
     missionplay::RightClick();
     EXPECT_NE(trooper->Status & OBJ_SELECTED, 0);
 
+    // A click the view buttons took lasts one frame: the map hears the clicks after it.
+    DesktopModes.PointerOnPanel = 1;
+    missionplay::Frame();
+    EXPECT_EQ(DesktopModes.PointerOnPanel, 0);
+
     // H: the hunt pointer over open ground; the right button ends it.
     missionplay::Point(224, 60);
     ModesKey(kModesH, true);
