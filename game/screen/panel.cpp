@@ -338,7 +338,7 @@ void DrawBuildingFigures()
     for (int32_t i = 0; i < 4; ++i) {
         const int32_t w = std::clamp(values[i], 0, 100) * 60 / 100;
         if (Portal_Active(Art.barPortal) && w > 0)
-            Portal_BlockCopy(Art.barPortal, 0, 8 * i, w, 6, CurrentPortal, 150, 130 + 10 * i, kOpaque);
+            Portal_BlockCopy(Art.barPortal, 0, 8 * i, w, 6, CurrentPortal, 150, 124 + 10 * i, kOpaque);
     }
 }
 
@@ -369,8 +369,8 @@ void DrawStatistics(InfoPanelRecord& p)
         const int32_t health = std::clamp(Game.PlayerHealth[side], 0, 100) * kHealthWidth / 100;
         const int32_t half = std::min(health, p.barCounter) / 2;
         Draw_BoxFill(kMiddle - half, 108 + row, kMiddle + half, 114 + row);
-        const int32_t hits = Game.HitSuccess[side], misses = Game.HitFail[side];
-        const int64_t rate = hits + misses > 0 ? int64_t{hits} * 100 / (int64_t{hits} + misses) : 0;
+        const int64_t hits = Game.HitSuccess[side], shots = hits + Game.HitFail[side];
+        const int64_t rate = shots > 0 ? hits * 100 / shots : 0;
         Draw_BoxFill(70 + 70 * static_cast<int32_t>(side), 140, 76 + 70 * static_cast<int32_t>(side), 146);
         Text_Printf(80 + 70 * static_cast<int32_t>(side), 138, "%02d%%", static_cast<int32_t>(rate));
     }

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <string_view>
 #include <tuple>
 #include <vector>
 
@@ -276,10 +277,22 @@ void AddMission(DataSet& set)
     wad.AddFile(MissionSpr("SATS\\SPRITES\\ICONS\\BREFBU2H"), datawriters::SpriteFile({Disc(48, 36, MissionRgb(150, 90, 200), MissionRgb(220, 180, 255))}), true);
     // The master price list of everything the generated levels may offer: the buildings,
     // then the defences, then the mobile units, so that each build menu is one run.
+    // The information flics of the units the properties file lists (the briefing's
+    // counted-type flics), played in the information panel with the unit's bars.
+    const std::pair<const char*, const char*> infoFlics[] = {
+        {"HumanTrooper", "troop.flc"}, {"HumanGrenade", "grenade.flc"}, {"HumanBazooka", "bazooka.flc"},
+        {"HumanTank", "tank1.flc"},    {"HumanJeep", "jeep.flc"},       {"HumanHeli", "heli.flc"},
+        {"HumanHarrier", "harrier.flc"},
+    };
     std::vector<datawriters::CostLine> sold;
-    for (const SoldThing& t : SoldThings())
+    for (const SoldThing& t : SoldThings()) {
+        std::string flic = "NULL";
+        for (const auto& [unit, file] : infoFlics)
+            if (std::string_view(unit) == t.name)
+                flic = file;
         sold.push_back({t.name, t.type, t.side, t.price, t.sell, t.icon[0] ? std::string("desktop\\icons\\") + t.icon : "NULL",
-                         "NULL", t.description});
+                         flic, t.description});
+    }
     wad.AddFile("COST.TXT", datawriters::CostMasterText(sold));
 
     // A network player builds a power plant first, then the factories on it.

@@ -109,7 +109,7 @@ TEST_F(Desktop, HumanFrameWindowsAndClockAreComposedOntoTheSideStrip)
     HumanDesktop_Draw(BackScreen);
     // The frame's steel between the windows, the blank face of the second viewport.
     EXPECT_EQ(Pixel(hScreenAnimScreen, 8, 140), Rgb(92, 100, 112));
-    EXPECT_EQ(Pixel(hScreenAnimScreen, 18 + 80, 160 + 20), Rgb(12, 16, 22));
+    EXPECT_EQ(Pixel(hScreenAnimScreen, 18 + 80, InfoPanel[1].y + 20), Rgb(12, 16, 22));
     // The clock strip lands at (48, 313).
     for (int32_t x : {0, 30, 108})
         EXPECT_EQ(Pixel(hScreenAnimScreen, 48 + x, 313 + 9), Pixel(ClockPortal, x, 9)) << x;

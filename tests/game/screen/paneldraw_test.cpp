@@ -240,8 +240,8 @@ INSTANTIATE_TEST_SUITE_P(
                  [] {
                      EXPECT_EQ(PanelEvent.kind, PANEL_EVENT_FIGURES);
                      EXPECT_EQ(PanelPixel(120, 150), DrawnRgb(24, 30, 40));   // the read-out's back
-                     EXPECT_NE(PanelPixel(150 + 29, 132), DrawnRgb(24, 30, 40));
-                     EXPECT_EQ(PanelPixel(150 + 30, 132), DrawnRgb(24, 30, 40));
+                     EXPECT_NE(PanelPixel(150 + 29, 126), DrawnRgb(24, 30, 40));
+                     EXPECT_EQ(PanelPixel(150 + 30, 126), DrawnRgb(24, 30, 40));
                      EXPECT_GT(CountPixels(151, 72, 200, 80, -1), 0);   // the price
                  }},
         DrawCase{"FiguresOfAGoneBuildingEnd",
