@@ -6,53 +6,29 @@
 #include <cstdio>
 #include <cstring>
 #include <functional>
-#include <span>
-#include <string>
 
 #include "engine/error/error.h"
-#include "engine/memory/memory.h"
-#include "engine/portals/portals.h"
-#include "engine/system/system.h"
-#include "engine/yrl/yrl.h"
 #include "game/building/building.h"
 #include "game/cost/cost.h"
 #include "game/gamebeg/game.h"
-#include "game/main/desktop.h"
-#include "game/main/mission.h"
-#include "game/main/missionrun.h"
 #include "game/object/object.h"
 #include "game/object/objtype.h"
 #include "game/qjnet/netplayers.h"
 #include "game/screen/panel.h"
 #include "game/screen/panelevent.h"
-#include "tests/support/datafolder.h"
-#include "tests/support/generatedset.h"
+#include "tests/game/main/desktoptest.h"
 #include "tests/support/testsupport.h"
 
 namespace {
 
-uint16_t DrawnRgb(int r, int g, int b) { return static_cast<uint16_t>(((r >> 3) << 11) | ((g >> 2) << 5) | (b >> 3)); }
-
 // Panel 2 with the pictures, fonts and tables of the generated set, on the human desktop.
-class PanelDrawing : public ::testing::Test {
+class PanelDrawing : public desktoptest::DesktopFixture {
 protected:
     void SetUp() override
     {
-        std::string error;
-        ASSERT_TRUE(test::GeneratedSet().Write(folder_.Root(), error)) << error;
-        ASSERT_NE(YRL_OpenLibrary((folder_.Root() / "QJ_DATA.WAD").c_str(), 1), nullptr);
-        ASSERT_NE(Mem_Init(1 << 24), nullptr);
-        System_Init(0);
-        Game = GameRecord{};
-        std::snprintf(Game.FlicPath, sizeof Game.FlicPath, "\\qj_flic");
-        Game.PlayerNo = 0;
-        Game.Side = 1;
-        DesktopSide = 1;
-        Mission_ResetState();
-        Run(Mission_SetupSteps(), "Desktop_CreatePortals");
-        Run(Mission_InitSteps(), "fonts");
-        Panel_ResetWindows();
-        Panel_Init();
+        DesktopFixture::SetUp();
+        Build(1);
+        Game.HitSuccess = Game.HitFail = Game.PlayerAssetCount = Game.PlayerHealth = {};
         ObjectTable = {};
         ObjectCount = 0;
         Object_ClearKeys();
@@ -60,12 +36,10 @@ protected:
         TypeCount = 0;
         BuildingCount = 0;
         NetPlayers = {};
+        PanelEvent = {};
     }
     void TearDown() override
     {
-        Panel_CloseFlics();
-        for (InfoPanelRecord& p : InfoPanel)
-            p = InfoPanelRecord{};
         PanelEvent = {};
         ObjectCount = 0;
         TypeCount = 0;
@@ -74,31 +48,15 @@ protected:
         NetPlayers = {};
         CostTable = {};
         CostLastIndex = -1;
-        System_Close(0);
-        Mem_Close();
-        hDesktop = hScreenAnimScreen = hScreenAnimScreen2 = hViewWait = BackScreen = -1;
-        Game = GameRecord{};
+        Game.HitSuccess = Game.HitFail = Game.PlayerAssetCount = Game.PlayerHealth = {};
+        DesktopFixture::TearDown();
+        for (InfoPanelRecord& p : InfoPanel)
+            p = InfoPanelRecord{};
     }
-    static void Run(std::span<const MissionStep> steps, const char* name)
-    {
-        for (const MissionStep& s : steps)
-            if (std::strcmp(name, s.name) == 0) {
-                s.run();
-                return;
-            }
-        FAIL() << "no step " << name;
-    }
-
-    test::DataFolder folder_;
 };
 
 // Panel 2's pixel in its own drawing coordinates.
-uint16_t PanelPixel(int32_t x, int32_t y)
-{
-    const Portal* p = Portal_GetInfo(InfoPanel[kEventPanel].portal);
-    const auto* base = reinterpret_cast<const uint16_t*>(Portal_PixelBase(*p));
-    return base[y * p->width + x];
-}
+uint16_t PanelPixel(int32_t x, int32_t y) { return desktoptest::Pixel(InfoPanel[kEventPanel].portal, x, y); }
 
 // Pixels of the colour (or, with colour -1, pixels not black) in a box of panel 2.
 int32_t CountPixels(int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t colour)
@@ -166,7 +124,7 @@ int32_t OwnBuilding(int32_t player, int32_t health)
 }
 
 constexpr int32_t kStatsLeft = 82, kStatsMiddle = 82 + 63;
-const uint16_t kBlue = DrawnRgb(70, 110, 255), kRed = DrawnRgb(230, 60, 60);
+const uint16_t kBlue = desktoptest::Rgb(70, 110, 255), kRed = desktoptest::Rgb(230, 60, 60);
 
 struct DrawCase {
     const char* name;
@@ -239,9 +197,9 @@ INSTANTIATE_TEST_SUITE_P(
                  [] { Panel_BuildingEvent(OwnBuilding(0, 50)); }, 1,
                  [] {
                      EXPECT_EQ(PanelEvent.kind, PANEL_EVENT_FIGURES);
-                     EXPECT_EQ(PanelPixel(120, 150), DrawnRgb(24, 30, 40));   // the read-out's back
-                     EXPECT_NE(PanelPixel(150 + 29, 126), DrawnRgb(24, 30, 40));
-                     EXPECT_EQ(PanelPixel(150 + 30, 126), DrawnRgb(24, 30, 40));
+                     EXPECT_EQ(PanelPixel(120, 150), desktoptest::Rgb(24, 30, 40));   // the read-out's back
+                     EXPECT_NE(PanelPixel(150 + 29, 126), desktoptest::Rgb(24, 30, 40));
+                     EXPECT_EQ(PanelPixel(150 + 30, 126), desktoptest::Rgb(24, 30, 40));
                      EXPECT_GT(CountPixels(151, 72, 200, 80, -1), 0);   // the price
                  }},
         DrawCase{"FiguresOfAGoneBuildingEnd",
@@ -258,13 +216,13 @@ INSTANTIATE_TEST_SUITE_P(
                  [] { Panel_PostEvent(PANEL_EVENT_MANUAL, OwnUnit("HumanTank", 20, 1)); }, 1,
                  [] {
                      EXPECT_EQ(PanelEvent.kind, PANEL_EVENT_MANUAL);
-                     EXPECT_GT(CountPixels(64, 64, 224, 164, DrawnRgb(200, 40, 30)), 0);
+                     EXPECT_GT(CountPixels(64, 64, 224, 164, desktoptest::Rgb(200, 40, 30)), 0);
                  }},
         DrawCase{"ManualWindowWithFuelHasNoMark",
                  [] { Panel_PostEvent(PANEL_EVENT_MANUAL, OwnUnit("HumanTank", 60, 1)); }, 1,
                  [] {
                      EXPECT_EQ(PanelEvent.kind, PANEL_EVENT_MANUAL);
-                     EXPECT_EQ(CountPixels(64, 64, 224, 164, DrawnRgb(200, 40, 30)), 0);
+                     EXPECT_EQ(CountPixels(64, 64, 224, 164, desktoptest::Rgb(200, 40, 30)), 0);
                  }},
         DrawCase{"ManualWindowOfAnAircraftShowsItsAmmunition",
                  [] { Panel_PostEvent(PANEL_EVENT_MANUAL, OwnUnit("HumanHarrier", 60, 1)); }, 1,
