@@ -21,6 +21,9 @@
 #include "game/main/desktoppointer.h"
 #include "game/main/mission.h"
 #include "game/main/missionrun.h"
+#include "game/main/missionstate.h"
+#include "game/main/slider.h"
+#include "game/main/view.h"
 #include "game/misc/pointers.h"
 #include "game/screen/panel.h"
 #include "tests/support/datafolder.h"
@@ -38,6 +41,17 @@ inline uint16_t Pixel(int32_t portal, int32_t x, int32_t y)
 inline uint16_t Rgb(int r, int g, int b)
 {
     return static_cast<uint16_t>(((r >> 3) << 11) | ((g >> 2) << 5) | (b >> 3));
+}
+
+// Runs the mission step of that name.
+inline void RunStep(std::span<const MissionStep> steps, const std::string& name)
+{
+    for (const MissionStep& s : steps)
+        if (name == s.name) {
+            s.run();
+            return;
+        }
+    ADD_FAILURE() << "no step " << name;
 }
 
 class DesktopFixture : public ::testing::Test {
@@ -66,15 +80,7 @@ protected:
         GaugeFullPortal = GaugeEmptyPortal = -1;
         LoadFlic = LoadFlicPortal = -1;
     }
-    static void Run(std::span<const MissionStep> steps, const std::string& name)
-    {
-        for (const MissionStep& s : steps)
-            if (name == s.name) {
-                s.run();
-                return;
-            }
-        FAIL() << "no step " << name;
-    }
+    static void Run(std::span<const MissionStep> steps, const std::string& name) { RunStep(steps, name); }
     void Build(int32_t side)
     {
         Game.Side = static_cast<uint32_t>(side);
