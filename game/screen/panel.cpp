@@ -442,7 +442,7 @@ void DrawPlayers()
         for (char& c : name)
             c = static_cast<char>(local ? std::toupper(static_cast<unsigned char>(c))
                                         : std::tolower(static_cast<unsigned char>(c)));
-        Text_Printf(69, y, "%d:%-16s", static_cast<int32_t>(slot), name);
+        Text_Printf(69, y, "%d:%-16.16s", static_cast<int32_t>(slot), name);   // within the window
         y += 12;
     }
 }
