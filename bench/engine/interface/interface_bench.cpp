@@ -67,6 +67,7 @@ struct Screen {
         GUI_SetWindowTitle(window, 14, 0xF800, 0x001F, "Files");
         for (int32_t i = 0; i < kItems; ++i)
             GUI_AddListItem(window, ("file number " + std::to_string(i) + ".dat").c_str());
+        GUI_FitWindow(window);
     }
 };
 
@@ -79,16 +80,10 @@ Screen& TheScreen()
 void BM_CheckGroup(benchmark::State& state)
 {
     Screen& s = TheScreen();
-    int32_t frame = 0, hits = 0;
+    int32_t frame = 0;
     for (auto _ : state) {
         ++frame;
-        const int32_t hit = GUI_CheckGroup(s.key, (frame * 7) % 200, (frame * 3) % 104, frame & 1);
-        benchmark::DoNotOptimize(hit);
-        hits += hit >= 0;
-    }
-    if (hits == 0) {
-        state.SkipWithError("no button was hit");
-        return;
+        benchmark::DoNotOptimize(GUI_CheckGroup(s.key, (frame * 7) % 200, (frame * 3) % 104, frame & 1));
     }
     // Pressed in its middle, each button answers its own id; between them nothing does.
     for (int32_t i = 0; i < 16; ++i) {
@@ -123,17 +118,26 @@ BENCHMARK(BM_ShowGroup);
 void BM_WindowInput(benchmark::State& state)
 {
     const Screen& s = TheScreen();
-    int32_t frame = 0, out = -1, accepted = 0, wrong = 0;
+    int32_t frame = 0, out = -1, wrong = 0;
     for (auto _ : state) {
         ++frame;
         const int32_t item = GUI_WindowInput(&out, 230 + frame % 200, 40 + frame % 250, (frame / 5) & 1);
         benchmark::DoNotOptimize(item);
-        accepted += item >= 0;
         wrong += item >= kItems || out != s.window;
     }
-    // Releases over the items accept one of them, and every step answers the window.
-    if (accepted == 0 || wrong != 0)
-        state.SkipWithError(accepted == 0 ? "no item was accepted" : "an answer named no item or another window");
+    if (wrong != 0) {
+        state.SkipWithError("an answer named no item or another window");
+        return;
+    }
+    // Let go off the window, then a click on the third row shown (rows of 13 pixels
+    // below the 14-pixel title) accepts its item.
+    GUI_WindowInput(&out, 600, 470, 1);
+    GUI_WindowInput(&out, 600, 470, 0);
+    const int32_t third = ListWindows[static_cast<size_t>(s.window)].topRow + 2;
+    const int32_t y = 20 + 14 + 2 * 13 + 5;
+    GUI_WindowInput(&out, 230, y, 1);
+    if (GUI_WindowInput(&out, 230, y, 0) != third)
+        state.SkipWithError("a click on an item did not accept it");
 }
 BENCHMARK(BM_WindowInput);
 
