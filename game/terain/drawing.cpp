@@ -83,18 +83,21 @@ void PlotSquare(const uint8_t* source, uint8_t* destination)
 #if defined(__SSE2__)
         if constexpr (!Eight && !Transparent && S == 2 * T && T % 8 == 0) {
             // Every other source pixel, eight at a time: the low halves of the 32-bit
-            // pairs, sign-extended so that the saturating pack keeps their bits.
+            // pairs, sign-extended (times 1 plus the high half times 0) so that the
+            // saturating pack keeps their bits.
+            // Mirrored, the pairs are reversed first and the halves packed the other
+            // way round.
+            const __m128i low = _mm_set1_epi32(1);
             for (int c = 0; c < T; c += 8) {
                 const int first = MirrorX ? T - 8 - c : c;
-                const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + 4 * first));
-                const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + 4 * first + 16));
-                __m128i v = _mm_packs_epi32(_mm_srai_epi32(_mm_slli_epi32(a, 16), 16),
-                                            _mm_srai_epi32(_mm_slli_epi32(b, 16), 16));
+                __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + 4 * first));
+                __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + 4 * first + 16));
                 if constexpr (MirrorX) {
-                    v = _mm_shuffle_epi32(v, _MM_SHUFFLE(1, 0, 3, 2));
-                    v = _mm_shufflelo_epi16(v, _MM_SHUFFLE(0, 1, 2, 3));
-                    v = _mm_shufflehi_epi16(v, _MM_SHUFFLE(0, 1, 2, 3));
+                    const __m128i reversedA = _mm_shuffle_epi32(a, _MM_SHUFFLE(0, 1, 2, 3));
+                    a = _mm_shuffle_epi32(b, _MM_SHUFFLE(0, 1, 2, 3));
+                    b = reversedA;
                 }
+                const __m128i v = _mm_packs_epi32(_mm_madd_epi16(a, low), _mm_madd_epi16(b, low));
                 _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 2 * c), v);
             }
             continue;
