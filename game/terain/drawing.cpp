@@ -1,8 +1,10 @@
 #include "game/terain/drawing.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -165,6 +167,63 @@ constexpr std::array<Row, kBlockPlotterRows> BuildTable()
 // Plotter rows of the four orientations (bits 14..15 of a cell).
 constexpr int32_t kRows8[4] = {0, 2, 4, 6};
 constexpr int32_t kRows16[4] = {16, 20, 24, 28};
+
+// Tiles smaller than their blocks, each made once per drawing of the map for every
+// block and orientation it shows and then copied: a view shows the same blocks many
+// times, and a copy costs less than taking every other pixel of a block.
+class ShrunkTiles {
+public:
+    void Begin(int32_t blocks, int32_t tile)
+    {
+        tileBytes_ = static_cast<size_t>(2 * tile * tile);
+        stride_ = 2 * tile;
+        used_ = 0;
+        if (++drawing_ == 0) {   // the stamps wrapped: none may look current
+            std::fill(stamp_.begin(), stamp_.end(), 0u);
+            drawing_ = 1;
+        }
+        const size_t keys = 4 * (static_cast<size_t>(blocks) + 1);
+        if (stamp_.size() < keys) {
+            stamp_.resize(keys, 0u);
+            index_.resize(keys, 0);
+        }
+        switch (tile) {
+        case 16: copy_ = &PlotSquare<16, 16, false, false, false, false>; break;
+        case 8: copy_ = &PlotSquare<8, 8, false, false, false, false>; break;
+        default: copy_ = &PlotSquare<4, 4, false, false, false, false>; break;
+        }
+    }
+    BlockPlotter Copy() const { return copy_; }
+    // The tile of block `block` in orientation `orientation`, drawn by `plotter`; valid
+    // until the next call.
+    const uint8_t* Get(BlockPlotter plotter, const uint8_t* pixels, int32_t block, int32_t orientation)
+    {
+        const size_t key = 4 * static_cast<size_t>(block) + static_cast<size_t>(orientation);
+        if (stamp_[key] != drawing_) {
+            stamp_[key] = drawing_;
+            index_[key] = used_++;
+            if (tiles_.size() < used_ * tileBytes_)
+                tiles_.resize(used_ * tileBytes_);
+            const int32_t stride = PlotStride;
+            PlotStride = stride_;
+            plotter(pixels, tiles_.data() + index_[key] * tileBytes_);
+            PlotStride = stride;
+        }
+        return tiles_.data() + index_[key] * tileBytes_;
+    }
+
+private:
+    std::vector<uint32_t> stamp_;
+    std::vector<size_t> index_;
+    std::vector<uint8_t> tiles_;
+    uint32_t drawing_ = 0;
+    size_t used_ = 0;
+    size_t tileBytes_ = 0;
+    int32_t stride_ = 0;
+    BlockPlotter copy_ = nullptr;
+};
+
+ShrunkTiles Shrunk;
 
 // A 16-bit cell of a per-collision-cell grid; 0 off the grid or for a missing block.
 int32_t GridCell(MemHandle grid, int32_t cx, int32_t cz)
@@ -337,6 +396,9 @@ void Terrain_Draw(int32_t px, int32_t py, int32_t columns, int32_t rows, MemHand
     const TerrainBlockSet set = Terrain_BlockSetOf(blockSet, eight ? 1 : 2);
     const int32_t* orientationRows = eight ? kRows8 : kRows16;
     const BlockPlotter black = BlockPlotterTable[eight ? kPlot8BitBlack : kPlot16BitBlack][static_cast<size_t>(slot)];
+    const bool shrunk = tile < kTerrainBlockSide && set.count > 0;
+    if (shrunk)
+        Shrunk.Begin(set.count, tile);
 
     for (int32_t i = 0; i < rows; ++i) {
         const int32_t z = cellZ + i;
@@ -350,12 +412,17 @@ void Terrain_Draw(int32_t px, int32_t py, int32_t columns, int32_t rows, MemHand
                 cell = Bytes_GetLe<uint16_t>(cells + 2 * (static_cast<size_t>(z) * static_cast<size_t>(width) + x));
                 pixels = Terrain_BlockPixels(set, cell & kTerrainBlockNumberMask);
             }
-            if (!pixels)
+            if (!pixels) {
                 Terrain_PlotTile(target, black, nullptr, offset, tile);
+                continue;
+            }
+            const BlockPlotter plotter =
+                BlockPlotterTable[static_cast<size_t>(orientationRows[cell >> 14 & 3])][static_cast<size_t>(slot)];
+            if (shrunk)
+                Terrain_PlotTile(target, Shrunk.Copy(),
+                                 Shrunk.Get(plotter, pixels, cell & kTerrainBlockNumberMask, cell >> 14 & 3), offset, tile);
             else
-                Terrain_PlotTile(target, BlockPlotterTable[static_cast<size_t>(orientationRows[cell >> 14 & 3])]
-                                                          [static_cast<size_t>(slot)],
-                                 pixels, offset, tile);
+                Terrain_PlotTile(target, plotter, pixels, offset, tile);
         }
     }
     if (Game.DebugMode)
