@@ -201,20 +201,20 @@ public:
         const size_t key = 4 * static_cast<size_t>(block) + static_cast<size_t>(orientation);
         if (stamp_[key] != drawing_) {
             stamp_[key] = drawing_;
-            index_[key] = used_++;
+            index_[key] = static_cast<uint32_t>(used_++);
             if (tiles_.size() < used_ * tileBytes_)
                 tiles_.resize(used_ * tileBytes_);
             const int32_t stride = PlotStride;
             PlotStride = stride_;
-            plotter(pixels, tiles_.data() + index_[key] * tileBytes_);
+            plotter(pixels, tiles_.data() + size_t{index_[key]} * tileBytes_);
             PlotStride = stride;
         }
-        return tiles_.data() + index_[key] * tileBytes_;
+        return tiles_.data() + size_t{index_[key]} * tileBytes_;
     }
 
 private:
     std::vector<uint32_t> stamp_;
-    std::vector<size_t> index_;
+    std::vector<uint32_t> index_;
     std::vector<uint8_t> tiles_;
     uint32_t drawing_ = 0;
     size_t used_ = 0;
