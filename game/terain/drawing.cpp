@@ -168,16 +168,23 @@ constexpr std::array<Row, kBlockPlotterRows> BuildTable()
 constexpr int32_t kRows8[4] = {0, 2, 4, 6};
 constexpr int32_t kRows16[4] = {16, 20, 24, 28};
 
-// Tiles smaller than their blocks, each made once per drawing of the map for every
-// block and orientation it shows and then copied: a view shows the same blocks many
-// times, and a copy costs less than taking every other pixel of a block.
+// Copies a tile of T pixels within the portal, rows PlotStride bytes apart.
+template <int T>
+void CopyTile(const uint8_t* source, uint8_t* destination)
+{
+    for (int r = 0; r < T; ++r)
+        std::memcpy(destination + static_cast<ptrdiff_t>(r) * PlotStride, source + static_cast<ptrdiff_t>(r) * PlotStride,
+                    2 * T);
+}
+
+// Tiles smaller than their blocks: in one drawing of the map, the first whole tile of
+// each block and orientation is drawn from the block and the others are copied from
+// it. A view shows the same blocks many times, and a copy costs less than taking
+// every other pixel of a block.
 class ShrunkTiles {
 public:
     void Begin(int32_t blocks, int32_t tile)
     {
-        tileBytes_ = static_cast<size_t>(2 * tile * tile);
-        stride_ = 2 * tile;
-        used_ = 0;
         if (++drawing_ == 0) {   // the stamps wrapped: none may look current
             std::fill(stamp_.begin(), stamp_.end(), 0u);
             drawing_ = 1;
@@ -185,45 +192,42 @@ public:
         const size_t keys = 4 * (static_cast<size_t>(blocks) + 1);
         if (stamp_.size() < keys) {
             stamp_.resize(keys, 0u);
-            index_.resize(keys, 0);
+            drawn_.resize(keys, nullptr);
         }
-        switch (tile) {
-        case 16: copy_ = &PlotSquare<16, 16, false, false, false, false>; break;
-        case 8: copy_ = &PlotSquare<8, 8, false, false, false, false>; break;
-        default: copy_ = &PlotSquare<4, 4, false, false, false, false>; break;
-        }
+        copy_ = tile == 16 ? &CopyTile<16> : tile == 8 ? &CopyTile<8> : &CopyTile<4>;
     }
     BlockPlotter Copy() const { return copy_; }
-    // The tile of block `block` in orientation `orientation`, drawn by `plotter`; valid
-    // until the next call.
-    const uint8_t* Get(BlockPlotter plotter, const uint8_t* pixels, int32_t block, int32_t orientation)
+    // Where the tile was drawn whole in this drawing; null when it was not.
+    const uint8_t* Find(int32_t block, int32_t orientation) const
     {
-        const size_t key = 4 * static_cast<size_t>(block) + static_cast<size_t>(orientation);
-        if (stamp_[key] != drawing_) {
-            stamp_[key] = drawing_;
-            index_[key] = static_cast<uint32_t>(used_++);
-            if (tiles_.size() < used_ * tileBytes_)
-                tiles_.resize(used_ * tileBytes_);
-            const int32_t stride = PlotStride;
-            PlotStride = stride_;
-            plotter(pixels, tiles_.data() + size_t{index_[key]} * tileBytes_);
-            PlotStride = stride;
-        }
-        return tiles_.data() + size_t{index_[key]} * tileBytes_;
+        const size_t key = Key(block, orientation);
+        return stamp_[key] == drawing_ ? drawn_[key] : nullptr;
+    }
+    void Remember(int32_t block, int32_t orientation, const uint8_t* at)
+    {
+        const size_t key = Key(block, orientation);
+        stamp_[key] = drawing_;
+        drawn_[key] = at;
     }
 
 private:
+    static size_t Key(int32_t block, int32_t orientation)
+    {
+        return 4 * static_cast<size_t>(block) + static_cast<size_t>(orientation);
+    }
     std::vector<uint32_t> stamp_;
-    std::vector<uint32_t> index_;
-    std::vector<uint8_t> tiles_;
+    std::vector<const uint8_t*> drawn_;
     uint32_t drawing_ = 0;
-    size_t used_ = 0;
-    size_t tileBytes_ = 0;
-    int32_t stride_ = 0;
     BlockPlotter copy_ = nullptr;
 };
 
 ShrunkTiles Shrunk;
+
+// Whether a tile at offset lies wholly inside the target's pixels.
+bool TileInside(const TileTarget& target, int64_t offset, int32_t tile)
+{
+    return offset >= 0 && offset + int64_t{tile - 1} * target.stride + 2 * tile <= target.bytes;
+}
 
 // A 16-bit cell of a per-collision-cell grid; 0 off the grid or for a missing block.
 int32_t GridCell(MemHandle grid, int32_t cx, int32_t cz)
@@ -331,11 +335,11 @@ bool Terrain_TileTarget(TileTarget& target)
 void Terrain_PlotTile(const TileTarget& target, BlockPlotter plotter, const uint8_t* source, int64_t offset,
                       int32_t tile)
 {
-    const int64_t last = offset + int64_t{tile - 1} * target.stride + 2 * tile;
-    if (offset >= 0 && last <= target.bytes) {
+    if (TileInside(target, offset, tile)) {
         plotter(source, target.base + offset);
         return;
     }
+    const int64_t last = offset + int64_t{tile - 1} * target.stride + 2 * tile;
     // A tile cut by the ends of the block: drawn over a copy of what lies there.
     uint8_t scratch[64 * 64 * 2];
     const int64_t rowBytes = 2 * tile;
@@ -418,11 +422,18 @@ void Terrain_Draw(int32_t px, int32_t py, int32_t columns, int32_t rows, MemHand
             }
             const BlockPlotter plotter =
                 BlockPlotterTable[static_cast<size_t>(orientationRows[cell >> 14 & 3])][static_cast<size_t>(slot)];
-            if (shrunk)
-                Terrain_PlotTile(target, Shrunk.Copy(),
-                                 Shrunk.Get(plotter, pixels, cell & kTerrainBlockNumberMask, cell >> 14 & 3), offset, tile);
-            else
-                Terrain_PlotTile(target, plotter, pixels, offset, tile);
+            if (shrunk && TileInside(target, offset, tile)) {
+                const int32_t block = cell & kTerrainBlockNumberMask, orientation = cell >> 14 & 3;
+                uint8_t* at = target.base + offset;
+                if (const uint8_t* drawn = Shrunk.Find(block, orientation)) {
+                    Shrunk.Copy()(drawn, at);
+                } else {
+                    plotter(pixels, at);
+                    Shrunk.Remember(block, orientation, at);
+                }
+                continue;
+            }
+            Terrain_PlotTile(target, plotter, pixels, offset, tile);
         }
     }
     if (Game.DebugMode)
