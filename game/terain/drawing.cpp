@@ -83,6 +83,17 @@ void PlotSquare(const uint8_t* source, uint8_t* destination)
             continue;
         }
 #if defined(__SSE2__)
+        if constexpr (!Eight && !MirrorX && Transparent && S == T && T % 8 == 0) {
+            // Eight pixels at a time, each 0 keeping the pixel under it.
+            const __m128i zero = _mm_setzero_si128();
+            for (int c = 0; c < T; c += 8) {
+                auto* to = reinterpret_cast<__m128i*>(out + 2 * c);
+                const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + 2 * c));
+                const __m128i clear = _mm_cmpeq_epi16(v, zero);
+                _mm_storeu_si128(to, _mm_or_si128(_mm_and_si128(clear, _mm_loadu_si128(to)), _mm_andnot_si128(clear, v)));
+            }
+            continue;
+        }
         if constexpr (!Eight && !Transparent && S == 2 * T && T % 8 == 0) {
             // Every other source pixel, eight at a time: the low halves of the 32-bit
             // pairs, sign-extended (times 1 plus the high half times 0) so that the
