@@ -328,6 +328,28 @@ void RunOnPresent(int32_t portal)
     }
 }
 
+// The desktops' save and the menu's load as the program makes them; each keeps the
+// campaign tables as bytes for the comparison.
+struct RunFiles {
+    std::vector<uint8_t>* saved = nullptr;
+    std::vector<uint8_t>* loaded = nullptr;
+};
+RunFiles runFiles;
+
+void RunKeepFiles(std::vector<uint8_t>& saved, std::vector<uint8_t>& loaded)
+{
+    runFiles = {&saved, &loaded};
+    GameFlow.saveCampaign = [] {
+        SaveGame_SaveCampaign();
+        *runFiles.saved = CampaignSave_Encode();
+    };
+    GameFlow.loadCampaignSave = [](int32_t slot) {
+        const int32_t done = SaveGame_LoadCampaign(slot);
+        *runFiles.loaded = CampaignSave_Encode();
+        return done;
+    };
+}
+
 class CampaignRun : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { data_ = &test::GeneratedSet(gendata::StartAt::FrontEnd); }
@@ -362,6 +384,7 @@ protected:
     {
         PortalDisplayHook = nullptr;
         runWatch = RunWatch{};
+        runFiles = RunFiles{};
         campaignPlayer = nullptr;
         GameFlow = saved_;
         Shell_SetGameFolder(nullptr);
@@ -393,6 +416,18 @@ protected:
 const gendata::DataSet* CampaignRun::data_ = nullptr;
 test::DataFolder* campaignFolder = nullptr;
 
+// A scripted mission won by the side played: its results file as the mission writes it.
+void RunMissionWon(bool human)
+{
+    campaignFolder->Put("workarea/results.txt",
+                        human ? "GENERAL\n{\n\tBATTLE_LENGTH 00:01:02\n}\nPLAYER 0 HUMANS\n{\n\tCURRENT_PLAYER\n"
+                                "\tRESOURCES_REMAINING 4000\n\tOBJECTS_REMAINING\n\t{\n\t\tHumanTank 2\n\t}\n}\n"
+                                "PLAYER 1 ALIENS\n{\n\tCOMPUTER_PLAYER\n\tSILICON_MINED 0\n}\n"
+                              : "GENERAL\n{\n\tBATTLE_LENGTH 00:01:02\n}\nPLAYER 0 HUMANS\n{\n\tCOMPUTER_PLAYER\n"
+                                "\tRESOURCES_REMAINING 4000\n}\nPLAYER 1 ALIENS\n{\n\tCURRENT_PLAYER\n\tSILICON_MINED 0\n}\n");
+    Game.MissionResult = 1;
+}
+
 TEST_F(CampaignRun, AHumanCampaignPlayedSavedAndLoadedBack)
 {
     CampaignPlayer player;
@@ -402,22 +437,10 @@ TEST_F(CampaignRun, AHumanCampaignPlayedSavedAndLoadedBack)
         CampaignPlayer& c = *campaignPlayer;
         ++c.missions;
         RunKey(KEY_SPACE, false);
-        campaignFolder->Put("workarea/results.txt",
-                            "GENERAL\n{\n\tBATTLE_LENGTH 00:01:02\n}\nPLAYER 0 HUMANS\n{\n\tCURRENT_PLAYER\n"
-                            "\tRESOURCES_REMAINING 4000\n\tOBJECTS_REMAINING\n\t{\n\t\tHumanTank 2\n\t}\n}\n"
-                            "PLAYER 1 ALIENS\n{\n\tCOMPUTER_PLAYER\n\tSILICON_MINED 0\n}\n");
-        Game.MissionResult = 1;
+        RunMissionWon(true);
         c.step = Step::ResearchDays;
     };
-    GameFlow.saveCampaign = [] {
-        SaveGame_SaveCampaign();
-        campaignPlayer->saved = CampaignSave_Encode();
-    };
-    GameFlow.loadCampaignSave = [](int32_t slot) {
-        const int32_t loaded = SaveGame_LoadCampaign(slot);
-        campaignPlayer->loaded = CampaignSave_Encode();
-        return loaded;
-    };
+    RunKeepFiles(player.saved, player.loaded);
     EXPECT_EQ(Run(), 0);
     EXPECT_EQ(player.missions, 1);
     ASSERT_GE(player.area, 0);
@@ -660,21 +683,10 @@ TEST_F(CampaignRun, AnAlienCampaignPlayedSavedAndLoadedBack)
         AlienPlayer& c = *alienPlayer;
         ++c.missions;
         RunKey(KEY_SPACE, false);
-        campaignFolder->Put("workarea/results.txt",
-                            "GENERAL\n{\n\tBATTLE_LENGTH 00:01:02\n}\nPLAYER 0 HUMANS\n{\n\tCOMPUTER_PLAYER\n"
-                            "\tRESOURCES_REMAINING 4000\n}\nPLAYER 1 ALIENS\n{\n\tCURRENT_PLAYER\n\tSILICON_MINED 0\n}\n");
-        Game.MissionResult = 1;
+        RunMissionWon(false);
         c.step = AlienStep::Days;
     };
-    GameFlow.saveCampaign = [] {
-        SaveGame_SaveCampaign();
-        alienPlayer->saved = CampaignSave_Encode();
-    };
-    GameFlow.loadCampaignSave = [](int32_t slot) {
-        const int32_t loaded = SaveGame_LoadCampaign(slot);
-        alienPlayer->loaded = CampaignSave_Encode();
-        return loaded;
-    };
+    RunKeepFiles(player.saved, player.loaded);
     EXPECT_EQ(Run(), 0);
     EXPECT_EQ(player.missions, 1);
     EXPECT_GT(player.researched, 0) << "the morph research finished";
