@@ -581,6 +581,13 @@ void Game_Begin()
         Game.Mission = static_cast<uint8_t>(quick);
         GameFlow.missionRun(quick);
         GameFlow.reinit();
+        // A mission that was won or lost says so before the program ends: without the
+        // debriefing the window would close on the result's first frames.
+        const bool decided = Game.MissionResult == 1 || Game.MissionResult == 2;
+        if (decided && !(IntroFlags & INTRO_NO_DEBRIEFING)) {
+            Need(GameFlow.frontDebrief, "The debriefing screen")(quick);
+            GameFlow.reinit();
+        }
         return;
     }
     SeriesLevel = 1;

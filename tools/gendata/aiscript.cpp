@@ -6,7 +6,9 @@ namespace gendata {
 // one comparison. Producers pace the orders (a busy building refuses the next one), and
 // the placement built-ins try one random spot near the base per tick. The last two
 // lines end the mission: the player wins when the computer has no fighting units left,
-// and loses when the player has none.
+// and loses when the player has none, but not in the first minute: an alien campaign
+// mission starts the player with money and no units, and its first unit takes a while
+// to buy. Left to right, "time < N or units" is false only once both have run out.
 std::string ComputerScriptText(bool human)
 {
     if (human)
@@ -21,7 +23,7 @@ std::string ComputerScriptText(bool human)
                "GetCompUnts > 6 IdleMenToHunt ;\n"
                "GetCompUnts > 6 IdleTanksToHunt ;\n"
                "GetCompUsefull < 1 GameWin ;\n"
-               "GetUserUsefull < 1 GameOver ;\n";
+               "GameTime < 4200 or GetUserUsefull < 1 GameOver ;\n";
     return "# The alien computer: a generator by its power plant, laser men from it; once it\n"
            "# has ten, the guards and the idle ones hunt (time for a newcomer to build); weak ones go home to be serviced.\n"
            "1 SetGroupAll ;\n"
@@ -31,7 +33,7 @@ std::string ComputerScriptText(bool human)
            "GetCompUnts > 9 IdleLsrManHunt ;\n"
            "1 ReGuvALsrMan ;\n"
            "GetCompUsefull < 1 GameWin ;\n"
-           "GetUserUsefull < 1 GameOver ;\n";
+           "GameTime < 4200 or GetUserUsefull < 1 GameOver ;\n";
 }
 
 }  // namespace gendata

@@ -192,6 +192,42 @@ TEST_F(FlowTest, IntroOffPlaysTheWorkFolderAsItStands)
     EXPECT_TRUE(folder_.Get("workarea/olist.txt").empty());
 }
 
+// A mission started by INTRO OFF shows its verdict on the debriefing before the
+// program ends; a mission the player left, or a switched-off debriefing, ends at once.
+TEST_F(FlowTest, IntroOffDebriefsAWonOrLostMission)
+{
+    struct Case {
+        const char* name;
+        int32_t result;
+        const char* desktop;
+        bool debriefed;
+    };
+    static constexpr Case kCases[] = {
+        {"Won", 1, "", true},
+        {"Lost", 2, "", true},
+        {"QuitToTheMenu", 3, "", false},
+        {"QuitTheGame", 4, "", false},
+        {"DebriefingOff", 1, "MISSION_DEBRIEF OFF\n", false},
+    };
+    static std::vector<int32_t> debriefed;
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        debriefed.clear();
+        Desktop(std::string("INTRO OFF 4\n") + c.desktop);
+        script_.results = {c.result};
+        GameFlow.frontDebrief = [](int32_t level) {
+            debriefed.push_back(level);
+            EndState = 0;
+        };
+        Game_Begin();
+        EXPECT_EQ(script_.levels, std::vector<int32_t>{4});
+        EXPECT_EQ(script_.menus, 0);
+        EXPECT_EQ(debriefed, c.debriefed ? std::vector<int32_t>{4} : std::vector<int32_t>{});
+    }
+}
+
 // The score runs over the missions of a series and starts afresh with the next game.
 TEST_F(FlowTest, EachGameFromTheMenusStartsItsScoreAfresh)
 {
