@@ -173,13 +173,16 @@ void AddDialogPictures(datawriters::WadWriter& wad)
         {"I", {"ABBANDONARE", "LA MISSIONE?"}, {"VENDERE", "L'EDIFICIO?"}, {"COMPRARE", "QUESTO?"}, "Y SI   N NO"},
     };
     const Colour white{255, 255, 255}, gold{255, 220, 80};
+    // The desktop draws the lit answer's button (40 by 20) at the point the question is
+    // drawn at, so the question leaves that place free: the lines above it, the keys
+    // below it, and a dark slot where YES or NO lights up.
     const auto question = [&](const char* const lines[2], const char* keys) {
-        Canvas c(176, 64, Colour{40, 60, 110});
-        c.Bevel(0, 0, 176, 64, Colour{200, 200, 200}, Colour{20, 20, 40});
-        c.TextCentred(88, 10, lines[0], white);
-        c.TextCentred(88, 24, lines[1], white);
-        c.TextCentred(88, 44, keys, gold);
-        // Centred on the point it is drawn at.
+        Canvas c(176, 80, Colour{40, 60, 110});
+        c.Bevel(0, 0, 176, 80, Colour{200, 200, 200}, Colour{20, 20, 40});
+        c.TextCentred(88, 6, lines[0], white);
+        c.TextCentred(88, 18, lines[1], white);
+        c.Fill(86, 30, 130, 54, Colour{20, 30, 60});
+        c.TextCentred(88, 62, keys, gold);
         return datawriters::SpriteFile({c.Frame(-88, -32)});
     };
     for (const auto& l : languages) {
