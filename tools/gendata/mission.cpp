@@ -233,9 +233,19 @@ void AddMission(DataSet& set)
         // The quit question of the satellite desk stands at (194, 190) with its yes and
         // no buttons at (150, 202) and (198, 202): its box reaches left over them.
         const bool quit = std::string(d.name).ends_with("QUIT");
-        const int32_t w = quit ? 202 : 160, h = quit ? 96 : 60, top = quit ? 44 : 16;
+        // The alien one is tested, and lit, by the rectangles of its yes and no marks
+        // in its upper left (x 17..41 and 58..82 from its left edge, the desk's hit
+        // areas inside them): the question stands below them.
+        const bool alien = std::string(d.name).find("ALIEN") != std::string::npos;
+        const int32_t w = quit ? 202 : 160, h = quit ? 96 : 60, top = alien ? 58 : quit ? 44 : 16;
         Canvas c(w, h, d.fill);
         c.Bevel(0, 0, w, h, {200, 200, 200}, {100, 100, 100});
+        if (alien) {
+            c.Fill(17, 8, 42, 52, Colour{40, 140, 60});
+            c.TextCentred(29, 26, "Y", d.ink);
+            c.Fill(58, 8, 83, 52, Colour{150, 40, 40});
+            c.TextCentred(70, 26, "N", d.ink);
+        }
         c.TextCentred(w / 2, top, d.question, d.ink);
         c.TextCentred(w / 2, top + 22, "Y = YES   N = NO", d.ink);
         wad.AddFile(MissionSpr(d.name), datawriters::SpriteFile({c.Frame(quit ? -50 : 0, 0)}), true);
