@@ -16,6 +16,7 @@
 #include "game/gamebeg/flow.h"
 #include "game/intro/menu.h"
 #include "game/gamebeg/gamebeg.h"
+#include "game/main/missionstate.h"
 #include "game/gamework/areas.h"
 #include "game/gamework/campaign.h"
 #include "game/gamework/clock.h"
@@ -200,14 +201,16 @@ TEST_F(FlowTest, IntroOffDebriefsAWonOrLostMission)
         const char* name;
         int32_t result;
         const char* desktop;
+        int32_t playback;
         bool debriefed;
     };
     static constexpr Case kCases[] = {
-        {"Won", 1, "", true},
-        {"Lost", 2, "", true},
-        {"QuitToTheMenu", 3, "", false},
-        {"QuitTheGame", 4, "", false},
-        {"DebriefingOff", 1, "MISSION_DEBRIEF OFF\n", false},
+        {"Won", 1, "", 0, true},
+        {"Lost", 2, "", 0, true},
+        {"QuitToTheMenu", 3, "", 0, false},
+        {"QuitTheGame", 4, "", 0, false},
+        {"DebriefingOff", 1, "MISSION_DEBRIEF OFF\n", 0, false},
+        {"ReplayEndsWithItsMission", 2, "", 1, false},
     };
     static std::vector<int32_t> debriefed;
     for (const Case& c : kCases) {
@@ -221,7 +224,9 @@ TEST_F(FlowTest, IntroOffDebriefsAWonOrLostMission)
             debriefed.push_back(level);
             EndState = 0;
         };
+        PlaybackOn = c.playback;
         Game_Begin();
+        PlaybackOn = 0;
         EXPECT_EQ(script_.levels, std::vector<int32_t>{4});
         EXPECT_EQ(script_.menus, 0);
         EXPECT_EQ(debriefed, c.debriefed ? std::vector<int32_t>{4} : std::vector<int32_t>{});

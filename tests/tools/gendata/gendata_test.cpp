@@ -109,8 +109,9 @@ TEST(GenerateData, AChangedLibraryIsPackedAgain)
 }
 
 // A player who starts with no units, as on an alien campaign mission, has a minute to
-// buy one before the computer's script ends the mission as lost.
-TEST(GenerateData, TheComputerScriptsGiveAPlayerWithoutUnitsAMinute)
+// buy one before a campaign script ends the mission as lost; a single mission's script
+// ends it at once.
+TEST(GenerateData, TheCampaignScriptsGiveAPlayerWithoutUnitsAMinute)
 {
     static int32_t frames = 0, userUnits = 0, losses = 0;
     std::array<NplBuiltin, kScriptBuiltins> table = ScriptBuiltinTable;
@@ -130,27 +131,29 @@ TEST(GenerateData, TheComputerScriptsGiveAPlayerWithoutUnitsAMinute)
     });
     struct Case {
         const char* name;
+        bool campaign;
         int32_t frames, userUnits;
         bool lost;
     };
     static constexpr Case kCases[] = {
-        {"FirstFrameWithoutUnits", 1, 0, false},
-        {"LastFrameOfTheMinute", 4199, 0, false},
-        {"AfterTheMinuteWithoutUnits", 4200, 0, true},
-        {"AfterTheMinuteWithUnits", 9000, 2, false},
+        {"CampaignFirstFrameWithoutUnits", true, 1, 0, false},
+        {"CampaignLastFrameOfTheMinute", true, 4199, 0, false},
+        {"CampaignAfterTheMinuteWithoutUnits", true, 4200, 0, true},
+        {"CampaignAfterTheMinuteWithUnits", true, 9000, 2, false},
+        {"SingleMissionWithoutUnits", false, 1, 0, true},
+        {"SingleMissionWithUnits", false, 1, 2, false},
     };
-    for (const bool human : {true, false}) {
-        const scriptasm::Result r = scriptasm::Assemble(gendata::ComputerScriptText(human));
-        ASSERT_TRUE(r.ok()) << r.error;
+    for (const bool human : {true, false})
         for (const Case& c : kCases) {
             SCOPED_TRACE(std::string(c.name) + (human ? " human" : " alien"));
+            const scriptasm::Result r = scriptasm::Assemble(gendata::ComputerScriptText(human, c.campaign));
+            ASSERT_TRUE(r.ok()) << r.error;
             frames = c.frames;
             userUnits = c.userUnits;
             losses = 0;
             Script_RunCells(r.cells, table);
             EXPECT_EQ(losses, c.lost ? 1 : 0);
         }
-    }
 }
 
 TEST(GenerateData, TheComputerScriptsAssemble)
