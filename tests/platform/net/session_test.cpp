@@ -386,7 +386,7 @@ TEST(TcpSession, AWelcomeWithAMemberMissingFailsTheJoin)
         ::close(fd);
     });
     std::unique_ptr<net::Session> s;
-    EXPECT_EQ(net::CreateTcpProvider()->Join("127.0.0.1:" + std::to_string(ntohs(a.sin_port)), {"x", "HUMAN"}, 2000, s),
+    EXPECT_EQ(net::CreateTcpProvider()->Join("127.0.0.1:" + std::to_string(ntohs(a.sin_port)), {"x", "HUMAN"}, kPatienceMillis, s),
               net::Result::Failed);
     EXPECT_EQ(s, nullptr);
     host.join();
