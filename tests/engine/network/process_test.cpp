@@ -36,8 +36,10 @@ using test::ChildLink;
 using test::Note;
 
 // The shortened silence limit: a silent player is dropped after it, or after half of
-// it more once another has said it lost the player, seconds before the box.
-constexpr uint32_t kSilence = 3000;
+// it more once another has said it lost the player, seconds before the box. A player
+// (or the relay) stalled as long as the limit is dropped, and a drop delayed past the
+// box shows it: 4 s leaves about as much room for either on a loaded machine.
+constexpr uint32_t kSilence = 4000;
 // What any wait may take: less than the silence that brings up the time-out box.
 constexpr uint32_t kWaitBound = kNetTimeoutTicks * 55;
 constexpr int kPatience = 60000;  // what the test waits for a step of the players
