@@ -106,6 +106,10 @@ void AddMissionArt(DataSet& set);
 void AddDesktopArt(DataSet& set);
 // Level 1: maps.txt, its block map, blocks and collision map, and the terrain's sprites.
 void AddLevel(DataSet& set);
+// The small battlefields of the campaign's other levels; returns their maps.txt sections.
+std::string AddCampaignLevels(DataSet& set);
+// The campaign missions' object lists and the computer's scripts.
+void AddCampaignMissions(DataSet& set);
 // The human campaign desktop's pictures, flics, sprites and samples.
 void AddSatsArt(DataSet& set);
 // The sample lists and a tone for every sample number.

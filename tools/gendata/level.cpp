@@ -69,6 +69,7 @@ void AddLevel(DataSet& set)
         }
         AddLoose(set, files);
     }
+    mapsTxt += AddCampaignLevels(set);
     set.AddFile("QJ_DATA/config/maps.txt", std::vector<uint8_t>(mapsTxt.begin(), mapsTxt.end()));
     AddLoose(set, datawriters::TerrainArtFiles());
 }

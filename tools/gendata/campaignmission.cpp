@@ -1,0 +1,117 @@
+// The campaign's missions: a small battlefield for every level a campaign area can
+// name, the object list of every area's mission and the computer's scripts by
+// difficulty. A campaign mission is a short fight: the player's power plant, and a
+// lone enemy soldier on guard within reach of a gun tower placed beside the plant.
+#include <algorithm>
+#include <cstdio>
+#include <string>
+
+#include "tools/datawriters/level_writer.h"
+#include "tools/datawriters/object_writer.h"
+#include "tools/gendata/dataset.h"
+#include "tools/scriptasm/scriptasm.h"
+
+namespace gendata {
+
+namespace {
+
+// Every level the campaign's areas fight on, but the two the set already has in full
+// (1 and 17): either side's slot table names these.
+constexpr int32_t kCampaignLevels[] = {2,  3,  4,  5,  6,  8,  9,  10, 12, 13, 14, 15,
+                                       16, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 29};
+constexpr int32_t kCampaignBlocks = 32;
+constexpr uint16_t kCampaignRock = 4, kCampaignGrass = 1;
+
+// The player's plant and the enemy's guard stand west of the river, where the sample
+// level may put a rock: those cells are grass here.
+void ClearCampaignGround(datawriters::LevelSpec& level)
+{
+    for (int32_t z = 1; z <= 13; ++z)
+        for (int32_t x = 2; x <= 12; ++x) {
+            uint16_t& cell = level.blockCells[static_cast<size_t>(z * kCampaignBlocks + x)];
+            if ((cell & 0x3FFF) != kCampaignRock)
+                continue;
+            cell = datawriters::BlockCell(kCampaignGrass);
+            for (int32_t cz = 2 * z; cz < 2 * z + 2; ++cz)
+                for (int32_t cx = 2 * x; cx < 2 * x + 2; ++cx)
+                    level.collisionCells[static_cast<size_t>(cz * level.collisionWidth + cx)] = datawriters::kGrass;
+        }
+}
+
+// One side's mission: its plant, and the other side's guard and plant.
+std::string CampaignMissionObjects(bool humanSide)
+{
+    datawriters::OListSpec spec;
+    spec.level = 1;
+    spec.startX = 256;
+    spec.startZ = 544;
+    datawriters::OListSide humans{0, humanSide ? "HUMAN" : "COMPUTER", "HUMANS", {}, {}};
+    datawriters::OListSide aliens{1, humanSide ? "COMPUTER" : "HUMAN", "ALIENS", {}, {}};
+    datawriters::OListObject guard;
+    guard.key = 200;
+    guard.x = 352;
+    guard.z = 416;
+    guard.mode = "Guard";
+    if (humanSide) {
+        guard.type = "AlienLaserMan";
+        guard.angle = 2048;
+        aliens.objects.push_back(guard);
+    } else {
+        guard.type = "HumanTrooper";
+        humans.objects.push_back(guard);
+    }
+    humans.buildings.push_back({"HPower", 120, 192, 0, 640});
+    aliens.buildings.push_back({"APower", 220, 640, 0, 128});
+    spec.sides = humanSide ? std::vector{humans, aliens} : std::vector{aliens, humans};
+    return datawriters::OList(spec);
+}
+
+// The computer of a campaign mission only stands: the player wins when its last unit
+// falls, and loses with the last building. The player starts without units (they are
+// bought from the area's stock), so the unit count would end the mission at once.
+std::string CampaignComputerScript()
+{
+    return "# A campaign mission's computer: it keeps what it has.\n"
+           "GetCompUsefull < 1 GameWin ;\n"
+           "GetUserUsefullBlds < 1 GameOver ;\n";
+}
+
+}  // namespace
+
+std::string AddCampaignLevels(DataSet& set)
+{
+    std::string sections;
+    for (const int32_t number : kCampaignLevels) {
+        // The blocks stay shared between the cells that show them: the level is kept
+        // small, and a print repeating over cells of the same block does no harm.
+        datawriters::LevelSpec level = datawriters::SampleLevel(number, kCampaignBlocks, kCampaignBlocks);
+        ClearCampaignGround(level);
+        for (const datawriters::DataFile& f : datawriters::LevelFiles("QJ_DATA", level)) {
+            if (f.path.ends_with("config\\maps.txt")) {
+                sections.append(f.bytes.begin(), f.bytes.end());
+                continue;
+            }
+            std::string path = f.path;
+            std::replace(path.begin(), path.end(), '\\', '/');
+            set.AddFile(path, f.bytes);
+        }
+    }
+    return sections;
+}
+
+void AddCampaignMissions(DataSet& set)
+{
+    char path[96];
+    for (const char* side : {"human", "alien"}) {
+        const std::string objects = CampaignMissionObjects(std::string(side) == "human");
+        for (int32_t mission = 1; mission <= 30; ++mission) {
+            std::snprintf(path, sizeof path, "QJ_DATA/olist/%s/strategy/olist_%02d.txt", side, mission);
+            set.AddFile(path, objects);
+        }
+    }
+    const scriptasm::Result computer = scriptasm::Assemble(CampaignComputerScript());
+    for (const char* ai : {"humane", "humanm", "humanh", "blank", "aliene", "alienm", "alienh"})
+        set.AddFile(std::string("QJ_DATA/ai/strategy/") + ai + ".npl", computer.cells);
+}
+
+}  // namespace gendata
