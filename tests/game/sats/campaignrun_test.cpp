@@ -9,8 +9,8 @@
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
-#include <cstring>
 #include <cstdio>
+#include <cstring>
 #include <functional>
 #include <mutex>
 #include <string>
@@ -26,6 +26,8 @@
 #include "game/alien/deskart.h"
 #include "game/alienres/alienres.h"
 #include "game/alienres/screen.h"
+#include "game/building/building.h"
+#include "game/cost/cost.h"
 #include "game/fileread/areas.h"
 #include "game/fileread/research.h"
 #include "game/gamebeg/flow.h"
@@ -37,8 +39,6 @@
 #include "game/intro/frontend.h"
 #include "game/intro/menu.h"
 #include "game/intro/menupointer.h"
-#include "game/building/building.h"
-#include "game/cost/cost.h"
 #include "game/main/humanpanel.h"
 #include "game/main/mission.h"
 #include "game/main/view.h"
@@ -437,9 +437,9 @@ void RunAlienMissionWon()
 }
 
 // The campaign mission played by pointer and keys: the player starts with the power
-// plant alone; a barracks from the panel's building menu beside it, troopers from the
-// unit menu (the stock moved to the area pays for them), each sent at the enemy's lone
-// guard; with him gone the computer's script gives the mission up.
+// plant alone; a barracks from the panel's building menu beside it, three troopers from
+// the unit menu, sent together at the enemy's lone guard; with him gone the computer's
+// script gives the mission up.
 struct FightLog {
     bool barracks = false;   // placed and built
     int32_t troopers = 0;    // trained
