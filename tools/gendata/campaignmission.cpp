@@ -20,23 +20,6 @@ namespace {
 constexpr int32_t kCampaignLevels[] = {2,  3,  4,  5,  6,  8,  9,  10, 12, 13, 14, 15,
                                        16, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 29};
 constexpr int32_t kCampaignBlocks = 32;
-constexpr uint16_t kCampaignRock = 4, kCampaignGrass = 1;
-
-// The player's plant and the enemy's guard stand west of the river, where the sample
-// level may put a rock: those cells are grass here.
-void ClearCampaignGround(datawriters::LevelSpec& level)
-{
-    for (int32_t z = 1; z <= 13; ++z)
-        for (int32_t x = 2; x <= 12; ++x) {
-            uint16_t& cell = level.blockCells[static_cast<size_t>(z * kCampaignBlocks + x)];
-            if ((cell & 0x3FFF) != kCampaignRock)
-                continue;
-            cell = datawriters::BlockCell(kCampaignGrass);
-            for (int32_t cz = 2 * z; cz < 2 * z + 2; ++cz)
-                for (int32_t cx = 2 * x; cx < 2 * x + 2; ++cx)
-                    level.collisionCells[static_cast<size_t>(cz * level.collisionWidth + cx)] = datawriters::kGrass;
-        }
-}
 
 // One side's mission: its plant, and the other side's guard and plant.
 std::string CampaignMissionObjects(bool humanSide)
@@ -85,7 +68,8 @@ std::string AddCampaignLevels(DataSet& set)
         // The blocks stay shared between the cells that show them: the level is kept
         // small, and a print repeating over cells of the same block does no harm.
         datawriters::LevelSpec level = datawriters::SampleLevel(number, kCampaignBlocks, kCampaignBlocks);
-        ClearCampaignGround(level);
+        // The player's plant and the enemy's guard stand where the first mission is fought.
+        ClearBattleGround(level);
         for (const datawriters::DataFile& f : datawriters::LevelFiles("QJ_DATA", level)) {
             if (f.path.ends_with("config\\maps.txt")) {
                 sections.append(f.bytes.begin(), f.bytes.end());
