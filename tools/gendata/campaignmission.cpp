@@ -1,7 +1,7 @@
 // The campaign's missions: a small battlefield for every level a campaign area can
-// name, the object list of every area's mission and the computer's scripts by
-// difficulty. A campaign mission is a short fight: the player's power plant, and a
-// lone enemy soldier on guard within reach of a gun tower placed beside the plant.
+// name, and the object list of every area's mission. A campaign mission is a short
+// fight: the player's power plant, and a lone enemy soldier on guard north of it that
+// a barracks and a few troopers beat.
 #include <algorithm>
 #include <cstdio>
 #include <string>
@@ -9,7 +9,6 @@
 #include "tools/datawriters/level_writer.h"
 #include "tools/datawriters/object_writer.h"
 #include "tools/gendata/dataset.h"
-#include "tools/scriptasm/scriptasm.h"
 
 namespace gendata {
 
@@ -49,16 +48,6 @@ std::string CampaignMissionObjects(bool humanSide)
     return datawriters::OList(spec);
 }
 
-// The computer of a campaign mission only stands: the player wins when its last unit
-// falls, and loses with the last building. The player starts without units (they are
-// bought from the area's stock), so the unit count would end the mission at once.
-std::string CampaignComputerScript()
-{
-    return "# A campaign mission's computer: it keeps what it has.\n"
-           "GetCompUsefull < 1 GameWin ;\n"
-           "GetUserUsefullBlds < 1 GameOver ;\n";
-}
-
 }  // namespace
 
 std::string AddCampaignLevels(DataSet& set)
@@ -93,9 +82,6 @@ void AddCampaignMissions(DataSet& set)
             set.AddFile(path, objects);
         }
     }
-    const scriptasm::Result computer = scriptasm::Assemble(CampaignComputerScript());
-    for (const char* ai : {"humane", "humanm", "humanh", "blank", "aliene", "alienm", "alienh"})
-        set.AddFile(std::string("QJ_DATA/ai/strategy/") + ai + ".npl", computer.cells);
 }
 
 }  // namespace gendata

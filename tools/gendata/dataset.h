@@ -111,7 +111,7 @@ void AddLevel(DataSet& set);
 void ClearBattleGround(datawriters::LevelSpec& level);
 // The small battlefields of the campaign's other levels; returns their maps.txt sections.
 std::string AddCampaignLevels(DataSet& set);
-// The campaign missions' object lists and the computer's scripts.
+// The campaign missions' object lists.
 void AddCampaignMissions(DataSet& set);
 // The human campaign desktop's pictures, flics, sprites and samples.
 void AddSatsArt(DataSet& set);

@@ -76,7 +76,7 @@ void AddStagedMission(DataSet& set)
     set.AddFile("QJ_DATA/local/local_01.txt", LocalTxt());
     set.AddFile("QJ_DATA/sliders/slide_01.txt", slider);
     // A campaign mission's loading list and slider are the first mission's; its object
-    // lists and scripts are the campaign's own (AddCampaignMissions).
+    // lists are the campaign's own (AddCampaignMissions).
     char path[96];
     for (const char* side : {"human", "alien"})
         set.AddFile("QJ_DATA/building/" + std::string(side) + "/strbuild.txt", building);
@@ -84,6 +84,12 @@ void AddStagedMission(DataSet& set)
         std::snprintf(path, sizeof path, "QJ_DATA/sliders/slide_%02d.txt", mission);
         set.AddFile(path, slider);
     }
+    const scriptasm::Result alienCampaign = scriptasm::Assemble(ComputerScriptText(false, true));
+    const scriptasm::Result humanCampaign = scriptasm::Assemble(ComputerScriptText(true, true));
+    for (const char* ai : {"humane", "humanm", "humanh", "blank"})
+        set.AddFile(std::string("QJ_DATA/ai/strategy/") + ai + ".npl", alienCampaign.cells);
+    for (const char* ai : {"aliene", "alienm", "alienh"})
+        set.AddFile(std::string("QJ_DATA/ai/strategy/") + ai + ".npl", humanCampaign.cells);
 
     const std::map<std::string, std::vector<uint8_t>> work = {
         {"building.txt", text(building)}, {"olist.txt", text(FirstMissionObjects(true))}, {"cost.txt", text(cost)},
