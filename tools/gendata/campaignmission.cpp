@@ -14,10 +14,10 @@ namespace gendata {
 
 namespace {
 
-// Every level the campaign's areas fight on, but the two the set already has in full
-// (1 and 17): either side's slot table names these.
-constexpr int32_t kCampaignLevels[] = {2,  3,  4,  5,  6,  8,  9,  10, 12, 13, 14, 15,
-                                       16, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 29};
+// Every level a campaign area can send the player to (up to 30), but the two the set
+// already has in full (1 and 17).
+constexpr int32_t kCampaignLevels[] = {2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13, 14, 15, 16,
+                                       18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30};
 constexpr int32_t kCampaignBlocks = 32;
 
 // One side's mission: its plant, and the other side's guard and plant.
@@ -59,15 +59,14 @@ std::string AddCampaignLevels(DataSet& set)
         datawriters::LevelSpec level = datawriters::SampleLevel(number, kCampaignBlocks, kCampaignBlocks);
         // The player's plant and the enemy's guard stand where the first mission is fought.
         ClearBattleGround(level);
-        for (const datawriters::DataFile& f : datawriters::LevelFiles("QJ_DATA", level)) {
-            if (f.path.ends_with("config\\maps.txt")) {
-                sections.append(f.bytes.begin(), f.bytes.end());
-                continue;
-            }
-            std::string path = f.path;
-            std::replace(path.begin(), path.end(), '\\', '/');
-            set.AddFile(path, f.bytes);
-        }
+        std::vector<datawriters::DataFile> files = datawriters::LevelFiles("QJ_DATA", level);
+        std::erase_if(files, [&](const datawriters::DataFile& f) {
+            if (!f.path.ends_with("config\\maps.txt"))
+                return false;
+            sections.append(f.bytes.begin(), f.bytes.end());
+            return true;
+        });
+        AddLoose(set, files);
     }
     return sections;
 }

@@ -109,6 +109,8 @@ void AddDesktopArt(DataSet& set);
 void AddLevel(DataSet& set);
 // No rock where the missions are fought, west of the river.
 void ClearBattleGround(datawriters::LevelSpec& level);
+// Adds a writer's files as loose files of the set, with '/' between the names.
+void AddLoose(DataSet& set, const std::vector<datawriters::DataFile>& files);
 // The small battlefields of the campaign's other levels; returns their maps.txt sections.
 std::string AddCampaignLevels(DataSet& set);
 // The campaign missions' object lists.
