@@ -120,8 +120,7 @@ inline void Span(const uint8_t* source, uint8_t* target, int64_t count, int32_t 
             AddSpan8(source, target, count, u, v, du, dv, static_cast<uint16_t>(level));
 #endif
     for (; count > 0; --count, target += 2, u += du, v += dv) {
-        const uint16_t s =
-            Pixel_Load(source + 2 * static_cast<size_t>(RotateRowStart[static_cast<size_t>(v >> 8)] + (u >> 8)));
+        const uint16_t s = Sample(source, u, v);
         if constexpr (R == kRuleCopy) {
             Pixel_Store(target, s);
         } else {
@@ -231,7 +230,7 @@ void RotateWith(const RotateSource& src, const RotateTarget& target, int64_t x, 
             const int64_t du = ((ue - us) << 8) / width, dv = ((ve - vs) << 8) / width;
             const int64_t u = (us << 8) + (x0 - xs) * du, v = (vs << 8) + (x0 - xs) * dv;
             Span<R>(src.pixels, target.base + (r * target.width + x0) * 2, x1 - x0, static_cast<int32_t>(u),
-                 static_cast<int32_t>(v), static_cast<int32_t>(du), static_cast<int32_t>(dv), shade, madeLevel);
+                    static_cast<int32_t>(v), static_cast<int32_t>(du), static_cast<int32_t>(dv), shade, madeLevel);
         }
     }
 }
