@@ -18,6 +18,7 @@
 #include "engine/portals/portals.h"
 #include "engine/sprites/image.h"
 #include "engine/sprites/plot.h"
+#include "engine/sprites/plot_pixel.h"
 #include "engine/sprites/sprites.h"
 
 RotateSpanTable RotateSpanStart;
@@ -77,13 +78,49 @@ inline uint16_t Rgb(int32_t r, int32_t g, int32_t b)
 
 enum Rule { kRuleCopy, kRuleKey, kRuleAdd, kRuleSub };
 
-template <Rule R>
-void Span(const uint8_t* source, uint8_t* target, int64_t count, int32_t u, int32_t v, int32_t du, int32_t dv,
-          const int32_t* shade)
+inline uint16_t Sample(const uint8_t* source, int32_t u, int32_t v)
 {
+    return Pixel_Load(source + 2 * static_cast<size_t>(RotateRowStart[static_cast<size_t>(v >> 8)] + (u >> 8)));
+}
+
+#if defined(__SSE2__)
+// The add rule eight target pixels a step: the samples are gathered one by one, then
+// summed as the unrotated plotter sums a row, which gives the shade table's values (a
+// sample of 0 adds nothing, as the one-at-a-time rule leaves it out).
+inline void AddSpan8(const uint8_t* source, uint8_t*& target, int64_t& count, int32_t& u, int32_t& v, int32_t du,
+                     int32_t dv, uint16_t level)
+{
+    const __m128i multiplier = _mm_set1_epi16(static_cast<int16_t>(plot_pixel::AddMultiplier(level)));
+    for (; count >= 8; count -= 8, target += 16) {
+        __m128i s = _mm_setzero_si128();
+        s = _mm_insert_epi16(s, Sample(source, u, v), 0);
+        s = _mm_insert_epi16(s, Sample(source, u + du, v + dv), 1);
+        s = _mm_insert_epi16(s, Sample(source, u + 2 * du, v + 2 * dv), 2);
+        s = _mm_insert_epi16(s, Sample(source, u + 3 * du, v + 3 * dv), 3);
+        s = _mm_insert_epi16(s, Sample(source, u + 4 * du, v + 4 * dv), 4);
+        s = _mm_insert_epi16(s, Sample(source, u + 5 * du, v + 5 * dv), 5);
+        s = _mm_insert_epi16(s, Sample(source, u + 6 * du, v + 6 * dv), 6);
+        s = _mm_insert_epi16(s, Sample(source, u + 7 * du, v + 7 * dv), 7);
+        u += 8 * du;
+        v += 8 * dv;
+        auto* to = reinterpret_cast<__m128i*>(target);
+        _mm_storeu_si128(to, plot_pixel::AddPixels8(_mm_loadu_si128(to), s, multiplier));
+    }
+}
+#endif
+
+// `level` is the shade level of `shade` when that is a made row of ShadeTable, else -1.
+template <Rule R>
+inline void Span(const uint8_t* source, uint8_t* target, int64_t count, int32_t u, int32_t v, int32_t du, int32_t dv,
+                 const int32_t* shade, [[maybe_unused]] int32_t level)
+{
+#if defined(__SSE2__)
+    if constexpr (R == kRuleAdd)
+        if (level >= 0)
+            AddSpan8(source, target, count, u, v, du, dv, static_cast<uint16_t>(level));
+#endif
     for (; count > 0; --count, target += 2, u += du, v += dv) {
-        const uint16_t s =
-            Pixel_Load(source + 2 * static_cast<size_t>(RotateRowStart[static_cast<size_t>(v >> 8)] + (u >> 8)));
+        const uint16_t s = Sample(source, u, v);
         if constexpr (R == kRuleCopy) {
             Pixel_Store(target, s);
         } else {
@@ -104,25 +141,16 @@ void Span(const uint8_t* source, uint8_t* target, int64_t count, int32_t u, int3
     }
 }
 
-using SpanFn = void (*)(const uint8_t*, uint8_t*, int64_t, int32_t, int32_t, int32_t, int32_t, const int32_t*);
-
-SpanFn SpanFor(uint32_t mode)
-{
-    switch (mode & 0xFF) {
-    case 2: return &Span<kRuleKey>;
-    case 3: return &Span<kRuleAdd>;
-    case 4: return &Span<kRuleSub>;
-    default: return &Span<kRuleCopy>;
-    }
-}
-
 struct Corner {
     int64_t x, y;
     int32_t u, v;
 };
 
-void Rotate(const RotateSource& src, const RotateTarget& target, int64_t x, int64_t y, int32_t angle, int64_t scale,
-            uint32_t mode)
+// One converter for each pixel rule, so that the rows of small pictures (most of what
+// is rotated) do not pay a call each.
+template <Rule R>
+void RotateWith(const RotateSource& src, const RotateTarget& target, int64_t x, int64_t y, int32_t angle,
+                int64_t scale)
 {
     const int32_t w = src.width, h = src.height;
     if (w <= 0 || h <= 0 || w > kRotateMaxSide || h > kRotateMaxSide)
@@ -161,8 +189,9 @@ void Rotate(const RotateSource& src, const RotateTarget& target, int64_t x, int6
     const int64_t firstRow = std::max<int64_t>(top, 0);
     const int64_t endRow = std::min<int64_t>(bottom, target.height);
 
-    const SpanFn span = SpanFor(mode);
-    const int32_t* shade = ShadeTable[static_cast<size_t>(std::clamp(SpriteShadeLevel, 0, 255))].data();
+    const int32_t level = std::clamp(SpriteShadeLevel, 0, 255);
+    const int32_t* shade = ShadeTable[static_cast<size_t>(level)].data();
+    const int32_t madeLevel = ShadeTable.back().back() == 63 ? level : -1;
 
     // Targets taller than the span tables are drawn in bands of rows.
     for (int64_t band = firstRow; band < endRow; band += kRotateSpanRows) {
@@ -200,9 +229,20 @@ void Rotate(const RotateSource& src, const RotateTarget& target, int64_t x, int6
             const int64_t width = xe == xs ? 1 : xe - xs;
             const int64_t du = ((ue - us) << 8) / width, dv = ((ve - vs) << 8) / width;
             const int64_t u = (us << 8) + (x0 - xs) * du, v = (vs << 8) + (x0 - xs) * dv;
-            span(src.pixels, target.base + (r * target.width + x0) * 2, x1 - x0, static_cast<int32_t>(u),
-                 static_cast<int32_t>(v), static_cast<int32_t>(du), static_cast<int32_t>(dv), shade);
+            Span<R>(src.pixels, target.base + (r * target.width + x0) * 2, x1 - x0, static_cast<int32_t>(u),
+                    static_cast<int32_t>(v), static_cast<int32_t>(du), static_cast<int32_t>(dv), shade, madeLevel);
         }
+    }
+}
+
+void Rotate(const RotateSource& src, const RotateTarget& target, int64_t x, int64_t y, int32_t angle, int64_t scale,
+            uint32_t mode)
+{
+    switch (mode & 0xFF) {
+    case 2: RotateWith<kRuleKey>(src, target, x, y, angle, scale); break;
+    case 3: RotateWith<kRuleAdd>(src, target, x, y, angle, scale); break;
+    case 4: RotateWith<kRuleSub>(src, target, x, y, angle, scale); break;
+    default: RotateWith<kRuleCopy>(src, target, x, y, angle, scale); break;
     }
 }
 

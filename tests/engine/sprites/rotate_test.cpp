@@ -230,6 +230,49 @@ INSTANTIATE_TEST_SUITE_P(
                       RuleCase{"HighBitsIgnored", 0x00FF0000u | PLOT_KEY, 0, 0x1234, 0x1234}),
     test::CaseName());
 
+// The add rule, eight pixels a step where the target has SSE2, against the same
+// rotation copied onto black and summed one pixel at a time through the shade table:
+// random pictures with transparent pixels, random backgrounds, angles, scales, levels.
+TEST_F(RotateTest, AddAgreesWithTheCopySummedPixelByPixel)
+{
+    std::mt19937 rng(55);
+    const auto add = [](uint16_t d, uint16_t s, const std::array<int32_t, 64>& shade) {
+        if (s == 0)
+            return d;
+        return Rgb(std::min(31, (d >> 11) + shade[s >> 11]), std::min(63, ((d >> 5) & 63) + shade[(s >> 5) & 63]),
+                   std::min(31, (d & 31) + shade[s & 31]));
+    };
+    for (int32_t round = 0; round < 120; ++round) {
+        SpriteFrame f;
+        f.width = 1 + static_cast<int32_t>(rng() % 40);
+        f.height = 1 + static_cast<int32_t>(rng() % 40);
+        for (int32_t i = 0; i < f.width * f.height; ++i)
+            f.pixels.push_back(rng() % 4 == 0 ? 0 : static_cast<uint16_t>(rng()));
+        const int32_t s = AddSprite(datawriters::SpriteFile({f}));
+        const auto angle = static_cast<int32_t>(rng() % 4096);
+        const int32_t scale = 20 + static_cast<int32_t>(rng() % 300);
+        const int32_t level = round % 5 == 0 ? 255 : static_cast<int32_t>(rng() % 256);
+        const int32_t x = static_cast<int32_t>(rng() % 80) - 10, y = static_cast<int32_t>(rng() % 60) - 10;
+        Sprite_SetShade(level);
+
+        Fill(0);
+        Sprite_DirectRotated(x, y, angle, scale, s, PLOT_COPY);
+        const std::vector<uint16_t> copied = Screen();
+        std::vector<uint16_t> background(copied.size());
+        for (uint16_t& p : background)
+            p = static_cast<uint16_t>(rng());
+        SetScreen(background);
+        Sprite_DirectRotated(x, y, angle, scale, s, PLOT_ADD);
+        for (int32_t py = 0; py < height_; ++py)
+            for (int32_t px = 0; px < width_; ++px) {
+                const auto i = static_cast<size_t>(py * width_ + px);
+                ASSERT_EQ(At(px, py), add(background[i], copied[i], ShadeTable[static_cast<size_t>(level)]))
+                    << round << ": " << px << "," << py;
+            }
+        Sprite_Remove(s);
+    }
+}
+
 TEST_F(RotateTest, ToWidthScalesFrameZeroAndPlacesItByItsTopLeft)
 {
     const int32_t s = AddSprite(datawriters::SpriteFile({MarkedFrame(4, 6)}));
