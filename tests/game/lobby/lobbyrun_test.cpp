@@ -109,6 +109,7 @@ void LrOnPresent(int32_t)
 }
 
 constexpr int kLrFrames = 40;
+constexpr int kLrMoreFrames = 10;
 
 int LrMachine(test::ChildLink& link, test::GeneratedData& data, const std::string& join, bool host, uint32_t side)
 {
@@ -148,11 +149,17 @@ int LrMachine(test::ChildLink& link, test::GeneratedData& data, const std::strin
     Game.PlayerNo = Net_GetLocalSlot();
     test::NetMachineWorld();
     GameNet_ExchangeSetup();
-    for (int f = 1; f <= kLrFrames && MissionEnd == 0; ++f) {
+    // Past kLrFrames the machine plays on until the test says it has seen enough: after
+    // a host migration the machines' frame counts may differ by one (see TheServer).
+    for (int f = 1; f <= kLrFrames + kLrMoreFrames && MissionEnd == 0; ++f) {
         ++Game.FrameCount;
         GameNet_FrameSync(2048, 2048, 0, 0);
         link.Tell({kLrFrame, static_cast<uint8_t>(f), static_cast<uint8_t>(MissionEnd),
                    static_cast<uint8_t>(Net_CountPlayers()), test::NetMachineChecksum()});
+        if (f >= kLrFrames && link.Order(0) != -1) {
+            LobbySession.reset();
+            return 0;
+        }
     }
     link.Order(30000);
     LobbySession.reset();
@@ -228,27 +235,41 @@ struct LrKillCase {
 };
 class LobbyRunKill : public LobbyRun, public ::testing::WithParamInterface<LrKillCase> {};
 
+// The world travels from the server to each client in turn and back, and carries no
+// frame number. A server killed after it served one client of a frame but before the
+// next leaves the first a frame ahead of the second: the machines go on with the same
+// world, but the new server's frame k+1 is then the last client's frame k. Whichever
+// it is, it stays so to the end.
 TEST_P(LobbyRunKill, TheOthersPlayToTheEnd)
 {
     const LrKillCase& c = GetParam();
     ASSERT_TRUE(Meet());
     ASSERT_TRUE(Await(c.killed, kLrFrame, 3));
     set_.machines[c.killed]->Signal(SIGKILL);
-    ASSERT_TRUE(Await(c.server, kLrFrame, kLrFrames));
     ASSERT_TRUE(Await(c.last, kLrFrame, kLrFrames));
-    const test::Note* server = Last(c.server, kLrFrame, kLrFrames);
+    ASSERT_TRUE(Await(c.server, kLrFrame, kLrFrames + 1));
     const test::Note* last = Last(c.last, kLrFrame, kLrFrames);
-    EXPECT_EQ(server->b, 0);
-    EXPECT_EQ(server->c, 2);
-    EXPECT_EQ(last->c, 2);
-    EXPECT_EQ(server->x, last->x);
+    int ahead = -1;
+    for (int d : {0, 1})
+        if (Last(c.server, kLrFrame, kLrFrames + d)->x == last->x)
+            ahead = d;
+    ASSERT_NE(ahead, -1) << "the last machine's world is none of the server's";
+    // From the first frame the killed machine can have had no part in.
+    const int killedAt = Last(c.killed, kLrFrame)->a;
+    ASSERT_LT(killedAt, kLrFrames);
+    for (int f = killedAt + 2; f <= kLrFrames; ++f) {
+        const test::Note* server = Last(c.server, kLrFrame, f + ahead);
+        const test::Note* client = Last(c.last, kLrFrame, f);
+        EXPECT_EQ(server->b, 0) << f;
+        EXPECT_EQ(server->c, 2) << f;
+        EXPECT_EQ(client->c, 2) << f;
+        EXPECT_EQ(server->x, client->x) << f;
+    }
     EXPECT_EQ(set_.machines[c.killed]->Wait(5000), -1);   // killed, not ended
 }
 
-INSTANTIATE_TEST_SUITE_P(Killed, LobbyRunKill, ::testing::Values(LrKillCase{"AClient", 1, 0, 2}), test::CaseName());
-// Off until the host migration holds on a loaded machine: with every core busy, about one
-// run in three ends with the last client alone after 30 s instead of under the new host.
-INSTANTIATE_TEST_SUITE_P(DISABLED_KilledServer, LobbyRunKill, ::testing::Values(LrKillCase{"TheServer", 0, 1, 2}),
+INSTANTIATE_TEST_SUITE_P(Killed, LobbyRunKill,
+                         ::testing::Values(LrKillCase{"AClient", 1, 0, 2}, LrKillCase{"TheServer", 0, 1, 2}),
                          test::CaseName());
 
 }  // namespace
