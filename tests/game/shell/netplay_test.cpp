@@ -101,6 +101,9 @@ int NpRun(test::ChildLink& link, const std::string& join, bool host, uint32_t si
 
 class NetPlay : public ::testing::Test {
 protected:
+    // Made once, before the machines are forked, so that none of them makes it again.
+    static void SetUpTestSuite() { test::GeneratedSet(gendata::StartAt::FrontEnd); }
+
     bool Meet()
     {
         set_.machines.push_back(test::Spawn([](test::ChildLink& l) { return NpRun(l, "", true, 1); }));
@@ -117,6 +120,17 @@ protected:
             if (!set_.Await(m, kNpMission, -1, 90000))
                 return false;
         return true;
+    }
+
+    // The machines' missions ended by the leave handshake and their programs by the
+    // menus' way out.
+    void ExpectEnded(std::initializer_list<size_t> machines)
+    {
+        for (size_t m : machines) {
+            ASSERT_TRUE(set_.Await(m, kNpEnded, -1, 90000)) << m;
+            EXPECT_EQ(set_.Last(m, kNpEnded)->a, 1) << m;
+            EXPECT_EQ(set_.machines[m]->Wait(60000), 0) << m;
+        }
     }
 
     test::NetMachineSet set_;
@@ -139,11 +153,54 @@ TEST_F(NetPlay, ThreeMachinesPlayTheSameMission)
     }
     // Everyone leaves: the mission ends on every machine, and so does the program, by
     // the menus' way out.
-    for (size_t m = 0; m < 3; ++m) {
-        ASSERT_TRUE(set_.Await(m, kNpEnded, -1, 90000)) << m;
-        EXPECT_EQ(set_.Last(m, kNpEnded)->a, 1) << m;
-        EXPECT_EQ(set_.machines[m]->Wait(60000), 0) << m;
-    }
+    ExpectEnded({0, 1, 2});
 }
+
+struct NpKillCase {
+    const char* name;
+    size_t killed;
+    size_t server;   // serves when the killed one is gone
+    size_t last;     // the last machine served
+};
+class NetPlayKill : public NetPlay, public ::testing::WithParamInterface<NpKillCase> {};
+
+// As in the lobby's own test of a killed machine: the new server may be a frame ahead
+// of the last client, when it was served in the frame the old server died and the
+// last client was not.
+TEST_P(NetPlayKill, TheOthersPlayOnAndEnd)
+{
+    const NpKillCase& c = GetParam();
+    ASSERT_TRUE(Meet());
+    ASSERT_TRUE(set_.Await(c.killed, kLrFrame, 3, 90000));
+    set_.machines[c.killed]->Signal(SIGKILL);
+    ASSERT_TRUE(set_.Await(c.last, kLrFrame, kNpFrames, 90000));
+    ASSERT_TRUE(set_.Await(c.server, kLrFrame, kNpFrames + 1, 90000));
+    const int killedAt = set_.Last(c.killed, kLrFrame)->a;
+    ASSERT_LT(killedAt, kNpFrames - 2);
+    int ahead = -1;
+    for (int d : {0, 1})
+        if (set_.Last(c.server, kLrFrame, kNpFrames + d)->x == set_.Last(c.last, kLrFrame, kNpFrames)->x)
+            ahead = d;
+    ASSERT_NE(ahead, -1) << "the last machine's world is none of the server's";
+    // The server claims the killed player's objects at the end of the frame in which
+    // it finds the player gone, after the last client had the world: from the frame
+    // after both know, the two hold the same world again.
+    int from = killedAt + 2;
+    while (from < kNpFrames && (set_.Last(c.server, kLrFrame, from - 1 + ahead)->c != 2 ||
+                                set_.Last(c.last, kLrFrame, from - 1)->c != 2))
+        ++from;
+    ASSERT_LT(from, kNpFrames - 10);
+    for (int f = from; f <= kNpFrames; ++f) {
+        EXPECT_EQ(set_.Last(c.server, kLrFrame, f + ahead)->x, set_.Last(c.last, kLrFrame, f)->x) << f;
+        EXPECT_EQ(set_.Last(c.server, kLrFrame, f + ahead)->c, 2) << f;
+        EXPECT_EQ(set_.Last(c.last, kLrFrame, f)->c, 2) << f;
+    }
+    ExpectEnded({c.server, c.last});
+    EXPECT_EQ(set_.machines[c.killed]->Wait(5000), -1);   // killed, not ended
+}
+
+INSTANTIATE_TEST_SUITE_P(Killed, NetPlayKill,
+                         ::testing::Values(NpKillCase{"AClient", 1, 0, 2}, NpKillCase{"TheServer", 0, 1, 2}),
+                         test::CaseName());
 
 }  // namespace
