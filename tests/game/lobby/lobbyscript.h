@@ -97,15 +97,18 @@ inline void LrOnPresent(int32_t)
 
 // Runs the lobby by the script: the host (join empty) names itself and creates a game
 // of the level given; the others join the first game found at `join`. Lobby_Run's result.
+// The host starts once the room holds `players`.
 inline int32_t LrLobby(test::ChildLink& link, const std::string& join, bool host, uint32_t side,
-                       const std::string& level)
+                       const std::string& level, size_t players = 3, const std::string& name = "")
 {
     lr = LrScript{};
     lr.link = &link;
     lr.host = host;
+    lr.players = players;
     // Name; then N, the game's name and its level, or the first game found.
-    lr.steps = host ? std::vector<std::string>{"anna\n", "n", "duel\n", level + "\n"}
-                    : std::vector<std::string>{side == 2 ? "bart\n" : "cleo\n", "1"};
+    const std::string own = !name.empty() ? name : host ? "anna" : side == 2 ? "bart" : "cleo";
+    lr.steps = host ? std::vector<std::string>{own + "\n", "n", "duel\n", level + "\n"}
+                    : std::vector<std::string>{own + "\n", "1"};
     LobbyAddresses = {};
     LobbyAddresses.listen = "127.0.0.1:0";
     if (!join.empty())

@@ -31,6 +31,7 @@ using namespace lobbyscript;
 enum NpNote : uint8_t {
     kNpMission = 20,   // a: local slot, b: players, c: server flag, x: level
     kNpEnded,          // a: MissionEnd
+    kNpRawOut,         // the raw player is out: a: bad worlds sent, c: players its session still lists
 };
 
 constexpr int kNpFrames = 30;
@@ -40,6 +41,8 @@ struct NpMachine {
     std::string join;
     bool host = false;
     uint32_t side = 1;
+    size_t players = 3;   // the host starts with this many in the room
+    bool raw = false;     // answers every world with one that cannot be used
     int menus = 0;
 };
 NpMachine np;
@@ -53,7 +56,7 @@ void NpMenus()
     }
     Game.Side = np.side;
     Game.Difficulty = 1;
-    const int32_t result = LrLobby(*np.link, np.join, np.host, np.side, "15");
+    const int32_t result = LrLobby(*np.link, np.join, np.host, np.side, "15", np.players, np.raw ? "dora" : "");
     if (result != 1) {
         MenuResult = 1;
         return;
@@ -72,6 +75,15 @@ void NpMenus()
 // ends on each through the leave handshake.
 void NpMission(int32_t level)
 {
+    if (np.raw) {
+        // Takes its side and the level at the start, then sends only what cannot be used.
+        GameNet_ExchangeSetup();
+        int sent = 0;
+        test::NetRawPlayer(*LobbySession, lrGiveUpAt, [&](int n) { sent = n; });
+        np.link->Tell({kNpRawOut, static_cast<uint8_t>(sent), 0, static_cast<uint8_t>(LobbySession->Players().size())});
+        MissionEnd = 1;
+        return;
+    }
     missionplay::SetUp(level);
     np.link->Tell({kNpMission, static_cast<uint8_t>(Net_GetLocalSlot()), static_cast<uint8_t>(Net_CountPlayers()),
                    static_cast<uint8_t>(Net_IsServer()), static_cast<uint32_t>(level)});
@@ -88,10 +100,11 @@ void NpMission(int32_t level)
 
 void NpNoDebrief(int32_t) {}
 
-int NpRun(test::ChildLink& link, const std::string& join, bool host, uint32_t side)
+int NpRun(test::ChildLink& link, const std::string& join, bool host, uint32_t side, size_t players = 3,
+          bool raw = false)
 {
     lrGiveUpAt = LrNow() + 90000;
-    np = NpMachine{&link, join, host, side};
+    np = NpMachine{&link, join, host, side, players, raw};
     GameFlow.introRun = NpMenus;
     GameFlow.frontDebrief = NpNoDebrief;
     missionplay::Run(NpMission, gendata::StartAt::FrontEnd);
@@ -104,16 +117,21 @@ protected:
     // Made once, before the machines are forked, so that none of them makes it again.
     static void SetUpTestSuite() { test::GeneratedSet(gendata::StartAt::FrontEnd); }
 
-    bool Meet()
+    // The creator (human), two who join (alien, human) and, with `raw`, a fourth (alien)
+    // that plays no mission of its own.
+    bool Meet(bool raw = false)
     {
-        set_.machines.push_back(test::Spawn([](test::ChildLink& l) { return NpRun(l, "", true, 1); }));
+        const size_t players = raw ? 4 : 3;
+        set_.machines.push_back(test::Spawn([players](test::ChildLink& l) { return NpRun(l, "", true, 1, players); }));
         if (!set_.Await(0, kLrHosting, -1, 60000))
             return false;
         const std::string address = "127.0.0.1:" + std::to_string(set_.Last(0, kLrHosting)->x);
-        for (uint32_t side : {2u, 1u}) {
-            set_.machines.push_back(
-                test::Spawn([address, side](test::ChildLink& l) { return NpRun(l, address, false, side); }));
-            if (!set_.Await(set_.machines.size() - 1, kLrJoined, -1, 60000))
+        for (size_t m = 1; m < players; ++m) {
+            const uint32_t side = m % 2 == 1 ? 2 : 1;
+            const bool bad = m == 3;
+            set_.machines.push_back(test::Spawn(
+                [address, side, players, bad](test::ChildLink& l) { return NpRun(l, address, false, side, players, bad); }));
+            if (!set_.Await(m, kLrJoined, -1, 60000))
                 return false;
         }
         for (size_t m = 0; m < 3; ++m)
@@ -197,6 +215,36 @@ TEST_P(NetPlayKill, TheOthersPlayOnAndEnd)
     }
     ExpectEnded({c.server, c.last});
     EXPECT_EQ(set_.machines[c.killed]->Wait(5000), -1);   // killed, not ended
+}
+
+// A fourth player that answers every world with a malformed or a damaged one: each is
+// refused and leaves the world as it was, the third drops it, and the game goes on to
+// its end. The world is the same on the server and the last client served every frame
+// but the one at whose end the server claims the dropped player's objects.
+TEST_F(NetPlay, ARawPlayerChangesNothingEndsNothingAndIsDropped)
+{
+    ASSERT_TRUE(Meet(true));
+    EXPECT_EQ(set_.Last(0, kNpMission)->b, 4);
+    ASSERT_TRUE(set_.Await(3, kNpRawOut, -1, 90000));
+    EXPECT_EQ(set_.Last(3, kNpRawOut)->a, kGameNetBadPacketLimit);
+    EXPECT_EQ(set_.Last(3, kNpRawOut)->c, 1);
+    for (size_t m = 0; m < 3; ++m)
+        ASSERT_TRUE(set_.Await(m, kLrFrame, kNpFrames, 90000)) << m;
+    int claimed = 0;
+    for (int f = 1; f <= kNpFrames; ++f) {
+        const test::Note* server = set_.Last(0, kLrFrame, f);
+        const test::Note* client = set_.Last(2, kLrFrame, f);
+        if (server->c != (f == 1 ? 4 : set_.Last(0, kLrFrame, f - 1)->c)) {
+            ++claimed;
+            continue;
+        }
+        EXPECT_EQ(server->x, client->x) << f;
+        EXPECT_EQ(server->b, 0) << f;
+    }
+    EXPECT_EQ(claimed, 1);
+    EXPECT_EQ(set_.Last(0, kLrFrame, kNpFrames)->c, 3);
+    ExpectEnded({0, 1, 2});
+    EXPECT_EQ(set_.machines[3]->Wait(60000), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Killed, NetPlayKill,
