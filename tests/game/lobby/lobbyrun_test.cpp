@@ -135,19 +135,8 @@ TEST_F(LobbyRun, ThreeMachinesMeetStartAndPlayTheSameWorld)
     }
 }
 
-struct LrKillCase {
-    const char* name;
-    size_t killed;
-    size_t server;   // serves when the killed one is gone
-    size_t last;     // the last machine served
-};
 class LobbyRunKill : public LobbyRun, public ::testing::WithParamInterface<LrKillCase> {};
 
-// The world travels from the server to each client in turn and back, and carries no
-// frame number. A server killed after it served one client of a frame but before the
-// next leaves the first a frame ahead of the second: the machines go on with the same
-// world, but the new server's frame k+1 is then the last client's frame k. Whichever
-// it is, it stays so to the end.
 TEST_P(LobbyRunKill, TheOthersPlayToTheEnd)
 {
     const LrKillCase& c = GetParam();
@@ -156,11 +145,7 @@ TEST_P(LobbyRunKill, TheOthersPlayToTheEnd)
     set_.machines[c.killed]->Signal(SIGKILL);
     ASSERT_TRUE(Await(c.last, kLrFrame, kLrFrames));
     ASSERT_TRUE(Await(c.server, kLrFrame, kLrFrames + 1));
-    const test::Note* last = Last(c.last, kLrFrame, kLrFrames);
-    int ahead = -1;
-    for (int d : {0, 1})
-        if (Last(c.server, kLrFrame, kLrFrames + d)->x == last->x)
-            ahead = d;
+    const int ahead = LrServerAhead(set_, c, kLrFrames);
     ASSERT_NE(ahead, -1) << "the last machine's world is none of the server's";
     // From the first frame the killed machine can have had no part in.
     const int killedAt = Last(c.killed, kLrFrame)->a;

@@ -12,6 +12,7 @@
 #include "engine/portals/portals.h"
 #include "game/lobby/lobby.h"
 #include "platform/net/session.h"
+#include "tests/game/qjnet/machines.h"
 #include "tests/support/processes.h"
 
 namespace lobbyscript {
@@ -121,6 +122,29 @@ inline int32_t LrLobby(test::ChildLink& link, const std::string& join, bool host
         link.Tell({host ? kLrHosting : kLrJoined});
     link.Tell({kLrDone, static_cast<uint8_t>(result)});
     return result;
+}
+
+// A machine killed while the others play.
+struct LrKillCase {
+    const char* name;
+    size_t killed;
+    size_t server;   // serves when the killed one is gone
+    size_t last;     // the last machine served
+};
+
+// The world travels from the server to each client in turn and back, and carries no
+// frame number. A server killed after it served one client of a frame but before the
+// next leaves the first a frame ahead of the second: the machines go on with the same
+// world, but the new server's frame k+1 is then the last client's frame k. Whichever
+// it is, it stays so to the end. How many frames the server is ahead (0 or 1) by the
+// last client's world at `frame`, -1 when that world is none of the server's.
+inline int LrServerAhead(const test::NetMachineSet& set, const LrKillCase& c, int frame)
+{
+    const test::Note* last = set.Last(c.last, kLrFrame, frame);
+    for (int d : {0, 1})
+        if (const test::Note* server = set.Last(c.server, kLrFrame, frame + d); server && last && server->x == last->x)
+            return d;
+    return -1;
 }
 
 }  // namespace lobbyscript

@@ -174,20 +174,13 @@ TEST_F(NetPlay, ThreeMachinesPlayTheSameMission)
     ExpectEnded({0, 1, 2});
 }
 
-struct NpKillCase {
-    const char* name;
-    size_t killed;
-    size_t server;   // serves when the killed one is gone
-    size_t last;     // the last machine served
-};
-class NetPlayKill : public NetPlay, public ::testing::WithParamInterface<NpKillCase> {};
+class NetPlayKill : public NetPlay, public ::testing::WithParamInterface<LrKillCase> {};
 
-// As in the lobby's own test of a killed machine: the new server may be a frame ahead
-// of the last client, when it was served in the frame the old server died and the
-// last client was not.
+// As in the lobby's own test of a killed machine, the new server may be a frame ahead
+// of the last client (LrServerAhead).
 TEST_P(NetPlayKill, TheOthersPlayOnAndEnd)
 {
-    const NpKillCase& c = GetParam();
+    const LrKillCase& c = GetParam();
     ASSERT_TRUE(Meet());
     ASSERT_TRUE(set_.Await(c.killed, kLrFrame, 3, 90000));
     set_.machines[c.killed]->Signal(SIGKILL);
@@ -195,10 +188,7 @@ TEST_P(NetPlayKill, TheOthersPlayOnAndEnd)
     ASSERT_TRUE(set_.Await(c.server, kLrFrame, kNpFrames + 1, 90000));
     const int killedAt = set_.Last(c.killed, kLrFrame)->a;
     ASSERT_LT(killedAt, kNpFrames - 2);
-    int ahead = -1;
-    for (int d : {0, 1})
-        if (set_.Last(c.server, kLrFrame, kNpFrames + d)->x == set_.Last(c.last, kLrFrame, kNpFrames)->x)
-            ahead = d;
+    const int ahead = LrServerAhead(set_, c, kNpFrames);
     ASSERT_NE(ahead, -1) << "the last machine's world is none of the server's";
     // The server claims the killed player's objects at the end of the frame in which
     // it finds the player gone, after the last client had the world: from the frame
@@ -248,7 +238,7 @@ TEST_F(NetPlay, ARawPlayerChangesNothingEndsNothingAndIsDropped)
 }
 
 INSTANTIATE_TEST_SUITE_P(Killed, NetPlayKill,
-                         ::testing::Values(NpKillCase{"AClient", 1, 0, 2}, NpKillCase{"TheServer", 0, 1, 2}),
+                         ::testing::Values(LrKillCase{"AClient", 1, 0, 2}, LrKillCase{"TheServer", 0, 1, 2}),
                          test::CaseName());
 
 }  // namespace
