@@ -38,7 +38,6 @@ constexpr int kNpFrames = 30;
 
 struct NpMachine {
     test::ChildLink* link = nullptr;
-    std::string join;
     bool host = false;
     uint32_t side = 1;
     size_t players = 3;   // the host starts with this many in the room
@@ -56,7 +55,18 @@ void NpMenus()
     }
     Game.Side = np.side;
     Game.Difficulty = 1;
-    const int32_t result = LrLobby(*np.link, np.join, np.host, np.side, "15", np.players, np.raw ? "dora" : "");
+    std::string join;
+    if (!np.host) {
+        // Started alongside the creator: the test hands over its port when it is this
+        // machine's turn to join.
+        const int high = np.link->Order(180000), low = np.link->Order(180000);
+        if (high < 0 || low < 0) {
+            MenuResult = 1;
+            return;
+        }
+        join = "127.0.0.1:" + std::to_string(high << 8 | low);
+    }
+    const int32_t result = LrLobby(*np.link, join, np.host, np.side, "15", np.players, np.raw ? "dora" : "");
     if (result != 1) {
         MenuResult = 1;
         return;
@@ -100,11 +110,10 @@ void NpMission(int32_t level)
 
 void NpNoDebrief(int32_t) {}
 
-int NpRun(test::ChildLink& link, const std::string& join, bool host, uint32_t side, size_t players = 3,
-          bool raw = false)
+int NpRun(test::ChildLink& link, bool host, uint32_t side, size_t players, bool raw)
 {
-    lrGiveUpAt = LrNow() + 90000;
-    np = NpMachine{&link, join, host, side, players, raw};
+    lrGiveUpAt = LrNow() + 180000;
+    np = NpMachine{&link, host, side, players, raw};
     GameFlow.introRun = NpMenus;
     GameFlow.frontDebrief = NpNoDebrief;
     missionplay::Run(NpMission, gendata::StartAt::FrontEnd);
@@ -121,21 +130,26 @@ protected:
     // that plays no mission of its own.
     bool Meet(bool raw = false)
     {
+        // Every machine starts at once; the joiners are handed the creator's port one
+        // after the other, so that machine m takes slot m.
         const size_t players = raw ? 4 : 3;
-        set_.machines.push_back(test::Spawn([players](test::ChildLink& l) { return NpRun(l, "", true, 1, players); }));
-        if (!set_.Await(0, kLrHosting, -1, 60000))
-            return false;
-        const std::string address = "127.0.0.1:" + std::to_string(set_.Last(0, kLrHosting)->x);
-        for (size_t m = 1; m < players; ++m) {
+        for (size_t m = 0; m < players; ++m) {
             const uint32_t side = m % 2 == 1 ? 2 : 1;
             const bool bad = m == 3;
             set_.machines.push_back(test::Spawn(
-                [address, side, players, bad](test::ChildLink& l) { return NpRun(l, address, false, side, players, bad); }));
-            if (!set_.Await(m, kLrJoined, -1, 60000))
+                [m, side, players, bad](test::ChildLink& l) { return NpRun(l, m == 0, side, players, bad); }));
+        }
+        if (!set_.Await(0, kLrHosting, -1, 120000))
+            return false;
+        const uint32_t port = set_.Last(0, kLrHosting)->x;
+        for (size_t m = 1; m < players; ++m) {
+            set_.machines[m]->Order(static_cast<uint8_t>(port >> 8));
+            set_.machines[m]->Order(static_cast<uint8_t>(port & 0xFF));
+            if (!set_.Await(m, kLrJoined, -1, 120000))
                 return false;
         }
         for (size_t m = 0; m < 3; ++m)
-            if (!set_.Await(m, kNpMission, -1, 90000))
+            if (!set_.Await(m, kNpMission, -1, 120000))
                 return false;
         return true;
     }
