@@ -123,8 +123,14 @@ int NpRun(test::ChildLink& link, bool host, uint32_t side, size_t players, bool 
 
 class NetPlay : public ::testing::Test {
 protected:
-    // Made once, before the machines are forked, so that none of them makes it again.
-    static void SetUpTestSuite() { test::GeneratedSet(gendata::StartAt::FrontEnd); }
+    // Made and its libraries packed once, before the machines are forked, so that none
+    // of them does it again.
+    static void SetUpTestSuite()
+    {
+        test::DataFolder folder;
+        std::string error;
+        ASSERT_TRUE(test::GeneratedSet(gendata::StartAt::FrontEnd).Write(folder.Root(), error)) << error;
+    }
 
     // The creator (human), two who join (alien, human) and, with `raw`, a fourth (alien)
     // that plays no mission of its own.
