@@ -18,6 +18,7 @@
 #include "game/main/frame.h"
 #include "game/main/missionrun.h"
 #include "game/shell/shell.h"
+#include "game/shell/startstate.h"
 #include "tests/support/datafolder.h"
 #include "tests/support/generatedset.h"
 #include "tests/support/testsupport.h"
@@ -103,7 +104,9 @@ inline void Run(void (*missionRun)(int32_t), gendata::StartAt start = gendata::S
     Unit_BindTypeProcs();
     const GameFlowCalls saved = GameFlow;
     GameFlow.missionRun = missionRun;
-    // No switches: the arguments of an earlier program run are gone with its buffer.
+    // No switches: the arguments of an earlier program run are gone with its buffer, and
+    // a quick start one of them asked for is forgotten.
+    QuickStart = QuickStartRecord{};
     static char commandLine[] = "";
     Shell_ParseCommandLine(commandLine);
     Shell_Startup();
