@@ -288,12 +288,29 @@ constexpr std::array<ResButton, 5> kResToggles = {{
 }};
 enum ResButtonId { RES_MORPH_PREV, RES_MORPH_NEXT, RES_TERRA_PREV, RES_TERRA_NEXT, RES_ACCEPT, RES_LEAVE, RES_RATE_DOWN, RES_RATE_UP };
 
+template <size_t N>
+constexpr std::array<int32_t, N> NoPortal()
+{
+    std::array<int32_t, N> a{};
+    a.fill(-1);
+    return a;
+}
+template <size_t N, size_t M>
+constexpr std::array<std::array<int32_t, M>, N> NoPortals()
+{
+    std::array<std::array<int32_t, M>, N> a{};
+    a.fill(NoPortal<M>());
+    return a;
+}
+
 struct ResArtRecord {
     int32_t screen = -1, back = -1, work = -1, left = -1, right = -1, mask = -1;
     int32_t barFullL = -1, barEmptyL = -1, barFullR = -1, barEmptyR = -1;
-    std::array<std::array<int32_t, 6>, 3> liquid{};
-    std::array<int32_t, 3> empty{};
-    std::array<int32_t, 6> gaugeBelow{}, gaugeAbove{};
+    // No portal yet (-1): a zero would name portal 0, which another screen may hold,
+    // and every picture would then load into that one portal.
+    std::array<std::array<int32_t, 6>, 3> liquid = NoPortals<3, 6>();
+    std::array<int32_t, 3> empty = NoPortal<3>();
+    std::array<int32_t, 6> gaugeBelow = NoPortal<6>(), gaugeAbove = NoPortal<6>();
     int32_t hand = -1, pointer = -1, sliderEmpty = -1, sliderFull = -1;
     std::array<int32_t, 8> buttons{};
     std::array<int32_t, 5> toggles{}, togglesLit{};

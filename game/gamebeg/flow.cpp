@@ -27,6 +27,7 @@
 #include "game/intro/frontend.h"
 #include "game/intro/menu.h"
 #include "game/main/missionrun.h"
+#include "game/main/missionstate.h"
 #include "game/sats/sats.h"
 #include "game/sgselect/campsave.h"
 #include "game/select/briefing.h"
@@ -581,6 +582,14 @@ void Game_Begin()
         Game.Mission = static_cast<uint8_t>(quick);
         GameFlow.missionRun(quick);
         GameFlow.reinit();
+        // A mission that was won or lost says so before the program ends: without the
+        // debriefing the window would close on the result's first frames. A replay
+        // runs unattended, and ends with its mission.
+        const bool decided = Game.MissionResult == 1 || Game.MissionResult == 2;
+        if (decided && !(IntroFlags & INTRO_NO_DEBRIEFING) && !PlaybackOn) {
+            Need(GameFlow.frontDebrief, "The debriefing screen")(quick);
+            GameFlow.reinit();
+        }
         return;
     }
     SeriesLevel = 1;

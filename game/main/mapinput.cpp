@@ -189,6 +189,8 @@ void BandBox(int32_t x, int32_t z)
     if (Select_HasSelection(Game.PlayerNo))
         Building_ClearMarks(Game.PlayerNo);
     SingleBuildSelectedID = Select_FirstBuilding();
+    if (SingleBuildSelectedID != -1)
+        Panel_BuildingEvent2(SingleBuildSelectedID);
 }
 
 // A right click on a unit: true when it counts as a selection click.
@@ -355,6 +357,7 @@ void ClickBuilding(int32_t row)
     }
     if (!sent)
         Object_DeselectPlayerObjects(Game.PlayerNo);
+    Panel_BuildingEvent2(b->Key);
 }
 
 void RightClick(int32_t x, int32_t z)

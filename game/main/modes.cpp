@@ -87,23 +87,6 @@ bool Sellable(const Building& b)
     return (b.Type != 0 || Game.EditMode) && OwnedByPlayer(b) && b.State == static_cast<int32_t>(BuildingState::Complete);
 }
 
-// What selling the building brings: its health's share of its type's sell value; a
-// human power plant counts with its extensions.
-int32_t Refund(const Building& b)
-{
-    int32_t value = 0;
-    if (b.Type == kPowerPlant || b.Type == kPowerExtension) {
-        int32_t plant = 0, extension = 0;
-        Cost_GetSellValueOfType(kPowerPlant, &plant);
-        Cost_GetSellValueOfType(kPowerExtension, &extension);
-        const int32_t level = Power_PlantLevel(b.PNO);
-        value = plant + (level >= 2 ? extension : 0) + (level >= 3 ? extension : 0);
-    } else {
-        Cost_GetSellValueOfType(b.Type, &value);
-    }
-    return b.Health * value / 100;
-}
-
 Building* LiveBuildingKey(int32_t key)
 {
     if (Object_KeyKind(key) != KEY_BUILDING)
@@ -119,7 +102,7 @@ void SellAnswer()
     Building* b = LiveBuildingKey(SellKey);
     if (m.DialogAnswer == 2 && b && Sellable(*b)) {
         if (int32_t* money = LocalMoney())
-            *money += Refund(*b);
+            *money += Panel_BuildingSellValue(static_cast<int32_t>(b - BuildingTable.data()));
         Building_Demolish(static_cast<int32_t>(b - BuildingTable.data()));
         Power_UpdateAll(0);
         Cost_UpdateAvailability(Game.PlayerNo);
@@ -138,10 +121,7 @@ void Desktop_RepairMode(int32_t noClick)
 {
     MissionModesRecord& m = MissionModes;
     Building* b = UnderPointer();
-    int32_t price = 0;
-    if (b)
-        Cost_GetPriceOfType(b->Type, &price);
-    const int32_t cost = price * 5 / 100;
+    const int32_t cost = b ? Panel_BuildingRepairCost(static_cast<int32_t>(b - BuildingTable.data())) : 0;
     int32_t* money = LocalMoney();
     if (b && OwnedByPlayer(*b) && b->Health != 100) {
         char text[32];
@@ -182,7 +162,8 @@ void Desktop_SellMode(int32_t noClick)
     if (b && b->Type != 0 && BuildingTypeTable[b->Type].Race != 0 && b->State == 0 && OwnedByPlayer(*b) &&
         !CampaignPlant(*b)) {
         char text[32];
-        std::snprintf(text, sizeof text, DesktopSide == 1 ? "$%d" : "%d", Refund(*b));
+        std::snprintf(text, sizeof text, DesktopSide == 1 ? "$%d" : "%d",
+                      Panel_BuildingSellValue(static_cast<int32_t>(b - BuildingTable.data())));
         ShowFigure(text);
     }
     if (noClick == 0 && FreshLeftClick() && !Desktop_AnyDialog()) {

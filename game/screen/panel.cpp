@@ -1,6 +1,7 @@
 #include "game/screen/panel.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -34,6 +35,7 @@
 #include "game/object/object.h"
 #include "game/object/objtype.h"
 #include "game/power/power.h"
+#include "game/qjnet/netplayers.h"
 #include "game/screen/panelevent.h"
 #include "game/screen/properties.h"
 #include "game/terain/drawing.h"
@@ -304,29 +306,28 @@ void DrawViewport(int32_t n)
         y = b->Y;
         z = b->Z;
     }
-    const int64_t far = Human() && !Panel_RadarWorks() ? TransmitterDistance(x, y, z) : -1;
-    bool map = Panel_RadarWorks() != 0 || (far >= 0 && far < 200);
+    const bool radar = Panel_RadarWorks() != 0;
+    const int64_t far = Human() && !radar ? TransmitterDistance(x, y, z) : -1;
+    bool map = radar;
     if (!map && far >= 0 && far < 400) {
+        if (!unit)
+            return;   // a building in a transmitter's reach keeps its last picture
         // The flicker is this machine's own picture: it must not draw on the game's
         // shared random numbers, which every machine of a network game keeps in step.
-        if (unit)
-            map = Desktop_Random() % 3 != 2;
-        else
-            return;   // a building in reach keeps its last picture
+        map = far < 200 || Desktop_Random() % 3 != 2;
     }
     if (map)
         Viewport_DrawMap(p.portal, x, z, 192, 128, zoom);
     else
         StepStatic(p);
+    if (radar && unit && Portal_Select(p.portal) >= 0)
+        Text_Printf(Human() ? 89 : 114, 154, "%d", std::min(unit->Health / 10, 9));
     if (unit && Portal_Select(p.portal) >= 0)
         Text_Printf(94, 144, "%d", std::min(unit->Health / 10, 9));
 }
 
 void DrawBuildingFigures()
 {
-    const Building* b = LiveBuilding(PanelEvent.argument);
-    if (!b)
-        return;
     const BuildingFigures f = Panel_ReadBuildingFigures(Object_FromKey(PanelEvent.argument));
     if (Art.buildingBack >= 0)
         Sprite_Direct(kPanelMargin, kPanelMargin, Art.buildingBack, kKeyed);
@@ -337,7 +338,166 @@ void DrawBuildingFigures()
     for (int32_t i = 0; i < 4; ++i) {
         const int32_t w = std::clamp(values[i], 0, 100) * 60 / 100;
         if (Portal_Active(Art.barPortal) && w > 0)
-            Portal_BlockCopy(Art.barPortal, 0, 8 * i, w, 6, CurrentPortal, 150, 130 + 10 * i, kOpaque);
+            Portal_BlockCopy(Art.barPortal, 0, 8 * i, w, 6, CurrentPortal, 150, 124 + 10 * i, kOpaque);
+    }
+}
+
+// The two sides' colours in the statistics.
+constexpr std::array<std::array<uint8_t, 3>, 2> kSideInk = {{{70, 110, 255}, {230, 60, 60}}};
+
+void SideInk(size_t side)
+{
+    Draw_SetColour(Col_RGBTo565(kSideInk[side][0], kSideInk[side][1], kSideInk[side][2]), 0, DRAW_SOLID);
+}
+
+// Players 0 and 1 side by side: their share of everything standing, their average
+// health and their hit rate. The bars grow a pixel a frame.
+void DrawStatistics(InfoPanelRecord& p)
+{
+    constexpr int32_t kShareWidth = 126, kHealthWidth = 58, kLeft = 82, kMiddle = kLeft + kShareWidth / 2;
+    Portal_Clear(0);
+    p.barCounter = std::min(p.barCounter + 1, kShareWidth);
+    const int32_t total = Game.PlayerAssetCount[0] + Game.PlayerAssetCount[1];
+    Text_Print(70, 66, "FORCES");
+    Text_Print(70, 96, "HEALTH");
+    Text_Print(70, 126, "HITS");
+    for (size_t side = 0; side < 2; ++side) {
+        const auto row = static_cast<int32_t>(side) * 8;
+        SideInk(side);
+        const int32_t share = total > 0 ? Game.PlayerAssetCount[side] * kShareWidth / total : 0;
+        Draw_BoxFill(kLeft, 78 + row, kLeft + std::min(share, p.barCounter), 84 + row);
+        const int32_t health = std::clamp(Game.PlayerHealth[side], 0, 100) * kHealthWidth / 100;
+        const int32_t half = std::min(health, p.barCounter) / 2;
+        Draw_BoxFill(kMiddle - half, 108 + row, kMiddle + half, 114 + row);
+        const int64_t hits = Game.HitSuccess[side], shots = hits + Game.HitFail[side];
+        const int64_t rate = shots > 0 ? hits * 100 / shots : 0;
+        Draw_BoxFill(70 + 70 * static_cast<int32_t>(side), 140, 76 + 70 * static_cast<int32_t>(side), 146);
+        Text_Printf(80 + 70 * static_cast<int32_t>(side), 138, "%02d%%", static_cast<int32_t>(rate));
+    }
+}
+
+// What a helicopter drops or a Harrier fires, by its load bits.
+const char* LoadName(bool harrier, uint8_t carry)
+{
+    switch (carry) {
+    case 0:
+    case 1:
+        return harrier ? "MSL" : "MED";
+    case 2:
+        return harrier ? "HEAT" : "AMMO";
+    case 4:
+        return harrier ? "PARA" : "FUEL";
+    case 8:
+        return harrier ? "BOMB" : nullptr;
+    default:
+        return nullptr;
+    }
+}
+
+// The window of a unit under manual control: the ground around it and, for the two
+// aircraft, what they carry and their fuel, which blinks when nearly gone.
+void DrawManualWindow(InfoPanelRecord& p)
+{
+    const Object* o = LiveObject(PanelEvent.value);
+    const ObjectType* t = o ? Object_TypeAt(o->Type) : nullptr;
+    if (!o || !t) {
+        Panel_Reset(kEventPanel);
+        return;
+    }
+    Viewport_DrawMap(p.portal, o->X >> 16, o->Z >> 16, 192, 128, 1);
+    Portal_Select(p.portal);
+    const bool harrier = std::strcmp(t->name, "HumanHarrier") == 0;
+    const bool aircraft = harrier || std::strcmp(t->name, "HumanHeli") == 0;
+    if (aircraft) {
+        if (const char* load = LoadName(harrier, o->Carry)) {
+            Draw_SetColour(Col_RGBTo565(20, 24, 30), 0, DRAW_SOLID);
+            Draw_BoxFill(174, 124, 218, 150);
+            Text_Print(178, 126, load);
+        }
+        Text_Printf(179, 138, "%2d", o->Ammo);
+    }
+    if (o->Fuel >= 40)
+        return;
+    if (Art.lowFuel >= 0)
+        Sprite_Direct(kPanelCentreX, kPanelCentreY, Art.lowFuel, kKeyed);
+    if (aircraft && !(o->Fuel <= 10 && Game.FrameCount % 2 == 0)) {
+        const int32_t fuel = std::max(o->Fuel, 0);
+        Text_Printf(kPanelCentreX - 8, kPanelCentreY + 12, "%d", fuel / 10 % 10);
+        Text_Printf(kPanelCentreX, kPanelCentreY + 12, "%d", fuel % 10);
+    }
+}
+
+// The present players of a network game, the local one in capitals.
+void DrawPlayers()
+{
+    Portal_Clear(0);
+    int32_t y = 66;
+    for (size_t slot = 0; slot < NetPlayers.size(); ++slot) {
+        const NetPlayer& n = NetPlayers[slot];
+        if (!n.present)
+            continue;
+        char name[sizeof n.name + 1] = {};
+        std::memcpy(name, n.name.data(), n.name.size());
+        const bool local = static_cast<int32_t>(slot) == Game.PlayerNo;
+        for (char& c : name)
+            c = static_cast<char>(local ? std::toupper(static_cast<unsigned char>(c))
+                                        : std::tolower(static_cast<unsigned char>(c)));
+        Text_Printf(69, y, "%d:%-16.16s", static_cast<int32_t>(slot), name);   // within the window
+        y += 12;
+    }
+}
+
+// Over an information flic: the properties of the entry it shows, or, for an entry
+// the properties file lacks, nothing at all.
+void DrawItemProperties(InfoPanelRecord& p)
+{
+    if (p.previewItem < 0 || p.previewItem > CostLastIndex)
+        return;
+    const int32_t stats = Panel_FindStats(CostTable[static_cast<size_t>(p.previewItem)].Name);
+    if (stats < 0) {
+        Panel_Reset(kEventPanel);
+        Error_Handler("Object not in Properties file", 0, ERROR_PLACE(kModule));
+        return;
+    }
+    const StatsEntry& e = StatsTable[static_cast<size_t>(stats)];
+    DrawBars(e.Bars, &e.Icons);
+}
+
+// Panel 2 while it shows an event. Kinds drawn when posted keep their picture.
+void DrawEvent(InfoPanelRecord& p)
+{
+    switch (PanelEvent.kind) {
+    case PANEL_EVENT_STATISTICS:
+        DrawStatistics(p);
+        break;
+    case PANEL_EVENT_FIGURES:
+        if (!LiveBuilding(PanelEvent.argument)) {
+            Panel_Reset(kEventPanel);
+            return;
+        }
+        Portal_Clear(0);
+        DrawBuildingFigures();
+        break;
+    case PANEL_EVENT_MANUAL:
+        DrawManualWindow(p);
+        break;
+    case PANEL_EVENT_BUILDING_HIT: {
+        const Building* b = LiveBuilding(PanelEvent.value);
+        if (!b)
+            return;   // the event ends with the frame's step
+        // The building's picture first, then the ground around it.
+        if (PanelEvent.countdown < 60)
+            Viewport_DrawMap(p.portal, b->X, b->Z, 192, 128, 2);
+        if (PanelEvent.countdown == 15)
+            GameSound_Play(0, 91);
+        break;
+    }
+    case PANEL_EVENT_PLAYERS:
+        if (Game.FrameCount % 20 == 0)
+            DrawPlayers();
+        break;
+    default:
+        break;
     }
 }
 
@@ -475,15 +635,17 @@ static void DrawStatus()
         if (Portal_Active(Art.eventPortal))
             Portal_BlockCopy(Art.eventPortal, 0, 0, kPanelWidth, kPanelHeight, p.portal, kPanelMargin, kPanelMargin,
                              kOpaque);
+        if (p.infoFlic) {
+            DrawItemProperties(p);
+            return;
+        }
         if (frame < 0 || frame > p.lastFrame) {
             if (PanelEvent.kind == PANEL_EVENT_NUMBERED) {
                 Panel_EndEventFlic();
                 return;
             }
-            if (!p.infoFlic) {
-                Flic_Close(p.flic);
-                p.flic = -1;
-            }
+            Flic_Close(p.flic);
+            p.flic = -1;
         }
     } else if (p.unitDisplay == 1) {
         std::array<int32_t, 4> bars{};
@@ -507,18 +669,8 @@ static void DrawStatus()
                 Sprite_DirectScaled(kPanelCentreX, kPanelCentreY, 100, icon, kKeyed);
         }
         PrintDescription(p);
-    } else if (p.displayMode == 2 && PanelEvent.kind == PANEL_EVENT_FIGURES) {
-        Portal_Clear(0);
-        DrawBuildingFigures();
-    } else if (p.displayMode == 2 && PanelEvent.kind == PANEL_EVENT_BUILDING_HIT) {
-        const Building* b = LiveBuilding(PanelEvent.value);
-        if (!b)
-            return;   // the event ends with the frame's step
-        // The building's picture first, then the ground around it.
-        if (PanelEvent.countdown < 60)
-            Viewport_DrawMap(p.portal, b->X, b->Z, 192, 128, 2);
-        if (PanelEvent.countdown == 15)
-            GameSound_Play(0, 91);
+    } else if (p.displayMode == 2) {
+        DrawEvent(p);
     }
 }
 
@@ -685,6 +837,35 @@ bool Panel_UnitBars(int32_t key, std::array<int32_t, 4>& bars)
     return true;
 }
 
+int32_t Panel_BuildingRepairCost(int32_t buildingRow)
+{
+    const Building* b = Building_Row(buildingRow);
+    int32_t price = 0;
+    if (b)
+        Cost_GetPriceOfType(b->Type, &price);
+    return price * 5 / 100;
+}
+
+int32_t Panel_BuildingSellValue(int32_t buildingRow)
+{
+    const Building* b = Building_Row(buildingRow);
+    if (!b)
+        return 0;
+    int32_t value = 0;
+    if (b->Type == kHumanPowerPlant || b->Type == kPowerExtension) {
+        // A human power plant is worth its extensions too, by the level its owner's
+        // plant has reached.
+        int32_t plant = 0, extension = 0;
+        Cost_GetSellValueOfType(kHumanPowerPlant, &plant);
+        Cost_GetSellValueOfType(kPowerExtension, &extension);
+        const int32_t level = Power_PlantLevel(b->PNO);
+        value = plant + (level >= 2 ? extension : 0) + (level >= 3 ? extension : 0);
+    } else {
+        Cost_GetSellValueOfType(b->Type, &value);
+    }
+    return b->Health * value / 100;
+}
+
 BuildingFigures Panel_ReadBuildingFigures(int32_t buildingRow)
 {
     BuildingFigures f;
@@ -696,19 +877,9 @@ BuildingFigures Panel_ReadBuildingFigures(int32_t buildingRow)
     f.efficiency = b->EFF;
     f.damage = b->DM;
     Cost_GetPriceOfType(b->Type, &f.price);
-    f.repairCost = f.price * 5 / 100;
-    int32_t value = 0;
-    if (b->Type == 4 || b->Type == kPowerExtension) {
-        // A human power plant is valued with the extensions it carries.
-        int32_t plant = 0, extension = 0;
-        Cost_GetSellValueOfType(4, &plant);
-        Cost_GetSellValueOfType(kPowerExtension, &extension);
-        value = plant + std::clamp<int32_t>(b->ExtensionStage, 0, 2) * extension;
-    } else {
-        Cost_GetSellValueOfType(b->Type, &value);
-    }
-    f.sellValue = f.health * value / 100;
-    f.typeValue = value;
+    f.repairCost = Panel_BuildingRepairCost(buildingRow);
+    f.sellValue = Panel_BuildingSellValue(buildingRow);
+    Cost_GetSellValueOfType(b->Type, &f.typeValue);
     f.powerUse = Power_GetUse(BuildingTypeTable[b->Type].Name);
     return f;
 }
@@ -773,6 +944,9 @@ void Panel_DrawEventPicture(int32_t kind, int32_t argument)
                 Sprite_Direct(kPanelCentreX, kPanelCentreY, Art.lowFuel, kKeyed);
         }
         break;
+    case PANEL_EVENT_PLAYERS:
+        DrawPlayers();
+        break;
     default:
         break;
     }
@@ -825,3 +999,5 @@ int32_t Panel_BuildingEvent(int32_t key)
         Panel_PostEvent(PANEL_EVENT_FIGURES, key);
     return 0;
 }
+
+int32_t Panel_BuildingEvent2(int32_t key) { return Panel_BuildingEvent(key); }

@@ -71,6 +71,11 @@ void Panel_ShowProperties(const char* name);
 // key names no unit.
 bool Panel_UnitBars(int32_t key, std::array<int32_t, 4>& bars);
 BuildingFigures Panel_ReadBuildingFigures(int32_t buildingRow);
+// What one repair step of the building costs: 5 % of its type's price.
+int32_t Panel_BuildingRepairCost(int32_t buildingRow);
+// What selling the building brings: its health's share of its type's sell value; a
+// human power plant or its extension counts with the extensions of its owner's plant.
+int32_t Panel_BuildingSellValue(int32_t buildingRow);
 // 1 when the local player has a working radar building.
 int32_t Panel_RadarWorks();
 void Panel_CloseFlics();
@@ -84,3 +89,5 @@ void Panel_DrawEventPicture(int32_t kind, int32_t argument);
 void Panel_OpenInfoFlic(const char* flic, const char* entryName);
 // Posts the figures of an own building (kind 7); -1 when the key names no building.
 int32_t Panel_BuildingEvent(int32_t key);
+// The same post from the map: a band box or a click that picked out a building.
+int32_t Panel_BuildingEvent2(int32_t key);

@@ -491,8 +491,10 @@ void DebriefStepSideFlics()
         if (frame < 0 || frame >= frames) {
             s.textIsLoss = !s.textIsLoss;
             s.textFlic = s.textIsLoss ? a.loss : a.survey;
+            // Frames count from 1: asking for frame 0 is an error, which stopped the
+            // screen on its error box as soon as the first text had run through.
             if (s.textFlic >= 0)
-                Flic_GotoFrame(s.textFlic, 0);
+                Flic_GotoFrame(s.textFlic, 1);
             DebriefRestore(77, 83, 239, 60);
         }
     }

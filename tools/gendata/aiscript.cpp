@@ -6,11 +6,16 @@ namespace gendata {
 // one comparison. Producers pace the orders (a busy building refuses the next one), and
 // the placement built-ins try one random spot near the base per tick. The last two
 // lines end the mission: the player wins when the computer has no fighting units left,
-// and loses when the player has none.
-std::string ComputerScriptText(bool human)
+// and loses when the player has none; on a campaign mission not in the first minute,
+// since an alien one starts the player with money and no units, and its first unit
+// takes a while to buy. Left to right, "time < N or units" is false only once both
+// have run out.
+std::string ComputerScriptText(bool human, bool campaign)
 {
+    const std::string loss =
+        campaign ? "GameTime < 4200 or GetUserUsefull < 1 GameOver ;\n" : "GetUserUsefull < 1 GameOver ;\n";
     if (human)
-        return "# The human computer: a barracks and a factory by its power plant, an army of\n"
+        return std::string("# The human computer: a barracks and a factory by its power plant, an army of\n"
                "# troopers and tanks; once it has a few, the guards and the idle ones hunt.\n"
                "1 SetGroupAll ;\n"
                "GetHBarrack < 1 CrteHBarrack ;\n"
@@ -20,9 +25,9 @@ std::string ComputerScriptText(bool human)
                "GetCompUnts > 6 GurdToRampage ;\n"
                "GetCompUnts > 6 IdleMenToHunt ;\n"
                "GetCompUnts > 6 IdleTanksToHunt ;\n"
-               "GetCompUsefull < 1 GameWin ;\n"
-               "GetUserUsefull < 1 GameOver ;\n";
-    return "# The alien computer: a generator by its power plant, laser men from it; once it\n"
+               "GetCompUsefull < 1 GameWin ;\n") +
+               loss;
+    return std::string("# The alien computer: a generator by its power plant, laser men from it; once it\n"
            "# has ten, the guards and the idle ones hunt (time for a newcomer to build); weak ones go home to be serviced.\n"
            "1 SetGroupAll ;\n"
            "GetAGen < 1 CrteAGen ;\n"
@@ -30,8 +35,8 @@ std::string ComputerScriptText(bool human)
            "GetCompUnts > 9 GurdToRampage ;\n"
            "GetCompUnts > 9 IdleLsrManHunt ;\n"
            "1 ReGuvALsrMan ;\n"
-           "GetCompUsefull < 1 GameWin ;\n"
-           "GetUserUsefull < 1 GameOver ;\n";
+           "GetCompUsefull < 1 GameWin ;\n") +
+           loss;
 }
 
 }  // namespace gendata

@@ -6,7 +6,8 @@
 
 namespace gendata {
 
-// The script of a computer player of the human side (human true) or of the alien side.
-std::string ComputerScriptText(bool human);
+// The script of a computer player of the human side (human true) or of the alien side;
+// a campaign mission's gives the player a minute before the loss.
+std::string ComputerScriptText(bool human, bool campaign = false);
 
 }  // namespace gendata

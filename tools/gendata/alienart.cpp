@@ -49,7 +49,10 @@ Canvas CommandDesk()
             c.Fill(x, y, x + 2, y + 2, Colour{50, 24, 60});
     c.Fill(0, 260, 640, 370, Colour{40, 18, 50});
     c.TextCentred(320, 120, "ALIEN COMMAND", kAlFleshLight);
-    c.TextCentred(320, 140, "PICK A POD - SPACE TO ATTACK", Colour{150, 110, 170});
+    // Space only acts once the attack view has chosen an area, and the mission's money
+    // is the research screen's tube B: say both.
+    c.TextCentred(320, 150, "ATTACK POD: PICK AN AREA, THEN SPACE OR GO", Colour{150, 110, 170});
+    c.TextCentred(320, 170, "RES POD: FILL TUBE B TO FUND THE ATTACK", Colour{150, 110, 170});
     struct Pod {
         int32_t x0, x1, y0, y1;
         const char* label;
@@ -125,13 +128,18 @@ Canvas PlainPicture(int32_t w, int32_t h, Colour fill, const std::string& title,
 datawriters::SpriteFrame HandFrame(int32_t frame)
 {
     const int32_t curl = frame <= 6 ? frame * 2 : (13 - frame) * 2;
+    // Lighter than the pods and rimmed in dark, so the hand reads over them.
     Canvas c(40, 48, kAlBlack);
-    c.Fill(8, 22, 36, 46, kAlFlesh);
-    c.Bevel(8, 22, 36, 46, kAlFleshLight, kAlFleshDark, 1);
+    c.Fill(7, 21, 37, 47, kAlFleshDark);
+    c.Fill(8, 22, 36, 46, kAlFleshLight);
     for (int32_t f = 0; f < 4; ++f) {
         const int32_t x = 2 + 8 * f;
-        c.Fill(x, 2 + curl + f * 2, x + 6, 24, kAlFlesh);
-        c.Fill(x, 2 + curl + f * 2, x + 6, 4 + curl + f * 2, kAlFleshLight);
+        c.Fill(x - 1, 1 + curl + f * 2, x + 7, 25, kAlFleshDark);
+    }
+    for (int32_t f = 0; f < 4; ++f) {
+        const int32_t x = 2 + 8 * f;
+        c.Fill(x, 2 + curl + f * 2, x + 6, 24, kAlFleshLight);
+        c.Fill(x, 2 + curl + f * 2, x + 6, 4 + curl + f * 2, kAlInk);
     }
     datawriters::SpriteFrame out = c.Frame();
     out.points.push_back({"FIRE", 4, 2});

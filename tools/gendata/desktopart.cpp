@@ -33,8 +33,8 @@ void DesktopAddSprite(datawriters::WadWriter& wad, const std::string& name, cons
     wad.AddFile(name + ".SPR", datawriters::SpriteFile({c.Frame(ox, oy)}), true);
 }
 
-// Human side strip: three windows (two viewports, the information panel), the clock
-// recess between them and the lamps' sockets; the view part shows the waiting screen.
+// Human side strip: three windows the size of a panel (two viewports, the information
+// panel), the clock recess and the lamps' sockets; the view part shows the waiting screen.
 Canvas HumanDesktop()
 {
     Canvas c(640, 480, Colour{20, 28, 44});
@@ -49,20 +49,18 @@ Canvas HumanDesktop()
     const struct {
         int32_t y0, y1;
         const char* label;
-    } windows[] = {{27, 100, "VIEW 1"}, {160, 260, "VIEW 2"}, {380, 449, "INFO"}};
+    } windows[] = {{20, 120, "VIEW 1"}, {130, 230, "VIEW 2"}, {350, 450, "INFO"}};
     for (const auto& w : windows) {
         c.Fill(s + 18, w.y0, s + 178, w.y1, kHole);
         c.Bevel(s + 16, w.y0 - 2, s + 180, w.y1 + 2, kSteelDark, kSteelLight);
         c.TextCentred(s + 98, (w.y0 + w.y1) / 2 - 4, w.label, Colour{70, 80, 96});
     }
-    c.Text(s + 20, 146, "VIEWPORTS", Colour{210, 220, 230});
+    c.Text(s + 20, 6, "VIEWPORTS", Colour{210, 220, 230});
     c.Text(s + 20, 292, "MISSION TIME", Colour{210, 220, 230});
     c.Fill(s + 46, 311, s + 159, 333, kSteelDark);
-    c.Text(s + 20, 366, "INFORMATION", Colour{210, 220, 230});
+    c.Text(s + 20, 338, "INFORMATION", Colour{210, 220, 230});
     for (int32_t x : {60, 130})
-        for (int32_t y : {20, 460}) {
-            c.Fill(s + x - 2, y - 2, s + x + 18, y + 10, kSteelDark);
-        }
+        c.Fill(s + x - 2, 458, s + x + 18, 470, kSteelDark);
     return c;
 }
 
@@ -172,12 +170,18 @@ void AddPanelPieces(datawriters::WadWriter& wad)
     readout.Text(6, 8, "PRICE", kWhite);
     readout.Text(6, 26, "REPAIR", kWhite);
     readout.Text(6, 44, "SELL", kWhite);
+    // The four bars' rows: health, power use, the type's value, efficiency.
+    const char* const barLabels[] = {"HEALTH", "POWER", "VALUE", "EFFIC."};
+    for (int32_t i = 0; i < 4; ++i)
+        readout.Text(6, 59 + 10 * i, barLabels[i], Colour{170, 180, 200});
     DesktopAddSprite(wad, h + "BUILDINF", readout);
     Canvas areadout(160, 100, kHiveDark);
     areadout.Bevel(0, 0, 160, 100, kHiveLight, kHive);
     areadout.Text(6, 8, "COST", kHiveLight);
     areadout.Text(6, 26, "MEND", kHiveLight);
     areadout.Text(6, 44, "WORTH", kHiveLight);
+    for (int32_t i = 0; i < 4; ++i)
+        areadout.Text(6, 59 + 10 * i, barLabels[i], kHiveLight);
     DesktopAddSprite(wad, a + "ABUILDIN", areadout);
     DesktopAddSprite(wad, h + "BUILDPOW", DesktopPlate(4, 6, Colour{255, 220, 40}, ""));
     DesktopAddSprite(wad, a + "ABUILDBA", DesktopPlate(4, 6, Colour{200, 120, 255}, ""));
@@ -344,7 +348,8 @@ void AddDesktopArt(DataSet& set)
     AddPanelPieces(wad);
     AddClock(wad);
     AddAlienPanel(wad);
-    const datawriters::PanelPlace human[] = {{1, 18, 0}, {2, 18, 160}, {3, 18, 380}};
+    // Each window shows its whole 160 by 100 panel.
+    const datawriters::PanelPlace human[] = {{1, 18, 20}, {2, 18, 130}, {3, 18, 350}};
     const datawriters::PanelPlace alien[] = {{1, 16, 60}, {2, 16, 183}, {3, 16, 306}};
     const std::string screende = datawriters::ScreendeText(human, alien);
     wad.AddFile("SCREENDE.TXT", std::vector<uint8_t>(screende.begin(), screende.end()));

@@ -12,6 +12,7 @@ namespace gendata {
 namespace {
 
 constexpr int32_t kLevels[] = {1, 17};
+constexpr int32_t kLastLevel = 30;   // campaign areas are fought on levels up to 30
 constexpr int32_t kBlocks = 32;   // 2048 by 2048 world units
 constexpr uint16_t kGrassBlock = 1, kRockBlock = 4;
 
@@ -30,7 +31,13 @@ void AddLoose(DataSet& set, const std::vector<datawriters::DataFile>& files)
 void AddLevel(DataSet& set)
 {
     std::string mapsTxt;
-    for (const int32_t number : kLevels) {
+    // Every other level a campaign area can send the player to is the same battlefield
+    // with the shared ground blocks: a few kilobytes each instead of two megabytes.
+    std::vector<int32_t> numbers;
+    for (int32_t n = 1; n <= kLastLevel; ++n)
+        numbers.push_back(n);
+    for (const int32_t number : numbers) {
+        const bool ownBlocks = std::find(std::begin(kLevels), std::end(kLevels), number) != std::end(kLevels);
         datawriters::LevelSpec level = datawriters::SampleLevel(number, kBlocks, kBlocks);
         // The first mission is fought west of the river, on blocks 2 to 12 of rows 1 to 13
         // (blocks of 64 units: x 128 to 831, z 64 to 895): no rock there, so every unit and
@@ -48,16 +55,18 @@ void AddLevel(DataSet& set)
         // Footprints, tracks, scuffs and scorch marks are drawn into the block a cell
         // shows: every cell gets a block of its own, so that a print stays where it was
         // made instead of repeating over every cell that shows the same block.
-        std::vector<std::vector<uint8_t>> own;
-        own.reserve(level.blockCells.size());
-        for (uint16_t& cell : level.blockCells) {
-            const size_t block = cell & 0x3FFF;
-            if (block == 0 || block > level.blocks.size())
-                continue;
-            own.push_back(level.blocks[block - 1]);
-            cell = static_cast<uint16_t>((cell & ~0x3FFF) | own.size());
+        if (ownBlocks) {
+            std::vector<std::vector<uint8_t>> own;
+            own.reserve(level.blockCells.size());
+            for (uint16_t& cell : level.blockCells) {
+                const size_t block = cell & 0x3FFF;
+                if (block == 0 || block > level.blocks.size())
+                    continue;
+                own.push_back(level.blocks[block - 1]);
+                cell = static_cast<uint16_t>((cell & ~0x3FFF) | own.size());
+            }
+            level.blocks = std::move(own);
         }
-        level.blocks = std::move(own);
         std::vector<datawriters::DataFile> files = datawriters::LevelFiles("QJ_DATA", level);
         // One maps.txt holds every level's sections.
         const auto list = std::find_if(files.begin(), files.end(), [](const datawriters::DataFile& f) {

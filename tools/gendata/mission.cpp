@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <string_view>
 #include <tuple>
 #include <vector>
 
@@ -173,13 +174,16 @@ void AddDialogPictures(datawriters::WadWriter& wad)
         {"I", {"ABBANDONARE", "LA MISSIONE?"}, {"VENDERE", "L'EDIFICIO?"}, {"COMPRARE", "QUESTO?"}, "Y SI   N NO"},
     };
     const Colour white{255, 255, 255}, gold{255, 220, 80};
+    // The desktop draws the lit answer's button (40 by 20) at the point the question is
+    // drawn at, so the question leaves that place free: the lines above it, the keys
+    // below it, and a dark slot where YES or NO lights up.
     const auto question = [&](const char* const lines[2], const char* keys) {
-        Canvas c(176, 64, Colour{40, 60, 110});
-        c.Bevel(0, 0, 176, 64, Colour{200, 200, 200}, Colour{20, 20, 40});
-        c.TextCentred(88, 10, lines[0], white);
-        c.TextCentred(88, 24, lines[1], white);
-        c.TextCentred(88, 44, keys, gold);
-        // Centred on the point it is drawn at.
+        Canvas c(176, 80, Colour{40, 60, 110});
+        c.Bevel(0, 0, 176, 80, Colour{200, 200, 200}, Colour{20, 20, 40});
+        c.TextCentred(88, 6, lines[0], white);
+        c.TextCentred(88, 18, lines[1], white);
+        c.Fill(86, 30, 130, 54, Colour{20, 30, 60});
+        c.TextCentred(88, 62, keys, gold);
         return datawriters::SpriteFile({c.Frame(-88, -32)});
     };
     for (const auto& l : languages) {
@@ -230,9 +234,19 @@ void AddMission(DataSet& set)
         // The quit question of the satellite desk stands at (194, 190) with its yes and
         // no buttons at (150, 202) and (198, 202): its box reaches left over them.
         const bool quit = std::string(d.name).ends_with("QUIT");
-        const int32_t w = quit ? 202 : 160, h = quit ? 96 : 60, top = quit ? 44 : 16;
+        // The alien one is tested, and lit, by the rectangles of its yes and no marks
+        // in its upper left (x 17..41 and 58..82 from its left edge, the desk's hit
+        // areas inside them): the question stands below them.
+        const bool alien = std::string(d.name).find("ALIEN") != std::string::npos;
+        const int32_t w = quit ? 202 : 160, h = quit ? 96 : 60, top = alien ? 58 : quit ? 44 : 16;
         Canvas c(w, h, d.fill);
         c.Bevel(0, 0, w, h, {200, 200, 200}, {100, 100, 100});
+        if (alien) {
+            c.Fill(17, 8, 42, 52, Colour{40, 140, 60});
+            c.TextCentred(29, 26, "Y", d.ink);
+            c.Fill(58, 8, 83, 52, Colour{150, 40, 40});
+            c.TextCentred(70, 26, "N", d.ink);
+        }
         c.TextCentred(w / 2, top, d.question, d.ink);
         c.TextCentred(w / 2, top + 22, "Y = YES   N = NO", d.ink);
         wad.AddFile(MissionSpr(d.name), datawriters::SpriteFile({c.Frame(quit ? -50 : 0, 0)}), true);
@@ -276,10 +290,22 @@ void AddMission(DataSet& set)
     wad.AddFile(MissionSpr("SATS\\SPRITES\\ICONS\\BREFBU2H"), datawriters::SpriteFile({Disc(48, 36, MissionRgb(150, 90, 200), MissionRgb(220, 180, 255))}), true);
     // The master price list of everything the generated levels may offer: the buildings,
     // then the defences, then the mobile units, so that each build menu is one run.
+    // The information flics of the units the properties file lists (the briefing's
+    // counted-type flics), played in the information panel with the unit's bars.
+    const std::pair<const char*, const char*> infoFlics[] = {
+        {"HumanTrooper", "troop.flc"}, {"HumanGrenade", "grenade.flc"}, {"HumanBazooka", "bazooka.flc"},
+        {"HumanTank", "tank1.flc"},    {"HumanJeep", "jeep.flc"},       {"HumanHeli", "heli.flc"},
+        {"HumanHarrier", "harrier.flc"},
+    };
     std::vector<datawriters::CostLine> sold;
-    for (const SoldThing& t : SoldThings())
+    for (const SoldThing& t : SoldThings()) {
+        std::string flic = "NULL";
+        for (const auto& [unit, file] : infoFlics)
+            if (std::string_view(unit) == t.name)
+                flic = file;
         sold.push_back({t.name, t.type, t.side, t.price, t.sell, t.icon[0] ? std::string("desktop\\icons\\") + t.icon : "NULL",
-                         "NULL", t.description});
+                         flic, t.description});
+    }
     wad.AddFile("COST.TXT", datawriters::CostMasterText(sold));
 
     // A network player builds a power plant first, then the factories on it.

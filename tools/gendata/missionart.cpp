@@ -311,6 +311,25 @@ datawriters::SpriteFrame Pointer(char letter, int32_t frame, uint16_t colour)
     return f;
 }
 
+// The alien aiming pointer, which the globe views also put on the picked area as its
+// marker: a ring and cross round the hot spot, so the marker never reads as a second
+// arrow beside the pointer.
+datawriters::SpriteFrame Reticle(int32_t frame, uint16_t colour)
+{
+    datawriters::SpriteFrame f = MissionArtPlate(25, 25, 0, "", false);
+    const int32_t r = 8 + frame % 4;
+    for (int32_t y = 0; y < 25; ++y)
+        for (int32_t x = 0; x < 25; ++x) {
+            const int32_t dx = x - 12, dy = y - 12, d = dx * dx + dy * dy;
+            const bool ring = d <= r * r && d >= (r - 2) * (r - 2);
+            const bool cross = (dx == 0 || dy == 0) && d <= 25 && d >= 4;
+            if (ring || cross)
+                f.pixels[static_cast<size_t>(y * 25 + x)] = ring && (dx + dy) % 2 == 0 ? kInk : colour;
+        }
+    f.pointsBefore.push_back({"ORGN", -12, -12});
+    return f;
+}
+
 // The pointer sets of both sides, four frames a kind, and the editor's pointer.
 void AddPointers(datawriters::WadWriter& wad)
 {
@@ -322,7 +341,9 @@ void AddPointers(datawriters::WadWriter& wad)
         char name[16];
         std::snprintf(name, sizeof name, "%04d", frame);
         const char letter = static_cast<char>(std::toupper(static_cast<unsigned char>(stem[3])));
-        wad.AddFile(folder + stem + name + ".SPR", datawriters::SpriteFile({Pointer(letter, frame % 4, colour)}), true);
+        const bool aiming = std::string(stem) == "APAA";
+        wad.AddFile(folder + stem + name + ".SPR",
+                    datawriters::SpriteFile({aiming ? Reticle(frame, colour) : Pointer(letter, frame % 4, colour)}), true);
     };
     for (int32_t frame = 1; frame <= 4; ++frame) {
         for (const char* stem : kHuman)

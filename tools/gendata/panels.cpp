@@ -34,6 +34,7 @@ void AddPanelTables(DataSet& set)
         {"HumanTank", {6, 100, 60, 80}, 300, {0, 0, 0, 1, 0}},    {"HumanFTank", {6, 100, 60, 80}, 320, {0, 0, 0, 1, 0}},
         {"HumanCannonTank", {5, 100, 80, 80}, 360, {0, 0, 0, 1, 0}}, {"HumanJeep", {9, 70, 40, 60}, 240, {0, 0, 0, 1, 0}},
         {"HumanBike", {10, 50, 30, 50}, 200, {0, 0, 0, 1, 0}},
+        {"HumanHeli", {12, 60, 20, 100}, 400, {0, 1, 0, 1, 1}},   {"HumanHarrier", {16, 60, 80, 100}, 450, {1, 0, 0, 1, 1}},
     };
     const std::string statsText = datawriters::StatsText(stats);
     wad.AddFile("STATS.TXT", std::vector<uint8_t>(statsText.begin(), statsText.end()));

@@ -295,19 +295,40 @@ void AddSatsPanelSprites(datawriters::WadWriter& wad)
 {
     SatsSprite(wad, "SATS\\SPRITES\\ICONS\\OK_BUTOF", SatsButton(40, 24, Rgb565(40, 90, 40), "OK", false));
     SatsSprite(wad, "SATS\\SPRITES\\ICONS\\OK_BUTON", SatsButton(40, 24, Rgb565(60, 160, 60), "OK", true));
-    SatsSprite(wad, "SATS\\SPRITES\\ICONS\\SATIMEBE", Picture16(100, 10, Rgb565(40, 40, 40)));
-    SatsSprite(wad, "SATS\\SPRITES\\ICONS\\SATIMEBF", Picture16(100, 10, Rgb565(60, 200, 90)));
+    // The time bars drain over 60 pixels: the research screen covers the elapsed part of
+    // the full bar with as much of the empty one.
+    Picture16 timeEmpty(60, 10, Rgb565(40, 40, 40)), timeFull(60, 10, Rgb565(60, 200, 90));
+    timeEmpty.Frame(0, 0, 60, 10, Rgb565(120, 130, 140));
+    timeFull.Frame(0, 0, 60, 10, Rgb565(120, 130, 140));
+    SatsSprite(wad, "SATS\\SPRITES\\ICONS\\SATIMEBE", timeEmpty);
+    SatsSprite(wad, "SATS\\SPRITES\\ICONS\\SATIMEBF", timeFull);
     Picture16 arrow(20, 20);
     for (int32_t y = 0; y < 20; ++y)
         arrow.Box(0, y, 20 - y, y + 1, Rgb565(230, 230, 90));
     SatsSprite(wad, "SATS\\SPRITES\\RNDARROW", arrow);
-    Picture16 mask(152, 152);
-    mask.Disc(76, 76, 75, Rgb565(255, 255, 255));
-    SatsSprite(wad, "SATS\\SPRITES\\RNDMASK", mask);
-    const char* parts[] = {"RNDREFLE", "RNDAROUP", "RNDARODO", "RNDREFLS", "RNDVIEWA"};
+    // The dial's bezel: a ring round the arrow's pivot at (320, 208) with a tick at each
+    // end of its travel, open in the middle so the arrow shows through.
+    Picture16 mask(80, 80);
+    for (int32_t y = 0; y < 80; ++y)
+        for (int32_t x = 0; x < 80; ++x) {
+            const int32_t dx = x - 40, dy = y - 40, d = dx * dx + dy * dy;
+            if (d >= 33 * 33 && d <= 38 * 38)
+                mask.Set(x, y, d <= 35 * 35 ? Rgb565(90, 110, 150) : Rgb565(200, 210, 230));
+        }
+    mask.Box(2, 38, 10, 42, Rgb565(120, 200, 255));
+    mask.Box(70, 38, 78, 42, Rgb565(255, 200, 90));
+    SatsSprite(wad, "SATS\\SPRITES\\RNDMASK", mask, 70, -17);
+    const char* parts[] = {"RNDAROUP", "RNDARODO", "RNDVIEWA"};
     for (const char* part : parts) {
         Picture16 p(24, 24);
         p.Disc(12, 12, 10, Rgb565(120, 140, 180));
+        SatsSprite(wad, std::string("SATS\\SPRITES\\") + part, p);
+    }
+    // The glints are added over the shares and the title: faint, so the figures under
+    // them stay readable.
+    for (const char* part : {"RNDREFLE", "RNDREFLS"}) {
+        Picture16 p(24, 24);
+        p.Disc(12, 12, 10, Rgb565(18, 22, 30));
         SatsSprite(wad, std::string("SATS\\SPRITES\\") + part, p);
     }
     char name[64];

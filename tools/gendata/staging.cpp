@@ -100,10 +100,12 @@ void AddStagedMission(DataSet& set)
         std::snprintf(path, sizeof path, "QJ_DATA/sliders/slide_%02d.txt", mission);
         set.AddFile(path, slider);
     }
+    const scriptasm::Result alienCampaign = scriptasm::Assemble(ComputerScriptText(false, true));
+    const scriptasm::Result humanCampaign = scriptasm::Assemble(ComputerScriptText(true, true));
     for (const char* ai : {"humane", "humanm", "humanh", "blank"})
-        set.AddFile(std::string("QJ_DATA/ai/strategy/") + ai + ".npl", alienComputer.cells);
+        set.AddFile(std::string("QJ_DATA/ai/strategy/") + ai + ".npl", alienCampaign.cells);
     for (const char* ai : {"aliene", "alienm", "alienh"})
-        set.AddFile(std::string("QJ_DATA/ai/strategy/") + ai + ".npl", humanComputer.cells);
+        set.AddFile(std::string("QJ_DATA/ai/strategy/") + ai + ".npl", humanCampaign.cells);
 
     // A network mission: the same buildings, prices, slider and scripts, and an object
     // list for each level the set holds (network levels 1 and 15 are levels 1 and 17).

@@ -11,8 +11,14 @@
 //   up NAME|CODE       release it
 //   move X Y           put the pointer at (X, Y)
 //   click X Y [right]  move there, press a button and release it 8 presentations later
+//   press X Y [right]  move there and press a button, keeping it down (menus open on a hold)
+//   release [right]    let the button go
 //   wait N             let N frames pass
 //   shot NAME [N]      let N frames pass (default 20), then take the picture NAME
+//   campaign-end SIDE RESULT
+//                      play the end of a campaign of SIDE (1 human, 2 alien) that was won (1)
+//                      or lost (2) over the screen that is up, as the campaign rules
+//                      would after the deciding mission; the next commands run inside it
 //   end                stop the program
 // Time moves only as the game waits for it, and input is given between frames, so a
 // run is the same, frame by frame, in every build.
@@ -34,6 +40,8 @@
 #include "engine/portals/portals.h"
 #include "engine/winshell/winshell.h"
 #include "game/ai/units.h"
+#include "game/gamebeg/game.h"
+#include "game/gamework/campaignend.h"
 #include "game/shell/shell.h"
 #include "platform/headless/headless.h"
 #include "platform/platform.h"
@@ -70,6 +78,8 @@ public:
     // The calendar stands still but for the clock's own time: a campaign's clock reads
     // the same in every run.
     uint64_t CalendarSeconds() override { return 1800000000 + clock_.NowMicros() / 1000000; }
+    // One tick of time for a game that idles on a timer of its own (a flic's clock).
+    void Tick() { clock_.Advance(1000000 / 70); }
     // A frame in which the game did not wait for time moves it by one tick.
     void EndFrame()
     {
@@ -121,6 +131,8 @@ constexpr KeyName kKeyNames[] = {
     {"m", 0x32},      {"f1", 0x3B},     {"f2", 0x3C},    {"f3", 0x3D},    {"f4", 0x3E},     {"lshift", 0x2A},
     {"up", 0xC8},     {"down", 0xD0},   {"left", 0xCB},  {"right", 0xCD}, {"1", 0x02},      {"2", 0x03},
     {"3", 0x04},      {"a", 0x1E},      {"s", 0x1F},     {"l", 0x26},     {"q", 0x10},      {"x", 0x2D},      {"alt", 0x38},    {"ctrl", 0x1D},
+    {"4", 0x05},      {"5", 0x06},      {"b", 0x30},     {"i", 0x17},     {"c", 0x2E},      {"v", 0x2F},
+    {"p", 0x19},
 };
 
 bool ParseKey(const std::string& word, int32_t& code)
@@ -163,11 +175,15 @@ bool ReadRoute(const char* path, std::vector<Command>& route)
                 ok = static_cast<bool>(words >> c.b) && c.b > 0;
         } else if (c.verb == "move") {
             ok = static_cast<bool>(words >> c.a >> c.b);
-        } else if (c.verb == "click") {
+        } else if (c.verb == "click" || c.verb == "press") {
             ok = static_cast<bool>(words >> c.a >> c.b);
             if (ok && words >> w)
                 c.c = w == "right" ? 1 : -1;
             ok = ok && c.c >= 0;
+        } else if (c.verb == "release") {
+            if (words >> w)
+                c.c = w == "right" ? 1 : -1;
+            ok = c.c >= 0;
         } else if (c.verb == "wait") {
             ok = static_cast<bool>(words >> c.a) && c.a >= 0;
         } else if (c.verb == "shot") {
@@ -175,6 +191,8 @@ bool ReadRoute(const char* path, std::vector<Command>& route)
             c.a = 20;
             if (ok && words >> w)
                 c.a = std::atoi(w.c_str());
+        } else if (c.verb == "campaign-end") {
+            ok = static_cast<bool>(words >> c.a >> c.b) && (c.a == 1 || c.a == 2) && (c.b == 1 || c.b == 2);
         } else if (c.verb != "end") {
             ok = false;
         }
@@ -253,6 +271,11 @@ struct Tour {
     int32_t shots = 0;
     std::FILE* digests = nullptr;
     std::atomic<int64_t> frames{0};
+    // Set while a sequence runs whose flics wait on their timer without waiting for
+    // the clock: a ticker then moves the time while no frame comes. Each call of the
+    // flic player draws at most one frame, so what is shown does not depend on when
+    // the ticks come.
+    std::atomic<bool> idleTicks{false};
 };
 Tour run;
 
@@ -316,6 +339,15 @@ void Step()
             if (f == 9)
                 c.c ? Win_RightUp() : Win_LeftUp();
             done = f >= 10;
+        } else if (c.verb == "press") {
+            if (f == 0)
+                Mouse_StoreMove(c.a, c.b);
+            if (f == 1)
+                c.c ? Win_RightDown(0) : Win_LeftDown(0);
+            done = f >= 2;
+        } else if (c.verb == "release") {
+            c.c ? Win_RightUp() : Win_LeftUp();
+            done = true;
         } else if (c.verb == "wait") {
             done = f >= c.a;
         } else if (c.verb == "shot") {
@@ -324,6 +356,22 @@ void Step()
                     Finish(1);
                 done = true;
             }
+        } else if (c.verb == "campaign-end") {
+            // Reaching a campaign's end by play takes a whole campaign: the sequence runs
+            // here instead, on the game thread, with the side and result it reads set
+            // for it and put back afterwards.
+            ++run.step;
+            run.frame = 0;
+            const uint32_t side = Game.Side;
+            const uint8_t result = Game.MissionResult;
+            Game.Side = static_cast<uint32_t>(c.a);
+            Game.MissionResult = static_cast<uint8_t>(c.b);
+            run.idleTicks = true;
+            Campaign_EndSequence();
+            run.idleTicks = false;
+            Game.Side = side;
+            Game.MissionResult = result;
+            return;
         } else if (c.verb == "end") {
             Finish(0);
         }
@@ -376,6 +424,17 @@ int main(int argc, char** argv)
                              static_cast<long long>(now));
                 Finish(1);
             }
+        }
+    }).detach();
+
+    std::thread([] {
+        int64_t seen = -1;
+        for (;;) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            const int64_t now = run.frames.load();
+            if (run.idleTicks && now == seen)
+                run.backend->Tour().Tick();
+            seen = now;
         }
     }).detach();
 

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Tours the game's screens headless in each given build, on the generated sets, by the
 # routes beside this script (menu.tour on the front end's set, mission.tour on the
-# mission set), and checks that the digests of the screens' pixels agree between the
+# mission set, verdict.tour on the mission set with the developer keys on), and checks that the digests of the screens' pixels agree between the
 # builds and with the stored list digests.txt.
 #
 #   tools/tour/tour.sh [--store] [--keep DIR] [BUILD_DIR...]   (default: build/release build/asan)
@@ -27,7 +27,7 @@ while [ $# -gt 0 ]; do
 done
 builds=("$@")
 [ ${#builds[@]} -gt 0 ] || builds=("$root/build/release" "$root/build/asan")
-routes=(menu mission)
+routes=(menu mission verdict)
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/tavrosk-tour-XXXXXX")
 trap 'rm -rf "$work"' EXIT
@@ -44,9 +44,11 @@ done
 # build's generator writes the same bytes); each run gets its own copy to write into.
 for route in "${routes[@]}"; do
   flags=()
-  [ "$route" = mission ] || flags=(--menu)
+  [ "$route" = menu ] && flags=(--menu)
   "${builds[0]}/tools/gendata/gendata" "${flags[@]}" "$work/sets/$route"
 done
+# The verdict route ends its mission with the developer's lose key.
+echo "DEBUG_ON" >>"$work/sets/verdict/desktop.txt"
 
 pids=()
 for i in "${!builds[@]}"; do

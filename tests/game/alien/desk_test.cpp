@@ -17,6 +17,7 @@
 #include "engine/keys/keys.h"
 #include "engine/memory/memory.h"
 #include "engine/mouse/mouse.h"
+#include "engine/file/image.h"
 #include "engine/portals/portals.h"
 #include "engine/system/system.h"
 #include "engine/yrl/yrl.h"
@@ -342,6 +343,51 @@ TEST_F(AlienDesk, TheResearchScreenStartsAMorphResearch)
     const int32_t days = MorphResearch[1].Days;
     EXPECT_EQ(r.morphDays, 2 * days - static_cast<int32_t>(days * (38.0f / 130.0f) + 0.5f));
     EXPECT_EQ(r.morphAllocation, 38);
+}
+
+// Each tube shows its own picture: the empty tube A on the research screen is the
+// generated empty tube, not the gauge or another picture loaded over it.
+uint16_t DeskPixel(const PortalPicture& p, int32_t x, int32_t y)
+{
+    const uint8_t* b = p.base + 2 * (static_cast<size_t>(y) * static_cast<size_t>(p.width) + static_cast<size_t>(x));
+    return static_cast<uint16_t>(b[0] | b[1] << 8);
+}
+
+TEST_F(AlienDesk, TheResearchScreenShowsEachTubeFromItsOwnPicture)
+{
+    static std::vector<uint16_t> seen, expected;
+    seen.clear();
+    expected.clear();
+    DeskKey(3, kScanOne);
+    DeskKey(3 + kGrabFrames + 10, KEY_ESC);
+    DeskLeave(3 + kGrabFrames + 30);
+    PortalDisplayHook = [](int32_t portal) {
+        PortalPicture shown, tube;
+        if (DeskShown == 3 + kGrabFrames + 4 && Portal_Picture16(portal, shown) && shown.width == 640) {
+            const int32_t own = Portal_Create(70, 131, 70, 131, 0, 0, 2, 0);
+            if (own >= 0 && PCX_LoadPortal("resource\\silinon1.pcx", own) == 0 && Portal_Picture16(own, tube))
+                // Tube A stands at (216, 307).
+                for (int32_t y = 10; y < 40; y += 10)
+                    for (int32_t x = 20; x < 50; x += 10) {
+                        seen.push_back(DeskPixel(shown, 216 + x, 307 + y));
+                        expected.push_back(DeskPixel(tube, x, y));
+                    }
+            if (own >= 0)
+                Portal_Destroy(own);
+        }
+        DeskHook(portal);
+    };
+    // A screen before the desk still holds portal 0, as the menus' pictures do.
+    int32_t before = -1;
+    if (!Portal_GetInfo(0) || !Portal_GetInfo(0)->active) {
+        before = Portal_Create(640, 480, 640, 480, 0, 0, 2, 0);
+        ASSERT_EQ(before, 0);
+    }
+    ASSERT_TRUE(RunDesk());
+    if (before >= 0)
+        Portal_Destroy(before);
+    ASSERT_EQ(expected.size(), 9u);
+    EXPECT_EQ(seen, expected);
 }
 
 // The save button opens the slot screen over the desk; the slot clicked there holds

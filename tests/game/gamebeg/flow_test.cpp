@@ -16,6 +16,7 @@
 #include "game/gamebeg/flow.h"
 #include "game/intro/menu.h"
 #include "game/gamebeg/gamebeg.h"
+#include "game/main/missionstate.h"
 #include "game/gamework/areas.h"
 #include "game/gamework/campaign.h"
 #include "game/gamework/clock.h"
@@ -190,6 +191,46 @@ TEST_F(FlowTest, IntroOffPlaysTheWorkFolderAsItStands)
     EXPECT_EQ(ChosenSide, 99);
     // Nothing was staged.
     EXPECT_TRUE(folder_.Get("workarea/olist.txt").empty());
+}
+
+// A mission started by INTRO OFF shows its verdict on the debriefing before the
+// program ends; a mission the player left, or a switched-off debriefing, ends at once.
+TEST_F(FlowTest, IntroOffDebriefsAWonOrLostMission)
+{
+    struct Case {
+        const char* name;
+        int32_t result;
+        const char* desktop;
+        int32_t playback;
+        bool debriefed;
+    };
+    static constexpr Case kCases[] = {
+        {"Won", 1, "", 0, true},
+        {"Lost", 2, "", 0, true},
+        {"QuitToTheMenu", 3, "", 0, false},
+        {"QuitTheGame", 4, "", 0, false},
+        {"DebriefingOff", 1, "MISSION_DEBRIEF OFF\n", 0, false},
+        {"ReplayEndsWithItsMission", 2, "", 1, false},
+    };
+    static std::vector<int32_t> debriefed;
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        debriefed.clear();
+        Desktop(std::string("INTRO OFF 4\n") + c.desktop);
+        script_.results = {c.result};
+        GameFlow.frontDebrief = [](int32_t level) {
+            debriefed.push_back(level);
+            EndState = 0;
+        };
+        PlaybackOn = c.playback;
+        Game_Begin();
+        PlaybackOn = 0;
+        EXPECT_EQ(script_.levels, std::vector<int32_t>{4});
+        EXPECT_EQ(script_.menus, 0);
+        EXPECT_EQ(debriefed, c.debriefed ? std::vector<int32_t>{4} : std::vector<int32_t>{});
+    }
 }
 
 // The score runs over the missions of a series and starts afresh with the next game.

@@ -32,76 +32,14 @@
 #include "tests/support/datafolder.h"
 #include "tests/support/testsupport.h"
 #include "tests/support/generatedset.h"
+#include "tests/game/main/desktoptest.h"
 #include "tools/gendata/dataset.h"
 
 namespace {
 
-uint16_t Pixel(int32_t portal, int32_t x, int32_t y)
-{
-    const Portal* p = Portal_GetInfo(portal);
-    const auto* base = reinterpret_cast<const uint16_t*>(Portal_PixelBase(*p));
-    return base[y * p->width + x];
-}
-
-uint16_t Rgb(int r, int g, int b) { return static_cast<uint16_t>(((r >> 3) << 11) | ((g >> 2) << 5) | (b >> 3)); }
-
-// A desktop set up from the generated data, as the mission's set-up builds it.
-class Desktop : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        std::string error;
-        ASSERT_TRUE(test::GeneratedSet().Write(folder_.Root(), error)) << error;
-        ASSERT_NE(YRL_OpenLibrary((folder_.Root() / "QJ_DATA.WAD").c_str(), 1), nullptr);
-        ASSERT_NE(Mem_Init(1 << 24), nullptr);
-        System_Init(0);
-        std::snprintf(Game.FlicPath, sizeof Game.FlicPath, "\\qj_flic");
-        Game.PlayerNo = 0;
-        Game.EditMode = 0;
-        Game.GameMode = 0;
-        MissionClock = {};
-    }
-    void TearDown() override
-    {
-        Panel_CloseFlics();
-        System_Close(0);
-        Mem_Close();
-        Game.Side = 1;
-        DesktopSide = 1;
-        hDesktop = hScreenAnimScreen = hScreenAnimScreen2 = hViewWait = BackScreen = -1;
-        GaugeFullPortal = GaugeEmptyPortal = -1;
-        LoadFlic = LoadFlicPortal = -1;
-    }
-    static void Run(std::span<const MissionStep> steps, const std::string& name)
-    {
-        for (const MissionStep& s : steps)
-            if (name == s.name) {
-                s.run();
-                return;
-            }
-        FAIL() << "no step " << name;
-    }
-    void Build(int32_t side)
-    {
-        Game.Side = static_cast<uint32_t>(side);
-        DesktopSide = side;
-        Game.Daylight = 1;
-        Mission_ResetState();
-        Run(Mission_SetupSteps(), "Desktop_CreatePortals");
-        for (const char* step : {"fonts", "hDesktop", "desktop picture", "desktop art", "cut desktop"})
-            Run(Mission_InitSteps(), step);
-        Desktop_InitPointerView();
-        Panel_ResetWindows();
-        Panel_Init();
-        for (int32_t p = 0; p < kInfoPanels; ++p)
-            Panel_Reset(p);
-        if (side == 1)
-            Pointer_LoadHuman();
-        else
-            Pointer_LoadAlien();
-    }
-    test::DataFolder folder_;
-};
+using desktoptest::Pixel;
+using desktoptest::Rgb;
+using Desktop = desktoptest::DesktopFixture;
 
 TEST_F(Desktop, HumanFrameWindowsAndClockAreComposedOntoTheSideStrip)
 {
@@ -109,7 +47,7 @@ TEST_F(Desktop, HumanFrameWindowsAndClockAreComposedOntoTheSideStrip)
     HumanDesktop_Draw(BackScreen);
     // The frame's steel between the windows, the blank face of the second viewport.
     EXPECT_EQ(Pixel(hScreenAnimScreen, 8, 140), Rgb(92, 100, 112));
-    EXPECT_EQ(Pixel(hScreenAnimScreen, 18 + 80, 160 + 20), Rgb(12, 16, 22));
+    EXPECT_EQ(Pixel(hScreenAnimScreen, 18 + 80, InfoPanel[1].y + 20), Rgb(12, 16, 22));
     // The clock strip lands at (48, 313).
     for (int32_t x : {0, 30, 108})
         EXPECT_EQ(Pixel(hScreenAnimScreen, 48 + x, 313 + 9), Pixel(ClockPortal, x, 9)) << x;

@@ -12,6 +12,8 @@
 #include "game/main/mission.h"
 #include "game/main/view.h"
 #include "game/object/select.h"
+#include "game/building/building.h"
+#include "game/screen/panelevent.h"
 #include "tests/game/object/objecttest.h"
 #include "tests/support/testsupport.h"
 
@@ -250,6 +252,42 @@ INSTANTIATE_TEST_SUITE_P(
                               },
                               {1}, false}),
     test::CaseName());
+
+// A click on one of the player's buildings, and a band box around one, show the building's read-out in the information panel; another player's does not.
+TEST_F(MapInput, BuildingsPickedOutShowTheirReadOut)
+{
+    DefineType(7, {"##", "##"});
+    const struct {
+        const char* name;
+        int32_t owner;
+        bool band;
+        int32_t shown;
+    } cases[] = {
+        {"ClickOnOwn", 0, false, PANEL_EVENT_FIGURES},
+        {"ClickOnAnotherPlayers", 1, false, PANEL_EVENT_NONE},
+        {"BandBoxOverOwn", 0, true, PANEL_EVENT_FIGURES},
+        {"BandBoxOverAnotherPlayers", 1, true, PANEL_EVENT_NONE},
+    };
+    for (const auto& c : cases) {
+        BuildingCount = 0;
+        PanelEvent = {};
+        Panel_InitEventPriorities();
+        const int32_t row = AddBuilding(7, 640, 640);
+        Building& b = BuildingTable[static_cast<size_t>(row)];
+        b.PNO = static_cast<uint8_t>(c.owner);
+        b.Key = Object_NewKey(row, KEY_BUILDING);
+        ASSERT_EQ(Building_FindAt(b.X + 8, b.Z + 8), row) << c.name;
+        if (c.band) {
+            Drag(b.X - 100, b.Z - 100, b.X + 100, b.Z + 100);
+        } else {
+            RightClick(b.X + 8, b.Z + 8);
+        }
+        EXPECT_EQ(PanelEvent.kind, c.shown) << c.name;
+        EXPECT_EQ(PanelEvent.argument, c.shown != PANEL_EVENT_NONE ? b.Key : 0) << c.name;
+    }
+    BuildingCount = 0;
+    PanelEvent = {};
+}
 
 TEST_F(MapInput, ARightPressBecomesADragOnlyBeyondItsRadius)
 {

@@ -395,6 +395,7 @@ TEST(Briefing, ButtonPulsesBetween128AndZero)
 #include "game/object/level.h"
 #include "game/terain/terrain.h"
 #include "tools/gendata/dataset.h"
+#include "tests/game/main/desktoptest.h"
 
 namespace {
 
@@ -417,15 +418,7 @@ protected:
         Mem_Close();
         Game.Side = 1;
     }
-    static void Run(std::span<const MissionStep> steps, const std::string& name)
-    {
-        for (const MissionStep& s : steps)
-            if (name == s.name) {
-                s.run();
-                return;
-            }
-        FAIL() << "no step " << name;
-    }
+    static void Run(std::span<const MissionStep> steps, const std::string& name) { desktoptest::RunStep(steps, name); }
     test::DataFolder folder_;
 };
 

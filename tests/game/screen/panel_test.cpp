@@ -206,9 +206,9 @@ TEST_F(PanelState, PropertiesPreviewABuildingOrAUnitAndIgnoreUnknownNames)
     CostLastIndex = -1;
 }
 
-// A human power plant at health 50 with both extensions is worth half of the plant's
-// sell value plus two extensions'.
-TEST_F(PanelState, BuildingFiguresValueAPowerPlantByItsExtensions)
+// A human power plant and its extension are valued by the level the owner's plant has
+// reached: the plant, plus one extension at level 2, plus two at level 3.
+TEST_F(PanelState, BuildingFiguresValueAPowerPlantByItsLevel)
 {
     CostTable = {};
     CostLastIndex = 2;
@@ -222,25 +222,39 @@ TEST_F(PanelState, BuildingFiguresValueAPowerPlantByItsExtensions)
         CostTable[i].SellValue = entries[i].sell;
         std::strcpy(BuildingTypeTable[static_cast<size_t>(entries[i].type)].Name, entries[i].name);
     }
-    BuildingCount = 2;
-    BuildingTable[0] = Building{};
-    BuildingTable[0].X = 64;
-    BuildingTable[0].Type = 4;
-    BuildingTable[0].Health = 50;
-    BuildingTable[0].ExtensionStage = 2;
-    BuildingTable[0].EFF = 90;
-    BuildingTable[1] = Building{};
-    BuildingTable[1].X = 128;
-    BuildingTable[1].Type = 7;
-    BuildingTable[1].Health = 100;
-    const BuildingFigures plant = Panel_ReadBuildingFigures(0);
-    EXPECT_EQ(plant.price, 500);
-    EXPECT_EQ(plant.repairCost, 25);
-    EXPECT_EQ(plant.sellValue, 225);
-    EXPECT_EQ(plant.efficiency, 90);
-    const BuildingFigures factory = Panel_ReadBuildingFigures(1);
-    EXPECT_EQ(factory.sellValue, 400);
-    EXPECT_EQ(factory.repairCost, 40);
+    const struct {
+        const char* name;
+        int32_t stage;    // the plant's extensions
+        int32_t state;    // the plant's building state
+        int32_t read;     // the building read out: 0 the plant, 1 its extension, 2 a factory
+        int32_t sell, repair;
+    } cases[] = {
+        {"Level1", 0, 0, 0, 125, 25},
+        {"Level2", 1, 0, 0, 175, 25},
+        {"Level3", 2, 0, 0, 225, 25},
+        {"ExtensionAtLevel3", 2, 0, 1, 225, 15},
+        {"PlantUnfinishedCountsAlone", 2, 2, 0, 125, 25},
+        {"OtherTypesByTheirOwnValue", 2, 0, 2, 400, 40},
+    };
+    for (const auto& c : cases) {
+        BuildingCount = 3;
+        const int32_t types[] = {4, 24, 7};
+        const int32_t health[] = {50, 50, 100};
+        for (size_t i = 0; i < 3; ++i) {
+            BuildingTable[i] = Building{};
+            BuildingTable[i].X = 64 + 64 * static_cast<int32_t>(i);
+            BuildingTable[i].Type = types[i];
+            BuildingTable[i].Health = health[i];
+            BuildingTable[i].EFF = 90;
+        }
+        BuildingTable[0].ExtensionStage = static_cast<uint8_t>(c.stage);
+        BuildingTable[0].State = c.state;
+        const BuildingFigures f = Panel_ReadBuildingFigures(c.read);
+        EXPECT_EQ(f.sellValue, c.sell) << c.name;
+        EXPECT_EQ(Panel_BuildingSellValue(c.read), c.sell) << c.name;
+        EXPECT_EQ(f.repairCost, c.repair) << c.name;
+        EXPECT_EQ(f.efficiency, 90) << c.name;
+    }
     for (const auto& e : entries)
         BuildingTypeTable[static_cast<size_t>(e.type)].Name[0] = 0;
     CostTable = {};

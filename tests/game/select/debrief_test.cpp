@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/flic/flic.h"
 #include "engine/keys/keys.h"
 #include "engine/memory/memory.h"
 #include "engine/mouse/mouse.h"
@@ -319,6 +320,19 @@ TEST_F(Debriefing, ACloseRequestEndsTheScreen)
     platform::RequestGameStop();
     EXPECT_THROW(Pass(), platform::GameStop);
     platform::ResetGameStop();
+    Debrief_Finish();
+}
+
+// While the units are counted the survey and loss texts take turns, each from its
+// first frame again: the turn must not ask the flic for a frame it does not have.
+TEST_F(Debriefing, TheTwoTextsTakeTurnsWithoutAFlicError)
+{
+    Game.Side = 1;
+    Debrief_Setup();
+    FlicState.lastError = 0;
+    for (int32_t i = 0; i < 200; ++i)
+        Pass();
+    EXPECT_EQ(FlicState.lastError, 0);
     Debrief_Finish();
 }
 

@@ -1,5 +1,6 @@
 // The human side's first mission on the generated data set, played through the input
-// path a window feeds: a click on a soldier selects him; the power plant repaired in
+// path a window feeds: a click on a soldier selects him; a click on the power plant shows
+// its read-out, which a lost jeep's wreck covers for a while; the plant repaired in
 // repair mode; a barracks bought, then sold after a refused first question; a target
 // mode entered with its key and left by the right button; the mission quit with Esc and
 // Y. Money, the tables and the pointer kind are checked after each step.
@@ -27,6 +28,8 @@
 #include "game/object/object.h"
 #include "game/object/objtype.h"
 #include "game/object/select.h"
+#include "game/screen/panel.h"
+#include "game/screen/panelevent.h"
 #include "game/shell/shell.h"
 #include "tests/support/datafolder.h"
 #include "tests/support/generatedset.h"
@@ -133,6 +136,24 @@ void ModesMission(int32_t level)
     Building* plant = ModesBuilding(4);
     ASSERT_NE(plant, nullptr);
     ModesScrollTo(plant->Z - 96);
+
+    // A click on the plant shows its read-out in the information panel. A jeep lost
+    // shows its wreck there for 180 frames, then the read-out comes back, until the
+    // repair mode's right button clears the panel.
+    missionplay::Point(ModesViewX(plant->X), ModesViewY(plant->Z));
+    missionplay::RightClick();
+    EXPECT_EQ(PanelEvent.kind, PANEL_EVENT_FIGURES);
+    EXPECT_EQ(PanelEvent.argument, plant->Key);
+    EXPECT_EQ(InfoPanel[kEventPanel].active, 1);
+    const int32_t jeep = Object_Create("HumanJeep", Game.PlayerNo, 0, plant->X + 300, 0, plant->Z, 0);
+    ASSERT_NE(jeep, -1);
+    Object_Kill(jeep);
+    EXPECT_EQ(PanelEvent.kind, PANEL_EVENT_DAMAGE);
+    int32_t shown = 0;
+    EXPECT_TRUE(missionplay::Until([&] { return PanelEvent.kind != PANEL_EVENT_DAMAGE || ++shown > 200; }, 220));
+    EXPECT_EQ(shown, 180);
+    EXPECT_EQ(PanelEvent.kind, PANEL_EVENT_FIGURES);
+    EXPECT_EQ(PanelEvent.argument, plant->Key);
     plant->Health = 60;
     const int32_t start = ModesMoney();
     ModesTap(kModesB);
@@ -144,6 +165,7 @@ void ModesMission(int32_t level)
     EXPECT_EQ(ModesMoney(), start - PriceOf(4) * 5 / 100);
     missionplay::RightClick();
     EXPECT_EQ(MissionModes.RepairMode, 0);
+    EXPECT_EQ(PanelEvent.kind, PANEL_EVENT_NONE);
     EXPECT_NE(PointerState.kind, kKindRepair);
 
     // A barracks from the build menu, beside the plant.

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -11,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "game/generic/script.h"
 #include "tests/support/datafolder.h"
 #include "tests/support/generatedset.h"
 #include "tools/gendata/aiscript.h"
@@ -104,6 +106,54 @@ TEST(GenerateData, AChangedLibraryIsPackedAgain)
     EXPECT_GT(written.size(), first.size());
     EXPECT_EQ(written, set.LibraryBytes("A.WAD"));
     EXPECT_TRUE(set.LibraryBytes("B.WAD").empty());
+}
+
+// A player who starts with no units, as on an alien campaign mission, has a minute to
+// buy one before a campaign script ends the mission as lost; a single mission's script
+// ends it at once.
+TEST(GenerateData, TheCampaignScriptsGiveAPlayerWithoutUnitsAMinute)
+{
+    static int32_t frames = 0, userUnits = 0, losses = 0;
+    std::array<NplBuiltin, kScriptBuiltins> table = ScriptBuiltinTable;
+    for (NplBuiltin& b : table)
+        b.function = [] { return int32_t{0}; };
+    const auto set = [&](const char* name, NplFunction f) {
+        const int32_t i = Script_FindBuiltin(name);
+        ASSERT_GE(i, 0) << name;
+        table[static_cast<size_t>(i)].function = f;
+    };
+    set("GameTime", [] { return frames; });
+    set("GetUserUsefull", [] { return userUnits; });
+    set("GetCompUsefull", [] { return int32_t{3}; });
+    set("GameOver", [] {
+        ++losses;
+        return int32_t{0};
+    });
+    struct Case {
+        const char* name;
+        bool campaign;
+        int32_t frames, userUnits;
+        bool lost;
+    };
+    static constexpr Case kCases[] = {
+        {"CampaignFirstFrameWithoutUnits", true, 1, 0, false},
+        {"CampaignLastFrameOfTheMinute", true, 4199, 0, false},
+        {"CampaignAfterTheMinuteWithoutUnits", true, 4200, 0, true},
+        {"CampaignAfterTheMinuteWithUnits", true, 9000, 2, false},
+        {"SingleMissionWithoutUnits", false, 1, 0, true},
+        {"SingleMissionWithUnits", false, 1, 2, false},
+    };
+    for (const bool human : {true, false})
+        for (const Case& c : kCases) {
+            SCOPED_TRACE(std::string(c.name) + (human ? " human" : " alien"));
+            const scriptasm::Result r = scriptasm::Assemble(gendata::ComputerScriptText(human, c.campaign));
+            ASSERT_TRUE(r.ok()) << r.error;
+            frames = c.frames;
+            userUnits = c.userUnits;
+            losses = 0;
+            Script_RunCells(r.cells, table);
+            EXPECT_EQ(losses, c.lost ? 1 : 0);
+        }
 }
 
 TEST(GenerateData, TheComputerScriptsAssemble)
