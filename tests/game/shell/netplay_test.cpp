@@ -171,6 +171,9 @@ protected:
         }
     }
 
+    // Kills one machine mid-mission; the others play on and end.
+    void KillOne(const LrKillCase& c);
+
     test::NetMachineSet set_;
 };
 
@@ -194,13 +197,10 @@ TEST_F(NetPlay, ThreeMachinesPlayTheSameMission)
     ExpectEnded({0, 1, 2});
 }
 
-class NetPlayKill : public NetPlay, public ::testing::WithParamInterface<LrKillCase> {};
-
 // As in the lobby's own test of a killed machine, the new server may be a frame ahead
 // of the last client (LrServerAhead).
-TEST_P(NetPlayKill, TheOthersPlayOnAndEnd)
+void NetPlay::KillOne(const LrKillCase& c)
 {
-    const LrKillCase& c = GetParam();
     ASSERT_TRUE(Meet());
     ASSERT_TRUE(set_.Await(c.killed, kLrFrame, 3, 90000));
     set_.machines[c.killed]->Signal(SIGKILL);
@@ -257,8 +257,7 @@ TEST_F(NetPlay, ARawPlayerChangesNothingEndsNothingAndIsDropped)
     EXPECT_EQ(set_.machines[3]->Wait(60000), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Killed, NetPlayKill,
-                         ::testing::Values(LrKillCase{"AClient", 1, 0, 2}, LrKillCase{"TheServer", 0, 1, 2}),
-                         test::CaseName());
+TEST_F(NetPlay, AClientKilledTheOthersPlayOnAndEnd) { KillOne({"AClient", 1, 0, 2}); }
+TEST_F(NetPlay, TheServerKilledTheNextServesAndTheOthersPlayOnAndEnd) { KillOne({"TheServer", 0, 1, 2}); }
 
 }  // namespace
