@@ -32,7 +32,9 @@ namespace {
 
 using namespace lobbyscript;
 
-constexpr int kLrFrames = 40;
+// Frames are cheap here; enough of them that a loaded machine still kills the server
+// long before the others are done.
+constexpr int kLrFrames = 200;
 constexpr int kLrMoreFrames = 10;
 
 int LrMachine(test::ChildLink& link, test::GeneratedData& data, const std::string& join, bool host, uint32_t side)
