@@ -22,6 +22,10 @@
 #include <string>
 #include <vector>
 
+namespace platform {
+class Clock;
+}
+
 namespace platform::net {
 
 using PlayerId = uint32_t;
@@ -44,6 +48,11 @@ constexpr uint32_t kSilenceMillis = 10000;
 // Test hook: the silence limit of TCP sessions created or joined from now on, in
 // this process (0 restores kSilenceMillis).
 void SetTcpSilenceLimit(uint32_t millis);
+// Test hook: the clock every TCP session in this process reads from now on (nullptr:
+// the steady clock again). Time goes on from where it stood, then moves as the given
+// clock does: with a virtual one a test holds it still and moves it by hand. The
+// clock must outlive its use, and goes back to null before a session closes.
+void SetTcpClock(Clock* clock);
 
 enum class Result {
     Ok,

@@ -40,6 +40,7 @@
 
 #include "platform/net/session.h"
 #include "platform/net/wire.h"
+#include "platform/platform.h"
 
 namespace platform::net {
 namespace {
@@ -75,11 +76,20 @@ constexpr int64_t kAdmitMillis = 10000;                 // time for an admitted 
 constexpr int64_t kCloseFlushMillis = 250;              // time to flush the goodbye on Close
 
 std::atomic<uint32_t> silenceLimit{kSilenceMillis};
+std::atomic<Clock*> testClock{nullptr};
+std::atomic<int64_t> testClockOffset{0};   // steady milliseconds when the test clock stood at 0
 
-int64_t NowMillis()
+int64_t SteadyMillis()
 {
     using namespace std::chrono;
     return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+int64_t NowMillis()
+{
+    if (Clock* clock = testClock.load())
+        return testClockOffset.load() + static_cast<int64_t>(clock->NowMicros() / 1000);
+    return SteadyMillis();
 }
 
 class Fd {
@@ -1300,6 +1310,13 @@ public:
 void SetTcpSilenceLimit(uint32_t millis)
 {
     silenceLimit = millis ? millis : kSilenceMillis;
+}
+
+void SetTcpClock(Clock* clock)
+{
+    if (clock)
+        testClockOffset = SteadyMillis() - static_cast<int64_t>(clock->NowMicros() / 1000);
+    testClock = clock;
 }
 
 std::unique_ptr<Provider> CreateTcpProvider()

@@ -125,7 +125,7 @@ int RunRelay(ChildLink& link, uint16_t targetPort, int limitMillis)
         if (order == kRelayEnd)
             break;
         if (order >= 0) {
-            int arg = link.Order(1000);
+            int arg = link.Order(60000);   // sent right after the order, however late it comes
             if (arg < 0)
                 break;  // the test has gone
             auto each = [&](auto act) {

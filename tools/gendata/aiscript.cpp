@@ -14,6 +14,12 @@ std::string ComputerScriptText(bool human, bool campaign)
 {
     const std::string loss =
         campaign ? "GameTime < 4200 or GetUserUsefull < 1 GameOver ;\n" : "GetUserUsefull < 1 GameOver ;\n";
+    // A campaign mission is a short fight: the computer keeps what its area's object list
+    // gives it and builds nothing.
+    if (campaign)
+        return "# A campaign mission's computer: it stands with what it has.\n"
+               "GetCompUsefull < 1 GameWin ;\n" +
+               loss;
     if (human)
         return std::string("# The human computer: a barracks and a factory by its power plant, an army of\n"
                "# troopers and tanks; once it has a few, the guards and the idle ones hunt.\n"

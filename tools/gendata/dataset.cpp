@@ -96,6 +96,7 @@ DataSet BuildDataSet(StartAt start)
     AddLevel(set);
     AddSounds(set);
     AddStagedMission(set);
+    AddCampaignMissions(set);
     AddConsoleLevel(set);
     AddDemo(set);
     AddCampaignData(set);

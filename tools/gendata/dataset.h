@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "tools/datawriters/level_writer.h"
 #include "tools/datawriters/object_writer.h"
 #include "tools/datawriters/wad_writer.h"
 
@@ -108,6 +109,12 @@ void AddMissionArt(DataSet& set);
 void AddDesktopArt(DataSet& set);
 // Level 1: maps.txt, its block map, blocks and collision map, and the terrain's sprites.
 void AddLevel(DataSet& set);
+// No rock where the missions are fought, west of the river.
+void ClearBattleGround(datawriters::LevelSpec& level);
+// The small battlefields of the campaign's other levels; returns their maps.txt sections.
+std::string AddCampaignLevels(DataSet& set);
+// The campaign missions' object lists.
+void AddCampaignMissions(DataSet& set);
 // The human campaign desktop's pictures, flics, sprites and samples.
 void AddSatsArt(DataSet& set);
 // The sample lists and a tone for every sample number.

@@ -28,6 +28,23 @@ void AddLoose(DataSet& set, const std::vector<datawriters::DataFile>& files)
 
 }  // namespace
 
+// The first mission is fought west of the river, on blocks 2 to 12 of rows 1 to 13
+// (blocks of 64 units: x 128 to 831, z 64 to 895): no rock there, so every unit and
+// building stands on open ground and a shot is never blocked by a rock under its target.
+void ClearBattleGround(datawriters::LevelSpec& level)
+{
+    for (int32_t z = 1; z <= 13; ++z)
+        for (int32_t x = 2; x <= 12; ++x) {
+            uint16_t& cell = level.blockCells[static_cast<size_t>(z * level.blockMapWidth + x)];
+            if ((cell & 0x3FFF) != kRockBlock)
+                continue;
+            cell = datawriters::BlockCell(kGrassBlock);
+            for (int32_t cz = 2 * z; cz < 2 * z + 2; ++cz)
+                for (int32_t cx = 2 * x; cx < 2 * x + 2; ++cx)
+                    level.collisionCells[static_cast<size_t>(cz * level.collisionWidth + cx)] = datawriters::kGrass;
+        }
+}
+
 void AddLevel(DataSet& set)
 {
     std::string mapsTxt;
@@ -39,19 +56,7 @@ void AddLevel(DataSet& set)
     for (const int32_t number : numbers) {
         const bool ownBlocks = std::find(std::begin(kLevels), std::end(kLevels), number) != std::end(kLevels);
         datawriters::LevelSpec level = datawriters::SampleLevel(number, kBlocks, kBlocks);
-        // The first mission is fought west of the river, on blocks 2 to 12 of rows 1 to 13
-        // (blocks of 64 units: x 128 to 831, z 64 to 895): no rock there, so every unit and
-        // building stands on open ground and a shot is never blocked by a rock under its target.
-        for (int32_t z = 1; z <= 13; ++z)
-            for (int32_t x = 2; x <= 12; ++x) {
-                uint16_t& cell = level.blockCells[static_cast<size_t>(z * kBlocks + x)];
-                if ((cell & 0x3FFF) != kRockBlock)
-                    continue;
-                cell = datawriters::BlockCell(kGrassBlock);
-                for (int32_t cz = 2 * z; cz < 2 * z + 2; ++cz)
-                    for (int32_t cx = 2 * x; cx < 2 * x + 2; ++cx)
-                        level.collisionCells[static_cast<size_t>(cz * level.collisionWidth + cx)] = datawriters::kGrass;
-            }
+        ClearBattleGround(level);
         // Footprints, tracks, scuffs and scorch marks are drawn into the block a cell
         // shows: every cell gets a block of its own, so that a print stays where it was
         // made instead of repeating over every cell that shows the same block.
@@ -78,6 +83,7 @@ void AddLevel(DataSet& set)
         }
         AddLoose(set, files);
     }
+    mapsTxt += AddCampaignLevels(set);
     set.AddFile("QJ_DATA/config/maps.txt", std::vector<uint8_t>(mapsTxt.begin(), mapsTxt.end()));
     AddLoose(set, datawriters::TerrainArtFiles());
 }

@@ -132,12 +132,12 @@ std::vector<uint8_t> ButtonStrip()
 std::vector<SoldThing> SoldThings()
 {
     return {
-        {"HumanPowerPlant", "BUILD", "HUMAN", "500", "250", "", "", "Power for the base"},
+        {"HPower", "BUILD", "HUMAN", "500", "250", "", "", "Power for the base"},
         {"Barracks", "BUILD", "HUMAN", "400", "200", "", "", "Trains foot soldiers"},
         {"Factory", "BUILD", "HUMAN", "800", "400", "", "", "Builds vehicles"},
         {"Helipad", "BUILD", "HUMAN", "600", "300", "", "", "Lands and arms aircraft"},
         {"Launcher", "BUILD", "HUMAN", "900", "450", "", "", "Fires satellites"},
-        {"AlienPowerPlant", "BUILD", "ALIEN", "500", "250", "", "", "Feeds the hive"},
+        {"APower", "BUILD", "ALIEN", "500", "250", "", "", "Feeds the hive"},
         {"AlienGenerator", "BUILD", "ALIEN", "700", "350", "", "", "Grows alien forms"},
         {"Sandbags", "BUILD", "NEUTRAL", "20", "NULL", "", "", "A low wall"},
         {"HumanGunTower", "ARTLR", "HUMAN", "300", "NULL", "ic_gtowr", "TWR", "Gun tower"},
@@ -311,11 +311,11 @@ void AddMission(DataSet& set)
     // A network player builds a power plant first, then the factories on it.
     using datawriters::PrereqBlock;
     wad.AddFile("PREREQ.TXT", datawriters::PrereqText({
-        PrereqBlock{"BUILDING", "Power plant", "HumanPowerPlant", {"nothing"}},
-        PrereqBlock{"BUILDING", "Alien power plant", "AlienPowerPlant", {"nothing"}},
-        PrereqBlock{"BUILDING", "Barracks", "Barracks", {"HumanPowerPlant"}},
-        PrereqBlock{"BUILDING", "Factory", "Factory", {"HumanPowerPlant"}},
-        PrereqBlock{"BUILDING", "Alien generator", "AlienGenerator", {"AlienPowerPlant"}},
+        PrereqBlock{"BUILDING", "Power plant", "HPower", {"nothing"}},
+        PrereqBlock{"BUILDING", "Alien power plant", "APower", {"nothing"}},
+        PrereqBlock{"BUILDING", "Barracks", "Barracks", {"HPower"}},
+        PrereqBlock{"BUILDING", "Factory", "Factory", {"HPower"}},
+        PrereqBlock{"BUILDING", "Alien generator", "AlienGenerator", {"APower"}},
         PrereqBlock{"UNIT", "Tank", "HumanTank", {"Factory"}},
         PrereqBlock{"UNIT", "Trooper", "HumanTrooper", {"Barracks"}},
     }));

@@ -47,7 +47,7 @@ void AddStagedMission(DataSet& set)
     const scriptasm::Result humanComputer = scriptasm::Assemble(ComputerScriptText(true));
     // The loading list: the mission's buildings, then every unit kind.
     const std::string building =
-        datawriters::BuildingListText({"Sandbags", "Barracks", "AlienGenerator", "AlienPowerPlant", "HumanPowerPlant", "Factory", "Helipad", "Launcher"}) +
+        datawriters::BuildingListText({"Sandbags", "Barracks", "AlienGenerator", "APower", "HPower", "Factory", "Helipad", "Launcher"}) +
         datawriters::LoadingList(UnitKindNames());
     // Everything of either side is offered without free units; the extras load the
     // helipad's aircraft and the launcher.
@@ -85,17 +85,11 @@ void AddStagedMission(DataSet& set)
     set.AddFile("QJ_DATA/cost/alien/aacost01.txt", abilities);
     set.AddFile("QJ_DATA/local/local_01.txt", LocalTxt());
     set.AddFile("QJ_DATA/sliders/slide_01.txt", slider);
-    // A campaign mission of any area: the same battlefield, with the strategy files
-    // staging takes for the area's mission and the computer's scripts by difficulty.
+    // A campaign mission's loading list and slider are the first mission's; its object
+    // lists are the campaign's own (AddCampaignMissions).
     char path[96];
-    for (const char* side : {"human", "alien"}) {
-        const std::string s = side;
-        set.AddFile("QJ_DATA/building/" + s + "/strbuild.txt", building);
-        for (int32_t mission = 1; mission <= 30; ++mission) {
-            std::snprintf(path, sizeof path, "QJ_DATA/olist/%s/strategy/olist_%02d.txt", side, mission);
-            set.AddFile(path, FirstMissionObjects(s == "human"));
-        }
-    }
+    for (const char* side : {"human", "alien"})
+        set.AddFile("QJ_DATA/building/" + std::string(side) + "/strbuild.txt", building);
     for (int32_t mission = 2; mission <= 30; ++mission) {
         std::snprintf(path, sizeof path, "QJ_DATA/sliders/slide_%02d.txt", mission);
         set.AddFile(path, slider);

@@ -257,8 +257,8 @@ std::string FirstMissionObjects(bool humanSide)
     pack.type = "HumanMedicalPak";
     humans.objects.push_back(tank);
     humans.objects.push_back(pack);
-    humans.buildings.push_back({"HumanPowerPlant", 120, 192, 0, 640});
-    aliens.buildings.push_back({"AlienPowerPlant", 220, 640, 0, 128});
+    humans.buildings.push_back({"HPower", 120, 192, 0, 640});
+    aliens.buildings.push_back({"APower", 220, 640, 0, 128});
     spec.sides = humanSide ? std::vector{humans, aliens} : std::vector{aliens, humans};
     return datawriters::OList(spec);
 }

@@ -79,7 +79,7 @@ void StartBattle()
         const char* name = human ? humans[type] : aliens[type];
         Object_Create(name, human ? 0 : 1, 0, x, 0, z, human ? 0 : 2048);
     }
-    static const char* const buildings[] = {"Sandbags", "HumanPowerPlant", "Barracks", "AlienPowerPlant"};
+    static const char* const buildings[] = {"Sandbags", "HPower", "Barracks", "APower"};
     for (int32_t b = 0; BuildingCount < kBuildings && b < 4 * kBuildings; ++b) {
         const int32_t edge = b % 4;
         const int32_t along = (b / 4) * 64 - 800;

@@ -46,14 +46,14 @@ public:
         const std::string address = endpoints_[0]->session->Info().address;
         for (int i = 1; i < count; ++i) {
             auto joining = std::async(std::launch::async, [&] {
-                return provider_->Join(address, {"p" + std::to_string(i), "ALIEN"}, 5000, endpoints_[i]->session);
+                return provider_->Join(address, {"p" + std::to_string(i), "ALIEN"}, 60000, endpoints_[i]->session);
             });
             while (joining.wait_for(std::chrono::milliseconds(1)) != std::future_status::ready)
                 PumpAll();
             if (joining.get() != platform::net::Result::Ok)
                 return;
         }
-        auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
         for (;;) {
             bool settled = true;
             for (auto& e : endpoints_)

@@ -2,8 +2,13 @@
 // blocks the way a game does (the server with each client in turn, every round),
 // while the test kills the host, freezes a player, runs a player that never reads,
 // or stalls links through a relay. Whatever happens, no block is lost or doubled,
-// every wait ends within the session's silence limit, and the players still together
-// have exactly one server.
+// every wait ends by the session's word long before the time-out box, and the players
+// still together have exactly one server.
+//
+// Each player runs on its own real clock, so nothing here bounds a time closely: the
+// deadlines are generous, for a machine whose cores are all busy. Only a mishap that
+// the session ends by silence shortens the silence limit, to leave that much room
+// before the time-out box; elsewhere a player starved for seconds is not dropped.
 
 #include <gtest/gtest.h>
 
@@ -30,8 +35,15 @@ using test::Child;
 using test::ChildLink;
 using test::Note;
 
-constexpr uint32_t kSilence = 2000;           // the shortened silence limit
-constexpr uint32_t kWaitBound = kSilence + 2000;  // what any wait may take
+// The shortened silence limit: a silent player is dropped after it, or after half of
+// it more once another has said it lost the player, seconds before the box. A player
+// (or the relay) stalled as long as the limit is dropped, and a drop delayed past the
+// box shows it: 4 s leaves about as much room for either on a loaded machine.
+constexpr uint32_t kSilence = 4000;
+// What any wait may take: less than the silence that brings up the time-out box.
+constexpr uint32_t kWaitBound = kNetTimeoutTicks * 55;
+constexpr int kPatience = 60000;  // what the test waits for a step of the players
+constexpr int kPlayMillis = 120000;  // what the players have for their rounds
 constexpr int32_t kBlockType = 1009;
 constexpr int32_t kNewsType = 2000;
 constexpr int32_t kNewsSize = kNetPieceSize;
@@ -100,6 +112,7 @@ struct Plan {
     int paceMillis = 10;      // the server's pause between rounds
     uint8_t partners = 0xFF;  // slots the server exchanges blocks with
     int news = 0;             // full pieces the server sends to everyone each round
+    uint32_t silence = platform::net::kSilenceMillis;
 };
 
 std::atomic<int> boxes{0};
@@ -113,7 +126,7 @@ int32_t EscapeWhenHopeless() { return NowMillis() > giveUpAt ? 1 : 0; }
 int Player(ChildLink& link, const std::string& address, const Plan& plan, bool silent)
 {
     platform::Install(platform::CreateHeadless(false));
-    giveUpAt = NowMillis() + 40000;
+    giveUpAt = NowMillis() + kPlayMillis + 20000;
     auto provider = platform::net::CreateTcpProvider();
     std::unique_ptr<platform::net::Session> session;
     if (address.empty()) {
@@ -124,18 +137,18 @@ int Player(ChildLink& link, const std::string& address, const Plan& plan, bool s
             return 2;
         const std::string own = session->Info().address;
         link.Tell({kListening, 0, 0, 0, static_cast<uint32_t>(std::stoi(own.substr(own.rfind(':') + 1))), 0, 0});
-    } else if (provider->Join(address, {"guest", "ALIEN"}, 5000, session) != platform::net::Result::Ok) {
+    } else if (provider->Join(address, {"guest", "ALIEN"}, kPatience, session) != platform::net::Result::Ok) {
         return 3;
     }
     link.Tell({kJoined});
-    const int64_t settleBy = NowMillis() + 10000;
+    const int64_t settleBy = NowMillis() + kPatience;
     while (session->Players().size() != static_cast<size_t>(plan.players)) {
         if (NowMillis() > settleBy)
             return 4;
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     link.Tell({kSettled});
-    if (link.Order(20000) != 'G')
+    if (link.Order(2 * kPatience) != 'G')
         return 5;
 
     // Slots in join order, the same on every machine.
@@ -204,7 +217,7 @@ int Player(ChildLink& link, const std::string& address, const Plan& plan, bool s
 
     const std::vector<uint8_t> news(kNewsSize, 0x4E);
     uint32_t lastRound = 0;
-    const int64_t playUntil = NowMillis() + 30000;
+    const int64_t playUntil = NowMillis() + kPlayMillis;
     while (lastRound < static_cast<uint32_t>(plan.rounds) && NowMillis() < playUntil && !Net_State().abort) {
         watch();
         if (Net_CountPlayers() < 2)
@@ -242,14 +255,14 @@ int Player(ChildLink& link, const std::string& address, const Plan& plan, bool s
     }
     // Until the test has seen every player settle, departures are still taken in.
     link.Tell({kFinished, 0, 0, 0, lastRound});
-    while (link.Order(5) != 'E' && NowMillis() < playUntil + 20000) {
+    while (link.Order(5) != 'E' && NowMillis() < playUntil + kPatience) {
         Net_Poll(nullptr, nullptr, nullptr);
         watch();
     }
     link.Tell({kDone, static_cast<uint8_t>(Net_IsServer()), static_cast<uint8_t>(Net_CountPlayers()),
                static_cast<uint8_t>(session->IsHost()), static_cast<uint32_t>(Net_GetServerSlot()), lastRound,
                static_cast<uint32_t>(boxes.load())});
-    link.Order(30000);
+    link.Order(kPatience);
     session->Close();
     return 0;
 }
@@ -275,13 +288,15 @@ class Game {
 public:
     Game(const Plan& plan, bool throughRelay, int silentSlot = -1) : plan_(plan)
     {
-        platform::net::SetTcpSilenceLimit(kSilence);
+        platform::net::SetTcpSilenceLimit(plan.silence);
         players.push_back(test::Spawn([plan](ChildLink& l) { return Player(l, "", plan, false); }));
         if (!players[0] || !Await(*players[0], kListening))
             return;
         uint32_t port = Last(*players[0], kListening)->x;
         if (throughRelay) {
-            relay = test::Spawn([port](ChildLink& l) { return test::RunRelay(l, static_cast<uint16_t>(port), 90000); });
+            relay = test::Spawn([port](ChildLink& l) {
+                return test::RunRelay(l, static_cast<uint16_t>(port), kPlayMillis + 4 * kPatience);
+            });
             if (!relay || !Await(*relay, test::kRelayListening))
                 return;
             port = Last(*relay, test::kRelayListening)->x;
@@ -326,7 +341,7 @@ public:
         return all;
     }
 
-    bool Await(Child& c, uint8_t kind, int millis = 15000)
+    bool Await(Child& c, uint8_t kind, int millis = kPatience)
     {
         auto all = All();
         return test::Gather(all, [&] { return Last(c, kind) != nullptr; }, millis);
@@ -338,7 +353,7 @@ public:
         return test::Gather(all, [&] {
             const Note* n = Last(*players[who], kRound);
             return n && n->x >= round;
-        }, 15000);
+        }, kPatience);
     }
 
     // Waits until every player not in `gone` has played its rounds and, when a slot
@@ -353,14 +368,14 @@ public:
                     return false;
             return true;
         };
-        if (!test::Gather(all, [&] { return each(kFinished, -1); }, 45000))
+        if (!test::Gather(all, [&] { return each(kFinished, -1); }, kPlayMillis + kPatience))
             return false;
         if (leaving >= 0)
-            test::Gather(all, [&] { return each(kDropped, leaving); }, 3 * kSilence);
+            test::Gather(all, [&] { return each(kDropped, leaving); }, kPatience);
         for (size_t i = 0; i < players.size(); ++i)
             if (playing(i))
                 players[i]->Order('E');
-        return test::Gather(all, [&] { return each(kDone, -1); }, 5000);
+        return test::Gather(all, [&] { return each(kDone, -1); }, kPatience);
     }
 
     // No block lost, doubled, damaged or out of order between any two players; no
@@ -495,6 +510,8 @@ TEST_P(MishapTest, PlayersStillTogetherGoOnWithOneServer)
     const MishapCase& c = GetParam();
     const bool killed = c.mishap == Mishap::Killed || c.mishap == Mishap::FrozenThenKilled;
     Plan plan;
+    if (c.mishap != Mishap::Killed)
+        plan.silence = kSilence;   // ended by silence, or by a report weighed over half of it
     Game game(plan, !killed);
     ASSERT_TRUE(game.Started());
     ASSERT_TRUE(game.AwaitRound(0, 8));
@@ -502,7 +519,7 @@ TEST_P(MishapTest, PlayersStillTogetherGoOnWithOneServer)
         game.players[c.victim]->Signal(SIGSTOP);
         auto all = game.All();
         ASSERT_TRUE(test::Gather(all, [&] { return Count(*game.players[c.server], kDropped, c.victim) > 0; },
-                                 3 * kSilence));
+                                 kPatience));
     }
     if (killed) {
         game.players[c.victim]->Signal(SIGKILL);

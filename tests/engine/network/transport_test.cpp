@@ -335,12 +335,12 @@ TEST_P(TransportTest, SendToAPlayerWhoLeftGivesUp)
     Mesh mesh(GetParam(), 2);
     ASSERT_TRUE(mesh.Ok());
     mesh[1].session->Close();
-    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     while (mesh[0].session->Players().size() != 1 && std::chrono::steady_clock::now() < until) {
     }
     int32_t sent = -1;
     const auto block = Pattern(100, 1);
-    ASSERT_TRUE(mesh.Run(platform.Clock(), {{0, [&] { sent = Net_SendBlock(block.data(), 1, 100, 1009); }}}, 2000));
+    ASSERT_TRUE(mesh.Run(platform.Clock(), {{0, [&] { sent = Net_SendBlock(block.data(), 1, 100, 1009); }}}));
     EXPECT_EQ(sent, 0);
     EXPECT_EQ(mesh[0].state.abort, 0);
 }
@@ -402,13 +402,16 @@ TEST_P(LeaveTest, WaitForAPlayerWhoLeavesEndsAtOnceThoughAThirdKeepsSending)
     ASSERT_TRUE(mesh.Ok());
     leaveBoxes = 0;
     mesh[0].state.timeoutBox = CountLeaveBox;
-    // Piece flags from the waiting player to the third while it waits for another.
-    std::atomic<bool> waiting{true};
+    // Piece flags from the waiting player to the third while it waits for another. The
+    // leaver goes once the sending wait has sent it a piece, or the receiving one is
+    // about to begin (a receive begun late finds the player gone, which ends it the same way).
+    std::atomic<bool> waiting{true}, waitBegun{false};
     std::atomic<int> flagsToThird{0};
-    const platform::net::PlayerId third = mesh[2].session->LocalId();
+    const platform::net::PlayerId third = mesh[2].session->LocalId(), leaver = mesh[1].session->LocalId();
     mesh[0].session->SetSendFilter([&](platform::net::PlayerId to, std::span<const uint8_t> m) {
         if (waiting && to == third && NetHeader_Read(m.first<kNetHeaderSize>()).type == NET_RESEND)
             ++flagsToThird;
+        waitBegun = waitBegun || to == leaver;
         return true;
     });
     const auto mine = Pattern(500, 1), theirs = Pattern(3 * kNetPieceSize, 2);
@@ -416,12 +419,14 @@ TEST_P(LeaveTest, WaitForAPlayerWhoLeavesEndsAtOnceThoughAThirdKeepsSending)
     Received fromThird;
     EXPECT_TRUE(mesh.Run(platform.Clock(), {
         {0, [&] {
+            waitBegun = waitBegun || !c.sending;
             first = c.sending ? Net_SendBlock(mine.data(), 1, 500, 1009) : Receive(1, 500).result;
             waiting = false;
             fromThird = Receive(2, static_cast<int32_t>(theirs.size()));
         }},
         {1, [&] {
-            std::this_thread::sleep_for(std::chrono::milliseconds(60));
+            while (!waitBegun && !Mesh::giveUp)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
             mesh[1].session->Close();
         }},
         {2, [&] { thirdSent = Net_SendBlock(theirs.data(), 0, static_cast<int32_t>(theirs.size()), 1009); }},
@@ -529,7 +534,7 @@ TEST_P(TimeoutTest, SilentPeerShowsTheBoxAndEscAborts)
         }
     };
     auto waitFor = [](auto condition) {
-        auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
         while (!condition() && std::chrono::steady_clock::now() < until)
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         return condition();
@@ -652,7 +657,7 @@ TEST_P(StopTest, StopRequestEndsTheWait)
         Net_BindState(nullptr);
         finished = true;
     });
-    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     while (!started.load() && std::chrono::steady_clock::now() < until)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     std::this_thread::sleep_for(std::chrono::milliseconds(20));

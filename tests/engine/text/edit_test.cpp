@@ -14,6 +14,7 @@
 #include "engine/portals/portals.h"
 #include "engine/sprites/sprites.h"
 #include "engine/text/text.h"
+#include "platform/headless/headless.h"
 #include "platform/stop.h"
 #include "tests/support/testsupport.h"
 
@@ -145,7 +146,7 @@ std::atomic<bool> inputDone{false};
 // a player's too-short tap is missed: Esc goes down again until the edit is over.
 void ReleaseEscLater()
 {
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     for (;;) {
         std::this_thread::sleep_for(std::chrono::milliseconds(30));
         Keys_ScanCodeIn(0x81);
@@ -326,15 +327,25 @@ TEST_F(TextInput, TheCursorBlinksSevenFramesInSixteen)
 TEST_F(TextInput, ReturnHeldWaitsForItsRelease)
 {
     script_.frames = {Tap(kA), Bytes{0x1C}};
-    std::thread release([] {
-        // Released only after the press, however late a loaded machine gives it.
-        for (int i = 0; i < 2000 && KeyState[KEY_RETURN].load() == 0; ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        std::this_thread::sleep_for(std::chrono::milliseconds(40));
+    const auto* backend = dynamic_cast<const platform::HeadlessBackend*>(&platform::Get());
+    ASSERT_NE(backend, nullptr);
+    std::atomic<bool> returned{false}, returnedWhileHeld{true};
+    std::thread release([&] {
+        // Let go once the game thread, Return down, has begun two more waits for input
+        // (or has returned), however late a loaded machine runs either thread.
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (KeyState[KEY_RETURN].load() == 0 && !returned && std::chrono::steady_clock::now() < until)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        const uint64_t waits = backend->IdleWaits();
+        while (backend->IdleWaits() < waits + 2 && !returned && std::chrono::steady_clock::now() < until)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        returnedWhileHeld = returned.load();
         Keys_ScanCodeIn(0x9C);
     });
     const MemHandle h = Text_Input(4, kX, kY, 0);
+    returned = true;
     release.join();
+    EXPECT_FALSE(returnedWhileHeld.load());
     EXPECT_EQ(KeyState[KEY_RETURN].load(), 0);
     EXPECT_EQ(TextOf(h), "a");
 }

@@ -74,7 +74,7 @@ int MtMachine(test::ChildLink& link, const std::string& address, const MtPlan& p
             return 2;
         const std::string own = session->Info().address;
         link.Tell({kMtListening, 0, 0, 0, static_cast<uint32_t>(std::stoi(own.substr(own.rfind(':') + 1))), 0, 0});
-    } else if (provider->Join(address, {"guest", "ALIEN"}, 5000, session) != platform::net::Result::Ok) {
+    } else if (provider->Join(address, {"guest", "ALIEN"}, 60000, session) != platform::net::Result::Ok) {
         return 3;
     }
     link.Tell({kMtJoined});

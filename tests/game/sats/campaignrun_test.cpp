@@ -2,13 +2,15 @@
 // scripted pointer and keys on every shown frame: the menu's NEW CAMPAIGN, research (and
 // on the human side manufacture and stock moved between areas), a mission won, days
 // passing until the research ends, a save from the desktop, the program ended; then LOAD
-// CAMPAIGN brings back the same tables. The missions themselves are scripted.
+// CAMPAIGN brings back the same tables. The human mission is fought by pointer and keys;
+// the alien one is scripted.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
+#include <cstring>
 #include <functional>
 #include <mutex>
 #include <string>
@@ -19,10 +21,13 @@
 #include "engine/mouse/mouse.h"
 #include "engine/palette/palette.h"
 #include "engine/portals/portals.h"
+#include "game/ai/units.h"
 #include "game/alien/alien.h"
 #include "game/alien/deskart.h"
 #include "game/alienres/alienres.h"
 #include "game/alienres/screen.h"
+#include "game/building/building.h"
+#include "game/cost/cost.h"
 #include "game/fileread/areas.h"
 #include "game/fileread/research.h"
 #include "game/gamebeg/flow.h"
@@ -34,6 +39,11 @@
 #include "game/intro/frontend.h"
 #include "game/intro/menu.h"
 #include "game/intro/menupointer.h"
+#include "game/main/humanpanel.h"
+#include "game/main/mission.h"
+#include "game/main/view.h"
+#include "game/object/object.h"
+#include "game/object/objtype.h"
 #include "game/sats/panel.h"
 #include "game/sats/research.h"
 #include "game/sats/sats.h"
@@ -46,6 +56,7 @@
 #include "tests/support/datafolder.h"
 #include "tests/support/generatedset.h"
 #include "tests/support/testsupport.h"
+#include "tests/game/shell/missionplay.h"
 #include "tools/gendata/dataset.h"
 
 namespace {
@@ -416,16 +427,130 @@ protected:
 const gendata::DataSet* CampaignRun::data_ = nullptr;
 test::DataFolder* campaignFolder = nullptr;
 
-// A scripted mission won by the side played: its results file as the mission writes it.
-void RunMissionWon(bool human)
+// The alien side's mission, scripted: won, its results file as the mission writes it.
+void RunAlienMissionWon()
 {
     campaignFolder->Put("workarea/results.txt",
-                        human ? "GENERAL\n{\n\tBATTLE_LENGTH 00:01:02\n}\nPLAYER 0 HUMANS\n{\n\tCURRENT_PLAYER\n"
-                                "\tRESOURCES_REMAINING 4000\n\tOBJECTS_REMAINING\n\t{\n\t\tHumanTank 2\n\t}\n}\n"
-                                "PLAYER 1 ALIENS\n{\n\tCOMPUTER_PLAYER\n\tSILICON_MINED 0\n}\n"
-                              : "GENERAL\n{\n\tBATTLE_LENGTH 00:01:02\n}\nPLAYER 0 HUMANS\n{\n\tCOMPUTER_PLAYER\n"
-                                "\tRESOURCES_REMAINING 4000\n}\nPLAYER 1 ALIENS\n{\n\tCURRENT_PLAYER\n\tSILICON_MINED 0\n}\n");
+                        "GENERAL\n{\n\tBATTLE_LENGTH 00:01:02\n}\nPLAYER 0 HUMANS\n{\n\tCOMPUTER_PLAYER\n"
+                        "\tRESOURCES_REMAINING 4000\n}\nPLAYER 1 ALIENS\n{\n\tCURRENT_PLAYER\n\tSILICON_MINED 0\n}\n");
     Game.MissionResult = 1;
+}
+
+// The campaign mission played by pointer and keys: the player starts with the power
+// plant alone; a barracks from the panel's building menu beside it, three troopers from
+// the unit menu, sent together at the enemy's lone guard; with him gone the computer's
+// script gives the mission up.
+struct FightLog {
+    bool barracks = false;   // placed and built
+    int32_t troopers = 0;    // trained
+    int32_t result = 0;      // the mission's, as its frames left it
+};
+FightLog fightLog;
+constexpr uint8_t kFightKeyH = 35, kFightKeyShift = 0x2A;
+
+std::vector<int32_t> FightUnits(const char* name, bool own)
+{
+    std::vector<int32_t> rows;
+    for (int32_t r = 0; r < ObjectCount; ++r) {
+        const Object& o = ObjectTable[static_cast<size_t>(r)];
+        const ObjectType* t = Object_TypeAt(o.Type);
+        if (o.Health > 0 && (o.PlayerNo == Game.PlayerNo) == own && t && std::strcmp(t->name, name) == 0)
+            rows.push_back(r);
+    }
+    return rows;
+}
+
+const Building* FightBarracks()
+{
+    for (int32_t r = 0; r < BuildingCount; ++r) {
+        const Building& b = BuildingTable[static_cast<size_t>(r)];
+        if (b.X != kBuildingRemoved && b.Type == kBarracks && b.PNO == Game.PlayerNo)
+            return &b;
+    }
+    return nullptr;
+}
+
+int32_t FightViewX(int32_t x) { return x - ViewState.centreX + 224; }
+int32_t FightViewY(int32_t z) { return z - ViewState.centreZ + 224; }
+
+void FightClick(int32_t x, int32_t y)
+{
+    missionplay::Point(x, y);
+    missionplay::Left(true);
+    missionplay::Left(false);
+}
+
+// Presses a menu's button and lets go over the tile that offers the entry; false when
+// no tile does.
+bool FightChoose(int32_t buttonX, const char* name)
+{
+    const int32_t entry = Cost_FindEntry(name);
+    missionplay::Point(buttonX, 437);
+    missionplay::Left(true);
+    for (int32_t t = 0; t < 8; ++t) {
+        missionplay::Point(HumanPanel_TilePosition(t).x - 64 + 50, HumanPanel_TilePosition(t).y - 64 + 50);
+        if (entry >= 0 && HumanPanel.MenuHoverEntry == entry) {
+            missionplay::Left(false);
+            return true;
+        }
+    }
+    missionplay::Point(224, 240);
+    missionplay::Left(false);
+    return false;
+}
+
+void CampaignFight(int32_t level)
+{
+    // The desk's frames are the run's to count; the mission's are its own.
+    PortalDisplayHook = nullptr;
+    // The units' handlers, as the program's start binds them before WinMain.
+    Unit_BindTypeProcs();
+    missionplay::SetUp(level);
+    missionplay::Point(224, 240);
+    missionplay::Key(KEY_SPACE, true);
+    missionplay::Until([] { return MissionModes.StripY == 482; }, 50);
+    if (FightChoose(412, "Barracks"))
+        FightClick(FightViewX(288), FightViewY(576));
+    fightLog.barracks = missionplay::Until(
+        [] {
+            const Building* b = FightBarracks();
+            return b && b->State == static_cast<int32_t>(BuildingState::Complete) && b->EFF >= 75;
+        },
+        3000);
+    // One trooper at a time: the barracks trains one before it takes the next order.
+    for (size_t i = 1; i <= 3; ++i)
+        if (FightChoose(380, "HumanTrooper")) {
+            missionplay::Point(224, 200);
+            missionplay::Frames(2);
+            missionplay::Until([i] { return FightUnits("HumanTrooper", true).size() >= i; }, 2000);
+        }
+    missionplay::Key(KEY_SPACE, false);
+    // The last one out of the barracks' door and standing.
+    missionplay::Frames(100);
+    fightLog.troopers = static_cast<int32_t>(FightUnits("HumanTrooper", true).size());
+    // The troopers picked together (the right button, Shift held), put in hunt mode (H)
+    // and sent at the guard with the left button.
+    const std::vector<int32_t> enemies = FightUnits("AlienLaserMan", false);
+    missionplay::Key(kFightKeyShift, true);
+    for (const int32_t r : FightUnits("HumanTrooper", true)) {
+        const Object& o = ObjectTable[static_cast<size_t>(r)];
+        missionplay::Point(FightViewX(o.X >> 16), FightViewY(o.Z >> 16));
+        missionplay::RightClick();
+    }
+    missionplay::Key(kFightKeyShift, false);
+    missionplay::Key(kFightKeyH, true);
+    missionplay::Frame();
+    missionplay::Key(kFightKeyH, false);
+    if (!enemies.empty()) {
+        const Object& e = ObjectTable[static_cast<size_t>(enemies.front())];
+        FightClick(FightViewX(e.X >> 16), FightViewY(e.Z >> 16));
+    }
+    missionplay::Until([] { return Game.MissionResult != 0; }, 3000);
+    fightLog.result = Game.MissionResult;
+    // The result shown until the mission's loop would end.
+    missionplay::Frames(400);
+    Mission_CleanUp();
+    PortalDisplayHook = RunWatched;
 }
 
 TEST_F(CampaignRun, AHumanCampaignPlayedSavedAndLoadedBack)
@@ -433,16 +558,20 @@ TEST_F(CampaignRun, AHumanCampaignPlayedSavedAndLoadedBack)
     CampaignPlayer player;
     campaignPlayer = &player;
     campaignFolder = &folder_;
-    GameFlow.missionRun = [](int32_t) {
+    fightLog = FightLog{};
+    GameFlow.missionRun = [](int32_t level) {
         CampaignPlayer& c = *campaignPlayer;
         ++c.missions;
         RunKey(KEY_SPACE, false);
-        RunMissionWon(true);
+        CampaignFight(level);
         c.step = Step::ResearchDays;
     };
     RunKeepFiles(player.saved, player.loaded);
     EXPECT_EQ(Run(), 0);
     EXPECT_EQ(player.missions, 1);
+    EXPECT_TRUE(fightLog.barracks) << "the barracks bought, placed and built";
+    EXPECT_EQ(fightLog.troopers, 3) << "troopers trained";
+    EXPECT_EQ(fightLog.result, 1) << "the mission won";
     ASSERT_GE(player.area, 0);
     ASSERT_GE(player.destination, 0);
     EXPECT_NE(player.area, player.destination);
@@ -683,7 +812,7 @@ TEST_F(CampaignRun, AnAlienCampaignPlayedSavedAndLoadedBack)
         AlienPlayer& c = *alienPlayer;
         ++c.missions;
         RunKey(KEY_SPACE, false);
-        RunMissionWon(false);
+        RunAlienMissionWon();
         c.step = AlienStep::Days;
     };
     RunKeepFiles(player.saved, player.loaded);

@@ -17,6 +17,7 @@
 #include "game/gamebeg/flow.h"
 #include "game/main/frame.h"
 #include "game/main/missionrun.h"
+#include "game/qjnet/framesync.h"
 #include "game/shell/shell.h"
 #include "game/shell/startstate.h"
 #include "tests/support/datafolder.h"

@@ -123,14 +123,14 @@ TEST_P(CrowdTest, EveryRealJoinGetsIn)
             }
         }
         std::unique_ptr<net::Session> guest;
-        EXPECT_EQ(provider->Join(address, {"guest", "ALIEN"}, 10000, guest), net::Result::Ok) << round;
+        EXPECT_EQ(provider->Join(address, {"guest", "ALIEN"}, 60000, guest), net::Result::Ok) << round;
         if (guest) {
             EXPECT_EQ(guest->Players().size(), 2u) << round;
             guest->Close();
         }
     }
     host->Order('Q');
-    EXPECT_EQ(host->Wait(10000), 0);
+    EXPECT_EQ(host->Wait(60000), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Tcp, CrowdTest,

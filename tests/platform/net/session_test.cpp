@@ -12,11 +12,14 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <future>
 #include <thread>
 
 #include "platform/net/session.h"
 #include "platform/net/wire.h"
+#include "platform/platform.h"
 #include "tests/support/processes.h"
 #include "tests/support/testsupport.h"
 #include "tools/datawriters/session_writer.h"
@@ -383,7 +386,7 @@ TEST(TcpSession, AWelcomeWithAMemberMissingFailsTheJoin)
         ::close(fd);
     });
     std::unique_ptr<net::Session> s;
-    EXPECT_EQ(net::CreateTcpProvider()->Join("127.0.0.1:" + std::to_string(ntohs(a.sin_port)), {"x", "HUMAN"}, 2000, s),
+    EXPECT_EQ(net::CreateTcpProvider()->Join("127.0.0.1:" + std::to_string(ntohs(a.sin_port)), {"x", "HUMAN"}, kPatienceMillis, s),
               net::Result::Failed);
     EXPECT_EQ(s, nullptr);
     host.join();
@@ -646,7 +649,40 @@ INSTANTIATE_TEST_SUITE_P(Tcp, BehindTest,
                          ::testing::Values(BehindCase{"Broadcast", true}, BehindCase{"ToThatPlayerAlone", false}),
                          test::CaseName());
 
-// The default silence limit, once, with a player frozen in a process of its own.
+// Every thread of the process stopped (a stopped process writes nothing more).
+bool AllStopped(pid_t pid)
+{
+    std::error_code ec;
+    int threads = 0;
+    for (const auto& task : std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/task", ec)) {
+        std::ifstream stat(task.path() / "stat");
+        std::string line;
+        std::getline(stat, line);
+        const size_t close = line.rfind(')');
+        if (close == std::string::npos || close + 2 >= line.size() || (line[close + 2] != 'T' && line[close + 2] != 't'))
+            return false;
+        ++threads;
+    }
+    return !ec && threads > 0;
+}
+
+// The host's clock for the length of a test: held still, moved by hand.
+class HeldTcpClock {
+public:
+    HeldTcpClock() { net::SetTcpClock(&clock_); }
+    ~HeldTcpClock() { net::SetTcpClock(nullptr); }
+    HeldTcpClock(const HeldTcpClock&) = delete;
+    HeldTcpClock& operator=(const HeldTcpClock&) = delete;
+    void AdvanceMillis(uint64_t millis) { clock_.AdvanceMillis(millis); }
+
+private:
+    platform::VirtualClock clock_;
+};
+
+// The default silence limit, with a player frozen in a process of its own. The host's
+// clock stands still while the player is last heard and frozen, then moves by hand:
+// the player is dropped once the limit has passed, and not a millisecond before,
+// however late a loaded machine runs either process.
 TEST(TcpSession, FrozenPlayerIsDroppedAfterTheDefaultSilenceLimit)
 {
     auto provider = net::CreateTcpProvider();
@@ -656,26 +692,45 @@ TEST(TcpSession, FrozenPlayerIsDroppedAfterTheDefaultSilenceLimit)
     auto child = test::Spawn([address](test::ChildLink& link) {
         auto own = net::CreateTcpProvider();
         std::unique_ptr<net::Session> s;
-        if (own->Join(address, {"cold", "HUMAN"}, 5000, s) != net::Result::Ok)
+        if (own->Join(address, {"cold", "HUMAN"}, kPatienceMillis, s) != net::Result::Ok)
             return 1;
         link.Tell({1});
-        link.Order(60000);
+        const uint8_t word[] = {'w'};
+        while (link.Order(60000) == 'W')
+            s->Send(net::kAllPlayers, word);
         return 0;
     });
     ASSERT_NE(child, nullptr);
     std::vector<test::Child*> children{child.get()};
-    ASSERT_TRUE(test::Gather(children, [&] { return sessions[0]->Players().size() == 2 && !child->notes.empty(); },
-                             10000));
+    net::Session& host = *sessions[0];
+    ASSERT_TRUE(test::Gather(children, [&] { return host.Players().size() == 2 && !child->notes.empty(); },
+                             kPatienceMillis));
+    HeldTcpClock clock;
+    // Heard once the clock stands still, then frozen: whatever it sent before it
+    // stopped is heard at the same time.
+    child->Order('W');
+    std::vector<uint8_t> in(net::kMaxMessage);
+    auto until = Clock::now() + kPatience;
+    net::Received r;
+    while ((r = host.Receive(in)).result != net::Result::Ok && Clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_EQ(r.result, net::Result::Ok);
     child->Signal(SIGSTOP);
-    const auto stopped = Clock::now();
-    while (sessions[0]->Players().size() == 2 && Clock::now() < stopped + std::chrono::seconds(15))
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - stopped).count();
+    while (!AllStopped(child->Pid()) && Clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_TRUE(AllStopped(child->Pid()));
+    const auto players = host.Players();
+    ASSERT_EQ(players.size(), 2u);
+    clock.AdvanceMillis(net::kSilenceMillis - 1);
+    EXPECT_EQ(host.Players().size(), 2u) << "dropped before the silence limit";
+    clock.AdvanceMillis(1);
+    EXPECT_EQ(host.Players().size(), 1u) << "kept past the silence limit";
+    r = host.Receive(in);
+    EXPECT_EQ(r.result, net::Result::Ok);
+    EXPECT_EQ(r.from, net::kSystemSender);
+    EXPECT_EQ(net::GetU32(in.data()), net::kSysDestroyPlayer);
+    EXPECT_EQ(net::GetU32(in.data() + 4), players[1].id);
     child->Signal(SIGKILL);
-    // Heard last at most a keepalive (a tenth of the limit) before it froze.
-    EXPECT_GE(took, net::kSilenceMillis * 9 / 10 - 100);
-    EXPECT_LE(took, net::kSilenceMillis + 1500);
-    EXPECT_EQ(sessions[0]->Players().size(), 1u);
 }
 
 }  // namespace
