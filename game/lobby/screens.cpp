@@ -542,6 +542,9 @@ void HandOver()
     Net_ResetSequences();
     Net_SetServer(host ? 1 : 0);
     Net_SetServerSlot(0);
+    // The flow stages a server's or a client's files by the local player's number: one
+    // left from an earlier mission (1 after an alien one) would stage the wrong ones.
+    Game.PlayerNo = Net_GetLocalSlot();
     Report("start: slot %d of %d, %s", Net_GetLocalSlot(), Net_CountPlayers(), host ? "server" : "client");
 }
 

@@ -80,6 +80,8 @@ std::vector<datawriters::DListType> AirUnitTypes();
 // Mission 1's object list for a side: two squads facing each other across the middle
 // of level 1, west of its river.
 std::string FirstMissionObjects(bool humanSide);
+// A network level's object list: places for four players of each side.
+std::string NetworkMissionObjects(int32_t level);
 // Every unit kind the type lists define, in their order: the loading list names them
 // all, so each kind's pictures are loaded before play.
 std::vector<std::string> UnitKindNames();

@@ -1,5 +1,6 @@
 // What staging copies into the work folder before a mission: the files of arcade
-// mission 1 on each side in the data library, and the work folder as staging leaves it
+// mission 1 on each side in the data library, those of the campaign's and of network
+// missions as loose files, and the work folder as staging leaves it
 // for the human side's mission 1, which the INTRO OFF shortcut plays without staging.
 #include <cstdint>
 #include <cstdio>
@@ -26,6 +27,15 @@ std::string LocalTxt()
            "NIGHT OFF OFF 0\n"
            "HRESOURCE 20000 20000 15000 15000 10000 10000\n"
            "ARESOURCE 20000 20000 15000 15000 10000 10000\n";
+}
+
+// A network game's options: the whole map seen by day, the same start money for all.
+std::string NetworkLocalTxt()
+{
+    return "# Level options of a network game: clouds and night per side (human, alien), start money\n"
+           "CLOUDS OFF OFF\n"
+           "NIGHT OFF OFF 0\n"
+           "NETWORK 20000 20000\n";
 }
 
 }  // namespace
@@ -90,6 +100,20 @@ void AddStagedMission(DataSet& set)
         set.AddFile(std::string("QJ_DATA/ai/strategy/") + ai + ".npl", alienCampaign.cells);
     for (const char* ai : {"aliene", "alienm", "alienh"})
         set.AddFile(std::string("QJ_DATA/ai/strategy/") + ai + ".npl", humanCampaign.cells);
+
+    // A network mission: the same buildings, prices, slider and scripts, and an object
+    // list for each level the set holds (network levels 1 and 15 are levels 1 and 17).
+    set.AddFile("QJ_DATA/building/netbuild/netbuild.txt", building);
+    set.AddFile("QJ_DATA/cost/netcost/cost_01.txt", cost);
+    set.AddFile("QJ_DATA/cost/netcost/aacost01.txt", abilities);
+    set.AddFile("QJ_DATA/netlocal/local_01.txt", NetworkLocalTxt());
+    set.AddFile("QJ_DATA/ai/network/nethuman.npl", alienComputer.cells);
+    set.AddFile("QJ_DATA/ai/network/netalien.npl", humanComputer.cells);
+    set.AddFile("QJ_DATA/sliders/netslide.txt", slider);
+    for (const int32_t level : {1, 17}) {
+        std::snprintf(path, sizeof path, "QJ_DATA/olist/network/olist_%02d.txt", level);
+        set.AddFile(path, NetworkMissionObjects(level));
+    }
 
     const std::map<std::string, std::vector<uint8_t>> work = {
         {"building.txt", text(building)}, {"olist.txt", text(FirstMissionObjects(true))}, {"cost.txt", text(cost)},

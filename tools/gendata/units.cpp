@@ -263,6 +263,33 @@ std::string FirstMissionObjects(bool humanSide)
     return datawriters::OList(spec);
 }
 
+// A network level's list: four places of each side, every one a power plant with two
+// foot soldiers, the humans' along the south of the level's open ground and the aliens'
+// along its north. Each machine's player takes the first free place of its side; the
+// places nobody takes stay empty.
+std::string NetworkMissionObjects(int32_t level)
+{
+    datawriters::OListSpec spec;
+    spec.level = level;
+    spec.startX = 480;
+    spec.startZ = 480;
+    for (int32_t place = 0; place < 8; ++place) {
+        const bool human = place < 4;
+        const int32_t x = 192 + 160 * (place % 4);
+        datawriters::OListSide side{place, "NETWORK", human ? "HUMANS" : "ALIENS", {}, {}};
+        for (int32_t i = 0; i < 2; ++i) {
+            datawriters::OListObject soldier = Trooper(300 + 10 * place + i, x - 16 + 32 * i, human ? 704 : 224,
+                                                       human ? 0 : 2048, "");
+            if (!human)
+                soldier.type = "AlienLaserMan";
+            side.objects.push_back(soldier);
+        }
+        side.buildings.push_back({human ? "HumanPowerPlant" : "AlienPowerPlant", 400 + place, x, 0, human ? 800 : 128});
+        spec.sides.push_back(side);
+    }
+    return datawriters::OList(spec);
+}
+
 namespace {
 
 std::vector<datawriters::DListType> DefinedTypes()

@@ -26,89 +26,16 @@
 #include "tests/game/qjnet/machines.h"
 #include "tests/support/generateddata.h"
 #include "tests/support/processes.h"
+#include "tests/game/lobby/lobbyscript.h"
 
 namespace {
 
-enum LrNote : uint8_t {
-    kLrHosting = 1,   // x: port
-    kLrJoined,
-    kLrPlayers,       // a: players in the room
-    kLrStarted,       // a: local slot, b: players, c: server flag, x, y: ids of slots 0, 1
-    kLrFrame,         // a: frame, b: MissionEnd, c: players present, x: world checksum
-    kLrDone,          // a: Lobby_Run's result
-};
+using namespace lobbyscript;
 
-int64_t LrNow()
-{
-    using namespace std::chrono;
-    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
-}
-
-int64_t lrGiveUpAt = 0;
-int32_t LrHopeless() { return LrNow() > lrGiveUpAt ? 1 : 0; }
-void LrNoBox(const char* const*) {}
-
-// What the machine types, step by step: a step's keys go in once every key before them
-// has been taken and a frame has been shown since, so that no screen's flush eats them.
-struct LrScript {
-    test::ChildLink* link = nullptr;
-    bool host = false;
-    size_t players = 3;                // the host starts once the room holds them
-    std::vector<std::string> steps;    // "\n" stands for Return
-    size_t next = 0;
-    int64_t presents = 0;
-    int64_t typedAt = 0;
-    size_t roomTold = 0;
-    bool sessionTold = false;
-};
-LrScript lr;
-
-void LrType(const std::string& keys)
-{
-    static constexpr uint8_t kLetters[26] = {0x1E, 0x30, 0x2E, 0x20, 0x12, 0x21, 0x22, 0x23, 0x17,
-                                             0x24, 0x25, 0x26, 0x32, 0x31, 0x18, 0x19, 0x10, 0x13,
-                                             0x1F, 0x14, 0x16, 0x2F, 0x11, 0x2D, 0x15, 0x2C};
-    for (char c : keys) {
-        uint8_t scan = 0;
-        if (c >= 'a' && c <= 'z')
-            scan = kLetters[c - 'a'];
-        else if (c >= '1' && c <= '9')
-            scan = static_cast<uint8_t>(0x02 + (c - '1'));
-        else if (c == '0')
-            scan = 0x0B;
-        else if (c == '\n')
-            scan = KEY_RETURN;
-        Keys_ScanCodeIn(scan);
-        Keys_ScanCodeIn(static_cast<uint8_t>(scan | 0x80));
-    }
-}
-
-void LrOnPresent(int32_t)
-{
-    ++lr.presents;
-    if (LobbySession && !lr.sessionTold) {
-        lr.sessionTold = true;
-        const std::string address = LobbySession->Info().address;
-        lr.link->Tell({lr.host ? kLrHosting : kLrJoined, 0, 0, 0,
-                       static_cast<uint32_t>(std::stoi(address.substr(address.rfind(':') + 1)))});
-    }
-    const size_t inRoom = LobbySession ? LobbySession->Players().size() : 0;
-    if (inRoom != lr.roomTold) {
-        lr.roomTold = inRoom;
-        lr.link->Tell({kLrPlayers, static_cast<uint8_t>(inRoom)});
-    }
-    if (KeyBuffer.count.load() != 0 || lr.presents < lr.typedAt + 2)
-        return;
-    if (lr.next < lr.steps.size()) {
-        LrType(lr.steps[lr.next++]);
-        lr.typedAt = lr.presents;
-    } else if (lr.host && inRoom == lr.players) {
-        LrType("g");
-        lr.typedAt = lr.presents;
-    }
-}
-
-constexpr int kLrFrames = 40;
+// Frames are cheap here; enough of them that a loaded machine still kills the server
+// long before the others are done.
+constexpr int kLrFrames = 200;
+constexpr int kLrMoreFrames = 10;
 
 int LrMachine(test::ChildLink& link, test::GeneratedData& data, const std::string& join, bool host, uint32_t side)
 {
@@ -119,23 +46,7 @@ int LrMachine(test::ChildLink& link, test::GeneratedData& data, const std::strin
     Game = GameRecord{};
     Game.Side = side;
     Game.Level = 3;
-    lr = LrScript{};
-    lr.link = &link;
-    lr.host = host;
-    // Name; then N, the game's name and its level, or the first game found.
-    lr.steps = host ? std::vector<std::string>{"anna\n", "n", "duel\n", "17\n"}
-                    : std::vector<std::string>{side == 2 ? "bart\n" : "cleo\n", "1"};
-    LobbyAddresses = {};
-    LobbyAddresses.listen = "127.0.0.1:0";
-    if (!join.empty())
-        LobbyAddresses.ask = {join};
-    PortalDisplayHook = LrOnPresent;
-    const int32_t result = Lobby_Run();
-    PortalDisplayHook = nullptr;
-    // The start may come before the room was ever shown.
-    if (result == 1 && !lr.sessionTold)
-        link.Tell({host ? kLrHosting : kLrJoined});
-    link.Tell({kLrDone, static_cast<uint8_t>(result)});
+    const int32_t result = LrLobby(link, join, host, side, "17");
     if (result != 1)
         return 3;
     link.Tell({kLrStarted, static_cast<uint8_t>(Net_GetLocalSlot()), static_cast<uint8_t>(Net_CountPlayers()),
@@ -148,11 +59,17 @@ int LrMachine(test::ChildLink& link, test::GeneratedData& data, const std::strin
     Game.PlayerNo = Net_GetLocalSlot();
     test::NetMachineWorld();
     GameNet_ExchangeSetup();
-    for (int f = 1; f <= kLrFrames && MissionEnd == 0; ++f) {
+    // Past kLrFrames the machine plays on until the test says it has seen enough: after
+    // a host migration the machines' frame counts may differ by one (see TheServer).
+    for (int f = 1; f <= kLrFrames + kLrMoreFrames && MissionEnd == 0; ++f) {
         ++Game.FrameCount;
         GameNet_FrameSync(2048, 2048, 0, 0);
         link.Tell({kLrFrame, static_cast<uint8_t>(f), static_cast<uint8_t>(MissionEnd),
                    static_cast<uint8_t>(Net_CountPlayers()), test::NetMachineChecksum()});
+        if (f >= kLrFrames && link.Order(0) != -1) {
+            LobbySession.reset();
+            return 0;
+        }
     }
     link.Order(30000);
     LobbySession.reset();
@@ -220,12 +137,6 @@ TEST_F(LobbyRun, ThreeMachinesMeetStartAndPlayTheSameWorld)
     }
 }
 
-struct LrKillCase {
-    const char* name;
-    size_t killed;
-    size_t server;   // serves when the killed one is gone
-    size_t last;     // the last machine served
-};
 class LobbyRunKill : public LobbyRun, public ::testing::WithParamInterface<LrKillCase> {};
 
 TEST_P(LobbyRunKill, TheOthersPlayToTheEnd)
@@ -234,21 +145,26 @@ TEST_P(LobbyRunKill, TheOthersPlayToTheEnd)
     ASSERT_TRUE(Meet());
     ASSERT_TRUE(Await(c.killed, kLrFrame, 3));
     set_.machines[c.killed]->Signal(SIGKILL);
-    ASSERT_TRUE(Await(c.server, kLrFrame, kLrFrames));
     ASSERT_TRUE(Await(c.last, kLrFrame, kLrFrames));
-    const test::Note* server = Last(c.server, kLrFrame, kLrFrames);
-    const test::Note* last = Last(c.last, kLrFrame, kLrFrames);
-    EXPECT_EQ(server->b, 0);
-    EXPECT_EQ(server->c, 2);
-    EXPECT_EQ(last->c, 2);
-    EXPECT_EQ(server->x, last->x);
+    ASSERT_TRUE(Await(c.server, kLrFrame, kLrFrames + 1));
+    const int ahead = LrServerAhead(set_, c, kLrFrames);
+    ASSERT_NE(ahead, -1) << "the last machine's world is none of the server's";
+    // From the first frame the killed machine can have had no part in.
+    const int killedAt = Last(c.killed, kLrFrame)->a;
+    ASSERT_LT(killedAt, kLrFrames);
+    for (int f = killedAt + 2; f <= kLrFrames; ++f) {
+        const test::Note* server = Last(c.server, kLrFrame, f + ahead);
+        const test::Note* client = Last(c.last, kLrFrame, f);
+        EXPECT_EQ(server->b, 0) << f;
+        EXPECT_EQ(server->c, 2) << f;
+        EXPECT_EQ(client->c, 2) << f;
+        EXPECT_EQ(server->x, client->x) << f;
+    }
     EXPECT_EQ(set_.machines[c.killed]->Wait(5000), -1);   // killed, not ended
 }
 
-INSTANTIATE_TEST_SUITE_P(Killed, LobbyRunKill, ::testing::Values(LrKillCase{"AClient", 1, 0, 2}), test::CaseName());
-// Off until the host migration holds on a loaded machine: with every core busy, about one
-// run in three ends with the last client alone after 30 s instead of under the new host.
-INSTANTIATE_TEST_SUITE_P(DISABLED_KilledServer, LobbyRunKill, ::testing::Values(LrKillCase{"TheServer", 0, 1, 2}),
+INSTANTIATE_TEST_SUITE_P(Killed, LobbyRunKill,
+                         ::testing::Values(LrKillCase{"AClient", 1, 0, 2}, LrKillCase{"TheServer", 0, 1, 2}),
                          test::CaseName());
 
 }  // namespace

@@ -2,9 +2,14 @@
 // Machines of a network game, each a process of its own, for tests: the small world
 // every machine plays, its checksum, and the test's view of the machines' notes.
 
+#include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <thread>
 #include <vector>
+
+#include "engine/network/network.h"
 
 #include "game/object/object.h"
 #include "game/qjnet/world.h"
@@ -42,6 +47,47 @@ inline uint32_t NetMachineChecksum()
     for (int32_t i = 0; i < n; ++i)
         h = (h ^ packet[static_cast<size_t>(i)]) * 16777619u;
     return h;
+}
+
+// A reply the server must refuse: malformed (a block size past the end) or damaged
+// (packed bytes that do not unpack), the two in turn.
+inline std::vector<uint8_t> NetBadWorld(int n)
+{
+    std::vector<uint8_t> packet(kGameNetPacketBuffer);
+    const int32_t length = GameNet_BuildWorld(packet, kBlockOwnLeave, 1);
+    packet.resize(static_cast<size_t>(length));
+    if (n % 2 == 0) {
+        packet[4] = 0xFF;   // the first block's packed size, far past the packet
+        packet[7] = 0x7F;
+    } else {
+        // The first block's end marker becomes a run longer than the stated length.
+        const size_t end = kWorldBlockHeader + (packet[4] | (packet[5] << 8) | (packet[6] << 16));
+        packet[end - 4] = 0xFF;
+        packet[end - 3] = 0xFF;
+    }
+    return packet;
+}
+
+// A raw player of a started game: takes each world from the server and answers with a
+// bad one (`each` is told how many it has sent), until it is no longer in the session
+// or the clock passes `giveUpAt` (steady-clock milliseconds).
+inline void NetRawPlayer(platform::net::Session& session, int64_t giveUpAt, const std::function<void(int)>& each)
+{
+    using namespace std::chrono;
+    auto now = [] { return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count(); };
+    std::vector<uint8_t> in(kGameNetPacketBuffer);
+    for (int n = 0; now() < giveUpAt; ++n) {
+        int32_t size = 0, from = Net_GetServerSlot(), type = 0;
+        if (Net_ReceiveBlock(in.data(), static_cast<int32_t>(in.size()), &size, &from, &type, kWorldMessage) != 0)
+            break;
+        const std::vector<uint8_t> bad = NetBadWorld(n);
+        if (Net_SendBlock(bad.data(), from, static_cast<int32_t>(bad.size()), kWorldMessage) == 0)
+            break;
+        each(n + 1);
+    }
+    // Dropped: the session says so within the silence limit at most.
+    while (now() < giveUpAt && session.Players().size() > 1)
+        std::this_thread::sleep_for(milliseconds(5));
 }
 
 // The machines started so far; each is told to end ('Q') and waited for when the set goes.

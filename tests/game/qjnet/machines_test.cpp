@@ -52,42 +52,12 @@ struct MtPlan {
     int stalls = -1;   // slot that stops reading after the set-up; its session still answers
 };
 
-// A reply the server must refuse: malformed (a block size past the end) or damaged
-// (packed bytes that do not unpack), the two in turn.
-std::vector<uint8_t> MtBadWorld(int n)
-{
-    std::vector<uint8_t> packet(kGameNetPacketBuffer);
-    const int32_t length = GameNet_BuildWorld(packet, kBlockOwnLeave, 1);
-    packet.resize(static_cast<size_t>(length));
-    if (n % 2 == 0) {
-        packet[4] = 0xFF;   // the first block's packed size, far past the packet
-        packet[7] = 0x7F;
-    } else {
-        // The first block's end marker becomes a run longer than the stated length.
-        const size_t end = kWorldBlockHeader + (packet[4] | (packet[5] << 8) | (packet[6] << 16));
-        packet[end - 4] = 0xFF;
-        packet[end - 3] = 0xFF;
-    }
-    return packet;
-}
-
-// The raw player: takes each world from the server and answers with a bad one, until
-// it is no longer in the session.
+// The raw player: answers each world with a bad one until it is out of the session.
 void MtRawPlayer(test::ChildLink& link, platform::net::Session& session)
 {
-    std::vector<uint8_t> in(kGameNetPacketBuffer);
-    for (int n = 0; MtNow() < mtGiveUpAt; ++n) {
-        int32_t size = 0, from = Net_GetServerSlot(), type = 0;
-        if (Net_ReceiveBlock(in.data(), static_cast<int32_t>(in.size()), &size, &from, &type, kWorldMessage) != 0)
-            break;
-        const std::vector<uint8_t> bad = MtBadWorld(n);
-        if (Net_SendBlock(bad.data(), from, static_cast<int32_t>(bad.size()), kWorldMessage) == 0)
-            break;
-        link.Tell({kMtFrame, static_cast<uint8_t>(n + 1), 0, static_cast<uint8_t>(Net_CountPlayers())});
-    }
-    // Dropped: the session says so within the silence limit at most.
-    while (MtNow() < mtGiveUpAt && session.Players().size() > 1)
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    test::NetRawPlayer(session, mtGiveUpAt, [&](int n) {
+        link.Tell({kMtFrame, static_cast<uint8_t>(n), 0, static_cast<uint8_t>(Net_CountPlayers())});
+    });
 }
 
 int MtMachine(test::ChildLink& link, const std::string& address, const MtPlan& plan, uint32_t side, int32_t level)

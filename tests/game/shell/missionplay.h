@@ -19,6 +19,7 @@
 #include "game/main/missionrun.h"
 #include "game/qjnet/framesync.h"
 #include "game/shell/shell.h"
+#include "game/shell/startstate.h"
 #include "tests/support/datafolder.h"
 #include "tests/support/generatedset.h"
 #include "tests/support/testsupport.h"
@@ -88,14 +89,15 @@ inline void SetUp(int32_t level)
             s.run();
 }
 
-// The program's start-up and game flow on a fresh generated set, with missionRun
-// playing the mission. The computer starts without money: it builds nothing and its
-// guards stay home, so the player has the time the test takes.
-inline void Run(void (*missionRun)(int32_t))
+// The program's start-up and game flow on a fresh generated set (by default the one
+// that starts in the mission), with missionRun playing the mission. The computer starts
+// without money: it builds nothing and its guards stay home, so the player has the
+// time the test takes.
+inline void Run(void (*missionRun)(int32_t), gendata::StartAt start = gendata::StartAt::Mission)
 {
     test::DataFolder folder;
     std::string error;
-    ASSERT_TRUE(test::GeneratedSet().Write(folder.Root(), error)) << error;
+    ASSERT_TRUE(test::GeneratedSet(start).Write(folder.Root(), error)) << error;
     folder.Put("workarea/local.txt", std::string("CLOUDS ON ON\nNIGHT OFF OFF 0\n"
                                                  "HRESOURCE 20000 0 15000 0 10000 0\n"));
     Shell_SetGameFolder(folder.Root().c_str());
@@ -103,7 +105,9 @@ inline void Run(void (*missionRun)(int32_t))
     Unit_BindTypeProcs();
     const GameFlowCalls saved = GameFlow;
     GameFlow.missionRun = missionRun;
-    // No switches: the arguments of an earlier program run are gone with its buffer.
+    // No switches: the arguments of an earlier program run are gone with its buffer, and
+    // a quick start one of them asked for is forgotten.
+    QuickStart = QuickStartRecord{};
     static char commandLine[] = "";
     Shell_ParseCommandLine(commandLine);
     Shell_Startup();
