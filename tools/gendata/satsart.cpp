@@ -37,8 +37,12 @@ std::vector<uint8_t> SatsFlic(const std::vector<Picture16>& frames, uint16_t mag
     header.height = static_cast<uint16_t>(frames.front().Height());
     header.depth = 16;
     std::vector<std::vector<uint16_t>> pictures;
-    for (const Picture16& f : frames)
+    for (const Picture16& f : frames) {
         pictures.push_back(f.Pixels());
+        if (magic == datawriters::kFlicMagicFlh15)
+            for (uint16_t& c : pictures.back())
+                c = FlicColour15(c);
+    }
     return datawriters::FlicAnimation16(header, pictures);
 }
 
