@@ -95,6 +95,16 @@ int32_t PriceOf(int32_t type)
     return price;
 }
 
+// Y answers the quit question that is up: the mission ends with the result.
+void ModesYesEnds(int32_t result)
+{
+    ModesTap(kModesY);
+    missionplay::Frame();
+    EXPECT_EQ(Game.MissionResult, result);
+    EXPECT_EQ(LeaveRequest, 1);
+    Mission_CleanUp();
+}
+
 void ModesMission(int32_t level)
 {
     missionplay::SetUp(level);
@@ -203,11 +213,7 @@ void ModesMission(int32_t level)
     EXPECT_EQ(MissionModes.QuitMissionDialog, 0);
     EXPECT_EQ(Game.MissionResult, 0);
     ModesTap(kModesEsc);
-    ModesTap(kModesY);
-    missionplay::Frame();
-    EXPECT_EQ(Game.MissionResult, 3);
-    EXPECT_EQ(LeaveRequest, 1);
-    Mission_CleanUp();
+    ModesYesEnds(3);
 }
 
 TEST(ModesPlay, RepairsSellsTargetsAndQuits)
@@ -328,11 +334,7 @@ void ModesQuestions(int32_t level)
 
     // Alt+X and Y end the game.
     ModesAskQuitGame();
-    ModesTap(kModesY);
-    missionplay::Frame();
-    EXPECT_EQ(Game.MissionResult, 4);
-    EXPECT_EQ(LeaveRequest, 1);
-    Mission_CleanUp();
+    ModesYesEnds(4);
 }
 
 TEST(ModesPlay, EveryQuestionIsLeftByNoEscAndTheWindowsClose)
