@@ -5,6 +5,9 @@
 
 #include <cstdint>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "engine/portals/portals.h"
 #include "engine/sprites/plot.h"
@@ -77,11 +80,66 @@ inline uint16_t AddPixelAt(uint16_t d, uint16_t s, uint16_t level)
     return static_cast<uint16_t>((r < 31 ? r : 31) << 11 | (g < 63 ? g : 63) << 5 | (b < 31 ? b : 31));
 }
 
-// A row of n 16-bit sprite pixels added onto the portal row at d, left to right.
-inline void AddRow16(const uint8_t* s, uint8_t* d, int32_t n, uint16_t level)
+#if defined(__SSE2__)
+// AddPixelAt on eight pixels in 16-bit lanes. A channel v at level L shades to
+// v * L / 255 rounded down, which for v < 64 and L < 256 is the high half of 2v times
+// ceil(L * 32768 / 255) (the error stays below 1/255 of a step); halving the shaded
+// doubled red and blue gives the same. Each sum saturates at the top of its lane, with
+// the channel moved to the lane's top.
+inline uint16_t AddMultiplier(uint16_t level)
+{
+    return static_cast<uint16_t>((uint32_t{level} * 32768u + 254u) / 255u);
+}
+
+inline __m128i AddPixels8(__m128i d, __m128i s, __m128i multiplier)
+{
+    const __m128i m62 = _mm_set1_epi16(62), m126 = _mm_set1_epi16(126);
+    const __m128i sr = _mm_mulhi_epu16(_mm_and_si128(_mm_srli_epi16(s, 10), m62), multiplier);
+    const __m128i sg = _mm_mulhi_epu16(_mm_and_si128(_mm_srli_epi16(s, 4), m126), multiplier);
+    const __m128i sb = _mm_mulhi_epu16(_mm_and_si128(_mm_slli_epi16(s, 1), m62), multiplier);
+    const __m128i r = _mm_and_si128(_mm_adds_epu16(d, _mm_slli_epi16(sr, 11)), _mm_set1_epi16(static_cast<int16_t>(0xF800)));
+    const __m128i g = _mm_and_si128(_mm_srli_epi16(_mm_adds_epu16(_mm_slli_epi16(d, 5), _mm_slli_epi16(sg, 10)), 5),
+                                    _mm_set1_epi16(0x07E0));
+    const __m128i b = _mm_srli_epi16(_mm_adds_epu16(_mm_slli_epi16(d, 11), _mm_slli_epi16(sb, 11)), 11);
+    return _mm_or_si128(_mm_or_si128(r, g), b);
+}
+#endif
+
+// A row of n 16-bit sprite pixels added onto the portal row at d, left to right, one
+// pixel at a time.
+inline void AddRow16Scalar(const uint8_t* s, uint8_t* d, int32_t n, uint16_t level)
 {
     for (int32_t i = 0; i < n; ++i)
         Pixel_Store(d + 2 * i, AddPixelAt(Pixel_Load(d + 2 * i), Load16(s + 2 * i), level));
+}
+
+// The same row, eight pixels a step where the target has SSE2, then four and two, so
+// that the short runs of effect sprites go through the vector sum too.
+inline void AddRow16(const uint8_t* s, uint8_t* d, int32_t n, uint16_t level)
+{
+    int32_t i = 0;
+#if defined(__SSE2__)
+    const __m128i lv = _mm_set1_epi16(static_cast<int16_t>(AddMultiplier(level)));
+    const int32_t wide = level <= 255 ? n : 0;   // beyond the shade table: one at a time
+    for (; i + 8 <= wide; i += 8) {
+        auto* to = reinterpret_cast<__m128i*>(d + 2 * i);
+        const __m128i from = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + 2 * i));
+        _mm_storeu_si128(to, AddPixels8(_mm_loadu_si128(to), from, lv));
+    }
+    if (i + 4 <= wide) {
+        auto* to = reinterpret_cast<__m128i*>(d + 2 * i);
+        const __m128i from = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(s + 2 * i));
+        _mm_storel_epi64(to, AddPixels8(_mm_loadl_epi64(to), from, lv));
+        i += 4;
+    }
+    if (i + 2 <= wide) {
+        const __m128i from = _mm_cvtsi32_si128(Load32(s + 2 * i));
+        const int32_t sum = _mm_cvtsi128_si32(AddPixels8(_mm_cvtsi32_si128(Load32(d + 2 * i)), from, lv));
+        std::memcpy(d + 2 * i, &sum, 4);
+        i += 2;
+    }
+#endif
+    AddRow16Scalar(s + 2 * i, d + 2 * i, n - i, level);
 }
 
 inline uint16_t AddPixel(uint16_t d, uint16_t s, const Ctx& c)

@@ -21,12 +21,14 @@
 #include "engine/sound/sound.h"
 #include "engine/sprites/sprites.h"
 #include "engine/text/text.h"
+#include "game/alien/alien.h"
 #include "game/gamebeg/switches.h"
 #include "game/gamework/clock.h"
 #include "game/intro/frontend.h"
 #include "game/intro/menupointer.h"
 #include "game/intro/menuscreen.h"
 #include "game/lobby/lobby.h"
+#include "game/sats/sats.h"
 #include "game/select/side.h"
 #include "game/sgselect/missionsave.h"
 #include "game/sgselect/slots.h"
@@ -877,6 +879,9 @@ void Intro_Run()
             SeriesLevel = 1;
         GameActive = 1;
         s.creditsOn = false;
+        // No area stays picked on either desktop from a campaign played before.
+        SatsDesk.locatedX = SatsDesk.locatedY = -1;
+        AlienCmd.areaPicked = 0;
         Sprite_Init();
         Text_Init();
         LoadLcdFontOrDie();

@@ -83,9 +83,9 @@ void SetPlantEff(int32_t remaining, int32_t player)
     }
 }
 
-int32_t Draw(int32_t& remaining, const char* name, int32_t& eff, int32_t efficiency)
+// What a consumer of `use` units draws from what remains.
+int32_t DrawUse(int32_t& remaining, int32_t use, int32_t& eff, int32_t efficiency)
 {
-    const int32_t use = Power_GetUse(name) & 0xFF;
     if (remaining < use) {
         eff = 0;
         return 0;
@@ -109,23 +109,28 @@ void UpdatePlayer(int32_t player, bool& wasPowered)
         Building& b = BuildingTable[static_cast<size_t>(i)];
         if (b.X == kBuildingRemoved || !BuildingType_IsId(b.Type))
             continue;
+        // The side first: the table is searched by name only for this side's own.
         const BuildingType& t = BuildingTypeTable[b.Type];
-        if (!Power_IsListed(t.Name) || t.Race != side)
+        const PowerEntry* e = t.Race == side ? Find(t.Name) : nullptr;
+        if (!e)
             continue;
-        if (remaining < (Power_GetUse(t.Name) & 0xFF))
+        const int32_t use = e->Use & 0xFF;
+        if (remaining < use)
             b.EFF = 0;
         else
-            Draw(remaining, t.Name, b.EFF, Power_BuildingEfficiency(i, player));
+            DrawUse(remaining, use, b.EFF, Power_BuildingEfficiency(i, player));
     }
     for (int32_t i = 0; i < ObjectCount; ++i) {
         Object& o = ObjectTable[static_cast<size_t>(i)];
         const ObjectType* t = o.Type >= 0 && o.Type < TypeCount ? &TypeTable[static_cast<size_t>(o.Type)] : nullptr;
-        if (!t || !Power_IsListed(t->name) || t->side != side)
+        const PowerEntry* e = t && t->side == side ? Find(t->name) : nullptr;
+        if (!e)
             continue;
-        if (remaining < (Power_GetUse(t->name) & 0xFF))
+        const int32_t use = e->Use & 0xFF;
+        if (remaining < use)
             o.Efficiency = 0;
         else
-            Draw(remaining, t->name, o.Efficiency, Power_UnitEfficiency(i, player));
+            DrawUse(remaining, use, o.Efficiency, Power_UnitEfficiency(i, player));
     }
     Game.PowerRating[p] = remaining;
     if (Game_IsPlayerSlot(Game.PlayerNo) && Game.PowerRating[static_cast<size_t>(Game.PlayerNo)] <= kLowPower &&
@@ -215,13 +220,14 @@ void Power_UpdateSide(int32_t player)
         Building& b = BuildingTable[static_cast<size_t>(i)];
         if (b.X == kBuildingRemoved || b.PNO != player || !BuildingType_IsId(b.Type))
             continue;
-        const char* name = BuildingTypeTable[b.Type].Name;
-        if (!Power_IsListed(name))
+        const PowerEntry* e = Find(BuildingTypeTable[b.Type].Name);
+        if (!e)
             continue;
-        if (remaining < (Power_GetUse(name) & 0xFF))
+        const int32_t use = e->Use & 0xFF;
+        if (remaining < use)
             b.EFF = 0;
         else
-            Draw(remaining, name, b.EFF, Power_BuildingEfficiency(i, player));
+            DrawUse(remaining, use, b.EFF, Power_BuildingEfficiency(i, player));
     }
     Game.PowerRating[static_cast<size_t>(player)] = remaining;
     SetPlantEff(remaining, player);

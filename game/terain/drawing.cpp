@@ -1,8 +1,10 @@
 #include "game/terain/drawing.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -81,20 +83,34 @@ void PlotSquare(const uint8_t* source, uint8_t* destination)
             continue;
         }
 #if defined(__SSE2__)
+        if constexpr (!Eight && !MirrorX && Transparent && S == T && T % 8 == 0) {
+            // Eight pixels at a time, each 0 keeping the pixel under it.
+            const __m128i zero = _mm_setzero_si128();
+            for (int c = 0; c < T; c += 8) {
+                auto* to = reinterpret_cast<__m128i*>(out + 2 * c);
+                const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + 2 * c));
+                const __m128i clear = _mm_cmpeq_epi16(v, zero);
+                _mm_storeu_si128(to, _mm_or_si128(_mm_and_si128(clear, _mm_loadu_si128(to)), _mm_andnot_si128(clear, v)));
+            }
+            continue;
+        }
         if constexpr (!Eight && !Transparent && S == 2 * T && T % 8 == 0) {
             // Every other source pixel, eight at a time: the low halves of the 32-bit
-            // pairs, sign-extended so that the saturating pack keeps their bits.
+            // pairs, sign-extended (times 1 plus the high half times 0) so that the
+            // saturating pack keeps their bits.
+            // Mirrored, the pairs are reversed first and the halves packed the other
+            // way round.
+            const __m128i low = _mm_set1_epi32(1);
             for (int c = 0; c < T; c += 8) {
                 const int first = MirrorX ? T - 8 - c : c;
-                const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + 4 * first));
-                const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + 4 * first + 16));
-                __m128i v = _mm_packs_epi32(_mm_srai_epi32(_mm_slli_epi32(a, 16), 16),
-                                            _mm_srai_epi32(_mm_slli_epi32(b, 16), 16));
+                __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + 4 * first));
+                __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + 4 * first + 16));
                 if constexpr (MirrorX) {
-                    v = _mm_shuffle_epi32(v, _MM_SHUFFLE(1, 0, 3, 2));
-                    v = _mm_shufflelo_epi16(v, _MM_SHUFFLE(0, 1, 2, 3));
-                    v = _mm_shufflehi_epi16(v, _MM_SHUFFLE(0, 1, 2, 3));
+                    const __m128i reversedA = _mm_shuffle_epi32(a, _MM_SHUFFLE(0, 1, 2, 3));
+                    a = _mm_shuffle_epi32(b, _MM_SHUFFLE(0, 1, 2, 3));
+                    b = reversedA;
                 }
+                const __m128i v = _mm_packs_epi32(_mm_madd_epi16(a, low), _mm_madd_epi16(b, low));
                 _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 2 * c), v);
             }
             continue;
@@ -162,6 +178,67 @@ constexpr std::array<Row, kBlockPlotterRows> BuildTable()
 // Plotter rows of the four orientations (bits 14..15 of a cell).
 constexpr int32_t kRows8[4] = {0, 2, 4, 6};
 constexpr int32_t kRows16[4] = {16, 20, 24, 28};
+
+// Copies a tile of T pixels within the portal, rows PlotStride bytes apart.
+template <int T>
+void CopyTile(const uint8_t* source, uint8_t* destination)
+{
+    for (int r = 0; r < T; ++r)
+        std::memcpy(destination + static_cast<ptrdiff_t>(r) * PlotStride, source + static_cast<ptrdiff_t>(r) * PlotStride,
+                    2 * T);
+}
+
+// Tiles smaller than their blocks: in one drawing of the map, the first whole tile of
+// each block and orientation is drawn from the block and the others are copied from
+// it. A view shows the same blocks many times, and a copy costs less than taking
+// every other pixel of a block.
+class ShrunkTiles {
+public:
+    void Begin(int32_t blocks, int32_t tile)
+    {
+        if (++drawing_ == 0) {   // the stamps wrapped: none may look current
+            std::fill(stamp_.begin(), stamp_.end(), 0u);
+            drawing_ = 1;
+        }
+        const size_t keys = 4 * (static_cast<size_t>(blocks) + 1);
+        if (stamp_.size() < keys) {
+            stamp_.resize(keys, 0u);
+            drawn_.resize(keys, nullptr);
+        }
+        copy_ = tile == 16 ? &CopyTile<16> : tile == 8 ? &CopyTile<8> : &CopyTile<4>;
+    }
+    BlockPlotter Copy() const { return copy_; }
+    // Where the tile was drawn whole in this drawing; null when it was not.
+    const uint8_t* Find(int32_t block, int32_t orientation) const
+    {
+        const size_t key = Key(block, orientation);
+        return stamp_[key] == drawing_ ? drawn_[key] : nullptr;
+    }
+    void Remember(int32_t block, int32_t orientation, const uint8_t* at)
+    {
+        const size_t key = Key(block, orientation);
+        stamp_[key] = drawing_;
+        drawn_[key] = at;
+    }
+
+private:
+    static size_t Key(int32_t block, int32_t orientation)
+    {
+        return 4 * static_cast<size_t>(block) + static_cast<size_t>(orientation);
+    }
+    std::vector<uint32_t> stamp_;
+    std::vector<const uint8_t*> drawn_;
+    uint32_t drawing_ = 0;
+    BlockPlotter copy_ = nullptr;
+};
+
+ShrunkTiles Shrunk;
+
+// Whether a tile at offset lies wholly inside the target's pixels.
+bool TileInside(const TileTarget& target, int64_t offset, int32_t tile)
+{
+    return offset >= 0 && offset + int64_t{tile - 1} * target.stride + 2 * tile <= target.bytes;
+}
 
 // A 16-bit cell of a per-collision-cell grid; 0 off the grid or for a missing block.
 int32_t GridCell(MemHandle grid, int32_t cx, int32_t cz)
@@ -269,11 +346,11 @@ bool Terrain_TileTarget(TileTarget& target)
 void Terrain_PlotTile(const TileTarget& target, BlockPlotter plotter, const uint8_t* source, int64_t offset,
                       int32_t tile)
 {
-    const int64_t last = offset + int64_t{tile - 1} * target.stride + 2 * tile;
-    if (offset >= 0 && last <= target.bytes) {
+    if (TileInside(target, offset, tile)) {
         plotter(source, target.base + offset);
         return;
     }
+    const int64_t last = offset + int64_t{tile - 1} * target.stride + 2 * tile;
     // A tile cut by the ends of the block: drawn over a copy of what lies there.
     uint8_t scratch[64 * 64 * 2];
     const int64_t rowBytes = 2 * tile;
@@ -334,6 +411,9 @@ void Terrain_Draw(int32_t px, int32_t py, int32_t columns, int32_t rows, MemHand
     const TerrainBlockSet set = Terrain_BlockSetOf(blockSet, eight ? 1 : 2);
     const int32_t* orientationRows = eight ? kRows8 : kRows16;
     const BlockPlotter black = BlockPlotterTable[eight ? kPlot8BitBlack : kPlot16BitBlack][static_cast<size_t>(slot)];
+    const bool shrunk = tile < kTerrainBlockSide && set.count > 0;
+    if (shrunk)
+        Shrunk.Begin(set.count, tile);
 
     for (int32_t i = 0; i < rows; ++i) {
         const int32_t z = cellZ + i;
@@ -347,12 +427,24 @@ void Terrain_Draw(int32_t px, int32_t py, int32_t columns, int32_t rows, MemHand
                 cell = Bytes_GetLe<uint16_t>(cells + 2 * (static_cast<size_t>(z) * static_cast<size_t>(width) + x));
                 pixels = Terrain_BlockPixels(set, cell & kTerrainBlockNumberMask);
             }
-            if (!pixels)
+            if (!pixels) {
                 Terrain_PlotTile(target, black, nullptr, offset, tile);
-            else
-                Terrain_PlotTile(target, BlockPlotterTable[static_cast<size_t>(orientationRows[cell >> 14 & 3])]
-                                                          [static_cast<size_t>(slot)],
-                                 pixels, offset, tile);
+                continue;
+            }
+            const BlockPlotter plotter =
+                BlockPlotterTable[static_cast<size_t>(orientationRows[cell >> 14 & 3])][static_cast<size_t>(slot)];
+            if (shrunk && TileInside(target, offset, tile)) {
+                const int32_t block = cell & kTerrainBlockNumberMask, orientation = cell >> 14 & 3;
+                uint8_t* at = target.base + offset;
+                if (const uint8_t* drawn = Shrunk.Find(block, orientation)) {
+                    Shrunk.Copy()(drawn, at);
+                } else {
+                    plotter(pixels, at);
+                    Shrunk.Remember(block, orientation, at);
+                }
+                continue;
+            }
+            Terrain_PlotTile(target, plotter, pixels, offset, tile);
         }
     }
     if (Game.DebugMode)

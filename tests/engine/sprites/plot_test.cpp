@@ -8,6 +8,7 @@
 #include <random>
 #include <string>
 
+#include "engine/sprites/plot_pixel.h"
 #include "tests/engine/sprites/reference.h"
 #include "tests/engine/sprites/spritetest.h"
 #include "tests/support/testsupport.h"
@@ -235,6 +236,26 @@ TEST_F(PlotExamples, AddSaturatesAndLevelZeroChangesNothing)
     Sprite_SetShade(255);
     Sprite_Direct(0, 0, s, PLOT_SUB);
     EXPECT_EQ(At(0, 0), 0);
+}
+
+// The additive row's vector steps (eight, four and two pixels) against the one-pixel
+// sum, at every shade level, for rows of every length up to a few steps, at odd
+// addresses; the pixels past the row stay as they were.
+TEST(AddRow, StepsGiveThePixelSumAtEveryLevel)
+{
+    std::mt19937 rng(55);
+    constexpr int32_t kMost = 37;
+    std::vector<uint8_t> from(2 * kMost + 3), fast(2 * kMost + 5), slow(2 * kMost + 5);
+    for (int32_t level = 0; level < 256; ++level)
+        for (int32_t n = 0; n <= kMost; ++n) {
+            for (auto& b : from)
+                b = static_cast<uint8_t>(rng());
+            for (size_t i = 0; i < fast.size(); ++i)
+                fast[i] = slow[i] = static_cast<uint8_t>(rng() % 3 == 0 ? 0xFF : rng());
+            plot_pixel::AddRow16(from.data() + 1, fast.data() + 3, n, static_cast<uint16_t>(level));
+            plot_pixel::AddRow16Scalar(from.data() + 1, slow.data() + 3, n, static_cast<uint16_t>(level));
+            ASSERT_EQ(fast, slow) << "level " << level << ", " << n << " pixels";
+        }
 }
 
 TEST_F(PlotExamples, ClippedSpanAtTheLeftEdgeDrawsItsVisibleTail)

@@ -11,6 +11,7 @@
 #include "engine/mouse/mouse.h"
 #include "engine/palette/palette.h"
 #include "engine/portals/portals.h"
+#include "game/alien/alien.h"
 #include "game/gamebeg/flow.h"
 #include "game/gamebeg/gamebeg.h"
 #include "game/gamework/clock.h"
@@ -18,6 +19,7 @@
 #include "game/intro/menu.h"
 #include "game/intro/menupointer.h"
 #include "game/lobby/lobby.h"
+#include "game/sats/sats.h"
 #include "game/select/side.h"
 #include "game/sgselect/missionsave.h"
 #include "game/sgselect/slots.h"
@@ -235,6 +237,9 @@ TEST_F(FrontEndRun, EscapeThenYesLeavesWithoutAMission)
     CampaignClock.Year = 2031;
     CampaignClock.Day = 17;
     CampaignClock.Hours = 23;
+    SatsDesk.locatedX = 120;
+    SatsDesk.locatedY = 80;
+    AlienCmd.areaPicked = 1;
     EXPECT_EQ(Run(p), 0);
     EXPECT_EQ(played.missions, 0);
     EXPECT_EQ(MenuResult, 1);
@@ -243,6 +248,10 @@ TEST_F(FrontEndRun, EscapeThenYesLeavesWithoutAMission)
     EXPECT_EQ(CampaignClock.Day, 1);
     EXPECT_EQ(CampaignClock.Month, 0);
     EXPECT_EQ(CampaignClock.Hours, 8);
+    // The start forgot the area picked on the globes.
+    EXPECT_EQ(SatsDesk.locatedX, -1);
+    EXPECT_EQ(SatsDesk.locatedY, -1);
+    EXPECT_EQ(AlienCmd.areaPicked, 0);
 }
 
 // Escape on the side screen goes back to the menus without the logo; a campaign choice

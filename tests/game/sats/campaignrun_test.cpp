@@ -1,19 +1,28 @@
-// The human campaign played through the whole program on the generated data set, with
-// scripted pointer and keys on every shown frame: the menu's NEW CAMPAIGN, research and
-// manufacture, stock moved between areas, a mission won, days passing until the research
-// ends, a save from the desktop, the program ended; then LOAD CAMPAIGN brings back the
-// same tables. The missions themselves are scripted.
+// Both campaigns played through the whole program on the generated data set, with
+// scripted pointer and keys on every shown frame: the menu's NEW CAMPAIGN, research (and
+// on the human side manufacture and stock moved between areas), a mission won, days
+// passing until the research ends, a save from the desktop, the program ended; then LOAD
+// CAMPAIGN brings back the same tables. The missions themselves are scripted.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <functional>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/keys/keys.h"
 #include "engine/mouse/mouse.h"
 #include "engine/palette/palette.h"
 #include "engine/portals/portals.h"
+#include "game/alien/alien.h"
+#include "game/alien/deskart.h"
+#include "game/alienres/alienres.h"
+#include "game/alienres/screen.h"
 #include "game/fileread/areas.h"
 #include "game/fileread/research.h"
 #include "game/gamebeg/flow.h"
@@ -87,6 +96,70 @@ void RunHold(int32_t x, int32_t y)
     InputState.buttons = 1;
 }
 
+// A program run that does not end by itself is ended as a window close would: a
+// script that lost its way fails the test instead of waiting for a screen that never
+// comes. Frames are counted (a script going round in circles) and so is the time (a
+// wait that shows nothing), both far beyond what a run takes on a loaded machine.
+constexpr int32_t kRunFrameBudget = 5000;
+constexpr auto kRunTimeBudget = std::chrono::minutes(5);
+
+struct RunWatch {
+    void (*hook)(int32_t) = nullptr;   // the player's script
+    platform::HeadlessWindow* window = nullptr;
+    int32_t frames = 0;
+    bool overBudget = false;
+};
+RunWatch runWatch;
+
+void RunWatched(int32_t portal)
+{
+    if (++runWatch.frames == kRunFrameBudget) {
+        runWatch.overBudget = true;
+        runWatch.window->PostQuit();
+    }
+    if (runWatch.overBudget) {
+        RunRelease();
+        return;
+    }
+    if (runWatch.hook)
+        runWatch.hook(portal);
+}
+
+class RunDeadline {
+public:
+    explicit RunDeadline(platform::HeadlessWindow& window)
+        : thread_([this, &window] {
+              std::unique_lock lock(mutex_);
+              if (!ended_.wait_for(lock, kRunTimeBudget, [this] { return done_; })) {
+                  expired_ = true;
+                  window.PostQuit();
+              }
+          })
+    {
+    }
+    ~RunDeadline() { Stop(); }
+    RunDeadline(const RunDeadline&) = delete;
+    RunDeadline& operator=(const RunDeadline&) = delete;
+    // True when the deadline ended the run.
+    bool Stop()
+    {
+        {
+            std::lock_guard lock(mutex_);
+            done_ = true;
+        }
+        ended_.notify_all();
+        if (thread_.joinable())
+            thread_.join();
+        return expired_;
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable ended_;
+    bool done_ = false, expired_ = false;
+    std::thread thread_;
+};
+
 // What the human player does, step by step.
 enum class Step { Research, ManufactureDays, Transfer, Mission, ResearchDays, Save, Quit, Load, LoadedQuit, Decide };
 
@@ -98,7 +171,8 @@ struct CampaignPlayer {
     int32_t missions = 0;
     int32_t area = -1;         // the area whose jobs run
     int32_t destination = -1;  // where its stock went
-    int32_t researched = -1;
+    int32_t researched = -1;   // the subject the research screen started
+    int32_t products = -1;     // what the area could make then
     std::vector<uint8_t> saved, loaded;
     int32_t loadedSatellites = -1;
     bool slotsShown = false;
@@ -224,6 +298,10 @@ void RunOnPresent(int32_t portal)
             c.slotsShown = true;
         if (s == RunScreen::Desk && c.slotsShown && c.step == Step::Save)
             c.step = Step::Quit;
+        if (s == RunScreen::Desk && c.last == RunScreen::Panel && c.step == Step::Research && c.area >= 0) {
+            c.researched = CampaignAreas[static_cast<size_t>(c.area)].ResearchSubject;
+            c.products = AreaManufactureCount[static_cast<size_t>(c.area)];
+        }
         if (s == RunScreen::Desk && c.last == RunScreen::Panel)
             c.step = c.step == Step::Research ? Step::ManufactureDays : c.step == Step::Transfer ? Step::Mission : c.step;
     }
@@ -250,6 +328,28 @@ void RunOnPresent(int32_t portal)
     }
 }
 
+// The desktops' save and the menu's load as the program makes them; each keeps the
+// campaign tables as bytes for the comparison.
+struct RunFiles {
+    std::vector<uint8_t>* saved = nullptr;
+    std::vector<uint8_t>* loaded = nullptr;
+};
+RunFiles runFiles;
+
+void RunKeepFiles(std::vector<uint8_t>& saved, std::vector<uint8_t>& loaded)
+{
+    runFiles = {&saved, &loaded};
+    GameFlow.saveCampaign = [] {
+        SaveGame_SaveCampaign();
+        *runFiles.saved = CampaignSave_Encode();
+    };
+    GameFlow.loadCampaignSave = [](int32_t slot) {
+        const int32_t done = SaveGame_LoadCampaign(slot);
+        *runFiles.loaded = CampaignSave_Encode();
+        return done;
+    };
+}
+
 class CampaignRun : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { data_ = &test::GeneratedSet(gendata::StartAt::FrontEnd); }
@@ -265,12 +365,14 @@ protected:
         IntroFlags = 0;
         MenuSide = 99;
         RunRelease();
-        PortalDisplayHook = RunOnPresent;
+        runWatch = RunWatch{RunOnPresent, &platform_.Window()};
+        PortalDisplayHook = RunWatched;
         platform_.Backend().SetPacedIdle(false);
         SatsFrameMicros = 0;
         // Portals an earlier run left named: the screens are told apart by them.
         SaveSlotScreen = SaveSlotScreenRecord{};
-        SatsArt.screen = SatsPanel.screen = -1;
+        SatsArt.screen = SatsPanel.screen = AlienDeskArt.desk = -1;
+        AlienResearch = AlienResearchRecord{};
         DifficultyPanelTop = 480;
         MenuState.screen = -1;
         // A fresh program's meters: an earlier test's days left the threat meter high.
@@ -281,6 +383,8 @@ protected:
     void TearDown() override
     {
         PortalDisplayHook = nullptr;
+        runWatch = RunWatch{};
+        runFiles = RunFiles{};
         campaignPlayer = nullptr;
         GameFlow = saved_;
         Shell_SetGameFolder(nullptr);
@@ -293,7 +397,12 @@ protected:
     int32_t Run()
     {
         std::string line;
+        runWatch.frames = 0;
+        runWatch.overBudget = false;
+        RunDeadline deadline(platform_.Window());
         const int32_t code = WinMain(nullptr, nullptr, line.data(), 1);
+        EXPECT_FALSE(deadline.Stop()) << "the run did not end within its time";
+        EXPECT_FALSE(runWatch.overBudget) << "the run did not end within its frames";
         PaletteTable.clear();
         PaletteCount = -1;
         RunRelease();
@@ -307,6 +416,18 @@ protected:
 const gendata::DataSet* CampaignRun::data_ = nullptr;
 test::DataFolder* campaignFolder = nullptr;
 
+// A scripted mission won by the side played: its results file as the mission writes it.
+void RunMissionWon(bool human)
+{
+    campaignFolder->Put("workarea/results.txt",
+                        human ? "GENERAL\n{\n\tBATTLE_LENGTH 00:01:02\n}\nPLAYER 0 HUMANS\n{\n\tCURRENT_PLAYER\n"
+                                "\tRESOURCES_REMAINING 4000\n\tOBJECTS_REMAINING\n\t{\n\t\tHumanTank 2\n\t}\n}\n"
+                                "PLAYER 1 ALIENS\n{\n\tCOMPUTER_PLAYER\n\tSILICON_MINED 0\n}\n"
+                              : "GENERAL\n{\n\tBATTLE_LENGTH 00:01:02\n}\nPLAYER 0 HUMANS\n{\n\tCOMPUTER_PLAYER\n"
+                                "\tRESOURCES_REMAINING 4000\n}\nPLAYER 1 ALIENS\n{\n\tCURRENT_PLAYER\n\tSILICON_MINED 0\n}\n");
+    Game.MissionResult = 1;
+}
+
 TEST_F(CampaignRun, AHumanCampaignPlayedSavedAndLoadedBack)
 {
     CampaignPlayer player;
@@ -316,22 +437,10 @@ TEST_F(CampaignRun, AHumanCampaignPlayedSavedAndLoadedBack)
         CampaignPlayer& c = *campaignPlayer;
         ++c.missions;
         RunKey(KEY_SPACE, false);
-        campaignFolder->Put("workarea/results.txt",
-                            "GENERAL\n{\n\tBATTLE_LENGTH 00:01:02\n}\nPLAYER 0 HUMANS\n{\n\tCURRENT_PLAYER\n"
-                            "\tRESOURCES_REMAINING 4000\n\tOBJECTS_REMAINING\n\t{\n\t\tHumanTank 2\n\t}\n}\n"
-                            "PLAYER 1 ALIENS\n{\n\tCOMPUTER_PLAYER\n\tSILICON_MINED 0\n}\n");
-        Game.MissionResult = 1;
+        RunMissionWon(true);
         c.step = Step::ResearchDays;
     };
-    GameFlow.saveCampaign = [] {
-        SaveGame_SaveCampaign();
-        campaignPlayer->saved = CampaignSave_Encode();
-    };
-    GameFlow.loadCampaignSave = [](int32_t slot) {
-        const int32_t loaded = SaveGame_LoadCampaign(slot);
-        campaignPlayer->loaded = CampaignSave_Encode();
-        return loaded;
-    };
+    RunKeepFiles(player.saved, player.loaded);
     EXPECT_EQ(Run(), 0);
     EXPECT_EQ(player.missions, 1);
     ASSERT_GE(player.area, 0);
@@ -342,6 +451,13 @@ TEST_F(CampaignRun, AHumanCampaignPlayedSavedAndLoadedBack)
     const AreaRecord& a = CampaignAreas[static_cast<size_t>(player.area)];
     EXPECT_FALSE(a.Flags & AREA_RESEARCH_RUNNING);
     EXPECT_EQ(a.ResearchShare, 90);
+    // The finished research left the area's list and its product joined what it makes.
+    ASSERT_GE(player.researched, 0);
+    const auto& list = AreaResearchList[static_cast<size_t>(player.area)];
+    EXPECT_EQ(std::count(list.begin(), list.begin() + AreaResearchCount[static_cast<size_t>(player.area)],
+                         player.researched),
+              0);
+    EXPECT_EQ(AreaManufactureCount[static_cast<size_t>(player.area)], player.products + 1);
     ASSERT_FALSE(player.saved.empty());
     EXPECT_EQ(folder_.Get("workarea/shgame01.gme"), player.saved);
 
@@ -360,7 +476,7 @@ TEST_F(CampaignRun, AHumanCampaignPlayedSavedAndLoadedBack)
             RunOnPresent(portal);
         }
     };
-    PortalDisplayHook = LoadedStep::Leave;
+    runWatch.hook = LoadedStep::Leave;
     EXPECT_EQ(Run(), 0);
     EXPECT_EQ(player.loaded, saved) << "every campaign table as saved";
     EXPECT_EQ(player.loadedSatellites, 2) << "the dead satellite stays dead";
@@ -416,5 +532,175 @@ TEST_P(CampaignEnds, TheLastMissionEndsTheCampaignAndTheMenuComesBack)
 INSTANTIATE_TEST_SUITE_P(Table, CampaignEnds,
                          ::testing::Values(EndCase{"Won", 10, 0, 1, 1}, EndCase{"Lost", 100, 5, 2, 2}),
                          test::CaseName{});
+
+// ---- the alien side
+
+enum class AlienStep { Research, Mission, Days, Save, Quit, Load, LoadedQuit };
+
+struct AlienPlayer {
+    AlienStep step = AlienStep::Research;
+    int32_t deskFrames = 0, researchFrames = 0, otherFrames = 0;
+    RunScreen last = RunScreen::Other;
+    int32_t missions = 0;
+    int32_t researched = 0;     // morphs researched when the save was made
+    bool slotsShown = false;
+    bool sideClicked = false, difficultyShown = false;
+    std::vector<uint8_t> saved, loaded;
+};
+AlienPlayer* alienPlayer = nullptr;
+
+void AlienClickAt(int32_t frame, int32_t at, int32_t x, int32_t y)
+{
+    if (frame == at)
+        Mouse_StoreMove(x, y);
+    else if (frame == at + 1)
+        InputState.buttons = 1;
+    else if (frame == at + 3)
+        InputState.buttons = 0;
+}
+
+void AlienDesk(AlienPlayer& c)
+{
+    const int32_t k = ++c.deskFrames;
+    switch (c.step) {
+    case AlienStep::Research:
+        AlienClickAt(k, 5, 37, 305);   // the research pod
+        break;
+    case AlienStep::Mission:
+        CurrentArea = 6;
+        RunKey(KEY_SPACE, k % 10 < 5);
+        break;
+    case AlienStep::Days:
+        RunDays();
+        if (!(AlienResearch.flags & ALIENRES_MORPH_RUNNING))
+            c.step = AlienStep::Save;
+        break;
+    case AlienStep::Save:
+        c.researched = MorphsResearchedCount;
+        Mouse_StoreMove(320, 450);
+        InputState.buttons = 1;
+        break;
+    case AlienStep::Quit:
+    case AlienStep::LoadedQuit:
+        AlienClickAt(k % 60, 10, 600, 440);
+        AlienClickAt(k % 60, 30, 300, 305);
+        break;
+    default:
+        break;
+    }
+}
+
+void AlienResearchScreen(AlienPlayer& c)
+{
+    const int32_t f = ++c.researchFrames;
+    if (f == 1)
+        InputState.buttons = 0;
+    // Tube A to 38, the first morph subject, accept in the turned-hand corner.
+    if (f == 2)
+        Mouse_StoreMove(250, 400);
+    if (f == 3)
+        InputState.buttons = 1;
+    if (f == 6)
+        InputState.buttons = 0;
+    AlienClickAt(f, 10, 201, 356);
+    if (f == 16)
+        Mouse_StoreMove(635, 400);
+    AlienClickAt(f, 20, 630, 29);
+    RunKey(KEY_ESC, f > 300);
+}
+
+void AlienOnPresent(int32_t portal)
+{
+    AlienPlayer& c = *alienPlayer;
+    RunScreen s = RunScreenOf(portal);
+    // The research screen shows a portal of its own while the desk's stays loaded.
+    if (AlienDeskArt.desk >= 0 && portal == AlienDeskArt.desk)
+        s = RunScreen::Desk;
+    else if (s == RunScreen::Other && AlienDeskArt.desk >= 0 && AlienResearch.screenOpen && c.step == AlienStep::Research)
+        s = RunScreen::Panel;
+    if (s != c.last) {
+        RunRelease();
+        if (s == RunScreen::Slots && c.step == AlienStep::Save)
+            c.slotsShown = true;
+        if (s == RunScreen::Desk && c.slotsShown && c.step == AlienStep::Save)
+            c.step = AlienStep::Quit;
+        if (s == RunScreen::Desk && c.last == RunScreen::Panel && c.step == AlienStep::Research)
+            c.step = AlienStep::Mission;
+        c.deskFrames = c.researchFrames = 0;
+        if (s == RunScreen::Desk && c.step == AlienStep::Load)
+            c.step = AlienStep::LoadedQuit;
+    }
+    const RunScreen before = c.last;
+    c.last = s;
+    static int32_t frames = 0;
+    frames = s != before ? 1 : frames + 1;
+    const bool leaving = c.step == AlienStep::Quit || c.step == AlienStep::LoadedQuit;
+    switch (s) {
+    case RunScreen::Menu:
+        if (leaving) {
+            RunKey(KEY_ESC, frames >= 3 && frames < 6);
+            RunKey(21, frames >= 8);
+        } else {
+            const int32_t downs = c.step == AlienStep::Load ? 3 : 1;
+            RunKey(KEY_DOWN, frames % 4 == 3 && frames / 4 < downs);
+            RunKey(KEY_RETURN, frames == 4 * downs + 5);
+        }
+        break;
+    case RunScreen::LoadSide:
+    case RunScreen::SideChoice:
+        // After the difficulty the side screen only slides away.
+        if (c.difficultyShown) {
+            InputState.buttons = 0;
+        } else {
+            RunClick(500, 240, frames);
+            c.sideClicked = true;
+        }
+        RunCutShort();
+        break;
+    case RunScreen::Difficulty:
+        c.difficultyShown = c.sideClicked;
+        RunClick(150, 100 + 35, frames);
+        break;
+    case RunScreen::Slots: RunClick(150, 175, frames); break;
+    case RunScreen::Desk: AlienDesk(c); break;
+    case RunScreen::Panel: AlienResearchScreen(c); break;
+    default:
+        // Between screens the button that chose the last one is let go.
+        InputState.buttons = 0;
+        if (c.step != AlienStep::Mission && c.step != AlienStep::Days)
+            RunCutShort();
+        break;
+    }
+}
+
+TEST_F(CampaignRun, AnAlienCampaignPlayedSavedAndLoadedBack)
+{
+    AlienPlayer player;
+    alienPlayer = &player;
+    campaignFolder = &folder_;
+    runWatch.hook = AlienOnPresent;
+    GameFlow.missionRun = [](int32_t) {
+        AlienPlayer& c = *alienPlayer;
+        ++c.missions;
+        RunKey(KEY_SPACE, false);
+        RunMissionWon(false);
+        c.step = AlienStep::Days;
+    };
+    RunKeepFiles(player.saved, player.loaded);
+    EXPECT_EQ(Run(), 0);
+    EXPECT_EQ(player.missions, 1);
+    EXPECT_GT(player.researched, 0) << "the morph research finished";
+    ASSERT_FALSE(player.saved.empty());
+    EXPECT_EQ(folder_.Get("workarea/sagame01.gme"), player.saved);
+
+    player.step = AlienStep::Load;
+    player.last = RunScreen::Other;
+    player.sideClicked = player.difficultyShown = false;
+    DifficultyPanelTop = 480;
+    GameFlow.missionRun = [](int32_t) { Game.MissionResult = 4; };
+    EXPECT_EQ(Run(), 0);
+    EXPECT_EQ(player.loaded, player.saved) << "every campaign table as saved";
+    EXPECT_EQ(MorphsResearchedCount, player.researched);
+}
 
 }  // namespace
