@@ -108,12 +108,30 @@ bool MenuHolds(const MenuTile& t, const MenuMenuFrame& f)
     return px >= t.x && px < t.x + kMenuTileSize && py >= t.y && py < t.y + kMenuTileSize;
 }
 
+// The two alien tanks' icons are coloured by palettes of their own, which the
+// mission loads with its art; -1 for every other icon.
+int32_t MenuIconPalette(std::string_view name)
+{
+    if (name == "AlienTank")
+        return MissionSprites.palettes[1];
+    if (name == "AlienTank2")
+        return MissionSprites.palettes[2];
+    return -1;
+}
+
 void MenuUnitPicture(const CostEntry& e, const MenuTile& t, int32_t scale, bool hovered)
 {
     const int32_t cx = t.x + 50, cy = t.y + 50;
     if (std::strcmp(e.IconName, "NULL") == 0)
         return;
-    const auto icon = [&](int32_t percent) { MenuMark(e.IconSprite, cx, cy, percent); };
+    const auto icon = [&](int32_t percent) {
+        const int32_t own = MenuIconPalette(e.Name);
+        const int32_t saved = Sprite_GetPalette();
+        if (own >= 0)
+            Sprite_SetPalette(own);
+        MenuMark(e.IconSprite, cx, cy, percent);
+        Sprite_SetPalette(saved);
+    };
     if (MenuEdit()) {
         if (hovered)
             MenuHighlight(t.x, t.y);

@@ -18,12 +18,14 @@
 #include "game/gamebeg/switches.h"
 #include "game/gamebeg/staging.h"
 #include "game/main/desktop.h"
+#include "game/main/frame.h"
 #include "game/main/mission.h"
 
 namespace {
 
 constexpr const char* kCutsceneModule = "main";
 constexpr uint32_t kCutsceneOpaque = 1;
+constexpr uint64_t kCutsceneTickMicros = 1000000 / 70;
 
 [[noreturn]] void Fatal(const char* text)
 {
@@ -67,8 +69,9 @@ void Play(const char* file, int32_t soundMode, int32_t x, int32_t y, int32_t shi
             frame = shown;
             Portal_Display(portal);
         } else {
-            // The next frame comes on the flic clock.
-            Keys_Idle();
+            // The next frame comes on the flic clock: sleep a tick of it on the platform
+            // clock, which a headless run moves on as it is waited for.
+            Mission_Sleep(kCutsceneTickMicros);
         }
     }
     // A flic smaller than the view leaves only what it has.

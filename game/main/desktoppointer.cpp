@@ -27,6 +27,9 @@ PointerStateRecord PointerState;
 namespace {
 
 constexpr uint32_t kPointerKeyed = 2;
+constexpr uint32_t kPointerAdd = 3;
+// Choose's answer for the satellite's beam, drawn in place of a pointer kind.
+constexpr int32_t kPointerBeam = -2;
 constexpr int32_t kPointerKeyLShift = 42, kPointerKeyRShift = 54;
 
 // Steps a value one place towards the end it is heading for, turning at both ends.
@@ -146,6 +149,8 @@ int32_t Choose(int32_t y, int32_t wx, int32_t wz, int32_t& frame)
         frame = Game.FrameCount % 4;
         return 15;
     }
+    if (m.LaserFireMode && ViewState.frameZoom == 2)
+        return kPointerBeam;
     const TargetModesRecord& t = TargetModes;
     if (t.Hunt || t.Seek || t.Escort || t.Patrol) {
         if (!TargetModeUsable()) {
@@ -188,7 +193,18 @@ int32_t Pointer_Draw(int32_t x, int32_t y, int32_t wx, int32_t wz, int32_t draw)
     int32_t frame = 0;
     if (draw == 1)
         BlobCount(x, y, wx, wz);
-    const int32_t kind = Choose(y, wx, wz, frame);
+    int32_t kind = Choose(y, wx, wz, frame);
+    if (kind == kPointerBeam) {
+        // The beam stands where the satellite's fire lands, below and right of the pointer.
+        const int32_t sprite = PointerBeamSprites[static_cast<size_t>(PointerState.frame & 3)];
+        if (draw == 1 && sprite >= 0) {
+            const int32_t shade = Sprite_GetShade();
+            Sprite_SetShade(120);
+            Sprite_Direct(x + 160, y + 100, sprite, kPointerAdd);
+            Sprite_SetShade(shade);
+        }
+        kind = -1;
+    }
     Pointer_Plot(kind, frame, x, y, draw, kPointerKeyed);
     PointerState.kind = kind;
     // Over a blocked spot the marker keeps running unseen.

@@ -61,14 +61,6 @@ constexpr uint64_t kTickMicros = 1000000 / 70;
 bool FrameDown(int32_t code) { return Mouse_GetKey(code) != 0; }
 bool LiveDown(int32_t code) { return KeyState[static_cast<size_t>(code)].load(std::memory_order_relaxed) != 0; }
 
-// Sleeps on the clock; a stop request of the program unwinds the game thread.
-void Sleep(uint64_t micros)
-{
-    platform::CheckGameStop();
-    platform::Clock& clock = platform::Get().GetClock();
-    clock.WaitUntil(clock.NowMicros() + micros, platform::GameStopFlag());
-    platform::CheckGameStop();
-}
 
 // The latched keys that the end of the frame releases on their own.
 constexpr std::array<int32_t, 19> kLatchedKeys = {
@@ -145,6 +137,14 @@ void Mission_FrameDelayKeys()
     FrameDelay = std::clamp(FrameDelay, 1, 48);
 }
 
+void Mission_Sleep(uint64_t micros)
+{
+    platform::CheckGameStop();
+    platform::Clock& clock = platform::Get().GetClock();
+    clock.WaitUntil(clock.NowMicros() + micros, platform::GameStopFlag());
+    platform::CheckGameStop();
+}
+
 bool Mission_FrameDue(uint32_t ticks)
 {
     return ticks - LastFrameTick >= static_cast<uint32_t>(FrameDelay) || LiveDown(MKEY_B);
@@ -152,12 +152,15 @@ bool Mission_FrameDue(uint32_t ticks)
 
 void Mission_PaceFrame()
 {
+    // A frame that is already late does not sleep: the window's close is seen here all
+    // the same, whatever the mission shows.
+    platform::CheckGameStop();
     Mission_FrameDelayKeys();
     while (!Mission_FrameDue(FlicTicks.load())) {
         // The counter moves on the sound timer's thread; sleep for the ticks still due.
         const uint32_t gone = FlicTicks.load() - LastFrameTick;
         const uint32_t left = gone < static_cast<uint32_t>(FrameDelay) ? FrameDelay - gone : 1;
-        Sleep(std::min<uint64_t>(left, 2) * kTickMicros);
+        Mission_Sleep(std::min<uint64_t>(left, 2) * kTickMicros);
     }
     LastFrameTick = FlicTicks.load();
 }
@@ -166,11 +169,11 @@ void Mission_PauseWait()
 {
     constexpr uint64_t kPoll = 10000;
     while (LiveDown(MKEY_P))
-        Sleep(kPoll);
+        Mission_Sleep(kPoll);
     while (!LiveDown(MKEY_P))
-        Sleep(kPoll);
+        Mission_Sleep(kPoll);
     while (LiveDown(MKEY_P))
-        Sleep(kPoll);
+        Mission_Sleep(kPoll);
 }
 
 ResultStep Mission_ResultDisplay()

@@ -39,6 +39,9 @@ void Input_ReleaseLatches();
 
 // ',' and '.' change FrameDelay (live keys), clamped to 1..48.
 void Mission_FrameDelayKeys();
+// Sleeps on the platform clock (which a headless run moves itself); a stop request of
+// the program unwinds the game thread.
+void Mission_Sleep(uint64_t micros);
 // True when the counter has moved FrameDelay ticks since the last frame or B is held.
 bool Mission_FrameDue(uint32_t ticks);
 // Waits on the clock, not on the processor, until the frame is due; a stop request

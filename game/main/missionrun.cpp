@@ -27,6 +27,7 @@
 #include "game/main/debugkeys.h"
 #include "game/main/desktop.h"
 #include "game/main/frame.h"
+#include "game/main/cutscene.h"
 #include "game/main/mission.h"
 #include "game/main/slider.h"
 #include "game/main/stats.h"
@@ -243,6 +244,14 @@ void FirstCount()
                  static_cast<uint8_t>(local.tm_sec)};
 }
 
+// The human desktop opens with its start flic unless the launch screen was cut short.
+void StartFlic()
+{
+    char path[kGamePathSize + 16];
+    std::snprintf(path, sizeof path, "%s\\screen.flh", Game.FlicPath);
+    Mission_PlayStartFlic(path, 0, 0, 0, 0, 0, -1);
+}
+
 void StartView()
 {
     Mission_StartView();
@@ -281,6 +290,7 @@ constexpr MissionStep kSetupSteps[] = {
     {"CD", nullptr, StartMusic},
     {"Power_UpdateAll", nullptr, FirstCount},
     {"Power_CentreOnPlant", Networked, Power_CentreOnPlant},
+    {"Mission_PlayStartFlic", [] { return DesktopSide == 1 && BriefingCut == 0; }, StartFlic},
 };
 
 }  // namespace

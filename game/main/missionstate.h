@@ -78,6 +78,7 @@ struct MissionModesRecord {
     int32_t SweepX = 90, SweepZ = 324;
     int32_t BeamFrame = 0, SatSpriteFrame = 0;
     int32_t SatsQueue = 0;           // laser sweeps waiting, 0..10
+    int32_t LaserFireMode = 0;       // the pointer shows the satellite's beam: a sweep runs
     int32_t HumanPanelHover = 0, BuildMenuOpen = 0, MouseOnControlPanel = 0, PanelHold = 0;
     // A purchase took or ended the mouse action; the spot under the pointer is taken.
     int32_t DesktopActionFlag = 0, PlacementBlocked = 0;

@@ -18,6 +18,7 @@
 #include "game/main/buildrange.h"
 #include "game/main/button.h"
 #include "game/main/desktop.h"
+#include "game/main/desktoppointer.h"
 #include "game/main/frame.h"
 #include "game/main/humanpanel.h"
 #include "game/main/mapinput.h"
@@ -200,6 +201,11 @@ void Desktop_PlacementPreview()
 void Desktop_LastFlags()
 {
     MissionModes.PlacementBlocked = 0;
+    // Out of the beam's fire mode its animation starts afresh with the next sweep.
+    if (MissionModes.LaserFireMode == 0) {
+        PointerState.beamFrame = 2;
+        PointerState.beamRising = 1;
+    }
     if ((PanelBuildingKind == 3 && Prereq_HaveBuilding("Launcher") == 0) ||
         (PanelBuildingKind == 2 && Prereq_HaveBuilding("Helipad") == 0))
         PanelBuildingKind = 0;

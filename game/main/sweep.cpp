@@ -108,4 +108,6 @@ void Sweep_DrawAndMove()
         }
         m.SatSpriteFrame = (m.SatSpriteFrame + 1) % kSatelliteFrames;
     }
+    // While the satellite passes, the pointer shows its beam (at the zoom it draws at).
+    m.LaserFireMode = m.SatSweepActive != 0 && Game.Side == 1 ? 1 : 0;
 }

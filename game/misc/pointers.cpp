@@ -1,5 +1,6 @@
 #include "game/misc/pointers.h"
 
+#include <cstdio>
 
 #include "engine/sprites/sprites.h"
 
@@ -9,6 +10,8 @@ std::array<std::array<int32_t, kPointerFrames>, kPointerKinds> PointerSprites = 
         kind.fill(-1);
     return t;
 }();
+
+std::array<int32_t, kPointerBeams> PointerBeamSprites = {-1, -1, -1, -1, -1, -1};
 
 namespace {
 
@@ -60,6 +63,18 @@ std::string Pointer_FileName(int32_t side, int32_t kind, int32_t frame)
     return std::string(side == 2 ? "desktop\\pointers\\alien\\" : "desktop\\pointers\\human\\") + file;
 }
 
-void Pointer_LoadHuman() { LoadSet(1); }
+void Pointer_LoadHuman()
+{
+    LoadSet(1);
+    for (int32_t i = 0; i < kPointerBeams; ++i) {
+        char name[48];
+        std::snprintf(name, sizeof name, "desktop\\pointers\\human\\iclb%04d", i + 1);
+        PointerBeamSprites[static_cast<size_t>(i)] = Sprite_Load(name);
+    }
+}
 
-void Pointer_LoadAlien() { LoadSet(2); }
+void Pointer_LoadAlien()
+{
+    LoadSet(2);
+    PointerBeamSprites.fill(-1);
+}

@@ -10,6 +10,8 @@ namespace gendata {
 // since an alien one starts the player with money and no units, and its first unit
 // takes a while to buy. Left to right, "time < N or units" is false only once both
 // have run out.
+// GameTime counts frames: 16800 are four minutes at 70 frames a second, the time the
+// single mission's computer waits before it hunts, so a newcomer can build.
 std::string ComputerScriptText(bool human, bool campaign)
 {
     const std::string loss =
@@ -22,24 +24,30 @@ std::string ComputerScriptText(bool human, bool campaign)
                loss;
     if (human)
         return std::string("# The human computer: a barracks and a factory by its power plant, an army of\n"
-               "# troopers and tanks; once it has a few, the guards and the idle ones hunt.\n"
+               "# troopers and tanks; once it has a few and four minutes have gone, the guards\n"
+               "# and the idle ones hunt.\n"
                "1 SetGroupAll ;\n"
                "GetHBarrack < 1 CrteHBarrack ;\n"
                "GetHFactory < 1 CrteHFactory ;\n"
                "GetHTrooper < 10 CrteHTrooper ;\n"
                "GetHTank < 3 CrteHTank ;\n"
+               "GameTime < 16800 jump home ;\n"
                "GetCompUnts > 6 GurdToRampage ;\n"
                "GetCompUnts > 6 IdleMenToHunt ;\n"
                "GetCompUnts > 6 IdleTanksToHunt ;\n"
+               "home:\n"
                "GetCompUsefull < 1 GameWin ;\n") +
                loss;
     return std::string("# The alien computer: a generator by its power plant, laser men from it; once it\n"
-           "# has ten, the guards and the idle ones hunt (time for a newcomer to build); weak ones go home to be serviced.\n"
+           "# has ten and four minutes have gone (time for a newcomer to build), the guards and\n"
+           "# the idle ones hunt; weak ones go home to be serviced.\n"
            "1 SetGroupAll ;\n"
            "GetAGen < 1 CrteAGen ;\n"
            "GetALsrMan < 10 CrteALsrMan ;\n"
+           "GameTime < 16800 jump home ;\n"
            "GetCompUnts > 9 GurdToRampage ;\n"
            "GetCompUnts > 9 IdleLsrManHunt ;\n"
+           "home:\n"
            "1 ReGuvALsrMan ;\n"
            "GetCompUsefull < 1 GameWin ;\n") +
            loss;

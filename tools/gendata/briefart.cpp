@@ -46,12 +46,6 @@ std::vector<uint8_t> BriefFont(uint16_t colour, int32_t scale)
     return datawriters::SpriteFile(frames);
 }
 
-// The 15-bit flics store 5 bits of green; the pictures are drawn in RGB565.
-uint16_t BriefFlicColour(uint16_t c)
-{
-    return static_cast<uint16_t>(((c >> 11) << 10) | (((c >> 5) & 63) >> 1) << 5 | (c & 31));
-}
-
 // How an animation ends: on its label, or (for the two last frames, which is where
 // the screens stop it) on a plain panel for the page's text, or with the unit window.
 enum class BriefFlicEnd { Label, Plain, Window };
@@ -79,7 +73,7 @@ std::vector<uint8_t> BriefFlic(int32_t w, int32_t h, int32_t frames, uint16_t gr
             p.Centred(p.Width() / 2, h / 2 - 8, label, ink, w >= 300 ? 2 : 1);
         }
         for (uint16_t& c : p.Pixels())
-            c = BriefFlicColour(c);
+            c = FlicColour15(c);
         pictures.push_back(std::move(p).TakePixels());
     }
     return datawriters::FlicAnimation16(header, pictures);

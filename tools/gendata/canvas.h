@@ -138,6 +138,12 @@ inline constexpr uint16_t Rgb565(int32_t r, int32_t g, int32_t b)
     return static_cast<uint16_t>(((r >> 3) << 11) | ((g >> 2) << 5) | (b >> 3));
 }
 
+// The 15-bit flics store 5 bits of green; the pictures are drawn in RGB565.
+inline constexpr uint16_t FlicColour15(uint16_t c)
+{
+    return static_cast<uint16_t>(((c >> 11) << 10) | (((c >> 5) & 63) >> 1) << 5 | (c & 31));
+}
+
 // A 16-bit (RGB565) picture drawn in code: boxes, outlines, discs and the engine's 8 by 9
 // glyphs at any whole scale, written as a 24-bit PCX or as a sprite frame (0 is the
 // transparent colour of the key plot). Everything drawn is clipped to the picture.

@@ -1,11 +1,10 @@
-// The recorded demo: a short battle of the human side's first mission played back from
+// The recorded demo: the opening of the human side's first mission played back from
 // demo.rec when desktop.txt says PLAY demo.rec. It looks about with the arrow keys,
 // raises the control panel with Space and buys from its menus a barracks and a gun
 // tower beside the player's power plant (the tower first out of range, where it is
-// refused),
-// band-selects the player's squad with the right button, orders it north toward the
-// alien squad, fires at the aliens with the left button, and lets the battle run until
-// the computer's script ends the mission; Left Shift + Esc leaves should it not.
+// refused), band-selects the player's squad with the right button, orders it north,
+// fires to the north with the left button, and leaves with Left Shift + Esc while the
+// computer still builds up far away.
 #include "tools/datawriters/demo_writer.h"
 #include "tools/gendata/dataset.h"
 

@@ -356,6 +356,19 @@ void AddPointers(datawriters::WadWriter& wad)
     wad.AddFile("DESKTOP\\POINTERS\\ALIEN\\APMO00A1.SPR", datawriters::SpriteFile({Pointer('O', 0, MissionArtRgb(255, 120, 255))}),
                 true);
     wad.AddFile("EPOINT.TCS", datawriters::SpriteFile({Pointer('E', 0, MissionArtRgb(255, 255, 0))}), true);
+    // The satellite's beam in place of the pointer: a red column that pulses, added
+    // onto the ground.
+    for (int32_t frame = 1; frame <= 6; ++frame) {
+        const int32_t half = 2 + frame % 4;
+        datawriters::SpriteFrame beam = MissionArtPlate(16, 64, 0, "", false);
+        for (int32_t y = 0; y < 64; ++y)
+            for (int32_t x = 8 - half; x < 8 + half; ++x)
+                beam.pixels[static_cast<size_t>(y * 16 + x)] =
+                    x == 7 || x == 8 ? MissionArtRgb(255, 220, 200) : MissionArtRgb(200, 30 + 10 * frame, 20);
+        char name[48];
+        std::snprintf(name, sizeof name, "DESKTOP\\POINTERS\\HUMAN\\ICLB%04d.SPR", frame);
+        wad.AddFile(name, datawriters::SpriteFile({beam}), true);
+    }
 }
 
 }  // namespace

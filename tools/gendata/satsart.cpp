@@ -37,8 +37,12 @@ std::vector<uint8_t> SatsFlic(const std::vector<Picture16>& frames, uint16_t mag
     header.height = static_cast<uint16_t>(frames.front().Height());
     header.depth = 16;
     std::vector<std::vector<uint16_t>> pictures;
-    for (const Picture16& f : frames)
+    for (const Picture16& f : frames) {
         pictures.push_back(f.Pixels());
+        if (magic == datawriters::kFlicMagicFlh15)
+            for (uint16_t& c : pictures.back())
+                c = FlicColour15(c);
+    }
     return datawriters::FlicAnimation16(header, pictures);
 }
 
@@ -387,6 +391,19 @@ void AddSatsFlics(DataSet& set)
         transition.push_back(p);
     }
     set.AddFile("qj_flic/huscreen.flh", SatsFlic(transition, datawriters::kFlicMagicFlh15));
+    // The human desktop's start: two shutters part over the whole screen; a key ends it.
+    std::vector<Picture16> start;
+    for (int32_t step = 0; step < 10; ++step) {
+        Picture16 p(640, 480, Rgb565(10, 14, 24));
+        const int32_t gap = 32 * step;
+        p.Box(0, 0, 320 - gap, 480, Rgb565(60, 70, 84));
+        p.Box(320 + gap, 0, 640, 480, Rgb565(60, 70, 84));
+        p.Frame(0, 0, 640, 480, Rgb565(120, 130, 150), 4);
+        p.Centred(320, 200, "MISSION START", Rgb565(230, 230, 240), 2);
+        p.Centred(320, 260, "ANY KEY GOES ON", Rgb565(200, 200, 120));
+        start.push_back(p);
+    }
+    set.AddFile("qj_flic/screen.flh", SatsFlic(start, datawriters::kFlicMagicFlh15));
     // The transfer screen's slide over the stock strip: a shutter closes and opens.
     std::vector<Picture16> slide;
     for (int32_t f = 0; f < 16; ++f) {

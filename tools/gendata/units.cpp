@@ -229,14 +229,15 @@ datawriters::OListObject Trooper(int32_t key, int32_t x, int32_t z, int32_t angl
 
 }  // namespace
 
-// Two squads facing each other across the middle of a small map, each side with a power
-// plant: the computer's script places its buildings around it. The player's squad is
-// under its orders; the computer's guards its plant.
+// Two squads on either side of the river, each with a power plant: the computer's script
+// places its buildings around it. The player's squad, west of the river, is under its
+// orders; the computer's guards its plant far to the south-east until its script sends
+// it hunting.
 std::string FirstMissionObjects(bool humanSide)
 {
     datawriters::OListSpec spec;
     spec.level = 1;
-    // The view starts over the player's squad, with the enemy's in sight to the north.
+    // The view starts over the player's squad.
     spec.startX = 368;
     spec.startZ = 352;
     datawriters::OListSide humans{0, humanSide ? "HUMAN" : "COMPUTER", "HUMANS", {}, {}};
@@ -245,8 +246,9 @@ std::string FirstMissionObjects(bool humanSide)
     const std::string alienMode = humanSide ? "Guard" : "";
     for (int32_t i = 0; i < 4; ++i) {
         humans.objects.push_back(Trooper(100 + i, 320 + 32 * i, 480, 0, humanMode));
-        // The computer's squad stands by its plant, far from the player's.
-        datawriters::OListObject laser = Trooper(200 + i, 480 + 32 * i, 96, 2048, alienMode);
+        // The computer's squad stands by its plant across the river, far to the
+        // south-east: its hunters come over the ford.
+        datawriters::OListObject laser = Trooper(200 + i, 1472 + 32 * i, 1696, 2048, alienMode);
         laser.type = "AlienLaserMan";
         aliens.objects.push_back(laser);
     }
@@ -258,7 +260,7 @@ std::string FirstMissionObjects(bool humanSide)
     humans.objects.push_back(tank);
     humans.objects.push_back(pack);
     humans.buildings.push_back({"HPower", 120, 192, 0, 640});
-    aliens.buildings.push_back({"APower", 220, 640, 0, 128});
+    aliens.buildings.push_back({"APower", 220, 1600, 0, 1792});
     spec.sides = humanSide ? std::vector{humans, aliens} : std::vector{aliens, humans};
     return datawriters::OList(spec);
 }
@@ -284,7 +286,7 @@ std::string NetworkMissionObjects(int32_t level)
                 soldier.type = "AlienLaserMan";
             side.objects.push_back(soldier);
         }
-        side.buildings.push_back({human ? "HumanPowerPlant" : "AlienPowerPlant", 400 + place, x, 0, human ? 800 : 128});
+        side.buildings.push_back({human ? "HPower" : "APower", 400 + place, x, 0, human ? 800 : 128});
         spec.sides.push_back(side);
     }
     return datawriters::OList(spec);

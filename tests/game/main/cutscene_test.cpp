@@ -6,13 +6,19 @@
 #include <string>
 #include <thread>
 
+#include "engine/flic/flic.h"
 #include "engine/keys/keys.h"
 #include "engine/memory/memory.h"
+#include "engine/portals/portals.h"
 #include "engine/sprites/sprites.h"
+#include "engine/system/system.h"
+#include "engine/timer/timer.h"
 #include "game/gamebeg/game.h"
 #include "game/main/cutscene.h"
 #include "platform/stop.h"
 #include "tests/support/datafolder.h"
+#include "tests/support/testsupport.h"
+#include "tools/datawriters/flic_writer.h"
 
 namespace {
 
@@ -103,6 +109,73 @@ TEST(CutScene, TheDiscWaitEndsOnTheFileEscOrACloseRequest)
         platform::ResetGameStop();
         EXPECT_EQ(result.load(), by == End::Esc ? 0 : 2);
     }
+}
+
+// The mission's start flic: its frames come on the flic clock, which runs on the
+// platform clock (here a virtual one that only the test moves), and a key ends it.
+struct StartFlicRun {
+    static inline int shown = 0;
+    static inline int keyAt = -1;   // the presentation after which a key is pressed
+    static void Count(int32_t)
+    {
+        if (++shown == keyAt)
+            Keys_ScanCodeIn(0x39);
+    }
+};
+
+TEST(CutScene, TheStartFlicPlaysOnTheFlicClockAndAKeyEndsIt)
+{
+    constexpr int kFrames = 10;
+    test::HeadlessPlatform platform;
+    test::DataFolder folder;
+    datawriters::FlicHeaderFields header;
+    header.magic = datawriters::kFlicMagicFlh15;
+    header.width = 16;
+    header.height = 8;
+    header.depth = 16;
+    std::vector<std::vector<uint16_t>> pictures;
+    for (int k = 0; k < kFrames; ++k)
+        pictures.emplace_back(16 * 8, static_cast<uint16_t>(0x0841 * (k + 1)));
+    const std::vector<uint8_t> bytes = datawriters::FlicAnimation16(header, pictures);
+    folder.Put("qj_flic/screen.flh", std::string(bytes.begin(), bytes.end()));
+    ASSERT_NE(Mem_Init(1 << 22), nullptr);
+    System_Init(0);
+    ASSERT_EQ(Timer_Open(), 0);
+    Flic_StartTimer();   // the mission's pacing keeps the flic clock running
+    PortalDisplayHook = StartFlicRun::Count;
+
+    struct Case {
+        const char* name;
+        int keyAt;
+        int wantShown;
+    };
+    // Frames 1 to 9 are shown, the last frame not; a key stops it before the next one.
+    const Case cases[] = {{"to its end", -1, kFrames - 1}, {"a key ends it", 3, 3}};
+    for (const Case& c : cases) {
+        StartFlicRun::shown = 0;
+        StartFlicRun::keyAt = c.keyAt;
+        std::atomic<bool> done{false};
+        std::thread game([&] {
+            Mission_PlayStartFlic("qj_flic\\screen.flh", 0, 0, 0, 0, 0, -1);
+            done = true;
+        });
+        // At 25 frames a second the flic needs about 30 ticks of the 70 a second.
+        int ticks = 0;
+        while (!done && ticks < 10000) {
+            platform.Clock().Advance(1000000 / 70);
+            ++ticks;
+        }
+        game.join();
+        EXPECT_EQ(StartFlicRun::shown, c.wantShown) << c.name;
+        if (c.keyAt < 0)
+            EXPECT_GE(ticks, 20) << "the frames came on the clock, not at once";
+        Keys_Flush();
+    }
+    PortalDisplayHook = nullptr;
+    Flic_StopTimer();
+    Timer_Close();
+    System_Close(0);
+    Mem_Close();
 }
 
 }  // namespace

@@ -5,11 +5,16 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdio>
 #include <string>
 #include <string_view>
 
+#include "engine/memory/memory.h"
 #include "engine/mouse/mouse.h"
+#include "engine/palette/palette.h"
+#include "engine/portals/portals.h"
+#include "engine/sprites/sprites.h"
 #include "game/building/building.h"
 #include "game/building/buildtype.h"
 #include "game/cost/buy.h"
@@ -24,7 +29,9 @@
 #include "game/modify/command.h"
 #include "game/object/select.h"
 #include "tests/game/object/objecttest.h"
+#include "tests/support/gamefiles.h"
 #include "tests/support/testsupport.h"
+#include "tools/datawriters/sprite_writer.h"
 
 namespace {
 
@@ -305,6 +312,54 @@ INSTANTIATE_TEST_SUITE_P(Table, UnitMenu,
                                            UnitMenuCase{"BarracksDamaged", 49, 300, 0},
                                            UnitMenuCase{"NoBarracks", -1, 300, 0}),
                          test::CaseName());
+
+// The two alien tanks' icons (shown in the editor's menu) are coloured by their own
+// palettes, every other icon by the current one.
+TEST_F(HumanPanelFixture, TheAlienTanksIconsTakeTheirOwnPalettes)
+{
+    Game.EditMode = 1;
+    datawriters::SpriteFrame icon;
+    icon.colour = datawriters::SpriteColour::Pal8;
+    icon.width = icon.height = 16;
+    icon.pixels.assign(16 * 16, 1);
+    Put({{test::GamePath("menuicon"), datawriters::SpriteFile({icon})}});
+    const int32_t sprite = Sprite_Load("menuicon");
+    ASSERT_GE(sprite, 0);
+    const uint16_t kCurrent = 0x001F, kTank = 0xF800, kTank2 = 0x07E0;
+    std::array<int32_t, 3> slots{};
+    for (size_t i = 0; i < slots.size(); ++i) {
+        slots[i] = Palette_Alloc(-1, kPaletteKind16);
+        ASSERT_GE(slots[i], 0);
+        Pixel_Store(Palette_GetAddress(slots[i]) + 2, i == 0 ? kCurrent : i == 1 ? kTank : kTank2);
+    }
+    const std::array<int32_t, 3> savedPalettes = MissionSprites.palettes;
+    MissionSprites.palettes = {-1, slots[1], slots[2]};
+    Sprite_SetPalette(slots[0]);
+    for (const char* name : {"HumanTank", "AlienTank", "AlienTank2"}) {
+        CostEntry& e = CostTable[static_cast<size_t>(Entry(name, "MUNIT", 100, 2))];
+        std::snprintf(e.IconName, sizeof e.IconName, "menuicon");
+        e.IconSprite = sprite;
+    }
+    const int32_t portal = Portal_Create(640, 584, 640, 584, 0, 0, 2, 0);
+    ASSERT_GE(portal, 0);
+    const int32_t savedBack = BackScreen;
+    BackScreen = portal;
+    MissionModes.BuildMenuOpen = 2;
+    Mouse_StoreMove(0, 0);
+    InputState.buttons = 1;
+    int32_t zoom = 0;
+    HumanPanel_BuildMenu(0, zoom);
+    const Portal& p = Portals[static_cast<size_t>(portal)];
+    const uint16_t want[] = {kCurrent, kTank, kTank2};
+    for (int32_t t = 0; t < 3; ++t) {
+        const MenuTile tile = HumanPanel_TilePosition(t);
+        EXPECT_EQ(Pixel_Load(Mem_GetAddress(p.pixels) + (tile.y + 50) * p.stride + (tile.x + 50) * 2), want[t]) << t;
+    }
+    EXPECT_EQ(Sprite_GetPalette(), slots[0]) << "the current palette comes back";
+    Portal_Destroy(portal);
+    BackScreen = savedBack;
+    MissionSprites.palettes = savedPalettes;
+}
 
 TEST_F(HumanPanelFixture, TheDefenceMenuRecordsAStaticUnit)
 {

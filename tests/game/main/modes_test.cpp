@@ -374,6 +374,30 @@ INSTANTIATE_TEST_SUITE_P(
                       ModePointerCase{"LeftWithSelection", [] { DesktopModes.ClickFlash = 1; }, 12}),
     test::CaseName());
 
+// The satellite's beam takes the pointer's place at the sweep's zoom; out of the fire
+// mode the end of the frame sets the beam's animation back to its start.
+TEST_F(ModesTest, TheSatelliteBeamReplacesThePointerAtTheSweepsZoom)
+{
+    MissionModes.StripY = 514;
+    MissionModes.LaserFireMode = 1;
+    ViewState.frameZoom = 0;
+    EXPECT_GE(Pointer_Draw(100, 100, 5000, 5000, 0), 0);
+    ViewState.frameZoom = 2;
+    EXPECT_EQ(Pointer_Draw(100, 100, 5000, 5000, 0), -1);
+    MissionModes.SellMode = 1;   // a mode chosen before it still wins
+    EXPECT_EQ(Pointer_Draw(100, 100, 5000, 5000, 0), 2);
+    MissionModes.SellMode = 0;
+    PointerState.beamFrame = 4;
+    PointerState.beamRising = 0;
+    Desktop_LastFlags();
+    EXPECT_EQ(PointerState.beamFrame, 4) << "the beam runs on while the mode is on";
+    MissionModes.LaserFireMode = 0;
+    Desktop_LastFlags();
+    EXPECT_EQ(PointerState.beamFrame, 2);
+    EXPECT_EQ(PointerState.beamRising, 1);
+    ViewState.frameZoom = 0;
+}
+
 TEST_F(ModesTest, TheClickFlashLastsTenFrames)
 {
     Object& o = ObjectTable[static_cast<size_t>(ObjectCount++)];

@@ -80,6 +80,7 @@ const std::vector<std::string> kDayHuman = {
     "input recording",
     "CD",
     "Power_UpdateAll",
+    "Mission_PlayStartFlic",
 };
 
 // At night the desktop art comes after the darkening, the alien desktop prints the
@@ -287,6 +288,7 @@ TEST_F(Sweep, BeamWarmsUpAndCoolsDownOverTwoFrames)
     EXPECT_EQ(warm, (std::vector<int32_t>{1, 2, 2, 2}));
     EXPECT_EQ(MissionModes.BeamFrame, 2);
     EXPECT_EQ(PointerState.beamFrame, 4) << "the pointer's beam moved on with each beam frame";
+    EXPECT_EQ(MissionModes.LaserFireMode, 1) << "the pointer shows the beam while the satellite passes";
     MouseButtons = 0;
     Sweep_DrawAndMove();
     EXPECT_EQ(MissionModes.LaserWarm, 1);
@@ -305,6 +307,7 @@ TEST_F(Sweep, PassingTheEastEdgeEndsAtZoomZero)
     EXPECT_EQ(MissionModes.SatSweepActive, 0);
     EXPECT_EQ(MissionModes.SweepX, 200);
     EXPECT_EQ(ViewState.zoom, 0);
+    EXPECT_EQ(MissionModes.LaserFireMode, 0);
 }
 
 }  // namespace

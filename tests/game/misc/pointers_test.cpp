@@ -29,6 +29,8 @@ protected:
         test::PutSprite(folder, "desktop\\pointers\\human\\ICOM0006");
         test::PutSprite(folder, "desktop\\pointers\\alien\\APMO00A1");
         test::PutSprite(folder, "EPOINT.TCS");
+        for (int beam = 1; beam <= kPointerBeams; ++beam)
+            test::PutSprite(folder, "desktop\\pointers\\human\\iclb000" + std::to_string(beam));
     }
     void TearDown() override
     {
@@ -60,12 +62,20 @@ TEST_F(PointerSpritesTest, HumanSetInKindAndFrameOrder)
     EXPECT_EQ(Kind(15), "ICLA0001 ICLA0002 ICLA0003 ICLA0004");
     EXPECT_EQ(Kind(kEditorPointerKind), "EPOINT EPOINT EPOINT EPOINT");
     EXPECT_EQ(Pointer_FileName(1, 3, 1), "desktop\\pointers\\human\\icos0002");
+    // The satellite's beam, six sprites of the human set.
+    for (int32_t beam = 0; beam < kPointerBeams; ++beam) {
+        const int32_t h = PointerBeamSprites[static_cast<size_t>(beam)];
+        ASSERT_GE(h, 0);
+        EXPECT_EQ(std::string(SpriteList[static_cast<size_t>(h)].name, strnlen(SpriteList[static_cast<size_t>(h)].name, 8)),
+                  "iclb000" + std::to_string(beam + 1));
+    }
 }
 
 TEST_F(PointerSpritesTest, AlienSetWithItsReversedAndRepeatedKinds)
 {
     Pointer_LoadAlien();
     EXPECT_EQ(Kind(0), "apmo0001 apmo0002 apmo0003 apmo0004");
+    EXPECT_EQ(PointerBeamSprites[0], -1) << "no satellite beam on the alien desktop";
     EXPECT_EQ(Kind(4), "APSL0004 APSL0003 APSL0002 APSL0001");
     EXPECT_EQ(Kind(10), "circ0001 circ0002 circ0003 circ0004");
     EXPECT_EQ(Kind(12), "APMO00A1 APMO00A1 APMO00A1 APMO00A1");

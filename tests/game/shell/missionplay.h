@@ -80,12 +80,14 @@ inline void Key(uint8_t code, bool down, bool extended = false)
     Keys_ScanCodeIn(static_cast<uint8_t>(down ? code : code | 0x80));
 }
 
-// The mission's set-up, but for the launch screen: nobody answers it.
+// The mission's set-up, but for the launch screen (nobody answers it) and the start
+// flic: it sleeps on the clock, which only these frames move here.
 inline void SetUp(int32_t level)
 {
     MissionLevel = level;
     for (const MissionStep& s : Mission_SetupSteps())
-        if (std::strcmp(s.name, "Brief_LaunchScreen") != 0 && (s.applies == nullptr || s.applies()))
+        if (std::strcmp(s.name, "Brief_LaunchScreen") != 0 && std::strcmp(s.name, "Mission_PlayStartFlic") != 0 &&
+            (s.applies == nullptr || s.applies()))
             s.run();
 }
 

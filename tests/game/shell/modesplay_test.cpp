@@ -3,7 +3,9 @@
 // its read-out, which a lost jeep's wreck covers for a while; the plant repaired in
 // repair mode; a barracks bought, then sold after a refused first question; a target
 // mode entered with its key and left by the right button; the mission quit with Esc and
-// Y. Money, the tables and the pointer kind are checked after each step.
+// Y. Money, the tables and the pointer kind are checked after each step. Then every
+// question (sell, buy, quit the mission, quit the game with Alt+X) is left by each way
+// out, the window's close among them, and the pointer works after each.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -30,7 +32,9 @@
 #include "game/object/select.h"
 #include "game/screen/panel.h"
 #include "game/screen/panelevent.h"
+#include "game/main/slider.h"
 #include "game/shell/shell.h"
+#include "platform/stop.h"
 #include "tests/support/datafolder.h"
 #include "tests/support/generatedset.h"
 #include "tests/support/testsupport.h"
@@ -39,7 +43,7 @@
 namespace {
 
 constexpr uint8_t kModesSpace = 57, kModesY = 21, kModesN = 49, kModesB = 48, kModesS = 31, kModesH = 35,
-                  kModesEsc = 1, kModesDown = 0x50, kModesUp = 0x48;
+                  kModesEsc = 1, kModesDown = 0x50, kModesUp = 0x48, kModesAlt = 0x38, kModesX = 0x2D;
 constexpr int32_t kKindRepair = 4, kKindSell = 2, kKindPanel = 9, kKindTarget = 13, kKindUnit = 5;
 
 int32_t& ModesMoney() { return Game.Resources[static_cast<size_t>(Game.PlayerNo)]; }
@@ -92,6 +96,16 @@ int32_t PriceOf(int32_t type)
     int32_t price = 0;
     Cost_GetPriceOfType(type, &price);
     return price;
+}
+
+// Y answers the quit question that is up: the mission ends with the result.
+void ModesYesEnds(int32_t result)
+{
+    ModesTap(kModesY);
+    missionplay::Frame();
+    EXPECT_EQ(Game.MissionResult, result);
+    EXPECT_EQ(LeaveRequest, 1);
+    Mission_CleanUp();
 }
 
 void ModesMission(int32_t level)
@@ -221,16 +235,133 @@ void ModesMission(int32_t level)
     EXPECT_EQ(MissionModes.QuitMissionDialog, 0);
     EXPECT_EQ(Game.MissionResult, 0);
     ModesTap(kModesEsc);
-    ModesTap(kModesY);
-    missionplay::Frame();
-    EXPECT_EQ(Game.MissionResult, 3);
-    EXPECT_EQ(LeaveRequest, 1);
-    Mission_CleanUp();
+    ModesYesEnds(3);
 }
 
 TEST(ModesPlay, RepairsSellsTargetsAndQuits)
 {
     missionplay::Run(ModesMission);
+}
+
+const Object* ModesOwnTrooper()
+{
+    for (int32_t r = 0; r < ObjectCount; ++r) {
+        const ObjectType* t = Object_TypeOf(r);
+        if (t && std::strcmp(t->name, "HumanTrooper") == 0 && ObjectTable[static_cast<size_t>(r)].PlayerNo == Game.PlayerNo)
+            return &ObjectTable[static_cast<size_t>(r)];
+    }
+    return nullptr;
+}
+
+bool ModesNothingUp()
+{
+    const MissionModesRecord& m = MissionModes;
+    return !Desktop_AnyDialog() && m.QuitMode == 0 && m.SellMode == 0 && m.BuildingMode == 0 &&
+           m.UnitPlacementMode == 0 && m.DialogAnswer == 0;
+}
+
+// The pointer still works: over a soldier it shows the unit pointer, and the right
+// button selects him.
+void ModesPointerWorks(int32_t homeZ, const std::string& after)
+{
+    ModesScrollTo(homeZ);
+    Object_DeselectAll(Game.PlayerNo);
+    const Object* trooper = ModesOwnTrooper();
+    ASSERT_NE(trooper, nullptr);
+    missionplay::Point(ModesViewX(trooper->X >> 16), ModesViewY(trooper->Z >> 16));
+    EXPECT_EQ(PointerState.kind, kKindUnit) << after;
+    missionplay::RightClick();
+    EXPECT_NE(trooper->Status & OBJ_SELECTED, 0) << after;
+}
+
+struct ModesQuestion {
+    const char* name;
+    void (*ask)();
+    int32_t MissionModesRecord::*flag;
+};
+
+void ModesAskSell()
+{
+    const Building* plant = ModesBuilding(4);
+    ASSERT_NE(plant, nullptr);
+    ModesScrollTo(plant->Z - 96);
+    ModesTap(kModesS);
+    missionplay::Point(ModesViewX(plant->X), ModesViewY(plant->Z));
+    ModesClick();
+}
+
+// The slider's knob dragged to the gun tower and let go, with the panel up.
+void ModesAskBuy()
+{
+    ModesKey(kModesSpace, true);
+    ASSERT_TRUE(missionplay::Until([] { return MissionModes.StripY == 482; }, 10));
+    missionplay::Point(SliderEntry[static_cast<size_t>(HumanPanel.SliderIndex)].position - 64, 421);
+    missionplay::Left(true);
+    missionplay::Point(SliderEntry[0].position - 64, 421);
+    missionplay::Left(false);
+    ModesKey(kModesSpace, false);
+}
+
+void ModesAskQuitMission() { ModesTap(kModesEsc); }
+
+void ModesAskQuitGame()
+{
+    ModesKey(kModesAlt, true);
+    ModesKey(kModesX, true);
+    missionplay::Frame();
+    ModesKey(kModesX, false);
+    ModesKey(kModesAlt, false);
+    missionplay::Frame();
+}
+
+void ModesQuestions(int32_t level)
+{
+    missionplay::SetUp(level);
+    ASSERT_EQ(DesktopSide, 1);
+    missionplay::Point(224, 240);
+    const int32_t homeZ = ViewState.centreZ;
+    const int32_t money = ModesMoney();
+    const ModesQuestion questions[] = {
+        {"sell", ModesAskSell, &MissionModesRecord::SellDialog},
+        {"buy", ModesAskBuy, &MissionModesRecord::BuyDialog},
+        {"quit the mission", ModesAskQuitMission, &MissionModesRecord::QuitMissionDialog},
+        {"quit the game", ModesAskQuitGame, &MissionModesRecord::QuitGameDialog},
+    };
+    enum class Way { No, Esc, Close };
+    for (const ModesQuestion& q : questions) {
+        for (const Way way : {Way::No, Way::Esc, Way::Close}) {
+            const std::string what = std::string(q.name) + (way == Way::No ? " left by N" : way == Way::Esc ? " left by Esc" : " left by the window's close");
+            q.ask();
+            ASSERT_EQ(MissionModes.*q.flag, 1) << what;
+            missionplay::Frame();
+            EXPECT_EQ(PointerState.kind, kKindPanel) << what;
+            if (way == Way::Close) {
+                // The window thread asks the game thread to stop: the next frame unwinds
+                // it, question or not, and the program ends. Here the test goes on: the
+                // question is then left by Esc.
+                platform::RequestGameStop();
+                EXPECT_THROW(missionplay::Frame(), platform::GameStop) << what;
+                platform::ResetGameStop();
+            }
+            ModesTap(way == Way::No ? kModesN : kModesEsc);
+            missionplay::Frame();
+            EXPECT_TRUE(ModesNothingUp()) << what;
+            EXPECT_EQ(Game.MissionResult, 0) << what;
+            EXPECT_EQ(LeaveRequest, 0) << what;
+            ModesPointerWorks(homeZ, what);
+        }
+    }
+    EXPECT_EQ(ModesMoney(), money) << "no question left unanswered bought or sold";
+    EXPECT_NE(ModesBuilding(4), nullptr);
+
+    // Alt+X and Y end the game.
+    ModesAskQuitGame();
+    ModesYesEnds(4);
+}
+
+TEST(ModesPlay, EveryQuestionIsLeftByNoEscAndTheWindowsClose)
+{
+    missionplay::Run(ModesQuestions);
 }
 
 }  // namespace
