@@ -95,7 +95,7 @@ DataSet BuildDataSet(StartAt start)
     AddSatsArt(set);
     AddLevel(set);
     AddSounds(set);
-    AddStagedMission(set);
+    AddStagedMission(set, start);
     AddConsoleLevel(set);
     AddDemo(set);
     AddCampaignData(set);
