@@ -366,11 +366,11 @@ void AddMissionArt(DataSet& set)
     AddCostIcons(wad);
     AddPictures(wad, AlienPictures());
     // The abilities page's buttons, as the frames of one sprite: invisibility, shield,
-    // bio-forming.
+    // bio-forming; small enough that the three do not overlap.
     const uint16_t ability = MissionArtRgb(50, 80, 40);
     wad.AddFile("SPRITES\\FREDBLOB.SPR",
-                datawriters::SpriteFile({MissionArtPlate(40, 30, ability, "INV"), MissionArtPlate(48, 24, ability, "SHLD"),
-                                         MissionArtPlate(48, 36, ability, "BIO")}),
+                datawriters::SpriteFile({MissionArtPlate(40, 30, ability, "INV"), MissionArtPlate(36, 22, ability, "SHLD"),
+                                         MissionArtPlate(32, 26, ability, "BIO")}),
                 true);
     AddStatusGraphics(wad);
     AddPointers(wad);
