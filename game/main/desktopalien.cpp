@@ -411,6 +411,15 @@ void AlienBuyItem(int32_t& zoom)
     DesktopModes.MouseLeftPressed = 1;
 }
 
+// The purchase modes buy what the carousel shows.
+void AlienFollowItem()
+{
+    if (const CostEntry* e = AlienItemEntry()) {
+        MissionModes.MenuCostIndex = AlienPanelItem;
+        MissionModes.MenuItem = AlienIsBuilding(*e) ? Cost_BuildingTypeIndex(AlienPanelItem) : AlienPanelItem;
+    }
+}
+
 constexpr AlienRect kAlienRepair = {323, 340, 403, 422};
 constexpr AlienRect kAlienSell = {347, 367, 408, 430};
 constexpr AlienRect kAlienCycle = {338, 369, 360, 392};
@@ -430,10 +439,7 @@ void AlienBuildPageInput(int32_t x, int32_t y, int32_t& zoom)
 {
     MissionModesRecord& m = MissionModes;
     AlienPanelRecord& p = AlienPanel;
-    if (const CostEntry* e = AlienItemEntry()) {
-        m.MenuCostIndex = AlienPanelItem;
-        m.MenuItem = AlienIsBuilding(*e) ? Cost_BuildingTypeIndex(AlienPanelItem) : AlienPanelItem;
-    }
+    AlienFollowItem();
     const bool over = kAlienRepair.Inside(x, y) || kAlienSell.Inside(x, y) || kAlienCycle.Inside(x, y) ||
                       kAlienItem.Inside(x, y);
     DesktopModes.AlienPageHover = over ? 1 : 0;
@@ -443,6 +449,7 @@ void AlienBuildPageInput(int32_t x, int32_t y, int32_t& zoom)
             AlienPanelItem = MouseButtons == 1 ? AlienPanel_NextItem(AlienPanelItem) : AlienPanel_PrevItem(AlienPanelItem);
             p.ItemDelay = kAlienItemDelay;
             stepped = true;
+            AlienFollowItem();
         } else if (AlienLeftClick() && kAlienRepair.Inside(x, y)) {
             AlienStartMode(&MissionModesRecord::RepairMode, &MissionModesRecord::SellMode);
             return;
@@ -530,6 +537,8 @@ void AlienOpenRequest(int32_t page)
 {
     DesktopModesRecord& d = DesktopModes;
     AlienPageFlag(page) = 1;
+    if (page == 5)
+        AlienLaunchPage();
     if (page != 5)
         d.AlienSlideState = 2;
     if (page == kAlienBuildPage)
