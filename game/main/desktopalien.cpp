@@ -503,10 +503,13 @@ void AlienEdgeInput(int32_t x, int32_t y)
         d.MouseOnAlienControlPanel = 0;
         p.HoverCount = 0;
     }
+    // With no button down the press is over. (Setting the left latch here instead, as the
+    // frame's end clears it anyway, would only hide the blob read-out the pointer draws
+    // in between.)
     if (MouseButtons == 0) {
         p.ZoomLatch = 0;
         p.Request = -1;
-        d.MouseLeftPressed = 1;
+        d.MouseLeftPressed = 0;
     }
 }
 

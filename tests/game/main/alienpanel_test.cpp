@@ -156,6 +156,13 @@ TEST_F(AlienPanelFixture, EdgeButtonsOpenTheirPagesOncePerPress)
     EXPECT_EQ(OpenPage(), 0);
     EXPECT_EQ(DesktopModes.AlienSlideState, 0);
     EXPECT_EQ(AlienPanel.Launched, 1);
+    // With no button down the press is over (the pointer's blob read-out needs the
+    // latch clear before the frame ends).
+    DesktopModes.MouseLeftPressed = 1;
+    MouseButtons = 0;
+    int32_t zoom = 1;
+    AlienPanel_Input(300, 200, zoom);
+    EXPECT_EQ(DesktopModes.MouseLeftPressed, 0);
     // Nothing while a question is up.
     Mission_ResetState();
     AlienPanel_Reset();
