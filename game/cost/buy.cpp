@@ -16,7 +16,7 @@
 #include "game/gamebeg/game.h"
 #include "game/main/art.h"
 #include "game/main/buildrange.h"
-#include "game/main/desktopalien.h"
+#include "game/main/panelretract.h"
 #include "game/main/desktopstate.h"
 #include "game/main/missionstate.h"
 #include "game/main/viewstate.h"

@@ -7,6 +7,8 @@
 
 #include <cstdint>
 
+#include "game/main/panelretract.h"
+
 // The panel's own state beyond the desktop's mode flags; every mission starts from these
 // values.
 struct AlienPanelRecord {
@@ -29,8 +31,6 @@ void AlienPanel_Reset();
 // One frame of mouse input on the panel at the pointer's view position; zoom is the
 // view's zoom level. Nothing while a band box is dragged or a question is up.
 void AlienPanel_Input(int32_t x, int32_t y, int32_t& zoom);
-// The panel slides away with its building page closed; building and placing end.
-void AlienPanel_Retract();
 // The open page of the alien panel, at the pointer's view position and the zoom.
 void AlienPanel_DrawPage(int32_t x, int32_t y, int32_t zoom);
 // The flash over the carousel's item after a click on it, once.
