@@ -178,11 +178,10 @@ void AlienMission(int32_t level)
     missionplay::Point(224, 240);
     missionplay::RightClick();
     EXPECT_EQ(TargetModes.Hunt, 0);
-    if (Select_CanUseAiMode(AI_GUARD) != 0) {
-        AlienPlayOpen(4);
-        AlienPlayAct(232, 392);
-        EXPECT_TRUE(AlienPlayAllSelected([](const Object& o) { return o.AI == AI_GUARD; }));
-    }
+    ASSERT_EQ(Select_CanUseAiMode(AI_GUARD), 1);
+    AlienPlayOpen(4);
+    AlienPlayAct(232, 392);
+    EXPECT_TRUE(AlienPlayAllSelected([](const Object& o) { return o.AI == AI_GUARD; }));
 
     // Launching: the page acts and closes at once without moving the panel (the set has
     // no silo to launch from).
