@@ -16,6 +16,7 @@
 #include "game/gamebeg/game.h"
 #include "game/main/art.h"
 #include "game/main/buildrange.h"
+#include "game/main/panelretract.h"
 #include "game/main/desktopstate.h"
 #include "game/main/missionstate.h"
 #include "game/main/viewstate.h"
@@ -107,6 +108,7 @@ bool PlaceAtPointer(const CostEntry& e, int32_t player, int32_t x, int32_t z)
             ObjectTable[static_cast<size_t>(row)].AI = AI_GUARD;
             ObjectTable[static_cast<size_t>(row)].hunt = -1;
         }
+        AlienPanel_Retract();
         return true;
     }
     int32_t row = -1;
@@ -120,6 +122,7 @@ bool PlaceAtPointer(const CostEntry& e, int32_t player, int32_t x, int32_t z)
     if (row == -1)
         return false;
     Power_UpdateAll(0);
+    AlienPanel_Retract();
     MissionModes.SelectTargetMode = 4;
     DesktopModes.MouseLeftPressed = 1;
     return true;
@@ -140,6 +143,7 @@ int32_t Cost_SelectItem(int32_t entry)
 
 void Cost_EndPlacement()
 {
+    AlienPanel_Retract();
     MissionModesRecord& m = MissionModes;
     m.DesktopActionFlag = 1;
     Panel_Reset(kInfoPanel);
@@ -237,6 +241,14 @@ int32_t Cost_CountRacePowerPlants(int32_t race)
         n += b.X != kBuildingRemoved && b.Type == type && BuildingTypeTable[static_cast<size_t>(type)].Race == race;
     }
     return n;
+}
+
+int32_t Cost_CountLocalPowerPlants()
+{
+    if (Game.NetworkOn == 0)
+        return Cost_CountPowerPlants(Game.PlayerNo);
+    const int32_t* side = Game_PlayerEntry(Game.PlayerSide, Game.PlayerNo);
+    return Cost_CountRacePowerPlants(side ? *side : 0);
 }
 
 int32_t Cost_CanPlaceType(int32_t buildingType, int32_t cellX, int32_t cellZ, int32_t width, int32_t height)
@@ -346,14 +358,9 @@ void Cost_PlaceBuilding(int32_t buildingType, int32_t pointerViewX, int32_t poin
         Cost_EndPlacement();
         return;
     }
-    if (name == "HPower") {
-        const int32_t* side = Game_PlayerEntry(Game.PlayerSide, Game.PlayerNo);
-        const int32_t plants = Game.NetworkOn ? Cost_CountRacePowerPlants(side ? *side : 0)
-                                              : Cost_CountPowerPlants(Game.PlayerNo);
-        if (plants >= 1) {
-            Cost_EndPlacement();
-            return;
-        }
+    if (name == "HPower" && Cost_CountLocalPowerPlants() >= 1) {
+        Cost_EndPlacement();
+        return;
     }
 
     Sprite_SetShade(60);
@@ -406,6 +413,7 @@ void Cost_PlaceBuilding(int32_t buildingType, int32_t pointerViewX, int32_t poin
             DesktopModes.MouseLeftPressed = 1;
         }
         if (buildingType != kWall) {
+            AlienPanel_Retract();
             m.DesktopActionFlag = 1;
             Panel_Reset(kInfoPanel);
         }

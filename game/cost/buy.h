@@ -21,6 +21,9 @@ void Cost_EndPlacement();
 // Power plants of the player (0 for -1), and of a race (1 human, 2 alien) whoever owns them.
 int32_t Cost_CountPowerPlants(int32_t player);
 int32_t Cost_CountRacePowerPlants(int32_t race);
+// The power plants that keep the local player from buying another: its own, or in a
+// network game those of its race.
+int32_t Cost_CountLocalPowerPlants();
 // Adds the next extension to the local player's intact human power plant: 1 when it has
 // one (extended or not), 0 when it has none.
 int32_t Cost_ExpandPowerPlant();

@@ -39,6 +39,13 @@ int32_t Cost_GetObjectType(std::string_view name)
     return -1;
 }
 
+int32_t Cost_BuildingTypeIndex(int32_t index)
+{
+    if (index < 0 || index > CostLastIndex)
+        return -1;
+    return Cost_GetObjectType(CostTable[static_cast<size_t>(index)].Name);
+}
+
 int32_t Cost_AreaClear(int32_t x, int32_t z, int32_t half)
 {
     for (int32_t row = 0; row < ObjectCount; ++row) {

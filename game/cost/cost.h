@@ -49,6 +49,8 @@ extern int32_t CostLastIndex;
 int32_t Cost_FindEntry(std::string_view name);
 // The building type of exactly that name, provided the name has an entry; else -1.
 int32_t Cost_GetObjectType(std::string_view name);
+// The building type named like entry index, -1 none (or no such entry).
+int32_t Cost_BuildingTypeIndex(int32_t index);
 // 0 and the entry's price, or -1 with price untouched.
 int32_t Cost_GetPrice(std::string_view name, int32_t* price);
 

@@ -66,6 +66,7 @@ struct GameRecord {
     int32_t CdVolume = 0;
     int32_t TimeLimit = -1;
     int32_t ZoomPermit = 0;
+    int32_t CurrentMorph = 0;            // morph kind last chosen on the alien panel, 0 none
     PlayerInts GlobalPowerRating{};
 };
 

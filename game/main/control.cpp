@@ -5,6 +5,7 @@
 #include "game/gamebeg/game.h"
 #include "game/main/bind.h"
 #include "game/main/desktop.h"
+#include "game/main/desktopalien.h"
 #include "game/main/frame.h"
 #include "game/main/humanpanel.h"
 #include "game/main/mission.h"
@@ -65,6 +66,8 @@ void Control_FrameInput()
     if (Mouse_GetKey(MKEY_END))
         ReleaseFollowedUnit();
     FireLaser();
+    if (DesktopSide == 2)
+        AlienPanel_Input(ViewState.pointerViewX, ViewState.pointerViewY, ViewState.zoom);
     MissionModesRecord& m = MissionModes;
     if (m.RepairMode)
         Desktop_RepairMode(0);

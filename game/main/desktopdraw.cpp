@@ -178,6 +178,7 @@ void AlienDesktop_Draw(int32_t view)
 {
     AlienFrame(view);
     AlienPanel_DrawPage(ViewState.pointerViewX, ViewState.pointerViewY, ViewState.zoom);
+    AlienPanel_DrawFlash();
     SideWindow_DrawClosed();
     ScreenAnim_DrawAll();
     PointerAndPresent(view);

@@ -1,4 +1,5 @@
 #include "game/main/mission.h"
+#include "game/main/desktopalien.h"
 #include "game/main/humanpanel.h"
 
 #include <algorithm>
@@ -91,6 +92,7 @@ void Mission_ResetState()
     MapInput_Reset();
     Pointer_Reset();
     HumanPanel_Reset();
+    AlienPanel_Reset();
 }
 
 void Mission_ComputeWorth()

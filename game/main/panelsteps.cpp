@@ -77,15 +77,6 @@ void StepAsk(int32_t highlight)
     MissionModes.DialogHighlight = highlight;
 }
 
-// The local player's power plants: of its race in a network game.
-int32_t StepPowerPlants()
-{
-    if (Game.NetworkOn == 0)
-        return Cost_CountPowerPlants(Game.PlayerNo);
-    const int32_t* side = Game_LocalEntry(Game.PlayerSide);
-    return Cost_CountRacePowerPlants(side ? *side : 0);
-}
-
 // The release of the knob: the entry is asked for when it can be bought.
 void StepAskAfterDrag()
 {
@@ -110,12 +101,12 @@ void StepAskAfterDrag()
     }
     const std::string_view name = s.item;
     if (name == "HPower") {
-        if (StepPowerPlants() == 0)
+        if (Cost_CountLocalPowerPlants() == 0)
             StepAsk(2);
         else
             Panel_Reset(kStepInfoPanel);
     } else if (name == "HPower2") {
-        if (StepPowerPlants() != 0)
+        if (Cost_CountLocalPowerPlants() != 0)
             StepAsk(2);
         else
             Panel_Reset(kStepInfoPanel);

@@ -95,7 +95,7 @@ DataSet BuildDataSet(StartAt start)
     AddSatsArt(set);
     AddLevel(set);
     AddSounds(set);
-    AddStagedMission(set);
+    AddStagedMission(set, start);
     AddCampaignMissions(set);
     AddConsoleLevel(set);
     AddDemo(set);

@@ -40,9 +40,12 @@ private:
     std::set<std::string> folders_;
 };
 
-// Where the generated desktop.txt starts the game: straight in mission 1 (INTRO OFF 1),
-// or at the front end's menus.
-enum class StartAt { Mission, FrontEnd };
+// Where the generated desktop.txt starts the game: straight in mission 1 (INTRO OFF 1) on
+// the human or the alien side, or at the front end's menus.
+enum class StartAt { Mission, FrontEnd, AlienMission };
+
+// The developer configuration desktop.txt for a start.
+std::string DesktopText(StartAt start);
 
 // What start-up reads: the seven libraries, country.ini, desktop.txt and the work folder.
 void AddStartup(DataSet& set, StartAt start = StartAt::Mission);
@@ -86,7 +89,9 @@ std::string NetworkMissionObjects(int32_t level);
 // all, so each kind's pictures are loaded before play.
 std::vector<std::string> UnitKindNames();
 // The files staging copies for a mission, and the work folder as staged for mission 1.
-void AddStagedMission(DataSet& set);
+void AddStagedMission(DataSet& set, StartAt start = StartAt::Mission);
+// The work folder as staging leaves it for mission 1 of a side, by file name.
+std::map<std::string, std::vector<uint8_t>> StagedWorkFiles(bool humanSide);
 
 // What the master price list sells, in its order: name, type, side, price, sell value,
 // icon (the sprite's base name under desktop\icons, empty for none), the icon's label

@@ -200,28 +200,29 @@ std::vector<MissionArtPicture> AlienPictures()
     const uint16_t frame = MissionArtRgb(60, 110, 50), button = MissionArtRgb(90, 60, 110), page = MissionArtRgb(50, 80, 40);
     std::vector<MissionArtPicture> out = {
         {"DESKTOP\\ALIEN\\PANEL\\ABUTZOOM", 20, 20, button, "Z"},
-        {"DESKTOP\\ALIEN\\PANEL\\CENTHUNT", 64, 20, page, "HUNT"},
-        {"DESKTOP\\ALIEN\\PANEL\\CENTPATR", 64, 20, page, "PATROL"},
-        {"DESKTOP\\ALIEN\\PANEL\\CENTRAMP", 64, 20, page, "RAMP"},
-        {"DESKTOP\\ALIEN\\PANEL\\CENTSEAR", 64, 20, page, "SEEK"},
-        {"DESKTOP\\ALIEN\\PANEL\\CENTDEFE", 64, 20, page, "DEFEND"},
-        {"DESKTOP\\ALIEN\\PANEL\\CENTHELP", 64, 20, page, "HELP"},
-        {"DESKTOP\\ALIEN\\PANEL\\CENTTIME", 64, 20, page, "TIME"},
-        {"DESKTOP\\ALIEN\\PANEL\\CENTPRED", 64, 20, page, "PRED"},
-        {"DESKTOP\\ALIEN\\PANEL\\CENTTERR", 64, 20, page, "TERR"},
+        // The order pages' buttons, each the size of the button it covers.
+        {"DESKTOP\\ALIEN\\PANEL\\CENTHUNT", 40, 28, page, "HUNT"},
+        {"DESKTOP\\ALIEN\\PANEL\\CENTPATR", 40, 28, page, "PTRL"},
+        {"DESKTOP\\ALIEN\\PANEL\\CENTRAMP", 40, 28, page, "RAMP"},
+        {"DESKTOP\\ALIEN\\PANEL\\CENTSEAR", 40, 28, page, "SEEK"},
+        {"DESKTOP\\ALIEN\\PANEL\\CENTDEFE", 40, 28, page, "GRD"},
+        {"DESKTOP\\ALIEN\\PANEL\\CENTHELP", 40, 28, page, "ESC"},
+        {"DESKTOP\\ALIEN\\PANEL\\CENTTIME", 40, 28, page, "TIME"},
+        {"DESKTOP\\ALIEN\\PANEL\\CENTPRED", 40, 28, page, "PRED"},
+        {"DESKTOP\\ALIEN\\PANEL\\CENTTERR", 40, 28, page, "TERR"},
         {"DESKTOP\\ALIEN\\PANEL\\BUTCYCLE", 24, 20, button, "@"},
         {"DESKTOP\\ALIEN\\PANEL\\BUTREPAR", 24, 20, MissionArtRgb(120, 120, 40), "F"},
         {"DESKTOP\\ALIEN\\PANEL\\BUTSELL", 24, 20, MissionArtRgb(40, 120, 40), "$"},
         {"DESKTOP\\ALIEN\\VIEWBUT1", 14, 18, button, "o"},
         {"DESKTOP\\ALIEN\\VIEWBUT2", 14, 18, MissionArtRgb(180, 120, 220), "o"},
         {"DESKTOP\\ALIEN\\CONR0039", 32, 32, frame, ""},
-        {"INFO\\ALRED", 48, 32, MissionArtRgb(170, 30, 30), "RED"},
-        {"SPRITES\\MINELAYR\\MLAR0008", 32, 24, page, "MIN"},
-        {"SPRITES\\GLIDDER\\MGLI0007", 32, 24, page, "GLD"},
-        {"INFO\\SENTRY01", 32, 24, page, "SEN"},
-        {"BUILD\\ASAM\\ASAM0008", 32, 24, page, "SAM"},
-        {"SPRITES\\HTANK\\MPUB0007", 32, 24, page, "PUB"},
-        {"SPRITES\\FREDBLOB", 64, 48, page, "ABIL"},
+        // The morph page's six kinds, in kind order: each fits its button.
+        {"INFO\\ALRED", 40, 26, MissionArtRgb(170, 30, 30), "TANK"},
+        {"SPRITES\\MINELAYR\\MLAR0008", 40, 26, page, "TNK2"},
+        {"SPRITES\\GLIDDER\\MGLI0007", 40, 24, page, "MINE"},
+        {"INFO\\SENTRY01", 40, 26, page, "TOWR"},
+        {"BUILD\\ASAM\\ASAM0008", 40, 26, page, "GLID"},
+        {"SPRITES\\HTANK\\MPUB0007", 40, 24, page, "SULF"},
     };
     static const char* const kFrames[] = {"1", "2", "3", "4", "5"};
     static const char* const kButtons[] = {"DESKTOP\\ALIEN\\PANEL\\ABUTTON1", "DESKTOP\\ALIEN\\PANEL\\ABUTTON2",
@@ -398,6 +399,13 @@ void AddMissionArt(DataSet& set)
     AddHumanPanelArt(wad);
     AddCostIcons(wad);
     AddPictures(wad, AlienPictures());
+    // The abilities page's buttons, as the frames of one sprite: invisibility, shield,
+    // bio-forming; small enough that the three do not overlap.
+    const uint16_t ability = MissionArtRgb(50, 80, 40);
+    wad.AddFile("SPRITES\\FREDBLOB.SPR",
+                datawriters::SpriteFile({MissionArtPlate(40, 30, ability, "INV"), MissionArtPlate(36, 22, ability, "SHLD"),
+                                         MissionArtPlate(32, 26, ability, "BIO")}),
+                true);
     AddStatusGraphics(wad);
     AddPointers(wad);
     AddDiscPrompts(wad);

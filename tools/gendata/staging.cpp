@@ -1,6 +1,5 @@
 // What staging copies into the work folder before a mission: the files of arcade
-// mission 1 on each side in the data library, those of the campaign's and of network
-// missions as loose files, and the work folder as staging leaves it
+// mission 1 on each side in the data library, and the work folder as staging leaves it
 // for the human side's mission 1, which the INTRO OFF shortcut plays without staging.
 #include <cstdint>
 #include <cstdio>
@@ -29,6 +28,59 @@ std::string LocalTxt()
            "ARESOURCE 20000 20000 15000 15000 10000 10000\n";
 }
 
+// The level's loading list: its buildings, then every unit kind.
+std::string StagedBuildingList()
+{
+    return datawriters::BuildingListText({"Sandbags", "Barracks", "AlienGenerator", "APower", "HPower",
+                                          "Factory", "Helipad", "Launcher"}) +
+           datawriters::LoadingList(UnitKindNames());
+}
+
+// Everything of either side is offered without free units, and rocks and trees fill two
+// of the alien side's terraform slots; the extras load the helipad's aircraft and the
+// launcher.
+std::string StagedCostText()
+{
+    std::vector<datawriters::CostOffer> offers;
+    for (const SoldThing& t : SoldThings())
+        offers.push_back({t.name, 0});
+    offers.push_back({"RockObject", 255});
+    offers.push_back({"TreeObject", 255});
+    return datawriters::CostLevelText(offers, true, {
+        {"HARRIER_STANDARD_MISSILES", 1, 50}, {"HARRIER_HEATSEEKING_MISSILES", 1, 80},
+        {"HARRIER_PARACHUTE_BOMBS", 1, 100}, {"HARRIER_BOMBS", 1, 120},
+        {"HUMAN_MEDICAL_PACK", 1, 0}, {"HUMAN_AMMO_PACK", 1, 0}, {"HUMAN_FUEL_PACK", 1, 0},
+        {"GEOLOGICAL_SATELLITE", 1, 500}, {"LASER_SATELLITE", 1, 900},
+    });
+}
+
+// The alien abilities: five morph kinds with a price (the mine layer is not offered),
+// bio-forming into rocks and trees, the shield and invisibility.
+std::string StagedAbilityText()
+{
+    using datawriters::AbilityDeclare;
+    return datawriters::AbilityCostsText({
+        {"MORPHING",
+         {AbilityDeclare{"AlienTank", "costs", "400"}, AbilityDeclare{"AlienTank2", "costs", "700"},
+          AbilityDeclare{"AlienMineLayer", "not-avail", ""}, AbilityDeclare{"AlienGunTower", "costs", "350"},
+          AbilityDeclare{"AlienGlidder", "costs", "500"}, AbilityDeclare{"AlienSulphurMan", "costs", "150"}}},
+        {"BIO_FORMING", {AbilityDeclare{"RockObject", "costs", "120"}, AbilityDeclare{"TreeObject", "costs", "90"}}},
+        {"ABILITY", {AbilityDeclare{"SHIELD_ABILITY", "available", ""}, AbilityDeclare{"INVIS_ABILITY", "available", ""}}},
+    });
+}
+
+// The slider: a gun tower, two kinds of foot soldier, the barracks and the helipad.
+std::string StagedSliderText()
+{
+    return datawriters::SliderText({"HumanGunTower"}, {"HumanTrooper", "HumanGrenade"}, {"Barracks", "Helipad"});
+}
+
+// The computer's script: the other side's.
+std::vector<uint8_t> StagedComputerScript(bool humanSide)
+{
+    return scriptasm::Assemble(ComputerScriptText(!humanSide)).cells;
+}
+
 // A network game's options: the whole map seen by day, the same start money for all.
 std::string NetworkLocalTxt()
 {
@@ -38,31 +90,29 @@ std::string NetworkLocalTxt()
            "NETWORK 20000 20000\n";
 }
 
+std::vector<uint8_t> StagedBytes(const std::string& s) { return std::vector<uint8_t>(s.begin(), s.end()); }
+
 }  // namespace
 
-void AddStagedMission(DataSet& set)
+std::map<std::string, std::vector<uint8_t>> StagedWorkFiles(bool humanSide)
+{
+    return {
+        {"building.txt", StagedBytes(StagedBuildingList())}, {"olist.txt", StagedBytes(FirstMissionObjects(humanSide))},
+        {"cost.txt", StagedBytes(StagedCostText())},         {"aa_costs.txt", StagedBytes(StagedAbilityText())},
+        {"local.txt", StagedBytes(LocalTxt())},              {"ai.npl", StagedComputerScript(humanSide)},
+        {"slider.txt", StagedBytes(StagedSliderText())},
+    };
+}
+
+void AddStagedMission(DataSet& set, StartAt start)
 {
     // The player's side names the folder; the script is the other side's, the computer's.
-    const scriptasm::Result alienComputer = scriptasm::Assemble(ComputerScriptText(false));
-    const scriptasm::Result humanComputer = scriptasm::Assemble(ComputerScriptText(true));
-    // The loading list: the mission's buildings, then every unit kind.
-    const std::string building =
-        datawriters::BuildingListText({"Sandbags", "Barracks", "AlienGenerator", "APower", "HPower", "Factory", "Helipad", "Launcher"}) +
-        datawriters::LoadingList(UnitKindNames());
-    // Everything of either side is offered without free units; the extras load the
-    // helipad's aircraft and the launcher.
-    std::vector<datawriters::CostOffer> offers;
-    for (const SoldThing& t : SoldThings())
-        offers.push_back({t.name, 0});
-    const std::string cost = datawriters::CostLevelText(offers, true, {
-        {"HARRIER_STANDARD_MISSILES", 1, 50}, {"HARRIER_HEATSEEKING_MISSILES", 1, 80},
-        {"HARRIER_PARACHUTE_BOMBS", 1, 100}, {"HARRIER_BOMBS", 1, 120},
-        {"HUMAN_MEDICAL_PACK", 1, 0}, {"HUMAN_AMMO_PACK", 1, 0}, {"HUMAN_FUEL_PACK", 1, 0},
-        {"GEOLOGICAL_SATELLITE", 1, 500}, {"LASER_SATELLITE", 1, 900},
-    });
-    const std::string abilities = "# ability costs of the mission\n";
-    // The slider: a gun tower, two kinds of foot soldier, the barracks and the helipad.
-    const std::string slider = datawriters::SliderText({"HumanGunTower"}, {"HumanTrooper", "HumanGrenade"}, {"Barracks", "Helipad"});
+    const std::vector<uint8_t> alienComputer = StagedComputerScript(true);
+    const std::vector<uint8_t> humanComputer = StagedComputerScript(false);
+    const std::string building = StagedBuildingList();
+    const std::string cost = StagedCostText();
+    const std::string abilities = StagedAbilityText();
+    const std::string slider = StagedSliderText();
     datawriters::WadWriter& wad = set.Library("QJ_DATA.WAD");
     const auto text = [](const std::string& s) { return std::vector<uint8_t>(s.begin(), s.end()); };
     for (const char* side : {"HUMAN", "ALIEN"}) {
@@ -70,7 +120,7 @@ void AddStagedMission(DataSet& set)
         wad.AddFile("BUILDING\\" + s + "\\BUILD_01.TXT", text(building), false);
         wad.AddFile("OLIST\\" + s + "\\OLIST_01.TXT", text(FirstMissionObjects(s == "HUMAN")), false);
         wad.AddFile("COST\\" + s + "\\COST_01.TXT", text(cost), false);
-        wad.AddFile("AI\\" + s + "\\AI_01.NPL", s == "HUMAN" ? alienComputer.cells : humanComputer.cells, false);
+        wad.AddFile("AI\\" + s + "\\AI_01.NPL", s == "HUMAN" ? alienComputer : humanComputer, false);
     }
     wad.AddFile("COST\\ALIEN\\AACOST01.TXT", text(abilities), false);
     wad.AddFile("LOCAL\\LOCAL_01.TXT", text(LocalTxt()), false);
@@ -80,7 +130,7 @@ void AddStagedMission(DataSet& set)
         const std::string s = side;
         set.AddFile("QJ_DATA/building/" + s + "/build_01.txt", building);
         set.AddFile("QJ_DATA/cost/" + s + "/cost_01.txt", cost);
-        set.AddFile("QJ_DATA/ai/" + s + "/ai_01.npl", s == "human" ? alienComputer.cells : humanComputer.cells);
+        set.AddFile("QJ_DATA/ai/" + s + "/ai_01.npl", s == "human" ? alienComputer : humanComputer);
     }
     set.AddFile("QJ_DATA/cost/alien/aacost01.txt", abilities);
     set.AddFile("QJ_DATA/local/local_01.txt", LocalTxt());
@@ -107,20 +157,15 @@ void AddStagedMission(DataSet& set)
     set.AddFile("QJ_DATA/cost/netcost/cost_01.txt", cost);
     set.AddFile("QJ_DATA/cost/netcost/aacost01.txt", abilities);
     set.AddFile("QJ_DATA/netlocal/local_01.txt", NetworkLocalTxt());
-    set.AddFile("QJ_DATA/ai/network/nethuman.npl", alienComputer.cells);
-    set.AddFile("QJ_DATA/ai/network/netalien.npl", humanComputer.cells);
+    set.AddFile("QJ_DATA/ai/network/nethuman.npl", alienComputer);
+    set.AddFile("QJ_DATA/ai/network/netalien.npl", humanComputer);
     set.AddFile("QJ_DATA/sliders/netslide.txt", slider);
     for (const int32_t level : {1, 17}) {
         std::snprintf(path, sizeof path, "QJ_DATA/olist/network/olist_%02d.txt", level);
         set.AddFile(path, NetworkMissionObjects(level));
     }
 
-    const std::map<std::string, std::vector<uint8_t>> work = {
-        {"building.txt", text(building)}, {"olist.txt", text(FirstMissionObjects(true))}, {"cost.txt", text(cost)},
-        {"aa_costs.txt", text(abilities)}, {"local.txt", text(LocalTxt())},      {"ai.npl", alienComputer.cells},
-        {"slider.txt", text(slider)},
-    };
-    for (const auto& [name, bytes] : work)
+    for (const auto& [name, bytes] : StagedWorkFiles(start != StartAt::AlienMission))
         set.AddFile("workarea/" + name, bytes);
 }
 

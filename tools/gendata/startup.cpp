@@ -5,13 +5,8 @@
 
 namespace gendata {
 
-void AddStartup(DataSet& set, StartAt start)
+std::string DesktopText(StartAt start)
 {
-    for (const char* name : {"LANG.WAD", "QJ_DATA.WAD", "QJ_TEXT.WAD", "DEV.WAD", "FLIC01.WAD", "FLIC02.WAD",
-                             "FLIC03.WAD"})
-        set.Library(name);
-    set.AddFile("country.ini", datawriters::CountryIni("English"));
-
     datawriters::DesktopTxt desktop;
     const bool frontEnd = start == StartAt::FrontEnd;
     desktop.Comment("Developer configuration: a key and its value a line; '#' in the first column")
@@ -27,7 +22,7 @@ void AddStartup(DataSet& set, StartAt start)
         .Key("QJ_LEVELS", "30")
         .Comment("INTRO OFF n plays level n at once, without the front end")
         .Line(frontEnd ? "#INTRO OFF 1" : "INTRO OFF 1")
-        .Key("DESKTOP", "HUMAN")
+        .Key("DESKTOP", start == StartAt::AlienMission ? "ALIEN" : "HUMAN")
         .Key("ARCADE")
         .Comment("CLEAR_MAP uncovers the map at the start; the level has no buildings of the")
         .Comment("player's to see through the clouds")
@@ -36,7 +31,16 @@ void AddStartup(DataSet& set, StartAt start)
         .Key("SOUND", "ON")
         .Comment("PLAY demo.rec plays the recorded demo instead of the player's input")
         .Line("#PLAY demo.rec");
-    set.AddFile("desktop.txt", desktop.Text());
+    return desktop.Text();
+}
+
+void AddStartup(DataSet& set, StartAt start)
+{
+    for (const char* name : {"LANG.WAD", "QJ_DATA.WAD", "QJ_TEXT.WAD", "DEV.WAD", "FLIC01.WAD", "FLIC02.WAD",
+                             "FLIC03.WAD"})
+        set.Library(name);
+    set.AddFile("country.ini", datawriters::CountryIni("English"));
+    set.AddFile("desktop.txt", DesktopText(start));
     set.AddFolder("workarea");
 }
 

@@ -246,9 +246,11 @@ std::string FirstMissionObjects(bool humanSide)
     const std::string alienMode = humanSide ? "Guard" : "";
     for (int32_t i = 0; i < 4; ++i) {
         humans.objects.push_back(Trooper(100 + i, 320 + 32 * i, 480, 0, humanMode));
-        // The computer's squad stands by its plant across the river, far to the
-        // south-east: its hunters come over the ford.
-        datawriters::OListObject laser = Trooper(200 + i, 1472 + 32 * i, 1696, 2048, alienMode);
+        // On the human side the computer's squad stands by its plant across the river,
+        // far to the south-east: its hunters come over the ford. An alien player's squad
+        // starts by its plant at the top of the map.
+        datawriters::OListObject laser =
+            humanSide ? Trooper(200 + i, 1472 + 32 * i, 1696, 2048, alienMode) : Trooper(200 + i, 480 + 32 * i, 96, 2048, alienMode);
         laser.type = "AlienLaserMan";
         aliens.objects.push_back(laser);
     }
@@ -260,7 +262,8 @@ std::string FirstMissionObjects(bool humanSide)
     humans.objects.push_back(tank);
     humans.objects.push_back(pack);
     humans.buildings.push_back({"HPower", 120, 192, 0, 640});
-    aliens.buildings.push_back({"APower", 220, 1600, 0, 1792});
+    aliens.buildings.push_back(humanSide ? datawriters::OListBuilding{"APower", 220, 1600, 0, 1792}
+                                         : datawriters::OListBuilding{"APower", 220, 640, 0, 128});
     spec.sides = humanSide ? std::vector{humans, aliens} : std::vector{aliens, humans};
     return datawriters::OList(spec);
 }

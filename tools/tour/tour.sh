@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Tours the game's screens headless in each given build, on the generated sets, by the
 # routes beside this script (menu.tour on the front end's set, mission.tour on the
-# mission set, verdict.tour on the mission set with the developer keys on), and checks that the digests of the screens' pixels agree between the
-# builds and with the stored list digests.txt.
+# mission set, verdict.tour on the mission set with the developer keys on, alien.tour on the
+# alien side's mission set), and checks that the digests of the screens' pixels agree
+# between the builds and with the stored list digests.txt.
 #
 #   tools/tour/tour.sh [--store] [--keep DIR] [BUILD_DIR...]   (default: build/release build/asan)
 #
@@ -27,7 +28,7 @@ while [ $# -gt 0 ]; do
 done
 builds=("$@")
 [ ${#builds[@]} -gt 0 ] || builds=("$root/build/release" "$root/build/asan")
-routes=(menu mission verdict)
+routes=(menu mission verdict alien)
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/tavrosk-tour-XXXXXX")
 trap 'rm -rf "$work"' EXIT
@@ -45,6 +46,7 @@ done
 for route in "${routes[@]}"; do
   flags=()
   [ "$route" = menu ] && flags=(--menu)
+  [ "$route" = alien ] && flags=(--alien)
   "${builds[0]}/tools/gendata/gendata" "${flags[@]}" "$work/sets/$route"
 done
 # The verdict route ends its mission with the developer's lose key.

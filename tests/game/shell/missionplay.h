@@ -92,16 +92,19 @@ inline void SetUp(int32_t level)
 }
 
 // The program's start-up and game flow on a fresh generated set (by default the one
-// that starts in the mission), with missionRun playing the mission. The computer starts
-// without money: it builds nothing and its guards stay home, so the player has the
-// time the test takes.
-inline void Run(void (*missionRun)(int32_t), gendata::StartAt start = gendata::StartAt::Mission)
+// that starts in the mission), with missionRun playing the mission; prepare (when given)
+// changes the set first. The computer starts without money: it builds nothing and its
+// guards stay home, so the player has the time the test takes.
+inline void Run(void (*missionRun)(int32_t), gendata::StartAt start = gendata::StartAt::Mission,
+                const std::function<void(const test::DataFolder&)>& prepare = {})
 {
     test::DataFolder folder;
     std::string error;
     ASSERT_TRUE(test::GeneratedSet(start).Write(folder.Root(), error)) << error;
     folder.Put("workarea/local.txt", std::string("CLOUDS ON ON\nNIGHT OFF OFF 0\n"
                                                  "HRESOURCE 20000 0 15000 0 10000 0\n"));
+    if (prepare)
+        prepare(folder);
     Shell_SetGameFolder(folder.Root().c_str());
     test::HeadlessPlatform platform;
     Unit_BindTypeProcs();

@@ -1,0 +1,410 @@
+// The alien control panel: its edge buttons (pages and zoom), the order pages' buttons in
+// single and network games, the morph page's prices, the building carousel's steps and
+// purchases (a second power plant refused), and the selection actions paid per object.
+#include "game/main/desktopalien.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <string_view>
+
+#include "game/building/building.h"
+#include "game/building/buildtype.h"
+#include "game/cost/abilities.h"
+#include "game/cost/cost.h"
+#include "game/gamebeg/game.h"
+#include "game/main/desktop.h"
+#include "game/main/mapinput.h"
+#include "game/main/mission.h"
+#include "game/main/view.h"
+#include "game/modify/command.h"
+#include "game/object/select.h"
+#include "tests/game/object/objecttest.h"
+#include "tests/support/testsupport.h"
+
+namespace {
+
+class AlienPanelFixture : public objecttest::ObjectFixture {
+protected:
+    void SetUp() override
+    {
+        ObjectFixture::SetUp();
+        LoadAscii(std::vector<std::string>(40, std::string(40, '.')));
+        Mission_ResetState();
+        AlienPanel_Reset();
+        DesktopSide = 2;
+        Game.PlayerNo = 0;
+        Game.NetworkOn = 0;
+        Game.GameMode = 0;
+        Game.EditMode = 0;
+        Game.Difficulty = 1;
+        Game.Players = 2;
+        Game.PlayerSide[0] = 2;
+        Game.Resources[0] = 1000;
+        Game.CurrentMorph = 0;
+        MorphCosts.fill(0);
+        LastCommand = CustomCommand{};
+        ViewState.zoom = 1;
+        MouseButtons = 0;
+        DefineType(kAlienGenerator, {"##", "##"});
+        DefineType(kAlienPowerPlant, {"##", "##"});
+        std::snprintf(BuildingTypeTable[kAlienGenerator].Name, sizeof BuildingTypeTable[0].Name, "AlienGenerator");
+        std::snprintf(BuildingTypeTable[kAlienPowerPlant].Name, sizeof BuildingTypeTable[0].Name, "AlienPowerPlant");
+        BuildingTypeTable[kAlienGenerator].Race = BuildingTypeTable[kAlienPowerPlant].Race = 2;
+        BuildingTypeCount = kAlienPowerPlant + 1;
+        CostLastIndex = -1;
+    }
+    void TearDown() override
+    {
+        MouseButtons = 0;
+        Mission_ResetState();
+        AlienPanel_Reset();
+        TargetModes = TargetModesRecord{};
+        MorphCosts.fill(0);
+        Game.NetworkOn = 0;
+        Game.EditMode = 0;
+        ObjectFixture::TearDown();
+    }
+    // One frame of the panel's input with the buttons held; a frame without a button
+    // ends with the click latches clear, as the mission's frame ends.
+    static void Frame(int32_t x, int32_t y, int32_t buttons)
+    {
+        MouseButtons = buttons;
+        int32_t zoom = ViewState.zoom;
+        AlienPanel_Input(x, y, zoom);
+        ViewState.zoom = zoom;
+        if (buttons == 0)
+            DesktopModes.MouseLeftPressed = DesktopModes.MouseRightPressed = 0;
+    }
+    // A new press of the left button at (x, y) and its release.
+    static void Click(int32_t x, int32_t y)
+    {
+        Frame(x, y, 0);
+        Frame(x, y, 1);
+        Frame(x, y, 0);
+    }
+    // The page open and the panel resting fully shown.
+    static void Open(int32_t page)
+    {
+        DesktopModes.AlienPageFlags[static_cast<size_t>(page - 1)] = 1;
+        DesktopModes.AlienSlideOffset = 0;
+        DesktopModes.AlienSlidePos = 10;
+    }
+    static int32_t OpenPage()
+    {
+        for (int32_t i = 0; i < 6; ++i)
+            if (DesktopModes.AlienPageFlags[static_cast<size_t>(i)])
+                return i + 1;
+        return 0;
+    }
+    static int32_t Entry(const char* name, const char* type, int32_t price)
+    {
+        CostEntry& e = CostTable[static_cast<size_t>(++CostLastIndex)];
+        e = CostEntry{};
+        std::snprintf(e.Name, sizeof e.Name, "%s", name);
+        std::snprintf(e.Type, sizeof e.Type, "%s", type);
+        std::snprintf(e.IconName, sizeof e.IconName, "NULL");
+        e.Price = price;
+        e.SideCode = 2;
+        e.Offered = 1;
+        return CostLastIndex;
+    }
+    // A selected object of the player, whose type can use the AI modes.
+    static Object& Selected(std::initializer_list<int32_t> modes, int32_t player = 0, int32_t x = 100)
+    {
+        const int32_t type = AddType("AlienLaserMan");
+        for (int32_t m : modes)
+            TypeTable[static_cast<size_t>(type)].AI[static_cast<size_t>(m)] = 1;
+        Object& o = ObjectTable[static_cast<size_t>(ObjectCount++)];
+        o = Object{};
+        o.Type = static_cast<uint8_t>(type);
+        o.PlayerNo = static_cast<uint8_t>(player);
+        o.Health = 100;
+        o.X = x << 16;
+        o.Z = 300 << 16;
+        o.Status = OBJ_SELECTED;
+        return o;
+    }
+};
+
+// ---- the edge
+
+TEST_F(AlienPanelFixture, EdgeButtonsOpenTheirPagesOncePerPress)
+{
+    // Page 1: the panel slides in; held on, the press opens nothing more.
+    Frame(94, 440, 0);
+    EXPECT_EQ(DesktopModes.MouseOnAlienControlPanel, 1);
+    Frame(94, 440, 1);
+    EXPECT_EQ(OpenPage(), 1);
+    EXPECT_EQ(DesktopModes.AlienSlideState, 2);
+    EXPECT_EQ(DesktopModes.MouseLeftPressed, 1);
+    // The building page: placement ends.
+    Mission_ResetState();
+    AlienPanel_Reset();
+    MissionModes.BuildingMode = MissionModes.UnitPlacementMode = 1;
+    Frame(234, 440, 0);
+    Frame(234, 440, 1);
+    EXPECT_EQ(OpenPage(), 6);
+    EXPECT_EQ(MissionModes.BuildingMode, 0);
+    EXPECT_EQ(MissionModes.UnitPlacementMode, 0);
+    // The launch page acts and closes at once, and leaves the panel where it is.
+    Mission_ResetState();
+    AlienPanel_Reset();
+    Frame(392, 440, 0);
+    Frame(392, 440, 1);
+    EXPECT_EQ(OpenPage(), 0);
+    EXPECT_EQ(DesktopModes.AlienSlideState, 0);
+    EXPECT_EQ(AlienPanel.Launched, 1);
+    // With no button down the press is over (the pointer's blob read-out needs the
+    // latch clear before the frame ends).
+    DesktopModes.MouseLeftPressed = 1;
+    MouseButtons = 0;
+    int32_t zoom = 1;
+    AlienPanel_Input(300, 200, zoom);
+    EXPECT_EQ(DesktopModes.MouseLeftPressed, 0);
+    // Nothing while a question is up.
+    Mission_ResetState();
+    AlienPanel_Reset();
+    MissionModes.QuitMissionDialog = 1;
+    Frame(94, 440, 1);
+    EXPECT_EQ(OpenPage(), 0);
+    EXPECT_EQ(DesktopModes.MouseOnAlienControlPanel, 0);
+}
+
+TEST_F(AlienPanelFixture, ZoomButtonStepsOncePerPressAndNotWhileAPageIsOpen)
+{
+    Game.EditMode = 1;   // the permit without a zoom building
+    Frame(13, 435, 1);
+    EXPECT_EQ(ViewState.zoom, 0);
+    Frame(13, 435, 1);
+    EXPECT_EQ(ViewState.zoom, 0);
+    Frame(13, 435, 0);
+    Frame(13, 435, 4);   // the right button alone zooms out
+    EXPECT_EQ(ViewState.zoom, 1);
+    Frame(13, 435, 0);
+    Open(3);
+    Frame(13, 435, 4);
+    EXPECT_EQ(ViewState.zoom, 1);
+    // Without the permit nothing happens.
+    DesktopModes.AlienPageFlags.fill(0);
+    Game.EditMode = 0;
+    Frame(13, 435, 0);
+    Frame(13, 435, 1);
+    EXPECT_EQ(ViewState.zoom, 1);
+}
+
+// ---- the order pages
+
+struct AlienOrderCase {
+    const char* name;
+    int32_t page, x, y;
+    int32_t network;
+    int32_t mode;   // the AI mode the selected unit can use
+    int32_t hunt, seek, escort;
+    int32_t aiMode;   // given to the unit, 0 none
+};
+
+class AlienOrderPage : public AlienPanelFixture, public ::testing::WithParamInterface<AlienOrderCase> {};
+
+TEST_P(AlienOrderPage, AllowedButtonsActAndClose)
+{
+    const AlienOrderCase& c = GetParam();
+    Game.NetworkOn = c.network;
+    Object& unit = Selected({c.mode});
+    Open(c.page);
+    Click(c.x, c.y);
+    EXPECT_EQ(TargetModes.Hunt, c.hunt);
+    EXPECT_EQ(TargetModes.Seek, c.seek);
+    EXPECT_EQ(TargetModes.Escort, c.escort);
+    EXPECT_EQ(unit.AI, c.aiMode);
+    EXPECT_EQ(MissionModes.SelectTargetMode, 0);
+    const bool acted = c.hunt || c.seek || c.escort || c.aiMode;
+    EXPECT_EQ(OpenPage(), acted ? 0 : c.page);
+    EXPECT_EQ(DesktopModes.AlienSlideState, acted ? 1 : 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, AlienOrderPage,
+    ::testing::Values(AlienOrderCase{"Hunt", 3, 212, 354, 0, AI_HUNT, 1, 0, 0, 0},
+                      AlienOrderCase{"HuntInANetworkGame", 3, 212, 354, 1, AI_HUNT, 1, 0, 0, 0},
+                      AlienOrderCase{"Seek", 3, 227, 392, 0, AI_SEEK, 0, 1, 0, 0},
+                      AlienOrderCase{"NoSeekInANetworkGame", 3, 227, 392, 1, AI_SEEK, 0, 0, 0, 0},
+                      AlienOrderCase{"Rampage", 3, 256, 354, 0, AI_RAMPAGE, 0, 0, 0, AI_RAMPAGE},
+                      AlienOrderCase{"NoRampageInANetworkGame", 3, 256, 354, 1, AI_RAMPAGE, 0, 0, 0, 0},
+                      AlienOrderCase{"NoHuntForAUnitWithoutIt", 3, 212, 354, 0, AI_SEEK, 0, 0, 0, 0},
+                      AlienOrderCase{"Patrol", 4, 212, 354, 0, AI_PATROL, 0, 0, 0, AI_PATROL},
+                      AlienOrderCase{"NoPatrolInANetworkGame", 4, 212, 354, 1, AI_PATROL, 0, 0, 0, 0},
+                      AlienOrderCase{"Guard", 4, 232, 392, 0, AI_GUARD, 0, 0, 0, AI_GUARD},
+                      AlienOrderCase{"NoGuardInANetworkGame", 4, 232, 392, 1, AI_GUARD, 0, 0, 0, 0},
+                      AlienOrderCase{"EscortInANetworkGame", 4, 256, 354, 1, AI_ESCORT, 0, 0, 1, 0}),
+    test::CaseName());
+
+TEST_F(AlienPanelFixture, PagesTakeClicksOnlyWhenShownAndHideOnTheRightButton)
+{
+    Selected({AI_HUNT});
+    Open(3);
+    DesktopModes.AlienSlideOffset = 20;
+    Frame(212, 354, 0);
+    Frame(212, 354, 1);
+    EXPECT_EQ(TargetModes.Hunt, 0);
+    EXPECT_EQ(OpenPage(), 3);
+    // A press held from before the page was shown is no click.
+    DesktopModes.AlienSlideOffset = 0;
+    Frame(212, 354, 1);
+    EXPECT_EQ(TargetModes.Hunt, 0);
+    Frame(212, 354, 4);
+    EXPECT_EQ(DesktopModes.AlienSlideState, 1);
+    EXPECT_EQ(DesktopModes.MouseOnAlienControlPanel, 1);
+}
+
+TEST_F(AlienPanelFixture, MorphKindsWithoutAPriceAreRefused)
+{
+    MorphCosts[1] = 400;
+    Open(1);
+    Click(200, 420);   // kind 3, no price
+    EXPECT_EQ(OpenPage(), 1);
+    EXPECT_EQ(Game.CurrentMorph, 0);
+    Click(212, 344);   // kind 1
+    EXPECT_EQ(OpenPage(), 0);
+    EXPECT_EQ(Game.CurrentMorph, 1);
+    EXPECT_EQ(Game.Resources[0], 1000);   // a laser man pays as it turns
+}
+
+// ---- the selection actions
+
+TEST_F(AlienPanelFixture, BioFormingIsPaidPerObjectWhileTheMoneyLasts)
+{
+    MorphCosts[8 + 3] = 300;
+    Game.Resources[0] = 700;
+    Selected({}, 0, 100);
+    Selected({}, 0, 400);
+    Selected({}, 0, 700);
+    Selected({}, 1, 1000);   // another player's is not the local player's to pay for
+    Select_Morph(3);
+    EXPECT_EQ(Game.Resources[0], 100);
+    Select_Morph(-1);
+    Select_Morph(99);
+    EXPECT_EQ(Game.Resources[0], 100);
+}
+
+TEST_F(AlienPanelFixture, ShieldAndInvisibilityToggleOnTheSelection)
+{
+    Object& mine = Selected({});
+    Object& theirs = Selected({}, 1, 400);
+    Select_ToggleShield();
+    EXPECT_EQ(mine.Shield, 255);
+    EXPECT_EQ(theirs.Shield, 0);
+    Select_ToggleInvis();
+    EXPECT_EQ(mine.Invis, 1);
+    EXPECT_EQ(mine.Shield, 0);
+    Select_ToggleInvis();
+    EXPECT_EQ(mine.Invis, 0);
+}
+
+TEST_F(AlienPanelFixture, TerraformNeedsAPricedKind)
+{
+    Selected({});
+    Select_Terraform(0);
+    Select_Terraform(2);
+    EXPECT_EQ(Game.CurrentMorph, 0);
+    MorphCosts[2] = 300;
+    Select_Terraform(2);
+    EXPECT_EQ(Game.CurrentMorph, 2);
+    EXPECT_EQ(ObjectTable[0].T_Target, 2);
+}
+
+// ---- the building page
+
+TEST_F(AlienPanelFixture, CarouselStepsAtMostEveryFourthFrame)
+{
+    const int32_t plant = Entry("AlienPowerPlant", "BUILD", 500);
+    const int32_t generator = Entry("AlienGenerator", "BUILD", 700);
+    const int32_t tower = Entry("AlienGunTower", "ARTLR", 400);
+    AlienPanelItem = plant;
+    Open(6);
+    const int32_t expected[] = {generator, generator, generator, generator, tower, tower, tower, tower, plant};
+    for (int32_t want : expected) {
+        Frame(353, 376, 1);
+        EXPECT_EQ(AlienPanelItem, want);
+    }
+    // The right button steps back; the same frame does not hide the panel.
+    for (int32_t i = 0; i < 4; ++i)
+        Frame(353, 376, 0);
+    Frame(353, 376, 4);
+    EXPECT_EQ(AlienPanelItem, tower);
+    EXPECT_EQ(DesktopModes.AlienSlideState, 0);
+    EXPECT_EQ(MissionModes.MenuCostIndex, tower);
+    EXPECT_EQ(MissionModes.MenuItem, tower);
+}
+
+struct AlienBuyCase {
+    const char* name;
+    const char* entry;
+    const char* type;
+    int32_t price;
+    bool plantOwned;
+    int32_t building, placement;
+    int32_t command;   // the recorded command's kind, 0 none
+};
+
+class AlienCarouselBuy : public AlienPanelFixture, public ::testing::WithParamInterface<AlienBuyCase> {};
+
+TEST_P(AlienCarouselBuy, AClickOnTheItemStartsItsPurchase)
+{
+    const AlienBuyCase& c = GetParam();
+    if (c.plantOwned)
+        ASSERT_NE(Building_Create("AlienPowerPlant", 0, 320, 0, 320), -1);
+    AlienPanelItem = Entry(c.entry, c.type, c.price);
+    Open(6);
+    ViewState.zoom = 2;
+    Click(235, 375);
+    EXPECT_EQ(MissionModes.BuildingMode, c.building);
+    EXPECT_EQ(MissionModes.UnitPlacementMode, c.placement);
+    EXPECT_EQ(LastCommand.flags, c.command);
+    EXPECT_EQ(ViewState.zoom, c.command != 0 ? 0 : 2);
+    EXPECT_EQ(AlienPanel.ItemFlash, 1);
+    EXPECT_EQ(OpenPage(), 0);
+    EXPECT_EQ(DesktopModes.AlienSlideState, 1);
+    EXPECT_EQ(Game.Resources[0], 1000);   // the money goes when it is placed
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, AlienCarouselBuy,
+    ::testing::Values(AlienBuyCase{"FirstPowerPlant", "AlienPowerPlant", "BUILD", 500, false, 1, 0, BUILDING_UNIT},
+                      AlienBuyCase{"SecondPowerPlantRefused", "AlienPowerPlant", "BUILD", 500, true, 0, 0, 0},
+                      AlienBuyCase{"Generator", "AlienGenerator", "BUILD", 700, true, 1, 0, BUILDING_UNIT},
+                      AlienBuyCase{"TooDear", "AlienGenerator", "BUILD", 1700, false, 0, 0, 0},
+                      AlienBuyCase{"GunTower", "AlienGunTower", "ARTLR", 400, false, 0, 1, STATIC_UNIT},
+                      AlienBuyCase{"LaserManNeedsNoCommand", "AlienLaserMan", "MUNIT", 150, false, 0, 1, 0}),
+    test::CaseName());
+
+TEST_F(AlienPanelFixture, RepairSellAndTheRightButtonEndTheBuildingPage)
+{
+    AlienPanelItem = Entry("AlienGenerator", "BUILD", 700);
+    Open(6);
+    MissionModes.BuildingMode = 1;
+    Click(331, 412);
+    EXPECT_EQ(MissionModes.RepairMode, 1);
+    EXPECT_EQ(MissionModes.BuildingMode, 0);
+    EXPECT_EQ(OpenPage(), 0);
+    Open(6);
+    Click(357, 419);
+    EXPECT_EQ(MissionModes.SellMode, 1);
+    EXPECT_EQ(MissionModes.RepairMode, 0);
+    Open(6);
+    DesktopModes.AlienSlideState = 0;
+    AlienPanel.ItemDelay = 0;
+    Frame(100, 300, 4);
+    EXPECT_EQ(DesktopModes.AlienSlideState, 1);
+    EXPECT_EQ(MissionModes.SellMode, 0);
+    EXPECT_EQ(DesktopModes.MouseRightPressed, 1);
+    // The placement steps send the panel away.
+    Open(6);
+    MissionModes.UnitPlacementMode = 1;
+    AlienPanel_Retract();
+    EXPECT_EQ(OpenPage(), 0);
+    EXPECT_EQ(MissionModes.UnitPlacementMode, 0);
+}
+
+}  // namespace
