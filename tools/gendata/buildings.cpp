@@ -20,11 +20,17 @@ uint16_t BuildingRgb(int r, int g, int b)
     return static_cast<uint16_t>(((r >> 3) << 11) | ((g >> 2) << 5) | (b >> 3));
 }
 
-std::vector<uint8_t> Block(int32_t width, int32_t height, int r, int g, int b)
+// A building's picture is drawn about its centre, where the game places it, finds it
+// under a click and draws its selection; a wall's stands from its corner, as the wall does.
+void CentreOrigin(datawriters::SpriteFrame& f) { f.points.push_back({"ORGN", -f.width / 2, -f.height / 2}); }
+
+std::vector<uint8_t> Block(int32_t width, int32_t height, int r, int g, int b, bool centred = false)
 {
     datawriters::SpriteFrame f;
     f.width = width;
     f.height = height;
+    if (centred)
+        CentreOrigin(f);
     for (int32_t y = 0; y < height; ++y)
         for (int32_t x = 0; x < width; ++x) {
             const bool edge = x < 2 || y < 2 || x >= width - 2 || y >= height - 2;
@@ -64,12 +70,13 @@ std::string Art(const BaseType& t, const std::string& what)
 }
 
 // A frame of a picture drawn over a transparent ground: a filled box of the colour at
-// (x, y), w by h pixels, inside a sprite of the building's size.
+// (x, y), w by h pixels, inside a sprite of the building's size, about its centre.
 std::vector<uint8_t> Overlay(int32_t width, int32_t height, int32_t x, int32_t y, int32_t w, int32_t h, uint16_t colour)
 {
     datawriters::SpriteFrame f;
     f.width = width;
     f.height = height;
+    CentreOrigin(f);
     f.pixels.assign(static_cast<size_t>(width * height), 0);
     for (int32_t row = std::max(y, 0); row < std::min(y + h, height); ++row)
         for (int32_t col = std::max(x, 0); col < std::min(x + w, width); ++col)
@@ -130,10 +137,11 @@ void AddBuildings(DataSet& set)
         for (int32_t level = 0; level < 4; ++level) {
             const std::string main = Art(t, "main" + std::to_string(level));
             const int shade = 4 - level;
-            wad.AddFile(folder + main + ".SPR", Block(t.width, t.height, t.r * shade / 4, t.g * shade / 4, t.b * shade / 4));
+            wad.AddFile(folder + main + ".SPR",
+                        Block(t.width, t.height, t.r * shade / 4, t.g * shade / 4, t.b * shade / 4, t.id != 0));
             def.Damage(level).Main(main);
         }
-        wad.AddFile(folder + Art(t, "frm") + ".SPR", Block(t.width, t.height, 120, 120, 120));
+        wad.AddFile(folder + Art(t, "frm") + ".SPR", Block(t.width, t.height, 120, 120, 120, t.id != 0));
         def.ConstructionFrame(Art(t, "frm"));
         if (t.id != 0)
             AddAnimation(wad, def, folder, t);
