@@ -31,6 +31,7 @@
 #include "game/main/slider.h"
 #include "game/main/view.h"
 #include "game/main/mission.h"
+#include "game/main/missionstate.h"
 #include "game/misc/geometry.h"
 #include "game/object/object.h"
 #include "game/object/objtype.h"
@@ -596,6 +597,9 @@ void Panel_Init()
 
 int32_t Panel_RadarWorks()
 {
+    // The developer's display value 1 lets every radar work.
+    if (DebugShowCycle == 1)
+        return 1;
     for (int32_t row = 0; row < BuildingCount && row < kBuildingTableSize; ++row) {
         const Building& b = BuildingTable[static_cast<size_t>(row)];
         if (b.X == kBuildingRemoved || b.Type != Art.radarType || b.STATUS != 0 || b.EFF <= 50)

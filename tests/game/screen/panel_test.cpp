@@ -74,6 +74,7 @@ INSTANTIATE_TEST_SUITE_P(
 #include "game/cost/cost.h"
 #include "game/gamebeg/game.h"
 #include "game/main/mission.h"
+#include "game/main/missionstate.h"
 #include "game/main/slider.h"
 #include "game/object/objtype.h"
 #include "engine/memory/memory.h"
@@ -284,3 +285,33 @@ TEST_F(PanelState, LayoutReadsTheSectionOfTheDesktopSide)
 }
 
 }  // namespace
+
+// A radar works when the local player (anyone's while no player is local) owns one that is
+// finished and above half efficiency (the human desktop's radar, type 8); the developer's display value 1 lets every radar work.
+TEST_F(PanelState, RadarWorksByItsOwnerStateAndEfficiencyOrTheDebugDisplay)
+{
+    const struct {
+        const char* name;
+        int32_t owner, status, eff, playerNo, debugShow, works;
+    } cases[] = {
+        {"OwnFinishedRadar", 0, 0, 80, 0, 0, 1},   {"OtherPlayersRadar", 1, 0, 80, 0, 0, 0},
+        {"NoPlayerTakesAnyone", 1, 0, 80, -1, 0, 1}, {"HalfEfficiencyIsNotEnough", 0, 0, 50, 0, 0, 0},
+        {"StatusNotZero", 0, 2, 80, 0, 0, 0},       {"DebugDisplayOneWithoutRadar", 1, 0, 0, 0, 1, 1},
+        {"DebugDisplayTwoDoesNot", 1, 0, 0, 0, 2, 0},
+    };
+    const int32_t kept = DebugShowCycle;
+    for (const auto& c : cases) {
+        BuildingCount = 1;
+        BuildingTable[0] = Building{};
+        BuildingTable[0].X = 320;
+        BuildingTable[0].Type = 8;
+        BuildingTable[0].PNO = c.owner;
+        BuildingTable[0].STATUS = c.status;
+        BuildingTable[0].EFF = c.eff;
+        Game.PlayerNo = c.playerNo;
+        DebugShowCycle = c.debugShow;
+        EXPECT_EQ(Panel_RadarWorks(), c.works) << c.name;
+    }
+    DebugShowCycle = kept;
+    BuildingCount = 0;
+}
