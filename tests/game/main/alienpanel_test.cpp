@@ -20,6 +20,7 @@
 #include "game/main/view.h"
 #include "game/modify/command.h"
 #include "game/object/select.h"
+#include "tests/game/main/paneltest.h"
 #include "tests/game/object/objecttest.h"
 #include "tests/support/testsupport.h"
 
@@ -33,15 +34,7 @@ protected:
         LoadAscii(std::vector<std::string>(40, std::string(40, '.')));
         Mission_ResetState();
         AlienPanel_Reset();
-        DesktopSide = 2;
-        Game.PlayerNo = 0;
-        Game.NetworkOn = 0;
-        Game.GameMode = 0;
-        Game.EditMode = 0;
-        Game.Difficulty = 1;
-        Game.Players = 2;
-        Game.PlayerSide[0] = 2;
-        Game.Resources[0] = 1000;
+        paneltest::SinglePlayerGame(2, 1000);
         Game.CurrentMorph = 0;
         MorphCosts.fill(0);
         LastCommand = CustomCommand{};

@@ -28,6 +28,7 @@
 #include "game/main/view.h"
 #include "game/modify/command.h"
 #include "game/object/select.h"
+#include "tests/game/main/paneltest.h"
 #include "tests/game/object/objecttest.h"
 #include "tests/support/gamefiles.h"
 #include "tests/support/testsupport.h"
@@ -43,15 +44,7 @@ protected:
         LoadAscii(std::vector<std::string>(40, std::string(40, '.')));
         Mission_ResetState();
         HumanPanel_Reset();
-        DesktopSide = 1;
-        Game.PlayerNo = 0;
-        Game.NetworkOn = 0;
-        Game.GameMode = 0;
-        Game.EditMode = 0;
-        Game.Difficulty = 1;
-        Game.Players = 2;
-        Game.PlayerSide[0] = 1;
-        Game.Resources[0] = 1500;
+        paneltest::SinglePlayerGame(1, 1500);
         MissionModes.StripY = 482;
         PanelBuildingKind = 0;
         SliderEntry.fill(SliderEntryRecord{});
