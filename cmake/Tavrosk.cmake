@@ -197,7 +197,9 @@ function(tavrosk_fuzz name)
     set(F_SECONDS 3)
   endif()
   add_executable(${name} ${F_SOURCES})
-  target_compile_options(${name} PRIVATE ${TAVROSK_TEST_WARNINGS})
+  # The harness's own code, like the tests', goes without the undefined-behaviour
+  # checks; the code it feeds keeps them.
+  target_compile_options(${name} PRIVATE ${TAVROSK_TEST_WARNINGS} -fno-sanitize=undefined)
   tavrosk_use_pch(${name})
   target_link_options(${name} PRIVATE -fsanitize=fuzzer)
   target_link_libraries(${name} PRIVATE ${F_LIBS})
