@@ -430,8 +430,8 @@ test::DataFolder* campaignFolder = nullptr;
 // A campaign mission played by pointer and keys. On the human side the player starts
 // with the power plant alone: a barracks from the panel's building menu beside it,
 // three troopers from the unit menu. On the alien side the player has the plant and
-// money: a generator from the alien panel's carousel below it, then three laser men
-// from the carousel. Either way they are sent together at the enemy's lone guard; with
+// money: a generator from the alien panel's carousel beside it, on the side away from
+// the guard, then three laser men from the carousel. Either way they are sent together at the enemy's lone guard; with
 // him gone the computer's script gives the mission up.
 struct FightLog {
     bool producer = false;   // the barracks or generator placed and built
@@ -501,6 +501,12 @@ void FightSetUp(int32_t level)
     missionplay::Point(224, 240);
 }
 
+void FightEnd()
+{
+    Mission_CleanUp();
+    PortalDisplayHook = RunWatched;
+}
+
 // The units waited for one at a time after each order (a producer makes one before it
 // takes the next), then the last one out of the door and standing.
 void FightTrain(const char* name, const std::function<void()>& order)
@@ -544,8 +550,7 @@ void FightHunt(const char* own, const char* enemy)
     fightLog.result = Game.MissionResult;
     // The result shown until the mission's loop would end.
     missionplay::Frames(400);
-    Mission_CleanUp();
-    PortalDisplayHook = RunWatched;
+    FightEnd();
 }
 
 void CampaignFight(int32_t level)
@@ -567,8 +572,7 @@ void AlienCampaignFight(int32_t level)
     const Building* plant = FightBuilding(kAlienPowerPlant);
     if (plant == nullptr) {
         ADD_FAILURE() << "no alien power plant";
-        Mission_CleanUp();
-        PortalDisplayHook = RunWatched;
+        FightEnd();
         return;
     }
     const int32_t x = plant->X + 160, z = plant->Z;
@@ -831,7 +835,6 @@ TEST_F(CampaignRun, AnAlienCampaignPlayedSavedAndLoadedBack)
 {
     AlienPlayer player;
     alienPlayer = &player;
-    campaignFolder = &folder_;
     runWatch.hook = AlienOnPresent;
     fightLog = FightLog{};
     GameFlow.missionRun = [](int32_t level) {
