@@ -511,7 +511,12 @@ void AlienCmd_CampaignStart()
     AreaLost.fill(0);
     Info_Status();
     Alien_InfoRead();
+    // The prices tell which buildings a mission may offer.
+    costing_read();
     AlienMeter = 0;
+    // A human campaign played before leaves its meter high: at 96 or more the first
+    // mission's results would end this campaign lost.
+    CampaignMeter = 0;
     MissionLossCount = 0;
     CurrentArea = 0;
     AlienCmd.attackMarker = AlienMapPoint{};
