@@ -8,7 +8,7 @@
 
 #include "engine/maths/maths.h"
 #include "game/building/building.h"
-#include "game/gamebeg/game.h"
+#include "game/shared/game.h"
 #include "game/misc/fx.h"
 #include "game/object/object.h"
 #include "game/route/destination.h"

@@ -10,7 +10,7 @@
 #include "game/ai/units.h"
 #include "game/lobby/lobby.h"
 #include "game/main/digest.h"
-#include "game/shell/config.h"
+#include "game/shared/config.h"
 #include "game/shell/options.h"
 #include "game/shell/shell.h"
 #include "platform/platform.h"

@@ -40,7 +40,7 @@
 #include "engine/portals/portals.h"
 #include "engine/winshell/winshell.h"
 #include "game/ai/units.h"
-#include "game/gamebeg/game.h"
+#include "game/shared/game.h"
 #include "game/gamework/campaignend.h"
 #include "game/shell/shell.h"
 #include "platform/headless/headless.h"
