@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "game/shared/panelretract.h"
+#include "game/shared/sidewindows.h"
 
 // The panel's own state beyond the desktop's mode flags; every mission starts from these
 // values.
@@ -45,9 +46,6 @@ void Select_Morph(int32_t index);
 // The selected laser men start terraforming into morph kind 1..6 when the kind has a price.
 void Select_Terraform(int32_t kind);
 
-// Side window n (1..3) opens or closes; other numbers are ignored.
-void Panel_OpenWindow(int32_t n);
-void Panel_CloseWindow(int32_t n);
 // Before the desktop animations: a window not fully open shows its closed face.
 void SideWindow_DrawClosed();
 // After the view is shown: each window's frame picture, then one step of its motion.

@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "game/shared/desktoprandom.h"
+
 // The clock strip's scrolling glow, in clock-strip pixels.
 extern int32_t ClockTicker;
 
@@ -17,5 +19,3 @@ void Desktop_DrawStrip();
 // The alien gauge's height 0..50 for this frame, then the shown value moves towards
 // the money: down by at most a step a frame, up at once.
 int32_t SiliconGauge_Step(int32_t& shown, int32_t resources, int32_t step, int32_t scale);
-// The desktop's own cosmetic random numbers, apart from the game's generator.
-uint32_t Desktop_Random();

@@ -39,7 +39,7 @@
 #include "game/main/view.h"
 #include "game/object/update.h"
 #include "game/power/power.h"
-#include "game/qjnet/framesync.h"
+#include "game/shared/framestep.h"
 #include "game/screen/panel.h"
 #include "game/terain/cloud.h"
 #include "game/terain/drawing.h"

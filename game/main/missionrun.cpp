@@ -39,7 +39,7 @@
 #include "game/object/results.h"
 #include "game/power/power.h"
 #include "game/prereq/prereq.h"
-#include "game/qjnet/framesync.h"
+#include "game/shared/framestep.h"
 #include "game/route/jobs.h"
 #include "game/screen/panel.h"
 #include "game/terain/cloud.h"

@@ -6,6 +6,8 @@
 #include <array>
 #include <cstdint>
 
+#include "game/shared/sidewindows.h"
+
 constexpr int32_t kSliderEntries = 40;
 
 struct SliderEntryRecord {
@@ -21,13 +23,5 @@ void Slider_Load();
 // The first entry of 0..SliderLast nearest to x; 0 when none is nearer than 32768.
 int32_t Slider_NearestEntry(int32_t x);
 
-struct SideWindowRecord {
-    int32_t key = -1;     // object shown, -1 none
-    int32_t frame = 0;    // animation frame 0..7
-    int32_t spare = 0;
-    int32_t state = 0;    // 0 resting, 1 opening, 3 closing
-    int32_t spare2 = -1;
-};
-extern std::array<SideWindowRecord, 4> SideWindow;
 // Every side window empty and resting.
 void Panel_ResetWindows();

@@ -12,7 +12,7 @@
 #include "engine/flic/flic.h"
 #include "game/shared/game.h"
 #include "game/shared/switches.h"
-#include "game/main/desktopalien.h"
+#include "game/shared/sidewindows.h"
 #include "game/misc/debuglog.h"
 #include "game/object/objtype.h"
 #include "game/screen/panel.h"
