@@ -7,10 +7,12 @@
 
 #include <cstdint>
 
+#include "game/shared/alienresearch.h"
+#include "game/shared/researchday.h"
+
 constexpr int32_t kAlienMorphSubjects = 11;      // selections 0..10, 0 none
 constexpr int32_t kAlienMorphRequirements = 17;  // entries searched for a requirement
 constexpr int32_t kAlienTerraformSubjects = 6;   // indexes 0..5, 0 none
-constexpr int32_t kAlienTerraformBase = 18;      // terraform index + 18 is its selection
 constexpr int32_t kAlienTubeMaxA = 131;
 constexpr int32_t kAlienTubeMax = 130;
 constexpr int32_t kAlienGaugeLimit = 95;         // the tubes rise only while the gauge is at most this
@@ -25,34 +27,10 @@ enum : uint16_t {
     ALIENRES_RESET_PENDING = 128,
 };
 
-// The research state; it lives for the whole campaign (the campaign save keeps it).
-struct AlienResearchRecord {
-    int32_t morphSelection = 0;                      // 0..10 on the screen
-    int32_t terraformSelection = kAlienTerraformBase;   // 18..23
-    int32_t tubeA = 0, tubeB = 0, tubeC = 0;
-    float fractionA = 0, fractionB = 0, fractionC = 0;   // tube / 130
-    // The mission allocation (B, the silicon of the next mission) is AlienSiliconStock.
-    int32_t morphAllocation = 0;       // A of the running morph research
-    int32_t terraformAllocation = 0;   // C of the running terraform research
-    int32_t morphSubject = 0, morphDaysLeft = 0, morphDays = 0;
-    int32_t terraformSubject = kAlienTerraformBase, terraformDaysLeft = 0, terraformDays = 0;
-    uint16_t flags = 0;
-    int32_t viewerPosition = 0;        // in the completed terraform list
-    int32_t screenOpen = 0;
-    int32_t animFrame = 0;             // 0..5
-    int32_t turnedHand = 0;            // the pointer at the screen's right edge
-    int32_t dragTube = -1;             // 0 A, 1 B, 2 C, -1 none
-    int32_t dragSlider = 0;
-    int32_t rememberedA = 0, rememberedB = 0, rememberedC = 0;   // values last taken under the limit
-};
-extern AlienResearchRecord AlienResearch;
-
 void AlienRes_LoadMask();
 void AlienRes_LoadGraphics();
 // Runs the screen until accept, leave or Esc.
 void AlienRes_Screen();
-// One campaign day of the alien campaign: the running research counts down and ends.
-void AlienRes_DayTick();
 
 int32_t AlienRes_NextMorph();
 int32_t AlienRes_PrevMorph();

@@ -5,10 +5,8 @@
 #include <cstdint>
 
 #include "game/shared/game.h"
+#include "game/shared/gameflow.h"
 #include "game/shared/switches.h"
-
-// The game between start-up and exit; returns when the program should end.
-void Game_Begin();
 
 // desktop.txt readers (each fatal, with its own text, when the file is missing):
 // n of the first INTRO line when it reads INTRO OFF n, else -1 (the front end runs).

@@ -13,7 +13,7 @@
 #include "game/fileread/research.h"
 #include "game/shared/switches.h"
 #include "game/gamework/campaignend.h"
-#include "game/intro/frontend.h"
+#include "game/shared/frontstate.h"
 
 std::array<AreaStatusRecord, kCampaignAreas> AreaStatus{};
 std::array<uint8_t, kCampaignAreas> AttackOrder{};

@@ -5,8 +5,8 @@
 #include <string_view>
 
 #include "engine/error/error.h"
-#include "game/alienres/alienres.h"
 #include "game/fileread/research.h"
+#include "game/shared/alienresearch.h"
 #include "game/shared/game.h"
 #include "game/shared/config.h"
 

@@ -5,14 +5,14 @@
 #include <string>
 
 #include "engine/maths/sintable.h"
-#include "game/alienres/screen.h"
 #include "game/fileread/areas.h"
 #include "game/fileread/messages.h"
 #include "game/fileread/research.h"
 #include "game/shared/game.h"
 #include "game/gamework/areas.h"
 #include "game/gamework/campaign.h"
-#include "game/sats/satstext.h"
+#include "game/shared/desktoptext.h"
+#include "game/shared/researchday.h"
 #include "platform/platform.h"
 
 CampaignClockRecord CampaignClock{};

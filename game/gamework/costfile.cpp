@@ -9,8 +9,8 @@
 
 #include "engine/error/error.h"
 #include "engine/file/file.h"
-#include "game/alienres/alienres.h"
 #include "game/fileread/research.h"
+#include "game/shared/alienresearch.h"
 #include "game/shared/game.h"
 #include "game/gamework/campaign.h"
 #include "game/shared/config.h"

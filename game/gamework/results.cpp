@@ -16,9 +16,9 @@
 #include "game/gamework/campaign.h"
 #include "game/gamework/campaignend.h"
 #include "game/gamework/clock.h"
-#include "game/intro/frontend.h"
-#include "game/sats/satstext.h"
-#include "game/alienres/screen.h"
+#include "game/shared/frontstate.h"
+#include "game/shared/alienresearch.h"
+#include "game/shared/desktoptext.h"
 
 namespace {
 

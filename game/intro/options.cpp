@@ -21,7 +21,7 @@
 #include "game/intro/menu.h"
 #include "game/intro/menupointer.h"
 #include "game/intro/menuscreen.h"
-#include "game/select/side.h"
+#include "game/shared/sidescreen.h"
 
 namespace {
 

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "engine/network/network.h"
+#include "game/shared/lobbyrun.h"
 #include "platform/net/session.h"
 
 // Where sessions are looked for and where a created one listens. The command line
@@ -81,7 +82,3 @@ void Lobby_FillPlayers(std::span<const platform::net::PlayerInfo> list, std::spa
 bool Lobby_SidesReady(std::span<const platform::net::PlayerInfo> list);
 // The line of a session in the list: name, players, address.
 std::string Lobby_SessionLine(const platform::net::SessionInfo& info);
-
-// The whole lobby; 1 when a game starts (the session stays open for the mission and
-// the transport has it, the player table and the server), 0 when the player leaves.
-int32_t Lobby_Run();

@@ -9,16 +9,15 @@
 #include <array>
 #include <cstdint>
 
+#include "game/shared/desktoptext.h"
+
 constexpr int32_t kSatsTextLineBytes = 256;
-constexpr int32_t kSatsPageLines = 5;
 constexpr int32_t kSatsPageWidth = 270;
 constexpr int32_t kSatsPageHeight = 144;
 // The longest piece of a text line the message typer shows as one line.
 constexpr int32_t kSatsMessageCut = 151;
 
 using SatsTextLine = std::array<char, kSatsTextLineBytes>;
-// Five text lines a typer runs over (the report, or five message lines).
-using SatsTextPage = std::array<const char*, kSatsPageLines>;
 
 struct SatsMessageTyper {
     uint8_t line = 0;
@@ -43,13 +42,9 @@ struct SatsBlockTyper {
 extern SatsBlockTyper SatsBlock;
 
 extern std::array<SatsTextLine, kSatsPageLines> ReportLines;
-extern int32_t ReportLineCount;
-extern SatsTextPage TextPage;
 
-void Sats_ResetMessage(int32_t lines);
 // One step of the message typer; 1 when the page's last line has been typed.
 int32_t Sats_TypeMessage(const SatsTextPage& lines);
-void Sats_StartText(int32_t lineCount, int32_t firstLine);
 // Types that many letters of the block into the portal; 1 when the block is done.
 int32_t Sats_TypeText(int32_t portal, int32_t letters, const SatsTextPage& lines);
 
@@ -64,8 +59,6 @@ struct SatsReportFacts {
 // Composes the report lines of the language (lines the facts do not settle keep
 // their text) and sets ReportLineCount to 3.
 void Sats_ComposeReport(int32_t language, const SatsReportFacts& facts, std::array<SatsTextLine, kSatsPageLines>& out);
-// The report of a campaign area into ReportLines.
-void Sats_AreaReport(int32_t area);
 
 // Shows a rectangle of the desktop's screen picture at the same place on the screen.
 void Sats_BlitRect(int32_t x, int32_t y, int32_t width, int32_t height);

@@ -23,7 +23,7 @@
 #include "game/select/score.h"
 #include "game/select/screen.h"
 #include "game/select/side.h"
-#include "game/sgselect/missionsave.h"
+#include "game/shared/saveslots.h"
 #include "platform/stop.h"
 
 int32_t FrontDebriefAnimation = -1;

@@ -9,6 +9,8 @@
 #include <span>
 #include <string>
 
+#include "game/shared/saveslots.h"
+
 constexpr int32_t kMissionSaveBytes = 17;
 constexpr int32_t kSaveSlotCount = 6;
 constexpr std::array<char, 8> kMissionSaveMagic = {'Q', 'J', '_', '_', '_', 'N', 'Q', 'F'};
@@ -39,11 +41,3 @@ std::string MissionSave_PictureName(uint32_t side, int32_t slot);
 
 // Reads up to 17 bytes of the file into the header; false when it cannot be opened.
 bool MissionSave_ReadFile(const char* name, MissionSaveHeader& header);
-
-
-// The debriefing's save: the slot screen, then the picture and the header of the
-// state as it stands. The argument is not used.
-void SaveGame_SaveHeader(int32_t unused);
-// The main menu's LOAD MISSION: the slot screen, then the header of the current side
-// and slot. 1 when a header was taken, else 0; nothing changes then.
-int32_t SaveGame_LoadHeader(int32_t unused);

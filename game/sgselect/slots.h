@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string>
 
+#include "game/shared/saveslots.h"
+
 // Screen flags.
 constexpr int32_t kSlotsLoad = 1;       // only a used slot can be picked
 constexpr int32_t kSlotsSave = 2;       // a used slot needs confirmation
@@ -56,9 +58,6 @@ extern SaveSlotScreenRecord SaveSlotScreen;
 int32_t SaveGame_Select(int32_t campaign);
 // Slot 1..6 to load, 0 backed out.
 int32_t SaveGame_SelectLoad(int32_t campaign);
-// The main menu's LOAD CAMPAIGN: the load screen; the chosen slot waits in
-// CampaignLoadSlot with CampaignLoadRequest 1.
-void SaveGame_SelectCampaignLoad();
 
 void SaveSlots_SetTexts();
 // Slot index 0..5 or -1 after Escape.

@@ -23,7 +23,7 @@
 #include "engine/winshell/winshell.h"
 #include "engine/yrl/yrl.h"
 #include "game/shared/game.h"
-#include "game/gamebeg/gamebeg.h"
+#include "game/shared/gameflow.h"
 #include "game/shared/libraries.h"
 
 ShellArgsRecord ShellArgs;
