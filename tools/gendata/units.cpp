@@ -272,8 +272,8 @@ std::string FirstMissionObjects(bool humanSide)
 // foot soldiers, the humans' along the south of the level's open ground and the aliens'
 // along its north. Each machine's player takes the first free place of its side; the
 // places nobody takes stay empty. Level 1 is a skirmish that ends by itself: each of the
-// aliens' places is a lone laser man without a plant, standing within reach of the
-// humans' places, whose troopers seek out every enemy (rampage), and the mission ends
+// aliens' places is a lone laser man without a plant, standing between two of the humans'
+// places within reach of both, whose troopers seek out every enemy (rampage), and the mission ends
 // when the last of one side falls, whoever of the players is still there.
 std::string NetworkMissionObjects(int32_t level)
 {
@@ -287,9 +287,13 @@ std::string NetworkMissionObjects(int32_t level)
         const int32_t x = 192 + 160 * (place % 4);
         datawriters::OListSide side{place, "NETWORK", human ? "HUMANS" : "ALIENS", {}, {}};
         for (int32_t i = 0; i < (human || !skirmish ? 2 : 1); ++i) {
-            datawriters::OListObject soldier = Trooper(300 + 10 * place + i, x - 16 + 32 * i,
-                                                       human ? 704 : skirmish ? 608 : 224, human ? 0 : 2048,
-                                                       human && skirmish ? "Rampage" : "");
+            datawriters::OListObject soldier = Trooper(300 + 10 * place + i, x - 16 + 32 * i, human ? 704 : 224,
+                                                       human ? 0 : 2048, human && skirmish ? "Rampage" : "");
+            if (!human && skirmish) {
+                // Between the first two human places, within reach of either.
+                soldier.x = x + 80;
+                soldier.z = 656;
+            }
             if (!human)
                 soldier.type = "AlienLaserMan";
             side.objects.push_back(soldier);
