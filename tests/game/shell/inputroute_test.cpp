@@ -2,6 +2,8 @@
 // refused, and a program's own verbs.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -25,7 +27,9 @@ class InputRoute : public ::testing::TestWithParam<RouteCase> {};
 
 bool ReadRouteText(const std::string& text, std::vector<RouteCommand>& route, const RouteVerbReader& extra = nullptr)
 {
-    const std::filesystem::path path = std::filesystem::temp_directory_path() / "tavrosk-route-test.txt";
+    // Named by the process: the builds' test programs run side by side.
+    const std::filesystem::path path =
+        std::filesystem::temp_directory_path() / ("tavrosk-route-" + std::to_string(::getpid()) + ".txt");
     std::ofstream(path) << text;
     const bool ok = InputRoute_Read(path.c_str(), route, extra);
     std::filesystem::remove(path);
