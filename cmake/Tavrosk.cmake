@@ -41,6 +41,9 @@ endif()
 if(TAVROSK_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=address,undefined)
+  # The tests' own code keeps AddressSanitizer but not the undefined-behaviour checks,
+  # which are two thirds of its compile time at -O0; the code under test keeps both.
+  list(APPEND TAVROSK_TEST_FLAGS -fno-sanitize=undefined)
 endif()
 if(TAVROSK_FUZZ)
   add_compile_options(-fsanitize=fuzzer-no-link)
@@ -194,7 +197,9 @@ function(tavrosk_fuzz name)
     set(F_SECONDS 3)
   endif()
   add_executable(${name} ${F_SOURCES})
-  target_compile_options(${name} PRIVATE ${TAVROSK_TEST_WARNINGS})
+  # The harness's own code, like the tests', goes without the undefined-behaviour
+  # checks; the code it feeds keeps them.
+  target_compile_options(${name} PRIVATE ${TAVROSK_TEST_WARNINGS} -fno-sanitize=undefined)
   tavrosk_use_pch(${name})
   target_link_options(${name} PRIVATE -fsanitize=fuzzer)
   target_link_libraries(${name} PRIVATE ${F_LIBS})

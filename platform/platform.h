@@ -85,7 +85,7 @@ public:
     virtual bool PacedIdle() const { return true; }
 };
 
-// The installed backend (the headless one until another is installed).
+// The installed backend (the headless one until another is installed); any thread may ask.
 Backend& Get();
 // Installs a backend; the previous one is destroyed. Not safe while other threads use it.
 void Install(std::unique_ptr<Backend> backend);

@@ -26,52 +26,46 @@ refuse_includes("SDL included outside platform/" "SDL"
 refuse_includes("game/ included from engine/ or platform/" "(\\./)?game/"
                 ${ROOT}/engine/*.h ${ROOT}/engine/*.cpp ${ROOT}/platform/*.h ${ROOT}/platform/*.cpp)
 
-# The game's modules stand in layers, listed bottom up in the README's "Game layers"
-# table: a row `| N | `module` | ... |` puts a module in layer N, a row naming a header
-# (`game/<module>/<file>.h`) puts that header in layer N apart from its module. A game
-# file may include headers of its own module, of its own layer and of lower layers; an
-# include of a higher layer fails. A seam (a narrow header of a higher module that a
-# lower layer calls through) has its own row in the lower layer.
+# The game's modules stand in layers, one module a layer, listed bottom up in the README's
+# "Game layers" table: a row `| N | `module` | ... |` puts a module in layer N. A game file
+# may include headers of its own module and of lower layers; an include of a higher layer
+# fails, so the modules' includes cannot go round a circle. The records and seams that
+# lower layers need live in the bottom module, `shared`.
 file(STRINGS ${ROOT}/README.md _rows REGEX "^\\| *[0-9]+ *\\| *`[^`]+`")
+set(_layers "")
 foreach(_row IN LISTS _rows)
   string(REGEX MATCH "^\\| *([0-9]+) *\\| *`([^`]+)`" _m "${_row}")
-  set(_layer_of_${CMAKE_MATCH_2} ${CMAKE_MATCH_1})
-  if(CMAKE_MATCH_2 MATCHES "/" AND NOT EXISTS ${ROOT}/${CMAKE_MATCH_2})
-    message(FATAL_ERROR "The README's game layers name ${CMAKE_MATCH_2}, which does not exist")
+  if(NOT IS_DIRECTORY ${ROOT}/game/${CMAKE_MATCH_2})
+    message(FATAL_ERROR "The README's game layers name ${CMAKE_MATCH_2}, which is no folder of game/")
   endif()
+  if(CMAKE_MATCH_1 IN_LIST _layers)
+    message(FATAL_ERROR "The README's game layers put two modules in layer ${CMAKE_MATCH_1}")
+  endif()
+  list(APPEND _layers ${CMAKE_MATCH_1})
+  set(_layer_of_${CMAKE_MATCH_2} ${CMAKE_MATCH_1})
 endforeach()
-
 file(GLOB _game_dirs LIST_DIRECTORIES true RELATIVE ${ROOT}/game ${ROOT}/game/*)
 foreach(_d IN LISTS _game_dirs)
   if(IS_DIRECTORY ${ROOT}/game/${_d} AND NOT DEFINED _layer_of_${_d})
     message(FATAL_ERROR "game/${_d} has no row in the README's game layers table")
   endif()
 endforeach()
-
 set(_upward 0)
 set(_bad "")
 file(GLOB_RECURSE _game_files RELATIVE ${ROOT} ${ROOT}/game/*.h ${ROOT}/game/*.cpp)
 foreach(_f IN LISTS _game_files)
   string(REGEX MATCH "^game/([^/]+)/" _m "${_f}")
   set(_own ${CMAKE_MATCH_1})
-  if(DEFINED _layer_of_${_f})
-    set(_from ${_layer_of_${_f}})
-  else()
-    set(_from ${_layer_of_${_own}})
-  endif()
+  set(_from ${_layer_of_${_own}})
   file(STRINGS ${ROOT}/${_f} _incs REGEX "^[ \t]*#[ \t]*include[ \t]*\"game/")
   foreach(_inc IN LISTS _incs)
     string(REGEX MATCH "\"(game/([^/]+)/[^\"]+)\"" _m "${_inc}")
     set(_header ${CMAKE_MATCH_1})
     set(_module ${CMAKE_MATCH_2})
-    if(_module STREQUAL _own AND NOT DEFINED _layer_of_${_f})
-      continue()
+    if(NOT DEFINED _layer_of_${_module})
+      message(FATAL_ERROR "${_f} includes ${_header}, of no module in the game layers")
     endif()
-    if(DEFINED _layer_of_${_header})
-      set(_to ${_layer_of_${_header}})
-    else()
-      set(_to ${_layer_of_${_module}})
-    endif()
+    set(_to ${_layer_of_${_module}})
     if(_to GREATER _from)
       math(EXPR _upward "${_upward} + 1")
       list(APPEND _bad "${_f} (layer ${_from}) includes ${_header} (layer ${_to})")

@@ -19,7 +19,7 @@
 #include "game/object/objtype.h"
 #include "game/object/select.h"
 #include "game/object/update.h"
-#include "game/screen/panelpost.h"
+#include "game/shared/panelpost.h"
 #include "game/terain/prints.h"
 #include "game/weapon/weapon.h"
 

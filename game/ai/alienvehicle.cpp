@@ -14,7 +14,7 @@
 #include "game/ai/units.h"
 #include "game/building/building.h"
 #include "game/cost/costload.h"
-#include "game/gamebeg/game.h"
+#include "game/shared/game.h"
 #include "game/misc/fx.h"
 #include "game/object/activity.h"
 #include "game/object/objtype.h"

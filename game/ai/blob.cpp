@@ -14,7 +14,7 @@
 #include "game/object/alliance.h"
 #include "game/object/objtype.h"
 #include "game/object/update.h"
-#include "game/screen/panelpost.h"
+#include "game/shared/panelpost.h"
 
 using alienart::Whole;
 

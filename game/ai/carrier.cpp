@@ -7,7 +7,7 @@
 #include "engine/sprites/sprites.h"
 #include "game/ai/alien.h"
 #include "game/ai/alienart.h"
-#include "game/gamebeg/game.h"
+#include "game/shared/game.h"
 #include "game/misc/fx.h"
 #include "game/object/update.h"
 #include "game/terain/terrain.h"

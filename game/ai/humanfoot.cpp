@@ -16,7 +16,7 @@
 #include "game/ai/kindart.h"
 #include "game/ai/soldier.h"
 #include "game/ai/units.h"
-#include "game/gamebeg/game.h"
+#include "game/shared/game.h"
 #include "game/misc/fx.h"
 #include "game/misc/geometry.h"
 #include "game/weapon/weapon.h"

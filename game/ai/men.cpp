@@ -7,7 +7,7 @@
 #include "engine/maths/sintable.h"
 #include "game/ai/handlers.h"
 #include "game/ai/steps.h"
-#include "game/gamebeg/game.h"
+#include "game/shared/game.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "game/ai/steps.h"
 #include "game/ai/support.h"
 #include "game/building/building.h"
-#include "game/main/desktopstate.h"
+#include "game/shared/desktopstate.h"
 #include "game/misc/geometry.h"
 #include "game/object/alliance.h"
 #include "game/object/objtype.h"

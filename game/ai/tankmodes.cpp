@@ -5,8 +5,8 @@
 #include "engine/maths/sintable.h"
 #include "game/ai/human.h"
 #include "game/ai/steps.h"
-#include "game/gamebeg/game.h"
-#include "game/main/missionstate.h"
+#include "game/shared/game.h"
+#include "game/shared/missionstate.h"
 
 namespace {
 

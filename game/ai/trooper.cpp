@@ -14,7 +14,7 @@
 #include "game/ai/soldier.h"
 #include "game/ai/units.h"
 #include "game/g_sound/g_sound.h"
-#include "game/gamebeg/game.h"
+#include "game/shared/game.h"
 #include "game/misc/fx.h"
 #include "game/object/activity.h"
 #include "game/object/objtype.h"

@@ -24,8 +24,8 @@
 #include "game/alienres/alienres.h"
 #include "game/alienres/screen.h"
 #include "game/g_sound/g_sound.h"
-#include "game/gamebeg/campaignsave.h"
-#include "game/gamebeg/switches.h"
+#include "game/shared/campaignsave.h"
+#include "game/shared/switches.h"
 #include "game/fileread/areas.h"
 #include "game/gamework/areas.h"
 #include "game/gamework/campaign.h"
@@ -33,9 +33,9 @@
 #include "game/sats/satstext.h"
 #include "game/intro/frontend.h"
 #include "game/intro/menupointer.h"
-#include "game/sats/hittest.h"
+#include "game/shared/hittest.h"
 #include "game/sats/sats.h"
-#include "game/shell/config.h"
+#include "game/shared/config.h"
 #include "platform/platform.h"
 #include "platform/stop.h"
 
@@ -511,7 +511,12 @@ void AlienCmd_CampaignStart()
     AreaLost.fill(0);
     Info_Status();
     Alien_InfoRead();
+    // The prices tell which buildings a mission may offer.
+    costing_read();
     AlienMeter = 0;
+    // A human campaign played before leaves its meter high: at 96 or more the first
+    // mission's results would end this campaign lost.
+    CampaignMeter = 0;
     MissionLossCount = 0;
     CurrentArea = 0;
     AlienCmd.attackMarker = AlienMapPoint{};

@@ -22,15 +22,15 @@
 #include "engine/text/text.h"
 #include "game/alien/alien.h"
 #include "game/alien/deskart.h"
-#include "game/gamebeg/levels.h"
-#include "game/gamebeg/switches.h"
+#include "game/shared/levels.h"
+#include "game/shared/switches.h"
 #include "game/fileread/areas.h"
 #include "game/gamework/areas.h"
 #include "game/gamework/campaign.h"
 #include "game/sats/satstext.h"
 #include "game/intro/frontend.h"
 #include "game/intro/menupointer.h"
-#include "game/sats/hittest.h"
+#include "game/shared/hittest.h"
 
 namespace {
 

@@ -11,9 +11,9 @@
 #include "engine/error/error.h"
 #include "engine/file/file.h"
 #include "game/fileread/research.h"
-#include "game/gamebeg/game.h"
+#include "game/shared/game.h"
 #include "game/gamework/campaign.h"
-#include "game/shell/config.h"
+#include "game/shared/config.h"
 
 std::array<MorphEntry, kMorphEntries> MorphResearch{};
 int32_t MorphCount = 0;

@@ -9,9 +9,9 @@
 #include "engine/file/file.h"
 #include "game/alienres/alienres.h"
 #include "game/fileread/research.h"
-#include "game/gamebeg/game.h"
+#include "game/shared/game.h"
 #include "game/gamework/campaign.h"
-#include "game/shell/config.h"
+#include "game/shared/config.h"
 
 namespace {
 

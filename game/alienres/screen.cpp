@@ -26,10 +26,10 @@
 #include "game/gamework/areas.h"
 #include "game/gamework/campaign.h"
 #include "game/gamework/clock.h"
-#include "game/gamebeg/game.h"
+#include "game/shared/game.h"
 #include "game/intro/frontend.h"
 #include "game/intro/menupointer.h"
-#include "game/sats/hittest.h"
+#include "game/shared/hittest.h"
 #include "game/sats/sats.h"
 
 AlienResearchRecord AlienResearch;

@@ -5,7 +5,7 @@
 #include "game/building/building.h"
 #include "game/cost/cost.h"
 #include "game/g_sound/g_sound.h"
-#include "game/gamebeg/game.h"
+#include "game/shared/game.h"
 #include "game/generic/script.h"
 #include "game/object/object.h"
 #include "game/terain/grids.h"

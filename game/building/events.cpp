@@ -4,7 +4,7 @@
 
 #include "engine/maths/maths.h"
 #include "game/building/building.h"
-#include "game/gamebeg/game.h"
+#include "game/shared/game.h"
 #include "game/generic/script.h"
 #include "game/misc/fx.h"
 #include "game/object/alliance.h"
@@ -12,7 +12,7 @@
 #include "game/object/objtype.h"
 #include "game/ai/support.h"
 #include "game/route/destination.h"
-#include "game/screen/panelpost.h"
+#include "game/shared/panelpost.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "engine/file/safename.h"
 #include "engine/sprites/sprites.h"
 #include "game/building/building.h"
-#include "game/gamebeg/game.h"
+#include "game/shared/game.h"
 #include "game/object/textline.h"
 
 BuildingSpriteSet BuildingSprites;

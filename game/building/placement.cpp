@@ -2,8 +2,8 @@
 
 #include "engine/maths/bytes.h"
 #include "game/cost/buy.h"
-#include "game/main/missionstate.h"
-#include "game/main/viewstate.h"
+#include "game/shared/missionstate.h"
+#include "game/shared/viewstate.h"
 #include "game/object/object.h"
 #include "game/terain/grids.h"
 #include "game/terain/terrain.h"

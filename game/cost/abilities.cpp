@@ -6,7 +6,7 @@
 
 #include "engine/error/error.h"
 #include "engine/file/file.h"
-#include "game/shell/config.h"
+#include "game/shared/config.h"
 #include "game/cost/costload.h"
 
 std::array<int32_t, kMorphCosts> MorphCosts{};

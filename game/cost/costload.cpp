@@ -8,11 +8,11 @@
 
 #include "engine/error/error.h"
 #include "engine/file/file.h"
-#include "game/shell/config.h"
+#include "game/shared/config.h"
 #include "engine/sprites/sprites.h"
 #include "game/building/building.h"
 #include "game/cost/cost.h"
-#include "game/gamebeg/game.h"
+#include "game/shared/game.h"
 
 std::array<CostExtra, kCostExtras> ExtrasTable{};
 int32_t CostBuildCount = 0, CostArtlrCount = 0, CostMunitCount = 0;

@@ -12,13 +12,13 @@
 #include "game/building/events.h"
 #include "game/cost/cost.h"
 #include "game/g_sound/g_sound.h"
-#include "game/gamebeg/game.h"
+#include "game/shared/game.h"
 #include "game/generic/script.h"
-#include "game/main/viewstate.h"
+#include "game/shared/viewstate.h"
 #include "game/modify/command.h"
 #include "game/object/object.h"
 #include "game/route/jobs.h"
-#include "game/screen/panelpost.h"
+#include "game/shared/panelpost.h"
 #include "game/terain/terrain.h"
 
 namespace {

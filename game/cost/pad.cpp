@@ -7,12 +7,12 @@
 #include "game/building/building.h"
 #include "game/building/events.h"
 #include "game/cost/items.h"
-#include "game/gamebeg/game.h"
-#include "game/main/missionstate.h"
+#include "game/shared/game.h"
+#include "game/shared/missionstate.h"
 #include "game/object/object.h"
 #include "game/object/objtype.h"
 #include "game/object/query.h"
-#include "game/screen/panelpost.h"
+#include "game/shared/panelpost.h"
 
 namespace {
 

@@ -12,8 +12,8 @@
 #include "engine/file/file.h"
 #include "engine/interface/gui.h"
 #include "engine/maths/bytes.h"
-#include "game/gamebeg/game.h"
-#include "game/shell/config.h"
+#include "game/shared/game.h"
+#include "game/shared/config.h"
 
 std::array<AreaRecord, kAreaRows> CampaignAreas{};
 std::array<int32_t, kAreaRows> AreaGlobeX{};

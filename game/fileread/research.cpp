@@ -8,7 +8,7 @@
 
 #include "engine/error/error.h"
 #include "engine/file/file.h"
-#include "game/shell/config.h"
+#include "game/shared/config.h"
 
 std::array<ManufactureItem, kResearchRows> ManufactureItems{};
 int32_t ManufactureItemCount = 0;

@@ -10,14 +10,14 @@
 #include "engine/error/error.h"
 #include "engine/file/file.h"
 #include "engine/sound/sound.h"
-#include "game/gamebeg/game.h"
-#include "game/gamebeg/switches.h"
-#include "game/main/fileerror.h"
-#include "game/main/missionstate.h"
-#include "game/main/viewstate.h"
+#include "game/shared/game.h"
+#include "game/shared/switches.h"
+#include "game/shared/fileerror.h"
+#include "game/shared/missionstate.h"
+#include "game/shared/viewstate.h"
 #include "game/misc/debuglog.h"
 #include "game/object/textline.h"
-#include "game/shell/startstate.h"
+#include "game/shared/startstate.h"
 
 std::array<SampleEntry, kSampleEntries> SampleEntries;
 int32_t SampleCount = 0;

@@ -6,7 +6,7 @@
 
 #include "engine/error/error.h"
 #include "game/gamebeg/gamebeg.h"
-#include "game/shell/config.h"
+#include "game/shared/config.h"
 
 namespace {
 

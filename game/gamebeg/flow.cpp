@@ -1,6 +1,6 @@
 // Game_Begin: the menus, the campaign desktops and the missions between start-up and exit.
 #include "game/gamebeg/flow.h"
-#include "game/gamebeg/campaignsave.h"
+#include "game/shared/campaignsave.h"
 
 #include <cstdio>
 #include <cstring>
@@ -19,7 +19,7 @@
 #include "game/gamebeg/gamebeg.h"
 #include "game/alienres/alienres.h"
 #include "game/fileread/areas.h"
-#include "game/gamebeg/staging.h"
+#include "game/shared/staging.h"
 #include "game/gamework/areas.h"
 #include "game/gamework/campaign.h"
 #include "game/gamework/clock.h"
@@ -27,13 +27,13 @@
 #include "game/intro/frontend.h"
 #include "game/intro/menu.h"
 #include "game/main/missionrun.h"
-#include "game/main/missionstate.h"
+#include "game/shared/missionstate.h"
 #include "game/sats/sats.h"
 #include "game/sgselect/campsave.h"
 #include "game/select/briefing.h"
 #include "game/select/debrief.h"
 #include "game/select/score.h"
-#include "game/shell/libraries.h"
+#include "game/shared/libraries.h"
 #include "game/shell/shell.h"
 
 namespace {

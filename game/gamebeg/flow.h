@@ -7,7 +7,7 @@
 #include <array>
 #include <cstdint>
 
-#include "game/gamebeg/levels.h"
+#include "game/shared/levels.h"
 
 struct GameFlowCalls {
     void (*restartEngine)();                  // entry: libraries closed, engine reset, libraries opened

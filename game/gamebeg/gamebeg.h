@@ -4,8 +4,8 @@
 
 #include <cstdint>
 
-#include "game/gamebeg/game.h"
-#include "game/gamebeg/switches.h"
+#include "game/shared/game.h"
+#include "game/shared/switches.h"
 
 // The game between start-up and exit; returns when the program should end.
 void Game_Begin();

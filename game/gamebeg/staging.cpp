@@ -1,4 +1,4 @@
-#include "game/gamebeg/staging.h"
+#include "game/shared/staging.h"
 
 #include <algorithm>
 #include <array>
@@ -11,7 +11,7 @@
 #include "engine/error/error.h"
 #include "engine/file/file.h"
 #include "engine/maths/maths.h"
-#include "game/gamebeg/game.h"
+#include "game/shared/game.h"
 #include "game/gamework/areas.h"
 #include "game/gamework/campaign.h"
 

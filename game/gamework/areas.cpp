@@ -11,7 +11,7 @@
 #include "engine/timer/timer.h"
 #include "game/fileread/areas.h"
 #include "game/fileread/research.h"
-#include "game/gamebeg/switches.h"
+#include "game/shared/switches.h"
 #include "game/gamework/campaignend.h"
 #include "game/intro/frontend.h"
 

@@ -7,8 +7,8 @@
 #include "engine/error/error.h"
 #include "game/alienres/alienres.h"
 #include "game/fileread/research.h"
-#include "game/gamebeg/game.h"
-#include "game/shell/config.h"
+#include "game/shared/game.h"
+#include "game/shared/config.h"
 
 const std::array<const char*, kCampaignObjects> CampaignObjectNames = {
     "HumanFThrower", "HumanBazooka", "HumanGrenade", "HumanTrooper", "HumanSpy", "HumanBuilder",

@@ -9,8 +9,8 @@
 #include "engine/mouse/mouse.h"
 #include "engine/portals/portals.h"
 #include "engine/sprites/sprites.h"
-#include "game/gamebeg/game.h"
-#include "game/gamebeg/staging.h"
+#include "game/shared/game.h"
+#include "game/shared/staging.h"
 #include "game/main/cutscene.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include "game/fileread/areas.h"
 #include "game/fileread/messages.h"
 #include "game/fileread/research.h"
-#include "game/gamebeg/game.h"
+#include "game/shared/game.h"
 #include "game/gamework/areas.h"
 #include "game/gamework/campaign.h"
 #include "game/sats/satstext.h"

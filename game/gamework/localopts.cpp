@@ -5,7 +5,7 @@
 #include <string>
 
 #include "engine/file/file.h"
-#include "game/gamebeg/game.h"
+#include "game/shared/game.h"
 #include "game/gamework/campaign.h"
 
 namespace {

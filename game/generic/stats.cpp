@@ -1,8 +1,8 @@
 #include "game/generic/stats.h"
 
 #include "game/building/building.h"
-#include "game/gamebeg/game.h"
-#include "game/main/missionresult.h"
+#include "game/shared/game.h"
+#include "game/shared/missionresult.h"
 #include "game/generic/script.h"
 #include "game/object/object.h"
 #include "game/object/objtype.h"

@@ -1,4 +1,4 @@
-#include "game/intro/brief.h"
+#include "game/shared/brief.h"
 
 #include <string>
 
@@ -7,7 +7,7 @@
 #include "engine/keys/keys.h"
 #include "engine/portals/portals.h"
 #include "engine/sprites/sprites.h"
-#include "game/gamebeg/game.h"
+#include "game/shared/game.h"
 
 uint8_t BriefingDone = 0;
 int32_t BriefingPortal = -1;

@@ -3,8 +3,8 @@
 #include "engine/error/error.h"
 #include "engine/system/system.h"
 #include "game/gamework/campaign.h"
-#include "game/shell/config.h"
-#include "game/shell/libraries.h"
+#include "game/shared/config.h"
+#include "game/shared/libraries.h"
 
 int32_t GameActive = 0;
 int32_t MenuResult = 0;

@@ -22,7 +22,7 @@
 #include "engine/sprites/sprites.h"
 #include "engine/text/text.h"
 #include "game/alien/alien.h"
-#include "game/gamebeg/switches.h"
+#include "game/shared/switches.h"
 #include "game/gamework/clock.h"
 #include "game/intro/frontend.h"
 #include "game/intro/menupointer.h"
@@ -32,8 +32,8 @@
 #include "game/select/side.h"
 #include "game/sgselect/missionsave.h"
 #include "game/sgselect/slots.h"
-#include "game/shell/libraries.h"
-#include "game/shell/startstate.h"
+#include "game/shared/libraries.h"
+#include "game/shared/startstate.h"
 
 MenuStateRecord MenuState;
 int32_t MenuSide = 99;

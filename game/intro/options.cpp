@@ -16,7 +16,7 @@
 #include "engine/sound/sound.h"
 #include "engine/sprites/sprites.h"
 #include "engine/text/text.h"
-#include "game/gamebeg/switches.h"
+#include "game/shared/switches.h"
 #include "game/intro/frontend.h"
 #include "game/intro/menu.h"
 #include "game/intro/menupointer.h"

@@ -14,7 +14,7 @@
 #include "engine/network/network.h"
 #include "engine/portals/portals.h"
 #include "engine/text/text.h"
-#include "game/gamebeg/game.h"
+#include "game/shared/game.h"
 #include "game/lobby/lobby.h"
 #include "game/qjnet/qjnet.h"
 #include "platform/net/wire.h"

@@ -1,4 +1,4 @@
-#include "game/main/art.h"
+#include "game/shared/art.h"
 
 #include <cstdio>
 #include <cstring>
@@ -13,7 +13,7 @@
 #include "engine/portals/portals.h"
 #include "engine/sprites/sprites.h"
 #include "game/cost/cost.h"
-#include "game/gamebeg/game.h"
+#include "game/shared/game.h"
 #include "game/g_sound/g_sound.h"
 #include "game/main/desktop.h"
 #include "game/main/mission.h"

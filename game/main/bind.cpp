@@ -5,7 +5,7 @@
 
 #include "engine/error/error.h"
 #include "engine/file/file.h"
-#include "game/shell/config.h"
+#include "game/shared/config.h"
 
 std::array<int32_t, kKeyBindings> KeyBindings{};
 

@@ -1,4 +1,4 @@
-#include "game/main/buildrange.h"
+#include "game/shared/buildrange.h"
 
 #include <algorithm>
 #include <cstring>
@@ -9,7 +9,7 @@
 #include "game/building/building.h"
 #include "game/building/buildtype.h"
 #include "game/cost/cost.h"
-#include "game/gamebeg/game.h"
+#include "game/shared/game.h"
 #include "game/main/view.h"
 #include "game/power/power.h"
 

@@ -8,7 +8,7 @@
 #include "engine/mouse/mouse.h"
 #include "engine/text/text.h"
 #include "game/main/mission.h"
-#include "game/screen/gradient.h"
+#include "game/shared/gradient.h"
 
 namespace {
 

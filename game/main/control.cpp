@@ -2,7 +2,7 @@
 
 #include "engine/maths/maths.h"
 #include "engine/mouse/mouse.h"
-#include "game/gamebeg/game.h"
+#include "game/shared/game.h"
 #include "game/main/bind.h"
 #include "game/main/desktop.h"
 #include "game/main/desktopalien.h"

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "game/main/debugswitches.h"
+#include "game/shared/debugswitches.h"
 
 // '\': DebugShowCycle steps 0..3. The frame calls it only when no zoom key was taken.
 void Debug_CycleKey();

@@ -11,7 +11,7 @@
 #include "game/cost/abilities.h"
 #include "game/cost/cost.h"
 #include "game/cost/items.h"
-#include "game/gamebeg/game.h"
+#include "game/shared/game.h"
 #include "game/main/desktop.h"
 #include "game/main/mission.h"
 #include "game/main/view.h"

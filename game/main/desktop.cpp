@@ -8,10 +8,10 @@
 #include "engine/mouse/mouse.h"
 #include "engine/portals/portals.h"
 #include "engine/sprites/sprites.h"
-#include "game/gamebeg/game.h"
+#include "game/shared/game.h"
 #include "game/main/mission.h"
 #include "game/object/select.h"
-#include "game/screen/panelpost.h"
+#include "game/shared/panelpost.h"
 
 int32_t BackScreen = -1;
 int32_t ClockPortal = -1;

@@ -4,7 +4,7 @@
 #include <array>
 #include <cstdint>
 
-#include "game/main/desktopstate.h"
+#include "game/shared/desktopstate.h"
 
 // Desktop steps the mission frame runs itself, in frame order:
 // M opens the alien panel at its first page; the right button ends MouseBuilding.

@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "game/main/panelretract.h"
+#include "game/shared/panelretract.h"
 
 // The panel's own state beyond the desktop's mode flags; every mission starts from these
 // values.

@@ -9,7 +9,7 @@
 #include "engine/sprites/sprites.h"
 #include "game/building/building.h"
 #include "game/cost/abilities.h"
-#include "game/gamebeg/game.h"
+#include "game/shared/game.h"
 #include "game/main/button.h"
 #include "game/main/desktop.h"
 #include "game/main/frame.h"

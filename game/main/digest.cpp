@@ -8,13 +8,13 @@
 
 #include "engine/maths/maths.h"
 #include "game/building/building.h"
-#include "game/gamebeg/game.h"
 #include "game/misc/fx.h"
 #include "game/object/object.h"
 #include "game/qjnet/framesync.h"
-#include "game/qjnet/netplayers.h"
 #include "game/route/destination.h"
 #include "game/route/jobs.h"
+#include "game/shared/game.h"
+#include "game/shared/netplayers.h"
 #include "game/weapon/projectile.h"
 
 namespace {

@@ -17,7 +17,7 @@
 #include "game/building/draw.h"
 #include "game/cost/buy.h"
 #include "game/cost/cost.h"
-#include "game/gamebeg/game.h"
+#include "game/shared/game.h"
 #include "game/main/button.h"
 #include "game/main/console.h"
 #include "game/main/desktop.h"

@@ -1,4 +1,4 @@
-#include "game/main/fileerror.h"
+#include "game/shared/fileerror.h"
 
 #include <cstdio>
 

@@ -5,8 +5,8 @@
 #include <array>
 #include <cstdint>
 
-#include "game/main/missionresult.h"
-#include "game/main/missionstate.h"
+#include "game/shared/missionresult.h"
+#include "game/shared/missionstate.h"
 
 // Bit 0: this machine wants to leave the running mission.
 extern int32_t LeaveRequest;

@@ -7,7 +7,7 @@
 #include "game/building/building.h"
 #include "game/cost/buy.h"
 #include "game/g_sound/g_sound.h"
-#include "game/gamebeg/game.h"
+#include "game/shared/game.h"
 #include "game/main/bind.h"
 #include "game/main/desktop.h"
 #include "game/main/frame.h"

@@ -9,7 +9,7 @@
 #include "engine/mouse/mouse.h"
 #include "game/building/building.h"
 #include "game/building/buildtype.h"
-#include "game/gamebeg/game.h"
+#include "game/shared/game.h"
 #include "game/main/editor.h"
 #include "game/main/frame.h"
 #include "game/main/mapinput.h"

@@ -10,7 +10,7 @@
 #include "engine/text/text.h"
 #include "game/building/building.h"
 #include "game/g_sound/g_sound.h"
-#include "game/gamebeg/game.h"
+#include "game/shared/game.h"
 #include "game/main/desktop.h"
 #include "game/main/desktoppointer.h"
 #include "game/main/frame.h"

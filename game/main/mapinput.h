@@ -6,7 +6,7 @@
 #include <array>
 #include <cstdint>
 
-#include "game/main/missionstate.h"
+#include "game/shared/missionstate.h"
 
 // The right-button drag: a press that leaves its start radius becomes a band box, a
 // release inside it is a click.

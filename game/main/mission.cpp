@@ -14,8 +14,8 @@
 #include "game/main/desktoppointer.h"
 #include "game/main/frame.h"
 #include "game/main/mapinput.h"
-#include "game/shell/config.h"
-#include "game/shell/startstate.h"
+#include "game/shared/config.h"
+#include "game/shared/startstate.h"
 
 int32_t DesktopSide = 1;
 int32_t StartCentreX = -1;

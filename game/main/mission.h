@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "game/main/missionstate.h"
+#include "game/shared/missionstate.h"
 
 // Sets the mission's interface state to its start values; FrameDelay and the music and
 // sound switches keep theirs.

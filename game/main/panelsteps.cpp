@@ -14,8 +14,8 @@
 #include "game/building/buildtype.h"
 #include "game/cost/buy.h"
 #include "game/cost/cost.h"
-#include "game/gamebeg/game.h"
-#include "game/main/buildrange.h"
+#include "game/shared/game.h"
+#include "game/shared/buildrange.h"
 #include "game/main/button.h"
 #include "game/main/desktop.h"
 #include "game/main/desktoppointer.h"
@@ -27,7 +27,7 @@
 #include "game/main/view.h"
 #include "game/modify/command.h"
 #include "game/prereq/prereq.h"
-#include "game/sats/hittest.h"
+#include "game/shared/hittest.h"
 #include "game/screen/panel.h"
 
 namespace {

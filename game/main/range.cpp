@@ -1,7 +1,7 @@
 #include "game/main/range.h"
 
 #include "game/building/building.h"
-#include "game/gamebeg/game.h"
+#include "game/shared/game.h"
 
 int32_t View_ZoomBuildingReady()
 {

@@ -8,8 +8,8 @@
 
 #include "engine/error/error.h"
 #include "engine/file/file.h"
-#include "game/gamebeg/game.h"
-#include "game/shell/config.h"
+#include "game/shared/game.h"
+#include "game/shared/config.h"
 
 std::array<SliderEntryRecord, kSliderEntries> SliderEntry;
 int32_t SliderLast = 0;

@@ -4,7 +4,7 @@
 
 #include "game/building/building.h"
 #include "game/cost/cost.h"
-#include "game/gamebeg/game.h"
+#include "game/shared/game.h"
 #include "game/object/object.h"
 #include "game/object/objtype.h"
 

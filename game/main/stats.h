@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "game/main/debugswitches.h"
+#include "game/shared/debugswitches.h"
 
 // PlayerHealth of players 0..Players-1 (average health of units and buildings in
 // percent, 0 with none) and PlayerAssetCount of all 16.

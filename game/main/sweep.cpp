@@ -1,9 +1,9 @@
-#include "game/main/sweep.h"
+#include "game/shared/sweep.h"
 
 #include "engine/mouse/mouse.h"
 #include "engine/portals/portals.h"
 #include "engine/sprites/sprites.h"
-#include "game/gamebeg/game.h"
+#include "game/shared/game.h"
 #include "game/main/desktop.h"
 #include "game/main/desktoppointer.h"
 #include "game/main/mission.h"

@@ -9,7 +9,7 @@
 #include "game/building/update.h"
 #include "game/cost/cost.h"
 #include "game/cost/costorder.h"
-#include "game/gamebeg/game.h"
+#include "game/shared/game.h"
 
 namespace {
 

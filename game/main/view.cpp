@@ -4,8 +4,8 @@
 
 #include "engine/keys/keys.h"
 #include "engine/mouse/mouse.h"
-#include "game/gamebeg/game.h"
-#include "game/main/art.h"
+#include "game/shared/game.h"
+#include "game/shared/art.h"
 #include "game/main/frame.h"
 #include "game/main/mission.h"
 #include "game/main/range.h"

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "game/main/viewstate.h"
+#include "game/shared/viewstate.h"
 
 // 1 when the point is strictly inside the view at frameZoom.
 int32_t View_PointInView(int32_t x, int32_t z);

@@ -7,7 +7,7 @@
 #include "engine/maths/bytes.h"
 #include "game/building/building.h"
 #include "game/g_sound/g_sound.h"
-#include "game/gamebeg/game.h"
+#include "game/shared/game.h"
 #include "game/misc/fxtypes.h"
 #include "game/object/object.h"
 

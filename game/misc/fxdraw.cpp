@@ -2,7 +2,7 @@
 
 #include "engine/sprites/rotate.h"
 #include "engine/sprites/sprites.h"
-#include "game/main/missionstate.h"
+#include "game/shared/missionstate.h"
 #include "game/misc/fxtypes.h"
 #include "game/object/update.h"
 

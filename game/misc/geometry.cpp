@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "engine/maths/maths.h"
-#include "game/gamebeg/game.h"
+#include "game/shared/game.h"
 #include "game/terain/terrain.h"
 
 namespace {

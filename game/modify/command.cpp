@@ -8,11 +8,11 @@
 #include "game/cost/buy.h"
 #include "game/cost/cost.h"
 #include "game/cost/costorder.h"
-#include "game/gamebeg/game.h"
-#include "game/main/desktopstate.h"
-#include "game/main/missionstate.h"
-#include "game/main/debugswitches.h"
-#include "game/main/viewstate.h"
+#include "game/shared/game.h"
+#include "game/shared/desktopstate.h"
+#include "game/shared/missionstate.h"
+#include "game/shared/debugswitches.h"
+#include "game/shared/viewstate.h"
 #include "game/prereq/prereq.h"
 
 CustomCommand LastCommand;

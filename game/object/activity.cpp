@@ -8,12 +8,12 @@
 #include "engine/palette/palette.h"
 #include "engine/portals/portals.h"
 #include "engine/sprites/sprites.h"
-#include "game/intro/brief.h"
-#include "game/main/missionstate.h"
+#include "game/shared/brief.h"
+#include "game/shared/missionstate.h"
 #include "game/misc/warnbox.h"
 #include "game/object/objtype.h"
 #include "game/object/textline.h"
-#include "game/screen/gradient.h"
+#include "game/shared/gradient.h"
 
 LoadingScreenRecord LoadingScreen;
 int32_t ActivityLoadCounter = 0;

@@ -1,10 +1,10 @@
 #include "game/object/alliance.h"
 
-#include "game/gamebeg/game.h"
+#include "game/shared/game.h"
 #include "game/object/object.h"
 #include "game/object/objtype.h"
 #include "game/object/textline.h"
-#include "game/qjnet/netplayers.h"
+#include "game/shared/netplayers.h"
 #include "game/terain/grids.h"
 
 std::array<AllianceRecord, kAlliances> Alliance;

@@ -6,7 +6,7 @@
 #include "engine/error/error.h"
 #include "engine/flic/flic.h"
 #include "engine/mouse/mouse.h"
-#include "game/gamebeg/game.h"
+#include "game/shared/game.h"
 #include "game/object/activity.h"
 #include "game/object/textline.h"
 

@@ -6,7 +6,7 @@
 #include "engine/maths/maths.h"
 #include "game/building/building.h"
 #include "game/building/buildtype.h"
-#include "game/main/debugswitches.h"
+#include "game/shared/debugswitches.h"
 #include "game/object/alliance.h"
 #include "game/object/objtype.h"
 

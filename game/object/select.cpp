@@ -7,17 +7,17 @@
 #include "engine/mouse/mouse.h"
 #include "game/building/building.h"
 #include "game/g_sound/g_sound.h"
-#include "game/gamebeg/game.h"
+#include "game/shared/game.h"
 #include "game/generic/stats.h"
-#include "game/main/missionstate.h"
+#include "game/shared/missionstate.h"
 #include "game/object/alliance.h"
 #include "game/object/object.h"
 #include "game/object/objtype.h"
 #include "game/object/query.h"
-#include "game/qjnet/netplayers.h"
+#include "game/shared/netplayers.h"
 #include "game/route/destination.h"
 #include "game/route/jobs.h"
-#include "game/screen/panelpost.h"
+#include "game/shared/panelpost.h"
 
 namespace {
 

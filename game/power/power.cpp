@@ -10,13 +10,13 @@
 #include "engine/maths/maths.h"
 #include "game/building/building.h"
 #include "game/g_sound/g_sound.h"
-#include "game/gamebeg/game.h"
-#include "game/main/missionstate.h"
-#include "game/main/viewstate.h"
+#include "game/shared/game.h"
+#include "game/shared/missionstate.h"
+#include "game/shared/viewstate.h"
 #include "game/misc/geometry.h"
 #include "game/object/object.h"
 #include "game/object/objtype.h"
-#include "game/qjnet/netplayers.h"
+#include "game/shared/netplayers.h"
 
 std::array<PowerEntry, kPowerEntries> PowerTable;
 int32_t PowerEntryCount = 0;

@@ -7,10 +7,10 @@
 
 #include "engine/error/error.h"
 #include "engine/file/file.h"
-#include "game/shell/config.h"
+#include "game/shared/config.h"
 #include "game/building/building.h"
 #include "game/building/buildtype.h"
-#include "game/gamebeg/game.h"
+#include "game/shared/game.h"
 #include "game/object/object.h"
 #include "game/object/objtype.h"
 

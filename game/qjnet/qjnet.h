@@ -6,7 +6,7 @@
 #include <span>
 
 #include "engine/network/network.h"
-#include "game/qjnet/netplayers.h"
+#include "game/shared/netplayers.h"
 
 
 constexpr size_t kNetPlayersWireSize = kNetSlots * kNetPlayerWireSize;  // 304

@@ -3,7 +3,7 @@
 #include "engine/error/error.h"
 #include "engine/maths/bytes.h"
 #include "engine/network/network.h"
-#include "game/gamebeg/game.h"
+#include "game/shared/game.h"
 #include "game/object/damage.h"
 #include "game/qjnet/framesync.h"
 #include "game/qjnet/qjnet.h"

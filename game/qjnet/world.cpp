@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "engine/maths/bytes.h"
-#include "game/gamebeg/game.h"
+#include "game/shared/game.h"
 #include "game/qjnet/wirefields.h"
 
 namespace {

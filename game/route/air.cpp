@@ -2,7 +2,7 @@
 
 #include "engine/maths/maths.h"
 #include "engine/text/text.h"
-#include "game/main/missionstate.h"
+#include "game/shared/missionstate.h"
 #include "game/misc/geometry.h"
 #include "game/object/object.h"
 #include "game/object/objtype.h"

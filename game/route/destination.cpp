@@ -5,7 +5,7 @@
 #include <cstdlib>
 
 #include "engine/maths/maths.h"
-#include "game/gamebeg/game.h"
+#include "game/shared/game.h"
 #include "game/object/alliance.h"
 #include "game/object/object.h"
 #include "game/object/objtype.h"

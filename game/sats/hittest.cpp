@@ -1,4 +1,4 @@
-#include "game/sats/hittest.h"
+#include "game/shared/hittest.h"
 
 #include "engine/maths/bytes.h"
 #include "engine/sprites/image.h"

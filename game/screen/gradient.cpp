@@ -1,4 +1,4 @@
-#include "game/screen/gradient.h"
+#include "game/shared/gradient.h"
 
 #include <algorithm>
 

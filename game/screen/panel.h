@@ -5,7 +5,7 @@
 #include <array>
 #include <cstdint>
 
-#include "game/screen/panelpost.h"
+#include "game/shared/panelpost.h"
 
 constexpr int32_t kInfoPanels = 3;
 constexpr int32_t kPanelWidth = 160;

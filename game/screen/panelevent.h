@@ -7,7 +7,7 @@
 #include <array>
 #include <cstdint>
 
-#include "game/screen/panelpost.h"
+#include "game/shared/panelpost.h"
 
 constexpr int32_t kPanelEventKinds = 20;
 constexpr int32_t kEventPanel = 2;

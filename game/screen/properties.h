@@ -5,7 +5,7 @@
 #include <array>
 #include <cstdint>
 
-#include "game/screen/panelpost.h"
+#include "game/shared/panelpost.h"
 
 constexpr int32_t kStatsEntries = 70;
 

@@ -8,7 +8,7 @@
 #include "engine/draw/draw.h"
 #include "engine/file/file.h"
 #include "engine/portals/portals.h"
-#include "game/gamebeg/game.h"
+#include "game/shared/game.h"
 #include "game/intro/frontend.h"
 #include "game/select/lines.h"
 

@@ -18,11 +18,11 @@
 #include "engine/sprites/sprites.h"
 #include "engine/text/text.h"
 #include "game/g_sound/g_sound.h"
-#include "game/gamebeg/switches.h"
+#include "game/shared/switches.h"
 #include "game/intro/frontend.h"
 #include "game/intro/menu.h"
 #include "game/intro/menupointer.h"
-#include "game/shell/sequence.h"
+#include "game/shared/sequence.h"
 
 int32_t DifficultyPanelTop = 480;
 std::array<int32_t, 2> ChoiceSamples{-1, -1};

@@ -10,7 +10,7 @@
 #include "engine/file/file.h"
 #include "engine/portals/portals.h"
 #include "engine/sprites/sprites.h"
-#include "game/gamebeg/game.h"
+#include "game/shared/game.h"
 #include "game/intro/frontend.h"
 #include "game/select/debrief.h"
 #include "game/select/score.h"

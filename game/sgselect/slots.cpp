@@ -16,11 +16,11 @@
 #include "engine/portals/portals.h"
 #include "engine/sprites/sprites.h"
 #include "engine/text/text.h"
-#include "game/gamebeg/game.h"
+#include "game/shared/game.h"
 #include "game/intro/frontend.h"
 #include "game/intro/menupointer.h"
 #include "game/misc/debuglog.h"
-#include "game/sats/hittest.h"
+#include "game/shared/hittest.h"
 #include "game/sgselect/missionsave.h"
 #include "platform/stop.h"
 

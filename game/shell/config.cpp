@@ -1,4 +1,4 @@
-#include "game/shell/config.h"
+#include "game/shared/config.h"
 
 #include <algorithm>
 #include <charconv>

@@ -1,4 +1,4 @@
-#include "game/shell/libraries.h"
+#include "game/shared/libraries.h"
 
 #include <unistd.h>
 
@@ -10,7 +10,7 @@
 
 #include "engine/error/error.h"
 #include "engine/yrl/hostpath.h"
-#include "game/gamebeg/game.h"
+#include "game/shared/game.h"
 #include "game/shell/shell.h"
 
 std::array<YRL_Library*, kShellLibraries> LibraryHandles{};

@@ -11,11 +11,11 @@
 
 #include "engine/portals/portals.h"
 #include "game/ai/units.h"
-#include "game/gamebeg/game.h"
 #include "game/lobby/lobby.h"
 #include "game/main/digest.h"
 #include "game/qjnet/framesync.h"
-#include "game/shell/config.h"
+#include "game/shared/config.h"
+#include "game/shared/game.h"
 #include "game/shell/inputroute.h"
 #include "game/shell/options.h"
 #include "game/shell/shell.h"

@@ -12,8 +12,8 @@
 #include "engine/error/error.h"
 #include "engine/file/file.h"
 #include "engine/yrl/hostpath.h"
-#include "game/gamebeg/game.h"
-#include "game/shell/config.h"
+#include "game/shared/game.h"
+#include "game/shared/config.h"
 #include "game/shell/shell.h"
 
 QuickStartRecord QuickStart;

@@ -22,9 +22,9 @@
 #include "engine/timer/timer.h"
 #include "engine/winshell/winshell.h"
 #include "engine/yrl/yrl.h"
-#include "game/gamebeg/game.h"
+#include "game/shared/game.h"
 #include "game/gamebeg/gamebeg.h"
-#include "game/shell/libraries.h"
+#include "game/shared/libraries.h"
 
 ShellArgsRecord ShellArgs;
 ShellStartResults ShellStart;

@@ -7,7 +7,7 @@
 #include <climits>
 #include <cstdint>
 
-#include "game/shell/startstate.h"
+#include "game/shared/startstate.h"
 
 constexpr int kShellArgs = 16;
 // Entry 0 holds the current folder followed by "\SHELL.EXE".

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "game/building/building.h"
-#include "game/gamebeg/game.h"
+#include "game/shared/game.h"
 #include "engine/maths/bytes.h"
 #include "engine/maths/sintable.h"
 #include "game/route/region.h"

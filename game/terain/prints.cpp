@@ -7,7 +7,7 @@
 #include "engine/palette/palette.h"
 #include "engine/portals/portals.h"
 #include "game/building/buildtype.h"
-#include "game/gamebeg/game.h"
+#include "game/shared/game.h"
 #include "game/terain/terrain.h"
 
 namespace {

@@ -17,7 +17,7 @@
 #include "engine/sprites/image.h"
 #include "engine/sprites/sprites.h"
 #include "game/building/building.h"
-#include "game/gamebeg/game.h"
+#include "game/shared/game.h"
 #include "game/misc/warnbox.h"
 #include "game/route/region.h"
 #include "game/terain/cloud.h"

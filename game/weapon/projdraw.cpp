@@ -3,7 +3,7 @@
 
 #include "engine/sprites/rotate.h"
 #include "engine/sprites/sprites.h"
-#include "game/gamebeg/game.h"
+#include "game/shared/game.h"
 #include "game/weapon/projectile.h"
 #include "game/weapon/weapon.h"
 

@@ -11,7 +11,7 @@
 #include "engine/sprites/sprites.h"
 #include "game/building/building.h"
 #include "game/g_sound/g_sound.h"
-#include "game/gamebeg/game.h"
+#include "game/shared/game.h"
 #include "game/object/alliance.h"
 #include "game/object/damage.h"
 #include "game/object/object.h"

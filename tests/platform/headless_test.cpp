@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
 #include <vector>
 
 #include "platform/headless/headless.h"
@@ -70,6 +72,30 @@ TEST(HeadlessBackend, HasNoSoundDevice)
     platform::HeadlessBackend b(true);
     EXPECT_FALSE(b.GetAudio().Open(22050, [](std::span<int16_t>) {}));
     EXPECT_NE(b.Virtual(), nullptr);
+}
+
+// The first asks for the backend may come from the game thread and an input thread at
+// once: they must get the same one, and none may be destroyed under the other.
+TEST(HeadlessBackend, FirstAsksFromManyThreadsGetOneBackend)
+{
+    for (int round = 0; round < 20; ++round) {
+        platform::Install(nullptr);
+        std::atomic<bool> go{false};
+        std::vector<platform::Backend*> got(8, nullptr);
+        std::vector<std::thread> threads;
+        for (size_t i = 0; i < got.size(); ++i)
+            threads.emplace_back([&, i] {
+                while (!go.load())
+                    std::this_thread::yield();
+                got[i] = &platform::Get();
+                got[i]->PacedIdle();
+            });
+        go = true;
+        for (auto& t : threads)
+            t.join();
+        for (platform::Backend* b : got)
+            EXPECT_EQ(b, &platform::Get()) << round;
+    }
 }
 
 TEST(ConsoleCells, KeepCharactersByCellAndMarkChangedRows)

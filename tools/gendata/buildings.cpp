@@ -53,7 +53,7 @@ struct BaseType {
 constexpr BaseType kBase[] = {
     {0, "sandbags", "Sandbags", "NEUTRAL", 32, 32, 170, 150, 100},
     {1, "barracks", "Barracks", "HUMAN", 96, 64, 60, 110, 200},
-    {2, "agen", "AlienGenerator", "ALIEN", 96, 96, 150, 40, 160},
+    {2, "agen", "AGen", "ALIEN", 96, 96, 150, 40, 160},
     {3, "apower", "APower", "ALIEN", 64, 64, 200, 60, 200},
     {4, "hpower", "HPower", "HUMAN", 64, 64, 60, 170, 220},
     {5, "helipad", "Helipad", "HUMAN", 64, 64, 110, 110, 120},

@@ -138,7 +138,7 @@ std::vector<SoldThing> SoldThings()
         {"Helipad", "BUILD", "HUMAN", "600", "300", "", "", "Lands and arms aircraft"},
         {"Launcher", "BUILD", "HUMAN", "900", "450", "", "", "Fires satellites"},
         {"APower", "BUILD", "ALIEN", "500", "250", "", "", "Feeds the hive"},
-        {"AlienGenerator", "BUILD", "ALIEN", "700", "350", "", "", "Grows alien forms"},
+        {"AGen", "BUILD", "ALIEN", "700", "350", "", "", "Grows alien forms"},
         {"Sandbags", "BUILD", "NEUTRAL", "20", "NULL", "", "", "A low wall"},
         {"HumanGunTower", "ARTLR", "HUMAN", "300", "NULL", "ic_gtowr", "TWR", "Gun tower"},
         {"HumanSAM", "ARTLR", "HUMAN", "400", "NULL", "ic_sam", "SAM", "Anti-aircraft missiles"},
@@ -315,7 +315,7 @@ void AddMission(DataSet& set)
         PrereqBlock{"BUILDING", "Alien power plant", "APower", {"nothing"}},
         PrereqBlock{"BUILDING", "Barracks", "Barracks", {"HPower"}},
         PrereqBlock{"BUILDING", "Factory", "Factory", {"HPower"}},
-        PrereqBlock{"BUILDING", "Alien generator", "AlienGenerator", {"APower"}},
+        PrereqBlock{"BUILDING", "Alien generator", "AGen", {"APower"}},
         PrereqBlock{"UNIT", "Tank", "HumanTank", {"Factory"}},
         PrereqBlock{"UNIT", "Trooper", "HumanTrooper", {"Barracks"}},
     }));

@@ -44,7 +44,7 @@ void AddPanelTables(DataSet& set)
     const std::string powerText = datawriters::PowerText({
         {"Barracks", 40, 8, 10, 0, 8},
         {"Factory", 50, 8, 10, 0, 8},
-        {"AlienGenerator", 40, 8, 10, 0, 8},
+        {"AGen", 40, 8, 10, 0, 8},
         {"Helipad", 10, 8, 10, 0, 8},
         {"Launcher", 30, 8, 10, 0, 8},
         {"HumanGunTower", 5, 8, 10, 0, 6},

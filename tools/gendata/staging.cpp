@@ -31,7 +31,7 @@ std::string LocalTxt()
 // The level's loading list: its buildings, then every unit kind.
 std::string StagedBuildingList()
 {
-    return datawriters::BuildingListText({"Sandbags", "Barracks", "AlienGenerator", "APower", "HPower",
+    return datawriters::BuildingListText({"Sandbags", "Barracks", "AGen", "APower", "HPower",
                                           "Factory", "Helipad", "Launcher"}) +
            datawriters::LoadingList(UnitKindNames());
 }

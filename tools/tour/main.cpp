@@ -31,7 +31,7 @@
 #include "engine/portals/portals.h"
 #include "engine/winshell/winshell.h"
 #include "game/ai/units.h"
-#include "game/gamebeg/game.h"
+#include "game/shared/game.h"
 #include "game/gamework/campaignend.h"
 #include "game/shell/inputroute.h"
 #include "game/shell/shell.h"

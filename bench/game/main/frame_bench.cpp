@@ -25,7 +25,7 @@
 #include "game/building/building.h"
 #include "game/building/create.h"
 #include "game/gamebeg/flow.h"
-#include "game/gamebeg/game.h"
+#include "game/shared/game.h"
 #include "game/main/desktop.h"
 #include "game/main/desktopdraw.h"
 #include "game/main/frame.h"

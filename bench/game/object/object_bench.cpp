@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "bench/support/reference.h"
-#include "game/gamebeg/game.h"
+#include "game/shared/game.h"
 #include "game/object/object.h"
 #include "game/object/objtype.h"
 #include "game/object/update.h"

@@ -15,7 +15,7 @@
 #include "engine/memory/memory.h"
 #include "engine/palette/palette.h"
 #include "engine/sprites/sprites.h"
-#include "game/gamebeg/game.h"
+#include "game/shared/game.h"
 #include "game/object/object.h"
 #include "game/object/objtype.h"
 #include "game/route/jobs.h"

@@ -18,7 +18,7 @@
 #include "engine/yrl/hostpath.h"
 #include "engine/yrl/yrl.h"
 #include "game/building/building.h"
-#include "game/gamebeg/game.h"
+#include "game/shared/game.h"
 #include "game/route/region.h"
 #include "game/terain/cloud.h"
 #include "game/terain/drawing.h"

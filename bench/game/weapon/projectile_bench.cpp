@@ -16,7 +16,7 @@
 #include "engine/palette/palette.h"
 #include "engine/sprites/sprites.h"
 #include "engine/yrl/hostpath.h"
-#include "game/gamebeg/game.h"
+#include "game/shared/game.h"
 #include "game/object/alliance.h"
 #include "game/object/object.h"
 #include "game/object/objtype.h"

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "engine/keys/keys.h"
-#include "game/gamebeg/game.h"
+#include "game/shared/game.h"
 #include "tests/game/object/objecttest.h"
 
 namespace aitest {

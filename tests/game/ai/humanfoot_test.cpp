@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "game/ai/human.h"
-#include "game/gamebeg/game.h"
+#include "game/shared/game.h"
 #include "game/weapon/weapon.h"
 #include "tests/game/ai/humantest.h"
 #include "tests/support/testsupport.h"

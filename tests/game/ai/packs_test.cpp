@@ -8,7 +8,7 @@
 #include "game/ai/human.h"
 #include "game/ai/units.h"
 #include "game/object/activity.h"
-#include "game/gamebeg/game.h"
+#include "game/shared/game.h"
 #include "tests/game/ai/humantest.h"
 #include "tests/support/testsupport.h"
 #include "tests/support/generatedset.h"

@@ -6,7 +6,7 @@
 
 #include "engine/portals/portals.h"
 #include "game/ai/human.h"
-#include "game/gamebeg/game.h"
+#include "game/shared/game.h"
 #include "game/weapon/weapon.h"
 #include "tests/game/ai/humantest.h"
 #include "tests/support/testsupport.h"

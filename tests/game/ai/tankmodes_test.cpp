@@ -6,7 +6,7 @@
 #include "game/ai/ai.h"
 #include "game/ai/human.h"
 #include "game/building/building.h"
-#include "game/gamebeg/game.h"
+#include "game/shared/game.h"
 #include "game/main/mission.h"
 #include "game/object/alliance.h"
 #include "game/route/destination.h"

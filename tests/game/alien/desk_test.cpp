@@ -26,7 +26,7 @@
 #include "game/alienres/alienres.h"
 #include "game/alienres/screen.h"
 #include "game/fileread/areas.h"
-#include "game/gamebeg/game.h"
+#include "game/shared/game.h"
 #include "game/gamebeg/gamebeg.h"
 #include "game/gamework/areas.h"
 #include "game/gamework/campaign.h"

@@ -12,7 +12,7 @@
 #include "game/fileread/areas.h"
 #include "game/gamework/areas.h"
 #include "game/intro/menupointer.h"
-#include "game/sats/hittest.h"
+#include "game/shared/hittest.h"
 
 namespace {
 

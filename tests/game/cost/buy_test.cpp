@@ -8,7 +8,7 @@
 
 #include "engine/mouse/mouse.h"
 #include "game/building/building.h"
-#include "game/gamebeg/game.h"
+#include "game/shared/game.h"
 #include "game/generic/script.h"
 #include "game/main/mission.h"
 #include "game/main/view.h"

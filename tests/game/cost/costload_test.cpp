@@ -6,7 +6,7 @@
 
 #include "game/cost/cost.h"
 #include "game/cost/costload.h"
-#include "game/gamebeg/game.h"
+#include "game/shared/game.h"
 #include "tests/support/datafolder.h"
 #include "tools/datawriters/cost_writer.h"
 

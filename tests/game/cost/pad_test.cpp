@@ -7,7 +7,7 @@
 
 #include "game/building/building.h"
 #include "game/cost/costload.h"
-#include "game/gamebeg/game.h"
+#include "game/shared/game.h"
 #include "game/main/mapinput.h"
 #include "tests/game/object/objecttest.h"
 #include "tools/datawriters/panel_writer.h"

@@ -11,7 +11,7 @@
 #include "engine/sprites/sprites.h"
 #include "engine/text/text.h"
 #include "game/fileread/areas.h"
-#include "game/gamebeg/game.h"
+#include "game/shared/game.h"
 #include "tests/support/datafolder.h"
 #include "tools/datawriters/campaign_writer.h"
 

@@ -9,7 +9,7 @@
 
 #include "engine/memory/memory.h"
 #include "game/fileread/areas.h"
-#include "game/gamebeg/game.h"
+#include "game/shared/game.h"
 #include "tests/support/fuzzsupport.h"
 #include "tools/datawriters/campaign_writer.h"
 

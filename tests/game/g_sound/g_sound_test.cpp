@@ -11,7 +11,7 @@
 #include "engine/memory/memory.h"
 #include "engine/sound/sound.h"
 #include "engine/system/system.h"
-#include "game/gamebeg/game.h"
+#include "game/shared/game.h"
 #include "game/gamebeg/gamebeg.h"
 #include "game/main/mission.h"
 #include "game/main/view.h"

@@ -16,7 +16,7 @@
 #include "game/gamebeg/flow.h"
 #include "game/intro/menu.h"
 #include "game/gamebeg/gamebeg.h"
-#include "game/main/missionstate.h"
+#include "game/shared/missionstate.h"
 #include "game/gamework/areas.h"
 #include "game/gamework/campaign.h"
 #include "game/gamework/clock.h"

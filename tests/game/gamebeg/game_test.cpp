@@ -1,4 +1,4 @@
-#include "game/gamebeg/game.h"
+#include "game/shared/game.h"
 
 #include <cstring>
 

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "engine/maths/maths.h"
-#include "game/gamebeg/game.h"
-#include "game/gamebeg/staging.h"
+#include "game/shared/game.h"
+#include "game/shared/staging.h"
 #include "game/gamework/areas.h"
 #include "game/gamework/campaign.h"
 #include "tests/support/datafolder.h"

@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <string>
 
-#include "game/gamebeg/game.h"
+#include "game/shared/game.h"
 #include "game/gamework/campaign.h"
 #include "tests/support/datafolder.h"
 

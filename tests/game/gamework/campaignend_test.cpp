@@ -9,7 +9,7 @@
 #include "engine/memory/memory.h"
 #include "engine/portals/portals.h"
 #include "engine/sprites/sprites.h"
-#include "game/gamebeg/game.h"
+#include "game/shared/game.h"
 #include "game/gamework/campaignend.h"
 #include "tests/support/datafolder.h"
 #include "tools/datawriters/flic_writer.h"

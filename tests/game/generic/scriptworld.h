@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "game/building/buildtype.h"
-#include "game/gamebeg/game.h"
+#include "game/shared/game.h"
 #include "game/generic/script.h"
 #include "tests/game/object/objecttest.h"
 

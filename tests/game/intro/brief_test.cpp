@@ -11,8 +11,8 @@
 #include "engine/portals/portals.h"
 #include "engine/system/system.h"
 #include "engine/yrl/yrl.h"
-#include "game/gamebeg/game.h"
-#include "game/intro/brief.h"
+#include "game/shared/game.h"
+#include "game/shared/brief.h"
 #include "tests/support/generateddata.h"
 #include "tests/support/testsupport.h"
 

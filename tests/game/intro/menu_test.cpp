@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "engine/keys/keys.h"
-#include "game/gamebeg/game.h"
+#include "game/shared/game.h"
 #include "game/intro/menu.h"
 #include "game/intro/menupointer.h"
 #include "tests/support/datafolder.h"

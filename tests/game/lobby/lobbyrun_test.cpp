@@ -16,7 +16,7 @@
 #include "engine/keys/keys.h"
 #include "engine/network/network.h"
 #include "engine/portals/portals.h"
-#include "game/gamebeg/game.h"
+#include "game/shared/game.h"
 #include "game/lobby/lobby.h"
 #include "game/qjnet/framesync.h"
 #include "game/qjnet/qjnet.h"

@@ -13,7 +13,7 @@
 #include "game/building/buildtype.h"
 #include "game/cost/abilities.h"
 #include "game/cost/cost.h"
-#include "game/gamebeg/game.h"
+#include "game/shared/game.h"
 #include "game/main/desktop.h"
 #include "game/main/mapinput.h"
 #include "game/main/mission.h"

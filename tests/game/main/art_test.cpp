@@ -1,4 +1,4 @@
-#include "game/main/art.h"
+#include "game/shared/art.h"
 
 #include <gtest/gtest.h>
 
@@ -15,7 +15,7 @@
 #include "engine/sprites/sprites.h"
 #include "engine/system/system.h"
 #include "game/cost/cost.h"
-#include "game/gamebeg/game.h"
+#include "game/shared/game.h"
 #include "game/main/desktop.h"
 #include "game/main/mission.h"
 #include "tests/support/gamefiles.h"

@@ -1,4 +1,4 @@
-#include "game/main/buildrange.h"
+#include "game/shared/buildrange.h"
 
 #include <gtest/gtest.h>
 

@@ -13,7 +13,7 @@
 #include "engine/sprites/sprites.h"
 #include "engine/system/system.h"
 #include "engine/timer/timer.h"
-#include "game/gamebeg/game.h"
+#include "game/shared/game.h"
 #include "game/main/cutscene.h"
 #include "platform/stop.h"
 #include "tests/support/datafolder.h"

@@ -11,7 +11,7 @@
 #include "game/main/mapinput.h"
 #include "engine/colour/colour.h"
 #include "engine/maths/bytes.h"
-#include "game/screen/gradient.h"
+#include "game/shared/gradient.h"
 #include "game/terain/terrain.h"
 #include "tests/game/main/debugtest.h"
 #include "tools/datawriters/console_writer.h"

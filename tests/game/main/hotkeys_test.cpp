@@ -4,7 +4,7 @@
 
 #include <functional>
 
-#include "game/gamebeg/game.h"
+#include "game/shared/game.h"
 #include "game/main/bind.h"
 #include "game/main/frame.h"
 #include "game/main/mission.h"

@@ -19,7 +19,7 @@
 #include "game/building/buildtype.h"
 #include "game/cost/buy.h"
 #include "game/cost/costload.h"
-#include "game/gamebeg/game.h"
+#include "game/shared/game.h"
 #include "game/main/desktop.h"
 #include "game/main/mapinput.h"
 #include "game/main/mission.h"

@@ -5,7 +5,7 @@
 
 #include <functional>
 
-#include "game/gamebeg/game.h"
+#include "game/shared/game.h"
 #include "game/main/desktop.h"
 #include "game/main/desktoppointer.h"
 #include "game/main/frame.h"

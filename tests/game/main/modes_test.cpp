@@ -10,7 +10,7 @@
 #include "game/building/building.h"
 #include "game/building/buildtype.h"
 #include "game/cost/costload.h"
-#include "game/gamebeg/game.h"
+#include "game/shared/game.h"
 #include "game/main/desktop.h"
 #include "game/main/desktoppointer.h"
 #include "game/main/frame.h"

@@ -2,8 +2,8 @@
 // The game record of a single-player mission on one side's desktop, for the panel tests.
 #include <cstdint>
 
-#include "game/gamebeg/game.h"
-#include "game/main/missionstate.h"
+#include "game/shared/game.h"
+#include "game/shared/missionstate.h"
 
 namespace paneltest {
 

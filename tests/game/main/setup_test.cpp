@@ -6,12 +6,12 @@
 #include <vector>
 
 #include "engine/keys/keys.h"
-#include "game/gamebeg/game.h"
+#include "game/shared/game.h"
 #include "game/main/desktop.h"
 #include "game/main/mission.h"
 #include "game/main/missionrun.h"
 #include "game/main/desktoppointer.h"
-#include "game/main/sweep.h"
+#include "game/shared/sweep.h"
 #include "game/main/view.h"
 #include "game/misc/geometry.h"
 #include "game/terain/terrain.h"
@@ -350,7 +350,7 @@ TEST(KeyBindingsDeathTest, AJoypadLineIsFatalAndNamesItsLine)
 
 }  // namespace
 
-#include "game/intro/brief.h"
+#include "game/shared/brief.h"
 
 namespace {
 
@@ -393,7 +393,7 @@ TEST(Briefing, ButtonPulsesBetween128AndZero)
 #include "engine/yrl/yrl.h"
 #include "engine/file/file.h"
 #include "game/g_sound/g_sound.h"
-#include "game/main/art.h"
+#include "game/shared/art.h"
 #include "game/misc/pointers.h"
 #include "game/object/level.h"
 #include "game/terain/terrain.h"

@@ -5,7 +5,7 @@
 #include <cstdio>
 
 #include "game/building/building.h"
-#include "game/gamebeg/game.h"
+#include "game/shared/game.h"
 #include "tests/game/object/objecttest.h"
 
 namespace {

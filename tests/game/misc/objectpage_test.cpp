@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "engine/text/text.h"
-#include "game/gamebeg/game.h"
+#include "game/shared/game.h"
 #include "game/main/mission.h"
 #include "game/misc/debuglog.h"
 #include "game/object/object.h"

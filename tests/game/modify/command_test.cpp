@@ -9,7 +9,7 @@
 #include "game/cost/buy.h"
 #include "game/cost/cost.h"
 #include "game/cost/costorder.h"
-#include "game/gamebeg/game.h"
+#include "game/shared/game.h"
 #include "game/main/desktop.h"
 #include "game/main/mission.h"
 #include "game/main/view.h"

@@ -20,7 +20,7 @@
 #include "engine/sprites/sprites.h"
 #include "game/building/building.h"
 #include "game/building/buildtype.h"
-#include "game/gamebeg/game.h"
+#include "game/shared/game.h"
 #include "game/misc/fx.h"
 #include "game/misc/warnbox.h"
 #include "game/object/activity.h"

@@ -6,7 +6,7 @@
 #include <array>
 
 #include "engine/maths/maths.h"
-#include "game/gamebeg/game.h"
+#include "game/shared/game.h"
 #include "game/generic/script.h"
 #include "game/screen/panelevent.h"
 #include "tests/support/testsupport.h"

@@ -4,7 +4,7 @@
 
 #include <functional>
 
-#include "game/gamebeg/game.h"
+#include "game/shared/game.h"
 #include "tests/game/object/objecttest.h"
 
 namespace {

@@ -9,7 +9,7 @@
 
 #include "game/building/buildtype.h"
 #include "game/cost/cost.h"
-#include "game/gamebeg/game.h"
+#include "game/shared/game.h"
 #include "game/generic/script.h"
 #include "game/main/mission.h"
 #include "tests/game/object/objecttest.h"

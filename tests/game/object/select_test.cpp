@@ -4,7 +4,7 @@
 #include "game/object/select.h"
 
 #include "game/building/create.h"
-#include "game/gamebeg/game.h"
+#include "game/shared/game.h"
 #include "game/main/mission.h"
 #include "game/qjnet/qjnet.h"
 #include "tests/game/object/objecttest.h"

@@ -8,7 +8,7 @@
 #include "engine/mouse/mouse.h"
 #include "engine/portals/portals.h"
 #include "engine/sprites/sprites.h"
-#include "game/gamebeg/game.h"
+#include "game/shared/game.h"
 #include "game/object/level.h"
 #include "tests/game/object/objecttest.h"
 #include "tests/support/gamefiles.h"

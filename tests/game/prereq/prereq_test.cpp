@@ -6,7 +6,7 @@
 
 #include "game/building/building.h"
 #include "game/building/buildtype.h"
-#include "game/gamebeg/game.h"
+#include "game/shared/game.h"
 #include "game/prereq/prereq.h"
 #include "tests/support/datafolder.h"
 #include "tests/support/testsupport.h"

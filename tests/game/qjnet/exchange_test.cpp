@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "engine/network/network.h"
-#include "game/gamebeg/game.h"
+#include "game/shared/game.h"
 #include "game/main/frame.h"
 #include "game/qjnet/framesync.h"
 #include "game/qjnet/qjnet.h"

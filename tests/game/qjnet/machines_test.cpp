@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "engine/network/network.h"
-#include "game/gamebeg/game.h"
+#include "game/shared/game.h"
 #include "game/qjnet/framesync.h"
 #include "game/qjnet/qjnet.h"
 #include "game/qjnet/world.h"

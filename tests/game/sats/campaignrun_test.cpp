@@ -2,8 +2,8 @@
 // scripted pointer and keys on every shown frame: the menu's NEW CAMPAIGN, research (and
 // on the human side manufacture and stock moved between areas), a mission won, days
 // passing until the research ends, a save from the desktop, the program ended; then LOAD
-// CAMPAIGN brings back the same tables. The human mission is fought by pointer and keys;
-// the alien one is scripted.
+// CAMPAIGN brings back the same tables. Each side's mission is fought by pointer and
+// keys.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -427,26 +427,21 @@ protected:
 const gendata::DataSet* CampaignRun::data_ = nullptr;
 test::DataFolder* campaignFolder = nullptr;
 
-// The alien side's mission, scripted: won, its results file as the mission writes it.
-void RunAlienMissionWon()
-{
-    campaignFolder->Put("workarea/results.txt",
-                        "GENERAL\n{\n\tBATTLE_LENGTH 00:01:02\n}\nPLAYER 0 HUMANS\n{\n\tCOMPUTER_PLAYER\n"
-                        "\tRESOURCES_REMAINING 4000\n}\nPLAYER 1 ALIENS\n{\n\tCURRENT_PLAYER\n\tSILICON_MINED 0\n}\n");
-    Game.MissionResult = 1;
-}
-
-// The campaign mission played by pointer and keys: the player starts with the power
-// plant alone; a barracks from the panel's building menu beside it, three troopers from
-// the unit menu, sent together at the enemy's lone guard; with him gone the computer's
-// script gives the mission up.
+// A campaign mission played by pointer and keys. On the human side the player starts
+// with the power plant alone: a barracks from the panel's building menu beside it,
+// three troopers from the unit menu. On the alien side the player has the plant and
+// money: a generator from the alien panel's carousel beside it, on the side away from
+// the guard, then three laser men from the carousel. Either way they are sent together at the enemy's lone guard; with
+// him gone the computer's script gives the mission up.
 struct FightLog {
-    bool barracks = false;   // placed and built
-    int32_t troopers = 0;    // trained
+    bool producer = false;   // the barracks or generator placed and built
+    int32_t units = 0;       // trained
+    bool sent = false;       // at the guard, still standing then
     int32_t result = 0;      // the mission's, as its frames left it
 };
 FightLog fightLog;
 constexpr uint8_t kFightKeyH = 35, kFightKeyShift = 0x2A;
+constexpr int32_t kFightUnits = 3;
 
 std::vector<int32_t> FightUnits(const char* name, bool own)
 {
@@ -460,24 +455,21 @@ std::vector<int32_t> FightUnits(const char* name, bool own)
     return rows;
 }
 
-const Building* FightBarracks()
+const Building* FightBuilding(int32_t type)
 {
     for (int32_t r = 0; r < BuildingCount; ++r) {
         const Building& b = BuildingTable[static_cast<size_t>(r)];
-        if (b.X != kBuildingRemoved && b.Type == kBarracks && b.PNO == Game.PlayerNo)
+        if (b.X != kBuildingRemoved && b.Type == type && b.PNO == Game.PlayerNo)
             return &b;
     }
     return nullptr;
 }
 
-int32_t FightViewX(int32_t x) { return x - ViewState.centreX + 224; }
-int32_t FightViewY(int32_t z) { return z - ViewState.centreZ + 224; }
-
-void FightClick(int32_t x, int32_t y)
+// The player's producer of the type stands built and powered.
+bool FightProducerReady(int32_t type)
 {
-    missionplay::Point(x, y);
-    missionplay::Left(true);
-    missionplay::Left(false);
+    const Building* b = FightBuilding(type);
+    return b && b->State == static_cast<int32_t>(BuildingState::Complete) && b->EFF >= 75;
 }
 
 // Presses a menu's button and lets go over the tile that offers the entry; false when
@@ -499,58 +491,97 @@ bool FightChoose(int32_t buttonX, const char* name)
     return false;
 }
 
-void CampaignFight(int32_t level)
+// The mission's set-up; the desk's frames are the run's to count, the mission's are its own.
+void FightSetUp(int32_t level)
 {
-    // The desk's frames are the run's to count; the mission's are its own.
     PortalDisplayHook = nullptr;
     // The units' handlers, as the program's start binds them before WinMain.
     Unit_BindTypeProcs();
     missionplay::SetUp(level);
     missionplay::Point(224, 240);
-    missionplay::Key(KEY_SPACE, true);
-    missionplay::Until([] { return MissionModes.StripY == 482; }, 50);
-    if (FightChoose(412, "Barracks"))
-        FightClick(FightViewX(288), FightViewY(576));
-    fightLog.barracks = missionplay::Until(
-        [] {
-            const Building* b = FightBarracks();
-            return b && b->State == static_cast<int32_t>(BuildingState::Complete) && b->EFF >= 75;
-        },
-        3000);
-    // One trooper at a time: the barracks trains one before it takes the next order.
-    for (size_t i = 1; i <= 3; ++i)
-        if (FightChoose(380, "HumanTrooper")) {
-            missionplay::Point(224, 200);
-            missionplay::Frames(2);
-            missionplay::Until([i] { return FightUnits("HumanTrooper", true).size() >= i; }, 2000);
-        }
-    missionplay::Key(KEY_SPACE, false);
-    // The last one out of the barracks' door and standing.
+}
+
+void FightEnd()
+{
+    Mission_CleanUp();
+    PortalDisplayHook = RunWatched;
+}
+
+// The units waited for one at a time after each order (a producer makes one before it
+// takes the next), then the last one out of the door and standing.
+void FightTrain(const char* name, const std::function<void()>& order)
+{
+    for (size_t i = 1; i <= kFightUnits; ++i) {
+        order();
+        missionplay::Point(224, 200);
+        missionplay::Frames(2);
+        missionplay::Until([&] { return FightUnits(name, true).size() >= i; }, 2000);
+    }
     missionplay::Frames(100);
-    fightLog.troopers = static_cast<int32_t>(FightUnits("HumanTrooper", true).size());
-    // The troopers picked together (the right button, Shift held), put in hunt mode (H)
-    // and sent at the guard with the left button.
-    const std::vector<int32_t> enemies = FightUnits("AlienLaserMan", false);
+    fightLog.units = static_cast<int32_t>(FightUnits(name, true).size());
+}
+
+// The units picked together (the right button, Shift held), put in hunt mode (H) and
+// sent at the guard with the left button; the mission's frames until its loop would end.
+void FightHunt(const char* own, const char* enemy)
+{
+    const std::vector<int32_t> units = FightUnits(own, true);
+    if (!units.empty()) {
+        const Object& first = ObjectTable[static_cast<size_t>(units.front())];
+        missionplay::ViewTo(first.X >> 16, first.Z >> 16);
+    }
     missionplay::Key(kFightKeyShift, true);
-    for (const int32_t r : FightUnits("HumanTrooper", true)) {
+    for (const int32_t r : units) {
         const Object& o = ObjectTable[static_cast<size_t>(r)];
-        missionplay::Point(FightViewX(o.X >> 16), FightViewY(o.Z >> 16));
+        missionplay::Point(missionplay::ViewX(o.X >> 16), missionplay::ViewY(o.Z >> 16));
         missionplay::RightClick();
     }
     missionplay::Key(kFightKeyShift, false);
     missionplay::Key(kFightKeyH, true);
     missionplay::Frame();
     missionplay::Key(kFightKeyH, false);
-    if (!enemies.empty()) {
+    if (const std::vector<int32_t> enemies = FightUnits(enemy, false); !enemies.empty()) {
+        fightLog.sent = true;
         const Object& e = ObjectTable[static_cast<size_t>(enemies.front())];
-        FightClick(FightViewX(e.X >> 16), FightViewY(e.Z >> 16));
+        missionplay::ViewTo(e.X >> 16, e.Z >> 16);
+        missionplay::Click(missionplay::ViewX(e.X >> 16), missionplay::ViewY(e.Z >> 16));
     }
     missionplay::Until([] { return Game.MissionResult != 0; }, 3000);
     fightLog.result = Game.MissionResult;
     // The result shown until the mission's loop would end.
     missionplay::Frames(400);
-    Mission_CleanUp();
-    PortalDisplayHook = RunWatched;
+    FightEnd();
+}
+
+void CampaignFight(int32_t level)
+{
+    FightSetUp(level);
+    missionplay::Key(KEY_SPACE, true);
+    missionplay::Until([] { return MissionModes.StripY == 482; }, 50);
+    if (FightChoose(412, "Barracks"))
+        missionplay::Click(missionplay::ViewX(288), missionplay::ViewY(576));
+    fightLog.producer = missionplay::Until([] { return FightProducerReady(kBarracks); }, 3000);
+    FightTrain("HumanTrooper", [] { FightChoose(380, "HumanTrooper"); });
+    missionplay::Key(KEY_SPACE, false);
+    FightHunt("HumanTrooper", "AlienLaserMan");
+}
+
+void AlienCampaignFight(int32_t level)
+{
+    FightSetUp(level);
+    const Building* plant = FightBuilding(kAlienPowerPlant);
+    if (plant == nullptr) {
+        ADD_FAILURE() << "no alien power plant";
+        FightEnd();
+        return;
+    }
+    const int32_t x = plant->X + 160, z = plant->Z;
+    missionplay::AlienBuy("AGen");
+    missionplay::ViewTo(x, z);
+    missionplay::Click(missionplay::ViewX(x), missionplay::ViewY(z));
+    fightLog.producer = missionplay::Until([] { return FightProducerReady(kAlienGenerator); }, 3000);
+    FightTrain("AlienLaserMan", [] { missionplay::AlienBuy("AlienLaserMan"); });
+    FightHunt("AlienLaserMan", "HumanTrooper");
 }
 
 TEST_F(CampaignRun, AHumanCampaignPlayedSavedAndLoadedBack)
@@ -569,8 +600,9 @@ TEST_F(CampaignRun, AHumanCampaignPlayedSavedAndLoadedBack)
     RunKeepFiles(player.saved, player.loaded);
     EXPECT_EQ(Run(), 0);
     EXPECT_EQ(player.missions, 1);
-    EXPECT_TRUE(fightLog.barracks) << "the barracks bought, placed and built";
-    EXPECT_EQ(fightLog.troopers, 3) << "troopers trained";
+    EXPECT_TRUE(fightLog.producer) << "the barracks bought, placed and built";
+    EXPECT_EQ(fightLog.units, kFightUnits) << "troopers trained";
+    EXPECT_TRUE(fightLog.sent) << "the troopers sent at the guard";
     EXPECT_EQ(fightLog.result, 1) << "the mission won";
     ASSERT_GE(player.area, 0);
     ASSERT_GE(player.destination, 0);
@@ -724,17 +756,14 @@ void AlienResearchScreen(AlienPlayer& c)
     const int32_t f = ++c.researchFrames;
     if (f == 1)
         InputState.buttons = 0;
-    // Tube A to 38, the first morph subject, accept in the turned-hand corner.
-    if (f == 2)
-        Mouse_StoreMove(250, 400);
-    if (f == 3)
-        InputState.buttons = 1;
-    if (f == 6)
-        InputState.buttons = 0;
-    AlienClickAt(f, 10, 201, 356);
-    if (f == 16)
+    // Tube A to 38 for the morph research, tube B to 37 for the mission's silicon, the
+    // first morph subject, accept in the turned-hand corner.
+    AlienClickAt(f, 2, 250, 400);
+    AlienClickAt(f, 8, 318, 400);
+    AlienClickAt(f, 14, 201, 356);
+    if (f == 20)
         Mouse_StoreMove(635, 400);
-    AlienClickAt(f, 20, 630, 29);
+    AlienClickAt(f, 24, 630, 29);
     RunKey(KEY_ESC, f > 300);
 }
 
@@ -806,18 +835,27 @@ TEST_F(CampaignRun, AnAlienCampaignPlayedSavedAndLoadedBack)
 {
     AlienPlayer player;
     alienPlayer = &player;
-    campaignFolder = &folder_;
     runWatch.hook = AlienOnPresent;
-    GameFlow.missionRun = [](int32_t) {
+    fightLog = FightLog{};
+    GameFlow.missionRun = [](int32_t level) {
         AlienPlayer& c = *alienPlayer;
         ++c.missions;
         RunKey(KEY_SPACE, false);
-        RunAlienMissionWon();
+        AlienCampaignFight(level);
         c.step = AlienStep::Days;
     };
     RunKeepFiles(player.saved, player.loaded);
+    // A human campaign played before in the same program left its threat meter high;
+    // the new alien campaign starts from its own.
+    CampaignMeter = 100;
     EXPECT_EQ(Run(), 0);
     EXPECT_EQ(player.missions, 1);
+    EXPECT_EQ(MissionLossCount, 0);
+    EXPECT_EQ(AreaLost[5], 1) << "the area of the won mission";
+    EXPECT_TRUE(fightLog.producer) << "the generator bought, placed and built";
+    EXPECT_EQ(fightLog.units, kFightUnits) << "laser men bred";
+    EXPECT_TRUE(fightLog.sent) << "the laser men sent at the guard";
+    EXPECT_EQ(fightLog.result, 1) << "the mission won";
     EXPECT_GT(player.researched, 0) << "the morph research finished";
     ASSERT_FALSE(player.saved.empty());
     EXPECT_EQ(folder_.Get("workarea/sagame01.gme"), player.saved);

@@ -4,7 +4,7 @@
 
 #include "engine/memory/memory.h"
 #include "engine/sprites/sprites.h"
-#include "game/sats/hittest.h"
+#include "game/shared/hittest.h"
 #include "tests/support/spritefile.h"
 
 namespace {

@@ -22,7 +22,7 @@
 #include "game/fileread/areas.h"
 #include "game/fileread/research.h"
 #include "game/gamebeg/flow.h"
-#include "game/gamebeg/game.h"
+#include "game/shared/game.h"
 #include "game/gamebeg/gamebeg.h"
 #include "game/gamework/areas.h"
 #include "game/gamework/campaign.h"

@@ -11,7 +11,7 @@
 #include "engine/portals/portals.h"
 #include "game/gamework/areas.h"
 #include "game/sats/globe.h"
-#include "game/sats/hittest.h"
+#include "game/shared/hittest.h"
 #include "game/sats/sats.h"
 #include "game/sats/satstext.h"
 

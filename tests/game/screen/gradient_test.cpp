@@ -1,6 +1,6 @@
 // The four-corner gradient box.
 
-#include "game/screen/gradient.h"
+#include "game/shared/gradient.h"
 
 #include "engine/colour/colour.h"
 #include "game/object/activity.h"

@@ -72,9 +72,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 #include "game/building/buildtype.h"
 #include "game/cost/cost.h"
-#include "game/gamebeg/game.h"
+#include "game/shared/game.h"
 #include "game/main/mission.h"
-#include "game/main/missionstate.h"
+#include "game/shared/missionstate.h"
 #include "game/main/slider.h"
 #include "game/object/objtype.h"
 #include "engine/memory/memory.h"

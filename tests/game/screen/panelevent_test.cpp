@@ -1,7 +1,7 @@
 // Panel events: which kind may replace which, the numbered events of events.txt and
 // the unit properties of stats.txt.
 
-#include "game/gamebeg/game.h"
+#include "game/shared/game.h"
 #include "game/screen/panel.h"
 #include "game/screen/panelevent.h"
 #include "game/screen/properties.h"

@@ -12,7 +12,7 @@
 #include "engine/portals/portals.h"
 #include "engine/system/system.h"
 #include "engine/yrl/yrl.h"
-#include "game/gamebeg/game.h"
+#include "game/shared/game.h"
 #include "game/intro/frontend.h"
 #include "game/select/briefing.h"
 #include "tests/support/datafolder.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "game/gamebeg/game.h"
+#include "game/shared/game.h"
 #include "game/intro/frontend.h"
 #include "game/select/score.h"
 #include "tests/support/datafolder.h"

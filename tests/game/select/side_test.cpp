@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "game/gamebeg/game.h"
+#include "game/shared/game.h"
 #include "game/gamebeg/gamebeg.h"
 #include "game/intro/menu.h"
 #include "game/intro/menupointer.h"

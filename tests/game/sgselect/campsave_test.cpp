@@ -15,7 +15,7 @@
 #include "game/alienres/screen.h"
 #include "game/fileread/areas.h"
 #include "game/fileread/research.h"
-#include "game/gamebeg/game.h"
+#include "game/shared/game.h"
 #include "game/gamework/areas.h"
 #include "game/gamework/campaign.h"
 #include "game/gamework/clock.h"

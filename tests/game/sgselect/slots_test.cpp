@@ -12,7 +12,7 @@
 #include "engine/keys/keys.h"
 #include "engine/mouse/mouse.h"
 #include "engine/portals/portals.h"
-#include "game/gamebeg/game.h"
+#include "game/shared/game.h"
 #include "game/intro/frontend.h"
 #include "game/intro/menupointer.h"
 #include "game/select/debrief.h"

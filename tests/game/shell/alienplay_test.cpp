@@ -17,9 +17,9 @@
 #include "game/building/building.h"
 #include "game/cost/abilities.h"
 #include "game/cost/cost.h"
-#include "game/gamebeg/game.h"
+#include "game/shared/game.h"
 #include "game/main/desktopalien.h"
-#include "game/main/desktopstate.h"
+#include "game/shared/desktopstate.h"
 #include "game/main/mapinput.h"
 #include "game/main/mission.h"
 #include "game/main/stats.h"
@@ -35,20 +35,8 @@
 namespace {
 
 constexpr uint8_t kAlienSpace = 57, kAlienUp = 0x48, kAlienRight = 0x4D;
-// The edge buttons' middles, view pixels: zoom, then pages 1..6.
-constexpr struct {
-    int32_t x, y;
-} kAlienEdgeAt[7] = {{13, 435}, {94, 440}, {161, 440}, {296, 440}, {329, 440}, {392, 440}, {234, 440}};
 
 int32_t& AlienPlayMoney() { return Game.Resources[static_cast<size_t>(Game.PlayerNo)]; }
-
-int32_t AlienPlayOpenPage()
-{
-    for (int32_t i = 0; i < 6; ++i)
-        if (DesktopModes.AlienPageFlags[static_cast<size_t>(i)])
-            return i + 1;
-    return 0;
-}
 
 bool AlienPlayLaserMan(const Object& o)
 {
@@ -75,49 +63,6 @@ bool AlienPlayAllSelected(const std::function<bool(const Object&)>& test)
     return true;
 }
 
-void AlienPlayClick(int32_t x, int32_t y)
-{
-    missionplay::Point(x, y);
-    missionplay::Left(true);
-    missionplay::Left(false);
-}
-
-// The page's edge button clicked; the panel slides in until it rests.
-void AlienPlayOpen(int32_t page)
-{
-    ASSERT_EQ(AlienPlayOpenPage(), 0);
-    ASSERT_TRUE(missionplay::Until([] { return DesktopModes.AlienSlidePos == 0; }, 40));
-    AlienPlayClick(kAlienEdgeAt[page].x, kAlienEdgeAt[page].y);
-    ASSERT_EQ(AlienPlayOpenPage(), page);
-    ASSERT_TRUE(missionplay::Until([] { return DesktopModes.AlienSlideOffset == 0 && DesktopModes.AlienSlideState == 0; }, 40));
-}
-
-// A click on a page's button that acts closes the page and sends the panel away.
-void AlienPlayAct(int32_t x, int32_t y)
-{
-    AlienPlayClick(x, y);
-    EXPECT_EQ(AlienPlayOpenPage(), 0);
-    EXPECT_EQ(DesktopModes.AlienSlideState, 1);
-}
-
-void AlienPlayTap(uint8_t code, bool extended = false)
-{
-    missionplay::Key(code, true, extended);
-    missionplay::Frame();
-    missionplay::Key(code, false, extended);
-    missionplay::Frame();
-}
-
-// The carousel stepped with the cycle button until it shows the entry.
-void AlienPlayCycleTo(const char* name)
-{
-    missionplay::Point(353, 376);
-    missionplay::Left(true);
-    const bool found = missionplay::Until([&] { return std::strcmp(CostTable[static_cast<size_t>(AlienPanelItem)].Name, name) == 0; }, 200);
-    missionplay::Left(false);
-    ASSERT_TRUE(found) << name;
-}
-
 void AlienMission(int32_t level)
 {
     missionplay::SetUp(level);
@@ -130,7 +75,7 @@ void AlienMission(int32_t level)
 
     // The view up to the laser men at the map's top; a band box over the first two.
     for (int32_t i = 0; i < 20 && ViewState.centreZ > 288; ++i)
-        AlienPlayTap(kAlienUp, true);
+        missionplay::Tap(kAlienUp, true);
     ASSERT_EQ(ViewState.centreZ, 288);
     const int32_t manY = 96 - 288 + 224, firstX = 480 - ViewState.centreX + 224;
     missionplay::Point(firstX - 12, manY - 12);
@@ -144,55 +89,55 @@ void AlienMission(int32_t level)
     ASSERT_TRUE(AlienPlayAllSelected(AlienPlayLaserMan));
 
     // Morphing: the mine layer has no price and is refused; the tank is chosen.
-    AlienPlayOpen(1);
+    missionplay::AlienOpen(1);
     EXPECT_EQ(MorphCosts[3], 0);
-    AlienPlayClick(200, 420);
-    EXPECT_EQ(AlienPlayOpenPage(), 1);
+    missionplay::Click(200, 420);
+    EXPECT_EQ(missionplay::AlienOpenPage(), 1);
     EXPECT_EQ(Game.CurrentMorph, 0);
-    AlienPlayAct(212, 344);
+    missionplay::AlienAct(212, 344);
     EXPECT_EQ(Game.CurrentMorph, 1);
     EXPECT_EQ(AlienPlayMoney(), start);
 
     // Abilities: invisibility, then the shield (which drops it), then bio-forming into the
     // first terraform slot's form, paid for each laser man.
-    AlienPlayOpen(2);
-    AlienPlayAct(200, 360);
+    missionplay::AlienOpen(2);
+    missionplay::AlienAct(200, 360);
     EXPECT_TRUE(AlienPlayAllSelected([](const Object& o) { return o.Invis == 1; }));
-    AlienPlayOpen(2);
-    AlienPlayAct(200, 400);
+    missionplay::AlienOpen(2);
+    missionplay::AlienAct(200, 400);
     EXPECT_TRUE(AlienPlayAllSelected([](const Object& o) { return o.Shield == 255 && o.Invis == 0; }));
     ASSERT_STREQ(TerraformSlots[0].name, "RockObject");
     const int32_t price = MorphCosts[static_cast<size_t>(8 + TerraformSlots[0].kind)];
     ASSERT_GT(price, 0);
-    AlienPlayOpen(2);
-    AlienPlayAct(270, 337);
+    missionplay::AlienOpen(2);
+    missionplay::AlienAct(270, 337);
     EXPECT_EQ(AlienPlayMoney(), start - 2 * price);
     int32_t money = AlienPlayMoney();
 
     // Attack orders: HUNT waits for its target; the right button ends it. Defence: GUARD
     // at once.
     ASSERT_EQ(Select_CanUseAiMode(AI_HUNT), 1);
-    AlienPlayOpen(3);
-    AlienPlayAct(212, 354);
+    missionplay::AlienOpen(3);
+    missionplay::AlienAct(212, 354);
     EXPECT_EQ(TargetModes.Hunt, 1);
     missionplay::Point(224, 240);
     missionplay::RightClick();
     EXPECT_EQ(TargetModes.Hunt, 0);
     ASSERT_EQ(Select_CanUseAiMode(AI_GUARD), 1);
-    AlienPlayOpen(4);
-    AlienPlayAct(232, 392);
+    missionplay::AlienOpen(4);
+    missionplay::AlienAct(232, 392);
     EXPECT_TRUE(AlienPlayAllSelected([](const Object& o) { return o.AI == AI_GUARD; }));
 
     // Launching: the page acts and closes at once without moving the panel (the set has
     // no silo to launch from).
     ASSERT_TRUE(missionplay::Until([] { return DesktopModes.AlienSlidePos == 0; }, 40));
-    AlienPlayClick(kAlienEdgeAt[5].x, kAlienEdgeAt[5].y);
-    EXPECT_EQ(AlienPlayOpenPage(), 0);
+    missionplay::Click(missionplay::kAlienEdgeAt[5].x, missionplay::kAlienEdgeAt[5].y);
+    EXPECT_EQ(missionplay::AlienOpenPage(), 0);
     EXPECT_EQ(DesktopModes.AlienSlideOffset, 140);
 
     // The building page: the carousel steps once every four frames while the cycle
     // button is held.
-    AlienPlayOpen(6);
+    missionplay::AlienOpen(6);
     const int32_t first = AlienPanelItem;
     missionplay::Point(353, 376);
     missionplay::Left(true);
@@ -207,28 +152,28 @@ void AlienMission(int32_t level)
     EXPECT_LE(cycled, 3);
     EXPECT_NE(AlienPanelItem, first);
     // A second power plant is refused: no building mode, nothing paid.
-    AlienPlayCycleTo("APower");
+    missionplay::AlienCycleTo("APower");
     EXPECT_EQ(MissionModes.MenuCostIndex, AlienPanelItem);
     EXPECT_EQ(MissionModes.MenuItem, kAlienPowerPlant);
-    AlienPlayAct(235, 375);
+    missionplay::AlienAct(235, 375);
     EXPECT_EQ(MissionModes.BuildingMode, 0);
     EXPECT_EQ(AlienPlayMoney(), money);
 
     // Space brings the building page back: a generator, bought and placed by the plant.
     ASSERT_TRUE(missionplay::Until([] { return DesktopModes.AlienSlidePos == 0; }, 40));
-    AlienPlayTap(kAlienSpace);
-    EXPECT_EQ(AlienPlayOpenPage(), 6);
+    missionplay::Tap(kAlienSpace);
+    EXPECT_EQ(missionplay::AlienOpenPage(), 6);
     ASSERT_TRUE(missionplay::Until([] { return DesktopModes.AlienSlideOffset == 0; }, 40));
-    AlienPlayCycleTo("AlienGenerator");
-    AlienPlayAct(235, 375);
+    missionplay::AlienCycleTo("AGen");
+    missionplay::AlienAct(235, 375);
     EXPECT_EQ(MissionModes.BuildingMode, 1);
     EXPECT_EQ(MissionModes.PlaceBuildingType, kAlienGenerator);
     EXPECT_EQ(LastCommand.flags, BUILDING_UNIT);
     EXPECT_EQ(LastCommand.param[0], kAlienGenerator);
     for (int32_t i = 0; i < 20 && ViewState.centreX < 560; ++i)
-        AlienPlayTap(kAlienRight, true);
-    const int32_t generatorPrice = CostTable[static_cast<size_t>(Cost_FindEntry("AlienGenerator"))].Price;
-    AlienPlayClick(640 - ViewState.centreX + 224, 320 - ViewState.centreZ + 224);
+        missionplay::Tap(kAlienRight, true);
+    const int32_t generatorPrice = CostTable[static_cast<size_t>(Cost_FindEntry("AGen"))].Price;
+    missionplay::Click(640 - ViewState.centreX + 224, 320 - ViewState.centreZ + 224);
     EXPECT_EQ(MissionModes.BuildingMode, 0);
     EXPECT_EQ(AlienPlayMoney(), money - generatorPrice);
     bool placed = false;

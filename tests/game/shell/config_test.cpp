@@ -1,5 +1,5 @@
 // desktop.txt's shared syntax through the shell's readers, and country.ini.
-#include "game/shell/config.h"
+#include "game/shared/config.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "game/gamebeg/game.h"
+#include "game/shared/game.h"
 #include "game/shell/shell.h"
 #include "tests/support/datafolder.h"
 #include "tests/support/testsupport.h"

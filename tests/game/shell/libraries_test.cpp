@@ -1,4 +1,4 @@
-#include "game/shell/libraries.h"
+#include "game/shared/libraries.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "engine/cdaudio/cdaudio.h"
-#include "game/gamebeg/game.h"
+#include "game/shared/game.h"
 #include "game/shell/shell.h"
 #include "tests/support/datafolder.h"
 #include "tests/support/testsupport.h"

@@ -14,12 +14,16 @@
 #include "engine/keys/keys.h"
 #include "engine/mouse/mouse.h"
 #include "game/ai/units.h"
+#include "game/cost/cost.h"
 #include "game/gamebeg/flow.h"
+#include "game/shared/desktopstate.h"
 #include "game/main/frame.h"
 #include "game/main/missionrun.h"
+#include "game/shared/missionstate.h"
+#include "game/main/view.h"
 #include "game/qjnet/framesync.h"
 #include "game/shell/shell.h"
-#include "game/shell/startstate.h"
+#include "game/shared/startstate.h"
 #include "tests/support/datafolder.h"
 #include "tests/support/generatedset.h"
 #include "tests/support/testsupport.h"
@@ -78,6 +82,97 @@ inline void Key(uint8_t code, bool down, bool extended = false)
     if (extended)
         Keys_ScanCodeIn(0xE0);
     Keys_ScanCodeIn(static_cast<uint8_t>(down ? code : code | 0x80));
+}
+
+inline void Click(int32_t x, int32_t y)
+{
+    Point(x, y);
+    Left(true);
+    Left(false);
+}
+
+inline void Tap(uint8_t code, bool extended = false)
+{
+    Key(code, true, extended);
+    Frame();
+    Key(code, false, extended);
+    Frame();
+}
+
+// The view scrolled with the arrow keys until its centre is near the point, or the
+// map's edge stops it.
+inline void ViewTo(int32_t x, int32_t z)
+{
+    constexpr uint8_t kUp = 0x48, kDown = 0x50, kLeft = 0x4B, kRight = 0x4D;
+    for (int32_t i = 0; i < 60; ++i) {
+        const int32_t cx = ViewState.centreX, cz = ViewState.centreZ;
+        if (cx < x - 32)
+            Tap(kRight, true);
+        else if (cx > x + 32)
+            Tap(kLeft, true);
+        else if (cz < z - 32)
+            Tap(kDown, true);
+        else if (cz > z + 32)
+            Tap(kUp, true);
+        if (ViewState.centreX == cx && ViewState.centreZ == cz)
+            return;
+    }
+}
+
+// A map point's place in the view.
+inline int32_t ViewX(int32_t x) { return x - ViewState.centreX + 224; }
+inline int32_t ViewY(int32_t z) { return z - ViewState.centreZ + 224; }
+
+// ---- the alien panel
+
+// The edge buttons' middles, view pixels: zoom, then pages 1..6.
+constexpr struct {
+    int32_t x, y;
+} kAlienEdgeAt[7] = {{13, 435}, {94, 440}, {161, 440}, {296, 440}, {329, 440}, {392, 440}, {234, 440}};
+
+inline int32_t AlienOpenPage()
+{
+    for (int32_t i = 0; i < 6; ++i)
+        if (DesktopModes.AlienPageFlags[static_cast<size_t>(i)])
+            return i + 1;
+    return 0;
+}
+
+// The page's edge button clicked; the panel slides in until it rests.
+inline void AlienOpen(int32_t page)
+{
+    ASSERT_EQ(AlienOpenPage(), 0);
+    ASSERT_TRUE(Until([] { return DesktopModes.AlienSlidePos == 0; }, 40));
+    Click(kAlienEdgeAt[page].x, kAlienEdgeAt[page].y);
+    ASSERT_EQ(AlienOpenPage(), page);
+    ASSERT_TRUE(Until([] { return DesktopModes.AlienSlideOffset == 0 && DesktopModes.AlienSlideState == 0; }, 40));
+}
+
+// A click on a page's button that acts closes the page and sends the panel away.
+inline void AlienAct(int32_t x, int32_t y)
+{
+    Click(x, y);
+    EXPECT_EQ(AlienOpenPage(), 0);
+    EXPECT_EQ(DesktopModes.AlienSlideState, 1);
+}
+
+// The building page's carousel stepped with the cycle button until it shows the entry.
+inline void AlienCycleTo(const char* name)
+{
+    Point(353, 376);
+    Left(true);
+    const bool found =
+        Until([&] { return std::strcmp(CostTable[static_cast<size_t>(AlienPanelItem)].Name, name) == 0; }, 200);
+    Left(false);
+    ASSERT_TRUE(found) << name;
+}
+
+// The building page opened, the carousel turned to the entry and the entry clicked.
+inline void AlienBuy(const char* name)
+{
+    AlienOpen(6);
+    AlienCycleTo(name);
+    AlienAct(235, 375);
 }
 
 // The mission's set-up, but for the launch screen (nobody answers it) and the start

@@ -20,7 +20,7 @@
 #include "game/cost/cost.h"
 #include "game/cost/costorder.h"
 #include "game/gamebeg/flow.h"
-#include "game/gamebeg/game.h"
+#include "game/shared/game.h"
 #include "game/main/desktoppointer.h"
 #include "game/main/frame.h"
 #include "game/main/humanpanel.h"

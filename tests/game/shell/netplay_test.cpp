@@ -15,7 +15,7 @@
 #include <string>
 
 #include "game/gamebeg/flow.h"
-#include "game/gamebeg/game.h"
+#include "game/shared/game.h"
 #include "game/intro/frontend.h"
 #include "game/main/frame.h"
 #include "game/qjnet/framesync.h"

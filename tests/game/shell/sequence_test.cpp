@@ -1,4 +1,4 @@
-#include "game/shell/sequence.h"
+#include "game/shared/sequence.h"
 
 #include <gtest/gtest.h>
 

@@ -16,7 +16,7 @@
 #include "engine/palette/palette.h"
 #include "engine/sprites/sprites.h"
 #include "game/building/building.h"
-#include "game/gamebeg/game.h"
+#include "game/shared/game.h"
 #include "engine/maths/sintable.h"
 #include "game/route/region.h"
 #include "game/terain/grids.h"

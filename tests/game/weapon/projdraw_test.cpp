@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "game/gamebeg/game.h"
+#include "game/shared/game.h"
 #include "game/weapon/projectile.h"
 #include "game/weapon/weapon.h"
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "engine/maths/maths.h"
-#include "game/gamebeg/game.h"
+#include "game/shared/game.h"
 #include "game/main/mission.h"
 #include "game/object/alliance.h"
 #include "game/weapon/projectile.h"

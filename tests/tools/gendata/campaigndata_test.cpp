@@ -10,7 +10,7 @@
 #include "game/alienres/alienres.h"
 #include "game/fileread/areas.h"
 #include "game/fileread/research.h"
-#include "game/gamebeg/game.h"
+#include "game/shared/game.h"
 #include "game/gamework/campaign.h"
 #include "tests/support/datafolder.h"
 #include "tests/support/generatedset.h"

@@ -243,11 +243,9 @@ protected:
                     continue;
                 ++frames;
                 // The serving machine's line for this frame: the first server's while it
-                // served it, else the new one's.
+                // served (a killed one's log stands to its last frame), else the new one's.
                 const FrameLine* server = nullptr;
                 for (int m : {0, next}) {
-                    if (m == killed)
-                        continue;
                     for (int d : {0, 1}) {
                         if (m == 0 && d != 0)
                             continue;

@@ -5,7 +5,7 @@
 #include <array>
 #include <cstdint>
 
-#include "game/main/missionstate.h"
+#include "game/shared/missionstate.h"
 
 // The 512 by 584 portal of the main view, drawn with a 64-pixel margin: view pixel
 // (x, y) is pixel (x + 64, y + 64). -1 until the desktop makes it.

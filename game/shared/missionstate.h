@@ -6,7 +6,7 @@
 #include <array>
 #include <cstdint>
 
-#include "game/gamebeg/game.h"
+#include "game/shared/game.h"
 
 constexpr int32_t kPrintBufferSize = 256;
 

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "game/gamebeg/game.h"
+#include "game/shared/game.h"
 
 // IntroFlags bits; once set they stay set for the rest of the run.
 enum : uint8_t { INTRO_NO_NETWORK_INTRO = 1, INTRO_NO_BRIEFING = 2, INTRO_NO_DEBRIEFING = 4 };
