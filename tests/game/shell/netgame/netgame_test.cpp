@@ -15,8 +15,12 @@
 // one client of the frame in which the old one fell), by the same count to the end.
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
 #include <fcntl.h>
+#include <netinet/in.h>
 #include <signal.h>
+#include <sys/socket.h>
+#include <unistd.h>
 #include <spawn.h>
 #include <sys/wait.h>
 
@@ -95,9 +99,10 @@ DigestLog ReadDigests(const fs::path& path)
 
 // The route of every machine: the menu's NETWORK row, a side and a difficulty, a name
 // in the lobby; the creator makes a game of level 1 and starts it once the test says
-// the room is full, the others join the first game found. Then past the launch screen
-// and the desktop's start, and the mission is left to its end.
-std::string Route(bool host, bool alien, const std::string& name, const fs::path& start)
+// the room is full, the others wait for the test's word, ask again for games (Space)
+// and join the first found. Then past the launch screen and the desktop's start, and
+// the mission is left to its end.
+std::string Route(bool host, bool alien, const std::string& name, const fs::path& go)
 {
     std::string r = "wait 150\n"                           // the logo, then the menu
                     "click 320 283\n"                      // NETWORK
@@ -106,14 +111,32 @@ std::string Route(bool host, bool alien, const std::string& name, const fs::path
                : "click 100 240\nwait 60\nclick 400 135\n";  // the human side, EASY
     r += "wait 40\ntype " + name + "\nkey return\nwait 30\n";
     if (host)
-        r += "key n\nwait 20\ntype skirmish\nkey return\nwait 10\ntype 1\nkey return\nuntil-file " + start.string() +
+        r += "key n\nwait 20\ntype skirmish\nkey return\nwait 10\ntype 1\nkey return\nuntil-file " + go.string() +
              "\nkey g\n";
     else
-        r += "key 1\n";   // the first game found
+        r += "until-file " + go.string() + "\nkey space\nwait 20\nkey 1\n";   // the first game found
     r += "until mission-frame 5 space\n"   // a key for the launch screen and the desktop's start
          "until mission-over\n"
          "end\n";
     return r;
+}
+
+// A free port of the loopback for the creator: taken and let go, so that every machine
+// can be started at once with the address.
+int FreePort()
+{
+    const int s = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t size = sizeof a;
+    int port = -1;
+    if (s >= 0 && ::bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 &&
+        ::getsockname(s, reinterpret_cast<sockaddr*>(&a), &size) == 0)
+        port = ntohs(a.sin_port);
+    if (s >= 0)
+        ::close(s);
+    return port;
 }
 
 struct Machine {
@@ -167,8 +190,9 @@ protected:
             }
     }
 
-    // A fresh set and route for the machine, then the program on them.
-    bool Start(Machine& m, const std::string& extra, bool host)
+    // A fresh set and route for the machine, then the program on them; `go` is the
+    // file whose making lets its route go on in the lobby.
+    bool Start(Machine& m, const std::string& address, bool host, const fs::path& go)
     {
         m.dir = root_->Outside() / (std::string(GetParam().name) + "-" + m.name);
         std::string error;
@@ -177,7 +201,7 @@ protected:
             return false;
         }
         const fs::path route = m.dir / "route.txt";
-        std::ofstream(route) << Route(host, m.alien, m.name, Start());
+        std::ofstream(route) << Route(host, m.alien, m.name, go);
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_addopen(&actions, 1, m.Out().c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
@@ -185,8 +209,7 @@ protected:
         const std::string data = (m.dir / "data").string(), input = route.string(), digests = m.Digests().string();
         const bool join = !host;
         const char* argv[] = {TAVROSK_PROGRAM, "--data", data.c_str(), "--input", input.c_str(), "--digest",
-                              digests.c_str(), join ? "--join" : "--listen", join ? extra.c_str() : "127.0.0.1:0",
-                              nullptr};
+                              digests.c_str(), join ? "--join" : "--listen", address.c_str(), nullptr};
         const int spawned =
             posix_spawn(&m.pid, TAVROSK_PROGRAM, &actions, nullptr, const_cast<char* const*>(argv), environ);
         posix_spawn_file_actions_destroy(&actions);
@@ -194,30 +217,32 @@ protected:
         return spawned == 0;
     }
 
-    fs::path Start() const { return root_->Outside() / (std::string(GetParam().name) + "-start"); }
+    fs::path Go(const char* what) const { return root_->Outside() / (std::string(GetParam().name) + "-" + what); }
 
     bool Said(const Machine& m, const std::string& text) const
     {
         return WaitFor([&] { return m.Output().find(text) != std::string::npos; });
     }
 
-    // The creator hosts; the joiners join one after the other, so that the second human
-    // takes slot 1 and the alien slot 2; the creator starts with the three in. A human
-    // thus serves after the creator: a server takes over an absent player's buildings,
-    // and an alien holding a human plant could not lose the skirmish.
+    // The three start at once. The creator hosts; the joiners join one after the other,
+    // so that the second human takes slot 1 and the alien slot 2; the creator starts with
+    // the three in. A human thus serves after the creator: a server takes over an absent
+    // player's buildings, and an alien holding a human plant could not lose the skirmish.
     void Meet()
     {
         machines_ = {{"anna", false, {}}, {"cleo", false, {}}, {"bart", true, {}}};
-        ASSERT_TRUE(Start(machines_[0], "", true));
-        ASSERT_TRUE(Said(machines_[0], "lobby: hosting")) << machines_[0].Output();
-        const std::string out = machines_[0].Output();
-        const size_t at = out.find("127.0.0.1:", out.find("lobby: hosting"));
-        const std::string address = out.substr(at, out.find(',', at) - at);
-        ASSERT_TRUE(Start(machines_[1], address, false));
+        const int port = FreePort();
+        ASSERT_GT(port, 0);
+        const std::string address = "127.0.0.1:" + std::to_string(port);
+        ASSERT_TRUE(Start(machines_[0], address, true, Go("full")));
+        ASSERT_TRUE(Start(machines_[1], address, false, Go("hosted")));
+        ASSERT_TRUE(Start(machines_[2], address, false, Go("joined")));
+        ASSERT_TRUE(Said(machines_[0], "lobby: hosting SKIRMISH at " + address)) << machines_[0].Output();
+        std::ofstream(Go("hosted")) << "go\n";
         ASSERT_TRUE(Said(machines_[1], "lobby: joined")) << machines_[1].Output();
-        ASSERT_TRUE(Start(machines_[2], address, false));
+        std::ofstream(Go("joined")) << "go\n";
         ASSERT_TRUE(Said(machines_[0], "lobby: 3 player(s)")) << machines_[0].Output();
-        std::ofstream(Start()) << "go\n";
+        std::ofstream(Go("full")) << "go\n";
         for (size_t m = 0; m < 3; ++m)
             ASSERT_TRUE(Said(machines_[m], "lobby: start: slot " + std::to_string(m) + " of 3"))
                 << machines_[m].Output();
