@@ -10,7 +10,6 @@
 #include "game/building/building.h"
 #include "game/misc/fx.h"
 #include "game/object/object.h"
-#include "game/qjnet/framesync.h"
 #include "game/route/destination.h"
 #include "game/route/jobs.h"
 #include "game/shared/game.h"
@@ -131,8 +130,10 @@ void Digest_LogFrame()
         // world at the frame's end, " s<slot>:" and " b<slot>:" what the server sent
         // each client and took back from it, " r" what a client took.
         char part[40];
-        std::snprintf(part, sizeof part, " w%016" PRIx64, GameNet_WorldDigest());
-        line += part;
+        if (NetWorldNotes.worldNoted != 0) {
+            std::snprintf(part, sizeof part, " w%016" PRIx64, NetWorldNotes.world);
+            line += part;
+        }
         for (int32_t s = 0; s < kNetSlots; ++s)
             if (NetWorldNotes.sentTo[static_cast<size_t>(s)] != 0) {
                 std::snprintf(part, sizeof part, " s%d:%016" PRIx64, s, NetWorldNotes.sent[static_cast<size_t>(s)]);
@@ -151,6 +152,7 @@ void Digest_LogFrame()
     NetWorldNotes.sentTo.fill(0);
     NetWorldNotes.backFrom.fill(0);
     NetWorldNotes.took = 0;
+    NetWorldNotes.worldNoted = 0;
     std::fprintf(digestLog, "%s\n", line.c_str());
     // The program may end without unwinding; every line written is kept.
     std::fflush(digestLog);

@@ -262,6 +262,14 @@ uint64_t GameNet_WorldDigest()
     return d.Value();
 }
 
+void GameNet_NoteFrameWorld()
+{
+    if (!NetWorldNotes.keep)
+        return;
+    NetWorldNotes.world = GameNet_WorldDigest();
+    NetWorldNotes.worldNoted = 1;
+}
+
 void GameNet_ResetNodes()
 {
     MissionEnd = 0;

@@ -20,21 +20,10 @@ struct GameNetNodeState {
 };
 extern GameNetNodeState NetNodes;
 
-// While a digest log is kept, the worlds of this frame's exchange as digests of the
-// world packet: what the server sent each client and took back from it, what a client
-// took from its server (the tables as they stood once read).
-struct GameNetWorldNotes {
-    bool keep = false;
-    std::array<uint64_t, kNetSlots> sent{};
-    std::array<uint8_t, kNetSlots> sentTo{};
-    std::array<uint64_t, kNetSlots> back{};
-    std::array<uint8_t, kNetSlots> backFrom{};
-    uint64_t taken = 0;
-    uint8_t took = 0;
-};
-extern GameNetWorldNotes NetWorldNotes;
 // The digest of the world the tables hold, as a world packet.
 uint64_t GameNet_WorldDigest();
+// While a digest log is kept, notes the world at the frame's end.
+void GameNet_NoteFrameWorld();
 
 // Runs the local input and one update of the objects; in a network game exchanges
 // the world and runs the leave handshake. A leave request (bit 0 of leaveFlags) ends
