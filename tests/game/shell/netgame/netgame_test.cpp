@@ -24,6 +24,8 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -167,34 +169,33 @@ struct Machine {
 
 struct KillCase {
     const char* name;
-    int killed;   // the machine killed at its mission's frame kKillAt; -1 none
+    int killed;   // the machine killed once its mission has run kKillAt frames; -1 none
+};
+
+// Machine 0 creates the game (a human), 1 is the second human, 2 the alien.
+const KillCase kKillCases[] = {
+    {"NoneKilled", -1},
+    {"AClientKilled", 1},
+    {"TheServerKilled", 0},
 };
 
 constexpr int kKillAt = 20;
 
-class NetGame : public ::testing::TestWithParam<KillCase> {
-protected:
-    static void SetUpTestSuite() { root_ = new test::DataFolder; }
-    static void TearDownTestSuite()
-    {
-        delete root_;
-        root_ = nullptr;
-    }
+// One game of three programs: started, met in the lobby and (by its case) one killed.
+struct Game {
+    const KillCase* c = nullptr;
+    fs::path base;
+    std::vector<Machine> machines;
+    bool met = false;
+    int killedAt = -1;   // the killed machine's last frame
 
-    void TearDown() override
-    {
-        for (Machine& m : machines_)
-            if (!m.Reaped()) {
-                kill(m.pid, SIGKILL);
-                waitpid(m.pid, nullptr, 0);
-            }
-    }
+    fs::path Go(const char* what) const { return base / (std::string(c->name) + "-" + what); }
 
     // A fresh set and route for the machine, then the program on them; `go` is the
     // file whose making lets its route go on in the lobby.
     bool Start(Machine& m, const std::string& address, bool host, const fs::path& go)
     {
-        m.dir = root_->Outside() / (std::string(GetParam().name) + "-" + m.name);
+        m.dir = base / (std::string(c->name) + "-" + m.name);
         std::string error;
         if (!test::GeneratedSet(gendata::StartAt::FrontEnd).Write(m.dir / "data", error)) {
             ADD_FAILURE() << error;
@@ -207,9 +208,8 @@ protected:
         posix_spawn_file_actions_addopen(&actions, 1, m.Out().c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         posix_spawn_file_actions_adddup2(&actions, 1, 2);
         const std::string data = (m.dir / "data").string(), input = route.string(), digests = m.Digests().string();
-        const bool join = !host;
         const char* argv[] = {TAVROSK_PROGRAM, "--data", data.c_str(), "--input", input.c_str(), "--digest",
-                              digests.c_str(), join ? "--join" : "--listen", address.c_str(), nullptr};
+                              digests.c_str(), host ? "--listen" : "--join", address.c_str(), nullptr};
         const int spawned =
             posix_spawn(&m.pid, TAVROSK_PROGRAM, &actions, nullptr, const_cast<char* const*>(argv), environ);
         posix_spawn_file_actions_destroy(&actions);
@@ -217,9 +217,7 @@ protected:
         return spawned == 0;
     }
 
-    fs::path Go(const char* what) const { return root_->Outside() / (std::string(GetParam().name) + "-" + what); }
-
-    bool Said(const Machine& m, const std::string& text) const
+    static bool Said(const Machine& m, const std::string& text)
     {
         return WaitFor([&] { return m.Output().find(text) != std::string::npos; });
     }
@@ -230,30 +228,46 @@ protected:
     // player's buildings, and an alien holding a human plant could not lose the skirmish.
     void Meet()
     {
-        machines_ = {{"anna", false, {}}, {"cleo", false, {}}, {"bart", true, {}}};
+        machines = {{"anna", false, {}}, {"cleo", false, {}}, {"bart", true, {}}};
         const int port = FreePort();
         ASSERT_GT(port, 0);
         const std::string address = "127.0.0.1:" + std::to_string(port);
-        ASSERT_TRUE(Start(machines_[0], address, true, Go("full")));
-        ASSERT_TRUE(Start(machines_[1], address, false, Go("hosted")));
-        ASSERT_TRUE(Start(machines_[2], address, false, Go("joined")));
-        ASSERT_TRUE(Said(machines_[0], "lobby: hosting SKIRMISH at " + address)) << machines_[0].Output();
+        ASSERT_TRUE(Start(machines[0], address, true, Go("full")));
+        ASSERT_TRUE(Start(machines[1], address, false, Go("hosted")));
+        ASSERT_TRUE(Start(machines[2], address, false, Go("joined")));
+        ASSERT_TRUE(Said(machines[0], "lobby: hosting SKIRMISH at " + address)) << machines[0].Output();
         std::ofstream(Go("hosted")) << "go\n";
-        ASSERT_TRUE(Said(machines_[1], "lobby: joined")) << machines_[1].Output();
+        ASSERT_TRUE(Said(machines[1], "lobby: joined")) << machines[1].Output();
         std::ofstream(Go("joined")) << "go\n";
-        ASSERT_TRUE(Said(machines_[0], "lobby: 3 player(s)")) << machines_[0].Output();
+        ASSERT_TRUE(Said(machines[0], "lobby: 3 player(s)")) << machines[0].Output();
         std::ofstream(Go("full")) << "go\n";
         for (size_t m = 0; m < 3; ++m)
-            ASSERT_TRUE(Said(machines_[m], "lobby: start: slot " + std::to_string(m) + " of 3"))
-                << machines_[m].Output();
+            ASSERT_TRUE(Said(machines[m], "lobby: start: slot " + std::to_string(m) + " of 3"))
+                << machines[m].Output();
+        met = true;
+    }
+
+    // Meets and, by the case, kills a machine mid-mission.
+    void Play()
+    {
+        Meet();
+        if (!met || c->killed < 0)
+            return;
+        Machine& k = machines[static_cast<size_t>(c->killed)];
+        ASSERT_TRUE(WaitFor([&] { return k.LastFrame() >= kKillAt; })) << k.Output();
+        kill(k.pid, SIGKILL);
+        ASSERT_TRUE(WaitFor([&] { return k.Reaped(); }));
+        EXPECT_EQ(k.status, 128 + SIGKILL);
+        killedAt = k.LastFrame();
     }
 
     // Every client's world as taken and handed back against what its server sent and
     // took back, in every frame both logged.
-    void ExpectWorldsAgree(int killed)
+    void ExpectWorldsAgree() const
     {
+        const int killed = c->killed;
         std::vector<DigestLog> logs;
-        for (const Machine& m : machines_)
+        for (const Machine& m : machines)
             logs.push_back(ReadDigests(m.Digests()));
         // Who serves: machine 0, then (when it was killed) machine 1.
         const int next = killed == 0 ? 1 : 0;
@@ -299,26 +313,59 @@ protected:
             EXPECT_GE(agreed, frames - 1);
         }
     }
+};
+
+// The three games run side by side, each played by a thread of its own, so that the
+// waits of one program's start and frames overlap the others'.
+class NetGame : public ::testing::TestWithParam<KillCase> {
+protected:
+    static void SetUpTestSuite()
+    {
+        root_ = new test::DataFolder;
+        std::vector<std::thread> players;
+        for (size_t i = 0; i < std::size(kKillCases); ++i) {
+            games_[i].c = &kKillCases[i];
+            games_[i].base = root_->Outside();
+            players.emplace_back([i] { games_[i].Play(); });
+        }
+        for (std::thread& t : players)
+            t.join();
+    }
+    static void TearDownTestSuite()
+    {
+        for (Game& g : games_)
+            for (Machine& m : g.machines)
+                if (!m.Reaped()) {
+                    kill(m.pid, SIGKILL);
+                    waitpid(m.pid, nullptr, 0);
+                }
+        delete root_;
+        root_ = nullptr;
+    }
+
+    Game& Played() const
+    {
+        for (Game& g : games_)
+            if (std::string(g.c->name) == GetParam().name)
+                return g;
+        return games_[0];
+    }
 
     static test::DataFolder* root_;
-    std::vector<Machine> machines_;
+    static std::array<Game, std::size(kKillCases)> games_;
 };
 test::DataFolder* NetGame::root_ = nullptr;
+std::array<Game, std::size(kKillCases)> NetGame::games_;
 
 TEST_P(NetGame, ThreeProgramsPlayTheSameMissionToItsEnd)
 {
-    const int killed = GetParam().killed;
-    ASSERT_NO_FATAL_FAILURE(Meet());
-    if (killed >= 0) {
-        Machine& k = machines_[static_cast<size_t>(killed)];
-        ASSERT_TRUE(WaitFor([&] { return k.LastFrame() >= kKillAt; })) << k.Output();
-        kill(k.pid, SIGKILL);
-        ASSERT_TRUE(WaitFor([&] { return k.Reaped(); }));
-        EXPECT_EQ(k.status, 128 + SIGKILL);
-        EXPECT_LT(k.LastFrame(), kKillAt + 20) << "killed after the skirmish was over";
-    }
-    for (size_t i = 0; i < machines_.size(); ++i) {
-        Machine& m = machines_[i];
+    Game& g = Played();
+    ASSERT_TRUE(g.met);
+    const int killed = g.c->killed;
+    if (killed >= 0)
+        ASSERT_GE(g.killedAt, kKillAt);
+    for (size_t i = 0; i < g.machines.size(); ++i) {
+        Machine& m = g.machines[i];
         if (static_cast<int>(i) == killed)
             continue;
         ASSERT_TRUE(WaitFor([&] { return m.Reaped(); })) << m.name << "\n" << m.Output();
@@ -328,17 +375,12 @@ TEST_P(NetGame, ThreeProgramsPlayTheSameMissionToItsEnd)
         const std::string out = m.Output();
         EXPECT_NE(out.find(m.alien ? "the last mission was lost" : "the last mission was won"), std::string::npos)
             << m.name << "\n" << out;
-        EXPECT_GT(m.LastFrame(), kKillAt + 20) << m.name;
+        // The killed machine fell mid-mission: the others played on well past it.
+        EXPECT_GT(m.LastFrame(), std::max(g.killedAt, kKillAt) + 20) << m.name;
     }
-    ExpectWorldsAgree(killed);
+    g.ExpectWorldsAgree();
 }
 
-// Machine 0 creates the game (a human), 1 is the second human, 2 the alien.
-const KillCase kKillCases[] = {
-    {"NoneKilled", -1},
-    {"AClientKilled", 1},
-    {"TheServerKilled", 0},
-};
 INSTANTIATE_TEST_SUITE_P(, NetGame, ::testing::ValuesIn(kKillCases),
                          [](const testing::TestParamInfo<KillCase>& i) { return i.param.name; });
 
