@@ -15,7 +15,7 @@
 #include "game/shared/fileerror.h"
 #include "game/shared/missionstate.h"
 #include "game/shared/viewstate.h"
-#include "game/misc/debuglog.h"
+#include "game/shared/missingdata.h"
 #include "game/object/textline.h"
 #include "game/shared/startstate.h"
 

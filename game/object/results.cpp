@@ -4,8 +4,8 @@
 #include <cstdio>
 
 #include "engine/yrl/hostpath.h"
-#include "game/building/building.h"
-#include "game/building/buildtype.h"
+#include "game/shared/buildingrecord.h"
+#include "game/shared/buildingtype.h"
 #include "game/cost/cost.h"
 #include "game/shared/game.h"
 #include "game/generic/script.h"

@@ -18,6 +18,9 @@ struct GameNetNodeState {
 };
 extern GameNetNodeState NetNodes;
 
+// The digest of the world the tables hold, as a world packet.
+uint64_t GameNet_WorldDigest();
+
 // Clears MissionEnd, the leave state and the count of refused packets; the
 // new-server byte keeps its value.
 void GameNet_ResetNodes();

@@ -20,3 +20,6 @@ int32_t GameNet_ExchangeSetup();
 // On the server of a network game: the objects of every absent slot die and its rows
 // pass to the server's slot.
 void GameNet_ClaimAbsentPlayers();
+
+// While a digest log is kept, notes the world at the frame's end.
+void GameNet_NoteFrameWorld();

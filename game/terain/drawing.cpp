@@ -19,7 +19,7 @@
 #include "engine/text/text.h"
 #include "game/shared/game.h"
 #include "game/shared/missionstate.h"
-#include "game/misc/geometry.h"
+#include "game/shared/viewmath.h"
 #include "game/object/update.h"
 #include "game/terain/grids.h"
 #include "game/terain/terrain.h"
