@@ -9,15 +9,15 @@
 #include "engine/sprites/sprites.h"
 #include "game/building/buildtype.h"
 #include "game/shared/game.h"
-#include "game/generic/script.h"
+#include "game/shared/groupcentre.h"
+#include "game/shared/levelscript.h"
 #include "game/shared/missionstate.h"
 #include "game/misc/fx.h"
 #include "game/misc/warnbox.h"
 #include "game/object/objtype.h"
 #include "game/object/olist.h"
 #include "game/object/textline.h"
-#include "game/route/destination.h"
-#include "game/weapon/weapon.h"
+#include "game/shared/weaponload.h"
 
 std::array<MorphRecord, kMorphRows> MorphTable;
 StatusGraphicsRecord StatusGraphics;

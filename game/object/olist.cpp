@@ -13,16 +13,15 @@
 #include "game/building/create.h"
 #include "game/shared/game.h"
 #include "game/shared/missionstate.h"
+#include "game/shared/projectiles.h"
+#include "game/shared/routeorders.h"
 #include "game/shared/viewstate.h"
 #include "game/misc/fx.h"
 #include "game/object/object.h"
 #include "game/object/objtype.h"
 #include "game/object/textline.h"
 #include "game/shared/netplayers.h"
-#include "game/route/destination.h"
-#include "game/route/jobs.h"
 #include "game/terain/terrain.h"
-#include "game/weapon/projectile.h"
 
 namespace {
 

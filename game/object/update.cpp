@@ -10,7 +10,6 @@
 #include "game/building/draw.h"
 #include "game/building/update.h"
 #include "game/shared/game.h"
-#include "game/generic/stats.h"
 #include "game/shared/desktopstate.h"
 #include "game/misc/fx.h"
 #include "game/misc/geometry.h"
@@ -18,9 +17,10 @@
 #include "game/object/object.h"
 #include "game/object/objtype.h"
 #include "game/object/select.h"
-#include "game/power/power.h"
-#include "game/weapon/projectile.h"
-#include "game/weapon/weapon.h"
+#include "game/shared/levelscript.h"
+#include "game/shared/powerlist.h"
+#include "game/shared/projectilestep.h"
+#include "game/shared/weapondefs.h"
 
 std::array<DrawEntry, kDrawEntries> DrawList;
 std::array<int32_t, kDrawEntries> DrawOrder;

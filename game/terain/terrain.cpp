@@ -19,7 +19,7 @@
 #include "game/building/building.h"
 #include "game/shared/game.h"
 #include "game/misc/warnbox.h"
-#include "game/route/region.h"
+#include "game/shared/regionmaps.h"
 #include "game/terain/cloud.h"
 #include "game/terain/grids.h"
 
