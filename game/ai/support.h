@@ -12,6 +12,7 @@
 // row of the first object in the way, or -1 free.
 int32_t Object_CheckStep(int32_t row, int32_t dx, int32_t dy, int32_t dz);
 
+// Object_FindFreeSpot's arms: steps out and their length.
 constexpr int32_t kFreeSpotSteps = 8;
 constexpr int32_t kFreeSpotStep = 16;
 
