@@ -7,15 +7,11 @@
 #include <vector>
 
 #include "game/object/update.h"
+#include "game/shared/buildingrun.h"
 
 // Frame counter of BuildingType_Draw, one for every type and caller.
 extern int32_t TypeDrawCounter;
 
-// Draws the building of a draw-list entry (its portal point sx, sy, scale, zoom and
-// row index). Drawing also serves the power grid's update request, holds the
-// production of a damaged producing building and prints the foundation of a building
-// two ticks into its construction.
-void Building_Draw(const DrawEntry& entry);
 void Building_DrawConstruction(const DrawEntry& entry);
 void Building_DrawDemolition(const DrawEntry& entry);
 void Building_DrawWallRise(const DrawEntry& entry);

@@ -5,14 +5,14 @@
 
 #include <cstdint>
 
+#include "game/shared/buildingrun.h"
+
 // The row whose damage is being applied, so damage passed on through CHILD links does
 // not come back to it; -1 none.
 extern int32_t DamageGuard;
 // The voice of the last repair sample, -1 none.
 extern int32_t RepairSound;
 
-// One tick of every building of side (-1 all).
-void Building_Update(int32_t side);
 // A hit by weapon number weapon (taken modulo 48).
 void Building_Damage(int32_t row, int32_t weapon);
 // One repair step of the building and of the buildings linked to it.

@@ -16,7 +16,7 @@
 #include "game/shared/missionstate.h"
 #include "game/shared/textwords.h"
 #include "game/shared/viewstate.h"
-#include "game/misc/debuglog.h"
+#include "game/shared/missingdata.h"
 #include "game/shared/startstate.h"
 
 std::array<SampleEntry, kSampleEntries> SampleEntries;

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "game/shared/missingdata.h"
+
 constexpr int32_t kDebugLineStep = 10;   // line spacing of the debug page in pixels
 
 // Key of the unit the object page shows; -1 none. Kept across missions.
@@ -15,9 +17,6 @@ extern int32_t DebugPageX, DebugPageY;
 // LogNew starts the file anew. Nothing is written when the file cannot be opened.
 void Debug_Log(const char* text);
 void Debug_LogNew(const char* text);
-
-// 1 when the file opens for reading (from an open archive library or the disk), else 0.
-int32_t Misc_FileExists(const char* path);
 
 // Does nothing; 0.
 int32_t Misc_Stub(int32_t unused);

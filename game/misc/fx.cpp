@@ -5,7 +5,7 @@
 
 #include "engine/file/file.h"
 #include "engine/maths/bytes.h"
-#include "game/building/building.h"
+#include "game/shared/buildingquery.h"
 #include "game/g_sound/g_sound.h"
 #include "game/shared/game.h"
 #include "game/misc/fxtypes.h"

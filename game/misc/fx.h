@@ -1,16 +1,15 @@
 #pragma once
-// Visual effects: debris, explosions, smoke, fire, flashes and the like, one row each
-// in FxTable with the live rows packed at the front. An ended row (X = -1) stays until
-// the object module's compaction packs the table.
+// Visual effects: debris, explosions, smoke, fire, flashes and the like: their types,
+// wire form, sounds and art. The record and FxTable are in game/shared/fxrecord.h.
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
 #include <span>
 
-constexpr int32_t kFxRows = 500;
-constexpr int32_t kFxLive = 490;        // rows 490..499 never hold a live effect
-constexpr int32_t kFxEnded = -1;        // X of an ended row
+#include "game/shared/fxrecord.h"
+#include "game/shared/fxrun.h"
+
 constexpr int32_t kFxSoundTypes = 20;
 constexpr int32_t kFxTypes = 35;        // types 0..34; 30 is empty
 constexpr int32_t kFxWireSize = 56;     // one row as the world message carries it
@@ -25,35 +24,9 @@ constexpr int32_t kFxCreated = 1;       // also for a type that makes nothing
 constexpr int32_t kFxRefused = -1;      // an explosion too close to a like one
 constexpr int32_t kFxTableFull = -2;
 
-// One effect; the fields keep the order and widths of its 56-byte network record.
-struct FxEffect {
-    int32_t KEY = -1;          // owner key, -1 none, or an owner value that names nothing
-    uint8_t NUMBER = 0;        // effect type
-    uint8_t COUNT = 0;         // ticks left
-    uint8_t DrawLayer = 1;
-    uint8_t FRAME = 0;
-    uint8_t Variant = 0;
-    uint8_t OwnerPlayer = 0;
-    uint8_t StartCount = 0;
-    uint8_t Unused11 = 0;
-    int32_t LoopEnd = -1;
-    int32_t LoopStart = 0;
-    int32_t X = 0;             // 16.16; kFxEnded marks an ended row
-    int32_t Y = 0;
-    int32_t Z = 0;
-    int32_t Angle = 0;
-    int32_t VelX = 0;
-    int32_t VelY = 0;
-    int32_t VelZ = 0;
-    std::array<uint8_t, 8> Unused48{};
-};
-
 // One row in its 56-byte wire form (little-endian, fields in record order).
 void Fx_WriteWire(const FxEffect& effect, std::span<uint8_t, kFxWireSize> out);
 void Fx_ReadWire(std::span<const uint8_t, kFxWireSize> in, FxEffect& effect);
-
-extern std::array<FxEffect, kFxRows> FxTable;
-extern int32_t FxCount;
 
 // Sample and play flag of each effect type 0..19, from the effect list.
 struct FxSound {
@@ -124,9 +97,6 @@ struct FxVehicleExit {
 };
 extern std::array<FxVehicleExit, kFxVehicleKinds> VehicleExitArt;
 
-// Reads the effect list's sounds, loads the effect art and empties the table: 1, or 0
-// (nothing changed, no art loaded) when the file cannot be opened.
-int32_t Fx_Load(const char* fileName);
 // Appends an effect of the type at (x, y, z), whole world units with y the height; p2..p4
 // are the type's own arguments (p1 is never read). kFxCreated, kFxTableFull (490 live
 // rows) or kFxRefused. The type's sound plays first, also when the effect is refused.
@@ -139,10 +109,3 @@ void Fx_KillByOwner(int32_t key);
 // 1 while some row up to FxCount, ended or not, has the key; ended rows count until the
 // compaction drops them.
 int32_t Fx_Exists(int32_t key);
-// Steps the effects of the player (-1 all) once; rows appended meanwhile are stepped in
-// the same pass.
-void Fx_Update(int32_t player);
-// Draws the effect of a draw-list entry into the current portal.
-void Fx_Draw(int32_t entry);
-// Drops the ended rows of the player (-1 all), moving later rows down.
-void Fx_Compact(int32_t player);

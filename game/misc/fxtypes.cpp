@@ -6,7 +6,7 @@
 
 #include "engine/maths/maths.h"
 #include "engine/maths/sintable.h"
-#include "game/building/building.h"
+#include "game/shared/buildingquery.h"
 #include "game/g_sound/g_sound.h"
 #include "game/shared/computerplayer.h"
 #include "game/shared/freespot.h"

@@ -6,22 +6,17 @@
 #include <array>
 #include <cstdint>
 
+#include "game/shared/viewmath.h"
+
 // The 448 x 448 main view is drawn into a portal with a 64-pixel margin: view pixel
 // (224, 224), the view centre, is portal pixel (288, 288).
 constexpr int32_t kViewSize = 448;
 constexpr int32_t kViewCentre = 224;
 constexpr int32_t kViewMargin = 64;
 
-// World position under a view pixel; origin is the world position at the view centre
-// and one view pixel covers 1 << zoom world units.
-int32_t View_ScreenToWorldX(int32_t viewX, int32_t originX, int32_t zoom);
-int32_t View_ScreenToWorldZ(int32_t viewY, int32_t originZ, int32_t zoom);
-// Portal pixel of a world position (z: of a point at height 0).
+// Portal pixel of a world position (z: of a point at height 0), unclipped.
 int32_t View_WorldToScreenX(int32_t worldX, int32_t originX, int32_t zoom);
 int32_t View_WorldToScreenZ(int32_t worldZ, int32_t originZ, int32_t zoom);
-// The same held to one pixel beyond the view: always 63..512.
-int32_t View_WorldToScreenXClip(int32_t worldX, int32_t originX, int32_t zoom);
-int32_t View_WorldToScreenZClip(int32_t worldZ, int32_t originZ, int32_t zoom);
 
 // Whole-unit distance, truncated; 0 for equal points.
 int32_t Misc_Distance(int32_t x1, int32_t y1, int32_t z1, int32_t x2, int32_t y2, int32_t z2);
@@ -30,8 +25,6 @@ int32_t Misc_Distance(int32_t x1, int32_t y1, int32_t z1, int32_t x2, int32_t y2
 // larger angles, -1 toward smaller, 0 in the same sector.
 extern const std::array<std::array<int32_t, 16>, 16> AngleTurnTable;
 
-// The coarse turn of the table.
-int32_t Angle_TurnDirection(int32_t current, int32_t wanted);
 // The exact turn: 0 when equal and when exactly opposite.
 int32_t Angle_TurnDirectionExact(int32_t current, int32_t wanted);
 
@@ -41,6 +34,3 @@ int32_t Misc_UniqueId(int32_t n);
 // Clamps a main-view centre to the map at the zoom: a margin of (224 << zoom) + 64 world
 // units from every edge; on a map smaller than the view the far edge wins.
 void View_ClampCentre(int32_t* x, int32_t* z, int32_t zoom);
-// The same for the 160 by 100 panel windows: margins (80 << zoom) + 64 across and
-// (50 << zoom) + 64 down.
-void Viewport_ClampCentre(int32_t* x, int32_t* z, int32_t zoom);

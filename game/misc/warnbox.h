@@ -5,20 +5,7 @@
 
 #include <cstdint>
 
-enum WarningFlag : int32_t {
-    WARN_WAIT_KEY = 2,    // wait for any key
-    WARN_END_AFTER = 4,   // end the program after the box
-    WARN_END_NOW = 8,     // end the program at once, without a box
-    WARN_ASK = 16,        // ask "(Q)uit (C)ontinue (I)gnore"
-};
-
-enum WarningResult : int32_t { WARN_CONTINUE = 1, WARN_IGNORE = 2 };
-
-struct WarningRequest {
-    const char* message = "";
-    int32_t flags = 0;
-    int32_t result = 0;   // written by the question
-};
+#include "game/shared/missingdata.h"
 
 // Set for the rest of the run once the player answers a question with I: later boxes
 // are not shown, but a request to end the program still ends it.
@@ -26,5 +13,3 @@ extern int32_t IgnoreWarnings;
 
 constexpr int32_t kWarnKeyQuit = 16, kWarnKeyContinue = 46, kWarnKeyIgnore = 23;   // Q, C, I
 constexpr int32_t kWarnExitCode = 1;
-
-void Misc_WarningBox(WarningRequest& request);

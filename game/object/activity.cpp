@@ -10,7 +10,7 @@
 #include "engine/sprites/sprites.h"
 #include "game/shared/brief.h"
 #include "game/shared/missionstate.h"
-#include "game/misc/warnbox.h"
+#include "game/shared/missingdata.h"
 #include "game/object/objtype.h"
 #include "game/object/textline.h"
 #include "game/shared/gradient.h"

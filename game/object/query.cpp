@@ -4,8 +4,8 @@
 #include <cstdlib>
 
 #include "engine/maths/maths.h"
-#include "game/building/building.h"
-#include "game/building/buildtype.h"
+#include "game/shared/buildingquery.h"
+#include "game/shared/buildingtype.h"
 #include "game/shared/debugswitches.h"
 #include "game/object/alliance.h"
 #include "game/object/objtype.h"

@@ -4,10 +4,10 @@
 #include <cstdio>
 
 #include "engine/yrl/hostpath.h"
-#include "game/building/building.h"
-#include "game/building/buildtype.h"
 #include "game/shared/computerplayer.h"
 #include "game/shared/costtable.h"
+#include "game/shared/buildingrecord.h"
+#include "game/shared/buildingtype.h"
 #include "game/shared/game.h"
 #include "game/shared/missionstate.h"
 #include "game/object/object.h"

@@ -5,7 +5,7 @@
 
 #include "engine/maths/maths.h"
 #include "engine/mouse/mouse.h"
-#include "game/building/building.h"
+#include "game/shared/buildingquery.h"
 #include "game/g_sound/g_sound.h"
 #include "game/shared/game.h"
 #include "game/shared/groupcentre.h"

@@ -6,7 +6,6 @@
 
 #include <cstdint>
 
-#include "game/building/building.h"
 
 
 // Keys kept by the map's mouse input and the group keys, read by the panels and hot

@@ -3,7 +3,7 @@
 #include "engine/maths/maths.h"
 #include "engine/text/text.h"
 #include "game/shared/missionstate.h"
-#include "game/misc/geometry.h"
+#include "game/shared/viewmath.h"
 #include "game/object/object.h"
 #include "game/object/objtype.h"
 #include "game/route/jobs.h"

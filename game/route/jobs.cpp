@@ -3,7 +3,7 @@
 #include "engine/maths/maths.h"
 #include "game/object/object.h"
 #include "game/object/objtype.h"
-#include "game/building/building.h"
+#include "game/shared/buildingquery.h"
 #include "game/route/destination.h"
 #include "game/route/region.h"
 #include "game/shared/costquery.h"

@@ -20,7 +20,7 @@
 #include "game/shared/drawobjects.h"
 #include "game/shared/game.h"
 #include "game/shared/missionstate.h"
-#include "game/misc/geometry.h"
+#include "game/shared/viewmath.h"
 #include "game/terain/grids.h"
 #include "game/terain/terrain.h"
 

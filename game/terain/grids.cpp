@@ -3,7 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
-#include "game/building/building.h"
+#include "game/shared/buildingquery.h"
+#include "game/shared/buildingtype.h"
 #include "game/shared/game.h"
 #include "engine/maths/bytes.h"
 #include "engine/maths/sintable.h"

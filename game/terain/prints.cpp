@@ -6,7 +6,7 @@
 #include "engine/maths/maths.h"
 #include "engine/palette/palette.h"
 #include "engine/portals/portals.h"
-#include "game/building/buildtype.h"
+#include "game/shared/buildingtype.h"
 #include "game/shared/game.h"
 #include "game/terain/terrain.h"
 

@@ -16,10 +16,10 @@
 #include "engine/palette/palette.h"
 #include "engine/sprites/image.h"
 #include "engine/sprites/sprites.h"
-#include "game/building/building.h"
+#include "game/shared/buildingquery.h"
 #include "game/shared/game.h"
-#include "game/misc/warnbox.h"
 #include "game/shared/regionmaps.h"
+#include "game/shared/missingdata.h"
 #include "game/terain/cloud.h"
 #include "game/terain/grids.h"
 

@@ -1,0 +1,29 @@
+#pragma once
+// What the layers below the buildings ask of them: a row, the building standing at a
+// point, a footprint; and the removal that the terrain and the compaction make.
+
+#include <cstdint>
+
+#include "game/shared/buildingrecord.h"
+
+// The row, or null for a row outside the used rows.
+Building* Building_Row(int32_t row);
+
+// The first collision cell of a building's footprint and its size in cells.
+struct BuildingFootprint {
+    int32_t CellX = 0;
+    int32_t CellZ = 0;
+    int32_t Width = 0;
+    int32_t Height = 0;
+};
+// For a building of the type standing at (x, z).
+BuildingFootprint Building_FootprintOf(int32_t type, int32_t x, int32_t z);
+
+// Row of the first building, in table order, whose footprint covers (x, z) with a cell
+// that is neither free nor placement-only; -1 none. Points off the map are answered too.
+int32_t Building_FindAt(int32_t x, int32_t z);
+
+// Takes the building out of play: counts it as lost for its owner, marks the row
+// removed, takes its linked child with it and frees its footprint. Returns
+// BuildingCount, or 0 for a row already removed (or not in use).
+int32_t Building_Remove(int32_t row);

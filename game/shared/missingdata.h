@@ -1,0 +1,26 @@
+#pragma once
+// What the loaders of every layer do about missing data: test whether a file is there,
+// and show the warning box, which may wait, ask or end the program.
+
+#include <cstdint>
+
+// 1 when the file opens for reading (from an open archive library or the disk), else 0.
+int32_t Misc_FileExists(const char* path);
+
+enum WarningFlag : int32_t {
+    WARN_WAIT_KEY = 2,    // wait for any key
+    WARN_END_AFTER = 4,   // end the program after the box
+    WARN_END_NOW = 8,     // end the program at once, without a box
+    WARN_ASK = 16,        // ask "(Q)uit (C)ontinue (I)gnore"
+};
+
+enum WarningResult : int32_t { WARN_CONTINUE = 1, WARN_IGNORE = 2 };
+
+struct WarningRequest {
+    const char* message = "";
+    int32_t flags = 0;
+    int32_t result = 0;   // written by the question
+};
+
+// Shows the box as the flags ask; a question's answer goes to request.result.
+void Misc_WarningBox(WarningRequest& request);
