@@ -8,11 +8,12 @@
 
 #include "engine/maths/maths.h"
 #include "game/building/building.h"
-#include "game/shared/game.h"
 #include "game/misc/fx.h"
 #include "game/object/object.h"
 #include "game/route/destination.h"
 #include "game/route/jobs.h"
+#include "game/shared/game.h"
+#include "game/shared/netplayers.h"
 #include "game/weapon/projectile.h"
 
 namespace {
@@ -106,6 +107,7 @@ bool Digest_OpenLog(const char* path)
 {
     Digest_CloseLog();
     digestLog = path ? std::fopen(path, "w") : nullptr;
+    NetWorldNotes.keep = digestLog != nullptr;
     return digestLog != nullptr;
 }
 
@@ -114,13 +116,44 @@ void Digest_CloseLog()
     if (digestLog)
         std::fclose(digestLog);
     digestLog = nullptr;
+    NetWorldNotes.keep = false;
 }
 
 void Digest_LogFrame()
 {
     if (!digestLog)
         return;
-    std::fprintf(digestLog, "%s\n", Digest_FrameLine().c_str());
+    std::string line = Digest_FrameLine();
+    if (Game.NetworkOn != 0) {
+        // A network game's machines hold their own routes and generators: what they
+        // share is the world, handed from the server to each client in turn. " w" the
+        // world at the frame's end, " s<slot>:" and " b<slot>:" what the server sent
+        // each client and took back from it, " r" what a client took.
+        char part[40];
+        if (NetWorldNotes.worldNoted != 0) {
+            std::snprintf(part, sizeof part, " w%016" PRIx64, NetWorldNotes.world);
+            line += part;
+        }
+        for (int32_t s = 0; s < kNetSlots; ++s)
+            if (NetWorldNotes.sentTo[static_cast<size_t>(s)] != 0) {
+                std::snprintf(part, sizeof part, " s%d:%016" PRIx64, s, NetWorldNotes.sent[static_cast<size_t>(s)]);
+                line += part;
+            }
+        for (int32_t s = 0; s < kNetSlots; ++s)
+            if (NetWorldNotes.backFrom[static_cast<size_t>(s)] != 0) {
+                std::snprintf(part, sizeof part, " b%d:%016" PRIx64, s, NetWorldNotes.back[static_cast<size_t>(s)]);
+                line += part;
+            }
+        if (NetWorldNotes.took != 0) {
+            std::snprintf(part, sizeof part, " r%016" PRIx64, NetWorldNotes.taken);
+            line += part;
+        }
+    }
+    NetWorldNotes.sentTo.fill(0);
+    NetWorldNotes.backFrom.fill(0);
+    NetWorldNotes.took = 0;
+    NetWorldNotes.worldNoted = 0;
+    std::fprintf(digestLog, "%s\n", line.c_str());
     // The program may end without unwinding; every line written is kept.
     std::fflush(digestLog);
 }

@@ -396,8 +396,10 @@ void Mission_Frame()
             !modes.SellMode && !modes.InformationMode)
             modes.DesktopActionFlag = 0;
     }
-    if (Game.NetworkOn != 0)
+    if (Game.NetworkOn != 0) {
         GameNet_ClaimAbsentPlayers();
+        GameNet_NoteFrameWorld();
+    }
     Digest_LogFrame();
 }
 

@@ -6,19 +6,21 @@
 #include "engine/error/error.h"
 #include "engine/network/network.h"
 #include "game/cost/buy.h"
-#include "game/shared/game.h"
 #include "game/main/control.h"
+#include "game/main/digest.h"
 #include "game/main/frame.h"
 #include "game/main/mapinput.h"
-#include "game/shared/missionstate.h"
-#include "game/shared/viewstate.h"
 #include "game/object/object.h"
 #include "game/object/update.h"
 #include "game/qjnet/qjnet.h"
+#include "game/shared/game.h"
+#include "game/shared/missionstate.h"
+#include "game/shared/viewstate.h"
 #include "game/terain/grids.h"
 
 int32_t MissionEnd = 0;
 GameNetNodeState NetNodes{};
+GameNetWorldNotes NetWorldNotes{};
 
 namespace {
 
@@ -69,6 +71,15 @@ uint8_t ReceiveWorld(int32_t slot, int32_t lastType, bool* received)
                                           &flag, &wrong);
     for (int32_t i = 0; i < wrong; ++i)
         Error_Handler("Wrong type in decompession", 0, ERROR_PLACE(kSyncModule));
+    if (r == WorldRead::Ok && NetWorldNotes.keep) {
+        if (!Net_IsServer()) {
+            NetWorldNotes.taken = GameNet_WorldDigest();
+            NetWorldNotes.took = 1;
+        } else if (SyncSlot(slot)) {
+            NetWorldNotes.back[static_cast<size_t>(slot)] = GameNet_WorldDigest();
+            NetWorldNotes.backFrom[static_cast<size_t>(slot)] = 1;
+        }
+    }
     // Refused whole, like every malformed message; the tables stay as they were.
     if (r == WorldRead::Damaged)
         GameNet_BadPacket(from, "Compressed packet gave an error decompressing");
@@ -119,6 +130,10 @@ void ServerFrame(int32_t centreX, int32_t centreZ, int32_t zoom, int32_t leaveFl
         NetNodes.nodeFlags[static_cast<size_t>(s)] = 0;
         if (s == local || !SlotPresent(s))
             continue;
+        if (NetWorldNotes.keep) {
+            NetWorldNotes.sent[static_cast<size_t>(s)] = GameNet_WorldDigest();
+            NetWorldNotes.sentTo[static_cast<size_t>(s)] = 1;
+        }
         // A client that did not take the world has no reply to wait for.
         if (!SendWorld(s, kBlockLeaving, NetNodes.someoneLeaving))
             continue;
@@ -235,6 +250,24 @@ void GameNet_FrameSync(int32_t centreX, int32_t centreZ, int32_t zoom, int32_t l
         ServerFrame(centreX, centreZ, zoom, leaveFlags);
     else
         ClientFrame(centreX, centreZ, zoom, leaveFlags);
+}
+
+uint64_t GameNet_WorldDigest()
+{
+    // A buffer of its own: the exchange's may hold a packet still to be read.
+    static std::vector<uint8_t> packet(kGameNetPacketBuffer);
+    const int32_t n = GameNet_BuildWorld(packet, kBlockLeaving, 0);
+    Digest64 d;
+    d.Bytes(packet.data(), static_cast<size_t>(std::max(n, 0)));
+    return d.Value();
+}
+
+void GameNet_NoteFrameWorld()
+{
+    if (!NetWorldNotes.keep)
+        return;
+    NetWorldNotes.world = GameNet_WorldDigest();
+    NetWorldNotes.worldNoted = 1;
 }
 
 void GameNet_ResetNodes()

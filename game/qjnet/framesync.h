@@ -20,6 +20,11 @@ struct GameNetNodeState {
 };
 extern GameNetNodeState NetNodes;
 
+// The digest of the world the tables hold, as a world packet.
+uint64_t GameNet_WorldDigest();
+// While a digest log is kept, notes the world at the frame's end.
+void GameNet_NoteFrameWorld();
+
 // Runs the local input and one update of the objects; in a network game exchanges
 // the world and runs the leave handshake. A leave request (bit 0 of leaveFlags) ends
 // a single-player mission at once and a network one through the handshake.

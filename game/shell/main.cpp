@@ -5,12 +5,18 @@
 #include <cstdlib>
 #include <cstring>
 #include <span>
+#include <sstream>
 #include <string>
+#include <vector>
 
+#include "engine/portals/portals.h"
 #include "game/ai/units.h"
 #include "game/lobby/lobby.h"
 #include "game/main/digest.h"
+#include "game/qjnet/framesync.h"
 #include "game/shared/config.h"
+#include "game/shared/game.h"
+#include "game/shell/inputroute.h"
 #include "game/shell/options.h"
 #include "game/shell/shell.h"
 #include "platform/platform.h"
@@ -38,6 +44,59 @@ void EndWhenNothingToPlay(const char* step)
                  "play (a line PLAY file.rec): there is nothing to do without a player\n",
                  programName);
     platform::ExitProcess(3);
+}
+
+// The scripted input of --input, played a presentation at a time.
+struct ScriptedInput {
+    std::vector<RouteCommand> route;
+    size_t step = 0;
+    int32_t frame = 0;
+    bool missionRan = false;   // a mission frame has run
+    uint8_t result = 0;        // the last mission's result while it ran
+};
+ScriptedInput scripted;
+
+// The conditions a route waits for: "mission-frame N" (the mission has run N frames),
+// "mission-over" (a mission ran and has ended).
+bool ScriptedCondition(const std::string& name, int32_t n)
+{
+    if (MissionEnd == 0 && Game.FrameCount > 0) {
+        scripted.missionRan = true;
+        scripted.result = Game.MissionResult;
+    }
+    if (name == "mission-frame")
+        return MissionEnd == 0 && Game.FrameCount >= n;
+    if (name == "mission-over")
+        return scripted.missionRan && MissionEnd != 0;
+    return false;
+}
+
+bool ReadEnd(RouteCommand& c, std::istringstream&) { return c.verb == "end"; }
+
+void ScriptedStep(int32_t)
+{
+    ScriptedCondition("", 0);
+    while (scripted.step < scripted.route.size()) {
+        const RouteCommand& c = scripted.route[scripted.step];
+        if (c.verb == "end") {
+            // The route's player is done: the program ends as EXIT GAME would end it,
+            // saying how the last mission ended (won, lost, or left without a result).
+            static constexpr const char* kResults[] = {"left", "won", "lost", "left", "left"};
+            std::printf("input: the route ended; the last mission was %s\n",
+                        scripted.result < 5 ? kResults[scripted.result] : "left");
+            std::fflush(stdout);
+            Digest_CloseLog();
+            platform::ExitProcess(0);
+        }
+        bool done = false;
+        InputRoute_Step(c, scripted.frame++, done, ScriptedCondition);
+        if (!done)
+            return;
+        ++scripted.step;
+        scripted.frame = 0;
+        if (!InputRoute_Instant(c))
+            return;
+    }
 }
 
 }  // namespace
@@ -68,6 +127,13 @@ int main(int argc, char** argv)
         return 2;
     }
 
+    if (!options.inputRoute.empty()) {
+        if (!InputRoute_Read(options.inputRoute.c_str(), scripted.route, ReadEnd))
+            return 2;
+        PortalDisplayHook = ScriptedStep;
+        PortalDisplayRectHook = ScriptedStep;
+    }
+
     LobbyAddresses.ask = options.join;
     if (!options.listen.empty())
         LobbyAddresses.listen = options.listen;
@@ -87,7 +153,8 @@ int main(int argc, char** argv)
     if (headless) {
         platform::Install(platform::CreateHeadless(false));
         programName = program;
-        Shell_ObserveSteps(EndWhenNothingToPlay);
+        if (options.inputRoute.empty())
+            Shell_ObserveSteps(EndWhenNothingToPlay);
     }
 
     Unit_BindTypeProcs();

@@ -57,6 +57,13 @@ ProgramOptions Shell_ReadOptions(std::span<const char* const> args)
                 options.error = "option '--digest' needs a file";
                 return options;
             }
+        } else if (OptionNamed(arg, "--input")) {
+            options.inputRoute = OptionValue(args, i, "--input");
+            if (options.inputRoute.empty()) {
+                options.error = "option '--input' needs a file";
+                return options;
+            }
+            options.headless = true;
         } else if (OptionNamed(arg, "--join")) {
             const std::string address = OptionValue(args, i, "--join");
             if (address.empty()) {
@@ -99,6 +106,8 @@ std::string Shell_HelpText(const char* program)
            "  --digest FILE  write a line a mission frame into FILE: the frame number, a\n"
            "                 64-bit digest of the objects, buildings, effects, shots, routes\n"
            "                 and random generator, and the four table counts\n"
+           "  --input FILE   run headless on the scripted input in FILE: keys, pointer moves,\n"
+           "                 waits and conditions, a command a line (game/shell/inputroute.h)\n"
            "  --join HOST:PORT  look for a network game at HOST:PORT in the lobby (the\n"
            "                 menu's NETWORK row); may be given more than once; more can\n"
            "                 be typed there (A). Games are only looked for where asked.\n"

@@ -1,6 +1,6 @@
 #pragma once
 // The program's own options (--help, --version, --headless, --data, --digest, --join,
-// --listen), read before the
+// --listen, --input), read before the
 // game's command line, which keeps the original slash switches.
 
 #include <span>
@@ -14,6 +14,7 @@ struct ProgramOptions {
     std::string dataFolder;    // empty: the current folder
     std::string digestLog;     // empty: no per-frame digest log
     std::vector<std::string> join;   // addresses the network lobby asks for games
+    std::string inputRoute;    // headless: a route of scripted input to play; empty: none
     std::string listen;        // where a network game created here listens; empty: the default
     std::string commandLine;   // the rest, blank-separated, for the game's own switches
     std::string error;         // set when an option is refused

@@ -271,25 +271,35 @@ std::string FirstMissionObjects(bool humanSide)
 // A network level's list: four places of each side, every one a power plant with two
 // foot soldiers, the humans' along the south of the level's open ground and the aliens'
 // along its north. Each machine's player takes the first free place of its side; the
-// places nobody takes stay empty.
+// places nobody takes stay empty. Level 1 is a skirmish that ends by itself: each of the
+// aliens' places is a lone laser man without a plant, standing between two of the humans'
+// places within reach of both, whose troopers seek out every enemy (rampage), and the mission ends
+// when the last of one side falls, whoever of the players is still there.
 std::string NetworkMissionObjects(int32_t level)
 {
     datawriters::OListSpec spec;
     spec.level = level;
     spec.startX = 480;
     spec.startZ = 480;
+    const bool skirmish = level == 1;
     for (int32_t place = 0; place < 8; ++place) {
         const bool human = place < 4;
         const int32_t x = 192 + 160 * (place % 4);
         datawriters::OListSide side{place, "NETWORK", human ? "HUMANS" : "ALIENS", {}, {}};
-        for (int32_t i = 0; i < 2; ++i) {
+        for (int32_t i = 0; i < (human || !skirmish ? 2 : 1); ++i) {
             datawriters::OListObject soldier = Trooper(300 + 10 * place + i, x - 16 + 32 * i, human ? 704 : 224,
-                                                       human ? 0 : 2048, "");
+                                                       human ? 0 : 2048, human && skirmish ? "Rampage" : "");
+            if (!human && skirmish) {
+                // Between the first two human places, within reach of either.
+                soldier.x = x + 80;
+                soldier.z = 656;
+            }
             if (!human)
                 soldier.type = "AlienLaserMan";
             side.objects.push_back(soldier);
         }
-        side.buildings.push_back({human ? "HPower" : "APower", 400 + place, x, 0, human ? 800 : 128});
+        if (human || !skirmish)
+            side.buildings.push_back({human ? "HPower" : "APower", 400 + place, x, 0, human ? 800 : 128});
         spec.sides.push_back(side);
     }
     return datawriters::OList(spec);

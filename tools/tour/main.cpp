@@ -4,16 +4,7 @@
 //
 //   tour ROUTE DATA OUT
 //
-// The route is a text file, a command a line ('#' starts a comment):
-//   key NAME|CODE      press and release a key (a scan code; 0x80 and up are extended)
-//   hold NAME|CODE N   hold a key down for N frames
-//   down NAME|CODE     press a key and keep it down (for keys held together)
-//   up NAME|CODE       release it
-//   move X Y           put the pointer at (X, Y)
-//   click X Y [right]  move there, press a button and release it 8 presentations later
-//   press X Y [right]  move there and press a button, keeping it down (menus open on a hold)
-//   release [right]    let the button go
-//   wait N             let N frames pass
+// The route is the scripted input of game/shell/inputroute.h, with the tour's own verbs:
 //   shot NAME [N]      let N frames pass (default 20), then take the picture NAME
 //   campaign-end SIDE RESULT
 //                      play the end of a campaign of SIDE (1 human, 2 alien) that was won (1)
@@ -42,6 +33,7 @@
 #include "game/ai/units.h"
 #include "game/shared/game.h"
 #include "game/gamework/campaignend.h"
+#include "game/shell/inputroute.h"
 #include "game/shell/shell.h"
 #include "platform/headless/headless.h"
 #include "platform/platform.h"
@@ -116,100 +108,21 @@ private:
     platform::NullAudio audio_;
 };
 
-struct Command {
-    std::string verb, name;
-    int32_t a = 0, b = 0, c = 0;
-    int line = 0;
-};
-
-struct KeyName {
-    const char* name;
-    int32_t code;
-};
-constexpr KeyName kKeyNames[] = {
-    {"esc", 0x01},    {"return", 0x1C}, {"space", 0x39}, {"tab", 0x0F},   {"y", 0x15},      {"n", 0x31},
-    {"m", 0x32},      {"f1", 0x3B},     {"f2", 0x3C},    {"f3", 0x3D},    {"f4", 0x3E},     {"lshift", 0x2A},
-    {"up", 0xC8},     {"down", 0xD0},   {"left", 0xCB},  {"right", 0xCD}, {"1", 0x02},      {"2", 0x03},
-    {"3", 0x04},      {"a", 0x1E},      {"s", 0x1F},     {"l", 0x26},     {"q", 0x10},      {"x", 0x2D},      {"alt", 0x38},    {"ctrl", 0x1D},
-    {"4", 0x05},      {"5", 0x06},      {"b", 0x30},     {"i", 0x17},     {"c", 0x2E},      {"v", 0x2F},
-    {"p", 0x19},
-};
-
-bool ParseKey(const std::string& word, int32_t& code)
+// The tour's own verbs.
+bool ReadTourVerb(RouteCommand& c, std::istringstream& words)
 {
-    for (const KeyName& k : kKeyNames)
-        if (word == k.name) {
-            code = k.code;
-            return true;
-        }
-    char* end = nullptr;
-    const long v = std::strtol(word.c_str(), &end, 0);
-    if (word.empty() || *end != '\0' || v <= 0 || v > 0xFF)
-        return false;
-    code = static_cast<int32_t>(v);
-    return true;
-}
-
-bool ReadRoute(const char* path, std::vector<Command>& route)
-{
-    std::ifstream in(path);
-    if (!in) {
-        std::fprintf(stderr, "tour: cannot read the route %s\n", path);
-        return false;
-    }
-    std::string text;
-    for (int line = 1; std::getline(in, text); ++line) {
-        if (const size_t hash = text.find('#'); hash != std::string::npos)
-            text.resize(hash);
-        std::istringstream words(text);
-        Command c;
-        c.line = line;
-        if (!(words >> c.verb))
-            continue;
-        bool ok = true;
-        std::string w;
-        if (c.verb == "key" || c.verb == "hold" || c.verb == "down" || c.verb == "up") {
-            ok = static_cast<bool>(words >> w) && ParseKey(w, c.a);
-            c.b = 2;
-            if (ok && c.verb == "hold")
-                ok = static_cast<bool>(words >> c.b) && c.b > 0;
-        } else if (c.verb == "move") {
-            ok = static_cast<bool>(words >> c.a >> c.b);
-        } else if (c.verb == "click" || c.verb == "press") {
-            ok = static_cast<bool>(words >> c.a >> c.b);
-            if (ok && words >> w)
-                c.c = w == "right" ? 1 : -1;
-            ok = ok && c.c >= 0;
-        } else if (c.verb == "release") {
-            if (words >> w)
-                c.c = w == "right" ? 1 : -1;
-            ok = c.c >= 0;
-        } else if (c.verb == "wait") {
-            ok = static_cast<bool>(words >> c.a) && c.a >= 0;
-        } else if (c.verb == "shot") {
-            ok = static_cast<bool>(words >> c.name);
-            c.a = 20;
-            if (ok && words >> w)
-                c.a = std::atoi(w.c_str());
-        } else if (c.verb == "campaign-end") {
-            ok = static_cast<bool>(words >> c.a >> c.b) && (c.a == 1 || c.a == 2) && (c.b == 1 || c.b == 2);
-        } else if (c.verb != "end") {
-            ok = false;
-        }
-        if (!ok) {
-            std::fprintf(stderr, "tour: %s:%d: cannot read '%s'\n", path, line, text.c_str());
+    std::string w;
+    if (c.verb == "shot") {
+        c.a = 20;
+        if (!(words >> c.name))
             return false;
-        }
-        route.push_back(c);
+        if (words >> w)
+            c.a = std::atoi(w.c_str());
+        return true;
     }
-    return true;
-}
-
-void KeyEvent(int32_t code, bool down)
-{
-    if (code >= 0x80)
-        Keys_ScanCodeIn(0xE0);
-    Keys_ScanCodeIn(static_cast<uint8_t>((code & 0x7F) | (down ? 0 : 0x80)));
+    if (c.verb == "campaign-end")
+        return static_cast<bool>(words >> c.a >> c.b) && (c.a == 1 || c.a == 2) && (c.b == 1 || c.b == 2);
+    return c.verb == "end";
 }
 
 uint8_t Expand(uint32_t v, int bits) { return static_cast<uint8_t>(bits == 5 ? (v << 3 | v >> 2) : (v << 2 | v >> 4)); }
@@ -263,7 +176,7 @@ uint64_t Digest(const std::vector<uint8_t>& bytes)
 }
 
 struct Tour {
-    std::vector<Command> route;
+    std::vector<RouteCommand> route;
     std::string out;
     TourBackend* backend = nullptr;
     size_t step = 0;
@@ -314,42 +227,11 @@ void Step()
     for (;;) {
         if (run.step >= run.route.size())
             Finish(0);
-        const Command& c = run.route[run.step];
+        const RouteCommand& c = run.route[run.step];
         const int32_t f = run.frame++;
         bool done = false;
-        if (c.verb == "key" || c.verb == "hold") {
-            if (f == 0)
-                KeyEvent(c.a, true);
-            if (f == c.b)
-                KeyEvent(c.a, false);
-            done = f >= c.b + 1;
-        } else if (c.verb == "down" || c.verb == "up") {
-            KeyEvent(c.a, c.verb == "down");
-            done = true;
-        } else if (c.verb == "move") {
-            Mouse_StoreMove(c.a, c.b);
-            done = true;
-        } else if (c.verb == "click") {
-            if (f == 0)
-                Mouse_StoreMove(c.a, c.b);
-            if (f == 1)
-                c.c ? Win_RightDown(0) : Win_LeftDown(0);
-            // Held over several presentations: a screen that presents a few rectangles
-            // a frame must see it down in one of its frames.
-            if (f == 9)
-                c.c ? Win_RightUp() : Win_LeftUp();
-            done = f >= 10;
-        } else if (c.verb == "press") {
-            if (f == 0)
-                Mouse_StoreMove(c.a, c.b);
-            if (f == 1)
-                c.c ? Win_RightDown(0) : Win_LeftDown(0);
-            done = f >= 2;
-        } else if (c.verb == "release") {
-            c.c ? Win_RightUp() : Win_LeftUp();
-            done = true;
-        } else if (c.verb == "wait") {
-            done = f >= c.a;
+        if (InputRoute_Step(c, f, done)) {
+            // one of the shared commands
         } else if (c.verb == "shot") {
             if (f >= c.a) {
                 if (!TakeShot(c.name))
@@ -378,7 +260,7 @@ void Step()
         if (!done)
             return;
         // A command that takes no frame lets the next one start on this frame.
-        const bool instant = c.verb == "move" || (c.verb == "shot" && c.a == 0) || (c.verb == "wait" && c.a == 0);
+        const bool instant = InputRoute_Instant(c) || (c.verb == "shot" && c.a == 0);
         ++run.step;
         run.frame = 0;
         if (!instant)
@@ -395,7 +277,7 @@ int main(int argc, char** argv)
                              "the data folder DATA and writes a PNG per screen and digests.txt into OUT.\n");
         return 2;
     }
-    if (!ReadRoute(argv[1], run.route))
+    if (!InputRoute_Read(argv[1], run.route, ReadTourVerb))
         return 2;
     run.out = argv[3];
     run.digests = std::fopen((run.out + "/digests.txt").c_str(), "w");

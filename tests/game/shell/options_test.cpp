@@ -30,6 +30,7 @@ TEST_P(ReadOptions, SplitsOursFromTheGamesSwitches)
     EXPECT_EQ(o.error, e.error);
     EXPECT_EQ(o.join, e.join);
     EXPECT_EQ(o.listen, e.listen);
+    EXPECT_EQ(o.inputRoute, e.inputRoute);
 }
 
 ProgramOptions Network(std::vector<std::string> join, std::string listen, std::string commandLine = "")
@@ -65,6 +66,14 @@ ProgramOptions Refused(std::string error, std::string commandLine = "")
     return o;
 }
 
+// Scripted input runs headless.
+ProgramOptions Input(std::string route, std::string commandLine = "")
+{
+    ProgramOptions o = Expect(std::move(commandLine), "", true);
+    o.inputRoute = std::move(route);
+    return o;
+}
+
 ProgramOptions Flags(bool help, bool version)
 {
     ProgramOptions o;
@@ -93,6 +102,9 @@ INSTANTIATE_TEST_SUITE_P(
                    Network({"127.0.0.1:7425", "[::1]:9"}, "127.0.0.1:0", "/M16")},
         OptionCase{"JoinWithoutAddress", {"--join"}, Refused("option '--join' needs an address")},
         OptionCase{"ListenEmpty", {"--listen="}, Refused("option '--listen' needs an address")},
+        OptionCase{"InputRoute", {"--input", "host.route", "/M16"}, Input("host.route", "/M16")},
+        OptionCase{"InputWithEquals", {"--input=join.route"}, Input("join.route")},
+        OptionCase{"InputWithoutFile", {"--input"}, Refused("option '--input' needs a file")},
         OptionCase{"DigestLookalike", {"--digestx"}, Refused("unknown option '--digestx'")},
         OptionCase{"UnknownLong", {"/M16", "--fast"}, Refused("unknown option '--fast'", "/M16")},
         OptionCase{"UnknownShort", {"-x"}, Refused("unknown option '-x'")},
@@ -102,7 +114,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(HelpText, NamesTheOptionsTheSwitchesAndTheData)
 {
     const std::string help = Shell_HelpText("tavrosk");
-    for (const char* word : {"Usage: tavrosk", "--data DIR", "--headless", "--digest FILE", "--help", "--version",
+    for (const char* word : {"Usage: tavrosk", "--data DIR", "--headless", "--digest FILE", "--input FILE", "--help", "--version",
                              "/M16", "/M016", "/QH:n", "/QA:n", "/W:DIR", "DEBUG", "desktop.txt", "country.ini",
                              "LANG.WAD", "FLIC03.WAD", "run.sh", "PLAY demo.rec"})
         EXPECT_NE(help.find(word), std::string::npos) << word;

@@ -1,0 +1,88 @@
+// The scripted input's route: which lines are read and what they become, which are
+// refused, and a program's own verbs.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "game/shell/inputroute.h"
+#include "tests/support/testsupport.h"
+
+namespace {
+
+struct RouteCase {
+    const char* name;
+    const char* text;
+    bool read;
+    const char* verb;   // of the only command read
+    int32_t a, b, c;
+};
+
+class InputRoute : public ::testing::TestWithParam<RouteCase> {};
+
+bool ReadRouteText(const std::string& text, std::vector<RouteCommand>& route, const RouteVerbReader& extra = nullptr)
+{
+    // Named by the process: the builds' test programs run side by side.
+    const std::filesystem::path path =
+        std::filesystem::temp_directory_path() / ("tavrosk-route-" + std::to_string(::getpid()) + ".txt");
+    std::ofstream(path) << text;
+    const bool ok = InputRoute_Read(path.c_str(), route, extra);
+    std::filesystem::remove(path);
+    return ok;
+}
+
+TEST_P(InputRoute, ReadsOrRefusesTheLine)
+{
+    const RouteCase& c = GetParam();
+    std::vector<RouteCommand> route;
+    ASSERT_EQ(ReadRouteText(c.text, route), c.read);
+    if (!c.read)
+        return;
+    ASSERT_EQ(route.size(), 1u);
+    EXPECT_EQ(route[0].verb, c.verb);
+    EXPECT_EQ(route[0].a, c.a);
+    EXPECT_EQ(route[0].b, c.b);
+    EXPECT_EQ(route[0].c, c.c);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, InputRoute,
+    ::testing::Values(RouteCase{"KeyByName", "key esc  # a comment\n", true, "key", 0x01, 2, 0},
+                      RouteCase{"ExtendedKeyByCode", "key 0xC8\n", true, "key", 0xC8, 2, 0},
+                      RouteCase{"Hold", "hold space 20\n", true, "hold", 0x39, 20, 0},
+                      RouteCase{"RightClick", "click 10 20 right\n", true, "click", 10, 20, 1},
+                      RouteCase{"UntilFileTapping", "until-file /tmp/go space\n", true, "until-file", 0, 0, 0x39},
+                      RouteCase{"UntilWithNumberAndKey", "until mission-frame 5 space\n", true, "until", 5, 0, 0x39},
+                      RouteCase{"UntilWithKeyOnly", "until mission-over esc\n", true, "until", 0, 0, 0x01},
+                      RouteCase{"TypeLettersAndDigits", "type anna15\n", true, "type", 0, 0, 0},
+                      RouteCase{"UnknownKey", "key nosuchkey\n", false, "", 0, 0, 0},
+                      RouteCase{"KeyCodeTooLarge", "key 0x100\n", false, "", 0, 0, 0},
+                      RouteCase{"HoldWithoutFrames", "hold space\n", false, "", 0, 0, 0},
+                      RouteCase{"ClickOtherButton", "click 1 2 middle\n", false, "", 0, 0, 0},
+                      RouteCase{"TypeUntypable", "type a-b\n", false, "", 0, 0, 0},
+                      RouteCase{"NegativeWait", "wait -1\n", false, "", 0, 0, 0},
+                      RouteCase{"UnknownVerb", "shot menu\n", false, "", 0, 0, 0}),
+    test::CaseName());
+
+TEST(InputRouteProgramVerbs, AreReadByTheProgramAndRefusedWithout)
+{
+    std::vector<RouteCommand> route;
+    const auto shot = [](RouteCommand& c, std::istringstream& words) {
+        return c.verb == "shot" && static_cast<bool>(words >> c.name);
+    };
+    ASSERT_TRUE(ReadRouteText("wait 3\n\nshot menu\nmove 1 2\n", route, shot));
+    ASSERT_EQ(route.size(), 3u);
+    EXPECT_EQ(route[1].name, "menu");
+    EXPECT_EQ(route[1].line, 3);
+    EXPECT_TRUE(InputRoute_Instant(route[2]));
+    EXPECT_FALSE(InputRoute_Instant(route[0]));
+    std::vector<RouteCommand> none;
+    EXPECT_FALSE(ReadRouteText("shot menu\n", none));
+}
+
+}  // namespace

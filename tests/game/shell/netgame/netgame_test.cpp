@@ -1,0 +1,387 @@
+// A network game played by three copies of the game program, each headless on a fresh
+// generated set and driven by a route of scripted input (--input): one creates a game
+// through the main menu's NETWORK row and the lobby, two join it the same way (a second
+// human and an alien), all three start network level 1 and play it to its end: the
+// level is a skirmish, and the mission ends when the last of one side falls. A second
+// run kills a client mid-mission, a third the server; the others play on to the end.
+//
+// What must agree: the world goes from the server to each client in turn within a
+// frame, and nothing but the world is shared (each machine keeps its own routes and
+// random generator). So each client's world as it took it (the digest log's "r") is
+// the world the server sent it in that frame ("s<slot>:"), and the client's world at
+// the end of its frame ("w") is the world the server took back from it ("b<slot>:").
+// Both hold for every client and every frame, from whichever machine serves; after the
+// server is killed the new one may be a frame ahead of the others (it may have served
+// one client of the frame in which the old one fell), by the same count to the end.
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <unistd.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tests/support/datafolder.h"
+#include "tests/support/generatedset.h"
+#include "tools/gendata/dataset.h"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kDeadlineMs = 120000;
+
+std::string ReadAll(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// Polls `done` until it holds or the deadline passes.
+bool WaitFor(const std::function<bool()>& done, int millis = kDeadlineMs)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(millis);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > end)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return true;
+}
+
+// One machine's frame in its digest log.
+struct FrameLine {
+    std::string world, taken;                     // "w", "r"
+    std::map<int, std::string> sent, back;        // "s<slot>:", "b<slot>:"
+};
+using DigestLog = std::map<int, FrameLine>;
+
+DigestLog ReadDigests(const fs::path& path)
+{
+    DigestLog log;
+    std::istringstream in(ReadAll(path));
+    std::string text;
+    while (std::getline(in, text)) {
+        std::istringstream words(text);
+        int frame = 0;
+        std::string w;
+        if (!(words >> frame))
+            continue;
+        FrameLine& f = log[frame];
+        while (words >> w) {
+            const size_t colon = w.find(':');
+            if (w[0] == 'w' && w.size() == 17)
+                f.world = w.substr(1);
+            else if (w[0] == 'r')
+                f.taken = w.substr(1);
+            else if ((w[0] == 's' || w[0] == 'b') && colon != std::string::npos)
+                (w[0] == 's' ? f.sent : f.back)[std::stoi(w.substr(1, colon - 1))] = w.substr(colon + 1);
+        }
+    }
+    return log;
+}
+
+// The route of every machine: the menu's NETWORK row, a side and a difficulty, a name
+// in the lobby; the creator makes a game of level 1 and starts it once the test says
+// the room is full, the others wait for the test's word, ask again for games (Space)
+// and join the first found. Then past the launch screen and the desktop's start, and
+// the mission is left to its end.
+std::string Route(bool host, bool alien, const std::string& name, const fs::path& go)
+{
+    std::string r = "wait 150\n"                           // the logo, then the menu
+                    "click 320 283\n"                      // NETWORK
+                    "wait 40\n";
+    r += alien ? "click 500 240\nwait 60\nclick 150 135\n"   // the alien side, EASY
+               : "click 100 240\nwait 60\nclick 400 135\n";  // the human side, EASY
+    r += "wait 40\ntype " + name + "\nkey return\nwait 30\n";
+    if (host)
+        r += "key n\nwait 20\ntype skirmish\nkey return\nwait 10\ntype 1\nkey return\nuntil-file " + go.string() +
+             "\nkey g\n";
+    else
+        r += "until-file " + go.string() + "\nkey space\nwait 20\nkey 1\n";   // the first game found
+    r += "until mission-frame 5 space\n"   // a key for the launch screen and the desktop's start
+         "until mission-over\n"
+         "end\n";
+    return r;
+}
+
+// A free port of the loopback for the creator: taken and let go, so that every machine
+// can be started at once with the address.
+int FreePort()
+{
+    const int s = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t size = sizeof a;
+    int port = -1;
+    if (s >= 0 && ::bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 &&
+        ::getsockname(s, reinterpret_cast<sockaddr*>(&a), &size) == 0)
+        port = ntohs(a.sin_port);
+    if (s >= 0)
+        ::close(s);
+    return port;
+}
+
+struct Machine {
+    const char* name;
+    bool alien;
+    fs::path dir;
+    pid_t pid = -1;
+    int status = -1;   // exit status; 128 + n when killed by signal n
+
+    fs::path Out() const { return dir / "out.txt"; }
+    fs::path Digests() const { return dir / "digest.txt"; }
+    std::string Output() const { return ReadAll(Out()); }
+    int LastFrame() const
+    {
+        const DigestLog log = ReadDigests(Digests());
+        return log.empty() ? 0 : log.rbegin()->first;
+    }
+    bool Reaped()
+    {
+        int raw = 0;
+        if (pid > 0 && waitpid(pid, &raw, WNOHANG) == pid) {
+            status = WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw);
+            pid = -1;
+        }
+        return pid <= 0;
+    }
+};
+
+struct KillCase {
+    const char* name;
+    int killed;   // the machine killed once its mission has run kKillAt frames; -1 none
+};
+
+// Machine 0 creates the game (a human), 1 is the second human, 2 the alien.
+const KillCase kKillCases[] = {
+    {"NoneKilled", -1},
+    {"AClientKilled", 1},
+    {"TheServerKilled", 0},
+};
+
+constexpr int kKillAt = 20;
+
+// One game of three programs: started, met in the lobby and (by its case) one killed.
+struct Game {
+    const KillCase* c = nullptr;
+    fs::path base;
+    std::vector<Machine> machines;
+    bool met = false;
+    int killedAt = -1;   // the killed machine's last frame
+
+    fs::path Go(const char* what) const { return base / (std::string(c->name) + "-" + what); }
+
+    // A fresh set and route for the machine, then the program on them; `go` is the
+    // file whose making lets its route go on in the lobby.
+    bool Start(Machine& m, const std::string& address, bool host, const fs::path& go)
+    {
+        m.dir = base / (std::string(c->name) + "-" + m.name);
+        std::string error;
+        if (!test::GeneratedSet(gendata::StartAt::FrontEnd).Write(m.dir / "data", error)) {
+            ADD_FAILURE() << error;
+            return false;
+        }
+        const fs::path route = m.dir / "route.txt";
+        std::ofstream(route) << Route(host, m.alien, m.name, go);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 1, m.Out().c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        posix_spawn_file_actions_adddup2(&actions, 1, 2);
+        const std::string data = (m.dir / "data").string(), input = route.string(), digests = m.Digests().string();
+        const char* argv[] = {TAVROSK_PROGRAM, "--data", data.c_str(), "--input", input.c_str(), "--digest",
+                              digests.c_str(), host ? "--listen" : "--join", address.c_str(), nullptr};
+        const int spawned =
+            posix_spawn(&m.pid, TAVROSK_PROGRAM, &actions, nullptr, const_cast<char* const*>(argv), environ);
+        posix_spawn_file_actions_destroy(&actions);
+        EXPECT_EQ(spawned, 0) << m.name;
+        return spawned == 0;
+    }
+
+    static bool Said(const Machine& m, const std::string& text)
+    {
+        return WaitFor([&] { return m.Output().find(text) != std::string::npos; });
+    }
+
+    // The three start at once. The creator hosts; the joiners join one after the other,
+    // so that the second human takes slot 1 and the alien slot 2; the creator starts with
+    // the three in. A human thus serves after the creator: a server takes over an absent
+    // player's buildings, and an alien holding a human plant could not lose the skirmish.
+    void Meet()
+    {
+        machines = {{"anna", false, {}}, {"cleo", false, {}}, {"bart", true, {}}};
+        const int port = FreePort();
+        ASSERT_GT(port, 0);
+        const std::string address = "127.0.0.1:" + std::to_string(port);
+        ASSERT_TRUE(Start(machines[0], address, true, Go("full")));
+        ASSERT_TRUE(Start(machines[1], address, false, Go("hosted")));
+        ASSERT_TRUE(Start(machines[2], address, false, Go("joined")));
+        ASSERT_TRUE(Said(machines[0], "lobby: hosting SKIRMISH at " + address)) << machines[0].Output();
+        std::ofstream(Go("hosted")) << "go\n";
+        ASSERT_TRUE(Said(machines[1], "lobby: joined")) << machines[1].Output();
+        std::ofstream(Go("joined")) << "go\n";
+        ASSERT_TRUE(Said(machines[0], "lobby: 3 player(s)")) << machines[0].Output();
+        std::ofstream(Go("full")) << "go\n";
+        for (size_t m = 0; m < 3; ++m)
+            ASSERT_TRUE(Said(machines[m], "lobby: start: slot " + std::to_string(m) + " of 3"))
+                << machines[m].Output();
+        met = true;
+    }
+
+    // Meets and, by the case, kills a machine mid-mission.
+    void Play()
+    {
+        Meet();
+        if (!met || c->killed < 0)
+            return;
+        Machine& k = machines[static_cast<size_t>(c->killed)];
+        ASSERT_TRUE(WaitFor([&] { return k.LastFrame() >= kKillAt; })) << k.Output();
+        kill(k.pid, SIGKILL);
+        ASSERT_TRUE(WaitFor([&] { return k.Reaped(); }));
+        EXPECT_EQ(k.status, 128 + SIGKILL);
+        killedAt = k.LastFrame();
+    }
+
+    // Every client's world as taken and handed back against what its server sent and
+    // took back, in every frame both logged.
+    void ExpectWorldsAgree() const
+    {
+        const int killed = c->killed;
+        std::vector<DigestLog> logs;
+        for (const Machine& m : machines)
+            logs.push_back(ReadDigests(m.Digests()));
+        // Who serves: machine 0, then (when it was killed) machine 1.
+        const int next = killed == 0 ? 1 : 0;
+        // The new server's lead over the others, from the first frame it served.
+        int ahead = 0;
+        for (int slot : {1, 2}) {
+            if (slot == killed)
+                continue;
+            int agreed = 0, frames = 0, disagreed = 0;
+            for (const auto& [frame, line] : logs[static_cast<size_t>(slot)]) {
+                if (line.taken.empty())
+                    continue;
+                ++frames;
+                // The serving machine's line for this frame: the first server's while it
+                // served (a killed one's log stands to its last frame), else the new one's.
+                const FrameLine* server = nullptr;
+                for (int m : {0, next}) {
+                    for (int d : {0, 1}) {
+                        if (m == 0 && d != 0)
+                            continue;
+                        const auto it = logs[static_cast<size_t>(m)].find(frame + d);
+                        if (it != logs[static_cast<size_t>(m)].end() && it->second.sent.count(slot) &&
+                            it->second.sent.at(slot) == line.taken) {
+                            server = &it->second;
+                            if (m == next && next != 0)
+                                ahead = d;
+                        }
+                    }
+                }
+                if (!server) {
+                    ++disagreed;
+                    continue;
+                }
+                ++agreed;
+                EXPECT_TRUE(!server->back.count(slot) || server->back.at(slot) == line.world)
+                    << "machine " << slot << " frame " << frame << ": its world is not the one its server took back";
+            }
+            SCOPED_TRACE(testing::Message() << "machine " << slot << ", new server ahead by " << ahead);
+            EXPECT_GT(frames, slot == next ? kKillAt - 5 : 60);
+            // The frame in which its server fell may find this machine's world taken
+            // from it but never logged.
+            EXPECT_LE(disagreed, killed == 0 ? 1 : 0);
+            EXPECT_GE(agreed, frames - 1);
+        }
+    }
+};
+
+// The three games run side by side, each played by a thread of its own, so that the
+// waits of one program's start and frames overlap the others'.
+class NetGame : public ::testing::TestWithParam<KillCase> {
+protected:
+    static void SetUpTestSuite()
+    {
+        root_ = new test::DataFolder;
+        std::vector<std::thread> players;
+        for (size_t i = 0; i < std::size(kKillCases); ++i) {
+            games_[i].c = &kKillCases[i];
+            games_[i].base = root_->Outside();
+            players.emplace_back([i] { games_[i].Play(); });
+        }
+        for (std::thread& t : players)
+            t.join();
+    }
+    static void TearDownTestSuite()
+    {
+        for (Game& g : games_)
+            for (Machine& m : g.machines)
+                if (!m.Reaped()) {
+                    kill(m.pid, SIGKILL);
+                    waitpid(m.pid, nullptr, 0);
+                }
+        delete root_;
+        root_ = nullptr;
+    }
+
+    Game& Played() const
+    {
+        for (Game& g : games_)
+            if (std::string(g.c->name) == GetParam().name)
+                return g;
+        return games_[0];
+    }
+
+    static test::DataFolder* root_;
+    static std::array<Game, std::size(kKillCases)> games_;
+};
+test::DataFolder* NetGame::root_ = nullptr;
+std::array<Game, std::size(kKillCases)> NetGame::games_;
+
+TEST_P(NetGame, ThreeProgramsPlayTheSameMissionToItsEnd)
+{
+    Game& g = Played();
+    ASSERT_TRUE(g.met);
+    const int killed = g.c->killed;
+    if (killed >= 0)
+        ASSERT_GE(g.killedAt, kKillAt);
+    for (size_t i = 0; i < g.machines.size(); ++i) {
+        Machine& m = g.machines[i];
+        if (static_cast<int>(i) == killed)
+            continue;
+        ASSERT_TRUE(WaitFor([&] { return m.Reaped(); })) << m.name << "\n" << m.Output();
+        EXPECT_EQ(m.status, 0) << m.name << "\n" << m.Output();
+        // The mission ended by its own rule: the alien's lone laser man fell to the
+        // humans, whoever of them was left.
+        const std::string out = m.Output();
+        EXPECT_NE(out.find(m.alien ? "the last mission was lost" : "the last mission was won"), std::string::npos)
+            << m.name << "\n" << out;
+        // The killed machine fell mid-mission: the others played on well past it.
+        EXPECT_GT(m.LastFrame(), std::max(g.killedAt, kKillAt) + 20) << m.name;
+    }
+    g.ExpectWorldsAgree();
+}
+
+INSTANTIATE_TEST_SUITE_P(, NetGame, ::testing::ValuesIn(kKillCases),
+                         [](const testing::TestParamInfo<KillCase>& i) { return i.param.name; });
+
+}  // namespace
