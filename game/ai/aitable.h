@@ -9,19 +9,7 @@
 
 #include "game/object/object.h"
 #include "game/object/objtype.h"
-
-// A mode handler: (object row, the frame's input, turn, thrust, turret, extra). The four
-// outputs are never null; the result is not used.
-using AiHandler = int32_t (*)(int32_t row, const ObjectInputRecord& input, int32_t* turn, int32_t* thrust,
-                              int32_t* turret, int32_t* extra);
-
-struct AiHandlerEntry {
-    const char* name;
-    int32_t handler;   // the entry that defines the handler run; 0 none
-    AiHandler run;
-};
-
-extern const std::array<AiHandlerEntry, kAiHandlerEntries> AiHandlerTable;
+#include "game/shared/aihandlers.h"
 
 // The handler of a table entry; null for entry 0, an entry outside the table, or one
 // not in the game.

@@ -5,14 +5,14 @@
 
 #include <cstdint>
 
+#include "game/shared/freespot.h"
+#include "game/shared/unittouch.h"
+
 // Where a unit would stand after a step of (dx, dy, dz), 16.16: -2 closed terrain, the
 // row of the first object in the way, or -1 free.
 int32_t Object_CheckStep(int32_t row, int32_t dx, int32_t dy, int32_t dz);
 
-// Searches out from (x, z), whole units, along four arms in 16-unit steps (out to 112)
-// for a point in the unit's own region: 1 with the point written back, else 0 with
-// x and z unchanged.
-int32_t Object_FindFreeSpot(int32_t row, int32_t* x, int32_t* z);
+// Object_FindFreeSpot's arms: steps out and their length.
 constexpr int32_t kFreeSpotSteps = 8;
 constexpr int32_t kFreeSpotStep = 16;
 
@@ -29,12 +29,6 @@ int32_t Object_NearestEnemyKey(int32_t row, int32_t mode);
 // from the start (the end itself is not sampled), crosses only ground foot units can
 // cross and, with buildings 1, no building; 0 when blocked or an end is off the map.
 int32_t AI_LineOfSight(int32_t x1, int32_t z1, int32_t x2, int32_t z2, int32_t buildings);
-
-// A unit touches another object: a pack it collects (fuel, ammunition, medical) when it
-// is short of that, else a run-over where the lighter one is hurt.
-void AI_Collect(int32_t collector, int32_t touched);
-// The same when a dropped pack lands: the unit need not be short of anything.
-void AI_Collect2(int32_t collector, int32_t touched);
 
 // Every sentry within radius of (x, z) gets its alert count.
 void AI_SentryAlert(int32_t x, int32_t z, int32_t radius);

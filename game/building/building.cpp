@@ -6,9 +6,9 @@
 
 #include "engine/error/error.h"
 #include "engine/maths/bytes.h"
-#include "game/cost/cost.h"
 #include "game/object/object.h"
 #include "game/object/objtype.h"
+#include "game/shared/costquery.h"
 #include "game/shared/game.h"
 #include "game/shared/missionstate.h"
 #include "game/misc/fx.h"

@@ -3,10 +3,10 @@
 #include <cstring>
 
 #include "game/building/building.h"
-#include "game/cost/cost.h"
 #include "game/g_sound/g_sound.h"
+#include "game/shared/computerplayer.h"
+#include "game/shared/costquery.h"
 #include "game/shared/game.h"
-#include "game/generic/script.h"
 #include "game/object/object.h"
 #include "game/terain/grids.h"
 #include "game/terain/prints.h"

@@ -4,13 +4,13 @@
 
 #include "engine/maths/maths.h"
 #include "game/building/building.h"
+#include "game/shared/computerplayer.h"
+#include "game/shared/freespot.h"
 #include "game/shared/game.h"
-#include "game/generic/script.h"
 #include "game/misc/fx.h"
 #include "game/object/alliance.h"
 #include "game/object/object.h"
 #include "game/object/objtype.h"
-#include "game/ai/support.h"
 #include "game/route/destination.h"
 #include "game/shared/panelpost.h"
 

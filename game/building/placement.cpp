@@ -1,8 +1,8 @@
 #include "game/building/building.h"
 
 #include "engine/maths/bytes.h"
-#include "game/cost/buy.h"
 #include "game/shared/missionstate.h"
+#include "game/shared/placebuilding.h"
 #include "game/shared/viewstate.h"
 #include "game/object/object.h"
 #include "game/terain/grids.h"

@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "game/shared/placebuilding.h"
+
 // The cost entry being bought at the pointer; -1 none.
 extern int32_t CurrentPurchase;
 
@@ -13,9 +15,6 @@ extern int32_t CurrentPurchase;
 int32_t Cost_SelectItem(int32_t entry);
 // One frame of unit placement (the player argument is not read: the local player buys).
 void Cost_BuyAtCursor(int32_t player);
-// One frame of building placement: the footprint under the pointer, placed on a click.
-void Cost_PlaceBuilding(int32_t buildingType, int32_t pointerViewX, int32_t pointerViewY, int32_t centreX,
-                        int32_t centreZ, int32_t pointerX, int32_t pointerZ, int32_t zoom);
 // Leaves building placement.
 void Cost_EndPlacement();
 // Power plants of the player (0 for -1), and of a race (1 human, 2 alien) whoever owns them.

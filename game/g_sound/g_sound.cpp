@@ -14,9 +14,9 @@
 #include "game/shared/switches.h"
 #include "game/shared/fileerror.h"
 #include "game/shared/missionstate.h"
+#include "game/shared/textwords.h"
 #include "game/shared/viewstate.h"
 #include "game/shared/missingdata.h"
-#include "game/object/textline.h"
 #include "game/shared/startstate.h"
 
 std::array<SampleEntry, kSampleEntries> SampleEntries;

@@ -9,6 +9,8 @@
 #include <string_view>
 
 #include "engine/memory/memory.h"
+#include "game/shared/computerplayer.h"
+#include "game/shared/levelscript.h"
 
 // One cell as stored: operand (16-bit), flags, a byte nobody reads.
 constexpr int kNplCellBytes = 4;
@@ -48,8 +50,6 @@ struct ScriptRegisterFile {
     int32_t o = 0;
 };
 extern ScriptRegisterFile ScriptRegisters;
-// The computer side's player number, chosen at the start of every single-player tick.
-extern int32_t ComputerPlayer;
 // Group filter of the unit orders: -1 every group, 0..4 one group. Never reset either.
 extern int32_t ScriptGroup;
 
@@ -64,9 +64,6 @@ extern ScriptStateRecord ScriptState;
 // so a run of sixteen times that many cells is far beyond any script that ends.
 constexpr uint32_t kScriptCellsPerRun = 16u * 65536u;
 
-// Recomputes the sine table, then loads the level's script: 1 loaded, 0 no script (a
-// missing or empty file). The previous level's script is released first.
-int32_t Script_Load(const char* path);
 // One run of the loaded script; nothing when none is loaded.
 void Script_Run();
 // The evaluator over any cells and any built-in table: the cells run.

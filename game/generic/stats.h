@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "game/shared/levelscript.h"
+
 constexpr int32_t kScriptPlayers = 16;
 constexpr int32_t kScriptTypeCounts = 256;
 
@@ -34,13 +36,6 @@ bool Script_IsUselessBuildingType(int32_t type);
 // Objects of the named type gathered this tick; -1 when the level has no such type.
 int32_t Script_CountNamed(std::string_view name);
 
-// First live object (not self) whose sphere holds (x, y, z) widened by radius: its row;
-// -1 none; -2 when self >= 0 and the ground around (x, z) is not clear for surface.
-int32_t Script_UnitNear(int32_t self, int32_t x, int32_t y, int32_t z, int32_t radius, int32_t surface);
-// The same, passing over objects whose type is named exactly name.
+// Script_UnitNear, passing over objects whose type is named exactly name.
 int32_t Script_UnitNearNotNamed(int32_t self, int32_t x, int32_t y, int32_t z, int32_t radius, int32_t surface,
                                 std::string_view name);
-
-// Once per object step outside the editor: the route budget, then the statistics and
-// the script in a single-player game, or the end test in a network game.
-void Script_Update();

@@ -11,7 +11,7 @@
 #include "engine/portals/portals.h"
 #include "engine/sprites/sprites.h"
 #include "engine/text/text.h"
-#include "game/ai/aitable.h"
+#include "game/shared/aihandlers.h"
 #include "game/shared/game.h"
 #include "game/shared/missionstate.h"
 #include "game/object/object.h"

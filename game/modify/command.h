@@ -6,29 +6,9 @@
 #include <array>
 #include <cstdint>
 
-enum CommandCode : uint8_t { NO_COMMAND = 0, CREATE = 1 };
-enum CommandFlag : uint8_t {
-    BARRACK_UNIT = 1,
-    FACTORY_UNIT = 2,
-    AGEN_UNIT = 3,
-    AIR_UNIT = 4,
-    BUILDING_UNIT = 5,
-    STATIC_UNIT = 6,
-    COMMAND_FLAG_INVALID = 255,
-};
+#include "game/shared/commandparse.h"
+#include "game/shared/customcommand.h"
 
-struct CustomCommand {
-    uint8_t code = NO_COMMAND;
-    uint8_t flags = 0;
-    std::array<int32_t, 4> param{};   // param[0]: unit number, building type or cost entry
-};
-
-// Kept from mission to mission.
-extern CustomCommand LastCommand;
-
-// 0, or -1 when the flag word is unknown (param then keeps its value). An unknown code
-// word is warned about and leaves the code as it was.
-int32_t Command_Parse(CustomCommand& command, const char* line);
 // 1..6, or 255 with a warning.
 int32_t Command_ParseFlag(const char* word);
 // What Command_Perform answers, or 0 while the desktop is busy.

@@ -9,15 +9,15 @@
 #include "engine/sprites/sprites.h"
 #include "game/shared/buildingrun.h"
 #include "game/shared/game.h"
-#include "game/generic/script.h"
+#include "game/shared/groupcentre.h"
+#include "game/shared/levelscript.h"
 #include "game/shared/missionstate.h"
 #include "game/shared/fxrun.h"
 #include "game/shared/missingdata.h"
 #include "game/object/objtype.h"
 #include "game/object/olist.h"
 #include "game/object/textline.h"
-#include "game/route/destination.h"
-#include "game/weapon/weapon.h"
+#include "game/shared/weaponload.h"
 
 std::array<MorphRecord, kMorphRows> MorphTable;
 StatusGraphicsRecord StatusGraphics;

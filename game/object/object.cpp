@@ -8,18 +8,18 @@
 
 #include "engine/error/error.h"
 #include "engine/maths/maths.h"
+#include "game/shared/computerplayer.h"
+#include "game/shared/costquery.h"
 #include "game/shared/buildingquery.h"
-#include "game/cost/cost.h"
 #include "game/shared/game.h"
-#include "game/generic/script.h"
 #include "game/shared/debugswitches.h"
 #include "game/shared/fxrecord.h"
 #include "game/shared/fxrun.h"
 #include "game/object/objtype.h"
-#include "game/route/jobs.h"
 #include "game/shared/panelpost.h"
+#include "game/shared/projectilestep.h"
+#include "game/shared/routeorders.h"
 #include "game/terain/grids.h"
-#include "game/weapon/projectile.h"
 
 ObjectInputRecord ObjectInput;
 std::array<Object, kObjectRows> ObjectTable;

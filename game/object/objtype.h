@@ -8,6 +8,7 @@
 
 #include "engine/yrl/yrl.h"
 #include "game/object/object.h"
+#include "game/shared/aihandlers.h"
 
 struct ActivitySet;
 
@@ -15,7 +16,6 @@ constexpr int32_t kTypeRows = 64;
 constexpr int32_t kTypeNameSize = 16;          // 15 characters and the terminator
 constexpr int32_t kTypeFlicPathSize = 128;
 constexpr int32_t kAiSlots = 8;
-constexpr int32_t kAiHandlerEntries = 44;      // entry 0 binds nothing
 constexpr int32_t kDamageBytes = 48;           // HUMAN_HIT 0..23, ALIEN_HIT 24..47
 constexpr int32_t kHitBytesPerSide = 24;
 

@@ -14,16 +14,15 @@
 #include "game/shared/buildingrun.h"
 #include "game/shared/game.h"
 #include "game/shared/missionstate.h"
+#include "game/shared/projectiles.h"
+#include "game/shared/routeorders.h"
 #include "game/shared/viewstate.h"
 #include "game/shared/fxrecord.h"
 #include "game/object/object.h"
 #include "game/object/objtype.h"
 #include "game/object/textline.h"
 #include "game/shared/netplayers.h"
-#include "game/route/destination.h"
-#include "game/route/jobs.h"
 #include "game/terain/terrain.h"
-#include "game/weapon/projectile.h"
 
 namespace {
 

@@ -4,11 +4,11 @@
 #include <cstdio>
 
 #include "engine/yrl/hostpath.h"
+#include "game/shared/computerplayer.h"
+#include "game/shared/costtable.h"
 #include "game/shared/buildingrecord.h"
 #include "game/shared/buildingtype.h"
-#include "game/cost/cost.h"
 #include "game/shared/game.h"
-#include "game/generic/script.h"
 #include "game/shared/missionstate.h"
 #include "game/object/object.h"
 #include "game/object/objtype.h"

@@ -8,16 +8,16 @@
 #include "game/shared/buildingquery.h"
 #include "game/g_sound/g_sound.h"
 #include "game/shared/game.h"
-#include "game/generic/stats.h"
+#include "game/shared/groupcentre.h"
+#include "game/shared/levelscript.h"
 #include "game/shared/missionstate.h"
 #include "game/object/alliance.h"
 #include "game/object/object.h"
 #include "game/object/objtype.h"
 #include "game/object/query.h"
 #include "game/shared/netplayers.h"
-#include "game/route/destination.h"
-#include "game/route/jobs.h"
 #include "game/shared/panelpost.h"
+#include "game/shared/routeorders.h"
 
 namespace {
 

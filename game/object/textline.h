@@ -8,20 +8,12 @@
 #include <string_view>
 
 #include "engine/yrl/yrl.h"
+#include "game/shared/textwords.h"
 
 namespace objtext {
 
 // The next line of the file without its line end, however long; false at the end.
 bool ReadLine(YRL_File* file, std::string& line);
-
-// The blank- or tab-separated words of a line; at most kMaxWords are kept.
-constexpr int kMaxWords = 64;
-struct Words {
-    std::array<std::string_view, kMaxWords> word{};
-    int count = 0;
-    std::string_view operator[](int i) const { return i < count ? word[static_cast<size_t>(i)] : std::string_view{}; }
-};
-Words Split(std::string_view line);
 
 // A decimal number as "%d" reads one: optional sign, then digits, stopping at the first
 // other character; false when there are no digits. Values beyond 32 bits saturate.

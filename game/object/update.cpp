@@ -9,7 +9,6 @@
 #include "game/shared/buildingrecord.h"
 #include "game/shared/buildingrun.h"
 #include "game/shared/game.h"
-#include "game/generic/stats.h"
 #include "game/shared/desktopstate.h"
 #include "game/shared/fxrecord.h"
 #include "game/shared/fxrun.h"
@@ -18,9 +17,10 @@
 #include "game/object/object.h"
 #include "game/object/objtype.h"
 #include "game/object/select.h"
-#include "game/power/power.h"
-#include "game/weapon/projectile.h"
-#include "game/weapon/weapon.h"
+#include "game/shared/levelscript.h"
+#include "game/shared/powerlist.h"
+#include "game/shared/projectilestep.h"
+#include "game/shared/weapondefs.h"
 
 std::array<DrawEntry, kDrawEntries> DrawList;
 std::array<int32_t, kDrawEntries> DrawOrder;

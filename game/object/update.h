@@ -8,6 +8,8 @@
 #include <array>
 #include <cstdint>
 
+#include "game/shared/drawobjects.h"
+
 constexpr int32_t kDrawEntries = 1000;
 constexpr int32_t kDebugLines = 100;
 
@@ -58,8 +60,6 @@ extern ObjectDrawSwitches ObjectDrawDebug;
 
 // Frame step of the objects of player (-1 all) for a view centred on (viewX, viewZ).
 void Object_UpdateAll(int32_t player, int32_t viewX, int32_t viewZ, int32_t width, int32_t height, int32_t zoom);
-// Draws the view; the first argument plays no part.
-void Object_BuildDrawList(int32_t ignored, int32_t viewX, int32_t viewZ, int32_t width, int32_t height, int32_t zoom);
 
 // The collection and sorting of Object_BuildDrawList without drawing, for its callers'
 // tests and the viewport: fills DrawList, DrawOrder and DrawCount.

@@ -7,6 +7,8 @@
 #include <array>
 #include <cstdint>
 
+#include "game/shared/powerlist.h"
+
 constexpr int32_t kPowerEntries = 30;
 
 struct PowerEntry {
@@ -26,7 +28,6 @@ extern int32_t PowerPlantType;
 
 // Reads power.txt; a missing file is fatal.
 void Power_Load();
-int32_t Power_IsListed(const char* name);
 int32_t Power_GetUse(const char* name);
 int32_t Power_GetRange(const char* name);
 int32_t Power_GetLinkRange(const char* name);

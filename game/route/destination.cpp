@@ -13,9 +13,9 @@
 #include "game/route/jobs.h"
 #include "game/route/move.h"
 #include "game/route/region.h"
+#include "game/shared/projectiles.h"
 #include "game/terain/grids.h"
 #include "game/terain/terrain.h"
-#include "game/weapon/projectile.h"
 
 GroupCentreRecord GroupCentre;
 

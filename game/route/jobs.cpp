@@ -4,9 +4,9 @@
 #include "game/object/object.h"
 #include "game/object/objtype.h"
 #include "game/shared/buildingquery.h"
-#include "game/cost/cost.h"
 #include "game/route/destination.h"
 #include "game/route/region.h"
+#include "game/shared/costquery.h"
 #include "game/terain/grids.h"
 
 std::array<RouteJob, kRouteJobs> RouteJobs;

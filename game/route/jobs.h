@@ -6,6 +6,8 @@
 #include <array>
 #include <cstdint>
 
+#include "game/shared/routeorders.h"
+
 constexpr int32_t kRouteJobs = 256;
 constexpr int32_t kRouteJobPoints = 128;
 constexpr int32_t kRouteSlots = 1024;        // one per key
@@ -39,17 +41,9 @@ extern int32_t MaxPathLength;
 // Path searches started this tick; the script step resets it before the units move.
 extern int32_t RouteSearchCount;
 
-// Resets every table.
-void Route_Init();
 struct Object;
 // Frees the unit's path job, if it holds one: the next step searches afresh.
 void Route_DropJob(Object& o);
-// Drops the unit's whole route: waypoints, pending slot, route flag and path job.
-void Route_Clear(int32_t row);
-// Gives the unit a further destination (whole units; y and the last value are not
-// read): queued while a route runs, else the current leg. Points in another region or
-// on ground the unit cannot enter are ignored; a seventh waypoint is dropped.
-void Route_QueueWaypoint(int32_t row, int32_t x, int32_t y, int32_t z, int32_t unused);
 // The current leg is over: the detour's interrupted end, else the next waypoint (a
 // list that revisits a point cycles for ever), else the route ends. The path job goes.
 void Route_NextLeg(int32_t row);

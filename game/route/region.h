@@ -9,6 +9,7 @@
 
 #include "game/terain/grids.h"
 #include "game/terain/terrain.h"
+#include "game/shared/regionmaps.h"
 
 constexpr int32_t kRouteLargeRadius = 16;   // units of this RADIUS or more need 2 x 2 clear cells
 
@@ -80,12 +81,6 @@ int32_t Route_CellOpenForUnit(int32_t cellX, int32_t cellZ, int32_t row);
 
 // 1 when the cell lies on the map and carries the ground-clear flag (value 256 or more).
 int32_t Route_ClearFlag(int32_t cellX, int32_t cellZ);
-
-// Rebuild one region map each by flood fill; 1.
-int32_t Region_BuildSmall();
-int32_t Region_BuildLarge();
-int32_t Region_BuildSmallLenient();
-int32_t Region_BuildLargeLenient();
 
 // 1 when the two cells carry the same non-zero label in the map of the current
 // threshold and the unit's size; air and sea units always 1.

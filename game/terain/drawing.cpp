@@ -17,10 +17,10 @@
 #include "engine/portals/portals.h"
 #include "engine/sprites/plot.h"
 #include "engine/text/text.h"
+#include "game/shared/drawobjects.h"
 #include "game/shared/game.h"
 #include "game/shared/missionstate.h"
 #include "game/shared/viewmath.h"
-#include "game/object/update.h"
 #include "game/terain/grids.h"
 #include "game/terain/terrain.h"
 

@@ -8,7 +8,7 @@
 #include "game/shared/game.h"
 #include "engine/maths/bytes.h"
 #include "engine/maths/sintable.h"
-#include "game/route/region.h"
+#include "game/shared/regionmaps.h"
 #include "game/terain/terrain.h"
 
 std::array<FootprintEvent, kFootprintLogSize> FootprintLog;

@@ -18,8 +18,8 @@
 #include "engine/sprites/sprites.h"
 #include "game/shared/buildingquery.h"
 #include "game/shared/game.h"
+#include "game/shared/regionmaps.h"
 #include "game/shared/missingdata.h"
-#include "game/route/region.h"
 #include "game/terain/cloud.h"
 #include "game/terain/grids.h"
 

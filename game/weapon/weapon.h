@@ -6,21 +6,10 @@
 #include <array>
 #include <cstdint>
 
-constexpr int32_t kWeaponTypes = 48;
+#include "game/shared/weapondefs.h"
+#include "game/shared/weaponload.h"
+
 constexpr int32_t kWeaponTypesUsed = 33;   // the game fires types 0..32
-
-struct WeaponDef {
-    int32_t MinRange = 0;
-    int32_t MaxRange = 0;
-    int32_t Sound = 0;
-    int32_t Radius = 0;        // splash radius, 0 none
-    int32_t Airbourne = 0;     // flies over closed terrain
-    int32_t Neutral = 0;       // hits every player's units
-};
-
-// Zero at program start and never cleared as a whole: entries the file leaves out keep
-// the values of the previous level.
-extern std::array<WeaponDef, kWeaponTypes> WeaponDefs;
 
 // The entry of a type, or null outside 0..47.
 const WeaponDef* Weapon_Def(int32_t type);
@@ -83,14 +72,6 @@ constexpr int32_t kWeaponFlameFrames = 10;
 
 // Reads the named list from the data folder's config directory; 0 in every case.
 int32_t Weapon_ReadList(const char* fileName);
-// The level start's weapon step: reads "WLIST.TXT", loads the sprites and empties the
-// projectile table; 1.
-int32_t Weapon_Load();
-
-// Point-blank hits that may send messages in one frame; HitMessageCount counts them and
-// the object step sets it to 0 before the objects' updates.
-constexpr int32_t kHitMessagesPerFrame = 12;
-extern int32_t HitMessageCount;
 
 // Fires a weapon of the type for the object of ownerKey (-1 none) from the muzzle point
 // (x, y, z), whole units, y the height, toward the aim point; heading is the firer's.
