@@ -149,10 +149,13 @@ TEST_P(LobbyRunKill, TheOthersPlayToTheEnd)
     ASSERT_TRUE(Await(c.server, kLrFrame, kLrFrames + 1));
     const int ahead = LrServerAhead(set_, c, kLrFrames);
     ASSERT_NE(ahead, -1) << "the last machine's world is none of the server's";
-    // From the first frame the killed machine can have had no part in.
+    // From the first frame the killed machine can have had no part in. Its last note may
+    // lag its play by a frame (killed after a frame's exchange, before its note), and it
+    // may die in the next frame having served only the first client: the worlds agree
+    // from the frame after that.
     const int killedAt = Last(c.killed, kLrFrame)->a;
-    ASSERT_LT(killedAt, kLrFrames);
-    for (int f = killedAt + 2; f <= kLrFrames; ++f) {
+    ASSERT_LT(killedAt + 3, kLrFrames);
+    for (int f = killedAt + 3; f <= kLrFrames; ++f) {
         const test::Note* server = Last(c.server, kLrFrame, f + ahead);
         const test::Note* client = Last(c.last, kLrFrame, f);
         EXPECT_EQ(server->b, 0) << f;
