@@ -121,7 +121,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ArmCase{"ExactMoneyIsEnough", 1, 0, 20, 1, 0, true},
                       ArmCase{"ShortOfMoney", 1, 0, 19, 1, 19, false},
                       ArmCase{"NotOffered", 3, 0, 1000, 0, 1000, false}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& armCase) { return std::string(armCase.param.name); });
 
 TEST_F(PadOrders, LoadingAHelicopterIsFreeAndNeedsThePack)
 {

@@ -346,8 +346,9 @@ class AlienCarouselBuy : public AlienPanelFixture, public ::testing::WithParamIn
 TEST_P(AlienCarouselBuy, AClickOnTheItemStartsItsPurchase)
 {
     const AlienBuyCase& c = GetParam();
-    if (c.plantOwned)
+    if (c.plantOwned) {
         ASSERT_NE(Building_Create("AlienPowerPlant", 0, 320, 0, 320), -1);
+    }
     AlienPanelItem = Entry(c.entry, c.type, c.price);
     Open(6);
     ViewState.zoom = 2;

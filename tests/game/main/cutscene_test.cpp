@@ -167,8 +167,9 @@ TEST(CutScene, TheStartFlicPlaysOnTheFlicClockAndAKeyEndsIt)
         }
         game.join();
         EXPECT_EQ(StartFlicRun::shown, c.wantShown) << c.name;
-        if (c.keyAt < 0)
+        if (c.keyAt < 0) {
             EXPECT_GE(ticks, 20) << "the frames came on the clock, not at once";
+        }
         Keys_Flush();
     }
     PortalDisplayHook = nullptr;

@@ -432,8 +432,9 @@ TEST_P(SliderQuestion, TheKnobLetGoOfAsksWhenTheEntryCanBeBought)
     MouseButtons = 0;
     Desktop_SliderBuy();
     EXPECT_EQ(MissionModes.BuyDialog, c.asked);
-    if (c.asked)
+    if (c.asked) {
         EXPECT_EQ(MissionModes.DialogHighlight, c.highlight);
+    }
     EXPECT_EQ(MissionModes.SliderPress, 0);
 }
 

@@ -268,8 +268,9 @@ TEST_P(ModeQuitQuestion, AnsweredByKey)
     EXPECT_EQ(MissionModes.*c.dialog, c.open);
     EXPECT_EQ(Game.MissionResult, c.result);
     EXPECT_EQ(LeaveRequest, c.result != 0 ? 1 : 0);
-    if (c.result == 0)
+    if (c.result == 0) {
         EXPECT_EQ(MissionModes.QuitMode, 0);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, ModeQuitQuestion,

@@ -284,8 +284,6 @@ TEST_F(PanelState, LayoutReadsTheSectionOfTheDesktopSide)
     }
 }
 
-}  // namespace
-
 // A radar works when the local player (anyone's while no player is local) owns one that is
 // finished and above half efficiency (the human desktop's radar, type 8); the developer's display value 1 lets every radar work.
 TEST_F(PanelState, RadarWorksByItsOwnerStateAndEfficiencyOrTheDebugDisplay)
@@ -315,3 +313,5 @@ TEST_F(PanelState, RadarWorksByItsOwnerStateAndEfficiencyOrTheDebugDisplay)
     DebugShowCycle = kept;
     BuildingCount = 0;
 }
+
+}  // namespace

@@ -285,8 +285,9 @@ TEST_F(PanelDrawing, InformationFlicShowsPropertiesOnlyForListedEntries)
         const bool listed = std::strcmp(entry, "HumanTrooper") == 0;
         EXPECT_EQ(InfoPanel[kEventPanel].flic >= 0, listed) << entry;
         EXPECT_EQ(InfoPanel[kEventPanel].infoFlic, listed ? 1 : 0) << entry;
-        if (listed)   // the trooper's health bar, 60 of 100, over the flic
+        if (listed) {   // the trooper's health bar, 60 of 100, over the flic
             EXPECT_NE(PanelPixel(94 + 30, 84 + 20 + 4), 0);
+        }
     }
     EXPECT_TRUE(errors.Contains("Object not in Properties file"));
 }

@@ -362,8 +362,9 @@ TEST_P(NetGame, ThreeProgramsPlayTheSameMissionToItsEnd)
     Game& g = Played();
     ASSERT_TRUE(g.met);
     const int killed = g.c->killed;
-    if (killed >= 0)
+    if (killed >= 0) {
         ASSERT_GE(g.killedAt, kKillAt);
+    }
     for (size_t i = 0; i < g.machines.size(); ++i) {
         Machine& m = g.machines[i];
         if (static_cast<int>(i) == killed)
