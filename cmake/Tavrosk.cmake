@@ -42,7 +42,7 @@ if(TAVROSK_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=address,undefined)
   # The tests' own code keeps AddressSanitizer but not the undefined-behaviour checks,
-  # which are two thirds of its compile time at -O0; the code under test keeps both.
+  # which are a third of its compile time at -O0; the code under test keeps both.
   list(APPEND TAVROSK_TEST_FLAGS -fno-sanitize=undefined)
 endif()
 if(TAVROSK_FUZZ)
