@@ -1,19 +1,16 @@
 #pragma once
-// The generated data set, made once per test program: making it is slow under the
-// sanitizers, and it is the same bytes every time.
+// The generated data sets the tests start from. The build's own generator writes the
+// mission and front-end sets once (the target test_sets): making a set is slow under
+// the sanitizers, and every test program wants the same bytes. Programs that use them
+// link testsets.
 
 #include "tools/gendata/dataset.h"
 
 namespace test {
 
-inline const gendata::DataSet& GeneratedSet(gendata::StartAt start = gendata::StartAt::Mission)
-{
-    if (start == gendata::StartAt::Mission) {
-        static const gendata::DataSet mission = gendata::BuildDataSet(start);
-        return mission;
-    }
-    static const gendata::DataSet other = gendata::BuildDataSet(start);
-    return other;
-}
+// The set for a start, once per program: the mission and front-end sets are read from
+// the build's generated folders (a missing one throws with what to build), any other
+// is made here.
+const gendata::DataSet& GeneratedSet(gendata::StartAt start = gendata::StartAt::Mission);
 
 }  // namespace test

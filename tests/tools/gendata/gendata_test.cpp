@@ -38,7 +38,7 @@ std::map<std::string, std::string> Contents(const fs::path& root)
     return files;
 }
 
-// The program's shared set is one run; a second is made here.
+// The build's generated set is one run, by the generator program; a second is made here.
 TEST(GenerateData, TwoRunsWriteTheSameBytes)
 {
     test::DataFolder first;
