@@ -91,6 +91,14 @@ bool StalledPeer(NetStateRecord& s, int32_t slot, uint32_t now, uint32_t since)
     return true;
 }
 
+// Nothing came in: the wait leaves the processor to the other players until something
+// may have arrived, at most a millisecond, well inside a tick.
+void Idle(NetStateRecord& s)
+{
+    if (s.session)
+        s.session->Wait(1);
+}
+
 }  // namespace
 
 void NetHeader_Write(std::span<uint8_t, kNetHeaderSize> out, const NetHeader& h)
@@ -290,6 +298,7 @@ int32_t Net_SendBlock(const void* data, int32_t slot, int32_t size, int32_t type
     int32_t result = 0;
     for (;;) {
         now = Timer_GetTicks();
+        bool sent = false;
         // a. The first piece not yet sent (or asked for again).
         auto first = std::find(s.pieceFlags.begin(), s.pieceFlags.begin() + pieces, uint8_t{0});
         if (first != s.pieceFlags.begin() + pieces) {
@@ -301,6 +310,7 @@ int32_t Net_SendBlock(const void* data, int32_t slot, int32_t size, int32_t type
                 return 0;  // the player cannot be reached (left, or never drains)
             *first = 1;
             result = index + 1;
+            sent = true;
         }
         // b. Polls every few ticks, except between a resend request and the moment all
         //    pieces are out again.
@@ -322,8 +332,11 @@ int32_t Net_SendBlock(const void* data, int32_t slot, int32_t size, int32_t type
         const int32_t polled = Net_Poll(&h, &sender, &in);
         if (!Present(s, slot))
             return 0;  // left while we waited
-        if (!polled)
+        if (!polled) {
+            if (!sent)
+                Idle(s);
             continue;
+        }
         if (h.type == NET_ACK && sender == slot && h.sequence == seq) {
             s.sendSequence[static_cast<size_t>(slot)] = seq;
             return result;
@@ -430,6 +443,8 @@ int32_t Net_ReceiveBlock(void* buffer, int32_t bufferSize, int32_t* size, int32_
             }
             if ((awaited != -1 && StalledPeer(s, awaited, now, lastHeard)) || SilenceEnds(s, now, lastHeard))
                 return 1;
+            if (!polled)
+                Idle(s);
             now = Timer_GetTicks();
         }
         // A tick or two of silence in the middle of a block: ask for what is missing.

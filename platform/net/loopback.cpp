@@ -1,6 +1,8 @@
 // In-process sessions: one hub, one inbox per player, all under one lock.
 
 #include <algorithm>
+#include <chrono>
+#include <condition_variable>
 #include <deque>
 #include <map>
 #include <mutex>
@@ -31,6 +33,7 @@ struct SessionData {
 
 struct Hub {
     std::mutex mutex;
+    std::condition_variable arrived;  // an inbox was added to
     std::map<uint64_t, SessionData> sessions;  // by instance
     uint64_t nextInstance = 1;
     std::mt19937 random{std::random_device{}()};
@@ -109,6 +112,16 @@ public:
         return {Result::Ok, m.from, id_, m.bytes.size()};
     }
 
+    void Wait(uint32_t millis) override
+    {
+        std::unique_lock lock(hub_->mutex);
+        hub_->arrived.wait_for(lock, std::chrono::milliseconds(millis), [this] {
+            SessionData* s = Data();
+            const Member* self = s ? hub_->Find(*s, id_) : nullptr;
+            return !self || !self->inbox.empty();
+        });
+    }
+
     void Close() override
     {
         if (closed_)
@@ -136,12 +149,14 @@ protected:
             for (auto& m : s->members)
                 if (m.info.id != id_)
                     m.inbox.push_back({id_, {data.begin(), data.end()}});
+            hub_->arrived.notify_all();
             return Result::Ok;
         }
         Member* dest = to == id_ ? nullptr : hub_->Find(*s, to);
         if (!dest)
             return Result::NoSuchPlayer;
         dest->inbox.push_back({id_, {data.begin(), data.end()}});
+        hub_->arrived.notify_all();
         return Result::Ok;
     }
 
@@ -154,6 +169,7 @@ private:
         if (!s || !hub_->Find(*s, id))
             return;
         std::erase_if(s->members, [id](const Member& m) { return m.info.id == id; });
+        hub_->arrived.notify_all();
         uint8_t gone[kSysDestroySize];
         PutU32(gone, kSysDestroyPlayer);
         PutU32(gone + 4, id);

@@ -109,6 +109,9 @@ public:
     // Takes the next message without waiting. A message larger than the buffer is
     // dropped and reported as TooLarge with its size.
     virtual Received Receive(std::span<uint8_t> buffer) = 0;
+    // Waits until a message may be waiting or `millis` have passed (it may return
+    // sooner), so that a player waiting on the others leaves the processor to them.
+    virtual void Wait(uint32_t millis) = 0;
     // Leaves the session; the others get kSysDestroyPlayer (and a new host kSysHost).
     virtual void Close() = 0;
     // Drops another player as if it had fallen silent: every player, this one too,

@@ -74,6 +74,7 @@ constexpr int kPendingPerAddress = 4;                   // of them from one addr
 constexpr int64_t kPendingMillis = 5000;                // time to say who you are
 constexpr int64_t kAdmitMillis = 10000;                 // time for an admitted player to connect
 constexpr int64_t kCloseFlushMillis = 250;              // time to flush the goodbye on Close
+constexpr uint32_t kMaxWaitMillis = 5;                  // longest Wait under the lock
 
 std::atomic<uint32_t> silenceLimit{kSilenceMillis};
 std::atomic<Clock*> testClock{nullptr};
@@ -533,6 +534,15 @@ public:
             return {Result::TooLarge, m.from, localId_, m.bytes.size()};
         std::copy(m.bytes.begin(), m.bytes.end(), buffer.begin());
         return {Result::Ok, m.from, localId_, m.bytes.size()};
+    }
+
+    void Wait(uint32_t millis) override
+    {
+        std::lock_guard lock(mutex_);
+        if (!open_ || !inbox_.empty())
+            return;
+        // The service thread waits for the lock meanwhile: keep it short.
+        Pump(static_cast<int>(std::min<uint32_t>(millis, kMaxWaitMillis)));
     }
 
     void Close() override

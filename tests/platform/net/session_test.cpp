@@ -11,6 +11,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -99,6 +100,7 @@ Got Next(std::vector<std::unique_ptr<net::Session>>& sessions, size_t who, size_
             return g;
         }
         PumpAll(sessions);
+        sessions[who]->Wait(1);
     }
     return {};
 }
@@ -258,6 +260,42 @@ TEST_P(SessionTest, HostLeavingMovesHostAndSessionGoesOn)
     ASSERT_EQ(sessions[2]->Send(net::kAllPlayers, Pattern(7, 5)), net::Result::Ok);
     EXPECT_EQ(Next(sessions, 0).bytes, Pattern(7, 5));
     EXPECT_EQ(Next(sessions, 1).bytes, Pattern(7, 5));
+}
+
+// A player waiting on the others sleeps until a message can be taken: a message that
+// comes during a wait far longer than the patience ends it, as does one already sent.
+TEST_P(SessionTest, WaitEndsWhenAMessageCanBeTaken)
+{
+    Open(2);
+    std::vector<uint8_t> buffer(net::kMaxMessage);
+    sessions[1]->Wait(1);
+    EXPECT_EQ(sessions[1]->Receive(buffer).result, net::Result::NoMessage);
+
+    std::atomic<bool> waiting{false};
+    // Waits as a game does, each wait twice the patience; true when a message came in time.
+    auto waitForMessage = [&] {
+        const auto until = Clock::now() + kPatience;
+        net::Received r;
+        do {
+            waiting.store(true);
+            sessions[1]->Wait(2 * kPatienceMillis);
+            r = sessions[1]->Receive(buffer);
+        } while (r.result == net::Result::NoMessage && Clock::now() < until);
+        return r.result == net::Result::Ok && Clock::now() < until;
+    };
+    std::thread sender([&] {
+        while (!waiting.load())
+            std::this_thread::yield();
+        EXPECT_EQ(sessions[0]->Send(sessions[1]->LocalId(), Pattern(30, 4)), net::Result::Ok);
+    });
+    const bool came = waitForMessage();
+    sender.join();
+    ASSERT_TRUE(came) << "the wait outlasted the patience";
+    EXPECT_EQ(std::vector<uint8_t>(buffer.begin(), buffer.begin() + 30), Pattern(30, 4));
+
+    ASSERT_EQ(sessions[0]->Send(sessions[1]->LocalId(), Pattern(5, 6)), net::Result::Ok);
+    ASSERT_TRUE(waitForMessage());
+    EXPECT_EQ(std::vector<uint8_t>(buffer.begin(), buffer.begin() + 5), Pattern(5, 6));
 }
 
 TEST_P(SessionTest, FullSessionRefusesAndEnumerationAsksOnlyGivenHosts)
@@ -639,8 +677,10 @@ TEST_P(BehindTest, PlayerThatNeverReadsIsDroppedAndTheOthersGoOn)
     ASSERT_TRUE(dropped);
     EXPECT_EQ(host.Send(sleeper, message), net::Result::NoSuchPlayer);
     auto until = Clock::now() + kPatience;
-    while ((!sleeperGoneForReader || (GetParam().broadcast && taken < sent)) && Clock::now() < until)
+    while ((!sleeperGoneForReader || (GetParam().broadcast && taken < sent)) && Clock::now() < until) {
         drain();
+        reader.Wait(1);
+    }
     EXPECT_TRUE(sleeperGoneForReader);
     EXPECT_EQ(taken, GetParam().broadcast ? sent : 0u);
 }
