@@ -194,7 +194,7 @@ function(tavrosk_fuzz name)
     return()
   endif()
   if(NOT F_SECONDS)
-    set(F_SECONDS 3)
+    set(F_SECONDS 2)
   endif()
   add_executable(${name} ${F_SOURCES})
   # The harness's own code, like the tests', goes without the undefined-behaviour

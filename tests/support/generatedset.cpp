@@ -2,7 +2,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -40,8 +39,8 @@ gendata::DataSet ReadSet(gendata::StartAt start)
             continue;
         }
         std::ifstream in(entry.path(), std::ios::binary);
-        std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        if (!in.eof() && in.fail())
+        std::vector<uint8_t> bytes(static_cast<size_t>(entry.file_size()));
+        if (!in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size())))
             throw std::runtime_error("cannot read " + entry.path().string());
         set.AddFile(relative, std::move(bytes));
     }

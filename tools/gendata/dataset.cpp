@@ -39,10 +39,15 @@ void DataSet::AddFolder(const std::string& relative)
 
 namespace {
 
-bool WriteBytes(const std::filesystem::path& path, const std::vector<uint8_t>& bytes, std::string& error)
+// Each folder is made once: a set has hundreds of files in a few folders, and tests
+// write it into many folders.
+bool WriteBytes(const std::filesystem::path& path, const std::vector<uint8_t>& bytes,
+                std::set<std::filesystem::path>& made, std::string& error)
 {
-    std::error_code ec;
-    std::filesystem::create_directories(path.parent_path(), ec);
+    if (made.insert(path.parent_path()).second) {
+        std::error_code ec;
+        std::filesystem::create_directories(path.parent_path(), ec);
+    }
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     out.close();
@@ -70,11 +75,12 @@ bool DataSet::Write(const std::filesystem::path& folder, std::string& error) con
             return false;
         }
     }
+    std::set<std::filesystem::path> made;
     for (const auto& [relative, bytes] : files_)
-        if (!WriteBytes(folder / relative, bytes, error))
+        if (!WriteBytes(folder / relative, bytes, made, error))
             return false;
     for (const auto& entry : libraries_)
-        if (!WriteBytes(folder / entry.first, LibraryBytes(entry.first), error))
+        if (!WriteBytes(folder / entry.first, LibraryBytes(entry.first), made, error))
             return false;
     return true;
 }
