@@ -68,7 +68,8 @@ void Slider_Load()
     artillery = std::max(artillery, 0);
     mobile = std::max(mobile, 0);
     buildings = std::max(buildings, 0);
-    if (artillery + mobile + buildings > kSliderEntries)
+    // Summed wide: counts near the largest number must not wrap past the check.
+    if (int64_t{artillery} + mobile + buildings > kSliderEntries)
         TooMany();
     SliderLast = std::max(artillery + mobile + buildings - 1, 0);
     int32_t i = 0;

@@ -619,6 +619,9 @@ TEST_F(Slider, FortyEntriesLoadAndAFortyFirstIsFatal)
     units.push_back("HumanTank");
     Put(datawriters::SliderText({}, units, {}));
     EXPECT_DEATH(Slider_Load(), "More entries in Slider file than allowed, MAX 40");
+    // Counts whose sum passes the largest number are too many as well.
+    Put("ARTILLERY 2147483647\nMOBILE 2\nBUILDINGS 0\n");
+    EXPECT_DEATH(Slider_Load(), "More entries in Slider file than allowed, MAX 40");
 }
 
 TEST(SideWindows, ResetEmptiesAllFour)
