@@ -368,6 +368,10 @@ void Mission_CleanUp()
         Portal_Destroy(LoadFlicPortal);
     LoadFlicPortal = -1;
     GameSound_CdStop();
+    // The mission's use of the 70 Hz counter ends with it. A use left behind keeps the
+    // event registered for good, so that the counter never starts again from 0, and once
+    // the timer closes, flics timed on the counter wait for ticks that never come.
+    Flic_StopTimer();
     Mission_WriteGameInf();
 }
 
