@@ -17,6 +17,7 @@
 #include <thread>
 #include <vector>
 
+#include "engine/flic/flic.h"
 #include "engine/keys/keys.h"
 #include "engine/mouse/mouse.h"
 #include "engine/palette/palette.h"
@@ -600,6 +601,8 @@ TEST_F(CampaignRun, AHumanCampaignPlayedSavedAndLoadedBack)
     RunKeepFiles(player.saved, player.loaded);
     EXPECT_EQ(Run(), 0);
     EXPECT_EQ(player.missions, 1);
+    // A use kept past the program stops the flics timed on it in the next one.
+    EXPECT_EQ(FlicState.timerUses, 0) << "the mission and the screens gave the flic counter back";
     EXPECT_TRUE(fightLog.producer) << "the barracks bought, placed and built";
     EXPECT_EQ(fightLog.units, kFightUnits) << "troopers trained";
     EXPECT_TRUE(fightLog.sent) << "the troopers sent at the guard";
