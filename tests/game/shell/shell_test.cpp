@@ -20,6 +20,7 @@
 #include "game/gamebeg/flow.h"
 #include "game/shared/game.h"
 #include "game/shared/libraries.h"
+#include "platform/stop.h"
 #include "tests/support/datafolder.h"
 #include "tests/support/testsupport.h"
 #include "tests/support/generatedset.h"
@@ -304,6 +305,9 @@ TEST_P(ProgramRun, StartsOnTheGeneratedDataAndEndsCleanly)
     GameFlow.missionRun = [](int32_t) {};
     std::string line = "/M16 /QA:7";
     EXPECT_EQ(WinMain(nullptr, nullptr, line.data(), 1), 0);
+    // The program would end here with the stop it asked of its game thread still set;
+    // the tests after this one go on, and their waits would see it.
+    platform::ResetGameStop();
     GameFlow = saved;
     Shell_SetGameFolder(nullptr);
 
