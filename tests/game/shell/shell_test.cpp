@@ -114,9 +114,21 @@ INSTANTIATE_TEST_SUITE_P(
 
 // ---- folders
 
+// The program reads its command line before the start-up; the line an earlier test
+// read is gone with its buffer.
+void NoSwitches()
+{
+    static char none[] = "";
+    Shell_ParseCommandLine(none);
+}
+
 class GameFolder : public ::testing::Test {
 protected:
-    void SetUp() override { Shell_SetGameFolder(folder.Root().c_str()); }
+    void SetUp() override
+    {
+        NoSwitches();
+        Shell_SetGameFolder(folder.Root().c_str());
+    }
     void TearDown() override
     {
         Shell_SetGameFolder(nullptr);
@@ -340,6 +352,7 @@ TEST(ShellDeathTest, AFatalErrorRunsTheShutdownAndEndsWithOne)
             test::DataFolder folder;
             test::HeadlessPlatform platform;
             Shell_SetGameFolder(folder.Root().c_str());
+            NoSwitches();
             Shell_Startup();
             ErrorState.shutdownHook = [] {
                 Shell_Shutdown();
@@ -372,6 +385,7 @@ TEST_P(ShellMainDeathTest, EndsWithItsText)
             if (GetParam().desktop)
                 folder.Put("desktop.txt", std::string("ORUK_TEXT_SCREEN OFF\n"));
             Shell_SetGameFolder(folder.Root().c_str());
+            NoSwitches();
             Shell_Startup();
             ShellStart.mouse = GetParam().country && GetParam().desktop ? -1 : 0;
             Shell_Main();
