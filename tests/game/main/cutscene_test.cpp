@@ -16,6 +16,7 @@
 #include "game/shared/game.h"
 #include "game/main/cutscene.h"
 #include "platform/stop.h"
+#include "tests/game/main/handlestest.h"
 #include "tests/support/datafolder.h"
 #include "tests/support/testsupport.h"
 #include "tools/datawriters/flic_writer.h"
@@ -74,6 +75,7 @@ TEST(CutScene, TheEndSequenceOfANetworkOrCampaignGameOnlyStopsTheMusic)
     EXPECT_EXIT(Mission_EndSequence(), ::testing::ExitedWithCode(1), "sats.sprites.acd1G");
     Sprite_RemoveAll();
     Mem_Close();
+    Game = GameRecord{};
     EXPECT_STREQ(Mission_EndingFlic(1, 3), "hends.flh");
     EXPECT_STREQ(Mission_EndingFlic(2, 0), "aend.flh");
 }
@@ -82,6 +84,8 @@ TEST(CutScene, TheEndSequenceOfANetworkOrCampaignGameOnlyStopsTheMusic)
 // request, which stops the game thread.
 TEST(CutScene, TheDiscWaitEndsOnTheFileEscOrACloseRequest)
 {
+    // No screen and no font: the prompt is not drawn.
+    handlestest::ForgetClosedSystems();
     test::DataFolder folder;
     folder.Put("intro/gameovh.flh", std::string("flic"));
     EXPECT_TRUE(Mission_WaitForDisc("intro\\gameovh.flh", -1, 288, 240));
