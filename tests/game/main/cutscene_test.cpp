@@ -158,18 +158,34 @@ TEST(CutScene, TheStartFlicPlaysOnTheFlicClockAndAKeyEndsIt)
     for (const Case& c : cases) {
         StartFlicRun::shown = 0;
         StartFlicRun::keyAt = c.keyAt;
+        std::atomic<bool> attached{false};
         std::atomic<bool> done{false};
+        // The game thread is attached to the clock, so that each step of it waits until
+        // the thread has done its work and sleeps again, however busy the machine.
         std::thread game([&] {
-            Mission_PlayStartFlic("qj_flic\\screen.flh", 0, 0, 0, 0, 0, -1);
+            platform.Clock().Attach();
+            attached = true;
+            try {
+                Mission_PlayStartFlic("qj_flic\\screen.flh", 0, 0, 0, 0, 0, -1);
+            } catch (const platform::GameStop&) {
+            }
+            platform.Clock().Detach();
             done = true;
         });
+        while (!attached)
+            std::this_thread::yield();
         // At 25 frames a second the flic needs about 30 ticks of the 70 a second.
         int ticks = 0;
         while (!done && ticks < 10000) {
             platform.Clock().Advance(1000000 / 70);
             ++ticks;
         }
+        if (!done) {
+            ADD_FAILURE() << c.name << ": the flic still plays after " << ticks << " ticks";
+            platform::RequestGameStop();
+        }
         game.join();
+        platform::ResetGameStop();
         EXPECT_EQ(StartFlicRun::shown, c.wantShown) << c.name;
         if (c.keyAt < 0) {
             EXPECT_GE(ticks, 20) << "the frames came on the clock, not at once";
