@@ -296,7 +296,7 @@ TEST_F(GliderModes, TheRaiderNeverPicksItsOwnNorSide254NorAWreck)
     const int32_t weak = AddPlant(kHumanPlant, 640, 640, 0);
     BuildingTable[static_cast<size_t>(weak)].Health = 19;
     for (int32_t seed = 0; seed < 20; ++seed) {
-        Maths_SetRandomSeed(seed);
+        Rand_SetIndex(seed, 0);
         const int32_t g = Glider(100, 100, AI_GUARD);
         for (int32_t frame = 0; frame < 3; ++frame) {
             Run(g);

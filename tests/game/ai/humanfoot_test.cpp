@@ -251,7 +251,7 @@ TEST_F(Foot, ABuilderWithoutAMoveOrderStandsAndNeverAttacks)
 TEST_F(Foot, ABuilderAlwaysLeavesABody)
 {
     for (uint16_t seed : {1, 2, 3, 4}) {
-        Maths_SetRandomSeed(seed);
+        Rand_SetIndex(seed, 0);
         const int32_t row = Soldier("HumanBuilder");
         Row(row).Act = DIE;
         Row(row).Frame = 4;   // two before the end of six

@@ -131,7 +131,7 @@ TEST_F(NearestEnemy, EitherKindFindsTheOtherWhenTheFirstHasNone)
 {
     const int32_t plant = AddEnemyBuilding(4, 224, 224);
     for (int32_t seed = 0; seed < 8; ++seed) {
-        Maths_SetRandomSeed(seed);
+        Rand_SetIndex(seed, 0);
         EXPECT_EQ(Object_NearestEnemyKey(self_, -1), plant) << seed;
     }
 }

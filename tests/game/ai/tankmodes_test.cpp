@@ -165,7 +165,7 @@ TEST_F(TankModes, AStepIntoAFuelPackRefuelsAndStops)
 
 TEST_F(TankModes, AParkedVehicleScansWithItsTurretAndNeverFiresThere)
 {
-    Maths_SetRandomSeed(3);
+    Rand_SetIndex(3, 0);
     const int32_t self = Vehicle(300, 300);
     int32_t scans = 0;
     for (int32_t f = 0; f < 400; ++f) {

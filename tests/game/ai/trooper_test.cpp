@@ -252,7 +252,7 @@ TEST_F(Trooper, ADecoyNeverFires)
 
 TEST_F(Trooper, IdleItFidgetsAboutOneUpdateIn48EachWay)
 {
-    Maths_SetRandomSeed(7);
+    Rand_SetIndex(7, 0);
     const int32_t row = Spawn();
     int32_t left = 0, right = 0;
     constexpr int32_t kUpdates = 4800;
@@ -329,7 +329,7 @@ TEST_F(Trooper, DyingItLeavesABodyOnACoinTossTwoFramesBeforeTheEnd)
         ObjectTable = {};
         ObjectCount = 0;
         Object_ClearKeys();
-        Maths_SetRandomSeed(seed);
+        Rand_SetIndex(seed, 0);
         const int32_t row = Spawn(96, 96, 1024);
         Object& o = Row(row);
         o.Variant = 5;
@@ -364,7 +364,7 @@ TEST_F(Trooper, WithTheTableFullItDiesWithoutABody)
         Object& o = Row(row);
         o = Object{};
         ASSERT_EQ(Object_Setup(row, type_, 0, 0, 64, 0, 64, 0), 1);
-        Maths_SetRandomSeed(seed);
+        Rand_SetIndex(seed, 0);
         o.Act = DIE;
         o.Health = 0;
         o.Frame = kFrames[DIE] - 2;

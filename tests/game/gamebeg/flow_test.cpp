@@ -323,7 +323,7 @@ TEST_F(FlowTest, TheHumanTransitionNeedsTheGlobePictureAndTheDesktopFlic)
 TEST(AreaOrder, AreasOneToTwentyEightGetEverySlotOnceAndTheLastTwoAreFixed)
 {
     for (int32_t seed = 0; seed < 20; ++seed) {
-        Maths_SetRandomSeed(seed);
+        Rand_SetIndex(seed, 0);
         Game_ShuffleAreaOrder();
         std::vector<int32_t> first(AreaOrder.begin(), AreaOrder.begin() + 28);
         std::sort(first.begin(), first.end());

@@ -246,7 +246,7 @@ TEST_F(StagingTest, TheCampaignScriptIsBlankForAQuietHumanAreaAndRandomOtherwise
         AreaStatus[0].State = c.status;
         std::set<std::string> seen;
         for (uint32_t seed = 1; seed <= 30; ++seed) {
-            Maths_SetRandomSeed(seed);
+            Rand_SetIndex(seed, 0);
             Move_StrategyData(5);
             const std::string ai = Work("ai.npl");
             for (const char* name : {"blank", "humane", "humanm", "humanh", "aliene", "alienm", "alienh"})

@@ -133,7 +133,7 @@ TEST_F(CampaignAreasRules, ChooseOrderByDifficultyAndLanguage)
             AreaManufactureCount[4] = 300;
             AreaLanding[5].Strength = 0x1C0;
             AttackCursor = 9;
-            Maths_SetRandomSeed(seed);
+            Rand_SetIndex(seed, 0);
             Campaign_ChooseOrder();
             std::array<uint8_t, kCampaignAreas> sorted = AttackOrder;
             std::sort(sorted.begin(), sorted.end());
@@ -279,7 +279,7 @@ TEST_F(CampaignAreasRules, LandingPointsForEveryAreaWithAMapSize)
     test::DataFolder folder;
     folder.Put("mapsize.txt", "1 64 32\n2 0 40\n30 10 10\n");
     AreaLanding[2].Strength = 77;
-    Maths_SetRandomSeed(42);
+    Rand_SetIndex(42, 0);
     Campaign_InitAreas();
     EXPECT_EQ(Maths_GetRandomSeed(), 42) << "the game's random sequence goes on untouched";
     for (const int32_t n : {1, 30}) {

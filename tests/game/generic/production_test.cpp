@@ -167,7 +167,7 @@ TEST_F(Production, PlacementNeedsABaseAFreeAreaAndOneTry)
     Price("HumanGunTower", 100);
     std::snprintf(CostTable[static_cast<size_t>(CostLastIndex)].Type, sizeof CostTable[0].Type, "ARTLR");
     const int32_t tower = AddType("HumanGunTower", 16);
-    Maths_SetRandomSeed(0);
+    Rand_SetIndex(0, 0);
     int32_t tries = 0;
     while (Script_PlaceBuilding(-3) == 0 && tries < 100)
         ++tries;

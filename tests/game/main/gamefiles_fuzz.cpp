@@ -100,7 +100,7 @@ void Init()
     Game.Level = 1;
     Game.Side = 1;
     SinTable_Recompute();
-    Maths_SetRandomSeed(0);
+    Rand_SetIndex(0, 0);
     IgnoreWarnings = 1;   // the player answers every warning box with Ignore
     PutText("work\\building.txt", datawriters::BuildingListText({"HQ", "Barracks"}));
     FreshWorkspace();

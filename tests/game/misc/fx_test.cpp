@@ -346,7 +346,7 @@ TEST_F(FxTest, EachTypeSetsUpAndStepsAsItsTableSays)
 
 TEST_F(FxTest, ExplosionLivesByItsVariantShortenedOnRequest)
 {
-    Maths_SetRandomSeed(11);
+    Rand_SetIndex(11, 0);
     Fx_Create(2, -1, 100, 0, 100, 0, 0, 0, 0);
     constexpr int32_t kLife[] = {44, 40, 50};
     EXPECT_EQ(Fx(0).COUNT, kLife[Fx(0).Variant]);
@@ -361,7 +361,7 @@ TEST_F(FxTest, DebrisRisesToItsArcHeightHalfwayAndLandsWhereItsSpeedTakesIt)
     // A seed whose piece lives 8 ticks.
     for (int32_t seed = 0;; ++seed) {
         FxCount = 0;
-        Maths_SetRandomSeed(seed);
+        Rand_SetIndex(seed, 0);
         Fx_Create(0, -1, 200, 0, 200, 0, 0, 0, 0);
         if (Fx(0).COUNT == 8)
             break;

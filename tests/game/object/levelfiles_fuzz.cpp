@@ -158,7 +158,7 @@ void Init()
     std::snprintf(Game.DataPath, sizeof Game.DataPath, "%s", kLevelData);
     Game.Level = 1;
     SinTable_Recompute();
-    Maths_SetRandomSeed(0);
+    Rand_SetIndex(0, 0);
     IgnoreWarnings = 1;   // the player answers every warning box with Ignore
     for (const datawriters::DataFile& f : datawriters::TerrainArtFiles())
         PutFile(f.path, f.bytes);

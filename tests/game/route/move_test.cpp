@@ -33,9 +33,9 @@ protected:
     static void SeedScoredSideStep()
     {
         for (int32_t seed = 1;; ++seed) {
-            Maths_SetRandomSeed(seed);
+            Rand_SetIndex(seed, 0);
             if ((Maths_Random() & 7) != 0) {
-                Maths_SetRandomSeed(seed);
+                Rand_SetIndex(seed, 0);
                 return;
             }
         }

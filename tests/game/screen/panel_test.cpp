@@ -80,9 +80,31 @@ INSTANTIATE_TEST_SUITE_P(
 #include "engine/memory/memory.h"
 #include "engine/portals/portals.h"
 #include "tests/support/datafolder.h"
+#include "tests/game/main/desktoptest.h"
 #include "tools/datawriters/screende_writer.h"
 
 namespace {
+
+// A live unit of a type with the given maxima, under the key.
+void PutUnit(int32_t row, int32_t key, const char* type)
+{
+    std::strncpy(TypeTable[0].name, type, sizeof TypeTable[0].name - 1);
+    TypeTable[0].MAX_SPEED = 6;
+    TypeTable[0].MAX_AMMO = 50;
+    TypeTable[0].MAX_FUEL = 80;
+    TypeCount = 1;
+    Object& o = ObjectTable[static_cast<size_t>(row)];
+    o.Key = key;
+    o.Status = 1;
+    o.Type = 0;
+    o.Speed = 3;
+    o.Health = 70;
+    o.Ammo = 25;
+    o.Fuel = 20;
+    ObjectCount = std::max(ObjectCount, row + 1);
+    KeyMap[static_cast<size_t>(key)] = row;
+    KeyKind[static_cast<size_t>(key)] = KEY_OBJECT;
+}
 
 // Panels without portals: what they hold and read, not what they draw.
 class PanelState : public ::testing::Test {
@@ -102,43 +124,48 @@ protected:
         Game.Side = 1;
         Game.PlayerNo = 0;
     }
-    // A live unit of a type with the given maxima, under the key.
-    static void Unit(int32_t row, int32_t key, const char* type)
+    static void Unit(int32_t row, int32_t key, const char* type) { PutUnit(row, key, type); }
+};
+
+// The panel as a mission starts it, with the pictures of the generated set: its art
+// loaded and neither viewport window taken yet.
+class PanelStarted : public desktoptest::DesktopFixture {
+protected:
+    void SetUp() override
     {
-        std::strncpy(TypeTable[0].name, type, sizeof TypeTable[0].name - 1);
-        TypeTable[0].MAX_SPEED = 6;
-        TypeTable[0].MAX_AMMO = 50;
-        TypeTable[0].MAX_FUEL = 80;
-        TypeCount = 1;
-        Object& o = ObjectTable[static_cast<size_t>(row)];
-        o.Key = key;
-        o.Status = 1;
-        o.Type = 0;
-        o.Speed = 3;
-        o.Health = 70;
-        o.Ammo = 25;
-        o.Fuel = 20;
-        ObjectCount = std::max(ObjectCount, row + 1);
-        KeyMap[static_cast<size_t>(key)] = row;
-        KeyKind[static_cast<size_t>(key)] = KEY_OBJECT;
+        DesktopFixture::SetUp();
+        Build(1);
+        ClearTables();
+    }
+    void TearDown() override
+    {
+        ClearTables();
+        DesktopFixture::TearDown();
+        for (InfoPanelRecord& p : InfoPanel)
+            p = InfoPanelRecord{};
+    }
+    static void ClearTables()
+    {
+        ObjectTable = {};
+        ObjectCount = 0;
+        BuildingCount = 0;
+        Object_ClearKeys();
+        TypeTable = {};
+        TypeCount = 0;
     }
 };
 
 // The frame draws its map into whatever portal is current after the status panel.
-TEST_F(PanelState, StatusDrawingLeavesTheCurrentPortalCurrent)
+TEST_F(PanelStarted, StatusDrawingLeavesTheCurrentPortalCurrent)
 {
-    ASSERT_NE(Mem_Init(1 << 22), nullptr);
-    Portal_Init();
     const int32_t back = Portal_Create(64, 64, 64, 64, 0, 0, 2, 0);
+    ASSERT_GE(back, 0);
     InfoPanel[2].active = 1;
-    InfoPanel[2].portal = Portal_Create(32, 32, 32, 32, 0, 0, 2, 0);
-    ASSERT_GE(InfoPanel[2].portal, 0);
+    ASSERT_TRUE(Portal_Active(InfoPanel[2].portal));
     Portal_Select(back);
+    ++Game.FrameCount;
     Panel_DrawStatus();
     EXPECT_EQ(CurrentPortal, back);
-    InfoPanel[2] = InfoPanelRecord{};
-    Portal_DestroyAll();
-    Mem_Close();
 }
 
 TEST_F(PanelState, UnitBarsScaleAgainstTheTypesMaxima)
@@ -155,10 +182,10 @@ TEST_F(PanelState, UnitBarsScaleAgainstTheTypesMaxima)
 
 // A third unit replaces window 0, the fourth window 1, the fifth window 0 again; each
 // opens its side window.
-TEST_F(PanelState, ViewportsFillFreeWindowsFirstThenTakeTurns)
+TEST_F(PanelStarted, ViewportsFillFreeWindowsFirstThenTakeTurns)
 {
     for (int32_t i = 0; i < 5; ++i)
-        Unit(i, 10 + i, "HumanTank");
+        PutUnit(i, 10 + i, "HumanTank");
     std::vector<int32_t> chosen;
     for (int32_t i = 0; i < 5; ++i) {
         Panel_AssignUnit(i);

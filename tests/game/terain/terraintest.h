@@ -78,7 +78,7 @@ protected:
         BuildingCount = 0;
         Terrain_ResetFootprintLog();
         SinTable_Recompute();
-        Maths_SetRandomSeed(0);
+        Rand_SetIndex(0, 0);
     }
     void TearDown() override
     {

@@ -116,7 +116,7 @@ protected:
     {
         const int32_t seed = Maths_GetRandomSeed();
         const bool odd = Maths_Random() & 1;
-        Maths_SetRandomSeed(seed);
+        Rand_SetIndex(seed, 0);
         return odd;
     }
 };
@@ -185,7 +185,7 @@ TEST_F(WeaponFire, RandomLengthsAndSpreadsFollowTheGenerator)
     // The flame leaves within 32 heading units either side of its aim, not reduced.
     const int32_t seed = Maths_GetRandomSeed();
     const int32_t r = Maths_Random();
-    Maths_SetRandomSeed(seed);
+    Rand_SetIndex(seed, 0);
     ProjectileCount = 0;
     Weapon_Fire(4, -1, 100, 0, 100, 0, 200, 0, 100);
     EXPECT_EQ(Shot(0).Heading >> 16, 1024 + (r & 63) - 32);
