@@ -24,6 +24,7 @@
 #include "game/qjnet/framesync.h"
 #include "game/shell/shell.h"
 #include "game/shared/startstate.h"
+#include "platform/stop.h"
 #include "tests/support/datafolder.h"
 #include "tests/support/generatedset.h"
 #include "tests/support/testsupport.h"
@@ -211,7 +212,17 @@ inline void Run(void (*missionRun)(int32_t), gendata::StartAt start = gendata::S
     static char commandLine[] = "";
     Shell_ParseCommandLine(commandLine);
     Shell_Startup();
-    Shell_Main();
+    try {
+        Shell_Main();
+    } catch (...) {
+        ADD_FAILURE() << (platform::GameStopRequested() ? "the game thread's stop request was set"
+                                                        : "an exception left the game");
+        // Shut down before the platform goes: the sound timer's thread waits on its clock.
+        Shell_Shutdown();
+        GameFlow = saved;
+        Shell_SetGameFolder(nullptr);
+        throw;
+    }
     Shell_Shutdown();
     GameFlow = saved;
     Shell_SetGameFolder(nullptr);

@@ -20,6 +20,7 @@
 #include "game/gamebeg/flow.h"
 #include "game/shared/game.h"
 #include "game/shared/libraries.h"
+#include "platform/stop.h"
 #include "tests/support/datafolder.h"
 #include "tests/support/testsupport.h"
 #include "tests/support/generatedset.h"
@@ -113,9 +114,21 @@ INSTANTIATE_TEST_SUITE_P(
 
 // ---- folders
 
+// The program reads its command line before the start-up; the line an earlier test
+// read is gone with its buffer.
+void NoSwitches()
+{
+    static char none[] = "";
+    Shell_ParseCommandLine(none);
+}
+
 class GameFolder : public ::testing::Test {
 protected:
-    void SetUp() override { Shell_SetGameFolder(folder.Root().c_str()); }
+    void SetUp() override
+    {
+        NoSwitches();
+        Shell_SetGameFolder(folder.Root().c_str());
+    }
     void TearDown() override
     {
         Shell_SetGameFolder(nullptr);
@@ -304,6 +317,9 @@ TEST_P(ProgramRun, StartsOnTheGeneratedDataAndEndsCleanly)
     GameFlow.missionRun = [](int32_t) {};
     std::string line = "/M16 /QA:7";
     EXPECT_EQ(WinMain(nullptr, nullptr, line.data(), 1), 0);
+    // The program would end here with the stop it asked of its game thread still set;
+    // the tests after this one go on, and their waits would see it.
+    platform::ResetGameStop();
     GameFlow = saved;
     Shell_SetGameFolder(nullptr);
 
@@ -336,6 +352,7 @@ TEST(ShellDeathTest, AFatalErrorRunsTheShutdownAndEndsWithOne)
             test::DataFolder folder;
             test::HeadlessPlatform platform;
             Shell_SetGameFolder(folder.Root().c_str());
+            NoSwitches();
             Shell_Startup();
             ErrorState.shutdownHook = [] {
                 Shell_Shutdown();
@@ -368,6 +385,7 @@ TEST_P(ShellMainDeathTest, EndsWithItsText)
             if (GetParam().desktop)
                 folder.Put("desktop.txt", std::string("ORUK_TEXT_SCREEN OFF\n"));
             Shell_SetGameFolder(folder.Root().c_str());
+            NoSwitches();
             Shell_Startup();
             ShellStart.mouse = GetParam().country && GetParam().desktop ? -1 : 0;
             Shell_Main();
