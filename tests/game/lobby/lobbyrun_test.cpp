@@ -9,6 +9,7 @@
 #include <signal.h>
 
 #include <chrono>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -36,6 +37,10 @@ using namespace lobbyscript;
 // long before the others are done.
 constexpr int kLrFrames = 200;
 constexpr int kLrMoreFrames = 10;
+// A machine ordered to hold stops after telling this frame until it is killed, so that
+// it dies mid-game however busy the machine running the test is.
+constexpr int kLrHoldAt = 3;
+constexpr uint8_t kLrHold = 'H';
 
 int LrMachine(test::ChildLink& link, test::GeneratedData& data, const std::string& join, bool host, uint32_t side)
 {
@@ -66,6 +71,8 @@ int LrMachine(test::ChildLink& link, test::GeneratedData& data, const std::strin
         GameNet_FrameSync(2048, 2048, 0, 0);
         link.Tell({kLrFrame, static_cast<uint8_t>(f), static_cast<uint8_t>(MissionEnd),
                    static_cast<uint8_t>(Net_CountPlayers()), test::NetMachineChecksum()});
+        if (f == kLrHoldAt && link.Order(0) == kLrHold)
+            link.Order(180000);
         if (f >= kLrFrames && link.Order(0) != -1) {
             LobbySession.reset();
             return 0;
@@ -81,10 +88,13 @@ protected:
     static void SetUpTestSuite() { data_ = std::make_unique<test::GeneratedData>(gendata::StartAt::FrontEnd); }
     static void TearDownTestSuite() { data_.reset(); }
 
-    // The creator (human), then two who join (alien, human) one after the other.
-    bool Meet()
+    // The creator (human), then two who join (alien, human) one after the other. Machine
+    // `hold` holds at kLrHoldAt.
+    bool Meet(size_t hold = SIZE_MAX)
     {
         set_.machines.push_back(test::Spawn([](test::ChildLink& l) { return LrMachine(l, *data_, "", true, 1); }));
+        if (hold == 0)
+            set_.machines[0]->Order(kLrHold);
         if (!Await(0, kLrHosting)) {
             ADD_FAILURE() << "no game hosted: " << set_.machines[0]->notes.size() << " notes";
             return false;
@@ -93,6 +103,8 @@ protected:
         for (uint32_t side : {2u, 1u}) {
             set_.machines.push_back(
                 test::Spawn([address, side](test::ChildLink& l) { return LrMachine(l, *data_, address, false, side); }));
+            if (hold == set_.machines.size() - 1)
+                set_.machines.back()->Order(kLrHold);
             if (!Await(set_.machines.size() - 1, kLrJoined)) {
                 ADD_FAILURE() << "machine " << set_.machines.size() - 1 << " did not join: "
                               << set_.machines.back()->notes.size() << " notes";
@@ -142,8 +154,8 @@ class LobbyRunKill : public LobbyRun, public ::testing::WithParamInterface<LrKil
 TEST_P(LobbyRunKill, TheOthersPlayToTheEnd)
 {
     const LrKillCase& c = GetParam();
-    ASSERT_TRUE(Meet());
-    ASSERT_TRUE(Await(c.killed, kLrFrame, 3));
+    ASSERT_TRUE(Meet(c.killed));
+    ASSERT_TRUE(Await(c.killed, kLrFrame, kLrHoldAt));
     set_.machines[c.killed]->Signal(SIGKILL);
     ASSERT_TRUE(Await(c.last, kLrFrame, kLrFrames));
     ASSERT_TRUE(Await(c.server, kLrFrame, kLrFrames + 1));

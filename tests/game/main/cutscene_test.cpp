@@ -16,6 +16,7 @@
 #include "game/shared/game.h"
 #include "game/main/cutscene.h"
 #include "platform/stop.h"
+#include "tests/game/main/handlestest.h"
 #include "tests/support/datafolder.h"
 #include "tests/support/testsupport.h"
 #include "tools/datawriters/flic_writer.h"
@@ -74,6 +75,7 @@ TEST(CutScene, TheEndSequenceOfANetworkOrCampaignGameOnlyStopsTheMusic)
     EXPECT_EXIT(Mission_EndSequence(), ::testing::ExitedWithCode(1), "sats.sprites.acd1G");
     Sprite_RemoveAll();
     Mem_Close();
+    Game = GameRecord{};
     EXPECT_STREQ(Mission_EndingFlic(1, 3), "hends.flh");
     EXPECT_STREQ(Mission_EndingFlic(2, 0), "aend.flh");
 }
@@ -82,6 +84,8 @@ TEST(CutScene, TheEndSequenceOfANetworkOrCampaignGameOnlyStopsTheMusic)
 // request, which stops the game thread.
 TEST(CutScene, TheDiscWaitEndsOnTheFileEscOrACloseRequest)
 {
+    // No screen and no font: the prompt is not drawn.
+    handlestest::ForgetClosedSystems();
     test::DataFolder folder;
     folder.Put("intro/gameovh.flh", std::string("flic"));
     EXPECT_TRUE(Mission_WaitForDisc("intro\\gameovh.flh", -1, 288, 240));
@@ -154,18 +158,34 @@ TEST(CutScene, TheStartFlicPlaysOnTheFlicClockAndAKeyEndsIt)
     for (const Case& c : cases) {
         StartFlicRun::shown = 0;
         StartFlicRun::keyAt = c.keyAt;
+        std::atomic<bool> attached{false};
         std::atomic<bool> done{false};
+        // The game thread is attached to the clock, so that each step of it waits until
+        // the thread has done its work and sleeps again, however busy the machine.
         std::thread game([&] {
-            Mission_PlayStartFlic("qj_flic\\screen.flh", 0, 0, 0, 0, 0, -1);
+            platform.Clock().Attach();
+            attached = true;
+            try {
+                Mission_PlayStartFlic("qj_flic\\screen.flh", 0, 0, 0, 0, 0, -1);
+            } catch (const platform::GameStop&) {
+            }
+            platform.Clock().Detach();
             done = true;
         });
+        while (!attached)
+            std::this_thread::yield();
         // At 25 frames a second the flic needs about 30 ticks of the 70 a second.
         int ticks = 0;
         while (!done && ticks < 10000) {
             platform.Clock().Advance(1000000 / 70);
             ++ticks;
         }
+        if (!done) {
+            ADD_FAILURE() << c.name << ": the flic still plays after " << ticks << " ticks";
+            platform::RequestGameStop();
+        }
         game.join();
+        platform::ResetGameStop();
         EXPECT_EQ(StartFlicRun::shown, c.wantShown) << c.name;
         if (c.keyAt < 0) {
             EXPECT_GE(ticks, 20) << "the frames came on the clock, not at once";

@@ -19,6 +19,7 @@
 #include "game/main/mission.h"
 #include "game/main/view.h"
 #include "game/misc/debuglog.h"
+#include "tests/game/main/handlestest.h"
 #include "tests/game/object/objecttest.h"
 #include "tools/datawriters/panel_writer.h"
 
@@ -81,7 +82,9 @@ protected:
             k = 0;
         SetPointer(0, 0, 0);
         Portal_Destroy(BackScreen);
-        BackScreen = -1;
+        handlestest::ForgetClosedSystems();
+        Game.DebugMode = 0;
+        Game.EditMode = 0;
         DebugShowCycle = 0;
         ObjectFixture::TearDown();
     }

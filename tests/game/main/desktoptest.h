@@ -26,6 +26,7 @@
 #include "game/main/view.h"
 #include "game/misc/pointers.h"
 #include "game/screen/panel.h"
+#include "tests/game/main/handlestest.h"
 #include "tests/support/datafolder.h"
 #include "tests/support/generatedset.h"
 
@@ -63,6 +64,7 @@ protected:
         ASSERT_NE(YRL_OpenLibrary((folder_.Root() / "QJ_DATA.WAD").c_str(), 1), nullptr);
         ASSERT_NE(Mem_Init(1 << 24), nullptr);
         System_Init(0);
+        Game = GameRecord{};
         std::snprintf(Game.FlicPath, sizeof Game.FlicPath, "\\qj_flic");
         Game.PlayerNo = 0;
         Game.EditMode = 0;
@@ -76,9 +78,7 @@ protected:
         Mem_Close();
         Game.Side = 1;
         DesktopSide = 1;
-        hDesktop = hScreenAnimScreen = hScreenAnimScreen2 = hViewWait = BackScreen = -1;
-        GaugeFullPortal = GaugeEmptyPortal = -1;
-        LoadFlic = LoadFlicPortal = -1;
+        handlestest::ForgetClosedSystems();
     }
     static void Run(std::span<const MissionStep> steps, const std::string& name) { RunStep(steps, name); }
     void Build(int32_t side)

@@ -27,6 +27,7 @@
 #include "game/shell/shell.h"
 #include "game/terain/terrain.h"
 #include "platform/stop.h"
+#include "tests/game/main/handlestest.h"
 #include "tests/support/datafolder.h"
 #include "tests/support/testsupport.h"
 
@@ -255,14 +256,10 @@ protected:
     {
         ClearTables();
         ReleaseAllKeys();
-        // Art that other tests of the program loaded went with their memory.
-        DesktopArt = DesktopArtRecord{};
-        MissionFonts = MissionFontsRecord{};
-        ClockPortal = -1;
-        ButtonStrip.fill(-1);
-        PointerSave.fill(-1);
-        for (auto& kind : PointerSprites)
-            kind.fill(-1);
+        // A fresh game record, and none of the art, fonts or portals that other tests of
+        // the program loaded and that went with their memory.
+        Game = GameRecord{};
+        handlestest::ForgetClosedSystems();
         TerrainMap.BlockMapWidth = 64;
         TerrainMap.BlockMapHeight = 64;
         Game.SmallCells = 0;

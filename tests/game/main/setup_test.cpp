@@ -399,6 +399,7 @@ TEST(Briefing, ButtonPulsesBetween128AndZero)
 #include "game/terain/terrain.h"
 #include "tools/gendata/dataset.h"
 #include "tests/game/main/desktoptest.h"
+#include "tests/game/main/handlestest.h"
 
 namespace {
 
@@ -412,13 +413,14 @@ protected:
         ASSERT_EQ(YRL_OpenLibrary((folder_.Root() / "QJ_DATA.WAD").c_str(), 1) != nullptr, true);
         ASSERT_NE(Mem_Init(1 << 24), nullptr);
         System_Init(0);
+        Game = GameRecord{};
         std::snprintf(Game.FlicPath, sizeof Game.FlicPath, "\\qj_flic");
     }
     void TearDown() override
     {
-        LoadFlic = LoadFlicPortal = -1;
         System_Close(0);
         Mem_Close();
+        handlestest::ForgetClosedSystems();
         Game.Side = 1;
     }
     static void Run(std::span<const MissionStep> steps, const std::string& name) { desktoptest::RunStep(steps, name); }
