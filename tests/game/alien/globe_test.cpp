@@ -59,6 +59,7 @@ protected:
         AlienLensTable = Deform_CreateLens(300, 226, 3);
         ASSERT_GE(AlienLensTable, 0);
         AlienCmd = AlienCmdStateRecord{};
+        AreaLanding = {};
     }
     void TearDown() override
     {
