@@ -106,6 +106,17 @@ void PutUnit(int32_t row, int32_t key, const char* type)
     KeyKind[static_cast<size_t>(key)] = KEY_OBJECT;
 }
 
+// No units, buildings or unit types.
+void ClearTables()
+{
+    ObjectTable = {};
+    ObjectCount = 0;
+    BuildingCount = 0;
+    Object_ClearKeys();
+    TypeTable = {};
+    TypeCount = 0;
+}
+
 // Panels without portals: what they hold and read, not what they draw.
 class PanelState : public ::testing::Test {
 protected:
@@ -113,12 +124,7 @@ protected:
     {
         for (InfoPanelRecord& p : InfoPanel)
             p = InfoPanelRecord{};
-        ObjectTable = {};
-        ObjectCount = 0;
-        BuildingCount = 0;
-        Object_ClearKeys();
-        TypeTable = {};
-        TypeCount = 0;
+        ClearTables();
         SideWindow = {};
         DesktopSide = 1;
         Game.Side = 1;
@@ -143,15 +149,6 @@ protected:
         DesktopFixture::TearDown();
         for (InfoPanelRecord& p : InfoPanel)
             p = InfoPanelRecord{};
-    }
-    static void ClearTables()
-    {
-        ObjectTable = {};
-        ObjectCount = 0;
-        BuildingCount = 0;
-        Object_ClearKeys();
-        TypeTable = {};
-        TypeCount = 0;
     }
 };
 
