@@ -9,7 +9,6 @@
 #include <signal.h>
 
 #include <chrono>
-#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -37,10 +36,6 @@ using namespace lobbyscript;
 // long before the others are done.
 constexpr int kLrFrames = 200;
 constexpr int kLrMoreFrames = 10;
-// A machine ordered to hold stops after telling this frame until it is killed, so that
-// it dies mid-game however busy the machine running the test is.
-constexpr int kLrHoldAt = 3;
-constexpr uint8_t kLrHold = 'H';
 
 int LrMachine(test::ChildLink& link, test::GeneratedData& data, const std::string& join, bool host, uint32_t side)
 {
@@ -71,8 +66,7 @@ int LrMachine(test::ChildLink& link, test::GeneratedData& data, const std::strin
         GameNet_FrameSync(2048, 2048, 0, 0);
         link.Tell({kLrFrame, static_cast<uint8_t>(f), static_cast<uint8_t>(MissionEnd),
                    static_cast<uint8_t>(Net_CountPlayers()), test::NetMachineChecksum()});
-        if (f == kLrHoldAt && link.Order(0) == kLrHold)
-            link.Order(180000);
+        LrHoldIfOrdered(link, f);
         if (f >= kLrFrames && link.Order(0) != -1) {
             LobbySession.reset();
             return 0;

@@ -124,6 +124,18 @@ inline int32_t LrLobby(test::ChildLink& link, const std::string& join, bool host
     return result;
 }
 
+// A machine ordered to hold stops after telling this frame until it is killed, so that
+// it dies mid-game however busy the machine running the test is.
+constexpr int kLrHoldAt = 3;
+constexpr uint8_t kLrHold = 'H';
+
+// After telling `frame`: holds there if the test ordered it (generous: it is killed).
+inline void LrHoldIfOrdered(test::ChildLink& link, int frame)
+{
+    if (frame == kLrHoldAt && link.Order(0) == kLrHold)
+        link.Order(180000);
+}
+
 // A machine killed while the others play.
 struct LrKillCase {
     const char* name;

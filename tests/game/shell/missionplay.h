@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <exception>
 #include <functional>
 #include <string>
 
@@ -212,20 +213,21 @@ inline void Run(void (*missionRun)(int32_t), gendata::StartAt start = gendata::S
     static char commandLine[] = "";
     Shell_ParseCommandLine(commandLine);
     Shell_Startup();
+    std::exception_ptr failure;
     try {
         Shell_Main();
     } catch (...) {
         ADD_FAILURE() << (platform::GameStopRequested() ? "the game thread's stop request was set"
                                                         : "an exception left the game");
-        // Shut down before the platform goes: the sound timer's thread waits on its clock.
-        Shell_Shutdown();
-        GameFlow = saved;
-        Shell_SetGameFolder(nullptr);
-        throw;
+        failure = std::current_exception();
     }
+    // Shut down before the platform goes, even after a failure: the sound timer's thread
+    // waits on its clock.
     Shell_Shutdown();
     GameFlow = saved;
     Shell_SetGameFolder(nullptr);
+    if (failure)
+        std::rethrow_exception(failure);
 }
 
 }  // namespace missionplay

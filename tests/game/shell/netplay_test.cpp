@@ -36,10 +36,6 @@ enum NpNote : uint8_t {
 };
 
 constexpr int kNpFrames = 30;
-// A machine ordered to hold stops after telling this frame until it is killed, so that
-// it dies mid-mission however busy the machine running the test is.
-constexpr int kNpHoldAt = 3;
-constexpr uint8_t kNpHold = 'H';
 
 struct NpMachine {
     test::ChildLink* link = nullptr;
@@ -107,8 +103,7 @@ void NpMission(int32_t level)
         missionplay::Frame();
         np.link->Tell({kLrFrame, static_cast<uint8_t>(f), static_cast<uint8_t>(MissionEnd),
                        static_cast<uint8_t>(Net_CountPlayers()), test::NetMachineChecksum()});
-        if (f == kNpHoldAt && np.link->Order(0) == kNpHold)
-            np.link->Order(180000);
+        LrHoldIfOrdered(*np.link, f);
     }
     np.link->Tell({kNpEnded, static_cast<uint8_t>(MissionEnd)});
     LeaveRequest = 0;
@@ -140,7 +135,7 @@ protected:
     }
 
     // The creator (human), two who join (alien, human) and, with `raw`, a fourth (alien)
-    // that plays no mission of its own. Machine `hold` holds at kNpHoldAt.
+    // that plays no mission of its own. Machine `hold` holds at kLrHoldAt.
     bool Meet(bool raw = false, size_t hold = SIZE_MAX)
     {
         // Every machine starts at once; the joiners are handed the creator's port one
@@ -153,7 +148,7 @@ protected:
                 [m, side, players, bad](test::ChildLink& l) { return NpRun(l, m == 0, side, players, bad); }));
         }
         if (hold == 0)
-            set_.machines[0]->Order(kNpHold);
+            set_.machines[0]->Order(kLrHold);
         if (!set_.Await(0, kLrHosting, -1, 120000))
             return false;
         const uint32_t port = set_.Last(0, kLrHosting)->x;
@@ -161,7 +156,7 @@ protected:
             set_.machines[m]->Order(static_cast<uint8_t>(port >> 8));
             set_.machines[m]->Order(static_cast<uint8_t>(port & 0xFF));
             if (hold == m)
-                set_.machines[m]->Order(kNpHold);
+                set_.machines[m]->Order(kLrHold);
             if (!set_.Await(m, kLrJoined, -1, 120000))
                 return false;
         }
@@ -213,7 +208,7 @@ TEST_F(NetPlay, ThreeMachinesPlayTheSameMission)
 void NetPlay::KillOne(const LrKillCase& c)
 {
     ASSERT_TRUE(Meet(false, c.killed));
-    ASSERT_TRUE(set_.Await(c.killed, kLrFrame, kNpHoldAt, 90000));
+    ASSERT_TRUE(set_.Await(c.killed, kLrFrame, kLrHoldAt, 90000));
     set_.machines[c.killed]->Signal(SIGKILL);
     ASSERT_TRUE(set_.Await(c.last, kLrFrame, kNpFrames, 90000));
     ASSERT_TRUE(set_.Await(c.server, kLrFrame, kNpFrames + 1, 90000));
