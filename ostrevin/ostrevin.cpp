@@ -69,8 +69,9 @@ int EndResident(const std::string& name) {
 }
 
 // Starts the program file of the current folder with "leave" and does not wait for it. The
-// copy gets a session of its own and no terminal streams, so closing the terminal or reading
-// this run's output to its end does not wait on it.
+// copy gets a session of its own and none of this run's files (its standard streams are
+// /dev/null), so closing the terminal or reading this run's output to its end does not wait
+// on it.
 int StartResident(const std::string& name) {
   const std::string path = "./" + name;
   posix_spawn_file_actions_t actions;
@@ -80,6 +81,7 @@ int StartResident(const std::string& name) {
   for (int fd = 0; fd <= 2; ++fd) {
     posix_spawn_file_actions_addopen(&actions, fd, "/dev/null", fd == 0 ? O_RDONLY : O_WRONLY, 0);
   }
+  posix_spawn_file_actions_addclosefrom_np(&actions, 3);
   sigset_t none;
   sigemptyset(&none);
   posix_spawnattr_setsigmask(&attr, &none);
@@ -99,6 +101,16 @@ int StartResident(const std::string& name) {
   return 0;
 }
 
+// A resident copy lives on after whoever started it, so it holds none of the files it was
+// given: a caller reading a pipe to its end would otherwise wait for the copy's end.
+void LetGoOfInheritedFiles() {
+  const int null = open("/dev/null", O_RDWR);
+  if (null >= 0) {
+    for (int fd = 0; fd <= 2; ++fd) dup2(null, fd);
+  }
+  closefrom(3);
+}
+
 volatile std::sig_atomic_t endAsked = 0;
 
 extern "C" void OstrevinOnEnd(int) { endAsked = 1; }
@@ -107,6 +119,7 @@ extern "C" void OstrevinOnEnd(int) { endAsked = 1; }
 // equivalent of the hidden window and its message loop, and the end signals stand for the
 // close and destroy messages. Like the quit message's parameter, the result is 0.
 int StayResident() {
+  LetGoOfInheritedFiles();
   sigset_t ends;
   sigemptyset(&ends);
   for (const int sig : {SIGTERM, SIGINT, SIGHUP}) sigaddset(&ends, sig);

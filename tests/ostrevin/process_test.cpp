@@ -13,6 +13,7 @@
 #include <vector>
 
 #include <dirent.h>
+#include <poll.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -125,6 +126,40 @@ class OstrevinProcess : public ::testing::Test {
     return status;
   }
 
+  // Runs the copy with its standard output and error on a pipe, as a caller that reads
+  // what it prints does; the caller's careless copy of the pipe's writing end is left
+  // open in the program too. True when the pipe reached its end within the deadline.
+  bool RunReadingItsOutput(const std::string& name, const std::vector<std::string>& args) {
+    int ends[2];
+    if (pipe(ends) != 0) return false;
+    const pid_t pid = fork();
+    if (pid == 0) {
+      dup2(ends[1], 1);
+      dup2(ends[1], 2);
+      close(ends[0]);
+      std::vector<std::string> all{name};
+      all.insert(all.end(), args.begin(), args.end());
+      std::vector<char*> argv;
+      for (std::string& a : all) argv.push_back(a.data());
+      argv.push_back(nullptr);
+      if (chdir(dir_.c_str()) == 0) execv((dir_ / name).c_str(), argv.data());
+      _exit(127);
+    }
+    close(ends[1]);
+    if (pid > 0) children_.push_back(pid);
+    bool ended = false;
+    WaitUntil([&] {
+      pollfd p{ends[0], POLLIN, 0};
+      if (poll(&p, 1, 0) == 1) {
+        char sink[256];
+        ended = read(ends[0], sink, sizeof sink) <= 0;
+      }
+      return ended;
+    });
+    close(ends[0]);
+    return ended;
+  }
+
   static bool ExitedWithZero(int status) { return status != -1 && WIFEXITED(status) && WEXITSTATUS(status) == 0; }
 
   // Starts a resident copy through "in" and returns its id.
@@ -159,6 +194,16 @@ TEST_F(OstrevinProcess, InStartsAResidentCopyThatOutEnds) {
     EXPECT_TRUE(ExitedWithZero(Run(name_, {c.out}))) << c.out;
     EXPECT_TRUE(WaitUntil([&] { return Running(name_).empty(); })) << c.out;
   }
+}
+
+TEST_F(OstrevinProcess, TheResidentCopyLetsGoOfItsCallersFiles) {
+  // A caller reading "in"'s output to its end is not held by the copy left running.
+  ASSERT_TRUE(RunReadingItsOutput(name_, {"in"}));
+  ASSERT_TRUE(WaitUntil([&] { return Running(name_).size() == 1; }));
+  const int resident = Running(name_).front();
+  EXPECT_TRUE(WaitUntil([&] { return WaitsForItsEnd(resident); }));
+  EXPECT_TRUE(ExitedWithZero(Run(name_, {"out"})));
+  EXPECT_TRUE(WaitUntil([&] { return Running(name_).empty(); }));
 }
 
 TEST_F(OstrevinProcess, OutAndInTogetherOnlyEnd) {
