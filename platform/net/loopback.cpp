@@ -1,6 +1,7 @@
 // In-process sessions: one hub, one inbox per player, all under one lock.
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <deque>
@@ -10,6 +11,7 @@
 
 #include "platform/net/session.h"
 #include "platform/net/wire.h"
+#include "platform/platform.h"
 
 namespace platform::net {
 namespace {
@@ -32,11 +34,24 @@ struct SessionData {
 };
 
 struct Hub {
+    explicit Hub(Clock* c) : clock(c) {}
     std::mutex mutex;
     std::condition_variable arrived;  // an inbox was added to
+    // The clock that waits take their time from; none: real time.
+    Clock* const clock;
+    std::atomic<bool> arrivedFlag{false};  // an inbox was added to, for waits on the clock
     std::map<uint64_t, SessionData> sessions;  // by instance
     uint64_t nextInstance = 1;
     std::mt19937 random{std::random_device{}()};
+
+    void NotifyArrival()
+    {
+        arrived.notify_all();
+        if (clock) {
+            arrivedFlag = true;
+            clock->Wake();
+        }
+    }
 
     Member* Find(SessionData& s, PlayerId id)
     {
@@ -115,11 +130,21 @@ public:
     void Wait(uint32_t millis) override
     {
         std::unique_lock lock(hub_->mutex);
-        hub_->arrived.wait_for(lock, std::chrono::milliseconds(millis), [this] {
+        const auto ready = [this] {
             SessionData* s = Data();
             const Member* self = s ? hub_->Find(*s, id_) : nullptr;
             return !self || !self->inbox.empty();
-        });
+        };
+        if (!hub_->clock) {
+            hub_->arrived.wait_for(lock, std::chrono::milliseconds(millis), ready);
+            return;
+        }
+        if (ready())
+            return;
+        hub_->arrivedFlag = false;
+        lock.unlock();
+        Clock& clock = *hub_->clock;
+        clock.WaitUntil(clock.NowMicros() + uint64_t{millis} * 1000, hub_->arrivedFlag);
     }
 
     void Close() override
@@ -149,14 +174,14 @@ protected:
             for (auto& m : s->members)
                 if (m.info.id != id_)
                     m.inbox.push_back({id_, {data.begin(), data.end()}});
-            hub_->arrived.notify_all();
+            hub_->NotifyArrival();
             return Result::Ok;
         }
         Member* dest = to == id_ ? nullptr : hub_->Find(*s, to);
         if (!dest)
             return Result::NoSuchPlayer;
         dest->inbox.push_back({id_, {data.begin(), data.end()}});
-        hub_->arrived.notify_all();
+        hub_->NotifyArrival();
         return Result::Ok;
     }
 
@@ -169,7 +194,7 @@ private:
         if (!s || !hub_->Find(*s, id))
             return;
         std::erase_if(s->members, [id](const Member& m) { return m.info.id == id; });
-        hub_->arrived.notify_all();
+        hub_->NotifyArrival();
         uint8_t gone[kSysDestroySize];
         PutU32(gone, kSysDestroyPlayer);
         PutU32(gone + 4, id);
@@ -219,6 +244,8 @@ bool ParseLoopAddress(const std::string& address, uint64_t& instance)
 
 class LoopProvider final : public Provider {
 public:
+    explicit LoopProvider(Clock* clock) : hub_(std::make_shared<Hub>(clock)) {}
+
     std::vector<SessionInfo> Enumerate(std::span<const std::string> hosts, uint32_t) override
     {
         std::lock_guard lock(hub_->mutex);
@@ -274,14 +301,14 @@ public:
     }
 
 private:
-    std::shared_ptr<Hub> hub_ = std::make_shared<Hub>();
+    std::shared_ptr<Hub> hub_;
 };
 
 }  // namespace
 
-std::unique_ptr<Provider> CreateLoopbackProvider()
+std::unique_ptr<Provider> CreateLoopbackProvider(Clock* clock)
 {
-    return std::make_unique<LoopProvider>();
+    return std::make_unique<LoopProvider>(clock);
 }
 
 }  // namespace platform::net

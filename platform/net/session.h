@@ -151,8 +151,9 @@ public:
 };
 
 // In-process sessions; every session made through one provider shares its hub.
-// Addresses are "loop:<n>".
-std::unique_ptr<Provider> CreateLoopbackProvider();
+// Addresses are "loop:<n>". Their waits take real time, or the given clock's time (a
+// clock driven by a test, which may let them pass at once); the clock outlives them.
+std::unique_ptr<Provider> CreateLoopbackProvider(Clock* clock = nullptr);
 // TCP sessions. Addresses are "host:port" or "[v6host]:port".
 std::unique_ptr<Provider> CreateTcpProvider();
 

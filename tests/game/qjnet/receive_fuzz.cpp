@@ -2,8 +2,8 @@
 // one by one, gathered into blocks (buffers of every size, any sender or one, a lost
 // piece asked for again), unpacked as the game's small messages and read as the
 // player table; the sender may leave after them. A time-out ends a block that never
-// completes (the clock moves on with every look at it). A packed message that does
-// not unpack is refused.
+// completes (the clock moves on with every look at it, and a wait for the network
+// passes at once, its time added). A packed message that does not unpack is refused.
 
 #include <array>
 #include <cstddef>
@@ -124,7 +124,7 @@ Endpoints Connect(const uint8_t* data, size_t size)
 {
     static const std::unique_ptr<net::Provider> provider = [] {
         platform::Install(std::make_unique<SteppingBackend>());
-        return net::CreateLoopbackProvider();
+        return net::CreateLoopbackProvider(&platform::Get().GetClock());
     }();
     Endpoints e;
     net::CreateParams p;

@@ -320,6 +320,75 @@ INSTANTIATE_TEST_SUITE_P(Backends, SessionTest,
                          ::testing::Values(BackendCase{"Loopback", Kind::Loopback}, BackendCase{"Tcp", Kind::Tcp}),
                          test::CaseName());
 
+// True while a thread of this process is asleep (waiting on something).
+bool ThreadSleeps(pid_t tid)
+{
+    std::ifstream stat("/proc/self/task/" + std::to_string(tid) + "/stat");
+    std::string line;
+    std::getline(stat, line);
+    const size_t end = line.rfind(')');
+    return end != std::string::npos && end + 2 < line.size() && line[end + 2] == 'S';
+}
+
+// A clock that a test drives: a wait on it jumps the time to the wait's end at once.
+class JumpingClock final : public platform::Clock {
+public:
+    uint64_t NowMicros() override { return now_.load(); }
+    bool WaitUntil(uint64_t deadline, const std::atomic<bool>&) override
+    {
+        if (now_.load() < deadline)
+            now_.store(deadline);
+        return true;
+    }
+    void Wake() override {}
+    void Attach() override {}
+    void Detach() override {}
+
+private:
+    std::atomic<uint64_t> now_{0};
+};
+
+// In-process sessions given a clock wait on that clock's time, not the machine's: a wait
+// of longer than the patience passes at once on a clock that jumps, and a message ends a
+// wait on a clock that stands still.
+TEST(LoopbackSession, WaitsTakeTheGivenClocksTime)
+{
+    JumpingClock jumping;
+    platform::VirtualClock still;
+    for (platform::Clock* clock : {static_cast<platform::Clock*>(&jumping), static_cast<platform::Clock*>(&still)}) {
+        const bool jumps = clock == &jumping;
+        auto provider = net::CreateLoopbackProvider(clock);
+        std::unique_ptr<net::Session> host, guest;
+        net::CreateParams params;
+        params.sessionName = "CLOCK";
+        ASSERT_EQ(provider->Create(params, host), net::Result::Ok);
+        ASSERT_EQ(provider->Join(host->Info().address, {"guest", "HUMAN"}, 0, guest), net::Result::Ok);
+
+        std::atomic<pid_t> waiterId{0};
+        std::atomic<bool> woke{false};
+        std::thread waiter([&] {
+            waiterId.store(gettid());
+            guest->Wait(2 * kPatienceMillis);
+            woke.store(true);
+        });
+        const auto until = Clock::now() + kPatience;
+        if (!jumps) {
+            // The message comes once the waiter sleeps.
+            while (!(waiterId.load() != 0 && ThreadSleeps(waiterId.load())) && Clock::now() < until)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            EXPECT_EQ(host->Send(guest->LocalId(), Pattern(3, 1)), net::Result::Ok);
+        }
+        while (!woke.load() && Clock::now() < until)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        EXPECT_TRUE(woke.load()) << (jumps ? "a wait took real time" : "a message did not end the wait");
+        if (!woke.load() && !jumps)
+            still.AdvanceMillis(2 * kPatienceMillis);
+        waiter.join();
+        if (jumps)
+            EXPECT_EQ(jumping.NowMicros(), uint64_t{2 * kPatienceMillis} * 1000);
+    }
+}
+
 TEST(TcpSession, ListensOnIpv6Loopback)
 {
     auto provider = net::CreateTcpProvider();
