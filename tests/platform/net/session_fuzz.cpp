@@ -4,6 +4,11 @@
 // newcomer knocking on a member, and as the answer to an enumeration. Nothing may
 // crash or hang; every connection ends when its peer's bytes do. Addresses that a
 // welcome lists are turned to a closed port on this machine, so that nothing goes out.
+//
+// The side that ends a connection first keeps its port in TIME_WAIT for a minute, and
+// the system hands out no port that any socket holds: so that a long run does not use up
+// the machine's ports, our hosts listen on one port for the whole run, and a session
+// that has closed first is answered with a reset, which leaves it nothing to wait out.
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -63,6 +68,14 @@ uint16_t ClosedPort()
     return port;
 }
 
+// Closes with a reset rather than a goodbye: no TIME_WAIT is left behind.
+void Abort(int fd)
+{
+    const linger now{1, 0};
+    ::setsockopt(fd, SOL_SOCKET, SO_LINGER, &now, sizeof now);
+    ::close(fd);
+}
+
 int Connect(uint16_t port)
 {
     const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
@@ -73,7 +86,8 @@ int Connect(uint16_t port)
 }
 
 // Writes the bytes and says no more, then reads until the other side closes, turning
-// `pump` (the session's own calls) between reads. False when the session never closed.
+// `pump` (the session's own calls) between reads, and closes. False when the session
+// never closed. A session that has already closed is answered with a reset.
 bool Talk(int fd, const uint8_t* data, size_t size, const std::function<void()>& pump)
 {
     size_t sent = 0;
@@ -83,17 +97,38 @@ bool Talk(int fd, const uint8_t* data, size_t size, const std::function<void()>&
             sent += static_cast<size_t>(n);
         pump();
     }
+    pollfd gone{fd, POLLRDHUP, 0};
+    if (::poll(&gone, 1, 0) == 1) {
+        Abort(fd);
+        return true;
+    }
     ::shutdown(fd, SHUT_WR);
     for (int i = 0; i < kWaitMillis; ++i) {
         pump();
         pollfd p{fd, POLLIN, 0};
         if (::poll(&p, 1, 1) == 1) {
             uint8_t sink[4096];
-            if (::recv(fd, sink, sizeof sink, MSG_DONTWAIT) <= 0)
+            if (::recv(fd, sink, sizeof sink, MSG_DONTWAIT) <= 0) {
+                ::close(fd);
                 return true;
+            }
         }
     }
+    ::close(fd);
     return false;
+}
+
+// The port our hosts listen on, the same for the whole run.
+int HostListener()
+{
+    static const int fd = [] {
+        const int l = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in a = Loopback(0);
+        if (l < 0 || ::bind(l, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 || ::listen(l, 4) != 0)
+            std::abort();
+        return l;
+    }();
+    return fd;
 }
 
 // A one-connection host of our own on a thread: takes a connection, answers with the
@@ -102,37 +137,42 @@ class FakeHost {
 public:
     explicit FakeHost(std::vector<uint8_t> answer) : answer_(std::move(answer))
     {
-        listen_ = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in a = Loopback(0);
-        socklen_t len = sizeof a;
-        if (listen_ < 0 || ::bind(listen_, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 ||
-            ::listen(listen_, 1) != 0 || ::getsockname(listen_, reinterpret_cast<sockaddr*>(&a), &len) != 0)
-            std::abort();
-        port_ = ntohs(a.sin_port);
+        DropStale();
         thread_ = std::thread([this] { Serve(); });
     }
-    ~FakeHost()
+    ~FakeHost() { thread_.join(); }
+    std::string Address() const
     {
-        thread_.join();
-        ::close(listen_);
+        sockaddr_in a{};
+        socklen_t len = sizeof a;
+        if (::getsockname(HostListener(), reinterpret_cast<sockaddr*>(&a), &len) != 0)
+            std::abort();
+        return "127.0.0.1:" + std::to_string(ntohs(a.sin_port));
     }
-    std::string Address() const { return "127.0.0.1:" + std::to_string(port_); }
 
 private:
+    // A connection that an earlier input's session left waiting is not this input's.
+    static void DropStale()
+    {
+        pollfd p{HostListener(), POLLIN, 0};
+        while (::poll(&p, 1, 0) == 1) {
+            const int fd = ::accept(HostListener(), nullptr, nullptr);
+            if (fd < 0)
+                return;
+            Abort(fd);
+        }
+    }
     void Serve()
     {
-        pollfd p{listen_, POLLIN, 0};
+        pollfd p{HostListener(), POLLIN, 0};
         if (::poll(&p, 1, kWaitMillis) != 1)
             return;
-        const int fd = ::accept(listen_, nullptr, nullptr);
+        const int fd = ::accept(HostListener(), nullptr, nullptr);
         if (fd < 0)
             return;
         Talk(fd, answer_.data(), answer_.size(), [] {});
-        ::close(fd);
     }
     std::vector<uint8_t> answer_;
-    int listen_ = -1;
-    uint16_t port_ = 0;
     std::thread thread_;
 };
 
@@ -201,7 +241,6 @@ void ToHost(const uint8_t* data, size_t size)
     const int fd = Connect(PortOf(host->Info().address));
     if (!Talk(fd, data, size, [&] { PumpSession(*host); }))
         std::abort();
-    ::close(fd);
     PumpSession(*host);
 }
 
@@ -223,7 +262,6 @@ void ToJoiner(const uint8_t* data, size_t size)
             const int fd = Connect(PortOf(joined->Info().address));
             if (!Talk(fd, data + 2 + split, size - 2 - split, [&] { PumpSession(*joined); }))
                 std::abort();
-            ::close(fd);
             joined->Close();
         }
     }
