@@ -187,7 +187,8 @@ function(tavrosk_bench name)
 endfunction()
 
 # tavrosk_fuzz(NAME SOURCES ... LIBS ... [SECONDS n]): a libFuzzer target, run briefly
-# under CTest with the label "fuzz" so that it cannot rot.
+# under CTest with the label "fuzz" so that it cannot rot: the run fails below the
+# target's floor of inputs a second in TAVROSK_FUZZ_FLOORS (tests/CMakeLists.txt).
 function(tavrosk_fuzz name)
   cmake_parse_arguments(F "" "SECONDS" "SOURCES;LIBS" ${ARGN})
   if(NOT TAVROSK_FUZZ)
@@ -209,7 +210,14 @@ function(tavrosk_fuzz name)
   if(_limit LESS 1)
     set(_limit 1)
   endif()
-  add_test(NAME ${name} COMMAND ${name} -seed=1 -max_total_time=${_limit} -rss_limit_mb=2048 -print_final_stats=0)
+  list(FIND TAVROSK_FUZZ_FLOORS ${name} _at)
+  if(_at LESS 0)
+    message(FATAL_ERROR "${name} has no floor of inputs a second in TAVROSK_FUZZ_FLOORS (tests/CMakeLists.txt)")
+  endif()
+  math(EXPR _at "${_at} + 1")
+  list(GET TAVROSK_FUZZ_FLOORS ${_at} _floor)
+  add_test(NAME ${name} COMMAND bash ${PROJECT_SOURCE_DIR}/tests/fuzzrun.sh ${_floor} $<TARGET_FILE:${name}>
+                                 -seed=1 -max_total_time=${_limit} -rss_limit_mb=2048 -print_final_stats=0 -print_funcs=0)
   # Undefined behaviour is a finding too: stop at the first report.
   set_tests_properties(${name} PROPERTIES LABELS fuzz TIMEOUT 300
                        ENVIRONMENT "UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1")
