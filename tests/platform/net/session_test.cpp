@@ -384,8 +384,9 @@ TEST(LoopbackSession, WaitsTakeTheGivenClocksTime)
         if (!woke.load() && !jumps)
             still.AdvanceMillis(2 * kPatienceMillis);
         waiter.join();
-        if (jumps)
+        if (jumps) {
             EXPECT_EQ(jumping.NowMicros(), uint64_t{2 * kPatienceMillis} * 1000);
+        }
     }
 }
 
