@@ -117,7 +117,7 @@ Found ResolveIn(const std::string& root, const std::vector<std::string>& parts, 
     const mode_t mode = EntryKind(path);
     if (kind == YrlResolve::Folder && !S_ISDIR(mode))
         return Found::No;
-    if (kind != YrlResolve::Folder && S_ISDIR(mode))
+    if (kind == YrlResolve::Existing && S_ISDIR(mode))
         return Found::No;
     out = path;
     return Found::Yes;

@@ -11,6 +11,7 @@
 #include "engine/file/file.h"
 #include "engine/portals/portals.h"
 #include "engine/sprites/sprites.h"
+#include "engine/text/text.h"
 #include "game/shared/game.h"
 #include "game/intro/frontend.h"
 #include "game/misc/warnbox.h"
@@ -31,10 +32,14 @@ std::string MissionSaveWorkName(const char* format, int32_t slot)
 // The box a failed save or load shows until a key, as the campaign save's.
 void ShowMissionSaveBox(const std::string& text)
 {
+    // The slot screen has let its fonts go: the box writes in the built-in one.
+    const int32_t font = Text_CurrentFont;
+    Text_SetFont(0);
     WarningRequest box;
     box.message = text.c_str();
     box.flags = WARN_WAIT_KEY;
     Misc_WarningBox(box);
+    Text_CurrentFont = font;
 }
 
 }  // namespace
@@ -118,16 +123,10 @@ int32_t MissionSave_ReadFile(const char* name, MissionSaveHeader& header)
     if (!file)
         return -1;
     std::array<uint8_t, kMissionSaveBytes> bytes{};
-    size_t n = 0;
-    for (; n < bytes.size(); ++n) {
-        const int32_t c = File_GetChar(file);
-        if (c < 0)
-            break;
-        bytes[n] = static_cast<uint8_t>(c);
-    }
+    const int32_t n = std::max(File_Read(bytes.data(), kMissionSaveBytes, 1, file), 0);
     File_Close(file);
-    header = MissionSave_Decode(std::span<const uint8_t>(bytes.data(), n));
-    return static_cast<int32_t>(n);
+    header = MissionSave_Decode(std::span<const uint8_t>(bytes.data(), static_cast<size_t>(n)));
+    return n;
 }
 
 bool MissionSave_Write(int32_t slot)
