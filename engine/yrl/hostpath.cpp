@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <set>
 #include <vector>
 
 namespace {
@@ -44,15 +45,14 @@ bool Exists(const std::string& path)
     return ::lstat(path.c_str(), &st) == 0;
 }
 
-// The last refusal said, so that a name tried again and again is said once.
-std::string LastRefused;
+// The refusals said, so that a name tried again and again is said once.
+std::set<std::string> SaidRefusals;
 
 // A link (or a device, pipe or socket) among the game's files could lead a read or a
 // write out of its folders, or never end: it is refused, and said.
 void Refuse(const std::string& path, const char* why)
 {
-    if (path != LastRefused) {
-        LastRefused = path;
+    if (SaidRefusals.insert(path).second) {
         std::string shown;
         for (const char c : path)
             shown += (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) ? '?' : c;
