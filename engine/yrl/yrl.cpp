@@ -73,7 +73,8 @@ int CreateFresh(const std::string& host, std::string& temp)
     const size_t slash = host.find_last_of('/');
     const std::string folder = slash == std::string::npos ? std::string() : host.substr(0, slash + 1);
     const std::string base = host.substr(slash == std::string::npos ? 0 : slash + 1);
-    for (int attempt = 0; attempt < 64; ++attempt) {
+    // Names already taken (left by a killed program, or planted) are passed over.
+    for (uint32_t attempt = 0; attempt < 1000000; ++attempt) {
         char suffix[48];
         std::snprintf(suffix, sizeof suffix, ".%ld.%u.tmp", static_cast<long>(::getpid()), ++counter);
         temp = folder + "." + base + suffix;

@@ -135,7 +135,10 @@ bool MissionSave_Write(int32_t slot)
     const std::string pictureName = MissionSave_PictureName(Game.Side, slot);
     // Each file is written whole or not at all: a failure, a full disc or a killed
     // program keeps the slot's old save.
-    const int32_t snapshot = Sprite_Load(MissionSaveWorkName("%s\\snapshot.raw", 0).c_str());
+    // Without the mission's snapshot (it could not be written) the save goes on without
+    // its picture.
+    const std::string snapshotName = MissionSaveWorkName("%s\\snapshot.raw", 0);
+    const int32_t snapshot = File_Size(snapshotName.c_str()) > 0 ? Sprite_Load(snapshotName.c_str()) : -1;
     const bool pictured = snapshot < 0 || Sprite_Save(snapshot, pictureName.c_str()) == 0;
     if (snapshot >= 0)
         Sprite_Remove(snapshot);

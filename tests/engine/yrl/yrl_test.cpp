@@ -622,7 +622,7 @@ TEST(YrlPlantedTemporary, AFreshNameIsTakenPastAnythingPlanted)
     const fs::path outside = folder.Outside() / "outside.txt";
     std::ofstream(outside) << "outside text";
     // Links at the names a temporary file of this process would take first.
-    for (uint32_t n = 0; n < 200; ++n)
+    for (uint32_t n = 0; n < 1000; ++n)
         fs::create_symlink(outside, folder.Root() / "work" /
                                         (".save.gme." + std::to_string(::getpid()) + "." + std::to_string(n) + ".tmp"));
     YRL_File* f = YRL_CreateWhole("work\\save.gme");

@@ -2,6 +2,8 @@
 // and clicks, and the mission save written and read back through them.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -328,9 +330,10 @@ TEST_F(SlotScreens, AMissionSaveThatFailsKeepsTheOldSave)
             << said;
         EXPECT_EQ(slotData_->Folder().Get("workarea/hgame03.gme"), oldHeader) << "out of disc at step " << n;
     }
-    // Nothing but the slot's files is left in the folder.
+    // A save that failed leaves no file of its own behind (a killed one cannot clear up).
+    const std::string ours = "." + std::to_string(::getpid()) + ".";
     for (const auto& e : std::filesystem::directory_iterator(root / "workarea"))
-        EXPECT_NE(e.path().filename().string()[0], '.') << e.path();
+        EXPECT_EQ(e.path().filename().string().find(ours), std::string::npos) << e.path();
 }
 
 // A damaged save is refused with its reason in a box, and the game goes on with
