@@ -45,24 +45,30 @@ int DiscStep(YrlDiscStep step)
     return -1;
 }
 
-// Opens a plain file for reading without following a link: the name was resolved
-// inside the folders, and nothing else may stand there by now.
-std::FILE* OpenPlain(const std::string& host)
+// The stream of an open descriptor when it is a plain file (it was opened without
+// blocking, so that a pipe put in its place cannot hold the open; flags are its status
+// flags from now on); null, with the descriptor closed, otherwise.
+std::FILE* PlainStream(int fd, int flags, const char* mode)
 {
-    // Not blocking: a pipe put in its place must not hold the open.
-    const int fd = ::open(host.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
         return nullptr;
     struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || ::fcntl(fd, F_SETFL, 0) != 0) {
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || ::fcntl(fd, F_SETFL, flags) != 0) {
         ::close(fd);
         errno = ELOOP;
         return nullptr;
     }
-    std::FILE* f = ::fdopen(fd, "rb");
+    std::FILE* f = ::fdopen(fd, mode);
     if (!f)
         ::close(fd);
     return f;
+}
+
+// Opens a plain file for reading without following a link: the name was resolved
+// inside the folders, and nothing else may stand there by now.
+std::FILE* OpenPlain(const std::string& host)
+{
+    return PlainStream(::open(host.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC), 0, "rb");
 }
 
 // Makes a new file beside host under a fresh name, exclusively: nothing that stands
@@ -149,18 +155,7 @@ std::FILE* OpenAppend(const std::string& host)
     int fd = ::open(host.c_str(), O_WRONLY | O_APPEND | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0 && errno == ENOENT)
         fd = ::open(host.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-    if (fd < 0)
-        return nullptr;
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || ::fcntl(fd, F_SETFL, O_APPEND) != 0) {
-        ::close(fd);
-        errno = ELOOP;
-        return nullptr;
-    }
-    std::FILE* f = ::fdopen(fd, "ab");
-    if (!f)
-        ::close(fd);
-    return f;
+    return PlainStream(fd, O_APPEND, "ab");
 }
 
 void PutU32(std::string& out, uint32_t v)
