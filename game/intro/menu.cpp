@@ -231,8 +231,9 @@ bool Menu_WaitForDisc(int32_t screen, int32_t prompt, bool fade)
     bool left = false;
     bool said = false;
     while (!left) {
-        // Without the prompt nothing is presented: the pass lets a scripted player answer.
-        if (marker)
+        // Once waiting without the prompt nothing is presented: the pass lets a scripted
+        // player answer.
+        if (marker && said)
             Keys_WaitPass();
         else
             Keys_Idle();
