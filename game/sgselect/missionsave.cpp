@@ -173,8 +173,10 @@ void SaveGame_SaveHeader(int32_t)
     // The player hears of it and goes on: the mission's result stays, unsaved, and can
     // be saved again.
     const int error = errno;
-    ShowMissionSaveBox("SAVE FAILED ( " + MissionSave_HeaderName(Game.Side, slot) +
-                       " ): " + (error ? std::strerror(error) : "the file cannot be written") + ", NOT SAVED");
+    const std::string why = error == ELOOP ? "a link or no plain file stands in its place"
+                            : error        ? std::strerror(error)
+                                           : "the file cannot be written";
+    ShowMissionSaveBox("SAVE FAILED ( " + MissionSave_HeaderName(Game.Side, slot) + " ): " + why + ", NOT SAVED");
 }
 
 int32_t SaveGame_LoadHeader(int32_t)
