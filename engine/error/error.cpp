@@ -102,12 +102,15 @@ void Error_FormatBox(char* out, size_t outSize, const char* message, int32_t fat
                      int32_t line, const char* time, const char* date)
 {
     char where[512] = "";
+    char lead[512] = "";
     if (fatal && message && ErrorState.fileContext)
         ErrorState.fileContext(message, where, sizeof where);
-    const int written =
-        std::snprintf(out, outSize, "\nORUK ERROR HANDLER\n\nFILE : %s\nLINE : %d\nTIME : %s\nDATE : %s\n%s\n\n%s%s\n",
-                      module ? module : "", line, time ? time : "", date ? date : "",
-                      fatal ? "\nFATAL ERROR" : "\nONLY A WARNING", message ? message : "", where);
+    if (fatal && message && ErrorState.leadContext)
+        ErrorState.leadContext(message, lead, sizeof lead);
+    const int written = std::snprintf(
+        out, outSize, "\nORUK ERROR HANDLER\n\nFILE : %s\nLINE : %d\nTIME : %s\nDATE : %s\n%s\n\n%s%s%s%s\n",
+        module ? module : "", line, time ? time : "", date ? date : "", fatal ? "\nFATAL ERROR" : "\nONLY A WARNING",
+        lead, lead[0] ? "\n\n" : "", message ? message : "", where);
     const size_t end = written < 0 ? 0 : std::min(static_cast<size_t>(written), outSize > 0 ? outSize - 1 : 0);
     for (size_t i = 0; i < end; ++i) {
         const auto c = static_cast<unsigned char>(out[i]);

@@ -42,6 +42,9 @@ struct ErrorStateRecord {
     // Where a file the report names was looked for, written into out (empty when the
     // report names no file that was missed), installed by the file layer.
     void (*fileContext)(const char* message, char* out, size_t outSize) = nullptr;
+    // What went wrong earlier that a fatal report follows from (a library that did not
+    // open), written into out to head the report; empty when nothing did.
+    void (*leadContext)(const char* message, char* out, size_t outSize) = nullptr;
 };
 
 extern ErrorStateRecord ErrorState;

@@ -66,12 +66,10 @@ void File_Untrack(YRL_File* handle)
 
 void File_TrackName(const char* name)
 {
-    std::string host;
-    if (!YRL_ResolveName(FileState.logName.c_str(), YrlResolve::ForCreate, host))
-        return;
-    if (std::FILE* log = std::fopen(host.c_str(), "a+")) {
-        std::fprintf(log, "%s\n", name);
-        std::fclose(log);
+    if (YRL_File* log = YRL_Append(FileState.logName.c_str())) {
+        YRL_PutString(name, log);
+        YRL_PutString("\n", log);
+        YRL_Close(log);
     }
 }
 
@@ -85,14 +83,18 @@ uint8_t KeyAt(int32_t& k)
 
 }  // namespace
 
-YRL_File* File_Open(const char* name, const char* mode)
+namespace {
+
+YRL_File* OpenTracked(const char* name, const char* mode, bool whole)
 {
     if (!name)
         return nullptr;
     if (FileState.tracking)
         File_TrackName(name);
     YRL_File* handle = nullptr;
-    if (mode && (mode[0] == 'w' || mode[0] == 'W'))
+    if (whole)
+        handle = YRL_CreateWhole(name);
+    else if (mode && (mode[0] == 'w' || mode[0] == 'W'))
         handle = YRL_Create(name);
     else if (mode && (mode[0] == 'a' || mode[0] == 'A'))
         handle = YRL_Append(name);
@@ -107,6 +109,18 @@ YRL_File* File_Open(const char* name, const char* mode)
         YRL_Seek(handle, keyed ? 4 : 0, 0);
     }
     return handle;
+}
+
+}  // namespace
+
+YRL_File* File_Open(const char* name, const char* mode)
+{
+    return OpenTracked(name, mode, false);
+}
+
+YRL_File* File_OpenWhole(const char* name)
+{
+    return OpenTracked(name, "wb", true);
 }
 
 int32_t File_Close(YRL_File* handle)
@@ -194,13 +208,14 @@ int32_t File_Load(const char* name, void* buffer, int32_t offset, int32_t length
 
 int32_t File_Save(const char* name, const void* buffer, int32_t length)
 {
-    YRL_File* f = File_Open(name, "wb");
+    YRL_File* f = File_OpenWhole(name);
     if (!f) {
         WarnSystemError(name);
         return -1;
     }
-    File_Write(buffer, length, 1, f);
-    return File_Close(f);
+    const bool written = length <= 0 || File_Write(buffer, length, 1, f) == length;
+    const int32_t closed = File_Close(f);
+    return written && closed == 0 ? 0 : -1;
 }
 
 int32_t File_Rename(const char* from, const char* to)

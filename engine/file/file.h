@@ -23,6 +23,10 @@ struct FileTrackEntry {
 extern std::array<FileTrackEntry, kFileTrackEntries> FileTrackTable;
 
 YRL_File* File_Open(const char* name, const char* mode);
+// A disk file written whole or not at all (a save): the old file stays until
+// File_Close has written the new one and taken it to the disc; File_Close's -1 (or
+// less) then means nothing was saved.
+YRL_File* File_OpenWhole(const char* name);
 int32_t File_Close(YRL_File* handle);
 int32_t File_Read(void* buffer, int32_t size, int32_t count, YRL_File* handle);
 int32_t File_Write(const void* buffer, int32_t size, int32_t count, YRL_File* handle);

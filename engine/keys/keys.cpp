@@ -178,6 +178,24 @@ int32_t Keys_GetChar()
     return v == -1 ? -1 : ((v >> 8) & 0xFF);
 }
 
+void (*KeysWaitHook)(int32_t) = nullptr;
+
+void Keys_WaitPass()
+{
+    if (KeysWaitHook)
+        KeysWaitHook(0);
+    WaitForKeyEvent();
+}
+
+void Keys_SayWaiting(const char* what)
+{
+    std::string shown;
+    for (const char* p = what ? what : ""; *p; ++p)
+        shown += (static_cast<unsigned char>(*p) < 0x20 || *p == 0x7F) ? '?' : *p;
+    std::fprintf(stderr, "Waiting for a key: %s\n", shown.c_str());
+    std::fflush(stderr);
+}
+
 int32_t Keys_Wait()
 {
     while (Keys_Get() != -1) {
@@ -186,7 +204,7 @@ int32_t Keys_Wait()
         const int32_t v = Keys_Get();
         if (v != -1)
             return v;
-        WaitForKeyEvent();
+        Keys_WaitPass();
     }
 }
 
@@ -205,7 +223,7 @@ void Keys_WaitRelease(int32_t key)
     if (key < 0 || key >= kKeyCount)
         return;
     while (KeyState[static_cast<size_t>(key)] != 0)
-        WaitForKeyEvent();
+        Keys_WaitPass();
 }
 
 void Keys_FlushBuffer()

@@ -62,6 +62,14 @@ int32_t Keys_WaitChange();
 void Keys_Idle();
 // Waits while the key is held down; sees the stop request.
 void Keys_WaitRelease(int32_t key);
+// One pass of a wait that presents nothing while it lasts (a box waiting for a key, a
+// wait for the disc): a scripted player answers between passes. Keys_Wait and
+// Keys_WaitRelease pass this way. Called with 0 each pass when set.
+extern void (*KeysWaitHook)(int32_t);
+void Keys_WaitPass();
+// Says on standard error what a wait for a key waits for: a run without a window has
+// no other way to show it.
+void Keys_SayWaiting(const char* what);
 void Keys_Flush();
 void Keys_FlushBuffer();
 int32_t Keys_GetBuffered();

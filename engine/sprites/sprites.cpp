@@ -300,14 +300,11 @@ int32_t Sprite_Save(int32_t sprite, const char* fileName)
     const uint8_t* image = EntryImage(sprite, size);
     if (!image)
         return -1;
-    YRL_File* f = File_Open(fileName, "wb");
-    if (!f)
-        return -1;
+    // Whole or not at all: a picture beside a save never shows half drawn.
     const int64_t bytes = sprite_image::RecordSize(image, size) - 4;
-    if (bytes > 0)
-        File_Write(image + 4, static_cast<int32_t>(bytes), 1, f);
-    File_Close(f);
-    return 0;
+    if (!fileName || bytes > INT32_MAX)
+        return -1;
+    return File_Save(fileName, image + 4, bytes > 0 ? static_cast<int32_t>(bytes) : 0);
 }
 
 uint8_t* Sprite_GetAddress(int32_t sprite)

@@ -87,6 +87,7 @@ int32_t Error_ScreenBox(const ErrorReport& report)
         Text_Print(8, 88, Or(report.message));
         Text_Print(8, 148, " PRESS 'Q' FOR DOS");
         Portal_Display(ErrorState.watchPortal);
+        Keys_SayWaiting(Or(report.message));
         Keys_Wait();
         // The key as the keyboard last saw it: none once it was let go.
         const uint16_t last = KeyLastWord.load();
@@ -111,6 +112,7 @@ int32_t Error_Watch(int32_t value, const char* name, const char* module, int32_t
     Text_Print(64, 56, Or(name));
     Text_PrintNumber(8, 72, value);
     Portal_Display(ErrorState.watchPortal);
+    Keys_SayWaiting(Or(name));
     Keys_Wait();
     scope.ShowOnExit();
     return value;

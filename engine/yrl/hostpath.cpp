@@ -6,8 +6,10 @@
 #include <array>
 #include <cerrno>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <set>
 #include <vector>
 
 namespace {
@@ -36,10 +38,35 @@ bool IsDir(const std::string& path)
     return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
+// Present as a name in its folder, a link (even a dangling one) included.
 bool Exists(const std::string& path)
 {
     struct stat st {};
-    return ::stat(path.c_str(), &st) == 0;
+    return ::lstat(path.c_str(), &st) == 0;
+}
+
+// The refusals said, so that a name tried again and again is said once.
+std::set<std::string> SaidRefusals;
+
+// A link (or a device, pipe or socket) among the game's files could lead a read or a
+// write out of its folders, or never end: it is refused, and said.
+void Refuse(const std::string& path, const char* why)
+{
+    if (SaidRefusals.insert(path).second) {
+        std::string shown;
+        for (const char c : path)
+            shown += (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) ? '?' : c;
+        std::fprintf(stderr, "Refused %s: %s; the game reads and writes only plain files inside its folders\n",
+                     shown.c_str(), why);
+    }
+    errno = ELOOP;
+}
+
+// The kind of the entry at path, not following a link: 0 none, else its st_mode.
+mode_t EntryKind(const std::string& path)
+{
+    struct stat st {};
+    return ::lstat(path.c_str(), &st) == 0 ? st.st_mode : 0;
 }
 
 // The entry of folder whose name equals component ignoring case: the exact spelling
@@ -64,7 +91,9 @@ bool FindComponent(const std::string& folder, const std::string& component, std:
     return any;
 }
 
-bool ResolveIn(const std::string& root, const std::vector<std::string>& parts, YrlResolve kind, std::string& out)
+enum class Found { Yes, No, Refused };
+
+Found ResolveIn(const std::string& root, const std::vector<std::string>& parts, YrlResolve kind, std::string& out)
 {
     std::string path = root;
     for (size_t i = 0; i < parts.size(); ++i) {
@@ -72,20 +101,26 @@ bool ResolveIn(const std::string& root, const std::vector<std::string>& parts, Y
         std::string found;
         if (FindComponent(path, parts[i], found)) {
             path += "/" + found;
-            if (!last && !IsDir(path))
-                return false;
+            const mode_t mode = EntryKind(path);
+            if (S_ISLNK(mode) || (last && !S_ISDIR(mode) && !S_ISREG(mode))) {
+                Refuse(path, S_ISLNK(mode) ? "it is a link" : "it is not a plain file");
+                return Found::Refused;
+            }
+            if (!last && !S_ISDIR(mode))
+                return Found::No;
         } else if (last && kind == YrlResolve::ForCreate) {
             path += "/" + parts[i];
         } else {
-            return false;
+            return Found::No;
         }
     }
-    if (kind == YrlResolve::Folder && !IsDir(path))
-        return false;
-    if (kind == YrlResolve::Existing && IsDir(path))
-        return false;
+    const mode_t mode = EntryKind(path);
+    if (kind == YrlResolve::Folder && !S_ISDIR(mode))
+        return Found::No;
+    if (kind == YrlResolve::Existing && S_ISDIR(mode))
+        return Found::No;
     out = path;
-    return true;
+    return Found::Yes;
 }
 
 }  // namespace
@@ -190,7 +225,12 @@ bool YRL_ResolveName(const char* name, YrlResolve kind, std::string& hostPath)
         return false;
 
     for (const std::string& root : roots) {
-        if (ResolveIn(root, parts, kind, hostPath)) {
+        const Found found = ResolveIn(root, parts, kind, hostPath);
+        if (found == Found::Refused) {
+            errno = ELOOP;
+            return false;
+        }
+        if (found == Found::Yes) {
             errno = 0;
             return true;
         }

@@ -28,5 +28,7 @@ enum class YrlResolve { Existing, ForCreate, Folder };
 
 // The host path of a name, or false (errno ENOENT) when it cannot be resolved inside
 // the data folders. ForCreate needs only the folders to exist; the last component
-// keeps its spelling when no file of that name exists yet.
+// keeps its spelling when no file of that name exists yet. A link at any part of the
+// name, or a last part that is neither a plain file nor a folder, is refused (errno
+// ELOOP) and said on standard error: nothing is read or written through it.
 bool YRL_ResolveName(const char* name, YrlResolve kind, std::string& hostPath);

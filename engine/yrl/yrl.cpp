@@ -1,11 +1,14 @@
 #include "engine/yrl/yrl.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <new>
 #include <string>
@@ -29,6 +32,131 @@ constexpr uint32_t kEntryFixed = 25;   // entry bytes before the name
 constexpr uint32_t kMinEntry = 26;
 
 int32_t LastError = YRL_OK;
+
+// Asks the test seam about a step of a disc write: -1 (errno set) when it fails it.
+int DiscStep(YrlDiscStep step)
+{
+    if (!YRL_DiscFault)
+        return 0;
+    const int error = YRL_DiscFault(step);
+    if (error == 0)
+        return 0;
+    errno = error;
+    return -1;
+}
+
+// The stream of an open descriptor when it is a plain file (it was opened without
+// blocking, so that a pipe put in its place cannot hold the open; flags are its status
+// flags from now on); null, with the descriptor closed, otherwise.
+std::FILE* PlainStream(int fd, int flags, const char* mode)
+{
+    if (fd < 0)
+        return nullptr;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || ::fcntl(fd, F_SETFL, flags) != 0) {
+        ::close(fd);
+        errno = ELOOP;
+        return nullptr;
+    }
+    std::FILE* f = ::fdopen(fd, mode);
+    if (!f)
+        ::close(fd);
+    return f;
+}
+
+// Opens a plain file for reading without following a link: the name was resolved
+// inside the folders, and nothing else may stand there by now.
+std::FILE* OpenPlain(const std::string& host)
+{
+    return PlainStream(::open(host.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC), 0, "rb");
+}
+
+// Makes a new file beside host under a fresh name, exclusively: nothing that stands
+// there already (a link included) is opened. The descriptor, or -1.
+int CreateFresh(const std::string& host, std::string& temp)
+{
+    static uint32_t counter = 0;
+    const size_t slash = host.find_last_of('/');
+    const std::string folder = slash == std::string::npos ? std::string() : host.substr(0, slash + 1);
+    const std::string base = host.substr(slash == std::string::npos ? 0 : slash + 1);
+    // Names already taken (left by a killed program, or planted) are passed over.
+    for (uint32_t attempt = 0; attempt < 1000000; ++attempt) {
+        char suffix[48];
+        std::snprintf(suffix, sizeof suffix, ".%ld.%u.tmp", static_cast<long>(::getpid()), ++counter);
+        temp = folder + "." + base + suffix;
+        const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        if (fd >= 0 || errno != EEXIST)
+            return fd;
+    }
+    return -1;
+}
+
+// Writes the bytes into a fresh file beside host, takes them to the disc and renames
+// the file over host: host holds the old file or the new one whole, never a part.
+// False (errno set) with nothing left behind.
+bool CommitWhole(const std::string& host, const uint8_t* data, size_t size)
+{
+    std::string temp;
+    const int fd = DiscStep(YrlDiscStep::Create) == 0 ? CreateFresh(host, temp) : -1;
+    if (fd < 0)
+        return false;
+    bool ok = true;
+    for (size_t done = 0; ok && done < size;) {
+        const ssize_t n = DiscStep(YrlDiscStep::Write) == 0
+                              ? ::write(fd, data + done, std::min<size_t>(size - done, kYrlWriteChunk))
+                              : -1;
+        if (n < 0 && errno == EINTR)
+            continue;
+        ok = n > 0;
+        done += ok ? static_cast<size_t>(n) : 0;
+    }
+    ok = ok && DiscStep(YrlDiscStep::Sync) == 0 && ::fsync(fd) == 0;
+    ok = ::close(fd) == 0 && ok;
+    ok = ok && DiscStep(YrlDiscStep::Rename) == 0 && ::rename(temp.c_str(), host.c_str()) == 0;
+    if (!ok) {
+        const int error = errno;
+        ::unlink(temp.c_str());
+        errno = error;
+        return false;
+    }
+    // The rename reaches the disc with its folder.
+    const size_t slash = host.find_last_of('/');
+    const int folder = ::open(slash == std::string::npos ? "." : host.substr(0, slash + 1).c_str(),
+                              O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder >= 0) {
+        ::fsync(folder);
+        ::close(folder);
+    }
+    return true;
+}
+
+// A new file under host, made under a fresh name and renamed into place at once.
+std::FILE* CreateInPlace(const std::string& host)
+{
+    std::string temp;
+    const int fd = CreateFresh(host, temp);
+    if (fd < 0)
+        return nullptr;
+    std::FILE* f = nullptr;
+    if (::rename(temp.c_str(), host.c_str()) == 0)
+        f = ::fdopen(fd, "wb");
+    if (!f) {
+        const int error = errno;
+        ::close(fd);
+        ::unlink(temp.c_str());
+        errno = error;
+    }
+    return f;
+}
+
+// A plain file under host to add to, made (exclusively) when it is missing.
+std::FILE* OpenAppend(const std::string& host)
+{
+    int fd = ::open(host.c_str(), O_WRONLY | O_APPEND | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0 && errno == ENOENT)
+        fd = ::open(host.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    return PlainStream(fd, O_APPEND, "ab");
+}
 
 void PutU32(std::string& out, uint32_t v)
 {
@@ -260,7 +388,7 @@ std::string FirstMatch(const std::string& folder, const std::string& pattern)
         if (e->d_name[0] == '.')
             continue;
         struct stat st {};
-        if (::stat((folder + "/" + e->d_name).c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+        if (::lstat((folder + "/" + e->d_name).c_str(), &st) != 0 || !S_ISREG(st.st_mode))
             continue;
         if (YRL_MatchWild(pattern.c_str(), UpperCopy(e->d_name).c_str()) &&
             (best.empty() || std::strcmp(e->d_name, best.c_str()) < 0))
@@ -270,7 +398,7 @@ std::string FirstMatch(const std::string& folder, const std::string& pattern)
     return best;
 }
 
-std::FILE* OpenDisk(const char* name, const char* mode)
+std::FILE* OpenDisk(const char* name)
 {
     std::string dir, file;
     SplitPath(name, dir, file);
@@ -278,7 +406,7 @@ std::FILE* OpenDisk(const char* name, const char* mode)
     if (!HasWild(file)) {
         if (!YRL_ResolveName(name, YrlResolve::Existing, host))
             return nullptr;
-        return std::fopen(host.c_str(), mode);
+        return OpenPlain(host);
     }
     if (!YRL_ResolveName(dir.empty() ? "." : dir.c_str(), YrlResolve::Folder, host))
         return nullptr;
@@ -287,7 +415,7 @@ std::FILE* OpenDisk(const char* name, const char* mode)
         errno = ENOENT;
         return nullptr;
     }
-    return std::fopen((host + "/" + best).c_str(), mode);
+    return OpenPlain(host + "/" + best);
 }
 
 void CloseRecord(YRL_Library& lib)
@@ -378,7 +506,7 @@ YRL_Library* YRL_OpenLibrary(const char* path, int32_t listFlag)
     std::string host;
     std::FILE* stream = nullptr;
     if (path && YRL_ResolveName(path, YrlResolve::Existing, host))
-        stream = std::fopen(host.c_str(), "rb");
+        stream = OpenPlain(host);
     if (!stream) {
         YRL_SetError(YRL_FILEERROR);
         return nullptr;
@@ -409,7 +537,10 @@ YRL_Library* OpenLibraryStream(std::FILE* stream, int32_t listFlag, const char* 
         return fail(YRL_FILEERROR);
     const long fileSize = std::ftell(stream);
     uint8_t trailer[kYrlTrailerSize];
-    if (fileSize < kYrlTrailerSize || std::fseek(stream, fileSize - kYrlTrailerSize, SEEK_SET) != 0 ||
+    // A file too short for the trailer is there but damaged, not missing.
+    if (fileSize >= 0 && fileSize < kYrlTrailerSize)
+        return fail(YRL_INVALIDLIB);
+    if (fileSize < 0 || std::fseek(stream, fileSize - kYrlTrailerSize, SEEK_SET) != 0 ||
         std::fread(trailer, 1, sizeof trailer, stream) != sizeof trailer)
         return fail(YRL_FILEERROR);
     if (std::memcmp(trailer + 12, kYrlMagic, sizeof kYrlMagic) != 0)
@@ -648,7 +779,7 @@ YRL_File* YRL_OpenFile(YRL_Library* library, const char* name)
         slot->entry = entry;
         slot->library = found;
     } else {
-        slot->stream = OpenDisk(name, "rb");
+        slot->stream = OpenDisk(name);
         if (!slot->stream) {
             YRL_SetError(YRL_FILEERROR);
             NoteMiss(library, name);
@@ -664,7 +795,9 @@ YRL_File* YRL_OpenFile(YRL_Library* library, const char* name)
 
 namespace {
 
-YRL_File* CreateDisk(const char* name, const char* mode)
+enum class CreateKind { InPlace, Whole, Append };
+
+YRL_File* CreateDisk(const char* name, CreateKind kind)
 {
     YRL_File* slot = FreeSlot();
     if (!slot) {
@@ -672,8 +805,18 @@ YRL_File* CreateDisk(const char* name, const char* mode)
         return nullptr;
     }
     std::string host;
-    if (name && YRL_ResolveName(name, YrlResolve::ForCreate, host))
-        slot->stream = std::fopen(host.c_str(), mode);
+    if (name && YRL_ResolveName(name, YrlResolve::ForCreate, host)) {
+        switch (kind) {
+        case CreateKind::InPlace: slot->stream = CreateInPlace(host); break;
+        case CreateKind::Append: slot->stream = OpenAppend(host); break;
+        case CreateKind::Whole:
+            // Kept in memory until the close writes it whole.
+            slot->stream = ::open_memstream(&slot->wholeBytes, &slot->wholeSize);
+            if (slot->stream)
+                slot->wholeTarget = host;
+            break;
+        }
+    }
     if (!slot->stream) {
         YRL_SetError(YRL_FILEERROR);
         return nullptr;
@@ -684,16 +827,28 @@ YRL_File* CreateDisk(const char* name, const char* mode)
 
 }  // namespace
 
-YRL_File* YRL_Create(const char* name) { return CreateDisk(name, "wb"); }
+int (*YRL_DiscFault)(YrlDiscStep step) = nullptr;
 
-YRL_File* YRL_Append(const char* name) { return CreateDisk(name, "ab"); }
+YRL_File* YRL_Create(const char* name) { return CreateDisk(name, CreateKind::InPlace); }
+
+YRL_File* YRL_CreateWhole(const char* name) { return CreateDisk(name, CreateKind::Whole); }
+
+YRL_File* YRL_Append(const char* name) { return CreateDisk(name, CreateKind::Append); }
 
 int32_t YRL_Close(YRL_File* file)
 {
     if (!file || !IsSlot(file))
         return YRL_NULLPOINTER;
     // A write that only fails when the buffer goes to disc shows here.
-    const bool failed = file->stream && std::fclose(file->stream) != 0;
+    bool failed = file->stream && std::fclose(file->stream) != 0;
+    if (!file->wholeTarget.empty()) {
+        failed = failed || !CommitWhole(file->wholeTarget, reinterpret_cast<const uint8_t*>(file->wholeBytes),
+                                        file->wholeSize);
+        std::free(file->wholeBytes);
+        file->wholeBytes = nullptr;
+        file->wholeSize = 0;
+        file->wholeTarget.clear();
+    }
     file->stream = nullptr;
     file->flags = 0;
     file->hasEntry = false;
@@ -1052,19 +1207,12 @@ int32_t YRL_WriteLibrary(const void* data, int32_t size, const char* libraryPath
     PutU32(trailer, 13 + 26 + n);
     trailer.append(kYrlMagic, sizeof kYrlMagic);
 
+    std::string whole = head;
+    whole.append(reinterpret_cast<const char*>(stored), storedSize);
+    whole += trailer;
     std::string host;
-    std::FILE* f = nullptr;
-    if (YRL_ResolveName(libraryPath, YrlResolve::ForCreate, host))
-        f = std::fopen(host.c_str(), "wb");
-    if (!f) {
-        YRL_SetError(YRL_FILEERROR);
-        return -1;
-    }
-    bool ok = std::fwrite(head.data(), 1, head.size(), f) == head.size();
-    ok = ok && (storedSize == 0 || std::fwrite(stored, 1, storedSize, f) == storedSize);
-    ok = ok && std::fwrite(trailer.data(), 1, trailer.size(), f) == trailer.size();
-    ok = (std::fclose(f) == 0) && ok;
-    if (!ok) {
+    if (!YRL_ResolveName(libraryPath, YrlResolve::ForCreate, host) ||
+        !CommitWhole(host, reinterpret_cast<const uint8_t*>(whole.data()), whole.size())) {
         YRL_SetError(YRL_FILEERROR);
         return -1;
     }

@@ -52,7 +52,8 @@ struct YRL_Entry {
 
 enum : uint32_t { YRL_FILE_USED = 1, YRL_FILE_END = 2 };
 
-// An open-file slot: a library entry (hasEntry) or a disk stream.
+// An open-file slot: a library entry (hasEntry) or a disk stream. A file written
+// whole gathers its bytes in memory (wholeBytes) until the close writes wholeTarget.
 struct YRL_File {
     uint32_t flags = 0;
     std::FILE* stream = nullptr;
@@ -60,7 +61,18 @@ struct YRL_File {
     YRL_Entry entry;
     YRL_Library* library = nullptr;
     uint32_t position = 0;
+    char* wholeBytes = nullptr;
+    size_t wholeSize = 0;
+    std::string wholeTarget;
 };
+
+// The steps of writing a file whole, as the disc sees them.
+enum class YrlDiscStep { Create, Write, Sync, Rename };
+// Bytes a single write of a whole file takes to the disc at most.
+constexpr size_t kYrlWriteChunk = 4096;
+// Test seam for a failing or vanishing disc: asked before each step of writing a file
+// whole; an errno value (ENOSPC, ...) fails the step. Null in the game.
+extern int (*YRL_DiscFault)(YrlDiscStep step);
 
 struct YRL_LibraryListRecord {
     std::array<YRL_Library*, kYrlLibraries> places{};
@@ -84,7 +96,13 @@ YRL_Library* YRL_OpenLibraryStream(std::FILE* stream, int32_t listFlag);
 int32_t YRL_CloseLibrary(YRL_Library* library);
 
 YRL_File* YRL_OpenFile(YRL_Library* library, const char* name);
+// Every disk file is made under a fresh name (exclusively, so nothing planted there
+// is written through) and renamed to its own. YRL_Create's file shows at once, for a
+// log written as it goes; YRL_CreateWhole's replaces the old file only when
+// YRL_Close has written it whole and taken it to the disc (a failure, a full disc or a
+// killed program leaves the old file, and YRL_Close returns YRL_FILEERROR).
 YRL_File* YRL_Create(const char* name);
+YRL_File* YRL_CreateWhole(const char* name);
 // Opens a disk file for writing at its end, creating it when it is missing.
 YRL_File* YRL_Append(const char* name);
 int32_t YRL_Close(YRL_File* file);

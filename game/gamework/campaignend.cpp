@@ -35,6 +35,8 @@ int32_t EndPortal(int32_t width, int32_t height)
 // True when the file was found.
 bool EndWaitFor(const char* file, int32_t picture, int32_t frame, int32_t prompt, bool human)
 {
+    if (!File_Exists(file))
+        std::fprintf(stderr, "Waiting for the game disc: %s is missing (Esc goes on without)\n", file);
     for (;;) {
         if (File_Exists(file))
             return true;

@@ -229,8 +229,14 @@ bool Menu_WaitForDisc(int32_t screen, int32_t prompt, bool fade)
             Portal_BlockCopy(under, 0, 0, bw, bh, screen, bx, by, 1);
     };
     bool left = false;
+    bool said = false;
     while (!left) {
-        Keys_Idle();
+        // Once waiting without the prompt nothing is presented: the pass lets a scripted
+        // player answer.
+        if (marker && said)
+            Keys_WaitPass();
+        else
+            Keys_Idle();
         if (Held(KEY_ESC)) {
             left = true;
             break;
@@ -238,6 +244,11 @@ bool Menu_WaitForDisc(int32_t screen, int32_t prompt, bool fade)
         Shell_OpenLibraries();
         if (Shell_LibrariesOpen())
             break;
+        if (!said) {
+            said = true;
+            std::fprintf(stderr, "Waiting for the game disc: %s not open (Esc goes on without)\n",
+                         Shell_LibrariesNotOpen().c_str());
+        }
         if (!marker) {
             drawPrompt(shade);
             shade = shade + 15 > 255 ? 255 : shade + 15;

@@ -169,8 +169,9 @@ void Flic(const char* base, int32_t sound, int32_t y, int32_t target)
 
 void WaitForKey()
 {
+    Keys_SayWaiting("Space, Esc or Return after the ending");
     while (!Mouse_GetKey(57) && !Mouse_GetKey(KEY_ESC) && !Mouse_GetKey(28))
-        Keys_Idle();
+        Keys_WaitPass();
 }
 
 }  // namespace
@@ -178,6 +179,8 @@ void WaitForKey()
 bool Mission_WaitForDisc(const char* file, int32_t prompt, int32_t x, int32_t y)
 {
     Keys_Flush();
+    if (!File_Exists(file))
+        std::fprintf(stderr, "Waiting for the game disc: %s is missing (Esc goes on without)\n", file);
     while (!File_Exists(file)) {
         if (Mouse_GetKey(KEY_ESC))
             return false;

@@ -71,7 +71,7 @@ int32_t WaitForAnswer()
         for (const int32_t key : {kWarnKeyQuit, kWarnKeyContinue, kWarnKeyIgnore})
             if (Mouse_GetKey(key) != 0)
                 return key;
-        Keys_Idle();
+        Keys_WaitPass();
     }
 }
 

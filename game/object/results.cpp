@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "engine/yrl/hostpath.h"
+#include "engine/file/file.h"
 #include "game/shared/computerplayer.h"
 #include "game/shared/costtable.h"
 #include "game/shared/buildingrecord.h"
@@ -115,22 +115,8 @@ std::string Object_ResultsText()
 
 int32_t Object_SaveResults()
 {
-    // Written beside the file and renamed over it, so that a failed write leaves the
-    // last whole file, never a partial one.
+    // Written whole or not at all, so that a failed write leaves the last whole file.
     const std::string name = std::string(Game.WorkPath) + "\\results.txt";
-    std::string finalPath, tempPath;
-    if (!YRL_ResolveName(name.c_str(), YrlResolve::ForCreate, finalPath) ||
-        !YRL_ResolveName((name + ".tmp").c_str(), YrlResolve::ForCreate, tempPath))
-        return 0;
     const std::string text = Object_ResultsText();
-    std::FILE* f = std::fopen(tempPath.c_str(), "wb");
-    if (!f)
-        return 0;
-    const bool written = std::fwrite(text.data(), 1, text.size(), f) == text.size();
-    const bool closed = std::fclose(f) == 0;
-    if (!written || !closed || std::rename(tempPath.c_str(), finalPath.c_str()) != 0) {
-        std::remove(tempPath.c_str());
-        return 0;
-    }
-    return 1;
+    return File_Save(name.c_str(), text.data(), static_cast<int32_t>(text.size())) == 0 ? 1 : 0;
 }

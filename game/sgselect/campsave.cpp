@@ -811,18 +811,10 @@ int32_t SaveGame_WriteCampaign(int32_t slot)
     if (slot < 1 || slot > kCampaignSaveSlots)
         return 0;
     const std::string path = CampaignSave_Path(static_cast<int32_t>(Game.Side), slot);
-    // The new save goes beside the old one and replaces it only when written whole, so a
-    // full disc or a crash keeps the previous save.
-    const std::string fresh = path + ".new";
+    // Written whole or not at all: a full disc or a crash keeps the previous save.
     const std::vector<uint8_t> bytes = CampaignSave_Encode();
-    YRL_File* file = File_Open(fresh.c_str(), "wb");
-    const bool written = file && File_Write(bytes.data(), static_cast<int32_t>(bytes.size()), 1, file) ==
-                                   static_cast<int32_t>(bytes.size());
-    const bool closed = file && File_Close(file) == 0;
-    if (written && closed && File_Rename(fresh.c_str(), path.c_str()) == 0)
+    if (File_Save(path.c_str(), bytes.data(), static_cast<int32_t>(bytes.size())) == 0)
         return 1;
-    if (file)
-        File_Remove(fresh.c_str());
     const std::string text = "FAILED TO WRITE ( " + path + " ) FILE";
     Error_Handler(text.c_str(), 0, ERROR_PLACE("sgselect"));
     return 0;

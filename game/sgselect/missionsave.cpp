@@ -2,6 +2,7 @@
 #include "game/sgselect/missionsave.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -10,8 +11,10 @@
 #include "engine/file/file.h"
 #include "engine/portals/portals.h"
 #include "engine/sprites/sprites.h"
+#include "engine/text/text.h"
 #include "game/shared/game.h"
 #include "game/intro/frontend.h"
+#include "game/misc/warnbox.h"
 #include "game/select/debrief.h"
 #include "game/select/score.h"
 #include "game/select/side.h"
@@ -24,6 +27,19 @@ std::string MissionSaveWorkName(const char* format, int32_t slot)
     char name[kGamePathSize + 32];
     std::snprintf(name, sizeof name, format, Game.WorkPath, slot);
     return name;
+}
+
+// The box a failed save or load shows until a key, as the campaign save's.
+void ShowMissionSaveBox(const std::string& text)
+{
+    // The slot screen has let its fonts go: the box writes in the built-in one.
+    const int32_t font = Text_CurrentFont;
+    Text_SetFont(0);
+    WarningRequest box;
+    box.message = text.c_str();
+    box.flags = WARN_WAIT_KEY;
+    Misc_WarningBox(box);
+    Text_CurrentFont = font;
 }
 
 }  // namespace
@@ -68,12 +84,27 @@ bool MissionSave_MagicMatches(const MissionSaveHeader& header)
     return header.magic == kMissionSaveMagic;
 }
 
+std::string MissionSave_Check(const MissionSaveHeader& header, int32_t length, uint32_t side, uint8_t mode)
+{
+    if (length < kMissionSaveBytes)
+        return "the file ends after " + std::to_string(length) + " of " + std::to_string(kMissionSaveBytes) + " bytes";
+    if (!MissionSave_MagicMatches(header))
+        return "not a mission save";
+    if (header.side != side)
+        return "saved by the other side";
+    if (header.mode != mode)
+        return "saved in a campaign";
+    // The mission and difficulty index the series' tables.
+    if (header.mission < 1 || header.mission > 30)
+        return "mission " + std::to_string(header.mission) + " is not one of the series";
+    if (header.difficulty < 1 || header.difficulty > 3)
+        return "difficulty " + std::to_string(header.difficulty) + " is not one the game has";
+    return {};
+}
+
 bool MissionSave_Acceptable(const MissionSaveHeader& header, uint32_t side, uint8_t mode)
 {
-    // The mission and difficulty index the series' tables; a header outside them is
-    // refused like one of the other side.
-    return MissionSave_MagicMatches(header) && header.side == side && header.mode == mode && header.mission >= 1 &&
-           header.mission <= 30 && header.difficulty >= 1 && header.difficulty <= 3;
+    return MissionSave_Check(header, kMissionSaveBytes, side, mode).empty();
 }
 
 std::string MissionSave_HeaderName(uint32_t side, int32_t slot)
@@ -86,22 +117,43 @@ std::string MissionSave_PictureName(uint32_t side, int32_t slot)
     return MissionSaveWorkName(side == 1 ? "%s\\hsgsp%02d.raw" : "%s\\asgsp%02d.raw", slot);
 }
 
-bool MissionSave_ReadFile(const char* name, MissionSaveHeader& header)
+int32_t MissionSave_ReadFile(const char* name, MissionSaveHeader& header)
 {
     YRL_File* file = File_Open(name, "rb");
     if (!file)
-        return false;
+        return -1;
     std::array<uint8_t, kMissionSaveBytes> bytes{};
-    size_t n = 0;
-    for (; n < bytes.size(); ++n) {
-        const int32_t c = File_GetChar(file);
-        if (c < 0)
-            break;
-        bytes[n] = static_cast<uint8_t>(c);
-    }
+    const int32_t n = std::max(File_Read(bytes.data(), kMissionSaveBytes, 1, file), 0);
     File_Close(file);
-    header = MissionSave_Decode(std::span<const uint8_t>(bytes.data(), n));
-    return true;
+    header = MissionSave_Decode(std::span<const uint8_t>(bytes.data(), static_cast<size_t>(n)));
+    return n;
+}
+
+bool MissionSave_Write(int32_t slot)
+{
+    const std::string headerName = MissionSave_HeaderName(Game.Side, slot);
+    const std::string pictureName = MissionSave_PictureName(Game.Side, slot);
+    // Each file is written whole or not at all: a failure, a full disc or a killed
+    // program keeps the slot's old save.
+    // Without the mission's snapshot (it could not be written) the save goes on without
+    // its picture.
+    const std::string snapshotName = MissionSaveWorkName("%s\\snapshot.raw", 0);
+    const int32_t snapshot = File_Size(snapshotName.c_str()) > 0 ? Sprite_Load(snapshotName.c_str()) : -1;
+    const bool pictured = snapshot < 0 || Sprite_Save(snapshot, pictureName.c_str()) == 0;
+    if (snapshot >= 0)
+        Sprite_Remove(snapshot);
+    if (!pictured)
+        return false;
+
+    MissionSaveHeader h;
+    h.mission = static_cast<uint8_t>(SeriesLevel);
+    h.difficulty = Game.Difficulty;
+    h.side = static_cast<uint8_t>(Game.Side);
+    h.missionFlag = Game.MissionFlag;
+    h.score = BattleSummary.missionScore;
+    h.mode = Game.GameMode;
+    const auto bytes = MissionSave_Encode(h);
+    return File_Save(headerName.c_str(), bytes.data(), static_cast<int32_t>(bytes.size())) == 0;
 }
 
 void SaveGame_SaveHeader(int32_t)
@@ -113,31 +165,18 @@ void SaveGame_SaveHeader(int32_t)
     Portal_Display(CurrentPortal);
     if (slot < 1 || slot > kSaveSlotCount)
         return;
-
-    const std::string headerName = MissionSave_HeaderName(Game.Side, slot);
-    const std::string pictureName = MissionSave_PictureName(Game.Side, slot);
-    const int32_t snapshot = Sprite_Load(MissionSaveWorkName("%s\\snapshot.raw", 0).c_str());
-    Sprite_Save(snapshot, pictureName.c_str());
-    Sprite_Remove(snapshot);
-
-    YRL_File* file = File_Open(headerName.c_str(), "wb");
-    if (!file) {
-        const std::string text = "FAILED TO OPEN (" + headerName + " ) binary file";
-        Error_Handler(text.c_str(), 1, ERROR_PLACE("sgselect.c"));
+    errno = 0;
+    if (MissionSave_Write(slot)) {
+        DebriefSaved = 1;
         return;
     }
-    MissionSaveHeader h;
-    h.mission = static_cast<uint8_t>(SeriesLevel);
-    h.difficulty = Game.Difficulty;
-    h.side = static_cast<uint8_t>(Game.Side);
-    h.missionFlag = Game.MissionFlag;
-    h.score = BattleSummary.missionScore;
-    h.mode = Game.GameMode;
-    const auto bytes = MissionSave_Encode(h);
-    for (const uint8_t b : bytes)
-        File_PutChar(b, file);
-    File_Close(file);
-    DebriefSaved = 1;
+    // The player hears of it and goes on: the mission's result stays, unsaved, and can
+    // be saved again.
+    const int error = errno;
+    const std::string why = error == ELOOP ? "a link or no plain file stands in its place"
+                            : error        ? std::strerror(error)
+                                           : "the file cannot be written";
+    ShowMissionSaveBox("SAVE FAILED ( " + MissionSave_HeaderName(Game.Side, slot) + " ): " + why + ", NOT SAVED");
 }
 
 int32_t SaveGame_LoadHeader(int32_t)
@@ -148,11 +187,15 @@ int32_t SaveGame_LoadHeader(int32_t)
         Portal_Select(portal);
         return 0;
     }
+    const std::string name = MissionSave_HeaderName(Game.Side, slot);
     MissionSaveHeader h;
-    if (!MissionSave_ReadFile(MissionSave_HeaderName(Game.Side, slot).c_str(), h))
+    const int32_t length = MissionSave_ReadFile(name.c_str(), h);
+    const std::string problem = length < 0 ? "FAILED TO OPEN ( " + name + " ) FILE"
+                                           : MissionSave_Check(h, length, Game.Side, Game.GameMode);
+    if (!problem.empty()) {
+        ShowMissionSaveBox(length < 0 ? problem : "DAMAGED MISSION SAVE ( " + name + " ): " + problem);
         return 0;
-    if (!MissionSave_Acceptable(h, Game.Side, Game.GameMode))
-        return 0;
+    }
     SeriesLevel = h.mission;
     Game.Difficulty = h.difficulty;
     Game.MissionFlag = h.missionFlag;

@@ -30,6 +30,10 @@ std::array<uint8_t, kMissionSaveBytes> MissionSave_Encode(const MissionSaveHeade
 // Reads as many bytes as there are (at most 17); missing bytes count as 0.
 MissionSaveHeader MissionSave_Decode(std::span<const uint8_t> bytes);
 bool MissionSave_MagicMatches(const MissionSaveHeader& header);
+// Why a header read from length bytes cannot be loaded by the side's missions in the
+// mode (a short file, another magic, side or mode, a mission or difficulty the series
+// does not have); empty when it can.
+std::string MissionSave_Check(const MissionSaveHeader& header, int32_t length, uint32_t side, uint8_t mode);
 // A header the missions load takes: the magic, the side and the mode match, and the
 // mission (1..30) and difficulty (1..3) are ones the series has.
 bool MissionSave_Acceptable(const MissionSaveHeader& header, uint32_t side, uint8_t mode);
@@ -39,5 +43,10 @@ bool MissionSave_Acceptable(const MissionSaveHeader& header, uint32_t side, uint
 std::string MissionSave_HeaderName(uint32_t side, int32_t slot);
 std::string MissionSave_PictureName(uint32_t side, int32_t slot);
 
-// Reads up to 17 bytes of the file into the header; false when it cannot be opened.
-bool MissionSave_ReadFile(const char* name, MissionSaveHeader& header);
+// Reads up to 17 bytes of the file into the header: how many it read, or -1 when it
+// cannot be opened.
+int32_t MissionSave_ReadFile(const char* name, MissionSaveHeader& header);
+// Writes the slot 1..6 of the current side (its picture from the work folder's
+// snapshot, then its header), each file whole or not at all; false (errno set) when
+// the save failed.
+bool MissionSave_Write(int32_t slot);

@@ -300,7 +300,7 @@ void SaveSlots_Build(bool human, int32_t flags)
             continue;
         }
         MissionSaveHeader h;
-        if (MissionSave_ReadFile(name.c_str(), h) && MissionSave_MagicMatches(h)) {
+        if (MissionSave_ReadFile(name.c_str(), h) >= 0 && MissionSave_MagicMatches(h)) {
             slot.mission = h.mission;
             slot.difficulty = h.difficulty;
             slot.missionFlag = h.missionFlag;

@@ -23,6 +23,8 @@ void Shell_OpenLibraries();
 void Shell_CloseLibraries();
 // 1 when all seven are open.
 int32_t Shell_LibrariesOpen();
+// The names of the libraries not open, comma separated; empty when all are.
+std::string Shell_LibrariesNotOpen();
 // 1 and the folder when an argument is '-', '/' or '\' followed by "w:" (either case).
 int32_t Shell_FindWadSwitch(std::string& folder);
 // Collapses every run of backslashes to one, in place.

@@ -66,6 +66,7 @@ void Shell_Banner()
     Win_ConsoleOpen(TextConsole.colour.data(), kConsoleColumns, kConsoleRows);
     for (int32_t r = 0; r < kConsoleRows; ++r)
         Win_ConsoleInvalidate(r, " ");
+    Keys_SayWaiting("the start-up banner");
     Keys_Wait();
     Win_ConsoleClose();
     if (!ShellStart.workspace)

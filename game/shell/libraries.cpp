@@ -121,25 +121,17 @@ void Opened(YRL_File* log, const std::string& path, YRL_Library* library, const 
     Shell_LibFatal(path.c_str(), log);
 }
 
-// Where a missed file was looked for, as the file layer says it, and the libraries of
-// the game that are not open: a missing or unreadable library is skipped at start-up,
-// and the first file it held is then reported missing.
-void (*FileLayerContext)(const char*, char*, size_t) = nullptr;
-
-void MissingLibraryContext(const char* message, char* out, size_t outSize)
+// A missing or unreadable library is skipped at start-up, and the first file it held
+// is then reported missing: the report is headed by the libraries that are not open.
+void MissingLibraryLead(const char* message, char* out, size_t outSize)
 {
-    if (FileLayerContext)
-        FileLayerContext(message, out, outSize);
-    if (outSize == 0 || out[0] == '\0')
+    char where[512] = "";
+    if (ErrorState.fileContext)
+        ErrorState.fileContext(message, where, sizeof where);
+    const std::string missing = Shell_LibrariesNotOpen();
+    if (outSize == 0 || where[0] == '\0' || missing.empty())
         return;
-    std::string missing;
-    for (int i = 0; i < kShellLibraries; ++i)
-        if (!LibraryHandles[static_cast<size_t>(i)])
-            missing += std::string(missing.empty() ? "" : ", ") + LibraryNames[static_cast<size_t>(i)];
-    if (missing.empty())
-        return;
-    const size_t used = std::strlen(out);
-    std::snprintf(out + used, outSize - used, "\nNot open: %s (not found in %s%s).", missing.c_str(), Game.GamePath,
+    std::snprintf(out, outSize, "Not open: %s (not found in %s%s).", missing.c_str(), Game.GamePath,
                   Game.CDDriveLetter ? " nor on the CD" : "");
 }
 
@@ -191,10 +183,7 @@ void Shell_OpenLibraries()
         }
         LibraryHandles[static_cast<size_t>(i)] = library;
     }
-    if (ErrorState.fileContext != &MissingLibraryContext) {
-        FileLayerContext = ErrorState.fileContext;
-        ErrorState.fileContext = &MissingLibraryContext;
-    }
+    ErrorState.leadContext = &MissingLibraryLead;
     if (log)
         File_Close(log);
 }
@@ -211,6 +200,15 @@ int32_t Shell_LibrariesOpen()
         if (!library)
             return 0;
     return 1;
+}
+
+std::string Shell_LibrariesNotOpen()
+{
+    std::string missing;
+    for (int i = 0; i < kShellLibraries; ++i)
+        if (!LibraryHandles[static_cast<size_t>(i)])
+            missing += std::string(missing.empty() ? "" : ", ") + LibraryNames[static_cast<size_t>(i)];
+    return missing;
 }
 
 int32_t Shell_FindWadSwitch(std::string& folder)

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/keys/keys.h"
 #include "engine/portals/portals.h"
 #include "game/ai/units.h"
 #include "game/lobby/lobby.h"
@@ -132,6 +133,8 @@ int main(int argc, char** argv)
             return 2;
         PortalDisplayHook = ScriptedStep;
         PortalDisplayRectHook = ScriptedStep;
+        // A wait that presents nothing (a box waiting for a key) still takes the route's frames.
+        KeysWaitHook = ScriptedStep;
     }
 
     LobbyAddresses.ask = options.join;

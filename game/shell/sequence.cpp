@@ -17,6 +17,7 @@ void ShowUntilKey(const char* picture)
     Portal_Select(portal);
     Portal_SetDisplay(1, 1, 320 - info->width / 2, 240 - info->height / 2);
     Portal_Display(portal);
+    Keys_SayWaiting(picture);
     Keys_Wait();
     Portal_Destroy(portal);
 }

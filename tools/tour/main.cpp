@@ -325,6 +325,8 @@ int main(int argc, char** argv)
         Step();
     };
     PortalDisplayRectHook = [](int32_t) { Step(); };
+    // A box waiting for a key presents nothing while it waits: its passes are frames too.
+    KeysWaitHook = [](int32_t) { Step(); };
     Unit_BindTypeProcs();
     Shell_SetGameFolder(argv[2]);
     static std::string line;

@@ -2,8 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -316,7 +322,8 @@ void Set(Bytes& b, size_t at, uint32_t v)
 INSTANTIATE_TEST_SUITE_P(
     Spoilt, YrlBadLibrary,
     ::testing::Values(
-        BadLibraryCase{"ShorterThanATrailer", [](Bytes& b) { b.resize(19); }, YRL_FILEERROR},
+        BadLibraryCase{"ShorterThanATrailer", [](Bytes& b) { b.resize(19); }, YRL_INVALIDLIB},
+        BadLibraryCase{"Empty", [](Bytes& b) { b.clear(); }, YRL_INVALIDLIB},
         BadLibraryCase{"WrongMagic", [](Bytes& b) { b.back() = 'X'; }, YRL_INVALIDLIB},
         BadLibraryCase{"DirectoryPastTheEnd", [](Bytes& b) { Set(b, b.size() - 16, 0xFFFFFF00u); }, YRL_FILEERROR},
         BadLibraryCase{"HugeDirectorySize", [](Bytes& b) { Set(b, b.size() - 12, 0x7FFFFFFFu); }, YRL_FILEERROR},
@@ -525,6 +532,170 @@ TEST(YrlDriveFolder, TheDriveLetterKeepsToItsOwnFolder)
     YRL_ClearDataFolders();                          // forgets the drive too
     ASSERT_EQ(YRL_AddDataFolder(data.Root().c_str()), 0);
     EXPECT_EQ(ReadDisk("D:\\both.txt"), "data");
+}
+
+}  // namespace
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The files of a folder, hidden ones included.
+std::vector<std::string> Listing(const fs::path& folder)
+{
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(folder))
+        names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+std::string Text(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// What a planted entry points at, outside the data folder.
+enum class Plant { OutsideFile, Dangling, LinkedFolder, DevZero, Pipe };
+
+struct PlantCase {
+    const char* name;
+    Plant plant;
+};
+
+// Plants the entry at "work/<file>" (or the linked "work" folder itself).
+void PlantAt(const test::DataFolder& folder, Plant plant, const std::string& file)
+{
+    const fs::path outside = folder.Outside() / "outside";
+    fs::create_directories(outside);
+    {
+        std::ofstream(outside / "victim.txt") << "outside text";
+        std::ofstream(outside / file) << "outside text";
+    }
+    const fs::path work = folder.Root() / "work";
+    switch (plant) {
+    case Plant::OutsideFile: fs::create_directories(work); fs::create_symlink(outside / "victim.txt", work / file); break;
+    case Plant::Dangling: fs::create_directories(work); fs::create_symlink(outside / "made.txt", work / file); break;
+    case Plant::LinkedFolder: fs::create_directory_symlink(outside, work); break;
+    case Plant::DevZero: fs::create_directories(work); fs::create_symlink("/dev/zero", work / file); break;
+    case Plant::Pipe: fs::create_directories(work); ASSERT_EQ(::mkfifo((work / file).c_str(), 0600), 0); break;
+    }
+}
+
+class YrlPlanted : public ::testing::TestWithParam<PlantCase> {};
+
+// Nothing outside the data folder is read, written or made through a planted link,
+// whichever call is used, and the refusal is said on standard error.
+TEST_P(YrlPlanted, NothingOutsideIsReadOrWritten)
+{
+    test::DataFolder folder;
+    PlantAt(folder, GetParam().plant, "save.gme");
+    const fs::path outside = folder.Outside() / "outside";
+    const std::vector<std::string> before = Listing(outside);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(YRL_OpenFile(nullptr, "work\\save.gme"), nullptr);
+    EXPECT_EQ(YRL_OpenLibrary("work\\save.gme", 1), nullptr);
+    EXPECT_EQ(YRL_FileSize(nullptr, "work\\save.gme"), -1);
+    EXPECT_EQ(YRL_Create("work\\save.gme"), nullptr);
+    EXPECT_EQ(YRL_CreateWhole("work\\save.gme"), nullptr);
+    EXPECT_EQ(YRL_Append("work\\save.gme"), nullptr);
+    EXPECT_EQ(YRL_WriteLibrary("x", 1, "work\\save.gme", "X", 0), -1);
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find("Refused " + (folder.Root() / "work").string()), std::string::npos) << said;
+    EXPECT_EQ(Listing(outside), before);
+    EXPECT_EQ(Text(outside / "victim.txt"), "outside text");
+    EXPECT_EQ(Text(outside / "save.gme"), "outside text");
+}
+
+INSTANTIATE_TEST_SUITE_P(Links, YrlPlanted,
+                         ::testing::Values(PlantCase{"ToAnOutsideFile", Plant::OutsideFile},
+                                           PlantCase{"Dangling", Plant::Dangling},
+                                           PlantCase{"LinkedFolder", Plant::LinkedFolder},
+                                           PlantCase{"ToDevZero", Plant::DevZero}, PlantCase{"Pipe", Plant::Pipe}),
+                         test::CaseName());
+
+TEST(YrlPlantedTemporary, AFreshNameIsTakenPastAnythingPlanted)
+{
+    test::DataFolder folder;
+    fs::create_directories(folder.Root() / "work");
+    const fs::path outside = folder.Outside() / "outside.txt";
+    std::ofstream(outside) << "outside text";
+    // Links at the names a temporary file of this process would take first.
+    for (uint32_t n = 0; n < 1000; ++n)
+        fs::create_symlink(outside, folder.Root() / "work" /
+                                        (".save.gme." + std::to_string(::getpid()) + "." + std::to_string(n) + ".tmp"));
+    YRL_File* f = YRL_CreateWhole("work\\save.gme");
+    ASSERT_NE(f, nullptr);
+    YRL_PutString("saved", f);
+    EXPECT_EQ(YRL_Close(f), 0);
+    EXPECT_EQ(Text(folder.Root() / "work/save.gme"), "saved");
+    EXPECT_EQ(Text(outside), "outside text");
+}
+
+// A file written whole replaces the old one only at its close, once on the disc; a
+// step that fails (a full disc) keeps the old file and leaves no other behind.
+TEST(YrlWholeWrite, AFailureAtAnyStepKeepsTheOldFile)
+{
+    test::DataFolder folder;
+    folder.Put("work/save.gme", std::string("old save"));
+    const std::string fresh(3 * kYrlWriteChunk + 5, 'n');
+    static int failAt;
+    static int steps;
+    YRL_DiscFault = [](YrlDiscStep) { return ++steps == failAt ? ENOSPC : 0; };
+    failAt = 0;
+    steps = 0;
+    YRL_File* f = YRL_CreateWhole("work\\save.gme");
+    ASSERT_NE(f, nullptr);
+    YRL_Write(f, fresh.data(), static_cast<int32_t>(fresh.size()));
+    EXPECT_EQ(Text(folder.Root() / "work/save.gme"), "old save");   // nothing shows before the close
+    EXPECT_EQ(YRL_Close(f), 0);
+    const int total = steps;
+    EXPECT_EQ(total, 1 + 4 + 2);   // create, four writes, sync, rename
+    EXPECT_EQ(Text(folder.Root() / "work/save.gme"), fresh);
+
+    for (failAt = 1; failAt <= total; ++failAt) {
+        folder.Put("work/save.gme", std::string("old save"));
+        steps = 0;
+        f = YRL_CreateWhole("work\\save.gme");
+        ASSERT_NE(f, nullptr);
+        YRL_Write(f, fresh.data(), static_cast<int32_t>(fresh.size()));
+        EXPECT_EQ(YRL_Close(f), YRL_FILEERROR) << failAt;
+        EXPECT_EQ(Text(folder.Root() / "work/save.gme"), "old save") << failAt;
+        EXPECT_EQ(Listing(folder.Root() / "work"), std::vector<std::string>{"save.gme"}) << failAt;
+    }
+    YRL_DiscFault = nullptr;
+
+    // A folder that cannot be written: nothing is made, the old file stays.
+    if (::geteuid() != 0) {
+        fs::permissions(folder.Root() / "work", fs::perms::owner_read | fs::perms::owner_exec);
+        f = YRL_CreateWhole("work\\save.gme");
+        if (f) {
+            YRL_PutString("new", f);
+            EXPECT_EQ(YRL_Close(f), YRL_FILEERROR);
+        }
+        fs::permissions(folder.Root() / "work", fs::perms::owner_all);
+        EXPECT_EQ(Text(folder.Root() / "work/save.gme"), "old save");
+    }
+}
+
+TEST(YrlAppend, AddsToAPlainFileOrMakesIt)
+{
+    test::DataFolder folder;
+    for (const char* line : {"one\n", "two\n"}) {
+        YRL_File* f = YRL_Append("log.txt");
+        ASSERT_NE(f, nullptr);
+        YRL_PutString(line, f);
+        EXPECT_EQ(YRL_Close(f), 0);
+    }
+    EXPECT_EQ(Text(folder.Root() / "log.txt"), "one\ntwo\n");
+    // A log made with YRL_Create shows as it is written.
+    YRL_File* f = YRL_Create("log.txt");
+    ASSERT_NE(f, nullptr);
+    YRL_PutString("three", f);
+    std::fflush(f->stream);
+    EXPECT_EQ(Text(folder.Root() / "log.txt"), "three");
+    YRL_Close(f);
 }
 
 }  // namespace

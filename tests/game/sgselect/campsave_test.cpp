@@ -23,6 +23,7 @@
 #include "game/sats/satstext.h"
 #include "game/select/score.h"
 #include "game/sgselect/campsave.h"
+#include "tests/game/sgselect/discfault.h"
 #include "tests/support/datafolder.h"
 
 namespace {
@@ -480,6 +481,8 @@ TEST_F(CampaignSaveTest, SlotsFilesOfEachSide)
     EXPECT_EQ(SaveGame_WriteCampaign(1), 0);
 }
 
+// Killed at any step of its disc writes, or out of disc there, the save leaves the
+// slot's previous save whole; a folder that cannot be written is the same.
 TEST_F(CampaignSaveTest, AWriteThatFailsKeepsThePreviousSave)
 {
     test::DataFolder folder;
@@ -488,15 +491,33 @@ TEST_F(CampaignSaveTest, AWriteThatFailsKeepsThePreviousSave)
     CampSaveFillAll(1);
     ASSERT_EQ(SaveGame_WriteCampaign(2), 1);
     const std::vector<uint8_t> first = folder.Get("work/shgame02.gme");
-    EXPECT_FALSE(std::filesystem::exists(folder.Root() / "work/shgame02.gme.new"));
-    // The new file cannot be made: the old save stays whole.
-    std::filesystem::create_directories(folder.Root() / "work/shgame02.gme.new");
     CampSaveFillAll(3);
-    EXPECT_EQ(SaveGame_WriteCampaign(2), 0);
-    EXPECT_EQ(folder.Get("work/shgame02.gme"), first);
-    std::filesystem::remove(folder.Root() / "work/shgame02.gme.new");
+    const auto save = [] { SaveGame_WriteCampaign(2); };
+    const int steps = discfault::Run(0, save);
+    EXPECT_GT(steps, 4);   // the file takes more than one write
+    const std::vector<uint8_t> second = folder.Get("work/shgame02.gme");
+    ASSERT_NE(second, first);
+    EXPECT_EQ(second, CampaignSave_Encode());
+
+    for (int n = 1; n <= steps; ++n) {
+        folder.Put("work/shgame02.gme", first);
+        EXPECT_TRUE(discfault::KilledAt(n, save)) << n;
+        EXPECT_EQ(folder.Get("work/shgame02.gme"), first) << "killed at step " << n;
+        int32_t written = -1;
+        discfault::Run(n, [&] { written = SaveGame_WriteCampaign(2); });
+        EXPECT_EQ(written, 0) << n;
+        EXPECT_EQ(folder.Get("work/shgame02.gme"), first) << "out of disc at step " << n;
+    }
+    if (::geteuid() != 0) {   // the superuser writes anywhere
+        folder.Put("work/shgame02.gme", first);
+        std::filesystem::permissions(folder.Root() / "work", std::filesystem::perms::owner_read |
+                                                                  std::filesystem::perms::owner_exec);
+        EXPECT_EQ(SaveGame_WriteCampaign(2), 0);
+        std::filesystem::permissions(folder.Root() / "work", std::filesystem::perms::owner_all);
+        EXPECT_EQ(folder.Get("work/shgame02.gme"), first);
+    }
     ASSERT_EQ(SaveGame_WriteCampaign(2), 1);
-    EXPECT_EQ(folder.Get("work/shgame02.gme"), CampaignSave_Encode());
+    EXPECT_EQ(folder.Get("work/shgame02.gme"), second);
 }
 
 }  // namespace

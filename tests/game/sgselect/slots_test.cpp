@@ -2,9 +2,12 @@
 // and clicks, and the mission save written and read back through them.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <string>
 #include <iterator>
 #include <memory>
 #include <vector>
@@ -20,6 +23,7 @@
 #include "game/sgselect/missionsave.h"
 #include "game/sgselect/slots.h"
 #include "platform/stop.h"
+#include "tests/game/sgselect/discfault.h"
 #include "tests/support/generateddata.h"
 #include "tests/support/testsupport.h"
 #include "tools/datawriters/sprite_writer.h"
@@ -49,6 +53,11 @@ protected:
         CampaignLoadRequest = 0;
         CampaignLoadSlot = 0;
         Menu_ClearPointer();
+        // A box waiting for a key is answered at once (Return).
+        KeysWaitHook = [](int32_t) {
+            Keys_ScanCodeIn(0x1C);
+            Keys_ScanCodeIn(0x9C);
+        };
         std::error_code ec;
         for (const char* stem : {"hgame", "agame", "hsgsp", "asgsp", "shgame"})
             for (int n = 1; n <= 6; ++n) {
@@ -62,6 +71,7 @@ protected:
     {
         Release();
         PortalDisplayHook = nullptr;
+        KeysWaitHook = nullptr;
         platform::ResetGameStop();
         slotData_->Stop();
         Game = GameRecord{};
@@ -112,21 +122,26 @@ protected:
         h.score = 4321;
         return h;
     }
-    // Every presentation of a running modal screen clicks the scripted slot.
-    static void ScriptSlotClick(int32_t slot)
+    // Every presentation of a running modal screen clicks the scripted slot (with the
+    // key held, 0 none).
+    static void ScriptSlotClick(int32_t slot, int32_t key = 0)
     {
         ScriptedSlot = slot;
+        ScriptedKey = key;
         PortalDisplayHook = [](int32_t) {
             Mouse_SetPos(kSlotPoints[static_cast<size_t>(ScriptedSlot)][0],
                          kSlotPoints[static_cast<size_t>(ScriptedSlot)][1]);
             if (!(InputState.buttons.load() & 1))
                 Win_LeftDown(0);
+            if (ScriptedKey)
+                KeyState[static_cast<size_t>(ScriptedKey)] = 255;
         };
     }
 
     static inline std::unique_ptr<test::GeneratedData> slotData_;
     test::HeadlessPlatform platform_{false};
     static inline int32_t ScriptedSlot = -1;
+    static inline int32_t ScriptedKey = 0;
 };
 
 TEST_F(SlotScreens, LoadTableShowsSavedDetailsAndIgnoresEmptyAndWrongButtons)
@@ -257,6 +272,104 @@ TEST_F(SlotScreens, BackingOutOfTheSaveLeavesNoFiles)
     EXPECT_EQ(DebriefSaved, 0);
     EXPECT_FALSE(std::filesystem::exists(slotData_->Folder().Root() / "workarea/hgame01.gme"));
     EXPECT_FALSE(std::filesystem::exists(slotData_->Folder().Root() / "workarea/hsgsp01.raw"));
+}
+
+// Killed at any step of the save's disc writes, the slot keeps its old header, and its
+// picture is the old or the new one whole; out of disc, the player is told and goes on
+// with nothing counted as saved.
+TEST_F(SlotScreens, AMissionSaveThatFailsKeepsTheOldSave)
+{
+    datawriters::SpriteFrame f;
+    f.width = 64;
+    f.height = 64;
+    f.pixels.assign(64 * 64, 0xF800);
+    slotData_->Folder().Put("workarea/snapshot.raw", datawriters::SpriteFile({f}));
+    SeriesLevel = 4;
+    Game.Difficulty = 2;
+    ASSERT_TRUE(MissionSave_Write(3));
+    const auto root = slotData_->Folder().Root();
+    const auto oldHeader = slotData_->Folder().Get("workarea/hgame03.gme");
+    const auto oldPicture = slotData_->Folder().Get("workarea/hsgsp03.raw");
+    f.pixels.assign(64 * 64, 0x07E0);
+    slotData_->Folder().Put("workarea/snapshot.raw", datawriters::SpriteFile({f}));
+    SeriesLevel = 9;
+    const auto save = [] { MissionSave_Write(3); };
+    const int steps = discfault::Run(0, save);
+    EXPECT_GT(steps, 8);   // the picture takes more than one write
+    const auto newHeader = slotData_->Folder().Get("workarea/hgame03.gme");
+    const auto newPicture = slotData_->Folder().Get("workarea/hsgsp03.raw");
+    ASSERT_NE(newHeader, oldHeader);
+    ASSERT_NE(newPicture, oldPicture);
+
+    const auto putOld = [&] {
+        slotData_->Folder().Put("workarea/hgame03.gme", oldHeader);
+        slotData_->Folder().Put("workarea/hsgsp03.raw", oldPicture);
+    };
+    for (int n = 1; n <= steps; ++n) {
+        putOld();
+        EXPECT_TRUE(discfault::KilledAt(n, save)) << n;
+        EXPECT_EQ(slotData_->Folder().Get("workarea/hgame03.gme"), oldHeader) << "killed at step " << n;
+        const auto picture = slotData_->Folder().Get("workarea/hsgsp03.raw");
+        EXPECT_TRUE(picture == oldPicture || picture == newPicture) << "killed at step " << n;
+
+        // The same step out of disc, through the debriefing's save.
+        putOld();
+        DebriefSaved = 0;
+        testing::internal::CaptureStderr();
+        discfault::Run(n, [] {
+            // Y answers the question over the used slot.
+            ScriptSlotClick(2, 21);
+            SaveGame_SaveHeader(1);
+            PortalDisplayHook = nullptr;
+        });
+        const std::string said = testing::internal::GetCapturedStderr();
+        Release();
+        EXPECT_EQ(DebriefSaved, 0) << n;
+        EXPECT_NE(said.find("Warning (waiting for a key): SAVE FAILED ( \\workarea\\hgame03.gme ): No space left"),
+                  std::string::npos)
+            << said;
+        EXPECT_EQ(slotData_->Folder().Get("workarea/hgame03.gme"), oldHeader) << "out of disc at step " << n;
+    }
+    // A save that failed leaves no file of its own behind (a killed one cannot clear up).
+    const std::string ours = "." + std::to_string(::getpid()) + ".";
+    for (const auto& e : std::filesystem::directory_iterator(root / "workarea"))
+        EXPECT_EQ(e.path().filename().string().find(ours), std::string::npos) << e.path();
+}
+
+// A damaged save is refused with its reason in a box, and the game goes on with
+// nothing changed.
+TEST_F(SlotScreens, ADamagedMissionSaveShowsWhy)
+{
+    struct Damage {
+        const char* reason;
+        std::vector<uint8_t> bytes;
+    };
+    const auto full = MissionSave_Encode(Header(5, 1));
+    std::vector<uint8_t> badMission(full.begin(), full.end());
+    badMission[8] = 31;
+    std::vector<uint8_t> campaign(full.begin(), full.end());
+    campaign[16] = 1;
+    const Damage cases[] = {
+        {"the file ends after 10 of 17 bytes", std::vector<uint8_t>(full.begin(), full.begin() + 10)},
+        {"mission 31 is not one of the series", badMission},
+        {"saved in a campaign", campaign},
+    };
+    for (const Damage& c : cases) {
+        slotData_->Folder().Put("workarea/hgame04.gme", c.bytes);
+        SeriesLevel = 2;
+        BattleSummary.missionScore = 7;
+        ScriptSlotClick(3);
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(SaveGame_LoadHeader(0), 0) << c.reason;
+        const std::string said = testing::internal::GetCapturedStderr();
+        PortalDisplayHook = nullptr;
+        Release();
+        EXPECT_NE(said.find(std::string("DAMAGED MISSION SAVE ( \\workarea\\hgame04.gme ): ") + c.reason),
+                  std::string::npos)
+            << said;
+        EXPECT_EQ(SeriesLevel, 2);
+        EXPECT_EQ(BattleSummary.missionScore, 7);
+    }
 }
 
 TEST_F(SlotScreens, CampaignLoadChoiceWaitsForTheGameFlow)

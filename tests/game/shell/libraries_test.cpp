@@ -7,9 +7,11 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/cdaudio/cdaudio.h"
+#include "engine/error/error.h"
 #include "game/shared/game.h"
 #include "game/shell/shell.h"
 #include "tests/support/datafolder.h"
@@ -313,20 +315,53 @@ TEST(LibrarySearchOrder, LaterOpensSearchTheLibrariesInNameOrder)
     Shell_SetGameFolder(nullptr);
 }
 
+// A library that is there but damaged, even empty or shorter than its trailer, is
+// named at once as no library, never taken for a missing one.
 TEST(LibrarySearchDeathTest, ALibraryThatIsNoLibraryIsFatal)
 {
-    EXPECT_EXIT(
-        {
-            test::DataFolder folder;
-            test::HeadlessPlatform platform;
-            folder.Put("LANG.WAD", std::string("not a library at all, only text"));
-            std::string line;
-            Shell_ParseCommandLine(line.data());
-            Shell_SetGameFolder(folder.Root().c_str());
-            Shell_SetPaths();
-            Shell_OpenLibraries();
-        },
-        ::testing::ExitedWithCode(1), "LANG.WAD - YRL_INVALIDLIB       \\(Library has no ID\\)");
+    const std::pair<const char*, std::string> cases[] = {
+        {"LANG.WAD", "not a library at all, only text"}, {"QJ_DATA.WAD", ""}, {"QJ_DATA.WAD", "0123456789"}};
+    for (const auto& [name, bytes] : cases)
+        EXPECT_EXIT(
+            {
+                test::DataFolder folder;
+                test::HeadlessPlatform platform;
+                folder.Put(name, bytes);
+                std::string line;
+                Shell_ParseCommandLine(line.data());
+                Shell_SetGameFolder(folder.Root().c_str());
+                Shell_SetPaths();
+                Shell_OpenLibraries();
+            },
+            ::testing::ExitedWithCode(1), std::string(name) + " - YRL_INVALIDLIB       \\(Library has no ID\\)")
+            << name << " of " << bytes.size() << " bytes";
+}
+
+// A missing library is skipped; the report of the first file it held is headed by it.
+TEST(LibrarySearch, AMissingLibraryHeadsTheReportOfAFileItHeld)
+{
+    test::DataFolder folder;
+    for (size_t i = 0; i < LibraryNames.size(); ++i)
+        if (std::string(LibraryNames[i]) != "QJ_DATA.WAD")
+            folder.Put(LibraryNames[i], datawriters::WadWriter().Build());
+    std::string line;
+    Shell_ParseCommandLine(line.data());
+    Shell_SetGameFolder(folder.Root().c_str());
+    Shell_SetPaths();
+    Shell_OpenLibraries();
+    EXPECT_EQ(Shell_LibrariesNotOpen(), "QJ_DATA.WAD");
+    EXPECT_EQ(YRL_OpenFile(YRL_LISTED, "fonts\\lcd2.fnt"), nullptr);
+    char box[2048];
+    Error_FormatBox(box, sizeof box, "No Such Sprite fonts\\lcd2.fnt", 1, "sprites", 1, "", "");
+    const std::string text = box;
+    const size_t library = text.find("Not open: QJ_DATA.WAD (not found in ");
+    EXPECT_NE(library, std::string::npos) << text;
+    EXPECT_LT(library, text.find("No Such Sprite")) << text;
+    // A warning, or a report that names no missed file, is not headed.
+    Error_FormatBox(box, sizeof box, "No Such Sprite fonts\\lcd2.fnt", 0, "sprites", 1, "", "");
+    EXPECT_EQ(std::string(box).find("Not open"), std::string::npos) << box;
+    Shell_CloseLibraries();
+    Shell_SetGameFolder(nullptr);
 }
 
 TEST(FindWadSwitch, TakesTheFirstOfAnyPrefixAndKeepsTheFolder)

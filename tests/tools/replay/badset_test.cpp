@@ -21,15 +21,17 @@
 #include <vector>
 
 #include "tests/support/datafolder.h"
+#include "tests/tools/replay/gamerun.h"
 #include "tests/support/generatedset.h"
 #include "tools/datawriters/demo_writer.h"
 #include "tools/gendata/dataset.h"
 
-extern char** environ;
-
 namespace {
 
 namespace fs = std::filesystem;
+using gamerun::GameRun;
+using gamerun::ReadText;
+using gamerun::RunGame;
 
 enum class Damage { Removed, CutShort };
 
@@ -62,60 +64,6 @@ const Case kCases[] = {
     {"workarea/building.txt", Damage::CutShort, Outcome::Ends, ""},
     {"short.rec", Damage::Removed, Outcome::Fatal, "short.rec"},
 };
-
-std::string ReadText(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-constexpr const char* kQuestion = "Warning (waiting for a key): ";
-
-struct GameRun {
-    int status = -1;         // exit code; -1 stopped (asked a question or out of time); 128 + n killed by signal n
-    bool asked = false;      // stopped once it asked a question
-    std::string output;
-};
-
-// The program on the folder, standard output and error together in a file beside it.
-// A run that asks a question is stopped there (nobody answers), one still going after
-// `seconds` too.
-GameRun RunGame(const fs::path& folder, int seconds)
-{
-    const fs::path out = folder.parent_path() / (folder.filename().string() + ".out");
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_adddup2(&actions, 1, 2);
-    const std::string data = folder.string();
-    const char* argv[] = {TAVROSK_PROGRAM, "--headless", "--data", data.c_str(), nullptr};
-    pid_t pid = -1;
-    GameRun r;
-    const int spawned = posix_spawn(&pid, TAVROSK_PROGRAM, &actions, nullptr, const_cast<char* const*>(argv), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0)
-        return r;
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-    int raw = 0;
-    for (;;) {
-        if (waitpid(pid, &raw, WNOHANG) == pid) {
-            if (WIFEXITED(raw))
-                r.status = WEXITSTATUS(raw);
-            else if (WIFSIGNALED(raw))
-                r.status = 128 + WTERMSIG(raw);
-            break;
-        }
-        r.asked = ReadText(out).find(kQuestion) != std::string::npos;
-        if (r.asked || std::chrono::steady_clock::now() > end) {
-            kill(pid, SIGKILL);
-            waitpid(pid, &raw, 0);
-            break;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    r.output = ReadText(out);
-    return r;
-}
 
 class DamagedSet : public ::testing::Test {
 protected:

@@ -1,0 +1,71 @@
+#pragma once
+// A save that meets a failing disc: the program killed (SIGKILL) at one step of its
+// disc writes, in a child process, or the disc full at that step.
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <functional>
+#include <thread>
+
+#include "engine/yrl/yrl.h"
+
+namespace discfault {
+
+inline int StepsTaken = 0;
+inline int FailAt = 0;      // the step that fails (from 1); 0 none
+inline bool Kill = false;   // fail it by killing the program, else as a full disc
+
+inline int Fault(YrlDiscStep)
+{
+    if (++StepsTaken != FailAt)
+        return 0;
+    if (Kill)
+        std::raise(SIGKILL);
+    return ENOSPC;
+}
+
+// Runs save with the disc failing at step n (0: never); the steps it took.
+inline int Run(int n, const std::function<void()>& save)
+{
+    StepsTaken = 0;
+    FailAt = n;
+    Kill = false;
+    YRL_DiscFault = Fault;
+    save();
+    YRL_DiscFault = nullptr;
+    return StepsTaken;
+}
+
+// Runs save in a child killed at its disc step n; true when the child died there
+// (within a generous deadline).
+inline bool KilledAt(int n, const std::function<void()>& save)
+{
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        StepsTaken = 0;
+        FailAt = n;
+        Kill = true;
+        YRL_DiscFault = Fault;
+        save();
+        ::_exit(0);
+    }
+    if (pid < 0)
+        return false;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    int status = 0;
+    while (::waitpid(pid, &status, WNOHANG) != pid) {
+        if (std::chrono::steady_clock::now() > until) {
+            ::kill(pid, SIGKILL);
+            ::waitpid(pid, &status, 0);
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+}
+
+}  // namespace discfault
