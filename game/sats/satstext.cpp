@@ -220,6 +220,33 @@ void Sats_ComposeReport(int32_t language, const SatsReportFacts& facts, std::arr
     }
 }
 
+void Sats_ComposeAttackAlert(int32_t language, const char* name, bool open, int32_t daysLeft, SatsTextLine& out)
+{
+    struct AlertTexts {
+        const char* open;     // the name, the days left
+        const char* closed;   // the name
+    };
+    static constexpr AlertTexts kAlerts[5] = {
+        {"alert: %s is under attack.[days left to send troops: %d..[ [",
+         "alert: %s is under attack.[a closed area: no troops can go..[ ["},
+        {"alerte: %s est attaqu<e.[jours pour envoyer des troupes: %d..[ [",
+         "alerte: %s est attaqu<e.[zone ferm<e: aucune troupe..[ ["},
+        {"alarm: %s wird angegriffen.[tage fuer einen einsatz: %d..[ [",
+         "alarm: %s wird angegriffen.[gesperrtes gebiet: kein einsatz..[ ["},
+        {"alerta: %s esta siendo atacada.[dias para enviar tropas: %d..[ [",
+         "alerta: %s esta siendo atacada.[zona cerrada: sin tropas..[ ["},
+        {"allarme: %s = sotto attacco.[giorni per mandare truppe: %d..[ [",
+         "allarme: %s = sotto attacco.[area chiusa: nessuna truppa..[ ["},
+    };
+    const AlertTexts& t = kAlerts[language >= 0 && language < 5 ? language : 0];
+    char upper[kSatsTextLineBytes];
+    SatsCaseCopy(upper, name, true);
+    if (open)
+        std::snprintf(out.data(), out.size(), t.open, upper, daysLeft < 0 ? 0 : daysLeft);
+    else
+        std::snprintf(out.data(), out.size(), t.closed, upper);
+}
+
 void Sats_BlitRect(int32_t x, int32_t y, int32_t width, int32_t height)
 {
     if (SatsScreenPortal < 0)
