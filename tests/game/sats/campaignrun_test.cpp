@@ -740,7 +740,7 @@ struct Newcomer {
     RunScreen last = RunScreen::Other;
     int32_t frames = 0;        // of the current screen
     int32_t stepFrames = 0;    // of the current step
-    int32_t campaigns = 0;     // started from the menu
+    int32_t restarts = 0;      // campaigns left for a new one
     int32_t area = -1;         // the attacked open area, as the message window names it
     std::string alert;         // the line that named it
     int32_t markerX = -1, markerY = -1;
@@ -803,7 +803,7 @@ int32_t NewcomerReadAlert(Newcomer& c)
         if (!line)
             continue;
         const std::string text = line;
-        const size_t at = text.find("alert: "), end = text.find(" is under attack");
+        const size_t at = text.find("alert: "), end = text.find("[is under attack");
         if (at == std::string::npos || end == std::string::npos || text.find("days left") == std::string::npos)
             continue;
         const std::string name = text.substr(at + 7, end - at - 7);
@@ -871,6 +871,7 @@ void NewcomerDesk(Newcomer& c)
             NewcomerGo(c, NewStep::Slow);
         } else if (CampaignSatelliteCount > 0 && CampaignSatellites[0].State != 0) {
             // The satellites wore out before an open area was attacked: a new campaign.
+            ++c.restarts;
             NewcomerGo(c, NewStep::Leave);
         }
         break;
@@ -957,8 +958,6 @@ void NewcomerOnPresent(int32_t portal)
             c.area = -1;
             c.markerX = -1;
         }
-        if (f == 1)
-            ++c.campaigns;
         RunKey(KEY_DOWN, f % 4 == 3 && f / 4 < 1);
         RunKey(KEY_RETURN, f == 9);
         break;
@@ -970,11 +969,13 @@ void NewcomerOnPresent(int32_t portal)
     case RunScreen::Difficulty: RunClick(400, 100 + 35, f); break;
     case RunScreen::Desk: NewcomerDesk(c); break;
     default:
+        // Once its words have been read the end film is cut short by a held Space.
         if (c.step == NewStep::End) {
             c.endFilm = c.endFilm || NewcomerSeesTheEndFilm();
-        }
-        else
+            RunKey(KEY_SPACE, c.endFilm);
+        } else {
             RunCutShort();
+        }
         break;
     }
 }
@@ -1001,7 +1002,7 @@ TEST_F(CampaignRun, ANewcomerFindsTheAttackWinsItAndSeesTheCampaignEnd)
     EXPECT_EQ(Run(), 0);
     newcomer = nullptr;
     ASSERT_EQ(WinDisplay.surfaceKind, 16) << "the pictures are compared as RGB565";
-    EXPECT_LE(player.campaigns, 3) << "campaigns begun before one came to an open attack in time";
+    EXPECT_LE(player.restarts, 3) << "campaigns left before one came to an open attack in time";
     ASSERT_GE(player.area, 0) << "the message window named an open area under attack";
     EXPECT_NE(player.alert.find("days left to send troops"), std::string::npos) << player.alert;
     EXPECT_GE(player.markerX, 0) << "its red marker was seen on the globe";

@@ -414,7 +414,7 @@ TEST_F(SatsDesktop, AnAttackIsNamedInTheReportWithTheDaysLeftOrAsClosed)
     const Case cases[] = {
         {"open, first day", 1, 0, "days left to send troops: 5"},
         {"open, last day", 1, 4, "days left to send troops: 1"},
-        {"closed", 0, 2, "a closed area: no troops can go"},
+        {"closed", 0, 2, "closed area: no troops can go"},
     };
     const int32_t area = 4;
     for (const Case& c : cases) {
@@ -431,7 +431,7 @@ TEST_F(SatsDesktop, AnAttackIsNamedInTheReportWithTheDaysLeftOrAsClosed)
         std::string name = CampaignAreas[area].Name;
         for (char& ch : name)
             ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
-        EXPECT_NE(line.find("alert: " + name + " is under attack"), std::string::npos) << line;
+        EXPECT_EQ(line.find("alert: " + name + "[is under attack"), 0u) << line;
         EXPECT_NE(line.find(c.words), std::string::npos) << line;
     }
     AreaStatus[area].State = AREA_QUIET;
