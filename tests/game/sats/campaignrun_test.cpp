@@ -1,9 +1,10 @@
 // Both campaigns played through the whole program on the generated data set, with
 // scripted pointer and keys on every shown frame: the menu's NEW CAMPAIGN, research (and
-// on the human side manufacture and stock moved between areas), a mission won, days
-// passing until the research ends, a save from the desktop, the program ended; then LOAD
-// CAMPAIGN brings back the same tables. Each side's mission is fought by pointer and
-// keys.
+// on the human side manufacture and stock moved between areas), days passing until the
+// research ends, a save from the desktop, the program ended; then LOAD CAMPAIGN brings
+// back the same tables. The alien side's mission and a newcomer's human campaign (the
+// attack read from the desk, its mission won, the weeks run to the campaign's end) are
+// fought by pointer and keys.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -177,7 +178,7 @@ private:
 };
 
 // What the human player does, step by step.
-enum class Step { Research, ManufactureDays, Transfer, Mission, ResearchDays, Save, Quit, Load, LoadedQuit, Decide };
+enum class Step { Research, ManufactureDays, Transfer, ResearchDays, Save, Quit, Load, LoadedQuit };
 
 struct CampaignPlayer {
     Step step = Step::Research;
@@ -219,14 +220,6 @@ void RunDesk(CampaignPlayer& c)
     case Step::Transfer:
         RunHold(175 + 5, 17 + 5);
         break;
-    case Step::Mission: {
-        // The area the stock went to comes under attack; the satellite watches it.
-        AreaStatus[static_cast<size_t>(c.destination)].Open = 1;
-        AreaStatus[static_cast<size_t>(c.destination)].State = AREA_UNDER_ATTACK;
-        CampaignSatellites[static_cast<size_t>(SatsDesk.currentSatellite)].Area = static_cast<int16_t>(c.destination);
-        RunKey(KEY_SPACE, true);
-        break;
-    }
     case Step::ResearchDays:
         RunDays();
         if (c.area >= 0 && !(CampaignAreas[static_cast<size_t>(c.area)].Flags & AREA_RESEARCH_RUNNING))
@@ -236,15 +229,6 @@ void RunDesk(CampaignPlayer& c)
         // A dead satellite must stay dead through the save and the load.
         CampaignSatellites[2].State = 1;
         RunHold(275 + 5, 17 + 5);
-        break;
-    case Step::Decide:
-        // The campaign is one mission from its end: an attacked area waits for a mission.
-        c.area = c.area < 0 ? 19 : c.area;
-        c.destination = c.area;
-        AreaStatus[static_cast<size_t>(c.area)].Open = 1;
-        AreaStatus[static_cast<size_t>(c.area)].State = AREA_UNDER_ATTACK;
-        CampaignSatellites[static_cast<size_t>(SatsDesk.currentSatellite)].Area = static_cast<int16_t>(c.area);
-        RunKey(KEY_SPACE, true);
         break;
     case Step::Quit:
     case Step::LoadedQuit:
@@ -319,7 +303,7 @@ void RunOnPresent(int32_t portal)
             c.products = AreaManufactureCount[static_cast<size_t>(c.area)];
         }
         if (s == RunScreen::Desk && c.last == RunScreen::Panel)
-            c.step = c.step == Step::Research ? Step::ManufactureDays : c.step == Step::Transfer ? Step::Mission : c.step;
+            c.step = c.step == Step::Research ? Step::ManufactureDays : c.step == Step::Transfer ? Step::ResearchDays : c.step;
     }
     c.last = s;
     ++c.frames;
@@ -338,7 +322,7 @@ void RunOnPresent(int32_t portal)
     case RunScreen::Desk: RunDesk(c); break;
     case RunScreen::Panel: RunPanel(c, c.frames); break;
     case RunScreen::Other:
-        if (c.step != Step::Mission && c.step != Step::ManufactureDays && c.step != Step::ResearchDays)
+        if (c.step != Step::ManufactureDays && c.step != Step::ResearchDays)
             RunCutShort();
         break;
     }
@@ -594,23 +578,13 @@ TEST_F(CampaignRun, AHumanCampaignPlayedSavedAndLoadedBack)
     CampaignPlayer player;
     campaignPlayer = &player;
     campaignFolder = &folder_;
-    fightLog = FightLog{};
-    GameFlow.missionRun = [](int32_t level) {
-        CampaignPlayer& c = *campaignPlayer;
-        ++c.missions;
-        RunKey(KEY_SPACE, false);
-        CampaignFight(level);
-        c.step = Step::ResearchDays;
-    };
+    // Missions are the newcomer's (below): here none comes.
+    GameFlow.missionRun = [](int32_t) { ++campaignPlayer->missions; };
     RunKeepFiles(player.saved, player.loaded);
     EXPECT_EQ(Run(), 0);
-    EXPECT_EQ(player.missions, 1);
+    EXPECT_EQ(player.missions, 0);
     // A use kept past the program stops the flics timed on it in the next one.
-    EXPECT_EQ(FlicState.timerUses, 0) << "the mission and the screens gave the flic counter back";
-    EXPECT_TRUE(fightLog.producer) << "the barracks bought, placed and built";
-    EXPECT_EQ(fightLog.units, kFightUnits) << "troopers trained";
-    EXPECT_TRUE(fightLog.sent) << "the troopers sent at the guard";
-    EXPECT_EQ(fightLog.result, 1) << "the mission won";
+    EXPECT_EQ(FlicState.timerUses, 0) << "the screens gave the flic counter back";
     ASSERT_GE(player.area, 0);
     ASSERT_GE(player.destination, 0);
     EXPECT_NE(player.area, player.destination);
@@ -649,57 +623,6 @@ TEST_F(CampaignRun, AHumanCampaignPlayedSavedAndLoadedBack)
     EXPECT_EQ(player.loaded, saved) << "every campaign table as saved";
     EXPECT_EQ(player.loadedSatellites, 2) << "the dead satellite stays dead";
 }
-
-struct EndCase {
-    const char* name;
-    int32_t meter;
-    uint8_t losses;
-    uint8_t result;      // of the mission: 1 won, 2 lost
-    int32_t wantResult;  // of the campaign
-};
-
-class CampaignEnds : public CampaignRun, public ::testing::WithParamInterface<EndCase> {};
-
-int32_t campaignEnds = 0;
-const EndCase* campaignEndCase = nullptr;
-
-// From a campaign built one mission short of its end, the mission decides it: the end
-// sequence runs and the program comes back to the menu.
-TEST_P(CampaignEnds, TheLastMissionEndsTheCampaignAndTheMenuComesBack)
-{
-    const EndCase& c = GetParam();
-    campaignEndCase = &c;
-    CampaignPlayer player;
-    player.step = Step::Decide;
-    campaignPlayer = &player;
-    campaignFolder = &folder_;
-    campaignEnds = 0;
-    void (*savedEnd)() = CampaignEndCall;
-    // The sequence's flics and movies are its own test's; here it is counted.
-    CampaignEndCall = [] { ++campaignEnds; };
-    GameFlow.missionRun = [](int32_t) {
-        CampaignPlayer& p = *campaignPlayer;
-        ++p.missions;
-        RunKey(KEY_SPACE, false);
-        CampaignMeter = campaignEndCase->meter;
-        MissionLossCount = campaignEndCase->losses;
-        campaignFolder->Put("workarea/results.txt",
-                            "GENERAL\n{\n\tBATTLE_LENGTH 00:01:02\n}\nPLAYER 0 HUMANS\n{\n\tCURRENT_PLAYER\n"
-                            "\tRESOURCES_REMAINING 4000\n}\nPLAYER 1 ALIENS\n{\n\tCOMPUTER_PLAYER\n\tSILICON_MINED 0\n}\n");
-        Game.MissionResult = campaignEndCase->result;
-        p.step = Step::Quit;
-    };
-    EXPECT_EQ(Run(), 0);
-    CampaignEndCall = savedEnd;
-    EXPECT_EQ(player.missions, 1) << c.name;
-    EXPECT_EQ(campaignEnds, 1) << c.name;
-    EXPECT_EQ(Game.MissionResult, c.wantResult) << c.name;
-    EXPECT_GE(player.menuVisits, 2) << "back to the menu after the end";
-}
-
-INSTANTIATE_TEST_SUITE_P(Table, CampaignEnds,
-                         ::testing::Values(EndCase{"Won", 10, 0, 1, 1}, EndCase{"Lost", 100, 5, 2, 2}),
-                         test::CaseName{});
 
 // ---- a human campaign as a newcomer meets it
 
@@ -1016,6 +939,61 @@ TEST_F(CampaignRun, ANewcomerFindsTheAttackWinsItAndSeesTheCampaignEnd)
     EXPECT_TRUE(player.endFilm) << "the end film's words on the window";
     EXPECT_GE(player.menuAfterEnd, 1) << "the menu after the end";
 }
+
+struct EndCase {
+    const char* name;
+    int32_t meter;
+    uint8_t losses;
+    uint8_t result;      // of the mission: 1 won, 2 lost
+    int32_t wantResult;  // of the campaign
+};
+
+class CampaignEnds : public CampaignRun, public ::testing::WithParamInterface<EndCase> {};
+
+int32_t campaignEnds = 0;
+const EndCase* campaignEndCase = nullptr;
+
+// The newcomer reaches a mission from the desk; its results leave the campaign one
+// mission short of its end (the meter or the losses), and the mission decides it: the
+// end sequence runs and the program comes back to the menu.
+TEST_P(CampaignEnds, TheLastMissionEndsTheCampaignAndTheMenuComesBack)
+{
+    const EndCase& c = GetParam();
+    campaignEndCase = &c;
+    Newcomer player;
+    newcomer = &player;
+    newcomerClock = &platform::Get().GetClock();
+    runWatch.hook = NewcomerOnPresent;
+    campaignFolder = &folder_;
+    campaignEnds = 0;
+    void (*savedEnd)() = CampaignEndCall;
+    // The sequence's flics and movies are its own test's; here it is counted.
+    CampaignEndCall = [] { ++campaignEnds; };
+    GameFlow.missionRun = [](int32_t) {
+        Newcomer& p = *newcomer;
+        ++p.missions;
+        RunRelease();
+        // In the mission's stead: its results, and a campaign it is the last mission of.
+        CampaignMeter = campaignEndCase->meter;
+        MissionLossCount = campaignEndCase->losses;
+        campaignFolder->Put("workarea/results.txt",
+                            "GENERAL\n{\n\tBATTLE_LENGTH 00:01:02\n}\nPLAYER 0 HUMANS\n{\n\tCURRENT_PLAYER\n"
+                            "\tRESOURCES_REMAINING 4000\n}\nPLAYER 1 ALIENS\n{\n\tCOMPUTER_PLAYER\n\tSILICON_MINED 0\n}\n");
+        Game.MissionResult = campaignEndCase->result;
+        NewcomerGo(p, NewStep::End);
+    };
+    EXPECT_EQ(Run(), 0);
+    newcomer = nullptr;
+    CampaignEndCall = savedEnd;
+    EXPECT_EQ(player.missions, 1) << c.name;
+    EXPECT_EQ(campaignEnds, 1) << c.name;
+    EXPECT_EQ(Game.MissionResult, c.wantResult) << c.name;
+    EXPECT_GE(player.menuAfterEnd, 1) << "back to the menu after the end";
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, CampaignEnds,
+                         ::testing::Values(EndCase{"Won", 10, 0, 1, 1}, EndCase{"Lost", 100, 5, 2, 2}),
+                         test::CaseName{});
 
 // ---- the alien side
 
