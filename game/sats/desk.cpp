@@ -285,15 +285,17 @@ void Sats_AreaReport(int32_t area)
     f.strength = AreaLanding[a + 1].Strength;
     f.state = AreaStatus[a].State;
     Sats_ComposeReport(Game.Language, f, ReportLines);
-    // Whatever area the satellite watches, the report ends with the area under attack:
+    // Whatever area the satellite watches, the report starts with the area under attack:
     // the red marker alone is easily missed.
     ReportLines[3][0] = 0;
     for (int32_t i = 0; i < kCampaignAreas; ++i) {
         const size_t ai = static_cast<size_t>(i);
         if (AreaStatus[ai].State != AREA_UNDER_ATTACK || AreaLost[ai] != 0)
             continue;
+        for (size_t line = 3; line > 0; --line)
+            ReportLines[line] = ReportLines[line - 1];
         Sats_ComposeAttackAlert(Game.Language, CampaignAreas[ai].Name, AreaStatus[ai].Open == 1,
-                                kAttackFallDays - AttackDays, ReportLines[3]);
+                                kAttackFallDays - AttackDays, ReportLines[0]);
         ReportLineCount = 4;
         break;
     }

@@ -814,11 +814,11 @@ void NewcomerDesk(Newcomer& c)
         // Let go of the slider first: a frame must see the button up before the click.
         InputState.buttons = f >= 20 && f < 36 ? 1 : 0;
         if (f > 60) {
-            // The report of the watched area names the area the player clicked.
+            // The report of the watched area, after the alert, names the area the player clicked.
             std::string name = CampaignAreas[static_cast<size_t>(c.area)].Name;
             for (char& ch : name)
                 ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
-            c.reportNamesIt = TextPage[0] && std::string(TextPage[0]).find(name) == 0;
+            c.reportNamesIt = TextPage[1] && std::string(TextPage[1]).find(name) == 0;
             NewcomerGo(c, NewStep::Go);
         }
         break;

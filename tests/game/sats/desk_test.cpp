@@ -422,12 +422,13 @@ TEST_F(SatsDesktop, AnAttackIsNamedInTheReportWithTheDaysLeftOrAsClosed)
         AreaStatus[area].State = AREA_UNDER_ATTACK;
         AreaLost[area] = 0;
         AttackDays = c.days;
-        // A new attack step restarts the message window on the report that tells it.
+        // A new attack step restarts the message window on the report, which tells it first.
         ++AttackCounter;
         Frames(1);
         ASSERT_EQ(ReportLineCount, 4) << c.name;
-        EXPECT_EQ(TextPage[3], ReportLines[3].data()) << c.name;
-        const std::string line = ReportLines[3].data();
+        EXPECT_EQ(TextPage[0], ReportLines[0].data()) << c.name;
+        EXPECT_EQ(SatsMessage.count, 4) << c.name;
+        const std::string line = ReportLines[0].data();
         std::string name = CampaignAreas[area].Name;
         for (char& ch : name)
             ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
