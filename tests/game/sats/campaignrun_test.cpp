@@ -59,6 +59,7 @@
 #include "game/sgselect/slots.h"
 #include "game/shell/shell.h"
 #include "platform/stop.h"
+#include "tests/game/sats/spritecolour.h"
 #include "tests/support/datafolder.h"
 #include "tests/support/generatedset.h"
 #include "tests/support/testsupport.h"
@@ -637,23 +638,6 @@ uint16_t WindowPixel(int32_t x, int32_t y)
     if (x < 0 || y < 0 || at + 1 >= static_cast<int64_t>(picture.size()))
         return 0;
     return static_cast<uint16_t>(picture[static_cast<size_t>(at)] | (picture[static_cast<size_t>(at) + 1] << 8));
-}
-
-uint16_t SpriteMiddleColour(int32_t sprite)
-{
-    const int32_t portal = Portal_Create(16, 16, 16, 16, 0, 0, 2, 0);
-    const int32_t keep = CurrentPortal;
-    Portal_Select(portal);
-    Portal_Clear(0);
-    Sprite_Direct(8, 8, sprite, 2);
-    PortalPicture p;
-    uint16_t colour = 0;
-    if (Portal_Picture16(portal, p))
-        colour = Pixel_Load(p.base + (8 * p.width + 8) * 2);
-    Portal_Destroy(portal);
-    if (keep >= 0 && Portal_Active(keep))
-        Portal_Select(keep);
-    return colour;
 }
 
 enum class NewStep { Wait, Slow, Pick, Go, Wear, End, Leave };

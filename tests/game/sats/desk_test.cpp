@@ -32,6 +32,7 @@
 #include "game/sats/sats.h"
 #include "game/sats/satstext.h"
 #include "platform/stop.h"
+#include "tests/game/sats/spritecolour.h"
 #include "tests/support/datafolder.h"
 #include "tests/support/testsupport.h"
 #include "tests/support/generatedset.h"
@@ -336,20 +337,6 @@ bool MarkerDrawnAt(GlobeSpot at, uint16_t colour)
     return false;
 }
 
-uint16_t SpriteCentreColour(int32_t sprite)
-{
-    const int32_t portal = Portal_Create(16, 16, 16, 16, 0, 0, 2, 0);
-    Portal_Select(portal);
-    Portal_Clear(0);
-    Sprite_Direct(8, 8, sprite, 2);
-    PortalPicture p;
-    uint16_t colour = 0;
-    if (Portal_Picture16(portal, p))
-        colour = Pixel_Load(p.base + (8 * p.width + 8) * 2);
-    Portal_Destroy(portal);
-    return colour;
-}
-
 // The globe turns until the area it was turned to faces the player.
 void FramesUntilTheGlobeRests()
 {
@@ -366,7 +353,7 @@ TEST_F(SatsDesktop, EachAreaMarkerOnTheGlobeClickedPicksThatAreaAndTurnsTheGlobe
         if (r.Population == 1.0e6f)
             r.Population = 0.0f;
     Frames(2);
-    const uint16_t green = SpriteCentreColour(SatsArt.green), yellow = SpriteCentreColour(SatsArt.yellow);
+    const uint16_t green = SpriteMiddleColour(SatsArt.green), yellow = SpriteMiddleColour(SatsArt.yellow);
     int32_t clicked = 0, east = 0, west = 0;
     for (int32_t round = 0; round < 2; ++round)
         for (int32_t i = 0; i < AreaCount; ++i) {
