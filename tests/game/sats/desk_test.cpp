@@ -2,6 +2,7 @@
 // campaign, a visit's set-up, and the frame's ways out for scripted keys and clicks.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
@@ -466,10 +467,11 @@ TEST_F(SatsDesktop, LeftAloneTheGeneratedCampaignAttacksAnOpenAreaWithinThreeWee
 {
     constexpr int32_t kSeeds = 200, kWeeks = 3;
     for (const uint8_t difficulty : {1, 2, 3}) {
-        int32_t early = 0, openDays = 0, opened = 0, lostDays = 0, lost = 0;
+        int32_t early = 0, openDays = 0, opened = 0, lostDays = 0, lost = 0, emptied = 0;
         for (int32_t seed = 1; seed <= kSeeds; ++seed) {
             Game.Difficulty = difficulty;
-            Maths_SetRandomSeed(seed);
+            // The generator's whole state, both of its indexes, as the seed.
+            Rand_SetIndex(seed, seed * 37 / 256 + seed * 11);
             Sats_CampaignStart(1);
             EndState = 0;
             uint32_t now = CampaignClock.Mark;
@@ -477,7 +479,14 @@ TEST_F(SatsDesktop, LeftAloneTheGeneratedCampaignAttacksAnOpenAreaWithinThreeWee
             for (int32_t day = 0; day <= 200; ++day) {
                 if (day > 0)
                     Campaign_ClockTickAt(120, ++now);
-                if (Campaign_UpdateAreas(1) == -1) {
+                std::array<bool, kCampaignAreas> openQuiet{};
+                for (size_t a = 0; a < kCampaignAreas; ++a)
+                    openQuiet[a] = AreaStatus[a].Open == 1 && AreaStatus[a].State != AREA_UNDER_ATTACK && !AreaLost[a];
+                const int32_t ended = Campaign_UpdateAreas(1);
+                // An open area falls to an attack, never emptied by another's pollution.
+                for (size_t a = 0; a < kCampaignAreas; ++a)
+                    emptied += day > 0 && openQuiet[a] && AreaLost[a] ? 1 : 0;
+                if (ended == -1) {
                     lostDays += day;
                     ++lost;
                     break;
@@ -497,6 +506,7 @@ TEST_F(SatsDesktop, LeftAloneTheGeneratedCampaignAttacksAnOpenAreaWithinThreeWee
                     int{difficulty}, kWeeks, early, kSeeds, opened ? double(openDays) / opened : 0.0, opened,
                     lost ? double(lostDays) / lost : 0.0, lost);
         EXPECT_GT(early * 2, kSeeds) << "difficulty " << int{difficulty};
+        EXPECT_EQ(emptied, 0) << "open areas emptied by pollution, difficulty " << int{difficulty};
     }
     EndState = 0;
     Game.MissionResult = 0;
