@@ -327,8 +327,13 @@ int32_t HumanPanel_TypeNamed(const char* name)
 
 void HumanPanel_BuildMenu(int32_t, int32_t& zoom)
 {
-    if (MissionModes.QuitMode != 0)
+    // The quit question (or any other) closes the menu, or the tile hovered before it
+    // would be bought when the button is found up after the answer.
+    if (MissionModes.QuitMode != 0 || Desktop_AnyDialog()) {
+        MissionModes.BuildMenuOpen = 0;
+        HumanPanel.MenuHoverEntry = -1;
         return;
+    }
     switch (MissionModes.BuildMenuOpen) {
     case 1: HumanPanel_UnitMenu(zoom, 0, CostArtlrCount); break;
     case 2: HumanPanel_UnitMenu(zoom, 1, CostMunitCount); break;

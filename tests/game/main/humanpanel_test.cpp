@@ -23,6 +23,7 @@
 #include "game/main/desktop.h"
 #include "game/main/mapinput.h"
 #include "game/main/mission.h"
+#include "game/main/modes.h"
 #include "game/main/panelsteps.h"
 #include "game/main/slider.h"
 #include "game/main/view.h"
@@ -165,6 +166,15 @@ TEST_F(HumanPanelFixture, NothingWhileADialogIsUpAndNoPopupUntilThePanelIsUp)
     EXPECT_EQ(MissionModes.MouseOnControlPanel, 0);
     EXPECT_EQ(MissionModes.PanelHold, 0);
     MissionModes.SellDialog = 0;
+    // A button held when a question opens is dropped: letting go after the answer
+    // starts nothing.
+    Input(20, 430, 1);
+    ASSERT_EQ(MissionModes.PanelHold, 1);
+    MissionModes.QuitMissionDialog = 1;
+    Input(20, 430, 1);
+    MissionModes.QuitMissionDialog = 0;
+    Input(20, 430, 0);
+    EXPECT_EQ(MissionModes.RepairMode, 0);
     MissionModes.StripY = 490;
     MissionModes.PanelHold = 3;
     Input(20, 300, 0);
@@ -400,6 +410,25 @@ TEST_F(HumanPanelFixture, TheBuildingMenuChoosesABuildingTypeAndAReleaseOutsideT
     InputState.buttons = 0;
     HumanPanel_BuildMenu(0, zoom);
     EXPECT_EQ(MissionModes.BuildingMode, 0);
+    // Esc while the menu is held open asks to quit; the button found up after a no
+    // buys nothing.
+    MissionModes.BuildMenuOpen = 3;
+    Mouse_StoreMove(t.x - 64 + 50, t.y - 64 + 50);
+    InputState.buttons = 1;
+    HumanPanel_BuildMenu(0, zoom);
+    ASSERT_EQ(HumanPanel.MenuHoverEntry, barracks);
+    KeyState[1] = 1;
+    Desktop_EscKey();
+    KeyState[1] = 0;
+    ASSERT_EQ(MissionModes.QuitMissionDialog, 1);
+    HumanPanel_BuildMenu(0, zoom);
+    MissionModes.DialogAnswer = 1;
+    Desktop_QuitMissionAnswer();
+    ASSERT_EQ(MissionModes.QuitMode, 0);
+    InputState.buttons = 0;
+    HumanPanel_BuildMenu(0, zoom);
+    EXPECT_EQ(MissionModes.BuildingMode, 0);
+    EXPECT_EQ(Game.Resources[0], 1500);
 }
 
 // ---- the slider's buy question and its answer
