@@ -257,27 +257,31 @@ TEST_F(ModesTest, SellingAnExtensionPaysItsOwnValueAndLowersThePlant)
     Entry("HPower2", 200, 100);
     const int32_t plant = Building_Create("HPower", 0, 640, 0, 640);
     ASSERT_NE(plant, -1);
+    // A sale by the player's path; what it paid.
     const auto sell = [&](int32_t row) {
         const Building& b = BuildingTable[static_cast<size_t>(row)];
+        const int32_t before = Game.Resources[0];
         Point(b.X, b.Z);
         MissionModes.SellMode = 1;
         MouseButtons = 1;
         DesktopModes.MouseLeftPressed = 0;
         Desktop_SellMode(0);
-        ASSERT_EQ(MissionModes.SellDialog, 1);
+        EXPECT_EQ(MissionModes.SellDialog, 1);
         MouseButtons = 0;
         Answer(kModeY);
         Desktop_SellMode(0);
+        return Game.Resources[0] - before;
     };
     const auto standing = [](int32_t row) {
         return BuildingTable[static_cast<size_t>(row)].State != static_cast<int32_t>(BuildingState::Demolition);
     };
     Building& p = BuildingTable[static_cast<size_t>(plant)];
-    // Linked as the expansion links them: plant -> first -> second -> plant.
+    // Finished and linked as the expansion links them: plant -> first -> second -> plant.
     int32_t spot = 0;
     const auto extend = [&] {
         const int32_t row = Building_Create("HPower2", 0, 960 + 128 * spot++, 0, 960);
         Building& e = BuildingTable[static_cast<size_t>(row)];
+        e.State = 0;
         if (p.ExtensionStage == 0) {
             p.CHILD = e.Key;
         } else {
@@ -290,40 +294,26 @@ TEST_F(ModesTest, SellingAnExtensionPaysItsOwnValueAndLowersThePlant)
 
     // One extension: a sale pays the extension's 100, not the plant's 600 + 100.
     const int32_t first = extend();
-    ASSERT_EQ(p.ExtensionStage, 1);
-    BuildingTable[static_cast<size_t>(first)].State = 0;
-    Game.Resources[0] = 1000;
-    sell(first);
-    EXPECT_EQ(Game.Resources[0], 1000 + 100);
+    EXPECT_EQ(sell(first), 100);
     EXPECT_FALSE(standing(first));
     EXPECT_TRUE(standing(plant));
     EXPECT_EQ(p.ExtensionStage, 0);
 
     // Two extensions: selling the second keeps the plant and the first; selling the
     // first then takes nothing more.
-    DesktopModes.MouseLeftPressed = 0;
     const int32_t again = extend();
-    BuildingTable[static_cast<size_t>(again)].State = 0;
     const int32_t second = extend();
-    BuildingTable[static_cast<size_t>(second)].State = 0;
     ASSERT_EQ(p.ExtensionStage, 2);
-    Game.Resources[0] = 1000;
-    sell(second);
-    EXPECT_EQ(Game.Resources[0], 1000 + 100);
-    EXPECT_TRUE(standing(plant));
+    EXPECT_EQ(sell(second), 100);
     EXPECT_TRUE(standing(again));
     EXPECT_EQ(p.ExtensionStage, 1);
-    sell(again);
-    EXPECT_EQ(Game.Resources[0], 1000 + 200);
+    EXPECT_EQ(sell(again), 100);
     EXPECT_TRUE(standing(plant));
     EXPECT_EQ(p.ExtensionStage, 0);
 
     // The plant's sale takes its extension and pays for both.
     const int32_t last = extend();
-    BuildingTable[static_cast<size_t>(last)].State = 0;
-    Game.Resources[0] = 1000;
-    sell(plant);
-    EXPECT_EQ(Game.Resources[0], 1000 + 600 + 100);
+    EXPECT_EQ(sell(plant), 600 + 100);
     EXPECT_FALSE(standing(last));
 }
 
