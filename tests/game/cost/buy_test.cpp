@@ -13,6 +13,7 @@
 #include "game/main/mission.h"
 #include "game/main/view.h"
 #include "game/power/power.h"
+#include "game/cost/costorder.h"
 #include "game/screen/panelevent.h"
 #include "tests/game/object/objecttest.h"
 #include "tests/support/testsupport.h"
@@ -174,6 +175,16 @@ INSTANTIATE_TEST_SUITE_P(
                 REFUSED_PRODUCER},
         BuyCase{"TheRightButtonCancels", "HumanSAM", kPlantX + 96, kPlantZ, 4, [] {}, 0, 1000, false, -1}),
     test::CaseName());
+
+// An order that no producer can take (the repeat key's as much as the menu's) says so
+// for the local player; the computer's is refused quietly.
+TEST_F(Buying, AnOrderWithoutAFreeProducerIsRefusedInWords)
+{
+    EXPECT_NE(Cost_CreateBarrackUnit(0, 1), 1);
+    EXPECT_EQ(ShownRefusal(), -1);
+    EXPECT_EQ(Cost_CreateBarrackUnit(0, 0), 0);
+    EXPECT_EQ(ShownRefusal(), REFUSED_PRODUCER);
+}
 
 // The footprint sits under a pointer at view pixel (224, 224) of a view centred there.
 class PlaceBuilding : public Buying {
