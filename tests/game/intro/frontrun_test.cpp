@@ -320,6 +320,29 @@ TEST_F(FrontEndRun, OptionsToggleTheMusicAndReturnToTheMenu)
     EXPECT_EQ(played.missions, 0);
 }
 
+// Esc leaves the options for the main menu, where a second Esc asks to leave the
+// program.
+TEST_F(FrontEndRun, EscLeavesTheOptions)
+{
+    Player p;
+    bool closed = false;
+    p.act = [&](Shown s, int32_t frame) {
+        if (s != Shown::Menu)
+            return;
+        Tap(KEY_DOWN, frame, {3, 5, 7, 9, 11});
+        Tap(KEY_RETURN, frame, {13});
+        Tap(KEY_ESC, frame, {17, 21});
+        SetKey(21, frame >= 24);
+        if (frame == 200) {   // still on a screen: the window is closed instead
+            closed = true;
+            platform_.Window().PostQuit();
+        }
+    };
+    EXPECT_EQ(Run(p), 0);
+    EXPECT_FALSE(closed);
+    EXPECT_EQ(played.missions, 0);
+}
+
 // Three hundred frames without input start the credits roll; moving the pointer ends
 // it with row 0 highlighted.
 TEST_F(FrontEndRun, IdleMenuRollsTheCreditsUntilThePointerMoves)
