@@ -83,6 +83,8 @@ constexpr const char* kStarted = "has already started (SPACE TO CONTINUE)";
 constexpr const char* kCreatorLeft = "the game's creator has left (SPACE TO CONTINUE)";
 constexpr const char* kEndedByCreator = "the game's creator ended it (SPACE TO CONTINUE)";
 constexpr const char* kConnectionLost = "the game is gone (SPACE TO CONTINUE)";
+constexpr const char* kHostedAt = "the game is at";
+constexpr const char* kLevelWord = "level";
 
 constexpr int32_t kKeyBackspace = 0x0E;
 constexpr int32_t kNameLength = 11;
@@ -493,6 +495,7 @@ int32_t Join(const net::SessionInfo& info, int32_t window)
     const net::Result r = Lobby.provider->Join(info.address, LocalName(), kJoinMillis, LobbySession);
     if (r == net::Result::Ok) {
         Lobby.server = false;
+        Lobby.level = 0;
         Report("joined %s at %s", Lobby.gameName.c_str(), info.address.c_str());
         return 1;
     }
@@ -697,6 +700,9 @@ void DrawRoom(const RoomState& room, bool idle, bool status = true)
 {
     if (status)
         Print(60, 260, Text(!Lobby.server ? kTextWaitStart : room.list.size() > 1 ? kTextReady : kTextWaitPlayers));
+    // Where the others join it (a port of 0 was chosen by the system) and its level.
+    const std::string at = std::string(kHostedAt) + " " + LobbySession->Info().address;
+    Print(60, 288, Lobby.level > 0 ? at + ", " + kLevelWord + " " + std::to_string(Lobby.level) : at);
     Sprite_Direct(181, 89, Lobby.sprites[kPicPlate], 2);
     Print(278, 97, Lobby.gameName);
     DrawButton(kExitButton, idle);
