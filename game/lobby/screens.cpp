@@ -144,6 +144,7 @@ struct LobbyScreenRecord {
     int32_t pointerFrame = 0;
     std::string name;
     std::string gameName;     // the session being joined or the game just created
+    std::string address;      // where the others join it
     int32_t level = 0;
     bool server = false;
     std::vector<net::SessionInfo> sessions;
@@ -496,6 +497,7 @@ int32_t Join(const net::SessionInfo& info, int32_t window)
     if (r == net::Result::Ok) {
         Lobby.server = false;
         Lobby.level = 0;
+        Lobby.address = info.address;
         Report("joined %s at %s", Lobby.gameName.c_str(), info.address.c_str());
         return 1;
     }
@@ -589,6 +591,7 @@ int32_t Create()
     Lobby.server = true;
     Lobby.gameName = name;
     Lobby.level = level;
+    Lobby.address = LobbySession->Info().address;
     Report("hosting %s at %s, level %d", name.c_str(), LobbySession->Info().address.c_str(), level);
     return 2;
 }
@@ -701,7 +704,7 @@ void DrawRoom(const RoomState& room, bool idle, bool status = true)
     if (status)
         Print(60, 260, Text(!Lobby.server ? kTextWaitStart : room.list.size() > 1 ? kTextReady : kTextWaitPlayers));
     // Where the others join it (a port of 0 was chosen by the system) and its level.
-    const std::string at = std::string(kHostedAt) + " " + LobbySession->Info().address;
+    const std::string at = std::string(kHostedAt) + " " + Lobby.address;
     Print(60, 288, Lobby.level > 0 ? at + ", " + kLevelWord + " " + std::to_string(Lobby.level) : at);
     Sprite_Direct(181, 89, Lobby.sprites[kPicPlate], 2);
     Print(278, 97, Lobby.gameName);
