@@ -268,26 +268,32 @@ std::string FirstMissionObjects(bool humanSide)
     return datawriters::OList(spec);
 }
 
-// A network level's list: four places of each side, every one a power plant with two
-// foot soldiers, the humans' along the south of the level's open ground and the aliens'
-// along its north. Each machine's player takes the first free place of its side; the
-// places nobody takes stay empty. Level 1 is a skirmish that ends by itself: each of the
-// aliens' places is a lone laser man without a plant, standing between two of the humans'
-// places within reach of both, whose troopers seek out every enemy (rampage), and the mission ends
-// when the last of one side falls, whoever of the players is still there.
+// A network level's list: four places of each side, the humans' along the south of the
+// level's open ground and the aliens' along its north. Each machine's player takes the
+// first free place of its side; the places nobody takes stay empty.
+// - Level 1 is the game a player plays: every place is a base, a power plant and a
+//   barracks (an alien generator) with two foot soldiers on guard, the sides far apart;
+//   the level's start money buys the rest, and the fight comes when the players bring it.
+// - Level 2 is a skirmish that ends by itself, for the tests: each of the aliens' places
+//   is a lone laser man without a plant, standing between two of the humans' places
+//   within reach of both, whose troopers seek out every enemy (rampage); the mission ends
+//   when the last of one side falls, whoever of the players is still there.
+// - Other levels: a power plant and two foot soldiers a place.
 std::string NetworkMissionObjects(int32_t level)
 {
     datawriters::OListSpec spec;
     spec.level = level;
     spec.startX = 480;
     spec.startZ = 480;
-    const bool skirmish = level == 1;
+    const bool skirmish = level == 2;
+    const bool base = level == 1;
     for (int32_t place = 0; place < 8; ++place) {
         const bool human = place < 4;
         const int32_t x = 192 + 160 * (place % 4);
         datawriters::OListSide side{place, "NETWORK", human ? "HUMANS" : "ALIENS", {}, {}};
+        const int32_t soldierZ = base ? (human ? 640 : 288) : human ? 704 : 224;
         for (int32_t i = 0; i < (human || !skirmish ? 2 : 1); ++i) {
-            datawriters::OListObject soldier = Trooper(300 + 10 * place + i, x - 16 + 32 * i, human ? 704 : 224,
+            datawriters::OListObject soldier = Trooper(300 + 10 * place + i, x - 16 + 32 * i, soldierZ,
                                                        human ? 0 : 2048, human && skirmish ? "Rampage" : "");
             if (!human && skirmish) {
                 // Between the first two human places, within reach of either.
@@ -299,7 +305,9 @@ std::string NetworkMissionObjects(int32_t level)
             side.objects.push_back(soldier);
         }
         if (human || !skirmish)
-            side.buildings.push_back({human ? "HPower" : "APower", 400 + place, x, 0, human ? 800 : 128});
+            side.buildings.push_back({human ? "HPower" : "APower", 400 + place, x, 0, human ? 832 : 96});
+        if (base)
+            side.buildings.push_back({human ? "Barracks" : "AGen", 420 + place, x, 0, human ? 736 : 192});
         spec.sides.push_back(side);
     }
     return datawriters::OList(spec);

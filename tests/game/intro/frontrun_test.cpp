@@ -518,12 +518,13 @@ TEST_P(FrontEndNetwork, TheLobbyIsLeftForTheMenu)
     EXPECT_EQ(LobbySession, nullptr);   // the game left is closed
 }
 
-// Scan codes: A 0x1E, N 0x31, 1 0x02, 7 0x08, Return 0x1C, Esc 0x01.
+// Scan codes: A 0x1E, N 0x31, 1 0x02, 7 0x08, Return 0x1C, Esc 0x01. The name "a", Return past the
+// addresses, N, the game "a" of level 17, and Esc.
 INSTANTIATE_TEST_SUITE_P(
     Table, FrontEndNetwork,
     ::testing::Values(NetworkRowCase{"EscapeAtTheName", {0x01}, false},
                       NetworkRowCase{"CreateThenEscape",
-                                     {0x1E, 0x1C, 0x31, 0x1E, 0x1C, 0x02, 0x08, 0x1C, 0x01}, true}),
+                                     {0x1E, 0x1C, 0x1C, 0x31, 0x1E, 0x1C, 0x02, 0x08, 0x1C, 0x01}, true}),
     test::CaseName{});
 
 }  // namespace
