@@ -199,8 +199,9 @@ datawriters::DListType TrooperType()
     t.maxFuel = 255;
     // CONTROL, HUNT, RAMPAGE, GUARD, ESCORT, SEEK, PATROL: the foot soldiers' modes.
     t.ai = {8, 10, 11, 27, 29, 30, 33, 0};
+    // A laser hit costs a trooper what his rifle costs a laser man.
     t.humanHit = std::vector<int32_t>(24, 10);
-    t.alienHit = std::vector<int32_t>(24, 12);
+    t.alienHit = std::vector<int32_t>(24, 10);
     t.routeMode = 0;
     t.classNumber = 1;
     t.selectable = 1;
@@ -307,6 +308,8 @@ std::string NetworkMissionObjects(int32_t level)
 
 namespace {
 
+enum class TypeStrength { Easy, Even, Hard };
+
 std::vector<datawriters::DListType> DefinedTypes()
 {
     std::vector<datawriters::DListType> defined = {TrooperType()};
@@ -319,6 +322,34 @@ std::vector<datawriters::DListType> DefinedTypes()
     for (datawriters::DListType& t : AlienTypes())
         defined.push_back(std::move(t));
     return defined;
+}
+
+// What a difficulty changes: the damage each side's units take from the other side's
+// weapons. On the easy one the player's units take a quarter less and the computer's
+// a quarter more; on the hard one the other way round. A hit always does at least 1 and at most what a byte holds.
+std::vector<datawriters::DListType> ForDifficulty(std::vector<datawriters::DListType> types, TypeStrength strength,
+                                                  const std::string& playerSide)
+{
+    if (strength == TypeStrength::Even)
+        return types;
+    const bool easy = strength == TypeStrength::Easy;
+    const auto scale = [](std::vector<int32_t>& hits, int32_t times, int32_t over) {
+        for (int32_t& h : hits)
+            if (h > 0)
+                h = std::clamp(h * times / over, 1, 255);
+    };
+    for (datawriters::DListType& t : types) {
+        if (t.side != "HUMAN" && t.side != "ALIEN")
+            continue;
+        const bool player = t.side == playerSide;
+        // The damage from the other side's weapons.
+        std::vector<int32_t>& hits = t.side == "HUMAN" ? t.alienHit : t.humanHit;
+        if (player)
+            easy ? scale(hits, 3, 4) : scale(hits, 5, 4);
+        else
+            easy ? scale(hits, 5, 4) : scale(hits, 3, 4);
+    }
+    return types;
 }
 
 }  // namespace
@@ -337,10 +368,19 @@ void AddUnits(DataSet& set)
     AddHumanUnitArt(set);
     AddAlienUnits(set);
     AddAirUnitArt(set);
-    const std::string types = datawriters::DList(DefinedTypes());
-    for (const char* list : {"dlist_N.txt", "dlistE_H.txt", "dlistE_A.txt", "dlist_H.txt", "dlist_A.txt",
-                             "dlistH_H.txt", "dlistH_A.txt"})
-        set.AddFile(std::string("QJ_DATA/config/") + list, types);
+    // Each difficulty and player side has its list: a network game and the middle
+    // difficulty get the types as they are.
+    const struct {
+        const char* file;
+        TypeStrength strength;
+        const char* playerSide;
+    } lists[] = {{"dlist_N.txt", TypeStrength::Even, "HUMAN"},   {"dlistE_H.txt", TypeStrength::Easy, "HUMAN"},
+                 {"dlistE_A.txt", TypeStrength::Easy, "ALIEN"},  {"dlist_H.txt", TypeStrength::Even, "HUMAN"},
+                 {"dlist_A.txt", TypeStrength::Even, "ALIEN"},   {"dlistH_H.txt", TypeStrength::Hard, "HUMAN"},
+                 {"dlistH_A.txt", TypeStrength::Hard, "ALIEN"}};
+    for (const auto& l : lists)
+        set.AddFile(std::string("QJ_DATA/config/") + l.file,
+                    datawriters::DList(ForDifficulty(DefinedTypes(), l.strength, l.playerSide)));
     set.AddFile("QJ_DATA/olist/human/olist_01.txt", FirstMissionObjects(true));
     set.AddFile("QJ_DATA/olist/alien/olist_01.txt", FirstMissionObjects(false));
 }
