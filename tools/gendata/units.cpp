@@ -231,9 +231,9 @@ datawriters::OListObject Trooper(int32_t key, int32_t x, int32_t z, int32_t angl
 }  // namespace
 
 // Two squads on either side of the river, each with a power plant: the computer's script
-// places its buildings around it. The player's squad, west of the river, is under its
-// orders; the computer's guards its plant far to the south-east until its script sends
-// it hunting.
+// places its buildings around it. The player's squad, west of the river, guards where
+// it stands until ordered; the computer's guards its plant far to the south-east until
+// its script sends it hunting.
 std::string FirstMissionObjects(bool humanSide)
 {
     datawriters::OListSpec spec;
@@ -243,8 +243,10 @@ std::string FirstMissionObjects(bool humanSide)
     spec.startZ = 352;
     datawriters::OListSide humans{0, humanSide ? "HUMAN" : "COMPUTER", "HUMANS", {}, {}};
     datawriters::OListSide aliens{1, humanSide ? "COMPUTER" : "HUMAN", "ALIENS", {}, {}};
-    const std::string humanMode = humanSide ? "" : "Guard";
-    const std::string alienMode = humanSide ? "Guard" : "";
+    // Both squads start on guard: the player's answers an attack before the player has
+    // learnt the orders, the computer's holds its ground until its script sends it.
+    const std::string humanMode = "Guard";
+    const std::string alienMode = "Guard";
     for (int32_t i = 0; i < 4; ++i) {
         humans.objects.push_back(Trooper(100 + i, 320 + 32 * i, 480, 0, humanMode));
         // On the human side the computer's squad stands by its plant across the river,
