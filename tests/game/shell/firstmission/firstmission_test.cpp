@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <thread>
 
@@ -184,14 +185,26 @@ Outcome outcome;
 
 int32_t Enemy() { return Game.PlayerNo == 1 ? 0 : 1; }
 
-// The computer's attack: its hunt starts after four minutes; the first of the
-// player's units to fall marks its arrival, and it is over once the computer is down to
-// a few units.
-void Attack(int32_t before)
+// An enemy unit within reach of the player's base (its first power plant).
+bool EnemyAtTheBase()
+{
+    const Building* plant = OwnBuilding(kHumanPowerPlant);
+    for (int32_t r = 0; r < ObjectCount && plant; ++r) {
+        const Object& o = ObjectTable[static_cast<size_t>(r)];
+        if (o.Health > 0 && o.PlayerNo == Enemy() && std::abs((o.X >> 16) - plant->X) < 480 &&
+            std::abs((o.Z >> 16) - plant->Z) < 480)
+            return true;
+    }
+    return false;
+}
+
+// The computer's attack: its hunt starts after four minutes; it has come when its first
+// unit reaches the base, and it is over once the computer is down to a few units.
+void Attack()
 {
     const bool over = Until(
         [&] {
-            if (outcome.attackFrame < 0 && Units(Game.PlayerNo) < before)
+            if (outcome.attackFrame < 0 && EnemyAtTheBase())
                 outcome.attackFrame = Game.FrameCount;
             return outcome.attackFrame >= 0 && Units(Enemy()) <= 3;
         },
@@ -257,7 +270,7 @@ void PlayToWin(int32_t level)
     ViewTo(384, 640);
     SelectInViewAndPress(kKeyG);
     outcome.playerUnitsBuilt = Units(Game.PlayerNo);
-    Attack(outcome.playerUnitsBuilt);
+    Attack();
 
     // Then every unit in sight on rampage: they seek out what is left of the aliens.
     ViewTo(384, 640);
@@ -288,7 +301,7 @@ void PlayAndDebrief(void (*play)(int32_t))
     GameFlow.frontDebrief = Debrief;
     missionplay::Run(play, gendata::StartAt::Mission, [](const test::DataFolder& f) { LevelMoney(f, true); });
     GameFlow = saved;
-    std::printf("[ outcome  ] result %d at frame %d (attack from %d): player %d units, %d after the attack, %d at the "
+    std::printf("[ outcome  ] result %d at frame %d (the attack came at %d): player %d units, %d after the attack, %d at the "
                 "end; computer %d at the end\n",
                 outcome.result, outcome.endFrame, outcome.attackFrame, outcome.playerUnitsBuilt,
                 outcome.playerUnitsAfterAttack, outcome.playerUnitsAtEnd, outcome.enemyUnitsAtEnd);
