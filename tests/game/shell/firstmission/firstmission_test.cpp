@@ -106,21 +106,6 @@ void FromMenu(int32_t button, int32_t tile)
     Left(false);
 }
 
-const Building* OwnBuilding(int32_t type, int32_t nth = 0)
-{
-    for (int32_t r = 0; r < BuildingCount; ++r) {
-        const Building& b = BuildingTable[static_cast<size_t>(r)];
-        if (b.X != kBuildingRemoved && b.Type == type && b.PNO == Game.PlayerNo && nth-- == 0)
-            return &b;
-    }
-    return nullptr;
-}
-
-bool Working(const Building* b)
-{
-    return b && b->State == static_cast<int32_t>(BuildingState::Complete) && b->EFF >= 75;
-}
-
 // A building bought from the building menu's tile and placed at the map point.
 void PlaceBuilding(int32_t tile, int32_t type, int32_t x, int32_t z)
 {
