@@ -269,9 +269,9 @@ void AddBriefingTexts(datawriters::WadWriter& wad)
                          {"MISSION " + std::to_string(m), "", "THE ENEMY HOLDS THIS SECTOR.",
                           "DESTROY EVERY ALIEN FIGHTING UNIT.", "IF YOU LOSE ALL OF YOURS, YOU FAIL.", "",
                           "BUILD A BARRACKS AND A FACTORY, BUY", "TROOPERS AND TANKS, PLACE GUN TOWERS.",
-                          "THE ALIENS ATTACK IN A FEW MINUTES.", "", "NEW UNITS FIRE ONLY AT ENEMIES IN", "THEIR REACH. SELECT UNITS, THEN:",
-                          "G  GUARD: FIGHT BACK, CHASE ATTACKERS", "R  RAMPAGE (EASY): HUNT THE NEAREST", "   ENEMY, THEN THE NEXT.",
-                          "", "GOOD LUCK, COMMANDER."}});
+                          "THE ALIENS ATTACK IN A FEW MINUTES.", "", "NEW UNITS FIRE ONLY AT ENEMIES IN",
+                          "THEIR REACH. SELECT UNITS, THEN:", "G  GUARD: FIGHT BACK, CHASE ATTACKERS",
+                          "R  RAMPAGE (EASY): HUNT THE NEAREST", "   ENEMY, THEN THE NEXT.", "", "GOOD LUCK, COMMANDER."}});
         alien.push_back({m, {"CONQUEST " + std::to_string(m), "", "THE HUMANS INFEST THIS LAND.",
                              "CLEANSE IT FOR THE HIVE.", "", "DO NOT FAIL US."}});
     }

@@ -286,8 +286,8 @@ void PlayAndDebrief(void (*play)(int32_t))
     GameFlow.frontDebrief = Debrief;
     missionplay::Run(play, gendata::StartAt::Mission, [](const test::DataFolder& f) { LevelMoney(f, true); });
     GameFlow = saved;
-    std::printf("[ outcome  ] result %d at frame %d (the attack came at %d): player %d units, %d after the attack, %d at the "
-                "end; computer %d at the end\n",
+    std::printf("[ outcome  ] result %d at frame %d (the attack came at %d): player %d units, %d after the "
+                "attack, %d at the end; computer %d at the end\n",
                 outcome.result, outcome.endFrame, outcome.attackFrame, outcome.playerUnitsBuilt,
                 outcome.playerUnitsAfterAttack, outcome.playerUnitsAtEnd, outcome.enemyUnitsAtEnd);
 }
