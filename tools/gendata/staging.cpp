@@ -18,14 +18,16 @@ namespace gendata {
 
 namespace {
 
-// The level options: clear sky by day, money by difficulty for players 0 and 1.
+// The level options: clear sky by day, money by difficulty for players 0 (the humans)
+// and 1 (the aliens). On the easy difficulty the computer can pay for its base and
+// a first army, and no more.
 std::string LocalTxt()
 {
     return "# Level options: clouds and night per side (human, alien), start money\n"
            "CLOUDS ON ON\n"
            "NIGHT OFF OFF 0\n"
-           "HRESOURCE 20000 20000 15000 15000 10000 10000\n"
-           "ARESOURCE 20000 20000 15000 15000 10000 10000\n";
+           "HRESOURCE 20000 4000 15000 15000 10000 10000\n"
+           "ARESOURCE 4000 20000 15000 15000 10000 10000\n";
 }
 
 // The level's loading list: its buildings, then every unit kind.
