@@ -240,7 +240,9 @@ void DeskStart()
     AlienCmd.animFrame = 0;
     AlienCmd.dx = AlienCmd.dy = 0;
     LoadDeskSamples();
-    CampaignClock.Mark = Campaign_ClockSeconds();
+    // The clock's count of seconds goes on from what it shows: a mark of now alone would
+    // turn it to the next minute at the first tick.
+    Campaign_ClockResume();
     CampaignMonthNames = Game.Language == 3 ? CampaignMonthNamesSpanish : CampaignMonthNamesOther;
     AlienRes_LoadMask();
     AlienDeskArt.font = Text_LoadFont("fonts\\netfont.fnt");
