@@ -260,7 +260,9 @@ std::string SaveSlots_FormatDate(int32_t slot)
         return {};
     const SaveSlot& s = SaveSlots[static_cast<size_t>(slot)];
     char text[48];
-    std::snprintf(text, sizeof text, "%2d/%2d/%2d", s.month + 1, s.day, s.year);
+    // The words come from the file as they stand: the month's + 1 is taken in 64 bits so
+    // that a damaged one cannot overflow.
+    std::snprintf(text, sizeof text, "%2lld/%2d/%2d", static_cast<long long>(s.month) + 1, s.day, s.year);
     return text;
 }
 
