@@ -130,6 +130,7 @@ protected:
         GameActive = 1;
         AlienCmd_CampaignStart();
         Campaign_InitAreas();
+        AlienSiliconStock = 37;   // set aside for the mission on the research screen
         DeskScript.clear();
         DeskShown = 0;
         PortalDisplayHook = DeskHook;
@@ -260,6 +261,37 @@ INSTANTIATE_TEST_SUITE_P(
                         },
                         true}),
     test::CaseName());
+
+// A mission whose units nothing could buy is not started: Space and the go button are
+// refused, and two lines on the desk say what to do.
+int32_t DeskChangedPixels(int32_t x0, int32_t y0, int32_t x1, int32_t y1)
+{
+    const Portal* shown = Portal_GetInfo(AlienDeskArt.desk);
+    const Portal* clean = Portal_GetInfo(AlienDeskArt.save);
+    int32_t n = 0;
+    for (int32_t y = y0; y < y1; ++y)
+        for (int32_t x = x0; x < x1; ++x)
+            n += Pixel_Load(Portal_PixelBase(*shown) + (y * shown->width + x) * 2) !=
+                 Pixel_Load(Portal_PixelBase(*clean) + (y * clean->width + x) * 2);
+    return n;
+}
+
+TEST_F(AlienDesk, AMissionWithoutSiliconIsNotStartedAndTheDeskSaysWhy)
+{
+    AlienSiliconStock = 0;
+    CurrentArea = 4;
+    int32_t before = -1, after = -1;
+    DeskAt(5, [&before] { before = DeskChangedPixels(200, 115, 440, 160); });
+    DeskKey(6, KEY_SPACE);
+    DeskClick(14, kGoX, kGoY);
+    DeskAt(30, [&after] { after = DeskChangedPixels(200, 115, 440, 160); });
+    DeskLeave(40);
+    ASSERT_TRUE(RunDesk());
+    EXPECT_EQ(EndState, 2) << "the desk went on until left";
+    EXPECT_EQ(before, 0);
+    EXPECT_GT(after, 100) << "the lines are on the desk";
+    EXPECT_GT(AlienCmd.unfundedFrames, 0);
+}
 
 TEST_F(AlienDesk, AnAttackPickChoosesTheAreaPlayedNext)
 {
