@@ -326,7 +326,7 @@ void DrawUnfundedLine()
     --AlienCmd.unfundedFrames;
     for (int32_t i = 0; i < 2; ++i) {
         const char* line = kUnfundedText[static_cast<size_t>(i)];
-        Text_Print(320 - Text_StringWidth(line) / 2, 120 + 18 * i, line);
+        Text_Print(320 - Text_StringWidth(line) / 2, 205 + 18 * i, line);
     }
 }
 

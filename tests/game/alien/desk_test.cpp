@@ -281,10 +281,10 @@ TEST_F(AlienDesk, AMissionWithoutSiliconIsNotStartedAndTheDeskSaysWhy)
     AlienSiliconStock = 0;
     CurrentArea = 4;
     int32_t before = -1, after = -1;
-    DeskAt(5, [&before] { before = DeskChangedPixels(200, 115, 440, 160); });
+    DeskAt(5, [&before] { before = DeskChangedPixels(200, 200, 440, 245); });
     DeskKey(6, KEY_SPACE);
     DeskClick(14, kGoX, kGoY);
-    DeskAt(30, [&after] { after = DeskChangedPixels(200, 115, 440, 160); });
+    DeskAt(30, [&after] { after = DeskChangedPixels(200, 200, 440, 245); });
     DeskLeave(40);
     ASSERT_TRUE(RunDesk());
     EXPECT_EQ(EndState, 2) << "the desk went on until left";
