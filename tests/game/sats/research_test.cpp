@@ -364,58 +364,50 @@ TEST(TransferMove, StockMovesWholeAndPowerStationsOpenTheirArea)
     }
 }
 
+// The shown stock moves to the area picked in transfer mode, by a click on its button
+// or by a press on the transfer button held onto it.
 TEST_F(CampaignScreens, TheTransferScreenMovesTheShownStockToThePickedArea)
 {
-    StartVisit();
-    for (auto& s : AreaStock)
-        s.fill(0);
-    AreaStockCount.fill(0);
-    AreaStock[0][0] = AreaStock_Entry(0, 3);
-    AreaStock[0][1] = AreaStock_Entry(2, 1);
-    AreaStockCount[0] = 2;
-    // The destination: the second area button.
-    const int32_t tx = AreaTransferX[1], ty = AreaTransferY[1];
-    Command(175, [tx, ty](int32_t f) {
-        ClickOn(f, 3, 576 + 10, 394 + 10);   // transfer mode
-        ClickOn(f, 6, tx, ty);                // the destination
-        ClickOn(f, 60, 595, 444);             // leave
-        if (f > 300)
-            Hold(KEY_ESC, true);
-    });
-    EXPECT_EQ(AreaStockCount[0], 0);
-    ASSERT_EQ(AreaStockCount[1], 2);
-    EXPECT_EQ(AreaStock_Quantity(AreaStock[1][0]), 3);
-    EXPECT_EQ(AreaStatus[1].Open, 1);
-    EXPECT_EQ(AreaStatus[0].Open, 1) << "area 0 stays open";
-    EXPECT_LT(researchShown, 300) << "left by the exit button";
-}
-
-TEST_F(CampaignScreens, AStockDraggedFromTheTransferButtonOntoAnAreaMovesThere)
-{
-    StartVisit();
-    for (auto& s : AreaStock)
-        s.fill(0);
-    AreaStockCount.fill(0);
-    AreaStock[0][0] = AreaStock_Entry(0, 3);
-    AreaStockCount[0] = 1;
-    const int32_t tx = AreaTransferX[1], ty = AreaTransferY[1];
-    // Pressed on the transfer button, held, let go over the second area's button.
-    Command(175, [tx, ty](int32_t f) {
-        if (f == 3) {
-            Mouse_StoreMove(576 + 10, 394 + 10);
-            Win_LeftDown(0);
+    for (const bool dragged : {false, true}) {
+        SCOPED_TRACE(dragged ? "dragged" : "clicked");
+        if (dragged) {
+            TearDown();
+            SetUp();
         }
-        if (f == 6)
-            Mouse_StoreMove(tx, ty);
-        if (f == 9)
-            Win_LeftUp();
-        ClickOn(f, 60, 595, 444);
-        if (f > 300)
-            Hold(KEY_ESC, true);
-    });
-    EXPECT_EQ(AreaStockCount[0], 0);
-    ASSERT_EQ(AreaStockCount[1], 1);
-    EXPECT_EQ(AreaStock_Quantity(AreaStock[1][0]), 3);
+        StartVisit();
+        for (auto& s : AreaStock)
+            s.fill(0);
+        AreaStockCount.fill(0);
+        AreaStock[0][0] = AreaStock_Entry(0, 3);
+        AreaStock[0][1] = AreaStock_Entry(2, 1);
+        AreaStockCount[0] = 2;
+        // The destination: the second area button.
+        const int32_t tx = AreaTransferX[1], ty = AreaTransferY[1];
+        Command(175, [tx, ty, dragged](int32_t f) {
+            if (dragged) {
+                if (f == 3) {
+                    Mouse_StoreMove(576 + 10, 394 + 10);
+                    Win_LeftDown(0);
+                }
+                if (f == 6)
+                    Mouse_StoreMove(tx, ty);
+                if (f == 9)
+                    Win_LeftUp();
+            } else {
+                ClickOn(f, 3, 576 + 10, 394 + 10);   // transfer mode
+                ClickOn(f, 6, tx, ty);                // the destination
+            }
+            ClickOn(f, 60, 595, 444);   // leave
+            if (f > 300)
+                Hold(KEY_ESC, true);
+        });
+        EXPECT_EQ(AreaStockCount[0], 0);
+        ASSERT_EQ(AreaStockCount[1], 2);
+        EXPECT_EQ(AreaStock_Quantity(AreaStock[1][0]), 3);
+        EXPECT_EQ(AreaStatus[1].Open, 1);
+        EXPECT_EQ(AreaStatus[0].Open, 1) << "area 0 stays open";
+        EXPECT_LT(researchShown, 300) << "left by the exit button";
+    }
 }
 
 TEST_F(CampaignScreens, TheSaveButtonWritesTheCampaignThroughTheSlotScreen)
