@@ -55,6 +55,7 @@
 #include "game/sats/sats.h"
 #include "game/sats/satstext.h"
 #include "game/select/side.h"
+#include "game/shared/aliendesk.h"
 #include "game/sgselect/campsave.h"
 #include "game/sgselect/slots.h"
 #include "game/shell/shell.h"
@@ -419,15 +420,19 @@ test::DataFolder* campaignFolder = nullptr;
 
 // A campaign mission played by pointer and keys. On the human side the player starts
 // with the power plant alone: a barracks from the panel's building menu beside it,
-// three troopers from the unit menu. On the alien side the player has the plant and
-// money: a generator from the alien panel's carousel beside it, on the side away from
-// the guard, then three laser men from the carousel. Either way they are sent together at the enemy's lone guard; with
-// him gone the computer's script gives the mission up.
+// three troopers from the unit menu. On the alien side the player has the plant and the
+// silicon set aside on the research screen: a generator from the alien panel's carousel
+// beside it, on the side away from the guard, then three laser men from the carousel.
+// Either way they are sent together at the enemy's lone guard; with him gone the
+// computer's script gives the mission up, and the result says why.
 struct FightLog {
-    bool producer = false;   // the barracks or generator placed and built
+    bool producer = false;   // the barracks placed and built
     int32_t units = 0;       // trained
+    int32_t money = -1;      // the player's at the start
     bool sent = false;       // at the guard, still standing then
     int32_t result = 0;      // the mission's, as its frames left it
+    std::string reason;      // the line under the result picture
+    bool reasonDrawn = false;
 };
 FightLog fightLog;
 constexpr uint8_t kFightKeyH = 35, kFightKeyShift = 0x2A;
@@ -511,6 +516,17 @@ void FightTrain(const char* name, const std::function<void()>& order)
     fightLog.units = static_cast<int32_t>(FightUnits(name, true).size());
 }
 
+// The reason's box under the result picture: its white frame on the view.
+bool FightReasonDrawn()
+{
+    const Portal* p = Portal_GetInfo(BackScreen);
+    if (p == nullptr || p->active == 0)
+        return false;
+    const int32_t width = 8 * static_cast<int32_t>(std::strlen(Mission_ResultReason())) + 4;
+    const uint8_t* base = Portal_PixelBase(*p);
+    return Pixel_Load(base + (330 * p->width + 288 - width / 2) * 2) == 0xFFFF;
+}
+
 // The units picked together (the right button, Shift held), put in hunt mode (H) and
 // sent at the guard with the left button; the mission's frames until its loop would end.
 void FightHunt(const char* own, const char* enemy)
@@ -538,7 +554,10 @@ void FightHunt(const char* own, const char* enemy)
     }
     missionplay::Until([] { return Game.MissionResult != 0; }, 3000);
     fightLog.result = Game.MissionResult;
-    // The result shown until the mission's loop would end.
+    // The result shown until the mission's loop would end; its line is on the view.
+    missionplay::Frames(2);
+    fightLog.reason = Mission_ResultReason();
+    fightLog.reasonDrawn = FightReasonDrawn();
     missionplay::Frames(400);
     FightEnd();
 }
@@ -559,6 +578,7 @@ void CampaignFight(int32_t level)
 void AlienCampaignFight(int32_t level)
 {
     FightSetUp(level);
+    fightLog.money = Game.Resources[static_cast<size_t>(Game.PlayerNo)];
     const Building* plant = FightBuilding(kAlienPowerPlant);
     if (plant == nullptr) {
         ADD_FAILURE() << "no alien power plant";
@@ -981,10 +1001,13 @@ INSTANTIATE_TEST_SUITE_P(Table, CampaignEnds,
 
 // ---- the alien side
 
-enum class AlienStep { Research, Mission, Days, Save, Quit, Load, LoadedQuit };
+enum class AlienStep { Attack, Mission, Research, Days, Save, Quit, Load, LoadedQuit };
 
 struct AlienPlayer {
-    AlienStep step = AlienStep::Research;
+    AlienStep step = AlienStep::Attack;
+    int32_t area = -1;          // the area the attack view picked, 1-based
+    bool viewOpened = false, picked = false;
+    bool refused = false;       // the first Space, before any silicon was set aside
     int32_t deskFrames = 0, researchFrames = 0, otherFrames = 0;
     RunScreen last = RunScreen::Other;
     int32_t missions = 0;
@@ -1009,12 +1032,42 @@ void AlienDesk(AlienPlayer& c)
 {
     const int32_t k = ++c.deskFrames;
     switch (c.step) {
-    case AlienStep::Research:
-        AlienClickAt(k, 5, 37, 305);   // the research pod
+    case AlienStep::Attack:
+        // The attack pod; in its view a click on the globe picks the area under the
+        // pointer, which the globe turns to; then BACK.
+        if (!c.viewOpened) {
+            AlienClickAt(k, 5, 317, 330);
+            c.viewOpened = k > 8 && AlienDeskArt.viewBack >= 0 && AlienCmd.areaPicked == 0 && MenuPointer.y == 240;
+            if (c.viewOpened)
+                c.deskFrames = 0;
+        } else if (!c.picked) {
+            AlienClickAt(k, 10, 330, 330);
+            c.picked = k > 14 && AlienCmd.areaPicked == 1 && AlienCmd.spinFrames == 0;
+            if (c.picked)
+                c.deskFrames = 0;
+        } else {
+            AlienClickAt(k, 10, 140, 240);
+            if (k > 14 && CurrentArea != 0) {
+                c.area = CurrentArea;
+                c.step = AlienStep::Mission;
+                c.deskFrames = 0;
+            }
+        }
         break;
     case AlienStep::Mission:
-        CurrentArea = 6;
-        RunKey(KEY_SPACE, k % 10 < 5);
+        // Space on the desk starts the mission of the area picked; the first time, with
+        // no silicon set aside, the desk refuses and says so, and the player goes to
+        // the research pod.
+        RunKey(KEY_SPACE, k > 20 && k % 10 < 5);
+        if (!c.refused && AlienCmd.unfundedFrames > 0) {
+            c.refused = true;
+            c.step = AlienStep::Research;
+            c.deskFrames = 0;
+            RunKey(KEY_SPACE, false);
+        }
+        break;
+    case AlienStep::Research:
+        AlienClickAt(k, 5, 37, 305);   // the research pod
         break;
     case AlienStep::Days:
         RunDays();
@@ -1135,12 +1188,19 @@ TEST_F(CampaignRun, AnAlienCampaignPlayedSavedAndLoadedBack)
     CampaignMeter = 100;
     EXPECT_EQ(Run(), 0);
     EXPECT_EQ(player.missions, 1);
-    EXPECT_EQ(MissionLossCount, 0);
-    EXPECT_EQ(AreaLost[5], 1) << "the area of the won mission";
+    EXPECT_TRUE(player.refused) << "no mission without silicon";
+    EXPECT_EQ(fightLog.money, 37 * 30000 / 130) << "tube B's silicon";
     EXPECT_TRUE(fightLog.producer) << "the generator bought, placed and built";
     EXPECT_EQ(fightLog.units, kFightUnits) << "laser men bred";
     EXPECT_TRUE(fightLog.sent) << "the laser men sent at the guard";
     EXPECT_EQ(fightLog.result, 1) << "the mission won";
+    EXPECT_EQ(fightLog.reason, "NO ENEMY FIGHTING UNIT IS LEFT");
+    EXPECT_TRUE(fightLog.reasonDrawn) << "the reason shown on the view";
+    // The result taken into the campaign: the area is the aliens', no loss counted.
+    EXPECT_EQ(MissionLossCount, 0);
+    ASSERT_GE(player.area, 1);
+    EXPECT_EQ(AreaLost[static_cast<size_t>(player.area - 1)], 1) << "the area of the won mission";
+    EXPECT_EQ(std::count(AreaLost.begin(), AreaLost.end(), 1), 1);
     EXPECT_GT(player.researched, 0) << "the morph research finished";
     ASSERT_FALSE(player.saved.empty());
     EXPECT_EQ(folder_.Get("workarea/sagame01.gme"), player.saved);
