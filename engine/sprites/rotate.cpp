@@ -344,9 +344,9 @@ uint64_t KeptHash(const RotateSource& src, int32_t angle, int64_t scale, size_t 
     mix(src.mirror ? 1 : 0);
     mix(static_cast<uint64_t>(angle));
     mix(static_cast<uint64_t>(scale));
-    // Pictures of one size often differ in a few pixels only (debris of one shape in
-    // several colours): small ones are hashed whole, larger ones at 256 places.
-    const size_t count = bytes / 2, step = std::max<size_t>(count / 256, 1);
+    // Pictures of one size often differ in colour only (debris of one shape): sixteen
+    // pixels spread over the picture tell them apart; the whole is compared on a hit.
+    const size_t count = bytes / 2, step = std::max<size_t>(count / 16, 1);
     for (size_t i = 0; i < count; i += step)
         mix(Pixel_Load(src.pixels + 2 * i));
     return h | 1;
