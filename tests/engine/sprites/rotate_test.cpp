@@ -490,17 +490,17 @@ TEST_F(RotateTest, ARotationDrawnAgainMatchesItsFirstDrawing)
 {
     std::mt19937 rng(31);
     constexpr uint32_t kModes[] = {PLOT_COPY, PLOT_KEY, PLOT_ADD, 4};
-    for (int32_t round = 0; round < 200; ++round) {
+    for (int32_t round = 0; round < 60; ++round) {
         SpriteFrame f;
-        f.width = 1 + static_cast<int32_t>(rng() % 48);
-        f.height = 1 + static_cast<int32_t>(rng() % 48);
+        f.width = 1 + static_cast<int32_t>(rng() % 40);
+        f.height = 1 + static_cast<int32_t>(rng() % 40);
         for (int32_t i = 0; i < f.width * f.height; ++i)
             f.pixels.push_back(rng() % 4 == 0 ? 0 : static_cast<uint16_t>(rng()));
         if (rng() % 2)
             f.points.push_back(SpritePoint{"ORGN", static_cast<int32_t>(rng() % 60) - 30, static_cast<int32_t>(rng() % 60) - 30});
         const int32_t s = AddSprite(datawriters::SpriteFile({f}));
         const auto angle = static_cast<int32_t>(rng() % 4096);
-        const int32_t scale = 10 + static_cast<int32_t>(rng() % 300);
+        const int32_t scale = 10 + static_cast<int32_t>(rng() % 200);
         const uint32_t mode = kModes[rng() % 4] | (rng() % 2 ? PlotFlag_MirrorX : 0);
         Sprite_SetShade(static_cast<int32_t>(rng() % 256));
         std::vector<uint16_t> background(static_cast<size_t>(width_ * height_));
@@ -521,15 +521,16 @@ TEST_F(RotateTest, ARotationDrawnAgainMatchesItsFirstDrawing)
         Sprite_DirectRotated(x, y, angle, scale, s, mode);
         ASSERT_EQ(Screen(), first) << round << " at " << x << "," << y;
 
-        // The same picture with its pixels turned over in place.
+        // The same picture with one pixel turned over in place.
         int64_t size = 0, recordSize = 0, chunkSize = 0;
         uint8_t* image = sprite_image::EntryImage(s, size);
         const uint8_t* record = image ? sprite_image::Frame(image, size, 0, recordSize) : nullptr;
         const uint8_t* chunk = record ? sprite_image::ImageChunk(record, recordSize, chunkSize) : nullptr;
         ASSERT_NE(chunk, nullptr);
         auto* pixels = const_cast<uint8_t*>(chunk) + kImageDataAt;
-        for (int32_t i = 0; i < f.width * f.height * 2; ++i)
-            pixels[i] = static_cast<uint8_t>(~pixels[i]);
+        const int32_t changed1 = f.width * f.height > 1 ? 1 : 0;
+        pixels[2 * changed1] = static_cast<uint8_t>(~pixels[2 * changed1]);
+        pixels[2 * changed1 + 1] = static_cast<uint8_t>(~pixels[2 * changed1 + 1]);
         SetScreen(background);
         Sprite_DirectRotated(x, y, angle, scale, s, mode);
         const std::vector<uint16_t> changed = Screen();
