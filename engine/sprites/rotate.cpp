@@ -183,6 +183,17 @@ inline void Span(Src src, uint8_t* target, int64_t count, const int32_t* shade, 
     }
 }
 
+// The shade table row of the shade level, and the level when that row is made (else -1).
+struct ShadeNow {
+    const int32_t* row;
+    int32_t madeLevel;
+};
+ShadeNow CurrentShade()
+{
+    const int32_t level = std::clamp(SpriteShadeLevel, 0, 255);
+    return {ShadeTable[static_cast<size_t>(level)].data(), ShadeTable.back().back() == 63 ? level : -1};
+}
+
 struct Corner {
     int64_t x, y;
     int32_t u, v;
@@ -282,9 +293,7 @@ template <Rule R>
 void RotateWith(const RotateSource& src, const RotateTarget& target, int64_t x, int64_t y, int32_t angle,
                 int64_t scale)
 {
-    const int32_t level = std::clamp(SpriteShadeLevel, 0, 255);
-    const int32_t* shade = ShadeTable[static_cast<size_t>(level)].data();
-    const int32_t madeLevel = ShadeTable.back().back() == 63 ? level : -1;
+    const ShadeNow shade = CurrentShade();
     WalkSpans(src, target.height, x, y, angle, scale, 0,
               [&](int64_t r, int64_t xs, int64_t xe, int64_t u, int64_t v, int64_t du, int64_t dv) {
                   const int64_t x0 = std::max<int64_t>(xs, 0), x1 = std::min<int64_t>(xe, target.width);
@@ -293,7 +302,7 @@ void RotateWith(const RotateSource& src, const RotateTarget& target, int64_t x, 
                   const Gather g{src.pixels, static_cast<int32_t>(u + (x0 - xs) * du),
                                  static_cast<int32_t>(v + (x0 - xs) * dv), static_cast<int32_t>(du),
                                  static_cast<int32_t>(dv)};
-                  Span<R>(g, target.base + (r * target.width + x0) * 2, x1 - x0, shade, madeLevel);
+                  Span<R>(g, target.base + (r * target.width + x0) * 2, x1 - x0, shade.row, shade.madeLevel);
               });
 }
 
@@ -421,9 +430,7 @@ const KeptRotation* Kept(const RotateSource& src, int32_t angle, int64_t scale, 
 template <Rule R>
 void DrawKept(const KeptRotation& k, const RotateTarget& target, int64_t x, int64_t y)
 {
-    const int32_t level = std::clamp(SpriteShadeLevel, 0, 255);
-    const int32_t* shade = ShadeTable[static_cast<size_t>(level)].data();
-    const int32_t madeLevel = ShadeTable.back().back() == 63 ? level : -1;
+    const ShadeNow shade = CurrentShade();
     for (size_t i = 0; i < k.row.size(); ++i) {
         const int64_t r = y + k.row[i];
         if (r < 0 || r >= target.height)
@@ -433,7 +440,7 @@ void DrawKept(const KeptRotation& k, const RotateTarget& target, int64_t x, int6
         if (x0 >= x1)
             continue;
         Span<R>(KeptPixels{k.pixels.data() + k.first[i] + (x0 - xs)}, target.base + (r * target.width + x0) * 2, x1 - x0,
-                shade, madeLevel);
+                shade.row, shade.madeLevel);
     }
 }
 
