@@ -322,7 +322,7 @@ void Rotate(const RotateSource& src, const RotateTarget& target, int64_t x, int6
 // are kept, and drawing it anywhere else is a shift of the same spans (corners, edges
 // and steps are whole offsets from the origin's position). An entry holds a copy of the
 // source pixels, so a picture changed in place is never drawn from an old entry.
-constexpr size_t kKeptSlots = 16384;
+constexpr size_t kKeptSlots = 4096;
 constexpr int64_t kKeptSourcePixels = 64 * 64;
 constexpr int64_t kKeptPixels = 160 * 160;
 constexpr int64_t kKeptAt = 512;   // the origin's row and column while an entry is made
