@@ -10,8 +10,11 @@
 #include "engine/sprites/rotate.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <type_traits>
+#include <vector>
 
 #include "engine/maths/sintable.h"
 #include "engine/memory/memory.h"
@@ -83,26 +86,51 @@ inline uint16_t Sample(const uint8_t* source, int32_t u, int32_t v)
     return Pixel_Load(source + 2 * static_cast<size_t>(RotateRowStart[static_cast<size_t>(v >> 8)] + (u >> 8)));
 }
 
+// The source pixels of a span, gathered from the picture with affine steps.
+struct Gather {
+    const uint8_t* source;
+    int32_t u, v, du, dv;
+    uint16_t Peek(int32_t k) const { return Sample(source, u + k * du, v + k * dv); }
+    void Skip(int32_t n)
+    {
+        u += n * du;
+        v += n * dv;
+    }
+};
+
+// The same pixels read back from a rotation kept earlier.
+struct KeptPixels {
+    const uint16_t* at;
+    uint16_t Peek(int32_t k) const { return at[k]; }
+    void Skip(int32_t n) { at += n; }
+};
+
 #if defined(__SSE2__)
 // The add rule eight target pixels a step: the samples are gathered one by one, then
 // summed as the unrotated plotter sums a row, which gives the shade table's values (a
 // sample of 0 adds nothing, as the one-at-a-time rule leaves it out).
-inline void AddSpan8(const uint8_t* source, uint8_t*& target, int64_t& count, int32_t& u, int32_t& v, int32_t du,
-                     int32_t dv, uint16_t level)
+template <class Src>
+inline void AddSpan8(Src& src, uint8_t*& target, int64_t& count, uint16_t level)
 {
     const __m128i multiplier = _mm_set1_epi16(static_cast<int16_t>(plot_pixel::AddMultiplier(level)));
     for (; count >= 8; count -= 8, target += 16) {
         __m128i s = _mm_setzero_si128();
-        s = _mm_insert_epi16(s, Sample(source, u, v), 0);
-        s = _mm_insert_epi16(s, Sample(source, u + du, v + dv), 1);
-        s = _mm_insert_epi16(s, Sample(source, u + 2 * du, v + 2 * dv), 2);
-        s = _mm_insert_epi16(s, Sample(source, u + 3 * du, v + 3 * dv), 3);
-        s = _mm_insert_epi16(s, Sample(source, u + 4 * du, v + 4 * dv), 4);
-        s = _mm_insert_epi16(s, Sample(source, u + 5 * du, v + 5 * dv), 5);
-        s = _mm_insert_epi16(s, Sample(source, u + 6 * du, v + 6 * dv), 6);
-        s = _mm_insert_epi16(s, Sample(source, u + 7 * du, v + 7 * dv), 7);
-        u += 8 * du;
-        v += 8 * dv;
+        if constexpr (std::is_same_v<Src, KeptPixels>) {
+            s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src.at));
+            src.Skip(8);
+            auto* to = reinterpret_cast<__m128i*>(target);
+            _mm_storeu_si128(to, plot_pixel::AddPixels8(_mm_loadu_si128(to), s, multiplier));
+            continue;
+        }
+        s = _mm_insert_epi16(s, src.Peek(0), 0);
+        s = _mm_insert_epi16(s, src.Peek(1), 1);
+        s = _mm_insert_epi16(s, src.Peek(2), 2);
+        s = _mm_insert_epi16(s, src.Peek(3), 3);
+        s = _mm_insert_epi16(s, src.Peek(4), 4);
+        s = _mm_insert_epi16(s, src.Peek(5), 5);
+        s = _mm_insert_epi16(s, src.Peek(6), 6);
+        s = _mm_insert_epi16(s, src.Peek(7), 7);
+        src.Skip(8);
         auto* to = reinterpret_cast<__m128i*>(target);
         _mm_storeu_si128(to, plot_pixel::AddPixels8(_mm_loadu_si128(to), s, multiplier));
     }
@@ -110,17 +138,31 @@ inline void AddSpan8(const uint8_t* source, uint8_t*& target, int64_t& count, in
 #endif
 
 // `level` is the shade level of `shade` when that is a made row of ShadeTable, else -1.
-template <Rule R>
-inline void Span(const uint8_t* source, uint8_t* target, int64_t count, int32_t u, int32_t v, int32_t du, int32_t dv,
-                 const int32_t* shade, [[maybe_unused]] int32_t level)
+template <Rule R, class Src>
+inline void Span(Src src, uint8_t* target, int64_t count, const int32_t* shade, [[maybe_unused]] int32_t level)
 {
 #if defined(__SSE2__)
     if constexpr (R == kRuleAdd)
         if (level >= 0)
-            AddSpan8(source, target, count, u, v, du, dv, static_cast<uint16_t>(level));
+            AddSpan8(src, target, count, static_cast<uint16_t>(level));
 #endif
-    for (; count > 0; --count, target += 2, u += du, v += dv) {
-        const uint16_t s = Sample(source, u, v);
+    if constexpr (R == kRuleCopy && std::is_same_v<Src, KeptPixels>) {
+        std::memcpy(target, src.at, static_cast<size_t>(count) * 2);
+        return;
+    }
+#if defined(__SSE2__)
+    // Kept pixels lie in a row: eight at a time, colour 0 leaving the target as it was.
+    if constexpr (R == kRuleKey && std::is_same_v<Src, KeptPixels>) {
+        for (; count >= 8; count -= 8, target += 16, src.Skip(8)) {
+            const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src.at));
+            auto* to = reinterpret_cast<__m128i*>(target);
+            const __m128i zero = _mm_cmpeq_epi16(s, _mm_setzero_si128());
+            _mm_storeu_si128(to, _mm_or_si128(_mm_and_si128(zero, _mm_loadu_si128(to)), _mm_andnot_si128(zero, s)));
+        }
+    }
+#endif
+    for (; count > 0; --count, target += 2, src.Skip(1)) {
+        const uint16_t s = src.Peek(0);
         if constexpr (R == kRuleCopy) {
             Pixel_Store(target, s);
         } else {
@@ -141,20 +183,35 @@ inline void Span(const uint8_t* source, uint8_t* target, int64_t count, int32_t 
     }
 }
 
+// The shade table row of the shade level, and the level when that row is made (else -1).
+struct ShadeNow {
+    const int32_t* row;
+    int32_t madeLevel;
+};
+ShadeNow CurrentShade()
+{
+    const int32_t level = std::clamp(SpriteShadeLevel, 0, 255);
+    return {ShadeTable[static_cast<size_t>(level)].data(), ShadeTable.back().back() == 63 ? level : -1};
+}
+
 struct Corner {
     int64_t x, y;
     int32_t u, v;
 };
 
-// One converter for each pixel rule, so that the rows of small pictures (most of what
-// is rotated) do not pay a call each.
-template <Rule R>
-void RotateWith(const RotateSource& src, const RotateTarget& target, int64_t x, int64_t y, int32_t angle,
-                int64_t scale)
+// Walks the spans of the rotated, scaled picture placed with its origin on (x, y), for
+// the target rows in [0, height): span(row, xs, xe, u, v, du, dv) for each row whose
+// span is not empty, with the unclipped ends and the source position (24.8) at xs.
+// With `unreached` other than 0, a row that an edge missed is passed with that value at
+// the missing end; with 0 it reads as the column 0 that such a row holds when drawn.
+// False when the picture is not drawn at all.
+template <class SpanFn>
+bool WalkSpans(const RotateSource& src, int64_t height, int64_t x, int64_t y, int32_t angle, int64_t scale,
+               int64_t unreached, SpanFn&& span)
 {
     const int32_t w = src.width, h = src.height;
     if (w <= 0 || h <= 0 || w > kRotateMaxSide || h > kRotateMaxSide)
-        return;
+        return false;
     const auto a = static_cast<uint32_t>(angle);
     const int64_t sine = SinTable[a & 4095];
     const int64_t cosine = SinTable[(a + 1024) & 4095];
@@ -172,7 +229,7 @@ void RotateWith(const RotateSource& src, const RotateTarget& target, int64_t x, 
     for (Corner& k : c) {
         const int64_t sx = k.x * scale / 100, sy = k.y * scale / 100;
         if (sx > kRotateFar || sx < -kRotateFar || sy > kRotateFar || sy < -kRotateFar)
-            return;
+            return false;
         k.x = x + ((sx * cosine - sy * sine) >> 12);
         k.y = y + ((sy * cosine + sx * sine) >> 12);
     }
@@ -187,11 +244,7 @@ void RotateWith(const RotateSource& src, const RotateTarget& target, int64_t x, 
         bottom = std::max(bottom, k.y);
     }
     const int64_t firstRow = std::max<int64_t>(top, 0);
-    const int64_t endRow = std::min<int64_t>(bottom, target.height);
-
-    const int32_t level = std::clamp(SpriteShadeLevel, 0, 255);
-    const int32_t* shade = ShadeTable[static_cast<size_t>(level)].data();
-    const int32_t madeLevel = ShadeTable.back().back() == 63 ? level : -1;
+    const int64_t endRow = std::min<int64_t>(bottom, height);
 
     // Targets taller than the span tables are drawn in bands of rows.
     for (int64_t band = firstRow; band < endRow; band += kRotateSpanRows) {
@@ -199,7 +252,7 @@ void RotateWith(const RotateSource& src, const RotateTarget& target, int64_t x, 
         // A row that no edge reaches (slivers whose rounded corners cross) stays empty.
         for (int64_t r = band; r < bandEnd; ++r) {
             const auto i = static_cast<size_t>(r - band);
-            RotateSpanStart.x[i] = RotateSpanEnd.x[i] = 0;
+            RotateSpanStart.x[i] = RotateSpanEnd.x[i] = unreached;
             RotateSpanStart.u[i] = RotateSpanEnd.u[i] = RotateSpanStart.v[i] = RotateSpanEnd.v[i] = 0;
         }
         for (size_t e = 0; e < 4; ++e) {
@@ -220,19 +273,37 @@ void RotateWith(const RotateSource& src, const RotateTarget& target, int64_t x, 
         for (int64_t r = band; r < bandEnd; ++r) {
             const auto i = static_cast<size_t>(r - band);
             const int64_t xs = RotateSpanStart.x[i], xe = RotateSpanEnd.x[i];
-            const int64_t x0 = std::max<int64_t>(xs, 0), x1 = std::min<int64_t>(xe, target.width);
-            if (x0 >= x1)
+            if (unreached != 0 && (xs == unreached || xe == unreached)) {
+                span(r, xs, xe, 0, 0, 0, 0);
                 continue;
+            }
             // The source stays between the span's two ends, which are kept inside the picture.
             const int64_t us = std::clamp(RotateSpanStart.u[i], 0, w - 1), ue = std::clamp(RotateSpanEnd.u[i], 0, w - 1);
             const int64_t vs = std::clamp(RotateSpanStart.v[i], 0, h - 1), ve = std::clamp(RotateSpanEnd.v[i], 0, h - 1);
             const int64_t width = xe == xs ? 1 : xe - xs;
-            const int64_t du = ((ue - us) << 8) / width, dv = ((ve - vs) << 8) / width;
-            const int64_t u = (us << 8) + (x0 - xs) * du, v = (vs << 8) + (x0 - xs) * dv;
-            Span<R>(src.pixels, target.base + (r * target.width + x0) * 2, x1 - x0, static_cast<int32_t>(u),
-                    static_cast<int32_t>(v), static_cast<int32_t>(du), static_cast<int32_t>(dv), shade, madeLevel);
+            span(r, xs, xe, us << 8, vs << 8, ((ue - us) << 8) / width, ((ve - vs) << 8) / width);
         }
     }
+    return true;
+}
+
+// One drawer for each pixel rule, so that the rows of small pictures (most of what is
+// rotated) do not pay a call each.
+template <Rule R>
+void RotateWith(const RotateSource& src, const RotateTarget& target, int64_t x, int64_t y, int32_t angle,
+                int64_t scale)
+{
+    const ShadeNow shade = CurrentShade();
+    WalkSpans(src, target.height, x, y, angle, scale, 0,
+              [&](int64_t r, int64_t xs, int64_t xe, int64_t u, int64_t v, int64_t du, int64_t dv) {
+                  const int64_t x0 = std::max<int64_t>(xs, 0), x1 = std::min<int64_t>(xe, target.width);
+                  if (x0 >= x1)
+                      return;
+                  const Gather g{src.pixels, static_cast<int32_t>(u + (x0 - xs) * du),
+                                 static_cast<int32_t>(v + (x0 - xs) * dv), static_cast<int32_t>(du),
+                                 static_cast<int32_t>(dv)};
+                  Span<R>(g, target.base + (r * target.width + x0) * 2, x1 - x0, shade.row, shade.madeLevel);
+              });
 }
 
 void Rotate(const RotateSource& src, const RotateTarget& target, int64_t x, int64_t y, int32_t angle, int64_t scale,
@@ -243,6 +314,151 @@ void Rotate(const RotateSource& src, const RotateTarget& target, int64_t x, int6
     case 3: RotateWith<kRuleAdd>(src, target, x, y, angle, scale); break;
     case 4: RotateWith<kRuleSub>(src, target, x, y, angle, scale); break;
     default: RotateWith<kRuleCopy>(src, target, x, y, angle, scale); break;
+    }
+}
+
+// Rotations kept for reuse. Most rotated pictures are small effects turned to a few
+// angles frame after frame: the spans and source pixels of one placed at a fixed point
+// are kept, and drawing it anywhere else is a shift of the same spans (corners, edges
+// and steps are whole offsets from the origin's position). An entry holds a copy of the
+// source pixels, so a picture changed in place is never drawn from an old entry.
+constexpr size_t kKeptSlots = 4096;
+constexpr int64_t kKeptSourcePixels = 64 * 64;
+constexpr int64_t kKeptPixels = 160 * 160;
+constexpr int64_t kKeptAt = 512;   // the origin's row and column while an entry is made
+constexpr int64_t kKeptUnreached = std::numeric_limits<int64_t>::min();
+
+struct KeptRotation {
+    uint64_t seen = 0;   // the last rotation missed here: kept when it comes again
+    bool made = false;
+    int32_t width = 0, height = 0, angle = 0;
+    int64_t originX = 0, originY = 0, scale = 0;
+    bool mirror = false;
+    std::vector<uint8_t> source;
+    // Each non-empty row: its offset from the origin's row, its ends' offsets from the
+    // origin's column, and where its pixels start in `pixels`.
+    std::vector<int32_t> row, start, end, first;
+    std::vector<uint16_t> pixels;
+};
+std::array<KeptRotation, kKeptSlots> KeptRotations;
+
+uint64_t KeptHash(const RotateSource& src, int32_t angle, int64_t scale, size_t bytes)
+{
+    uint64_t h = 1469598103934665603ull;
+    const auto mix = [&](uint64_t v) { h = (h ^ v) * 1099511628211ull; };
+    mix(static_cast<uint64_t>(src.width));
+    mix(static_cast<uint64_t>(src.height));
+    mix(static_cast<uint64_t>(src.originX));
+    mix(static_cast<uint64_t>(src.originY));
+    mix(src.mirror ? 1 : 0);
+    mix(static_cast<uint64_t>(angle));
+    mix(static_cast<uint64_t>(scale));
+    // Pictures of one size often differ in colour only (debris of one shape): sixteen
+    // pixels spread over the picture tell them apart; the whole is compared on a hit.
+    const size_t count = bytes / 2, step = std::max<size_t>(count / 16, 1);
+    for (size_t i = 0; i < count; i += step)
+        mix(Pixel_Load(src.pixels + 2 * i));
+    return h | 1;
+}
+
+// The kept rotation of the picture, made now when missed before (madeNow true); nullptr
+// for one missed the first time, a picture too large or too far from its origin to
+// keep, or a rotation that a shift would not give.
+const KeptRotation* Kept(const RotateSource& src, int32_t angle, int64_t scale, bool& madeNow)
+{
+    madeNow = false;
+    const int64_t count = int64_t{src.width} * src.height;
+    if (src.width <= 0 || src.height <= 0 || count > kKeptSourcePixels || scale < 1 || scale > 400)
+        return nullptr;
+    const int64_t reachX = std::max(std::abs(src.originX), std::abs(src.width - src.originX));
+    const int64_t reachY = std::max(std::abs(src.originY), std::abs(src.height - src.originY));
+    if ((reachX + reachY) * scale / 100 + 2 >= kKeptAt)
+        return nullptr;
+    angle &= 4095;
+    const auto bytes = static_cast<size_t>(count) * 2;
+    const uint64_t hash = KeptHash(src, angle, scale, bytes);
+    KeptRotation& k = KeptRotations[static_cast<size_t>(hash >> 32) % kKeptSlots];
+    if (k.made && k.width == src.width && k.height == src.height && k.originX == src.originX &&
+        k.originY == src.originY && k.mirror == src.mirror && k.angle == angle && k.scale == scale &&
+        std::memcmp(k.source.data(), src.pixels, bytes) == 0)
+        return &k;
+
+    // A rotation seen once (a shot's own heading) is not worth keeping.
+    if (k.seen != hash) {
+        k.seen = hash;
+        return nullptr;
+    }
+    k = KeptRotation{};
+    k.seen = hash;
+    bool whole = true;
+    WalkSpans(src, 2 * kKeptAt, kKeptAt, kKeptAt, angle, scale, kKeptUnreached,
+              [&](int64_t r, int64_t xs, int64_t xe, int64_t u, int64_t v, int64_t du, int64_t dv) {
+                  if (xs == kKeptUnreached || xe == kKeptUnreached ||
+                      static_cast<int64_t>(k.pixels.size()) + std::max<int64_t>(xe - xs, 0) > kKeptPixels) {
+                      whole = false;
+                      return;
+                  }
+                  if (xs >= xe)
+                      return;
+                  k.row.push_back(static_cast<int32_t>(r - kKeptAt));
+                  k.start.push_back(static_cast<int32_t>(xs - kKeptAt));
+                  k.end.push_back(static_cast<int32_t>(xe - kKeptAt));
+                  k.first.push_back(static_cast<int32_t>(k.pixels.size()));
+                  Gather g{src.pixels, static_cast<int32_t>(u), static_cast<int32_t>(v), static_cast<int32_t>(du),
+                           static_cast<int32_t>(dv)};
+                  for (int64_t i = xs; i < xe; ++i, g.Skip(1))
+                      k.pixels.push_back(g.Peek(0));
+              });
+    if (!whole) {
+        k = KeptRotation{};
+        k.seen = hash;
+        return nullptr;
+    }
+    k.width = src.width;
+    k.height = src.height;
+    k.originX = src.originX;
+    k.originY = src.originY;
+    k.mirror = src.mirror;
+    k.angle = angle;
+    k.scale = scale;
+    k.source.assign(src.pixels, src.pixels + bytes);
+    k.made = true;
+    madeNow = true;
+    return &k;
+}
+
+template <Rule R>
+void DrawKept(const KeptRotation& k, const RotateTarget& target, int64_t x, int64_t y)
+{
+    const ShadeNow shade = CurrentShade();
+    for (size_t i = 0; i < k.row.size(); ++i) {
+        const int64_t r = y + k.row[i];
+        if (r < 0 || r >= target.height)
+            continue;
+        const int64_t xs = x + k.start[i];
+        const int64_t x0 = std::max<int64_t>(xs, 0), x1 = std::min<int64_t>(x + k.end[i], target.width);
+        if (x0 >= x1)
+            continue;
+        Span<R>(KeptPixels{k.pixels.data() + k.first[i] + (x0 - xs)}, target.base + (r * target.width + x0) * 2, x1 - x0,
+                shade.row, shade.madeLevel);
+    }
+}
+
+// A picture drawn as Rotate draws it, from its kept rotation where it had one before.
+void RotateKept(const RotateSource& src, const RotateTarget& target, int64_t x, int64_t y, int32_t angle,
+                int64_t scale, uint32_t mode)
+{
+    bool madeNow = false;
+    const KeptRotation* k = Kept(src, angle, scale, madeNow);
+    if (!k || madeNow) {
+        Rotate(src, target, x, y, angle, scale, mode);
+        return;
+    }
+    switch (mode & 0xFF) {
+    case 2: DrawKept<kRuleKey>(*k, target, x, y); break;
+    case 3: DrawKept<kRuleAdd>(*k, target, x, y); break;
+    case 4: DrawKept<kRuleSub>(*k, target, x, y); break;
+    default: DrawKept<kRuleCopy>(*k, target, x, y); break;
     }
 }
 
@@ -263,6 +479,12 @@ bool Fits(int64_t v)
 }
 
 }  // namespace
+
+void Sprite_ForgetRotations()
+{
+    for (KeptRotation& k : KeptRotations)
+        k = KeptRotation{};
+}
 
 void Sprite_TraceSpanEnds(int64_t firstRow, int64_t n, int64_t x, int64_t xStep, int64_t u, int64_t uStep, int64_t v,
                           int64_t vStep, int64_t lowRow, int64_t highRow)
@@ -299,7 +521,7 @@ void Sprite_PlotRotated(int32_t x, int32_t y, int32_t angle, int32_t scale, int3
     }
     RotateTarget target{};
     if (Portal_Picture16(CurrentPortal, target))
-        Rotate(src, target, x, y, angle, scale, mode);
+        RotateKept(src, target, x, y, angle, scale, mode);
 }
 
 void Sprite_DirectRotatedFrame(int32_t x, int32_t y, int32_t angle, int32_t scale, int32_t sprite, int32_t frame,

@@ -46,6 +46,9 @@ void Sprite_DirectRotatedFrame(int32_t x, int32_t y, int32_t angle, int32_t scal
 // A RAW RGB565 frame rotated and scaled; anything else (and handle -1) draws nothing.
 void Sprite_PlotRotated(int32_t x, int32_t y, int32_t angle, int32_t scale, int32_t sprite, int32_t frame,
                         uint32_t mode);
+// Small pictures drawn rotated are kept turned, per angle and scale, and drawn again by
+// shifting; this drops what is kept (Sprite_RemoveAll does too).
+void Sprite_ForgetRotations();
 // Drawn so that the unrotated picture is `width` pixels wide, placed by its top-left.
 void Sprite_DirectRotatedToWidth(int32_t x, int32_t y, int32_t angle, int32_t width, int32_t sprite, uint32_t mode);
 

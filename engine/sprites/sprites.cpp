@@ -4,6 +4,8 @@
 #include "engine/maths/bytes.h"
 #include "engine/sprites/sprites.h"
 
+#include "engine/sprites/rotate.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -279,6 +281,7 @@ void Sprite_RemoveAll()
     for (int32_t i = kSpriteListSize - 1; i >= 0; --i)
         if (SpriteList[static_cast<size_t>(i)].block != -1)
             FreeEntry(i);
+    Sprite_ForgetRotations();
 }
 
 int32_t Sprite_Register(const char* name, MemHandle block)

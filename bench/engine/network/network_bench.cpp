@@ -127,8 +127,19 @@ void BM_PackWorld(benchmark::State& bench)
 {
     const std::vector<uint8_t> world = WorldTables();
     std::vector<uint8_t> packed(Net_PackedBound(kWorldBytes));
-    for (auto _ : bench)
-        benchmark::DoNotOptimize(Net_PackRuns(world, packed));
+    int32_t n = 0;
+    for (auto _ : bench) {
+        n = Net_PackRuns(world, packed);
+        benchmark::DoNotOptimize(n);
+    }
+    // The last packing must give the world back.
+    std::vector<uint8_t> out(kWorldBytes);
+    if (n <= 0 || Net_UnpackRuns(std::span<const uint8_t>(packed.data(), static_cast<size_t>(n)), out) != static_cast<int32_t>(kWorldBytes) ||
+        out != world) {
+        bench.SkipWithError("the packed world did not unpack to the world");
+        return;
+    }
+    bench.counters["packed_bytes"] = static_cast<double>(n);
     bench.SetBytesProcessed(bench.iterations() * static_cast<int64_t>(kWorldBytes));
 }
 BENCHMARK(BM_PackWorld)->Unit(benchmark::kMicrosecond);
@@ -139,8 +150,15 @@ void BM_UnpackWorld(benchmark::State& bench)
     std::vector<uint8_t> packed(Net_PackedBound(kWorldBytes));
     int32_t n = Net_PackRuns(world, packed);
     std::vector<uint8_t> out(kWorldBytes);
-    for (auto _ : bench)
-        benchmark::DoNotOptimize(Net_UnpackRuns(std::span<const uint8_t>(packed.data(), static_cast<size_t>(n)), out));
+    int32_t unpacked = 0;
+    for (auto _ : bench) {
+        unpacked = Net_UnpackRuns(std::span<const uint8_t>(packed.data(), static_cast<size_t>(n)), out);
+        benchmark::DoNotOptimize(out.data());
+    }
+    if (unpacked != static_cast<int32_t>(kWorldBytes) || out != world) {
+        bench.SkipWithError("the unpacked world differs from the world");
+        return;
+    }
     bench.SetBytesProcessed(bench.iterations() * static_cast<int64_t>(kWorldBytes));
 }
 BENCHMARK(BM_UnpackWorld)->Unit(benchmark::kMicrosecond);

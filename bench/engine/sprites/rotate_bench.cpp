@@ -1,5 +1,7 @@
 // Pixels per second of rotation: a 64 x 64 sprite turned by 30 degrees (341 of 4096),
-// counted in source pixels and in target pixels written, beside the unrotated plot.
+// counted in source pixels and in target pixels written, beside the unrotated plot by
+// the same rule. The same rotation drawn again and again is drawn from what the first
+// drawing kept.
 
 #include <benchmark/benchmark.h>
 
@@ -95,18 +97,24 @@ BENCHMARK(BM_Rotate30St2Key);
 void BM_Rotate0RawCopy(benchmark::State& state) { Rotated(state, &Scene::raw, PLOT_COPY, 0); }
 BENCHMARK(BM_Rotate0RawCopy);
 
-void BM_UnrotatedRawCopy(benchmark::State& state)
+// The references: the same sprite plotted unrotated by each rule.
+void Unrotated(benchmark::State& state, uint32_t mode)
 {
     Scene& s = TheScene();
     s.Clear();
     for (auto _ : state) {
-        Sprite_Direct(200, 200, s.raw, PLOT_COPY);
+        Sprite_Direct(200, 200, s.raw, mode);
         benchmark::ClobberMemory();
     }
     s.CheckDrawn(state);
     state.SetItemsProcessed(state.iterations() * kPixels);
 }
+void BM_UnrotatedRawCopy(benchmark::State& state) { Unrotated(state, PLOT_COPY); }
 BENCHMARK(BM_UnrotatedRawCopy);
+void BM_UnrotatedRawKey(benchmark::State& state) { Unrotated(state, PLOT_KEY); }
+BENCHMARK(BM_UnrotatedRawKey);
+void BM_UnrotatedRawAdd(benchmark::State& state) { Unrotated(state, PLOT_ADD); }
+BENCHMARK(BM_UnrotatedRawAdd);
 
 void BM_PortalRotatedCopy30(benchmark::State& state)
 {

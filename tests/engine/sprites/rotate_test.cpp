@@ -9,6 +9,8 @@
 #include <string>
 
 #include "engine/maths/sintable.h"
+#include "engine/sprites/image.h"
+#include "engine/sprites/plot.h"
 #include "engine/sprites/rotate.h"
 #include "engine/sprites/spritelist.h"
 #include "tests/engine/sprites/spritetest.h"
@@ -480,3 +482,62 @@ TEST_F(RotateTest, ScaledCopyModes)
 }
 
 }  // namespace
+
+// A picture drawn turned a second time comes from what the first drawing kept: it must
+// match the first drawing pixel for pixel at every rule, shade and clipping, and a
+// picture changed in place must not be drawn from what its old pixels kept.
+TEST_F(RotateTest, ARotationDrawnAgainMatchesItsFirstDrawing)
+{
+    std::mt19937 rng(31);
+    constexpr uint32_t kModes[] = {PLOT_COPY, PLOT_KEY, PLOT_ADD, 4};
+    for (int32_t round = 0; round < 60; ++round) {
+        SpriteFrame f;
+        f.width = 1 + static_cast<int32_t>(rng() % 40);
+        f.height = 1 + static_cast<int32_t>(rng() % 40);
+        for (int32_t i = 0; i < f.width * f.height; ++i)
+            f.pixels.push_back(rng() % 4 == 0 ? 0 : static_cast<uint16_t>(rng()));
+        if (rng() % 2)
+            f.points.push_back(SpritePoint{"ORGN", static_cast<int32_t>(rng() % 60) - 30, static_cast<int32_t>(rng() % 60) - 30});
+        const int32_t s = AddSprite(datawriters::SpriteFile({f}));
+        const auto angle = static_cast<int32_t>(rng() % 4096);
+        const int32_t scale = 10 + static_cast<int32_t>(rng() % 200);
+        const uint32_t mode = kModes[rng() % 4] | (rng() % 2 ? PlotFlag_MirrorX : 0);
+        Sprite_SetShade(static_cast<int32_t>(rng() % 256));
+        std::vector<uint16_t> background(static_cast<size_t>(width_ * height_));
+        for (uint16_t& p : background)
+            p = static_cast<uint16_t>(rng());
+        // The first drawing near the portal's middle, the second anywhere, clipped or not.
+        const int32_t x = static_cast<int32_t>(rng() % 120) - 30, y = static_cast<int32_t>(rng() % 100) - 30;
+        Sprite_ForgetRotations();
+        SetScreen(background);
+        Sprite_DirectRotated(x, y, angle, scale, s, mode);
+        const std::vector<uint16_t> first = Screen();
+        // Kept from drawings elsewhere (a rotation is kept when it comes a second time),
+        // so that the drawing here is a shift.
+        Sprite_ForgetRotations();
+        Sprite_DirectRotated(width_ / 2, height_ / 2, angle, scale, s, mode);
+        Sprite_DirectRotated(width_ / 2, height_ / 2, angle, scale, s, mode);
+        SetScreen(background);
+        Sprite_DirectRotated(x, y, angle, scale, s, mode);
+        ASSERT_EQ(Screen(), first) << round << " at " << x << "," << y;
+
+        // The same picture with one pixel turned over in place.
+        int64_t size = 0, recordSize = 0, chunkSize = 0;
+        uint8_t* image = sprite_image::EntryImage(s, size);
+        const uint8_t* record = image ? sprite_image::Frame(image, size, 0, recordSize) : nullptr;
+        const uint8_t* chunk = record ? sprite_image::ImageChunk(record, recordSize, chunkSize) : nullptr;
+        ASSERT_NE(chunk, nullptr);
+        auto* pixels = const_cast<uint8_t*>(chunk) + kImageDataAt;
+        const int32_t changed1 = f.width * f.height > 1 ? 1 : 0;
+        pixels[2 * changed1] = static_cast<uint8_t>(~pixels[2 * changed1]);
+        pixels[2 * changed1 + 1] = static_cast<uint8_t>(~pixels[2 * changed1 + 1]);
+        SetScreen(background);
+        Sprite_DirectRotated(x, y, angle, scale, s, mode);
+        const std::vector<uint16_t> changed = Screen();
+        Sprite_ForgetRotations();
+        SetScreen(background);
+        Sprite_DirectRotated(x, y, angle, scale, s, mode);
+        ASSERT_EQ(changed, Screen()) << round << ": drawn from the old pixels";
+        Sprite_Remove(s);
+    }
+}
