@@ -98,6 +98,14 @@ std::unique_ptr<Backend> CreateHeadless(bool virtualClock = true);
 // driver shows nothing (no display answered): the program then runs headless.
 std::unique_ptr<Backend> CreateSdl(bool requireDisplay = true);
 
+// The display went away under the program (the X server ended). The backend calls the
+// handler on the thread that found it, says so on standard error and ends the process
+// with kDisplayLostStatus; the handler has a few seconds to stop the game thread, so
+// that nothing is left half-written. Null: none.
+constexpr int kDisplayLostStatus = 4;
+void SetDisplayLostHandler(void (*handler)());
+void DisplayLost(const char* why);
+
 // Ends the process at once with the code, after flushing the C streams; no
 // destructors run, so threads still running cannot trip over torn-down globals.
 [[noreturn]] void ExitProcess(int code);
