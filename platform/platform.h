@@ -83,6 +83,9 @@ public:
     // Whether the game thread's idle waits for input really wait: they only pace the
     // screens in real time. A test backend turns them off to run screens flat out.
     virtual bool PacedIdle() const { return true; }
+    // Whether input comes in real time, whenever the player acts, rather than scripted
+    // in step with the game's frames: only then are quick taps held for the next frame.
+    virtual bool RealTimeInput() const { return false; }
 };
 
 // The installed backend (the headless one until another is installed); any thread may ask.

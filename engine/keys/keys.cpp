@@ -147,7 +147,8 @@ void Keys_ScanCodeIn(uint8_t byte)
     if (byte & 0x80) {
         {
             std::lock_guard lock(taps.mutex);
-            if (KeyState[key] != 0 && taps.frames.load() - taps.pressFrame[key] < 2) {
+            if (KeyState[key] != 0 && taps.frames.load() - taps.pressFrame[key] < 2 &&
+                platform::Get().RealTimeInput()) {
                 if (!taps.heldOver[key])
                     ++taps.heldCount;
                 taps.heldOver[key] = true;

@@ -6,6 +6,7 @@
 #include "engine/file/file.h"
 #include "engine/keys/keys.h"
 #include "engine/maths/maths.h"
+#include "platform/platform.h"
 
 InputStateRecord InputState;
 InputFrameRecord InputFrame;
@@ -57,7 +58,7 @@ void ButtonUp(bool unseen, bool& upHeld, std::atomic<int32_t>& releases, int32_t
 {
     std::lock_guard lock(buttonTaps.mutex);
     releases.fetch_add(1);
-    if (unseen)
+    if (unseen && platform::Get().RealTimeInput())
         upHeld = true;
     else
         InputState.buttons.fetch_and(~bits);
@@ -99,8 +100,6 @@ void Latch(std::atomic<int32_t>& presses, std::atomic<int32_t>& releases)
 
 void Mouse_StoreMove(int32_t x, int32_t y)
 {
-    x -= InputState.originX.load();
-    y -= InputState.originY.load();
     InputState.motionX = x - InputState.x.load();
     InputState.motionY = y - InputState.y.load();
     InputState.x = x;

@@ -31,7 +31,8 @@ extern InputStateRecord InputState;
 extern InputFrameRecord InputFrame;
 extern std::array<uint8_t, 256> KeySnapshot;
 
-// Window thread: what the window procedure's handlers store.
+// Window thread: what the window procedure's handlers store; positions in the game's
+// pointer space (the screen's less the origin).
 void Mouse_StoreMove(int32_t x, int32_t y);
 void Win_LeftDown(int32_t doubleClick);
 void Win_LeftUp();

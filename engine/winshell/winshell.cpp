@@ -605,7 +605,7 @@ void Win_MouseMove(int32_t x, int32_t y)
     int32_t gx, gy;
     Win_ScaleMouse(x, y, cw, ch, WinDisplay.width, WinDisplay.height,
                    WinDisplay.stretch && !WinDisplay.fullScreen, &gx, &gy);
-    Mouse_StoreMove(gx, gy);
+    Mouse_StoreMove(gx - InputState.originX.load(), gy - InputState.originY.load());
 }
 
 void Win_Sizing(WinRect* drag, const WinRect& current, int32_t gameWidth, int32_t gameHeight, int32_t frameWidth,

@@ -519,6 +519,7 @@ public:
         SDL_Quit();
     }
     std::string_view Name() const override { return "sdl"; }
+    bool RealTimeInput() const override { return true; }
     Clock& GetClock() override { return clock_; }
     Window& GetWindow() override { return window_; }
     AudioDevice& GetAudio() override { return *audio_; }
