@@ -188,49 +188,68 @@ reach_view() {
   return 1
 }
 marks='g>0.88&&r<0.5&&b<0.5'   # the selection's bright green
+arrow='g>0.7&&r<0.3&&b<0.3'      # the game's pointer, a green arrow with its tip at the hot spot
+
+# One pointer: the game draws its arrow where the X pointer is, not elsewhere.
+pointer_at() {
+  moveto "$1" $(($2 + 6))
+  sleep 0.1
+  moveto "$1" "$2"
+  sleep 0.3
+  shot pointer
+  [ "$(count pointer "$1" "$2" 12 14 "$arrow")" -gt 5 ] &&
+    [ "$(count pointer $(($1 - 20)) $(($2 - 40)) 40 36 "$arrow")" -eq 0 ] &&
+    [ "$(count pointer $(($1 - 20)) $(($2 + 14)) 40 36 "$arrow")" -eq 0 ]
+}
 
 play_mission() {
   start_x 1024 768
   start_game mission
   waitfor 120 reach_view || fail "the mission's view never showed"
+  waitfor 30 pointer_at 300 200 || fail "the game's pointer is not drawn where the X pointer is"
   # The second soldier of the squad stands at (206, 360) of the window.
-  moveto 200 300
+  moveto 200 330
   sleep 0.3
   shot before
   [ "$(count before 190 320 60 60 "$marks")" -lt 10 ] || fail "selection marks before any click"
-  click 206 360 3
-  moveto 200 300
   selected() {
     shot selected
     [ "$(count selected 190 320 60 60 "$marks")" -gt 30 ]
   }
-  waitfor 30 selected || fail "a right click on the soldier did not draw his selection marks on him"
+  # Clicked again as a player would while the desktop's start may still be running.
+  select_soldier() {
+    click 206 360 3
+    moveto 200 330
+    waitfor 3 selected
+  }
+  waitfor 30 select_soldier || fail "a right click on the soldier did not draw his selection marks on him"
 
-  # Right held scrolls the view; let go while Alt is held, the view stops.
-  # Compared: the view's top, left of the map's edge (its snow moves), the pointer
-  # (whose tag cycles) below it.
-  top='-crop 380x150+0+30'
-  moveto 200 300
-  xdotool keydown Right
-  sleep 0.6
+  # Up held scrolls the view; let go while Alt is held, the view stops (well before
+  # the map's edge would stop it).
+  # Compared: the middle of the view, away from the map's edges (their snow moves);
+  # the pointer (whose tag cycles) below it.
+  top='-crop 320x150+60+100'
+  moveto 200 330
+  xdotool keydown Up
+  sleep 0.3
   xdotool keydown alt
   sleep 0.1
-  xdotool keyup Right
+  xdotool keyup Up
   sleep 0.1
   xdotool keyup alt
   sleep 0.5
   shot after1
-  sleep 0.8
+  sleep 0.5
   shot after2
   # shellcheck disable=SC2086
   local moved
   moved=$(convert "$run/after1.png" $top "$run/after2.png" $top -compose difference -composite -fx '(r+g+b>0.1)?1:0' \
     -format '%[fx:round(mean*w*h)]' info:)
-  [ "$moved" -lt 500 ] || fail "the view scrolls on after Right was let go under Alt ($moved pixels changed)"
+  [ "$moved" -lt 500 ] || fail "the view scrolls on after Up was let go under Alt ($moved pixels changed)"
   # shellcheck disable=SC2086
   moved=$(convert "$run/before.png" $top "$run/after2.png" $top -compose difference -composite -fx '(r+g+b>0.1)?1:0' \
     -format '%[fx:round(mean*w*h)]' info:)
-  [ "$moved" -gt 500 ] || fail "Right held did not scroll the view"
+  [ "$moved" -gt 500 ] || fail "Up held did not scroll the view"
 
   # Alt+X: the quit question; a tap of Y ends the program.
   xdotool keydown alt
