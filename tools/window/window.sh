@@ -38,6 +38,13 @@ for b in "${builds[@]}"; do
   done
 done
 
+# The sanitizer build: the system's SDL and X libraries keep memory to the end, some of
+# it from plug-ins unloaded before the leak check, whose leaks cannot be named for a
+# suppression; the leak check is left to the unit tests here. No sound device and no
+# GL driver are used (neither is what is played here).
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
+export SDL_AUDIODRIVER=dummy SDL_RENDER_DRIVER=software
+
 work=$(mktemp -d "${TMPDIR:-/tmp}/tavrosk-window-XXXXXX")
 cleanup() {
   local p
