@@ -30,7 +30,12 @@ struct LeakCheckOff {
     LeakCheckOff& operator=(const LeakCheckOff&) = delete;
 };
 #else
-struct LeakCheckOff {};
+struct LeakCheckOff {
+    LeakCheckOff() {}
+    ~LeakCheckOff() {}
+    LeakCheckOff(const LeakCheckOff&) = delete;
+    LeakCheckOff& operator=(const LeakCheckOff&) = delete;
+};
 #endif
 
 // Sets environment variables for a test's lifetime (null unsets), then puts them back.
