@@ -2,8 +2,9 @@
 # Installs what is missing, then builds and runs every test in two builds: the
 # optimised build (clang, benchmarks compiled too) and one clang build that serves both
 # the AddressSanitizer + UndefinedBehaviorSanitizer tests and a short run of each fuzz
-# target, the recorded demo replayed in both builds (tools/replay/replay.sh) and the
-# screens toured in both (tools/tour/tour.sh). Prints
+# target, the recorded demo replayed in both builds (tools/replay/replay.sh), the
+# screens toured in both (tools/tour/tour.sh) and the game played in a real window on a
+# private X server in both (tools/window/window.sh). Prints
 # the time of each stage at the end, also when a stage fails.
 set -euo pipefail
 cd "$(dirname "$0")"
@@ -93,7 +94,11 @@ stage "release: build" build release
 behind "release: tests" ctest --preset release -j "$test_jobs" --no-tests=error
 stage "asan: build" build asan
 join
+# The game played in a window on its own X server with real X input, in both builds,
+# beside the asan tests: it mostly waits at a person's pace.
+behind "window: release + asan" tools/window/window.sh build/release build/asan
 stage "asan: tests" ctest --preset asan -j "$test_jobs" --no-tests=error -LE fuzz
+join
 # The recorded demo played to the mission's end in both builds: their per-frame digests
 # and results.txt agree with each other and with the ones stored in tools/replay.
 behind "replay: release + asan" tools/replay/replay.sh build/release build/asan

@@ -1,9 +1,11 @@
 #include "platform/platform.h"
 
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
+#include <thread>
 
 namespace platform {
 
@@ -33,6 +35,34 @@ void Install(std::unique_ptr<Backend> backend)
     std::unique_ptr<Backend> old = std::move(installed);
     installed = std::move(backend);
     current.store(installed.get(), std::memory_order_release);
+}
+
+namespace {
+std::atomic<void (*)()> displayLostHandler{nullptr};
+std::atomic<bool> displayLost{false};
+}  // namespace
+
+void SetDisplayLostHandler(void (*handler)())
+{
+    displayLostHandler = handler;
+}
+
+void DisplayLost(const char* why)
+{
+    // Only the first thread to find it gone ends the process; any other waits for it.
+    if (displayLost.exchange(true)) {
+        for (;;)
+            std::this_thread::sleep_for(std::chrono::seconds(1));
+    }
+    std::fprintf(stderr, "The display went away (%s); ending.\n", why);
+    std::fflush(stderr);
+    if (auto handler = displayLostHandler.load())
+        handler();
+    // Only the standard streams are flushed: a file another thread still has open is
+    // not written to by the way out.
+    std::fflush(stdout);
+    std::fflush(stderr);
+    std::_Exit(kDisplayLostStatus);
 }
 
 void ExitProcess(int code)

@@ -89,6 +89,9 @@ public:
     // Whether the game thread's idle waits for input really wait: they only pace the
     // screens in real time. A test backend turns them off to run screens flat out.
     virtual bool PacedIdle() const { return true; }
+    // Whether input comes in real time, whenever the player acts, rather than scripted
+    // in step with the game's frames: only then are quick taps held for the next frame.
+    virtual bool RealTimeInput() const { return false; }
 };
 
 // The installed backend (the headless one until another is installed); any thread may ask.
@@ -103,6 +106,14 @@ std::unique_ptr<Backend> CreateHeadless(bool virtualClock = true);
 // standard error, when SDL cannot start or, with `requireDisplay`, when its video
 // driver shows nothing (no display answered): the program then runs headless.
 std::unique_ptr<Backend> CreateSdl(bool requireDisplay = true);
+
+// The display went away under the program (the X server ended). The backend calls the
+// handler on the thread that found it, says so on standard error and ends the process
+// with kDisplayLostStatus; the handler has a few seconds to stop the game thread, so
+// that nothing is left half-written. Null: none.
+constexpr int kDisplayLostStatus = 4;
+void SetDisplayLostHandler(void (*handler)());
+void DisplayLost(const char* why);
 
 // Ends the process at once with the code, after flushing the C streams; no
 // destructors run, so threads still running cannot trip over torn-down globals.

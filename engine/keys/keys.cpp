@@ -82,6 +82,33 @@ constexpr Table MakeCaps()
 // Set by an 0xE0 byte; window thread only.
 bool extendedPrefix = false;
 
+// Taps held over: a key let go too soon after its press stays down until two frames
+// of input have begun since the press, or the time limit has passed.
+struct TapRecord {
+    std::mutex mutex;
+    std::atomic<uint32_t> frames{0};
+    std::array<uint32_t, kKeyCount> pressFrame{};
+    std::array<bool, kKeyCount> heldOver{};
+    std::array<uint64_t, kKeyCount> releasedAt{};
+    int32_t heldCount = 0;
+};
+TapRecord taps;
+
+uint64_t NowMicros()
+{
+    return platform::Get().GetClock().NowMicros();
+}
+
+// With the tap lock held: the key is let go in the state table.
+void LetGo(size_t k)
+{
+    if (taps.heldOver[k]) {
+        taps.heldOver[k] = false;
+        --taps.heldCount;
+    }
+    KeyState[k] = 0;
+}
+
 std::mutex waitMutex;
 std::condition_variable keyArrived;
 
@@ -89,6 +116,7 @@ std::condition_variable keyArrived;
 // to see a stop request.
 void WaitForKeyEvent()
 {
+    Keys_Frame();
     platform::CheckGameStop();
     if (!platform::Get().PacedIdle()) {
         std::this_thread::yield();
@@ -115,12 +143,34 @@ void Keys_ScanCodeIn(uint8_t byte)
     }
     const int k = (byte & 0x7F) + (extendedPrefix ? 128 : 0);
     extendedPrefix = false;
+    const auto key = static_cast<size_t>(k);
     if (byte & 0x80) {
-        KeyState[static_cast<size_t>(k)] = 0;
+        {
+            std::lock_guard lock(taps.mutex);
+            if (KeyState[key] != 0 && taps.frames.load() - taps.pressFrame[key] < 2 &&
+                platform::Get().RealTimeInput()) {
+                if (!taps.heldOver[key])
+                    ++taps.heldCount;
+                taps.heldOver[key] = true;
+                taps.releasedAt[key] = NowMicros();
+            } else {
+                LetGo(key);
+            }
+        }
         KeyLastWord = 0;
         KeyLastChar = 0;
     } else {
-        KeyState[static_cast<size_t>(k)] = 255;
+        {
+            std::lock_guard lock(taps.mutex);
+            // Auto-repeat keeps the first press's frame.
+            if (KeyState[key] == 0 || taps.heldOver[key])
+                taps.pressFrame[key] = taps.frames.load();
+            if (taps.heldOver[key]) {
+                taps.heldOver[key] = false;
+                --taps.heldCount;
+            }
+            KeyState[key] = 255;
+        }
         KeyLastWord = static_cast<uint16_t>(k | 0xFF00);
         if (k == KEY_CAPSLOCK)
             KeyCapsLock = static_cast<uint16_t>(KeyCapsLock ^ 0xFFFF);
@@ -226,6 +276,32 @@ void Keys_WaitRelease(int32_t key)
         Keys_WaitPass();
 }
 
+void Keys_Frame()
+{
+    std::lock_guard lock(taps.mutex);
+    const uint32_t now = taps.frames.fetch_add(1) + 1;
+    if (taps.heldCount == 0)
+        return;
+    for (size_t k = 0; k < taps.heldOver.size(); ++k)
+        if (taps.heldOver[k] && now - taps.pressFrame[k] >= 2)
+            LetGo(k);
+}
+
+uint32_t Keys_FrameCount()
+{
+    return taps.frames.load();
+}
+
+void Keys_ReleaseDue(uint64_t nowMicros)
+{
+    std::lock_guard lock(taps.mutex);
+    if (taps.heldCount == 0)
+        return;
+    for (size_t k = 0; k < taps.heldOver.size(); ++k)
+        if (taps.heldOver[k] && nowMicros - taps.releasedAt[k] >= kKeyTapHoldMicros)
+            LetGo(k);
+}
+
 void Keys_FlushBuffer()
 {
     // The window thread may append meanwhile; dropping whole events keeps the
@@ -238,8 +314,11 @@ void Keys_FlushBuffer()
 
 void Keys_Flush()
 {
-    for (auto& k : KeyState)
-        k = 0;
+    {
+        std::lock_guard lock(taps.mutex);
+        for (size_t k = 0; k < KeyState.size(); ++k)
+            LetGo(k);
+    }
     Keys_FlushBuffer();
 }
 

@@ -46,7 +46,19 @@ extern const std::array<uint8_t, kKeyCount> KeyTableShift;
 extern const std::array<uint8_t, kKeyCount> KeyTableCaps;
 
 // Window thread: one byte of a key message (0xE0 prefix, or a code with bit 7 for a release).
+// A key let go before two frames of input have begun since its press stays down in
+// KeyState until then (or until Keys_ReleaseDue), so that a quick tap that falls
+// between two frames' tests is still seen, once, by the next frame.
 void Keys_ScanCodeIn(uint8_t byte);
+// Game thread: a frame of input begins. The loops' idle waits call it, and so does
+// every frame that does not wait on the keys.
+void Keys_Frame();
+// Frames of input begun so far.
+uint32_t Keys_FrameCount();
+// Window thread: lets go the held-over taps let go at least kKeyTapHoldMicros before
+// `nowMicros`, for the waits that begin no frames.
+constexpr uint64_t kKeyTapHoldMicros = 300000;
+void Keys_ReleaseDue(uint64_t nowMicros);
 
 // Game thread.
 int32_t Keys_Get();

@@ -1,10 +1,12 @@
 #include "engine/mouse/mouse.h"
 
 #include <algorithm>
+#include <mutex>
 
 #include "engine/file/file.h"
 #include "engine/keys/keys.h"
 #include "engine/maths/maths.h"
+#include "platform/platform.h"
 
 InputStateRecord InputState;
 InputFrameRecord InputFrame;
@@ -22,6 +24,45 @@ struct MouseModule {
     YRL_File* playbackFile = nullptr;
 };
 MouseModule mouse;
+
+// A button let go before Mouse_GetState has seen its press stays down for that one
+// read, so that a quick click between two frames still counts.
+struct ButtonTaps {
+    std::mutex mutex;
+    bool leftUnseen = false, rightUnseen = false;
+    bool leftUpHeld = false, rightUpHeld = false;
+};
+ButtonTaps buttonTaps;
+
+void ButtonDown(bool& unseen, bool& upHeld, std::atomic<int32_t>& presses, int32_t bits)
+{
+    std::lock_guard lock(buttonTaps.mutex);
+    unseen = true;
+    upHeld = false;
+    presses.fetch_add(1);
+    InputState.buttons.fetch_or(bits);
+}
+
+// With the lock held.
+void ButtonsSeen()
+{
+    buttonTaps.leftUnseen = buttonTaps.rightUnseen = false;
+    if (buttonTaps.leftUpHeld)
+        InputState.buttons.fetch_and(~3);
+    if (buttonTaps.rightUpHeld)
+        InputState.buttons.fetch_and(~12);
+    buttonTaps.leftUpHeld = buttonTaps.rightUpHeld = false;
+}
+
+void ButtonUp(bool unseen, bool& upHeld, std::atomic<int32_t>& releases, int32_t bits)
+{
+    std::lock_guard lock(buttonTaps.mutex);
+    releases.fetch_add(1);
+    if (unseen && platform::Get().RealTimeInput())
+        upHeld = true;
+    else
+        InputState.buttons.fetch_and(~bits);
+}
 
 // Recorded words are 16-bit and read back sign-extended.
 int32_t AsWord(int32_t v)
@@ -68,26 +109,22 @@ void Mouse_StoreMove(int32_t x, int32_t y)
 
 void Win_LeftDown(int32_t doubleClick)
 {
-    InputState.leftPresses.fetch_add(1);
-    InputState.buttons.fetch_or(doubleClick ? 3 : 1);
+    ButtonDown(buttonTaps.leftUnseen, buttonTaps.leftUpHeld, InputState.leftPresses, doubleClick ? 3 : 1);
 }
 
 void Win_LeftUp()
 {
-    InputState.leftReleases.fetch_add(1);
-    InputState.buttons.fetch_and(~3);
+    ButtonUp(buttonTaps.leftUnseen, buttonTaps.leftUpHeld, InputState.leftReleases, 3);
 }
 
 void Win_RightDown(int32_t doubleClick)
 {
-    InputState.rightPresses.fetch_add(1);
-    InputState.buttons.fetch_or(doubleClick ? 12 : 4);
+    ButtonDown(buttonTaps.rightUnseen, buttonTaps.rightUpHeld, InputState.rightPresses, doubleClick ? 12 : 4);
 }
 
 void Win_RightUp()
 {
-    InputState.rightReleases.fetch_add(1);
-    InputState.buttons.fetch_and(~12);
+    ButtonUp(buttonTaps.rightUnseen, buttonTaps.rightUpHeld, InputState.rightReleases, 12);
 }
 
 void Mouse_GetState(int32_t* x, int32_t* y, int32_t* buttons)
@@ -101,8 +138,11 @@ void Mouse_GetState(int32_t* x, int32_t* y, int32_t* buttons)
     const bool framed = mouse.recording || mouse.playback;
     if (x) *x = framed ? InputFrame.x : cx;
     if (y) *y = framed ? InputFrame.y : cy;
+    std::lock_guard lock(buttonTaps.mutex);
     if (buttons) *buttons = framed ? InputFrame.buttons : InputState.buttons.load();
     InputState.buttons.fetch_and(5);
+    // The presses are seen; the releases held for this read take effect.
+    ButtonsSeen();
 }
 
 void Mouse_GetStateEx(int32_t* x, int32_t* y, int32_t* buttons, int32_t* leftClicks, int32_t* rightClicks)
@@ -150,6 +190,13 @@ void Mouse_SetLimits(int32_t xMin, int32_t xMax, int32_t yMin, int32_t yMax)
     InputState.xMax = xMax;
     InputState.yMin = yMin;
     InputState.yMax = yMax;
+    Mouse_SetOrigin(0, 0);
+}
+
+void Mouse_SetOrigin(int32_t x, int32_t y)
+{
+    InputState.originX = x;
+    InputState.originY = y;
 }
 
 void Mouse_SetPos(int32_t x, int32_t y)
@@ -299,6 +346,11 @@ bool Mouse_IsPlayingBack()
 
 int32_t Mouse_ResetState()
 {
+    {
+        std::lock_guard lock(buttonTaps.mutex);
+        buttonTaps.leftUnseen = buttonTaps.rightUnseen = false;
+        buttonTaps.leftUpHeld = buttonTaps.rightUpHeld = false;
+    }
     InputState.buttons = 0;
     InputState.motionX = 0;
     InputState.motionY = 0;
@@ -310,6 +362,7 @@ int32_t Mouse_ResetState()
     InputState.rightPresses = 0;
     InputState.rightReleases = 0;
     InputState.moved = 0;
+    Mouse_SetOrigin(0, 0);
     InputFrame = InputFrameRecord{};
     return 0;
 }

@@ -15,6 +15,7 @@ struct InputStateRecord {
     std::atomic<int32_t> leftPresses{0}, leftReleases{0};
     std::atomic<int32_t> rightPresses{0}, rightReleases{0};
     std::atomic<int32_t> moved{0};
+    std::atomic<int32_t> originX{0}, originY{0};
 };
 
 // The current frame's values while recording or playing back.
@@ -30,7 +31,8 @@ extern InputStateRecord InputState;
 extern InputFrameRecord InputFrame;
 extern std::array<uint8_t, 256> KeySnapshot;
 
-// Window thread: what the window procedure's handlers store.
+// Window thread: what the window procedure's handlers store; positions in the game's
+// pointer space (the screen's less the origin).
 void Mouse_StoreMove(int32_t x, int32_t y);
 void Win_LeftDown(int32_t doubleClick);
 void Win_LeftUp();
@@ -42,7 +44,13 @@ void Mouse_GetState(int32_t* x, int32_t* y, int32_t* buttons);
 void Mouse_GetStateEx(int32_t* x, int32_t* y, int32_t* buttons, int32_t* leftClicks, int32_t* rightClicks);
 void Mouse_GetMotion(int32_t* x, int32_t* y);
 int32_t Mouse_GetKey(int32_t index);
+// The limits of a new pointer space, whose (0, 0) is the screen's corner until
+// Mouse_SetOrigin moves it.
 void Mouse_SetLimits(int32_t xMin, int32_t xMax, int32_t yMin, int32_t yMax);
+// The screen pixel that the game reads as (0, 0): a screen that shows the pointer's
+// space away from the screen's corner (the human desktop's view, 16 pixels down) reads
+// the pointer in that space, where it draws it.
+void Mouse_SetOrigin(int32_t x, int32_t y);
 void Mouse_SetPos(int32_t x, int32_t y);
 
 // Recording and playback. The start calls return 0, or -1 when the file cannot be

@@ -61,7 +61,9 @@ Shell shell;
 
 // How long the window thread waits for the game thread to see a stop request
 // before it ends the process without the engine shutdown.
-constexpr auto kGameStopTimeout = std::chrono::seconds(10);
+constexpr auto kGameStopTimeout = std::chrono::milliseconds(10000);
+// The same when the display has gone: the program must end within a few seconds.
+constexpr auto kDisplayLostStopTimeout = std::chrono::milliseconds(2000);
 
 platform::Window& TheWindow()
 {
@@ -141,9 +143,11 @@ void Win_Create()
     WinDisplay.gamePaletteMade = 0;
 }
 
+// The game draws its own pointer where it reads it: the system's is hidden over the
+// game's window (the desktop shows it again outside).
 void UpdateCursor()
 {
-    const int32_t hide = (WinDisplay.fullScreen || WinDisplay.fixedCursor) ? 1 : 0;
+    const int32_t hide = 1;
     if (hide != shell.cursorHidden) {
         shell.cursorHidden = hide;
         TheWindow().SetCursorVisible(!hide);
@@ -233,8 +237,8 @@ void DispatchEvent(const platform::Event& e)
                 break;
             }
         }
-        // Keys with Alt held, the Alt keys and F10 are system keys, which the
-        // window procedure leaves alone.
+        // Keys with Alt held, the Alt keys and F10 are system keys; they reach the key
+        // table as every other key does.
         const bool system = (e.modifiers & platform::ModAlt) || e.key == 0xE2 || e.key == 0xE6 || e.key == 67;
         const int32_t scan = Keys_FromPlatform(e.key);
         if (scan == 0)
@@ -325,13 +329,29 @@ void GameThreadMain()
     shell.doneCv.notify_all();
 }
 
-// Asks the game thread to stop and waits until it has; false when it did not stop in time.
-bool StopGameThread(std::thread& game)
+// Asks the game thread to stop and waits until it has, at most `timeout`.
+bool WaitGameStopped(std::chrono::milliseconds timeout)
 {
     platform::RequestGameStop();
     std::unique_lock lock(shell.doneMutex);
-    const bool done = shell.doneCv.wait_for(lock, kGameStopTimeout, [] { return shell.gameDone; });
-    lock.unlock();
+    return shell.doneCv.wait_for(lock, timeout, [] { return shell.gameDone; });
+}
+
+// The display went away: the game thread gets a short while to unwind (finishing a
+// file it is writing) before the process ends. Senders waiting on the window thread
+// are let go, as the window thread answers nothing more.
+void OnDisplayLost()
+{
+    const bool gameStarted = shell.loop.load() != LoopState::NotStarted;
+    EndLoop();
+    if (gameStarted)
+        WaitGameStopped(kDisplayLostStopTimeout);
+}
+
+// Asks the game thread to stop and waits until it has; false when it did not stop in time.
+bool StopGameThread(std::thread& game)
+{
+    const bool done = WaitGameStopped(kGameStopTimeout);
     if (done)
         game.join();
     return done;
@@ -420,6 +440,7 @@ int32_t Win_Main(void*, void*, char*, int32_t)
     Win_SizeClient(640, 24);
 
     platform::ResetGameStop();
+    platform::SetDisplayLostHandler(OnDisplayLost);
     shell.loop = LoopState::Running;
     std::thread game;
     try {
@@ -448,6 +469,7 @@ int32_t Win_Main(void*, void*, char*, int32_t)
         }
         if (shell.paintPending.exchange(false) && !shell.quit)
             Win_WndProc(WM_PAINT, 0, 0);
+        Keys_ReleaseDue(platform::Get().GetClock().NowMicros());
         if (!shell.quit)
             Win_ConsolePaintPending();
     }
@@ -504,6 +526,8 @@ WinParam Win_WndProc(uint32_t message, WinParam wParam, WinParam lParam)
         return 1;
     case WM_KEYDOWN:
     case WM_KEYUP:
+    case WM_SYSKEYDOWN:
+    case WM_SYSKEYUP:
         Win_KeyMessage(static_cast<uint32_t>((static_cast<uint64_t>(lParam) >> 16) & 0xFFFF));
         return 0;
     case WM_COMMAND:
@@ -581,7 +605,7 @@ void Win_MouseMove(int32_t x, int32_t y)
     int32_t gx, gy;
     Win_ScaleMouse(x, y, cw, ch, WinDisplay.width, WinDisplay.height,
                    WinDisplay.stretch && !WinDisplay.fullScreen, &gx, &gy);
-    Mouse_StoreMove(gx, gy);
+    Mouse_StoreMove(gx - InputState.originX.load(), gy - InputState.originY.load());
 }
 
 void Win_Sizing(WinRect* drag, const WinRect& current, int32_t gameWidth, int32_t gameHeight, int32_t frameWidth,

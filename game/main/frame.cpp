@@ -312,6 +312,7 @@ void Mission_RestartCdTrack(int32_t track)
 
 void Mission_Frame()
 {
+    Keys_Frame();
     ViewState.frameZoom = ViewState.zoom;
     if (PlaybackOn)
         Mouse_PlaybackFrame();

@@ -80,6 +80,8 @@ void ShowBackScreen()
     const bool human = HumanDesktop();
     Portal_SetDisplay(1, 1, 0, human ? 16 : 0);
     Mouse_SetLimits(0, 447, 0, 447);
+    // The pointer is read in the view's pixels, where it is drawn.
+    Mouse_SetOrigin(0, human ? 16 : 0);
     Mouse_SetPos(224, human ? 240 : 224);
 }
 

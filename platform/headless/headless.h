@@ -179,6 +179,10 @@ public:
         return pacedIdle_.load();
     }
 
+    // Injected input is scripted in step with the frames, unless a test says otherwise.
+    bool RealTimeInput() const override { return realTimeInput_.load(); }
+    void SetRealTimeInput(bool on) { realTimeInput_.store(on); }
+
     HeadlessWindow& Headless() { return window_; }
     // Off: idle waits for input return at once (frames then come as fast as drawn).
     void SetPacedIdle(bool on) { pacedIdle_.store(on); }
@@ -193,6 +197,7 @@ public:
 private:
     std::unique_ptr<Clock> clock_;
     HeadlessWindow window_;
+    std::atomic<bool> realTimeInput_{false};
     HeadlessConsole console_;
     std::unique_ptr<AudioDevice> audio_ = std::make_unique<NullAudio>();
     std::atomic<bool> pacedIdle_{true};

@@ -15,6 +15,14 @@
 #include "platform/platform.h"
 #include "platform/sdl/sdl_audio.h"
 
+// The one Xlib call the backend makes, declared here: Xlib's header defines macros
+// (None, Bool, Status) that collide with ordinary names.
+extern "C" {
+struct _XDisplay;
+using XIOErrorHandler = int (*)(_XDisplay*);
+XIOErrorHandler XSetIOErrorHandler(XIOErrorHandler handler);
+}
+
 namespace platform {
 
 namespace {
@@ -28,6 +36,14 @@ uint32_t ModifiersOf(uint16_t mod)
     if (mod & KMOD_ALT) m |= ModAlt;
     if (mod & KMOD_CAPS) m |= ModCaps;
     return m;
+}
+
+// Xlib ends the process through exit() when the X server goes away, and the exit
+// handlers then tear down what the program's threads still use.
+int XConnectionLost(_XDisplay*)
+{
+    DisplayLost("the X server's connection was lost");
+    return 0;
 }
 
 // SDL's user event that stands for Wake().
@@ -159,7 +175,10 @@ public:
         SDL_UpdateTexture(texture_, nullptr, bytes.data(), pitchBytes);
         SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
         SDL_RenderClear(renderer_);
-        if (stretch || fullScreen_) {
+        if (fullScreen_) {
+            const SDL_Rect to = FullScreenRect();
+            SDL_RenderCopy(renderer_, texture_, nullptr, &to);
+        } else if (stretch) {
             SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
         } else {
             SDL_Rect to{0, 0, width, height};
@@ -179,8 +198,12 @@ public:
     {
         std::lock_guard lock(mutex_);
         width = height = 0;
-        if (window_)
+        if (fullScreen_) {
+            width = fullWidth_;
+            height = fullHeight_;
+        } else if (window_) {
             SDL_GetWindowSize(window_, &width, &height);
+        }
     }
 
     Placement GetPlacement() const override
@@ -277,14 +300,13 @@ public:
             fullScreen_ = false;
             return SDL_SetWindowFullscreen(window_, 0) == 0;
         }
-        SDL_DisplayMode want{};
-        want.w = width;
-        want.h = height;
-        SDL_DisplayMode got;
-        if (!SDL_GetClosestDisplayMode(0, &want, &got) || got.w != width || got.h != height)
+        // The desktop keeps its mode: the game's screen is scaled into it with its
+        // shape kept (bars at the sides or above and below), where a mode switch would
+        // leave the monitor to stretch it.
+        if (width <= 0 || height <= 0 || SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP) != 0)
             return false;
-        if (SDL_SetWindowDisplayMode(window_, &got) != 0 || SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN) != 0)
-            return false;
+        fullWidth_ = width;
+        fullHeight_ = height;
         fullScreen_ = true;
         return true;
     }
@@ -350,7 +372,39 @@ private:
             SDL_SetWindowMaximumSize(window_, std::max(maxWidth_, keepWidth), std::max(maxHeight_, keepHeight));
     }
 
-    static bool Translate(const SDL_Event& e, Event& out)
+    // Where the full-screen picture stands in the window: as large as it fits with its
+    // shape kept, centred. With the lock held.
+    SDL_Rect FullScreenRect() const
+    {
+        int w = 0, h = 0;
+        SDL_GetWindowSize(window_, &w, &h);
+        SDL_Rect r{0, 0, w, h};
+        if (fullWidth_ <= 0 || fullHeight_ <= 0 || w <= 0 || h <= 0)
+            return r;
+        if (static_cast<int64_t>(w) * fullHeight_ > static_cast<int64_t>(h) * fullWidth_)
+            r.w = static_cast<int>(static_cast<int64_t>(h) * fullWidth_ / fullHeight_);
+        else
+            r.h = static_cast<int>(static_cast<int64_t>(w) * fullHeight_ / fullWidth_);
+        r.x = (w - r.w) / 2;
+        r.y = (h - r.h) / 2;
+        return r;
+    }
+
+    // In full screen the window's client area is the game's screen: a pointer position
+    // is given in the picture's pixels.
+    void ToPicture(int& x, int& y) const
+    {
+        std::lock_guard lock(mutex_);
+        if (!fullScreen_ || !window_)
+            return;
+        const SDL_Rect r = FullScreenRect();
+        if (r.w <= 0 || r.h <= 0)
+            return;
+        x = static_cast<int>(static_cast<int64_t>(x - r.x) * fullWidth_ / r.w);
+        y = static_cast<int>(static_cast<int64_t>(y - r.y) * fullHeight_ / r.h);
+    }
+
+    bool Translate(const SDL_Event& e, Event& out) const
     {
         out = Event{};
         if (e.type == WakeEventType()) {
@@ -371,12 +425,14 @@ private:
             out.type = EventType::MouseMove;
             out.x = e.motion.x;
             out.y = e.motion.y;
+            ToPicture(out.x, out.y);
             return true;
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP:
             out.type = e.type == SDL_MOUSEBUTTONDOWN ? EventType::MouseDown : EventType::MouseUp;
             out.x = e.button.x;
             out.y = e.button.y;
+            ToPicture(out.x, out.y);
             out.button = e.button.button == SDL_BUTTON_LEFT ? 1 : e.button.button == SDL_BUTTON_MIDDLE ? 2 : 3;
             out.clicks = e.button.clicks;
             return true;
@@ -403,6 +459,7 @@ private:
     int texW_ = 0, texH_ = 0;
     uint32_t texFormat_ = 0;
     bool fullScreen_ = false;
+    int fullWidth_ = 0, fullHeight_ = 0;
     bool bordered_ = true, resizable_ = true;
     int maxWidth_ = 0, maxHeight_ = 0;
     std::array<PaletteColour, 256> palette_{};
@@ -462,6 +519,7 @@ public:
         SDL_Quit();
     }
     std::string_view Name() const override { return "sdl"; }
+    bool RealTimeInput() const override { return true; }
     Clock& GetClock() override { return clock_; }
     Window& GetWindow() override { return window_; }
     AudioDevice& GetAudio() override { return *audio_; }
@@ -507,6 +565,8 @@ std::unique_ptr<Backend> CreateSdl(bool requireDisplay)
         SDL_Quit();
         return nullptr;
     }
+    if (name == "x11")
+        XSetIOErrorHandler(XConnectionLost);
     return std::make_unique<SdlBackend>();
 }
 

@@ -9,7 +9,34 @@
 
 #include "platform/platform.h"
 
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#include <sanitizer/lsan_interface.h>
+#endif
+#endif
+
 namespace {
+
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define TAVROSK_LEAK_CHECK 1
+#endif
+#endif
+#ifdef TAVROSK_LEAK_CHECK
+struct LeakCheckOff {
+    LeakCheckOff() { __lsan_disable(); }
+    ~LeakCheckOff() { __lsan_enable(); }
+    LeakCheckOff(const LeakCheckOff&) = delete;
+    LeakCheckOff& operator=(const LeakCheckOff&) = delete;
+};
+#else
+struct LeakCheckOff {
+    LeakCheckOff() {}
+    ~LeakCheckOff() {}
+    LeakCheckOff(const LeakCheckOff&) = delete;
+    LeakCheckOff& operator=(const LeakCheckOff&) = delete;
+};
+#endif
 
 // Sets environment variables for a test's lifetime (null unsets), then puts them back.
 class Environment {
@@ -74,10 +101,17 @@ protected:
     void SetUp() override
     {
         env_.Set("SDL_VIDEODRIVER", "offscreen");
-        backend_ = platform::CreateSdl(false);
-        if (!backend_)
-            GTEST_SKIP() << "this SDL has no in-memory video driver";
-        ASSERT_TRUE(Window().Open("test", 640, 24));
+        env_.Set("SDL_RENDER_DRIVER", "software");
+        env_.Set("SDL_AUDIODRIVER", "dummy");
+        {
+            // SDL's in-memory driver keeps what its plug-ins allocate, from libraries
+            // it unloads before the leak check can name them.
+            const LeakCheckOff off;
+            backend_ = platform::CreateSdl(false);
+            if (!backend_)
+                GTEST_SKIP() << "this SDL has no in-memory video driver";
+            ASSERT_TRUE(Window().Open("test", 640, 24));
+        }
         Window().GetDesktopSize(desktopWidth_, desktopHeight_);
     }
     platform::Window& Window() { return backend_->GetWindow(); }

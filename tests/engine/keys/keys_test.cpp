@@ -77,11 +77,65 @@ TEST_F(KeysTest, ExtendedKeyUsesIndexAbove128)
     EXPECT_EQ(KeyState[KEY_UP], 255);
     EXPECT_EQ(KeyState[0x48], 0);
     EXPECT_EQ(Keys_Get(), KEY_UP);   // character 0
+    Keys_Frame();
+    Keys_Frame();
     Keys_ScanCodeIn(0xE0);
     Keys_ScanCodeIn(0x48 | 0x80);
     EXPECT_EQ(KeyState[KEY_UP], 0);
     EXPECT_EQ(KeyLastWord.load(), 0);
     EXPECT_EQ(Keys_Get(), -1);   // the release is no press
+}
+
+// A key let go before two frames of input have begun since its press stays down for
+// the next frame's test, and only that long; a held key is let go at once.
+TEST_F(KeysTest, QuickTapIsHeldForTheNextFrame)
+{
+    test::HeadlessPlatform machine;
+    machine.Backend().SetRealTimeInput(true);
+    struct Case {
+        const char* name;
+        int framesHeld;        // frames begun between the press and the release
+        bool downAfterRelease;
+        bool downAfterOneFrame;
+    };
+    const Case cases[] = {
+        {"TapInsideOneFrame", 0, true, true},
+        {"TapAcrossOneFrame", 1, true, false},
+        {"HeldKey", 2, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Keys_Flush();
+        Press(0x15);
+        for (int i = 0; i < c.framesHeld; ++i)
+            Keys_Frame();
+        Release(0x15);
+        EXPECT_EQ(KeyState[0x15] != 0, c.downAfterRelease);
+        Keys_Frame();
+        EXPECT_EQ(KeyState[0x15] != 0, c.downAfterOneFrame);
+        Keys_Frame();
+        EXPECT_EQ(KeyState[0x15], 0);
+    }
+    // Input scripted in step with the frames is taken as it comes.
+    machine.Backend().SetRealTimeInput(false);
+    Press(0x15);
+    Release(0x15);
+    EXPECT_EQ(KeyState[0x15], 0);
+}
+
+// A wait that begins no frames still sees a tapped key let go, once its time is up.
+TEST_F(KeysTest, HeldTapIsLetGoAfterItsTime)
+{
+    test::HeadlessPlatform machine;
+    machine.Backend().SetRealTimeInput(true);
+    Keys_Flush();
+    Press(0x19);
+    Release(0x19);
+    const uint64_t now = platform::Get().GetClock().NowMicros();
+    Keys_ReleaseDue(now);
+    EXPECT_EQ(KeyState[0x19], 255);
+    Keys_ReleaseDue(now + kKeyTapHoldMicros);
+    EXPECT_EQ(KeyState[0x19], 0);
 }
 
 TEST_F(KeysTest, PressAndReleaseBufferTwoEntriesOnePress)

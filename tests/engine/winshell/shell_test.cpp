@@ -106,6 +106,8 @@ TEST_F(WinShellTest, KeysReachTheKeyboardAsScanCodes)
                   Sync();
                   EXPECT_EQ(KeyState[KEY_UP], 255);
                   EXPECT_EQ(Keys_Get(), KEY_UP);
+                  Keys_Frame();   // the game's frames have seen it down
+                  Keys_Frame();
                   Key(82, false);
                   Key(0xE1, true);  // left Shift, then a
                   Tap(4, platform::ModShift);
@@ -115,11 +117,24 @@ TEST_F(WinShellTest, KeysReachTheKeyboardAsScanCodes)
                   EXPECT_EQ(Keys_Get(), KEY_LSHIFT);
                   EXPECT_EQ(Keys_Get(), ('A' << 8) | 0x1E);
                   EXPECT_EQ(Keys_Get(), -1);
-                  // Keys with Alt held are system keys and never reach the keyboard.
-                  Tap(5, platform::ModAlt);
+                  // Keys with Alt held reach the keyboard as every other key does,
+                  // and a key let go under Alt is let go.
+                  Keys_Frame();   // Shift's quick tap above is over
+                  Keys_Frame();
+                  Key(0xE2, true);
+                  Key(5, true, platform::ModAlt);
                   Sync();
-                  EXPECT_EQ(Keys_Get(), -1);
+                  EXPECT_EQ(KeyState[0x38], 255);
+                  EXPECT_EQ(KeyState[0x30], 255);
+                  Keys_Frame();
+                  Keys_Frame();
+                  Key(5, false, platform::ModAlt);
+                  Key(0xE2, false, platform::ModAlt);
+                  Sync();
                   EXPECT_EQ(KeyState[0x30], 0);
+                  EXPECT_EQ(KeyState[0x38], 0);
+                  EXPECT_EQ(Keys_Get(), 0x38);
+                  EXPECT_EQ(Keys_Get(), ('b' << 8) | 0x30);
               }),
               0);
     EXPECT_TRUE(shutdownRan);
@@ -230,15 +245,23 @@ INSTANTIATE_TEST_SUITE_P(CtrlF9ToF12, LobbyGate, ::testing::Values(66, 67, 68, 6
 
 TEST_F(WinShellTest, DoubleClickGivesOnePressAndTwoBits)
 {
+    platform_.Backend().SetRealTimeInput(true);
     Run([&] {
         Mouse(platform::EventType::MouseDown, 1, 1, 1, 1);
         Mouse(platform::EventType::MouseUp, 1, 1, 1);
         Sync();
+        // A click between two reads is seen by the next read, once.
+        int32_t buttons = 0;
+        Mouse_GetState(nullptr, nullptr, &buttons);
+        EXPECT_EQ(buttons, 1);
+        Mouse_GetState(nullptr, nullptr, &buttons);
+        EXPECT_EQ(buttons, 0);
         const int32_t before = InputState.leftPresses;
         Mouse(platform::EventType::MouseDown, 1, 1, 1, 2);
         Sync();
         EXPECT_EQ(InputState.leftPresses - before, 1);
         EXPECT_EQ(InputState.buttons.load(), 3);
+        Mouse_GetState(nullptr, nullptr, nullptr);
         Mouse(platform::EventType::MouseUp, 1, 1, 1);
         Mouse(platform::EventType::MouseDown, 1, 1, 3, 2);
         Sync();

@@ -1,0 +1,318 @@
+#!/usr/bin/env bash
+# Plays the game in a real window, as a player does: the SDL backend on a private X
+# server (Xvfb, display picked with -displayfd), real X input at a person's pace
+# (xdotool, each press held 100 ms) and screenshots of the window (xwd) checked for
+# what the game draws where the pointer is. Four plays in each given build, side by
+# side, each on its own X server:
+#   menu     each main-menu row lit under the pointer; a click on EXIT GAME opens the
+#            question and a tap of Y answers it (status 0)
+#   mission  a right click on a soldier selects him, the marks drawn on him; a key let
+#            go while Alt is held stops the view scrolling; Alt+X opens the quit
+#            question and a tap of Y answers it (status 0)
+#   close    the window's close ends the program with status 0
+#   xgone    the X server killed under the menu ends the program with a message and a
+#            non-zero status within a few seconds
+#
+#   tools/window/window.sh [--keep DIR] [BUILD_DIR...]   (default: build/release build/asan)
+#
+# Every wait is on a condition with a generous deadline, so a busy machine only slows it.
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+root=$(cd "$here/../.." && pwd)
+keep=""
+if [ "${1:-}" = "--keep" ]; then
+  keep=$2
+  shift 2
+fi
+builds=("$@")
+[ ${#builds[@]} -gt 0 ] || builds=("$root/build/release" "$root/build/asan")
+for i in "${!builds[@]}"; do
+  builds[$i]=$(cd "${builds[$i]}" && pwd)
+done
+for tool in Xvfb xdotool xwd convert; do
+  command -v "$tool" >/dev/null || { echo "window: $tool is missing (tools/install-deps.sh installs it)" >&2; exit 1; }
+done
+for b in "${builds[@]}"; do
+  for program in game/shell/tavrosk tools/gendata/gendata tools/window/xclose; do
+    [ -x "$b/$program" ] || { echo "window: $b/$program is missing (a build with TAVROSK_SDL)" >&2; exit 1; }
+  done
+done
+
+# The sanitizer build: the system's SDL and X libraries keep memory to the end, some of
+# it from plug-ins unloaded before the leak check, whose leaks cannot be named for a
+# suppression; the leak check is left to the unit tests here. No sound device and no
+# GL driver are used (neither is what is played here).
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
+export SDL_AUDIODRIVER=dummy SDL_RENDER_DRIVER=software
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/tavrosk-window-XXXXXX")
+cleanup() {
+  local p
+  for p in $(jobs -p); do kill "$p" 2>/dev/null || true; done
+  wait 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+"${builds[0]}/tools/gendata/gendata" --menu "$work/sets/menu" >/dev/null
+"${builds[0]}/tools/gendata/gendata" "$work/sets/mission" >/dev/null
+
+# ---- one play: its X server, its game, its checks (run in a subshell of its own)
+
+fail() {
+  echo "window: $play: $*" >&2
+  [ -s "$run/game.log" ] && sed 's/^/  game| /' "$run/game.log" | grep -v "ALSA lib" | tail -n 20 >&2
+  exit 1
+}
+
+# waitfor SECONDS COMMAND...: polls the command until it succeeds.
+waitfor() {
+  local until=$(($(date +%s) + $1))
+  shift
+  until "$@"; do
+    [ "$(date +%s)" -lt "$until" ] || return 1
+    sleep 0.2
+  done
+}
+
+start_x() {
+  local width=$1 height=$2
+  Xvfb -displayfd 3 -screen 0 "${width}x${height}x24" -nolisten tcp 3>"$run/display" >"$run/xvfb.log" 2>&1 &
+  xpid=$!
+  waitfor 60 test -s "$run/display" || fail "Xvfb did not start"
+  export DISPLAY=":$(head -n 1 "$run/display")"
+}
+
+find_window() {
+  alive || fail "the game ended before its window showed"
+  win=$(xdotool search --name '^Tavrosk$' 2>/dev/null | head -n 1)
+  [ -n "$win" ]
+}
+
+start_game() {
+  mkdir -p "$run/data"
+  cp -r "$work/sets/$1/." "$run/data"
+  (cd "$run/data" && exec "$build/game/shell/tavrosk" --data "$run/data") >"$run/game.log" 2>&1 &
+  gpid=$!
+  waitfor 120 find_window || fail "no game window"
+}
+
+shot() {
+  xwd -root -silent | convert xwd:- "$run/$1.png"
+}
+
+# count SHOT X Y W H CONDITION: pixels of the rectangle whose colour meets the
+# condition (an ImageMagick -fx expression on r, g, b from 0 to 1).
+count() {
+  convert "$run/$1.png" -crop "${4}x${5}+${2}+${3}" +repage -fx "($6)?1:0" -format '%[fx:round(mean*w*h)]' info:
+}
+
+# Input at a person's pace: each press held 100 ms.
+press() {
+  xdotool keydown "$1"
+  sleep 0.1
+  xdotool keyup "$1"
+}
+moveto() { xdotool mousemove --window "$win" "$1" "$2"; }
+click() {
+  moveto "$1" "$2"
+  sleep 0.1
+  xdotool mousedown "${3:-1}"
+  sleep 0.1
+  xdotool mouseup "${3:-1}"
+}
+
+alive() { kill -0 "$gpid" 2>/dev/null; }
+ended() { ! alive; }
+
+# expect_end SECONDS STATUS: the game ends within the time with the status ("nonzero"
+# for any other than 0).
+expect_end() {
+  waitfor "$1" ended || fail "still running ${1}s after it was told to end"
+  local status=0
+  wait "$gpid" || status=$?
+  if [ "$2" = nonzero ]; then
+    [ "$status" -ne 0 ] || fail "ended with status 0 where a failure was due"
+    [ "$status" -lt 128 ] || fail "ended by signal $((status - 128))"
+  else
+    [ "$status" -eq "$2" ] || fail "ended with status $status, not $2"
+  fi
+}
+
+# ---- the main menu
+highlight='r>b+0.08&&r>0.45'   # the lit row's blend is yellow; the others are blue
+lit_row() {
+  local row=$1
+  local y=$((50 + 55 * row))
+  shot "row$row"
+  [ "$(count "row$row" 120 "$y" 400 36 "$highlight")" -gt 100 ] || return 1
+  # No other row lit.
+  local other
+  for other in 0 1 2 3 4 5 6; do
+    [ "$other" = "$row" ] && continue
+    [ "$(count "row$row" 120 $((50 + 55 * other)) 400 36 "$highlight")" -lt 20 ] || return 1
+  done
+}
+# A row is lit by the pointer once the credits roll (which starts when the pointer
+# rests) is over; both axes move, as a hand's do.
+hover_row() {
+  moveto 300 $((50 + 55 * $1 + 10))
+  sleep 0.1
+  moveto 320 $((50 + 55 * $1 + 18))
+  sleep 0.3
+  lit_row "$1"
+}
+
+play_menu() {
+  start_x 1024 768
+  start_game menu
+  local row
+  for row in 0 1 2 3 4 5 6; do
+    waitfor 60 hover_row "$row" || fail "row $row is not lit under the pointer"
+  done
+  # EXIT GAME clicked (the pointer brought there on both axes, so that the credits
+  # roll is not up): the question comes with its NO row lit.
+  moveto 300 $((50 + 55 * 6 + 8))
+  click 320 $((50 + 55 * 6 + 18))
+  question() {
+    shot question
+    [ "$(count question 120 265 400 36 "$highlight")" -gt 100 ]
+  }
+  waitfor 60 question || fail "a click on EXIT GAME did not open the question"
+  xdotool key y   # a tap: pressed and let go at once
+  expect_end 60 0
+}
+
+# ---- the first mission
+grass='g>r+0.15&&g>b+0.15'
+in_view() {
+  shot view
+  [ "$(count view 20 40 400 120 "$grass")" -gt 40000 ]
+}
+# The launch screen and the start animation each wait for a key.
+reach_view() {
+  in_view && return 0
+  press space
+  return 1
+}
+marks='g>0.88&&r<0.5&&b<0.5'   # the selection's bright green
+arrow='g>0.7&&r<0.3&&b<0.3'      # the game's pointer, a green arrow with its tip at the hot spot
+
+# One pointer: the game draws its arrow where the X pointer is, not elsewhere.
+pointer_at() {
+  moveto "$1" $(($2 + 6))
+  sleep 0.1
+  moveto "$1" "$2"
+  sleep 0.3
+  shot pointer
+  [ "$(count pointer "$1" "$2" 12 14 "$arrow")" -gt 5 ] &&
+    [ "$(count pointer $(($1 - 20)) $(($2 - 40)) 40 36 "$arrow")" -eq 0 ] &&
+    [ "$(count pointer $(($1 - 20)) $(($2 + 14)) 40 36 "$arrow")" -eq 0 ]
+}
+
+play_mission() {
+  start_x 1024 768
+  start_game mission
+  waitfor 120 reach_view || fail "the mission's view never showed"
+  waitfor 30 pointer_at 300 200 || fail "the game's pointer is not drawn where the X pointer is"
+  # The second soldier of the squad stands at (206, 360) of the window.
+  moveto 200 330
+  sleep 0.3
+  shot before
+  [ "$(count before 190 320 60 60 "$marks")" -lt 10 ] || fail "selection marks before any click"
+  selected() {
+    shot selected
+    [ "$(count selected 190 320 60 60 "$marks")" -gt 30 ]
+  }
+  # Clicked again as a player would while the desktop's start may still be running.
+  select_soldier() {
+    click 206 360 3
+    moveto 200 330
+    waitfor 3 selected
+  }
+  waitfor 30 select_soldier || fail "a right click on the soldier did not draw his selection marks on him"
+
+  # Up held scrolls the view; let go while Alt is held, the view stops (well before
+  # the map's edge would stop it).
+  # Compared: the middle of the view, away from the map's edges (their snow moves);
+  # the pointer (whose tag cycles) below it.
+  top='-crop 320x150+60+100'
+  moveto 200 330
+  xdotool keydown Up
+  sleep 0.3
+  xdotool keydown alt
+  sleep 0.1
+  xdotool keyup Up
+  sleep 0.1
+  xdotool keyup alt
+  sleep 0.5
+  shot after1
+  sleep 0.5
+  shot after2
+  # shellcheck disable=SC2086
+  local moved
+  moved=$(convert "$run/after1.png" $top "$run/after2.png" $top -compose difference -composite -fx '(r+g+b>0.1)?1:0' \
+    -format '%[fx:round(mean*w*h)]' info:)
+  [ "$moved" -lt 500 ] || fail "the view scrolls on after Up was let go under Alt ($moved pixels changed)"
+  # shellcheck disable=SC2086
+  moved=$(convert "$run/before.png" $top "$run/after2.png" $top -compose difference -composite -fx '(r+g+b>0.1)?1:0' \
+    -format '%[fx:round(mean*w*h)]' info:)
+  [ "$moved" -gt 500 ] || fail "Up held did not scroll the view"
+
+  # Alt+X: the quit question; a tap of Y ends the program.
+  xdotool keydown alt
+  sleep 0.05
+  press x
+  xdotool keyup alt
+  asked() {
+    shot quit
+    [ "$(count quit 180 245 190 85 'b>r+0.2&&b>0.35')" -gt 5000 ]
+  }
+  waitfor 30 asked || fail "Alt+X did not open the quit question"
+  xdotool key y
+  expect_end 60 0
+}
+
+play_close() {
+  start_x 1024 768
+  start_game menu
+  waitfor 60 hover_row 0 || fail "the menu did not come"
+  "$build/tools/window/xclose" "$win" || fail "xclose failed"
+  expect_end 60 0
+}
+
+play_xgone() {
+  start_x 1024 768
+  start_game menu
+  waitfor 60 hover_row 0 || fail "the menu did not come"
+  kill "$xpid"
+  expect_end 10 nonzero
+  grep -q "display went away" "$run/game.log" || fail "no message on standard error"
+}
+
+pids=()
+names=()
+for i in "${!builds[@]}"; do
+  for play in menu mission close xgone; do
+    (
+      build=${builds[$i]}
+      run="$work/$i/$play"
+      mkdir -p "$run"
+      xpid=""
+      gpid=""
+      trap 'kill $gpid $xpid 2>/dev/null || true' EXIT
+      "play_$play"
+      echo "window: $build: $play passed"
+    ) &
+    pids+=($!)
+    names+=("${builds[$i]}: $play")
+  done
+done
+status=0
+for k in "${!pids[@]}"; do
+  wait "${pids[$k]}" || { status=1; echo "window: ${names[$k]} FAILED" >&2; }
+done
+if [ -n "$keep" ]; then
+  mkdir -p "$keep"
+  cp -r "$work/." "$keep"
+fi
+exit $status
