@@ -239,13 +239,15 @@ std::vector<MissionArtPicture> AlienPictures()
     return out;
 }
 
-// A bar w by h filled to a part of its width from the left: full green, empty red.
+// A bar w by h filled to a part of its width from the left: full green, empty red;
+// centred on the point it is drawn at.
 datawriters::SpriteFrame Bar(int32_t w, int32_t h, int32_t filled)
 {
     datawriters::SpriteFrame f = MissionArtPlate(w, h, MissionArtRgb(40, 0, 0), "");
     for (int32_t y = 1; y < h - 1; ++y)
         for (int32_t x = 1; x < 1 + filled && x < w - 1; ++x)
             f.pixels[static_cast<size_t>(y * w + x)] = MissionArtRgb(40, 220, 40);
+    f.pointsBefore.push_back({"ORGN", -w / 2, 0});
     return f;
 }
 
@@ -259,6 +261,8 @@ datawriters::SpriteFrame Bracket(int32_t side, uint16_t colour, const std::strin
                                    std::pair{i, side - 1}, std::pair{0, side - 1 - i}, std::pair{side - 1 - i, side - 1},
                                    std::pair{side - 1, side - 1 - i}})
             f.pixels[static_cast<size_t>(y * side + x)] = colour;
+    // Drawn at the unit's feet point: the square stands on it, centred.
+    f.pointsBefore.push_back({"ORGN", -side / 2, 0});
     return f;
 }
 

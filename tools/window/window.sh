@@ -219,9 +219,13 @@ play_mission() {
   sleep 0.3
   shot before
   [ "$(count before 190 320 60 60 "$marks")" -lt 10 ] || fail "selection marks before any click"
+  # The brackets stand centred on him: as much of them left of his middle as right of
+  # it, and none past his right side.
   selected() {
     shot selected
-    [ "$(count selected 190 320 60 60 "$marks")" -gt 30 ]
+    [ "$(count selected 182 320 24 60 "$marks")" -gt 10 ] &&
+      [ "$(count selected 207 320 24 60 "$marks")" -gt 10 ] &&
+      [ "$(count selected 232 320 24 60 "$marks")" -lt 5 ]
   }
   # Clicked again as a player would while the desktop's start may still be running.
   select_soldier() {
