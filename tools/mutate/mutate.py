@@ -20,14 +20,16 @@ import time
 
 # Operator swaps: the pattern on a line and what it becomes.
 SWAPS = [
-    (r"(?<![<>=!])<=(?!=)", ">"),
-    (r"(?<![<>=!-])>=(?!=)", "<"),
-    (r"(?<![<>=!-])<(?![<=])", "<="),
-    (r"(?<![<>=!-])>(?![>=])", ">="),
-    (r"==", "!="),
-    (r"!=", "=="),
-    (r"&&", "||"),
-    (r"\|\|", "&&"),
+    # Comparisons only with a space on each side, as the code is formatted: template
+    # brackets and shifts have none.
+    (r"(?<= )<=(?= )", ">"),
+    (r"(?<= )>=(?= )", "<"),
+    (r"(?<= )<(?= )", "<="),
+    (r"(?<= )>(?= )", ">="),
+    (r"(?<= )==(?= )", "!="),
+    (r"(?<= )!=(?= )", "=="),
+    (r"(?<= )&&(?= )", "||"),
+    (r"(?<= )\|\|(?= )", "&&"),
     (r"(?<![+])\+ 1\b", "- 1"),
     (r"(?<![-])- 1\b", "+ 1"),
     (r"\btrue\b", "false"),
@@ -54,9 +56,6 @@ def candidates(path, text):
             continue
         for pattern, new in SWAPS:
             for m in re.finditer(pattern, code):
-                # Template brackets and stream operators are not comparisons.
-                if new in ("<=", ">=") and re.search(r"\w<\w|::|>>|<<|->", code[max(0, m.start() - 2):m.end() + 2]):
-                    continue
                 mutated = code[:m.start()] + new + code[m.end():] + line[len(code):]
                 found.append((number, line, mutated, f"'{m.group(0)}' -> '{new}'"))
         for m in CONSTANT.finditer(code):
