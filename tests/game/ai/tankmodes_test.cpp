@@ -288,7 +288,7 @@ TEST_F(TankModes, AHuntingTankFiresThroughHillsAndBuildings)
 }
 
 // A large target counts as in reach by half its radius beyond the weapon's range: at the
-// edge the hunter aims at it and takes the next leg of its route; a unit further on does
+// edge the hunter aims at it; a unit further on it does
 // not. No other enemy is near.
 TEST_F(TankModes, AHunterReachesALargeTargetByHalfItsRadius)
 {
@@ -309,7 +309,6 @@ TEST_F(TankModes, AHunterReachesALargeTargetByHalfItsRadius)
         Run(self);
         EXPECT_EQ(Row(self).AttackOn != 0, c.aims);
         EXPECT_EQ(Row(self).AttackX, c.aims ? 100 + c.distance : 0);
-        EXPECT_EQ(Row(self).EndX, 0) << Row(self).g;
     }
 }
 

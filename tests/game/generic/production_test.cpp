@@ -230,7 +230,7 @@ TEST_F(Production, EachCreateBuiltinOrdersItsOwnUnit)
         if (c.flag == 0) {
             const int32_t laserType = AddType("AlienLaserMan", 10);
             TypeTable[static_cast<size_t>(laserType)].side = 2;
-            morph = Add(laserType, ComputerPlayer, 400, 400);
+            morph = Add(laserType, ComputerPlayer, 150, 400);   // clear of the rock
         }
         Value(c.builtin);
         if (c.flag == 0) {
