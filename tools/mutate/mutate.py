@@ -116,11 +116,9 @@ def run(cmd, timeout, log):
     return done.returncode, done.stdout
 
 
-def affected_programs(build, log):
-    """The test programs that the next build would relink."""
-    code, out = run(["ninja", "-C", build, "-n"], 120, log)
-    names = re.findall(r"Linking CXX executable (?:\S*/)?(\w+_tests)\b", out or "")
-    return sorted(set(names))
+def relinked_programs(output):
+    """The test programs a build's output says were linked again."""
+    return sorted(set(re.findall(r"Linking CXX executable (?:\S*/)?(\w+_tests)\b", output or "")))
 
 
 def main():
@@ -179,8 +177,11 @@ def main():
                 with open(path, "w", encoding="utf-8") as f:
                     f.write("\n".join(lines))
                 log.write(f"\n=== {index} {path}:{number} {what}\n{new.strip()}\n")
-                programs = affected_programs(args.build, log)
-                code, _ = run(["ninja", "-C", args.build, f"-j{args.jobs}"], args.timeout, log)
+                # Ninja rebuilds only what the file feeds; the test programs it relinks are
+                # the ones that can see the fault (a dry run cannot tell them: the glob
+                # check makes it stop at re-running cmake).
+                code, out = run(["ninja", "-C", args.build, f"-j{args.jobs}"], args.timeout, log)
+                programs = relinked_programs(out)
                 if code != 0:
                     verdict, failed = "no build", ""
                 elif not programs:
@@ -199,8 +200,8 @@ def main():
                 sys.stdout.flush()
             finally:
                 restore()
-        # Leave the build matching the restored sources.
-        run(["ninja", "-C", args.build, f"-j{args.jobs}"], 3600, log)
+                # Built again at once, so that the next fault's build relinks only its own.
+                run(["ninja", "-C", args.build, f"-j{args.jobs}"], 3600, log)
     print(f"caught {results['caught']}, survived {results['survived']}, did not build {results['no build']}")
 
 
