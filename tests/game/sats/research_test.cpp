@@ -3,6 +3,7 @@
 // turns, the days of a job, and the moves of an area's stock.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -271,7 +272,11 @@ TEST_F(CampaignScreens, AResearchedProductCanBeManufacturedOnTheNextVisit)
     StartVisit();
     CampaignAreas[0].Funds = 100000;
     // 9 gives research 90 %; Enter starts the front research; the first button leaves.
-    Command(125, [](int32_t f) {
+    std::vector<int32_t> before;
+    Command(125, [&](int32_t f) {
+        if (f == 2)
+            before.assign(ResearchScreen.manufacture.begin(),
+                          ResearchScreen.manufacture.begin() + ResearchScreen.manufactureCount);
         Hold(10, f >= 3 && f <= 4);
         Hold(KEY_RETURN, f >= 6 && f <= 7);
         ClickOn(f, 20, 564 + 5, 17 + 5);
@@ -289,9 +294,11 @@ TEST_F(CampaignScreens, AResearchedProductCanBeManufacturedOnTheNextVisit)
     // Space slides to the manufacture panel; the carousel turns right until the product
     // is in front, and Enter starts it.
     int32_t target = -1, rotorCount = -1, pressed = 0, started = 0;
+    std::vector<int32_t> after;
     Command(125, [&](int32_t f) {
         const ResearchScreenState& s = ResearchScreen;
         if (f == 2) {
+            after.assign(s.manufacture.begin(), s.manufacture.begin() + s.manufactureCount);
             for (int32_t i = 0; i < s.manufactureCount; ++i)
                 if (product == ManufactureItems[static_cast<size_t>(s.manufacture[static_cast<size_t>(i)])].Type)
                     target = i;
@@ -313,6 +320,9 @@ TEST_F(CampaignScreens, AResearchedProductCanBeManufacturedOnTheNextVisit)
         Hold(KEY_ESC, f > 400);
     });
     ASSERT_GE(target, 0) << product << " is not on the manufacture carousel";
+    // Nothing offered before is gone: the research list, one item shorter now, is not it.
+    for (const int32_t item : before)
+        EXPECT_NE(std::find(after.begin(), after.end(), item), after.end()) << ManufactureItems[static_cast<size_t>(item)].Type;
     EXPECT_EQ(rotorCount, ResearchScreen.manufactureCount);
     ASSERT_TRUE(a.Flags & AREA_MANUFACTURE_RUNNING);
     EXPECT_EQ(product, ManufactureItems[static_cast<size_t>(a.ManufactureSubject)].Type);
