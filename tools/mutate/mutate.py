@@ -121,6 +121,25 @@ def relinked_programs(output):
     return sorted(set(re.findall(r"Linking CXX executable (?:\S*/)?(\w+_tests)\b", output or "")))
 
 
+def test_programs(build, log):
+    """Every test program ctest knows of in the build."""
+    code, out = run(["ctest", "--test-dir", build, "-N"], 120, log)
+    return sorted(set(re.findall(r"Test +#\d+: (\w+_tests)\b", out or "")))
+
+
+def own_program(path, programs):
+    """The test program of the file's own folder (game/weapon/x.cpp: game_weapon_tests)."""
+    parts = os.path.normpath(path).split(os.sep)
+    name = "_".join(parts[:2]) + "_tests" if len(parts) >= 3 else ""
+    return name if name in programs else None
+
+
+def run_tests(args, programs, log):
+    pattern = "^(" + "|".join(programs) + ")$"
+    return run(["ctest", "--test-dir", args.build, "-R", pattern, "-j", str(args.jobs), "--timeout", str(args.timeout)],
+               args.timeout + 60, log)
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("--build", default="build/release", help="configured release build folder")
@@ -164,6 +183,7 @@ def main():
         code, _ = run(["ninja", "-C", args.build, f"-j{args.jobs}"], 3600, log)
         if code != 0:
             sys.exit("the unmutated tree does not build; see " + args.log)
+        programs_all = test_programs(args.build, log)
         for index, (path, number, old, new, what) in enumerate(mutations, 1):
             with open(path, encoding="utf-8") as f:
                 text = f.read()
@@ -173,35 +193,50 @@ def main():
                 continue
             lines[number - 1] = new
             current[path] = text
+            built = []
             try:
                 with open(path, "w", encoding="utf-8") as f:
                     f.write("\n".join(lines))
                 log.write(f"\n=== {index} {path}:{number} {what}\n{new.strip()}\n")
-                # Ninja rebuilds only what the file feeds; the test programs it relinks are
-                # the ones that can see the fault (a dry run cannot tell them: the glob
-                # check makes it stop at re-running cmake).
-                code, out = run(["ninja", "-C", args.build, f"-j{args.jobs}"], args.timeout, log)
-                programs = relinked_programs(out)
-                if code != 0:
-                    verdict, failed = "no build", ""
-                elif not programs:
-                    verdict, failed = "survived", "(no test program uses it)"
-                else:
-                    pattern = "^(" + "|".join(programs) + ")$"
-                    code, out = run(["ctest", "--test-dir", args.build, "-R", pattern, "-j", str(args.jobs),
-                                     "--timeout", str(args.timeout)], args.timeout + 60, log)
-                    failed = " ".join(re.findall(r"\d+ - (\w+) \(", out or ""))
-                    verdict = "caught" if code != 0 else "survived"
-                    if code is None:
-                        failed = "(timed out)"
+                verdict, failed = None, ""
+                # The folder's own test program first: most faults are caught there, and
+                # it builds and runs in a fraction of the time of all of them.
+                own = own_program(path, programs_all)
+                if own:
+                    built = [own]
+                    code, _ = run(["ninja", "-C", args.build, f"-j{args.jobs}", own], args.timeout, log)
+                    if code != 0:
+                        verdict = "no build"
+                    else:
+                        code, out = run_tests(args, [own], log)
+                        if code != 0:
+                            verdict, failed = "caught", own if code is not None else own + " (timed out)"
+                if verdict is None:
+                    # Then every test program the change relinks (ninja rebuilds only what
+                    # the file feeds; a dry run cannot tell them, as the glob check makes it
+                    # stop at re-running cmake).
+                    built = programs_all
+                    code, out = run(["ninja", "-C", args.build, f"-j{args.jobs}"] + programs_all, args.timeout, log)
+                    others = [p for p in relinked_programs(out) if p != own]
+                    if code != 0:
+                        verdict = "no build"
+                    elif not others:
+                        verdict, failed = "survived", "(no other test program uses it)"
+                    else:
+                        code, out = run_tests(args, others, log)
+                        failed = " ".join(re.findall(r"\d+ - (\w+) \(", out or ""))
+                        verdict = "caught" if code != 0 else "survived"
+                        if code is None:
+                            failed = "(timed out)"
                 results[verdict] += 1
                 print(f"{index:3} {verdict:8} {path}:{number} {what}  {failed}")
                 print(f"             {new.strip()}")
                 sys.stdout.flush()
             finally:
                 restore()
-                # Built again at once, so that the next fault's build relinks only its own.
-                run(["ninja", "-C", args.build, f"-j{args.jobs}"], 3600, log)
+                # Built again at once, so that no program is left with the fault in it.
+                if built:
+                    run(["ninja", "-C", args.build, f"-j{args.jobs}"] + built, 3600, log)
     print(f"caught {results['caught']}, survived {results['survived']}, did not build {results['no build']}")
 
 
