@@ -2,6 +2,8 @@
 
 #include "game/power/power.h"
 
+#include <string>
+
 #include "game/main/mission.h"
 #include "tests/game/object/objecttest.h"
 #include "tools/datawriters/panel_writer.h"
@@ -154,6 +156,35 @@ TEST_F(Power, AConsumerUsingExactlyWhatIsLeftStaysOn)
         Power_UpdateAll(0);
         EXPECT_EQ(o.Efficiency, c.eff) << "a unit";
         EXPECT_EQ(Game.PowerRating[0], c.left) << "a unit";
+    }
+}
+
+// A unit draws power up to its range from the side's first plant, in whole cells; a cell
+// further on it is cut off.
+TEST_F(Power, AUnitIsPoweredUpToItsRangeInCells)
+{
+    Put("power.txt", datawriters::PowerText({{"Rover", 10, 6, 30, 0, 9}}));
+    Power_Load();
+    Add(4, 0, 0);
+    const int32_t rover = AddType("Rover");
+    TypeTable[static_cast<size_t>(rover)].side = 1;
+    struct Case {
+        int32_t x, z, eff;
+    };
+    // Range 6: 6 cells east, or 4 and 4 (5.6 cells), is in; 7 east, or 5 and 5, is out.
+    const Case cases[] = {{6 * 32, 0, 100}, {7 * 32, 0, 0}, {4 * 32, 4 * 32, 100}, {5 * 32, 5 * 32, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.x) + "," + std::to_string(c.z));
+        ObjectCount = 0;
+        Object& o = Row(ObjectCount++);
+        o = Object{};
+        o.Type = rover;
+        o.X = c.x << 16;
+        o.Z = c.z << 16;
+        o.Status = OBJ_INUSE;
+        Power_UpdateAll(0);
+        EXPECT_EQ(o.Efficiency, c.eff);
+        EXPECT_EQ(Game.PowerRating[0], c.eff == 0 ? 100 : 90);
     }
 }
 

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "engine/maths/sintable.h"
@@ -246,6 +247,28 @@ TEST_F(ProjectileFlight, ShieldsWidenTheReachAndHalveTheHit)
     EXPECT_EQ(Row(shielded).Health, 95);
     EXPECT_EQ(static_cast<uint16_t>(Row(shielded).Shield), 0x0805);
     EXPECT_EQ(Row(bare).Health, 100);
+}
+
+// The reach is the unit's radius and 28 (32 with a shield), short of it by any part of a
+// unit; a shot standing still for its one half step shows where the edge lies.
+TEST_F(ProjectileFlight, AHitReachesUpToTheEdgeOfTheRadiusAndNoFurther)
+{
+    struct Case {
+        int32_t off;
+        bool shield, hit;
+    };
+    const Case cases[] = {{35, false, true}, {36, false, false}, {39, true, true}, {40, true, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.off) + (c.shield ? " shielded" : ""));
+        ObjectCount = 0;
+        Object_ClearKeys();
+        ProjectileCount = 0;
+        const int32_t u = Unit(1, 100 + c.off, 0, 100);
+        Row(u).Shield = c.shield ? 0x0305 : 0;
+        AddShot(26, 100, 0, 100, 1);
+        Projectile_Update(-1);
+        EXPECT_EQ(Row(u).Health < 100, c.hit);
+    }
 }
 
 TEST_F(ProjectileFlight, UnitsWithoutAProcedureTakeTheHitButDoNotCountIt)
