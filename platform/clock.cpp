@@ -20,7 +20,8 @@ void Clock::SleepMicros(uint64_t micros)
 uint64_t Clock::CalendarSeconds()
 {
     using namespace std::chrono;
-    return static_cast<uint64_t>(duration_cast<seconds>(system_clock::now().time_since_epoch()).count());
+    return static_cast<uint64_t>(duration_cast<seconds>(system_clock::now().time_since_epoch()).count()) +
+           calendarSkip_.load();
 }
 
 // ---------------------------------------------------------------- steady clock

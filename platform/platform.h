@@ -32,6 +32,12 @@ public:
     // Whole seconds of the calendar (since 1970): the wall clock, for which a clock of
     // repeatable runs may give its own time.
     virtual uint64_t CalendarSeconds();
+    // Moves the calendar on, as if the seconds had passed: a test lets a campaign's
+    // days go by without waiting for them.
+    void SkipCalendar(uint64_t seconds) { calendarSkip_ += seconds; }
+
+protected:
+    std::atomic<uint64_t> calendarSkip_{0};
 };
 
 // Real time from the steady clock.

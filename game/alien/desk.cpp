@@ -1,4 +1,5 @@
 // The alien command desk: pods, buttons, quit box, wobbling hand and the campaign clock.
+#include <array>
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
@@ -50,6 +51,9 @@ constexpr const char* kDeskModule = "alien";
 
 // Scan codes the desk reads.
 constexpr int32_t kDeskKeyEsc = 1, kDeskKeyP = 25, kDeskKeySpace = 57, kDeskKeyN = 49;
+constexpr int32_t kUnfundedFrames = 420;   // six seconds at the desk's pace
+constexpr std::array<const char*, 2> kUnfundedText = {"NO SILICON FOR THIS MISSION:",
+                                                     "FILL TUBE B IN THE RESEARCH POD (1)"};
 constexpr int32_t kDeskKeyOne = 2;   // 1..5 are 2..6
 
 enum class DeskEnd { None, Mission, Leave };
@@ -187,6 +191,7 @@ void PutDeskPointer(int32_t x, int32_t y)
 
 DeskEnd RunPod(int32_t pod)
 {
+    AlienCmd.unfundedFrames = 0;
     AlienCmd_HandGrab();
     CdCall(&GameSound_CdPause);
     if (AlienDeskArt.ambienceVoice >= 0)
@@ -237,10 +242,13 @@ void DeskStart()
     AlienCmd.dragging = 0;
     AlienCmd.paused = 0;
     AlienCmd.quitBoxOpen = 0;
+    AlienCmd.unfundedFrames = 0;
     AlienCmd.animFrame = 0;
     AlienCmd.dx = AlienCmd.dy = 0;
     LoadDeskSamples();
-    CampaignClock.Mark = Campaign_ClockSeconds();
+    // The clock's count of seconds goes on from what it shows: a mark of now alone would
+    // turn it to the next minute at the first tick.
+    Campaign_ClockResume();
     CampaignMonthNames = Game.Language == 3 ? CampaignMonthNamesSpanish : CampaignMonthNamesOther;
     AlienRes_LoadMask();
     AlienDeskArt.font = Text_LoadFont("fonts\\netfont.fnt");
@@ -298,6 +306,28 @@ void DeskLeave(bool toMission)
         Mem_Free(AlienLensTable);
     AlienLensTable = -1;
     Menu_ClearPointer();
+}
+
+// Every unit of an alien mission is bought with the silicon the research screen set
+// aside for it (tube B): a mission without any would leave the player nothing to act
+// with but a loss, so the desk does not start it and says why.
+bool DeskMissionFunded()
+{
+    if (AlienSiliconStock > 0)
+        return true;
+    AlienCmd.unfundedFrames = kUnfundedFrames;
+    return false;
+}
+
+void DrawUnfundedLine()
+{
+    if (AlienCmd.unfundedFrames <= 0)
+        return;
+    --AlienCmd.unfundedFrames;
+    for (int32_t i = 0; i < 2; ++i) {
+        const char* line = kUnfundedText[static_cast<size_t>(i)];
+        Text_Print(320 - Text_StringWidth(line) / 2, 205 + 18 * i, line);
+    }
 }
 
 void ToggleQuitBox()
@@ -368,12 +398,13 @@ DeskEnd DeskFrame()
     }
     if (DeskKey(kDeskKeySpace) && MenuKeyLatch != kDeskKeySpace) {
         MenuKeyLatch = kDeskKeySpace;
-        if (CurrentArea != 0)
+        if (CurrentArea != 0 && DeskMissionFunded())
             return DeskEnd::Mission;
     }
     DrawHand(0, MenuPointer.x, MenuPointer.y);
     Campaign_ClockTick(2 * TimeSlider);
     AlienDesk_PrintClock(330, 274, 302, 285, 311, 336);
+    DrawUnfundedLine();
     Portal_Display(a.desk);
     if (MenuPointer.x == lastX && MenuPointer.buttons == 0 && !goHit && !quitHit) {
         s.phase1 = (s.phase1 + 150) % 4095;
@@ -408,7 +439,7 @@ DeskEnd DeskFrame()
         ToggleQuitBox();
     if (press && goHit) {
         AlienDesk_Play(a.click, false);
-        if (CurrentArea != 0)
+        if (CurrentArea != 0 && DeskMissionFunded())
             return DeskEnd::Mission;
     }
     if (DeskKey(kDeskKeyEsc) && MenuKeyLatch != kDeskKeyEsc) {

@@ -191,9 +191,16 @@ void Cost_BuyAtCursor(int32_t)
         if (!Game.EditMode)
             result = OrderProduction(e.Name, player);
         if (result == 2) {
-            const bool click = buttons == 1 && Terrain_CanEnter(x, z, 1, 0) != 0 && !DesktopModes.MouseLeftPressed &&
-                               !DesktopModes.MouseRightPressed && !m.PlacementBlocked;
-            result = click && PlaceAtPointer(e, player, x, z) ? 1 : 2;
+            const bool click = buttons == 1 && !DesktopModes.MouseLeftPressed && !DesktopModes.MouseRightPressed;
+            const bool open = Terrain_CanEnter(x, z, 1, 0) != 0 && !m.PlacementBlocked;
+            if (click && open && PlaceAtPointer(e, player, x, z)) {
+                result = 1;
+            } else if (click) {
+                // Nothing put down: the click is answered, once per press.
+                const bool reach = open && IsStaticDefence(e.Name) && Build_InRange(e.Name, x, z, player) != 1;
+                DesktopModes.MouseLeftPressed = 1;
+                Panel_ShowRefusal(reach ? REFUSED_RANGE : REFUSED_PLACE);
+            }
         }
         if (result == 1) {
             if (!Game.EditMode && Cost_UseFreeUnit(e.Name) == 0)
@@ -207,8 +214,14 @@ void Cost_BuyAtCursor(int32_t)
         if (result == 0) {
             DesktopModes.MouseLeftPressed = 1;
             EndPurchase(true);
+            Panel_ShowRefusal(REFUSED_PRODUCER);
             return;
         }
+    } else if (!Game.EditMode && !CanPay(price) && buttons == 1 && !DesktopModes.MouseLeftPressed &&
+               !m.MouseOnControlPanel) {
+        // The money ran short since the unit was chosen: the click is answered.
+        DesktopModes.MouseLeftPressed = 1;
+        Panel_ShowRefusal(REFUSED_MONEY);
     }
     if (buttons == 4 && !DesktopModes.MouseRightPressed) {
         DesktopModes.MouseRightPressed = 1;
@@ -390,14 +403,20 @@ void Cost_PlaceBuilding(int32_t buildingType, int32_t pointerViewX, int32_t poin
     }
     Sprite_SetShade(80);
 
-    if (buttons != 1 || !valid || DesktopModes.MouseLeftPressed || DesktopModes.MouseRightPressed ||
-        m.MouseOnControlPanel)
+    if (buttons != 1 || DesktopModes.MouseLeftPressed || DesktopModes.MouseRightPressed || m.MouseOnControlPanel)
         return;
+    if (!valid) {
+        // A click on taken ground places nothing; it is answered once per press.
+        DesktopModes.MouseLeftPressed = 1;
+        Panel_ShowRefusal(REFUSED_PLACE);
+        return;
+    }
     const bool inRange =
         !(Game.NetworkOn && NeedsRange(name)) || Build_InRange(t.Name, at_x, at_z, Game.PlayerNo) != 0;
     const int32_t x = (pointerX & 0xFFE0) + w / 2, z = (pointerZ & 0xFFE0) + h / 2;
     const bool wallTaken = buildingType == kWall && Building_ExistsAt(pointerX / 32, pointerZ / 32) != 0;
-    if ((CanPay(price) && inRange) || Game.EditMode) {
+    const bool placed = (CanPay(price) && inRange) || Game.EditMode;
+    if (placed) {
         if (Game.EditMode) {
             if (!wallTaken) {
                 Building_Create(t.Name, Game.PlayerNo, x, 0, z);
@@ -424,4 +443,6 @@ void Cost_PlaceBuilding(int32_t buildingType, int32_t pointerViewX, int32_t poin
         m.DesktopActionFlag = 1;
         Panel_Reset(kInfoPanel);
     }
+    if (!placed)
+        Panel_ShowRefusal(CanPay(price) ? REFUSED_RANGE : REFUSED_MONEY);
 }

@@ -86,6 +86,8 @@ int32_t Order(Producer p, int32_t unit, int32_t player, const char* name)
     }
     if (player == Game.PlayerNo && GameSound_IsPlaying(NoProducerVoice) == 0)
         NoProducerVoice = GameSound_PlayAt(ViewState.centreX, -1, ViewState.centreZ, 0, 0, kNoProducerSample);
+    if (player == Game.PlayerNo)
+        Panel_ShowRefusal(REFUSED_PRODUCER);
     return 0;
 }
 

@@ -473,7 +473,7 @@ int32_t Campaign_UpdateAreas(int32_t quiet)
         if (AreaLost[static_cast<size_t>(a)])
             continue;
         const bool fallen = CampaignAreas[static_cast<size_t>(a)].Population <= 0.0f ||
-                            (AreaStatus[static_cast<size_t>(a)].State == AREA_UNDER_ATTACK && AttackDays >= 5);
+                            (AreaStatus[static_cast<size_t>(a)].State == AREA_UNDER_ATTACK && AttackDays >= kAttackFallDays);
         if (fallen) {
             AreaLost[static_cast<size_t>(a)] = 1;
             Campaign_ClearAreaStatus(a);

@@ -31,6 +31,7 @@ AreaStatusRecord AreaStatus_Decode(std::span<const uint8_t, kAreaStatusBytes> in
 
 // ---- Attack state ----
 constexpr uint8_t kAttackOrderRemoved = 255;
+constexpr int32_t kAttackFallDays = 5;   // an area under attack falls on this attack day
 extern std::array<uint8_t, kCampaignAreas> AttackOrder;   // permutation of area indexes, 255 removed
 extern uint8_t AttackCursor;                               // position attacked last
 extern int16_t AttackCounter;                              // attack steps so far

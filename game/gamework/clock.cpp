@@ -212,6 +212,14 @@ uint32_t Campaign_ClockSeconds()
     return static_cast<uint32_t>(platform::Get().GetClock().CalendarSeconds());
 }
 
+void Campaign_ClockResume()
+{
+    CampaignClockRecord& c = CampaignClock;
+    c.PreviousElapsed = c.Elapsed;
+    c.Now = Campaign_ClockSeconds();
+    c.Mark = c.Now - static_cast<uint32_t>(c.Elapsed);
+}
+
 const char* Campaign_ClockTick(int32_t rate) { return Campaign_ClockTickAt(rate, Campaign_ClockSeconds()); }
 
 const char* Campaign_ClockTickAt(int32_t rate, uint32_t now)

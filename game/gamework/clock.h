@@ -37,6 +37,9 @@ uint32_t Campaign_ClockSeconds();
 const char* Campaign_ClockTick(int32_t rate);
 // The same, with the system time given.
 const char* Campaign_ClockTickAt(int32_t rate, uint32_t now);
+// Starts the clock's real-time count again from now, keeping the seconds it shows (after
+// a load, or when a desk opens): the first tick then moves nothing.
+void Campaign_ClockResume();
 // A new game day: sulphur, attack days, the side's daily work, satellite wear.
 void Campaign_DayWork(int32_t rate);
 

@@ -242,6 +242,8 @@ int32_t Npl_BreakPoint()
 
 }  // namespace
 
+int32_t Script_UsefulUnits(bool computer) { return computer ? Npl_GetCompUsefull() : Npl_GetUserUsefull(); }
+
 const std::array<NplBuiltin, kScriptBuiltins> ScriptBuiltinTable = {{
     {"True", Npl_True, NPL_VALUE},  // 0
     {"False", Npl_False, NPL_VALUE},  // 1

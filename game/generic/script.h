@@ -22,6 +22,8 @@ struct NplCell {
     uint8_t reserved = 0;
 };
 NplCell Npl_ReadCell(std::span<const uint8_t> cells, uint32_t index);
+// The fighting units the scripts' end rules count: the computer's or the player's.
+int32_t Script_UsefulUnits(bool computer);
 void Npl_WriteCell(std::span<uint8_t> cells, uint32_t index, const NplCell& cell);
 
 // Operator numbers; 3, 4 and 10 upwards only cancel a pending NOT.

@@ -633,6 +633,9 @@ void NetworkGame(uint32_t side)
     if (Front_Main() == 0) {
         Intro_Reinit();
         started = Lobby_Run() == 1;
+        // The lobby is left with Escape: it must not also act on the menu.
+        if (!started)
+            MenuKeyLatch = KEY_ESC;
     }
     Menu_Reopen();
     if (started) {

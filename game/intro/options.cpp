@@ -129,6 +129,12 @@ void Menu_Options(int32_t variant)
                 s.creditsOn = false;
             }
             s.chosen = Menu_KeyNav(2);
+            // Esc goes back as the MAIN MENU row does; the latch keeps the same press
+            // from leaving the main menu too.
+            if (KeyDown(KEY_ESC) && MenuKeyLatch != KEY_ESC) {
+                MenuKeyLatch = KEY_ESC;
+                s.chosen = 2;
+            }
             Menu_DrawItems(200, kOptionsFirstY, s.options);
             Menu_DrawPointer(true);
             Menu_RestoreRows(s.options, kOptionsFirstY);

@@ -12,6 +12,7 @@
 LobbyAddressesRecord LobbyAddresses;
 int32_t LobbyScreen = -1;
 std::unique_ptr<platform::net::Session> LobbySession;
+std::function<std::unique_ptr<platform::net::Provider>()> LobbyProviderMaker;
 LobbyChatRecord LobbyChat;
 
 namespace {
@@ -82,7 +83,7 @@ LobbyMessage Lobby_ReadMessage(std::span<const uint8_t> bytes)
         const auto* text = reinterpret_cast<const char*>(bytes.data() + 4);
         const size_t length = strnlen(text, bytes.size() - 4);
         m.kind = LobbyMessageKind::Chat;
-        m.chat.assign(text, std::min<size_t>(length, kLobbyChatWidth * 2));
+        m.chat = Lobby_Printable(std::string_view(text, std::min<size_t>(length, kLobbyChatWidth * 2)));
         return m;
     }
     if ((word == kLobbyStartWord || word == kLobbyKillWord) && HasMark(bytes, kKillMark)) {
@@ -193,10 +194,19 @@ bool Lobby_SidesReady(std::span<const platform::net::PlayerInfo> list)
 
 std::string Lobby_SessionLine(const platform::net::SessionInfo& info)
 {
-    std::string name = info.name.substr(0, 9);
+    std::string name = Lobby_Printable(info.name.substr(0, 9));
     std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return std::toupper(c); });
     char line[96];
-    std::snprintf(line, sizeof line, "%-9s  %1d/%1d  %s", name.c_str(), info.players, info.maxPlayers,
-                  info.address.substr(0, 47).c_str());
+    std::snprintf(line, sizeof line, "%-8s          %1d       %s", name.c_str(), std::clamp(info.players, 0, 9),
+                  Lobby_Printable(info.address.substr(0, 47)).c_str());
     return line;
+}
+
+std::string Lobby_Printable(std::string_view text)
+{
+    std::string out(text);
+    for (char& c : out)
+        if (static_cast<unsigned char>(c) < 32 || static_cast<unsigned char>(c) >= 127)
+            c = '?';
+    return out;
 }

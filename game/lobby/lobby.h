@@ -8,9 +8,11 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/network/network.h"
@@ -30,6 +32,14 @@ extern int32_t LobbyScreen;
 
 // The open session: made by the lobby, kept for the mission, closed by the next lobby.
 extern std::unique_ptr<platform::net::Session> LobbySession;
+
+// What makes the sessions of the next lobby: TCP when empty. A program that plays the
+// lobby without a network (the screen tour) hands it in-process sessions.
+extern std::function<std::unique_ptr<platform::net::Provider>()> LobbyProviderMaker;
+
+// The text with every byte that is not a printable character shown as '?': names and
+// chat lines come from other machines, and must not drive the terminal or the screen.
+std::string Lobby_Printable(std::string_view text);
 
 // Lobby messages: chat, start (the player table) and kill.
 constexpr uint32_t kLobbyChatWord = 303;

@@ -1,7 +1,10 @@
-// The lobby's screens: the name, the sessions at the addresses given, and the waiting
-// room. Each is a loop of its own over one 640 by 480 portal; the lines it prints to
+// The lobby's screens: the name, the addresses games are looked for at, the sessions
+// found there, and the waiting room. Each is a loop of its own over a 640 by 480 screen
+// portal, redrawn every frame from the background portal: list windows, texts, sprite
+// buttons lit under the pointer and the pointer's six frames. The lines printed to
 // standard output let a terminal (or a script driving a headless run) follow it.
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <cstdarg>
 #include <cstdio>
@@ -9,15 +12,19 @@
 #include <string>
 
 #include "engine/error/error.h"
+#include "engine/file/image.h"
+#include "engine/interface/gui.h"
 #include "engine/keys/keys.h"
 #include "engine/mouse/mouse.h"
 #include "engine/network/network.h"
 #include "engine/portals/portals.h"
+#include "engine/sprites/sprites.h"
 #include "engine/text/text.h"
 #include "game/shared/game.h"
 #include "game/lobby/lobby.h"
 #include "game/qjnet/qjnet.h"
 #include "platform/net/wire.h"
+#include "platform/stop.h"
 
 namespace {
 
@@ -59,37 +66,93 @@ constexpr std::array<LobbyTextTable, 5> kTexts = {{
      "livello:", "(press space to look for games)", "option not available (press space)"},
 }};
 
+// What the TCP lobby says beyond the texts table: the address screen that stands where
+// a provider is chosen, and the failures a player can meet. One table for every language.
+constexpr const char* kAddressTitle = "TCP/IP: games are looked for at these addresses";
+constexpr const char* kAddressHelp = "(A adds an address, RETURN or a click goes on)";
+constexpr const char* kAddressNone = "none yet: create a game, or A to add one";
+constexpr const char* kAddressPrompt = "address:";
+constexpr const char* kNoAnswer = "no answer from";
+constexpr const char* kNeedName = "a name is needed (SPACE TO CONTINUE)";
+constexpr const char* kNeedGameName = "the game needs a name (SPACE TO CONTINUE)";
+constexpr const char* kCannotCreate = "Cannot create game (Press Space)";
+constexpr const char* kCannotListen = "cannot listen at";
+constexpr const char* kPortInUse = "(is its port in use?)";
+constexpr const char* kFull = "is full (SPACE TO CONTINUE)";
+constexpr const char* kStarted = "has already started (SPACE TO CONTINUE)";
+constexpr const char* kCreatorLeft = "the game's creator has left (SPACE TO CONTINUE)";
+constexpr const char* kEndedByCreator = "the game's creator ended it (SPACE TO CONTINUE)";
+constexpr const char* kConnectionLost = "the game is gone (SPACE TO CONTINUE)";
+constexpr const char* kHostedAt = "the game is at";
+constexpr const char* kLevelWord = "level";
+
 constexpr int32_t kKeyBackspace = 0x0E;
 constexpr int32_t kNameLength = 11;
 constexpr int32_t kGameNameLength = 9;
 constexpr int32_t kChatLength = 49;
 constexpr int32_t kAddressLength = 47;
-constexpr int32_t kLineHeight = 14;
-constexpr int32_t kSessionX = 189, kSessionY = 107;
 constexpr int32_t kMaxSessions = 20;
 constexpr uint32_t kAskMillis = 1000;
 constexpr uint32_t kJoinMillis = 5000;
+constexpr int32_t kScreenWidth = 640, kScreenHeight = 480;
 
-// The buttons of the waiting room, drawn as words: where they are and their key.
+// The pictures of a side and language: the two backgrounds and the nine sprites.
+enum LobbyPicture : int32_t {
+    kPicName, kPicOther, kPicChat, kPicExit, kPicExitLit, kPicStart, kPicStartLit, kPicPlate, kPicCreate,
+    kPicCreateLit, kPicLevelBox, kLobbyPictures
+};
+
+std::array<std::string, kLobbyPictures> PictureNames(bool human, int32_t language)
+{
+    if (human) {
+        if (language <= 0 || language > 4)
+            return {"1.pcx", "3.pcx", "3smspr", "3ex1spr", "3ex2spr", "3st1spr", "3st2spr", "gap", "2bt1spr",
+                    "2bt2spr", "border"};
+        // German, then the others with their own letter in place of its g.
+        const std::string c(1, "?fgsi"[language]);
+        return {c + "1.pcx", c + "3.pcx", c + "2mspr", c + "3ex1spr", c + "3ex2spr", c + "3st1spr", c + "3st2spr",
+                c + "gap", c + "bt1spr", c + "bt2spr", "border"};
+    }
+    static constexpr const char* kPicture[5] = {"netengl", "netfren", "netgerm", "netspan", "netital"};
+    static constexpr const char* kSprite[5] = {"ane3", "anf3", "ang3", "ans3", "ani3"};
+    const size_t l = language >= 0 && language < 5 ? static_cast<size_t>(language) : 0;
+    const std::string p = kPicture[l], s = kSprite[l];
+    return {p + "1.pcx", p + "3.pcx", s + "sm", s + "eo", s + "e", s + "so", s + "s", s + "gpa2", s + "ngo", s + "ng",
+            "border"};
+}
+
+// A sprite button: drawn unlit, lit while the pointer is over it; a press on it,
+// released on it, stands for its key.
 struct LobbyButton {
     int32_t x, y;
-    const char* word;
-    int32_t key;   // the upper-case character the button stands for
+    LobbyPicture picture, lit;
+    int32_t key;
 };
-constexpr LobbyButton kStartButton{113, 406, "[ START ]", 'G'};
-constexpr LobbyButton kExitButton{334, 405, "[ EXIT ]", 'X'};
-constexpr LobbyButton kChatButton{418, 375, "[ CHAT ]", 'S'};
+constexpr LobbyButton kCreateButton{162, 398, kPicCreate, kPicCreateLit, 'N'};
+constexpr LobbyButton kStartButton{113, 406, kPicStart, kPicStartLit, 'G'};
+constexpr LobbyButton kExitButton{334, 405, kPicExit, kPicExitLit, 'X'};
+constexpr LobbyButton kChatButton{418, 375, kPicChat, kPicChat, 'S'};
 
 struct LobbyScreenRecord {
     int32_t screen = -1;
+    int32_t background = -1;
     int32_t font = -1;
+    bool human = true;
+    std::array<std::string, kLobbyPictures> pictures;
+    std::array<int32_t, kLobbyPictures> sprites{};
+    std::array<int32_t, 6> pointer{};
+    int32_t pointerFrame = 0;
     std::string name;
     std::string gameName;     // the session being joined or the game just created
+    std::string address;      // where the others join it
     int32_t level = 0;
     bool server = false;
     std::vector<net::SessionInfo> sessions;
+    std::vector<std::string> silent;   // the addresses that did not answer the last ask
     std::unique_ptr<net::Provider> provider;
     int32_t x = 320, y = 240, buttons = 0, previous = 0;
+    int32_t pressedKey = 0;   // the key of the button a press began on
+    int32_t chatWindow = -1;
     std::string reported;     // the last player list printed
 };
 LobbyScreenRecord Lobby;
@@ -100,18 +163,28 @@ const char* Text(LobbyText t) { return Texts()[static_cast<size_t>(t)]; }
 void Report(const char* format, ...) __attribute__((format(printf, 1, 2)));
 void Report(const char* format, ...)
 {
+    char line[512];
     std::va_list args;
     va_start(args, format);
-    std::fputs("lobby: ", stdout);
-    std::vfprintf(stdout, format, args);
-    std::fputc('\n', stdout);
-    std::fflush(stdout);
+    std::vsnprintf(line, sizeof line, format, args);
     va_end(args);
+    // Names and chat come from strangers: nothing of theirs reaches the terminal raw.
+    std::printf("lobby: %s\n", Lobby_Printable(line).c_str());
+    std::fflush(stdout);
 }
+
+[[noreturn]] void Fatal(const std::string& text)
+{
+    Error_Handler(text.c_str(), 1, ERROR_PLACE(kLobbyModule));
+    std::exit(1);
+}
+
+// ---- input
 
 // One frame's wait and input: the next key (-1 none) with the pointer read.
 int32_t NextKey()
 {
+    platform::CheckGameStop();
     Keys_Idle();
     Lobby.previous = Lobby.buttons;
     Mouse_GetState(&Lobby.x, &Lobby.y, &Lobby.buttons);
@@ -120,44 +193,94 @@ int32_t NextKey()
 
 int32_t Scan(int32_t key) { return key & 0xFF; }
 int32_t Upper(int32_t key) { return std::toupper((key >> 8) & 0xFF); }
-bool Clicked() { return (Lobby.buttons & 1) != 0 && (Lobby.previous & 1) == 0; }
-
-void Begin()
-{
-    Portal_Select(Lobby.screen);
-    Portal_Clear(0);
-    if (Lobby.font >= 0)
-        Text_SetFont(Lobby.font);
-}
-
-void Show()
-{
-    // The pointer, a mark the size of a letter.
-    Text_Print(std::clamp(Lobby.x, 0, 632), std::clamp(Lobby.y, 0, 470), "+");
-    Portal_Display(Lobby.screen);
-}
+bool Pressed() { return (Lobby.buttons & 1) != 0 && (Lobby.previous & 1) == 0; }
+bool Released() { return (Lobby.buttons & 1) == 0 && (Lobby.previous & 1) != 0; }
 
 bool Over(const LobbyButton& b)
 {
-    const int32_t w = static_cast<int32_t>(std::strlen(b.word)) * 8;
-    return Lobby.x >= b.x && Lobby.x < b.x + w && Lobby.y >= b.y && Lobby.y < b.y + kLineHeight;
+    const int32_t sprite = Lobby.sprites[static_cast<size_t>(b.picture)];
+    return Lobby.x >= b.x && Lobby.x < b.x + Sprite_GetWidth(sprite) && Lobby.y >= b.y &&
+           Lobby.y < b.y + Sprite_GetHeight(sprite);
 }
 
-// The button's key when it was clicked this frame, else the key pressed.
-int32_t Pressed(int32_t key, std::initializer_list<const LobbyButton*> buttons)
+// The key a button stands for when a press that began on it was let go on it this
+// frame, else the key pressed (upper-cased), -1 none.
+int32_t ButtonOrKey(int32_t key, std::initializer_list<const LobbyButton*> buttons)
 {
-    if (Clicked())
-        for (const LobbyButton* b : buttons)
-            if (Over(*b))
-                return b->key;
+    int32_t clicked = 0;
+    for (const LobbyButton* b : buttons) {
+        if (!Over(*b))
+            continue;
+        if (Pressed())
+            Lobby.pressedKey = b->key;
+        if (Released() && Lobby.pressedKey == b->key)
+            clicked = b->key;
+    }
+    if (Released())
+        Lobby.pressedKey = 0;
+    if (clicked)
+        return clicked;
     return key < 0 ? -1 : Upper(key);
 }
 
-void DrawButton(const LobbyButton& b, bool lit)
+// ---- drawing
+
+void Begin()
 {
-    Text_Print(b.x, b.y, lit && Over(b) ? "> " : "");
-    Text_Print(b.x + (lit && Over(b) ? 16 : 0), b.y, b.word);
+    Portal_BlockCopy(Lobby.background, 0, 0, kScreenWidth, kScreenHeight, Lobby.screen, 0, 0, 1);
+    Portal_Select(Lobby.screen);
+    Text_SetFont(Lobby.font);
+    Text_PrintMode = 2;
 }
+
+void Print(int32_t x, int32_t y, const std::string& text) { Text_Print(x, y, Lobby_Printable(text).c_str()); }
+
+void DrawButton(const LobbyButton& b, bool active)
+{
+    const bool lit = active && Over(b);
+    Sprite_Direct(b.x, b.y, Lobby.sprites[static_cast<size_t>(lit ? b.lit : b.picture)], 2);
+}
+
+// The windows, the pointer (the next of its six frames), and the screen shown.
+void Show()
+{
+    GUI_DrawWindows();
+    Lobby.pointerFrame = (Lobby.pointerFrame + 1) % 6;
+    Sprite_Direct(Lobby.x, Lobby.y, Lobby.pointer[static_cast<size_t>(Lobby.pointerFrame)], 2);
+    Portal_Display(Lobby.screen);
+}
+
+void LoadBackground(LobbyPicture which)
+{
+    const std::string name = "sats\\bitmaps\\net\\" + Lobby.pictures[static_cast<size_t>(which)];
+    if (PCX_LoadPortal(name.c_str(), Lobby.background) != 0)
+        Fatal("FAILED TO OPEN ( " + name + " ) FILE");
+}
+
+int32_t ListWindow(int32_t x, int32_t y, int32_t columns, int32_t rows, bool highlight)
+{
+    const int32_t w = GUI_CreateWindow(x, y, columns, rows, nullptr);
+    if (w < 0)
+        Fatal("The lobby has no room for its list windows");
+    const uint16_t back = Lobby.human ? 0x0843 : 0x2004;
+    GUI_SetWindowColours(w, back, highlight ? (Lobby.human ? 0x2A6B : 0x580D) : back);
+    return w;
+}
+
+void FillWindow(int32_t window, const std::vector<std::string>& lines)
+{
+    GUI_ClearWindow(window);
+    for (const std::string& line : lines)
+        GUI_AddListItem(window, Lobby_Printable(line).c_str());
+}
+
+void ListChat()
+{
+    if (Lobby.chatWindow >= 0)
+        FillWindow(Lobby.chatWindow, Lobby_ChatLines());
+}
+
+// ---- typed lines and waits
 
 // One key into a line being typed: 1 Return, -1 Esc, 0 go on.
 int32_t EditLine(std::string& line, size_t most, int32_t key, bool digits)
@@ -192,12 +315,12 @@ bool ReadLine(std::string& line, size_t most, int32_t x, int32_t y, bool digits,
             return r == 1;
         Begin();
         draw();
-        Text_Print(x, y, (line + "_").c_str());
+        Print(x, y, line + "_");
         Show();
     }
 }
 
-// A message that waits for Space (or Esc).
+// A failure, over what `draw` puts on the screen, until Space (or Esc).
 template <typename Draw>
 void WaitSpace(Draw draw)
 {
@@ -205,11 +328,12 @@ void WaitSpace(Draw draw)
     for (;;) {
         const int32_t key = NextKey();
         if (key >= 0 && (Scan(key) == KEY_SPACE || Scan(key) == KEY_ESC))
-            return;
+            break;
         Begin();
         draw();
         Show();
     }
+    Keys_FlushBuffer();
 }
 
 net::PlayerName LocalName()
@@ -243,64 +367,169 @@ bool SplitListen(const std::string& text, std::string& host, uint16_t& port)
     return true;
 }
 
-void Ask()
+// ---- the name
+
+// The player's name; false on Esc. An empty one is refused and asked again.
+bool NameScreen()
 {
+    LoadBackground(kPicName);
+    const int32_t x = 205 + Text_StringWidth(Text(kTextName)) + 8;
+    for (;;) {
+        std::string name;
+        if (!ReadLine(name, kNameLength, x, 265, false, [] { Print(205, 265, Text(kTextName)); }))
+            return false;
+        Lobby.name = Lobby_TrimRight(name);
+        if (!Lobby.name.empty())
+            return true;
+        WaitSpace([] {
+            Print(205, 265, Text(kTextName));
+            Print(205, 294, kNeedName);
+        });
+    }
+}
+
+// ---- the addresses, where a provider would be chosen
+
+void DrawAddressTexts()
+{
+    Print(60, 260, kAddressTitle);
+    Print(68, 276, kAddressHelp);
+}
+
+void ListAddresses(int32_t window)
+{
+    std::vector<std::string> lines = LobbyAddresses.ask;
+    if (lines.empty())
+        lines.push_back(kAddressNone);
+    FillWindow(window, lines);
+}
+
+// The addresses games are looked for at, with a way to add one; false on Esc.
+bool AddressScreen()
+{
+    const int32_t window = ListWindow(64, 300, 60, 5, true);
+    ListAddresses(window);
+    Keys_FlushBuffer();
+    bool goOn = false;
+    for (;;) {
+        const int32_t key = NextKey();
+        int32_t hit = -1;
+        const int32_t accepted = GUI_WindowInput(&hit, Lobby.x, Lobby.y, Lobby.buttons & 1);
+        if (key >= 0 && Scan(key) == KEY_ESC)
+            break;
+        if (accepted >= 0 || (key >= 0 && Scan(key) == KEY_RETURN)) {
+            goOn = true;
+            break;
+        }
+        if (key >= 0 && Upper(key) == 'A') {
+            std::string address;
+            if (ReadLine(address, kAddressLength, 60 + Text_StringWidth(kAddressPrompt) + 8, 288, false, [] {
+                    DrawAddressTexts();
+                    Print(60, 288, kAddressPrompt);
+                }) &&
+                !address.empty() &&
+                std::find(LobbyAddresses.ask.begin(), LobbyAddresses.ask.end(), address) == LobbyAddresses.ask.end()) {
+                LobbyAddresses.ask.push_back(address);
+                Report("games are looked for at %s too", address.c_str());
+            }
+            ListAddresses(window);
+            continue;
+        }
+        Begin();
+        DrawAddressTexts();
+        Show();
+    }
+    GUI_CloseWindow(window);
+    Keys_FlushBuffer();
+    return goOn;
+}
+
+// ---- the sessions
+
+void Ask(int32_t window)
+{
+    Lobby.server = false;
     Lobby.sessions = Lobby.provider->Enumerate(LobbyAddresses.ask, kAskMillis);
     if (Lobby.sessions.size() > static_cast<size_t>(kMaxSessions))
         Lobby.sessions.resize(kMaxSessions);
+    Lobby.silent.clear();
+    for (const std::string& a : LobbyAddresses.ask)
+        if (std::none_of(Lobby.sessions.begin(), Lobby.sessions.end(),
+                         [&](const net::SessionInfo& s) { return s.address == a; }))
+            Lobby.silent.push_back(a);
+    std::vector<std::string> lines;
+    for (const net::SessionInfo& s : Lobby.sessions)
+        lines.push_back(Lobby_SessionLine(s));
+    FillWindow(window, lines);
     Report("%zu game(s) at %zu address(es)", Lobby.sessions.size(), LobbyAddresses.ask.size());
     for (size_t i = 0; i < Lobby.sessions.size(); ++i)
-        Report("  %zu: %s", i + 1, Lobby_SessionLine(Lobby.sessions[i]).c_str());
+        Report("  %zu: %s at %s", i + 1, lines[i].c_str(), Lobby.sessions[i].address.c_str());
+    for (const std::string& a : Lobby.silent)
+        Report("no answer from %s", a.c_str());
 }
 
-void DrawSessions()
+// The session screen under what is drawn on it: its texts (unless a question or a
+// failure takes their place), the line of addresses that did not answer, the button.
+void DrawSessions(bool idle, bool texts = true)
 {
-    Text_Print(60, 260, Text(kTextSelect));
-    Text_Print(68, 276, Text(kTextSpace));
-    for (size_t i = 0; i < Lobby.sessions.size(); ++i) {
-        char line[112];
-        std::snprintf(line, sizeof line, "%zu %s", i + 1, Lobby_SessionLine(Lobby.sessions[i]).c_str());
-        Text_Print(kSessionX, kSessionY + kLineHeight * static_cast<int32_t>(i), line);
+    if (texts) {
+        Print(60, 260, Text(kTextSelect));
+        Print(68, 276, Text(kTextSpace));
     }
-    std::string asked = "A: address";
-    for (const std::string& a : LobbyAddresses.ask)
-        asked += "  " + a;
-    Text_Print(60, 300, asked.substr(0, 76).c_str());
-    Text_Print(60, 420, "N: new game    Esc: leave");
+    if (texts && !Lobby.silent.empty()) {
+        std::string line = kNoAnswer;
+        for (const std::string& a : Lobby.silent)
+            line += " " + a;
+        Print(60, 292, line.substr(0, 66));
+    }
+    DrawButton(kCreateButton, idle);
 }
 
-// The chosen session joined: 1; a failed join says so and waits for Space: 0.
-int32_t Join(const net::SessionInfo& info)
+// The chosen session joined: 1; a failed join says why and waits for Space: 0.
+int32_t Join(const net::SessionInfo& info, int32_t window)
 {
-    Lobby.gameName = Lobby_TrimRight(info.name.substr(0, kGameNameLength));
+    Lobby.gameName = Lobby_TrimRight(Lobby_SessionLine(info).substr(0, kGameNameLength));
     Begin();
-    DrawSessions();
-    Text_Printf(60, 260, "%s %s.", Text(kTextJoining), Lobby.gameName.c_str());
+    DrawSessions(false, false);
+    Print(60, 260, std::string(Text(kTextJoining)) + " " + Lobby.gameName + ".");
     Show();
     const net::Result r = Lobby.provider->Join(info.address, LocalName(), kJoinMillis, LobbySession);
     if (r == net::Result::Ok) {
         Lobby.server = false;
+        Lobby.level = 0;
+        Lobby.address = info.address;
         Report("joined %s at %s", Lobby.gameName.c_str(), info.address.c_str());
         return 1;
     }
     LobbySession.reset();
     Lobby.server = false;
     Report("cannot join %s at %s: %s", Lobby.gameName.c_str(), info.address.c_str(), net::ResultName(r));
+    const char* why = r == net::Result::Full ? kFull : r == net::Result::Started ? kStarted : Text(kTextGone);
+    const std::string line = std::string(Text(kTextGame)) + " " + Lobby.gameName + " " + why;
     WaitSpace([&] {
-        DrawSessions();
-        Text_Print(196, 272, Text(kTextTooMany));
-        Text_Printf(60, 284, "%s %s %s", Text(kTextGame), Lobby.gameName.c_str(), Text(kTextGone));
+        DrawSessions(false, false);
+        Print(60, 260, std::string(Text(kTextJoining)) + " " + Lobby.gameName + ".");
+        Print(60, 272, line);
     });
+    Ask(window);
     return 0;
 }
 
-// The level box: 1..26, or -1 on Esc.
-int32_t InputLevel()
+// The level box: 1..26, or -1 on Esc. Anything else is asked again.
+int32_t InputLevel(const std::string& name)
 {
+    const int32_t box = Lobby.sprites[kPicLevelBox];
+    const int32_t x = 320 - Sprite_GetWidth(box) / 2, y = 240 - Sprite_GetHeight(box) / 2;
+    const auto draw = [&] {
+        DrawSessions(false, false);
+        Print(60, 260, std::string(Text(kTextCreate)) + " " + name);
+        if (Game.Side == 1)
+            Sprite_Direct(x, y, box, 2);
+        Print(x + 10, y + 8, Text(kTextLevel));
+    };
     for (;;) {
         std::string typed;
-        if (!ReadLine(typed, 3, 230 + 8 * static_cast<int32_t>(std::strlen(Text(kTextLevel))), 248, true,
-                      [] { Text_Print(230, 248, Text(kTextLevel)); }))
+        if (!ReadLine(typed, 3, x + 10 + Text_StringWidth(Text(kTextLevel)) + 8, y + 8, true, draw))
             return -1;
         const int32_t level = Lobby_LevelValue(typed);
         if (level > 0)
@@ -311,20 +540,36 @@ int32_t InputLevel()
 // A game created and hosted: 2; -1 when its player cannot be made; 0 back to the list.
 int32_t Create()
 {
+    Keys_FlushBuffer();
+    const int32_t x = 60 + Text_StringWidth(Text(kTextCreate)) + 8;
     std::string name;
-    do {
-        if (!ReadLine(name, kGameNameLength, 60 + 8 * static_cast<int32_t>(std::strlen(Text(kTextCreate))), 260,
-                      false, [] { Text_Print(60, 260, Text(kTextCreate)); }))
+    for (;;) {
+        if (!ReadLine(name, kGameNameLength, x, 260, false, [] {
+                DrawSessions(false, false);
+                Print(60, 260, Text(kTextCreate));
+            }))
             return 0;
         std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return std::toupper(c); });
         name = Lobby_TrimRight(name);
-    } while (name.empty());
-    const int32_t level = InputLevel();
+        if (!name.empty())
+            break;
+        WaitSpace([] {
+            DrawSessions(false, false);
+            Print(60, 260, Text(kTextCreate));
+            Print(60, 272, kNeedGameName);
+        });
+    }
+    const int32_t level = InputLevel(name);
     if (level < 0)
         return 0;
+    const auto creating = [&] {
+        DrawSessions(false, false);
+        Print(60, 260, std::string(Text(kTextCreate)) + " " + name);
+        Print(60, 272, Text(kTextPleaseWait));
+        Print(172, 272, "...");
+    };
     Begin();
-    Text_Printf(60, 260, "%s %s", Text(kTextCreate), name.c_str());
-    Text_Print(60, 272, Text(kTextPleaseWait));
+    creating();
     Show();
     net::CreateParams p;
     p.sessionName = name;
@@ -335,67 +580,101 @@ int32_t Create()
         LobbySession.reset();
         Lobby.server = false;
         Report("cannot create a game at %s", LobbyAddresses.listen.c_str());
-        WaitSpace([] { Text_Print(196, 272, "Cannot create game (Press Space)"); });
+        const std::string line = std::string(kCannotListen) + " " + LobbyAddresses.listen + " " + kPortInUse;
+        WaitSpace([&] {
+            creating();
+            Print(196, 272, kCannotCreate);
+            Print(60, 284, line);
+        });
         return 0;
     }
     Lobby.server = true;
     Lobby.gameName = name;
     Lobby.level = level;
+    Lobby.address = LobbySession->Info().address;
     Report("hosting %s at %s, level %d", name.c_str(), LobbySession->Info().address.c_str(), level);
     return 2;
 }
 
-// -1 Esc, 1 joined, 2 created.
+// Reads a chat line at the foot of the chat window and sends it; `draw` is the screen
+// under it. The sender's own log is not changed: its line comes back to nobody.
+template <typename Draw>
+void ChatSend(Draw draw)
+{
+    std::string message;
+    const bool sent = ReadLine(message, kChatLength, 71, 304, false, [&] {
+        draw();
+        Print(60, 305, ">");
+    });
+    const std::string line = sent ? Lobby_ChatLine(Lobby.name, message) : std::string();
+    if (!line.empty() && LobbySession)
+        LobbySession->Send(net::kAllPlayers, Lobby_ChatMessage(line));
+    Keys_FlushBuffer();
+}
+
+// -1 Esc, 1 joined, 2 created, 0 the addresses asked for.
+int32_t SessionScreen()
+{
+    // The session window last, on top: a click on a lower window only raises it.
+    Lobby.chatWindow = ListWindow(60, 316, 64, 4, false);
+    const int32_t window = ListWindow(189, 107, 32, 8, true);
+    ListChat();
+    Ask(window);
+    Keys_FlushBuffer();
+    int32_t result = -1;
+    for (;;) {
+        const int32_t key = NextKey();
+        int32_t hit = -1;
+        const int32_t accepted = GUI_WindowInput(&hit, Lobby.x, Lobby.y, Lobby.buttons & 1);
+        const int32_t c = ButtonOrKey(key, {&kCreateButton});
+        if (key >= 0 && Scan(key) == KEY_ESC)
+            break;
+        int32_t chosen = hit == window && accepted >= 0 ? accepted : -1;
+        if (c >= '1' && c <= '9')
+            chosen = c - '1';
+        if (key >= 0 && Scan(key) == KEY_SPACE) {
+            Ask(window);
+        } else if (chosen >= 0 && chosen < static_cast<int32_t>(Lobby.sessions.size())) {
+            if (Join(Lobby.sessions[static_cast<size_t>(chosen)], window) == 1) {
+                result = 1;
+                break;
+            }
+        } else if (c == 'N') {
+            const int32_t r = Create();
+            if (r != 0) {
+                result = r;
+                break;
+            }
+        } else if (c == 'S') {
+            ChatSend([] { DrawSessions(false); });
+        } else if (c == 'A') {
+            result = 0;
+            break;
+        }
+        Begin();
+        DrawSessions(true);
+        Show();
+    }
+    GUI_CloseWindow(Lobby.chatWindow);
+    GUI_CloseWindow(window);
+    Lobby.chatWindow = -1;
+    Keys_FlushBuffer();
+    return result;
+}
+
+// The session screen, and the address screen again when it is asked for.
 int32_t SelectSession()
 {
-    bool ask = true;
-    Keys_FlushBuffer();
     for (;;) {
-        if (ask) {
-            Lobby.server = false;
-            Ask();
-            ask = false;
-        }
-        const int32_t key = NextKey();
-        Begin();
-        DrawSessions();
-        Show();
-        int32_t chosen = -1;
-        if (Clicked() && Lobby.x >= kSessionX && Lobby.y >= kSessionY) {
-            const int32_t row = (Lobby.y - kSessionY) / kLineHeight;
-            if (row < static_cast<int32_t>(Lobby.sessions.size()))
-                chosen = row;
-        }
-        if (key < 0 && chosen < 0)
-            continue;
-        const int32_t c = key < 0 ? 0 : Upper(key);
-        if (key >= 0 && Scan(key) == KEY_ESC)
+        const int32_t r = SessionScreen();
+        if (r != 0)
+            return r;
+        if (!AddressScreen())
             return -1;
-        if (key >= 0 && Scan(key) == KEY_SPACE) {
-            ask = true;
-            continue;
-        }
-        if (c >= '1' && c <= '9' && c - '1' < static_cast<int32_t>(Lobby.sessions.size()))
-            chosen = c - '1';
-        if (chosen >= 0) {
-            if (Join(Lobby.sessions[static_cast<size_t>(chosen)]) == 1)
-                return 1;
-            continue;
-        }
-        if (c == 'N') {
-            const int32_t r = Create();
-            if (r != 0)
-                return r;
-        } else if (c == 'A') {
-            std::string address;
-            if (ReadLine(address, kAddressLength, 140, 300, false, [] { Text_Print(60, 300, "address:"); }) &&
-                !address.empty()) {
-                LobbyAddresses.ask.push_back(address);
-                ask = true;
-            }
-        }
     }
 }
+
+// ---- the waiting room
 
 void SendStart(std::span<const net::PlayerInfo> list)
 {
@@ -414,126 +693,175 @@ void ReportPlayers(std::span<const net::PlayerInfo> list)
     Lobby.reported = line;
 }
 
-void DrawRoom(std::span<const net::PlayerInfo> list, bool chatting, const std::string& chat)
+struct RoomState {
+    int32_t players = -1;   // the player window
+    uint32_t creator = 0;   // who made the game: only its start and kill are obeyed
+    std::vector<net::PlayerInfo> list;
+};
+
+void DrawRoom(const RoomState& room, bool idle, bool status = true)
 {
-    Text_Printf(278, 97, "%s", Lobby.gameName.c_str());
-    for (size_t i = 0; i < list.size(); ++i) {
-        const std::string entry = list[i].name.shortName + "  " + list[i].name.longName;
-        const int32_t pad = std::max<int32_t>(0, (32 - static_cast<int32_t>(entry.size())) / 2);
-        Text_Print(kSessionX + 8 * pad, 124 + kLineHeight * static_cast<int32_t>(i), entry.c_str());
-    }
-    if (!Lobby.server)
-        Text_Print(60, 260, Text(kTextWaitStart));
-    else if (list.size() > 1)
-        Text_Print(60, 260, Text(kTextReady));
-    else
-        Text_Print(60, 260, Text(kTextWaitPlayers));
-    const std::vector<std::string> lines = Lobby_ChatLines();
-    for (size_t i = 0; i < lines.size() && i < 4; ++i)
-        Text_Print(60, 316 + 12 * static_cast<int32_t>(i), lines[i].c_str());
-    if (chatting) {
-        Text_Print(60, 305, ">");
-        Text_Print(71, 304, (chat + "_").c_str());
-    }
-    DrawButton(kExitButton, true);
-    if (Over(kChatButton))
+    if (status)
+        Print(60, 260, Text(!Lobby.server ? kTextWaitStart : room.list.size() > 1 ? kTextReady : kTextWaitPlayers));
+    // Where the others join it (a port of 0 was chosen by the system) and its level.
+    const std::string at = std::string(kHostedAt) + " " + Lobby.address;
+    Print(60, 288, Lobby.level > 0 ? at + ", " + kLevelWord + " " + std::to_string(Lobby.level) : at);
+    Sprite_Direct(181, 89, Lobby.sprites[kPicPlate], 2);
+    Print(278, 97, Lobby.gameName);
+    DrawButton(kExitButton, idle);
+    if (idle && Over(kChatButton))
         DrawButton(kChatButton, true);
     if (Lobby.server)
-        DrawButton(kStartButton, list.size() > 1);
+        DrawButton(kStartButton, idle && room.list.size() > 1);
+}
+
+void ListPlayers(RoomState& room)
+{
+    std::vector<std::string> lines;
+    for (const net::PlayerInfo& p : room.list) {
+        const std::string entry = p.name.shortName + "  " + p.name.longName;
+        const size_t pad = entry.size() < 32 ? (32 - entry.size()) / 2 : 0;
+        lines.push_back(std::string(pad, ' ') + entry);
+    }
+    FillWindow(room.players, lines);
+}
+
+// A room that ends with a failure: it is shown until Space.
+int32_t RoomFailure(const RoomState& room, const char* text)
+{
+    Report("%s", text);
+    WaitSpace([&] {
+        DrawRoom(room, false);
+        Print(60, 272, text);
+    });
+    return 4;
+}
+
+// The messages that came: 3 the game starts, 4 the room ends (with what was shown), 0 on.
+// A start is the last message taken, so that the mission's own behind it stay for the
+// transport.
+int32_t TakeMessages(RoomState& room)
+{
+    std::array<uint8_t, kLobbyReceiveSize> buffer{};
+    for (int32_t n = 0; n < 16; ++n) {
+        const net::Received r = LobbySession->Receive(buffer);
+        if (r.result == net::Result::Closed)
+            return RoomFailure(room, kConnectionLost);
+        if (r.result != net::Result::Ok)
+            break;
+        const std::span<const uint8_t> bytes(buffer.data(), r.size);
+        if (r.from == net::kSystemSender) {
+            const uint32_t word = r.size >= 4 ? net::GetU32(bytes.data()) : 0;
+            if (word == net::kSysHost) {
+                Net_SetServer(1);
+                Lobby.server = true;
+                Report("this machine hosts the game now");
+            } else if (word == net::kSysDestroyPlayer && r.size >= net::kSysDestroySize &&
+                       net::GetU32(bytes.data() + 4) == room.creator) {
+                return RoomFailure(room, kCreatorLeft);
+            }
+            continue;
+        }
+        const LobbyMessage m = Lobby_ReadMessage(bytes);
+        if (m.kind == LobbyMessageKind::Chat) {
+            Lobby_ChatAdd(m.chat.c_str());
+            ListChat();
+            Report("chat %s", m.chat.c_str());
+            continue;
+        }
+        if (m.kind == LobbyMessageKind::None)
+            continue;
+        // Only the game's creator starts or ends it, and a start must hold this player.
+        if (r.from != room.creator) {
+            Report("a %s from a player who did not create the game is ignored",
+                   m.kind == LobbyMessageKind::Start ? "start" : "kill");
+            continue;
+        }
+        if (m.kind == LobbyMessageKind::Kill)
+            return RoomFailure(room, kEndedByCreator);
+        const uint32_t self = LobbySession->LocalId();
+        if (std::none_of(m.players.begin(), m.players.end(),
+                         [&](const NetPlayer& p) { return p.present && p.id == self; })) {
+            Report("a start that holds no slot for this player is ignored");
+            continue;
+        }
+        NetPlayers = m.players;
+        return 3;
+    }
+    return 0;
 }
 
 // 3 the game starts, 4 it was ended or left, -1 Esc.
 int32_t WaitRoom()
 {
+    RoomState room;
+    room.players = ListWindow(189, 124, 32, 6, false);
+    Lobby.chatWindow = ListWindow(60, 316, 64, 4, false);
+    ListChat();
     Lobby.server = LobbySession->IsHost();
+    const std::vector<net::PlayerInfo> first = LobbySession->Players();
+    room.creator = first.empty() ? LobbySession->LocalId() : first.front().id;
     Lobby.reported.clear();
-    bool chatting = false;
-    std::string chat;
     Keys_FlushBuffer();
-    std::array<uint8_t, kLobbyReceiveSize> buffer{};
-    for (;;) {
+    int32_t result = 0;
+    while (result == 0) {
         const int32_t key = NextKey();
-        if (key >= 0 && Scan(key) == KEY_ESC && !chatting) {
-            LobbySession->Send(net::kAllPlayers, Lobby_KillMessage());
+        if (key >= 0 && Scan(key) == KEY_ESC) {
+            // Only the creator's leaving ends the game for the others.
+            if (Lobby.server)
+                LobbySession->Send(net::kAllPlayers, Lobby_KillMessage());
             Report("left the game");
-            return -1;
+            result = -1;
+            break;
         }
-        // The messages that came; a start is the last one taken, so that the mission's
-        // own messages behind it stay for the transport.
-        for (int32_t n = 0; n < 16; ++n) {
-            const net::Received r = LobbySession->Receive(buffer);
-            if (r.result == net::Result::Closed) {
-                Report("the game is gone");
-                return 4;
-            }
-            if (r.result != net::Result::Ok)
+        result = TakeMessages(room);
+        if (result != 0)
+            break;
+        room.list = LobbySession->Players();
+        Lobby_FillPlayers(room.list, NetPlayers);
+        ReportPlayers(room.list);
+        ListPlayers(room);
+        if (!Lobby.server &&
+            std::none_of(room.list.begin(), room.list.end(), [&](const auto& p) { return p.id == room.creator; })) {
+            result = RoomFailure(room, kCreatorLeft);
+            break;
+        }
+        const int32_t c = ButtonOrKey(key, {&kStartButton, &kExitButton, &kChatButton});
+        if (c == 'G' && Lobby.server && room.list.size() > 1) {
+            if (Lobby_SidesReady(room.list)) {
+                SendStart(room.list);
+                result = 3;
                 break;
-            const std::span<const uint8_t> bytes(buffer.data(), r.size);
-            if (r.from == net::kSystemSender) {
-                if (r.size >= 4 && net::GetU32(bytes.data()) == net::kSysHost) {
-                    Net_SetServer(1);
-                    Lobby.server = true;
-                    Report("this machine hosts the game now");
-                }
-                continue;
-            }
-            const LobbyMessage m = Lobby_ReadMessage(bytes);
-            if (m.kind == LobbyMessageKind::Chat) {
-                Lobby_ChatAdd(m.chat.c_str());
-                Report("chat %s", m.chat.c_str());
-            } else if (m.kind == LobbyMessageKind::Start) {
-                NetPlayers = m.players;
-                return 3;
-            } else if (m.kind == LobbyMessageKind::Kill) {
-                Report("the game was ended");
-                return 4;
-            }
-        }
-        const std::vector<net::PlayerInfo> list = LobbySession->Players();
-        Lobby_FillPlayers(list, NetPlayers);
-        ReportPlayers(list);
-        Begin();
-        DrawRoom(list, chatting, chat);
-        Show();
-
-        if (chatting) {
-            const int32_t r = EditLine(chat, kChatLength, key, false);
-            if (r != 0) {
-                const std::string line = r == 1 ? Lobby_ChatLine(Lobby.name, chat) : std::string();
-                if (!line.empty())
-                    LobbySession->Send(net::kAllPlayers, Lobby_ChatMessage(line));
-                chatting = false;
-                chat.clear();
-            }
-            continue;
-        }
-        const int32_t c = Pressed(key, {&kStartButton, &kExitButton, &kChatButton});
-        if (c == 'G' && Lobby.server && list.size() > 1) {
-            if (Lobby_SidesReady(list)) {
-                SendStart(list);
-                return 3;
             }
             WaitSpace([&] {
-                DrawRoom(list, false, chat);
-                Text_Print(60, 272, Text(kTextNeedSides));
+                DrawRoom(room, false, false);
+                Print(60, 260, Text(kTextNeedSides));
             });
         } else if (c == 'S') {
-            chatting = true;
-            chat.clear();
-            Keys_FlushBuffer();
+            ChatSend([&] { DrawRoom(room, false); });
         } else if (c == 'X') {
             if (Lobby.server)
                 LobbySession->Send(net::kAllPlayers, Lobby_KillMessage());
             Report("left the game");
-            return 4;
+            result = 4;
+            break;
         }
+        Begin();
+        DrawRoom(room, true);
+        Show();
     }
+    GUI_CloseWindow(Lobby.chatWindow);
+    GUI_CloseWindow(room.players);
+    Lobby.chatWindow = -1;
+    return result;
 }
 
 // The transport takes the session, the table and the server for the mission.
 void HandOver()
 {
     const bool host = LobbySession->IsHost();
+    // A game under way takes nobody else, whichever machine hosts it later.
+    LobbySession->Lock();
     Net_Init();
     Net_State().abort = 0;
     Net_SetSession(LobbySession.get(), LobbySession->LocalId());
@@ -548,48 +876,95 @@ void HandOver()
     Report("start: slot %d of %d, %s", Net_GetLocalSlot(), Net_CountPlayers(), host ? "server" : "client");
 }
 
+void LoadArt()
+{
+    Lobby.human = Game.Side == 1;
+    Lobby.pictures = PictureNames(Lobby.human, Game.Language);
+    for (size_t i = kPicChat; i < kLobbyPictures; ++i) {
+        const std::string name = "sats\\sprites\\net\\" + Lobby.pictures[i];
+        Lobby.sprites[i] = Sprite_Load(name.c_str());
+        if (Lobby.sprites[i] < 0)
+            Fatal("FAILED TO OPEN ( " + name + " ) FILE");
+    }
+    static constexpr int32_t kFrames[6] = {1, 2, 3, 4, 3, 2};
+    for (size_t i = 0; i < Lobby.pointer.size(); ++i) {
+        char name[64];
+        std::snprintf(name, sizeof name, "desktop\\pointers\\%s%04d", Lobby.human ? "human\\icop" : "alien\\apar",
+                      kFrames[i]);
+        Lobby.pointer[i] = Sprite_Load(name);
+    }
+    static constexpr const char* kWindowParts[10] = {"U_B_Out", "U_B_In", "D_B_Out", "D_B_In", "L_B_Out",
+                                                     "L_B_In",  "R_B_Out", "R_B_In", "SlideBar", "StretchB"};
+    static std::array<std::string, kWindowFrameSprites> names;
+    std::array<const char*, kWindowFrameSprites> pointers{};
+    for (size_t i = 0; i < names.size(); ++i) {
+        names[i] = std::string("desktop\\oruksys\\") + (Lobby.human ? "human\\" : "alien\\") +
+                   kWindowParts[i < 9 ? i : i - 1] + ".raw";
+        pointers[i] = names[i].c_str();
+    }
+    GUI_SetWindowSprites(pointers.data());
+    const bool german = Game.Language == 2;
+    const char* fontName = Lobby.human ? (german ? "fonts\\lcd2g.fnt" : "fonts\\lcd2.fnt")
+                                       : (german ? "fonts\\netfontg.fnt" : "fonts\\netfont.fnt");
+    Lobby.font = Text_LoadFont(fontName);
+    if (Lobby.font < 0)
+        Fatal(std::string("FAILED TO OPEN ( ") + fontName + " ) FILE");
+}
+
+void FreeArt()
+{
+    GUI_CloseAllWindows();
+    GUI_SetWindowSprites(nullptr);
+    for (int32_t& s : Lobby.sprites)
+        if (s >= 0)
+            Sprite_Remove(s);
+    for (int32_t& s : Lobby.pointer)
+        if (s >= 0)
+            Sprite_Remove(s);
+    if (Lobby.font >= 0)
+        Text_FreeFont(Lobby.font);
+    for (int32_t p : {Lobby.screen, Lobby.background})
+        if (p >= 0)
+            Portal_Destroy(p);
+}
+
 }  // namespace
 
 int32_t Lobby_Run()
 {
     Lobby = LobbyScreenRecord{};
-    Lobby.provider = net::CreateTcpProvider();
-    Lobby.screen = Portal_Create(640, 480, 640, 480, 0, 0, 2, 0);
+    Lobby.sprites.fill(-1);
+    Lobby.pointer.fill(-1);
+    Lobby.provider = LobbyProviderMaker ? LobbyProviderMaker() : net::CreateTcpProvider();
+    Lobby.background = Portal_Create(kScreenWidth, kScreenHeight, kScreenWidth, kScreenHeight, 0, 0, 2, 0);
+    Lobby.screen = Portal_Create(kScreenWidth, kScreenHeight, kScreenWidth, kScreenHeight, 0, 0, 2, 0);
     LobbyScreen = Lobby.screen;
-    if (Lobby.screen < 0)
-        Error_Handler("The lobby has no room for its screen", 1, ERROR_PLACE(kLobbyModule));
-    const bool human = Game.Side == 1;
-    const bool german = Game.Language == 2;
-    const char* fontName = human ? (german ? "fonts\\lcd2g.fnt" : "fonts\\lcd2.fnt")
-                                 : (german ? "fonts\\netfontg.fnt" : "fonts\\netfont.fnt");
-    Lobby.font = Text_LoadFont(fontName);
-    if (Lobby.font < 0)
-        Error_Handler("FAILED TO OPEN ( font for network ) FILE", 1, ERROR_PLACE(kLobbyModule));
-    Mouse_SetLimits(0, 639, 0, 479);
+    if (Lobby.screen < 0 || Lobby.background < 0)
+        Fatal("The lobby has no room for its screen");
+    LoadArt();
+    Mouse_SetLimits(0, kScreenWidth - 1, 0, kScreenHeight - 1);
     Mouse_SetPos(320, 240);
     Keys_Flush();
 
     int32_t result = 0;
-    std::string name;
-    if (ReadLine(name, kNameLength, 205 + 8 * static_cast<int32_t>(std::strlen(Text(kTextName))) + 8, 265, false,
-                 [] { Text_Print(205, 265, Text(kTextName)); }) &&
-        !Lobby_TrimRight(name).empty()) {
-        Lobby.name = Lobby_TrimRight(name);
+    if (NameScreen()) {
+        LoadBackground(kPicOther);
         // A session left from an earlier game is closed now.
         CloseSession();
         Net_SetServerSlot(0);
-        for (;;) {
-            if (SelectSession() < 0)
-                break;
-            const int32_t room = WaitRoom();
-            if (room == 3) {
-                result = 1;
-                break;
+        if (AddressScreen())
+            for (;;) {
+                if (SelectSession() < 0)
+                    break;
+                const int32_t room = WaitRoom();
+                if (room == 3) {
+                    result = 1;
+                    break;
+                }
+                CloseSession();
+                if (room < 0)
+                    break;
             }
-            CloseSession();
-            if (room < 0)
-                break;
-        }
     }
     if (result == 1) {
         HandOver();
@@ -600,7 +975,7 @@ int32_t Lobby_Run()
         CloseSession();
         Report("no game");
     }
-    Portal_Destroy(Lobby.screen);
+    FreeArt();
     LobbyScreen = -1;
     Lobby.provider.reset();
     return result;

@@ -15,6 +15,7 @@
 #include "game/cost/costload.h"
 #include "game/shared/game.h"
 #include "game/shared/art.h"
+#include "game/shared/panelpost.h"
 #include "game/main/button.h"
 #include "game/main/desktop.h"
 #include "game/main/humanpanel.h"
@@ -327,8 +328,13 @@ int32_t HumanPanel_TypeNamed(const char* name)
 
 void HumanPanel_BuildMenu(int32_t, int32_t& zoom)
 {
-    if (MissionModes.QuitMode != 0)
+    // The quit question (or any other) closes the menu, or the tile hovered before it
+    // would be bought when the button is found up after the answer.
+    if (MissionModes.QuitMode != 0 || Desktop_AnyDialog()) {
+        MissionModes.BuildMenuOpen = 0;
+        HumanPanel.MenuHoverEntry = -1;
         return;
+    }
     switch (MissionModes.BuildMenuOpen) {
     case 1: HumanPanel_UnitMenu(zoom, 0, CostArtlrCount); break;
     case 2: HumanPanel_UnitMenu(zoom, 1, CostMunitCount); break;
@@ -349,8 +355,13 @@ void HumanPanel_UnitMenu(int32_t&, int32_t kind, int32_t count)
     const CostEntry& e = CostTable[static_cast<size_t>(entry)];
     const bool chosen = MenuEdit() || (e.Offered != 0 && e.SideCode == 1 && e.ProducerState == 0 && MenuAffordable(e) &&
                                    Prereq_Check(e.Name) != 0);
-    if (!chosen)
+    if (!chosen) {
+        // Let go of on a unit its tile marks busy or too dear: the panel says why. A
+        // crossed-out tile says it already.
+        if (e.Offered != 0 && e.ProducerState != -1 && Prereq_Check(e.Name) != 0)
+            Panel_ShowRefusal(e.ProducerState != 0 ? REFUSED_PRODUCER : REFUSED_MONEY);
         return;
+    }
     if (MenuIsStaticUnit(e.Name))
         MenuRecord("CREATE STATIC_UNIT %d", entry);
     MissionModes.UnitPlacementMode = 1;
@@ -369,8 +380,12 @@ void HumanPanel_BuildingMenu(int32_t& zoom, int32_t, int32_t count)
     const CostEntry& e = CostTable[static_cast<size_t>(entry)];
     const bool chosen = MenuEdit() || (e.Offered != 0 && e.ProducerState != 0 && e.SideCode == 1 && MenuAffordable(e) &&
                                    Prereq_Check(e.Name) != 0);
-    if (!chosen)
+    if (!chosen) {
+        // A building its tile marks too dear: the panel says why.
+        if (e.Offered != 0 && e.ProducerState != 0 && Prereq_Check(e.Name) != 0)
+            Panel_ShowRefusal(REFUSED_MONEY);
         return;
+    }
     const int32_t type = HumanPanel_TypeNamed(e.Name);
     MissionModes.BuildingMode = 1;
     zoom = 0;

@@ -1,5 +1,6 @@
 #include "game/main/desktopalien.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <cstring>
@@ -235,13 +236,16 @@ constexpr AlienPageButton AlienSlotButton(AlienRect at)
 int32_t AlienNoPicture() { return -1; }
 int32_t AlienPagePicture(int32_t role) { return DesktopArt.alienPages[static_cast<size_t>(role)]; }
 
+// The rows end above the edge buttons (from y 428), which would otherwise take the
+// bottom row's clicks and be drawn over.
+constexpr int32_t kAlienEdgeTop = 428;
 const std::array<AlienPageButton, 6> kAlienMorphButtons = {{
-    AlienMorphButton<1>({190, 234, 318, 370}),
-    AlienMorphButton<2>({190, 234, 370, 410}),
-    AlienMorphButton<3>({190, 234, 410, 439}),
-    AlienMorphButton<4>({234, 278, 318, 370}),
-    AlienMorphButton<5>({234, 278, 370, 410}),
-    AlienMorphButton<6>({234, 278, 410, 439}),
+    AlienMorphButton<1>({190, 234, 306, 358}),
+    AlienMorphButton<2>({190, 234, 358, 398}),
+    AlienMorphButton<3>({190, 234, 398, 427}),
+    AlienMorphButton<4>({234, 278, 306, 358}),
+    AlienMorphButton<5>({234, 278, 358, 398}),
+    AlienMorphButton<6>({234, 278, 398, 427}),
 }};
 
 const std::array<AlienPageButton, 7> kAlienAbilityButtons = {{
@@ -563,13 +567,18 @@ void AlienTextBox(const char* text, int32_t x, int32_t y)
     Desktop_TextBox(text, x + 80, y + 80, AlienColour(kAlienFill), AlienColour(kAlienBorder));
 }
 
-// A picture centred on a view rectangle, moved down by the slide offset.
-void AlienCentred(int32_t sprite, const AlienRect& at, int32_t offset, uint32_t mode)
+// A picture centred on a view rectangle, moved down by the slide offset. A page
+// button's picture is lifted to end above the edge buttons.
+void AlienCentred(int32_t sprite, const AlienRect& at, int32_t offset, uint32_t mode, bool aboveEdge = false)
 {
     if (sprite < 0)
         return;
-    const int32_t cx = (at.x1 + at.x2) / 2 + 64, cy = (at.y1 + at.y2) / 2 + 64 + offset;
-    Sprite_Direct(cx - Sprite_GetWidth(sprite) / 2, cy - Sprite_GetHeight(sprite) / 2, sprite, mode);
+    const int32_t h = Sprite_GetHeight(sprite);
+    const int32_t cx = (at.x1 + at.x2) / 2 + 64;
+    int32_t top = (at.y1 + at.y2) / 2 + 64 - h / 2;
+    if (aboveEdge)
+        top = std::min(top, kAlienEdgeTop + 64 - h);
+    Sprite_Direct(cx - Sprite_GetWidth(sprite) / 2, top + offset, sprite, mode);
 }
 
 // The buttons of pages 1..4: lit when allowed, dim when not, the hovered one highlighted.
@@ -581,11 +590,11 @@ void AlienDrawButtons(int32_t page, int32_t x, int32_t y, int32_t offset)
         const AlienPageButton& b = buttons[i];
         const bool allowed = b.allowed();
         Sprite_SetShade(80);
-        AlienCentred(b.picture(), b.at, offset, allowed ? kAlienLit : kAlienDim);
+        AlienCentred(b.picture(), b.at, offset, allowed ? kAlienLit : kAlienDim, true);
         const bool hovered = p.PageHover == page * 8 + static_cast<int32_t>(i);
         if (hovered && allowed && p.PageHoverCount >= kAlienHoverHelp) {
             Sprite_SetShade(200);
-            AlienCentred(b.picture(), b.at, offset, kAlienAdd);
+            AlienCentred(b.picture(), b.at, offset, kAlienAdd, true);
         }
     }
     const int32_t over = p.PageHover >= 0 && p.PageHover / 8 == page ? p.PageHover % 8 : -1;
@@ -703,10 +712,14 @@ void AlienPanel_Input(int32_t x, int32_t y, int32_t& zoom)
         AlienLaunchPage();
     else if (page == kAlienBuildPage)
         AlienBuildPageInput(x, y, zoom);
-    if (p.Request == 0)
+    if (p.Request == 0) {
         AlienZoomRequest(zoom);
-    else if (p.Request >= 1 && p.Request <= kAlienBuildPage && AlienOpenPage() == 0)
+    } else if (p.Request >= 1 && p.Request <= kAlienBuildPage && p.Request != AlienOpenPage()) {
+        // Another page's button turns to that page; the open one closes.
+        if (const int32_t open = AlienOpenPage(); open != 0)
+            AlienPageFlag(open) = 0;
         AlienOpenRequest(p.Request);
+    }
     p.PreviousButtons = MouseButtons;
 }
 

@@ -16,10 +16,12 @@
 #include "game/cost/costload.h"
 #include "game/g_sound/g_sound.h"
 #include "game/shared/game.h"
+#include "game/shared/missionstate.h"
 #include "game/shared/switches.h"
 #include "game/generic/script.h"
 #include "game/shared/art.h"
 #include "game/main/bind.h"
+#include "game/main/button.h"
 #include "game/main/cutscene.h"
 #include "game/main/debugkeys.h"
 #include "game/main/debugmenu.h"
@@ -77,6 +79,27 @@ void DrawStatus(StatusRole role, uint32_t mode)
         Sprite_DirectScaledFrame(288, 256, 100, sprite, 0, mode);
 }
 
+// A campaign mission has no debriefing: its result picture stays longer, with a line
+// that says why the mission ended.
+const char* ResultReason = "";
+
+const char* FindResultReason()
+{
+    if (Game.MissionResult == 1)
+        return Script_UsefulUnits(true) < 1 ? "NO ENEMY FIGHTING UNIT IS LEFT" : "MISSION COMPLETE";
+    if (Game.MissionResult == 2)
+        return Script_UsefulUnits(false) < 1 ? "ALL YOUR FIGHTING UNITS ARE LOST" : "MISSION FAILED";
+    return "";
+}
+
+void DrawResultReason()
+{
+    if (Game.GameMode != 1 || ResultReason[0] == '\0' || MissionFonts.system < 0)
+        return;
+    const int32_t width = 8 * static_cast<int32_t>(std::char_traits<char>::length(ResultReason)) + 4;
+    Desktop_TextBox(ResultReason, 288 - width / 2, 330, 0, Col_RGBTo565(255, 255, 255));
+}
+
 void DrawResultPicture()
 {
     if (BackScreen < 0)
@@ -98,6 +121,7 @@ void DrawResultPicture()
         DrawStatus(STATUS_FAILED2, 2);
     }
     Sprite_SetShade(shade);
+    DrawResultReason();
 }
 
 }  // namespace
@@ -176,27 +200,34 @@ void Mission_PauseWait()
         Mission_Sleep(kPoll);
 }
 
+int32_t Mission_ResultFrames() { return Game.GameMode == 1 ? 280 : 39; }
+
+const char* Mission_ResultReason() { return ResultCounter == 0 ? "" : ResultReason; }
+
 ResultStep Mission_ResultDisplay()
 {
-    if (ResultCounter < 39) {
+    const int32_t shown = Mission_ResultFrames();
+    if (ResultCounter < shown) {
         // The snapshot is the saved games' picture of the view: it is taken before the
         // result picture is drawn over it, which then shows from frame 0 on.
-        if (ResultCounter == 0)
+        if (ResultCounter == 0) {
             Screen_Snapshot();
+            ResultReason = FindResultReason();
+        }
         DrawResultPicture();
         ++ResultCounter;
         return ResultStep::Picture;
     }
-    if (ResultCounter == 39) {
+    if (ResultCounter == shown) {
         for (int32_t p = 0; p < kInfoPanels; ++p)
             Panel_Reset(p);
         ++ResultCounter;
         return ResultStep::ResetPanels;
     }
-    if (ResultCounter == 40) {
+    if (ResultCounter == shown + 1) {
         for (int32_t p = 0; p < kInfoPanels; ++p)
             Panel_Reset(p);
-        ResultCounter = 41;
+        ResultCounter = shown + 2;
         LeaveRequest = 1;
         return ResultStep::EndSequence;
     }

@@ -55,6 +55,11 @@ enum class ResultStep { None, Picture, ResetPanels, EndSequence, Leave };
 // The result display and end; runs while a result is set and nothing holds it back.
 // Frame 0 also takes the snapshot of the view before the picture is drawn over it.
 ResultStep Mission_ResultDisplay();
+// The frames the result picture shows before the panels reset: a campaign mission has
+// no debriefing, so its result stays about four seconds, with a line saying why.
+int32_t Mission_ResultFrames();
+// The line under a campaign mission's result picture; empty before a result.
+const char* Mission_ResultReason();
 
 // Land units can enter the ground under the pointer; set each frame.
 extern int32_t PointerPassable;

@@ -397,8 +397,12 @@ int32_t HumanPanel_PopupRow(int32_t x, int32_t y, int32_t popup, int32_t rows)
 
 void HumanPanel_Input(int32_t x, int32_t y, int32_t buttons, int32_t& zoom)
 {
-    if (Desktop_AnyDialog())
+    // A question takes the pointer: a button held as it opens is dropped, so that its
+    // release after the answer starts nothing.
+    if (Desktop_AnyDialog()) {
+        MissionModes.PanelHold = 0;
         return;
+    }
     MissionModesRecord& m = MissionModes;
     m.MouseOnControlPanel = 1;
     HumanPanel.PanelButtonDown = buttons != 0 ? 1 : 0;

@@ -37,6 +37,7 @@ namespace {
 
 constexpr int32_t kScanLeftCtrl = 29, kScanLeftShift = 42, kScanRightShift = 54, kScanDebugPage = 39;
 constexpr int32_t kPickRadius = 16;
+constexpr int32_t kCarryNone = 255;   // the 8-bit Carry field when it names no building
 
 bool Key(int32_t scan) { return Mouse_GetKey(scan) != 0; }
 bool ShiftHeld() { return Key(kScanLeftShift) || Key(kScanRightShift); }
@@ -300,10 +301,13 @@ bool SendServants(Building& b)
         o.Docking = 1;
         sent = true;
         b.Sb = static_cast<int16_t>(o.Key);
-        o.Carry = static_cast<uint8_t>(b.Key);
+        // Carry holds the served building's key in 8 bits, 255 for none, while building
+        // keys run to kObjectKeys - 1: a key that does not fit is kept as none rather
+        // than cut down to the key of another building.
+        o.Carry = static_cast<uint8_t>(b.Key >= 0 && b.Key < kCarryNone ? b.Key : kCarryNone);
         if (Object_CheckMoveDebug(12, r, b.X + 16, 0, b.Z + 96, 0) != -1) {
             o.Docking = 0;
-            o.Carry = 255;
+            o.Carry = kCarryNone;
             Route_Clear(r);
             b.Tg = '@';
             b.Sb = -1;
@@ -415,6 +419,13 @@ bool ModeTakesPointer()
            m.dMorphMode || m.MouseOnControlPanel || DesktopModes.MouseOnAlienControlPanel || m.InformationMode;
 }
 
+// The pointer over the raised human panel. The panel takes the pointer only after the
+// map's input has run, so in the frame the pointer arrives the map asks for itself.
+bool PointerOverRaisedPanel()
+{
+    return DesktopSide == 1 && ViewState.pointerViewY + 64 > MissionModes.StripY && DesktopModes.BandBoxDrag == 0;
+}
+
 void FireRequest(int32_t buttons)
 {
     const MissionModesRecord& m = MissionModes;
@@ -450,7 +461,7 @@ void Mouse_MapInput(int32_t x, int32_t z, int32_t buttons, int32_t rightClicks, 
     const bool debugPage = Game.DebugMode && Key(kScanDebugPage);
     if (debugPage)
         DebugPage();
-    if (ModeTakesPointer())
+    if (ModeTakesPointer() || PointerOverRaisedPanel())
         return;
     if (Game.EditMode) {
         const char* texts[] = {"SELECT HUNT TARGET", "SELECT SEEK TARGET", "SELECT ESCORT TARGET", "SELECT PATROL TARGET"};

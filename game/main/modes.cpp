@@ -18,6 +18,7 @@
 #include "game/g_sound/g_sound.h"
 #include "game/shared/game.h"
 #include "game/shared/art.h"
+#include "game/shared/panelpost.h"
 #include "game/main/button.h"
 #include "game/main/debugmenu.h"
 #include "game/main/desktop.h"
@@ -42,6 +43,7 @@ namespace {
 constexpr int32_t kModesInfoPanel = 2;
 constexpr int32_t kSampleDone = 95, kSampleRefused = 96, kSampleClick = 44, kSampleStats = 99;
 constexpr int32_t kPowerPlant = 4, kAlienPlant = 3;
+constexpr int32_t kChainLength = 3;   // a plant and its two extensions
 constexpr int32_t kKeyEsc = 1, kKeySlash = 53;
 constexpr int32_t kFlashFrames = 10;
 
@@ -95,6 +97,66 @@ Building* LiveBuildingKey(int32_t key)
     return b && b->X != kBuildingRemoved ? b : nullptr;
 }
 
+// The human power plant and its extensions are linked plant -> first -> second (->
+// plant). The building after b in that chain when it is an extension, or null.
+Building* NextExtension(const Building& b)
+{
+    if ((b.Type != kPowerPlant && b.Type != kPowerExtension) || b.CHILD == -1)
+        return nullptr;
+    Building* next = LiveBuildingKey(b.CHILD);
+    return next && next->Type == kPowerExtension ? next : nullptr;
+}
+
+// The power plant whose chain holds the extension, or null.
+Building* PlantOf(const Building& extension)
+{
+    for (int32_t row = 0; row < BuildingCount; ++row) {
+        Building& plant = BuildingTable[static_cast<size_t>(row)];
+        if (plant.X == kBuildingRemoved || plant.Type != kPowerPlant)
+            continue;
+        int32_t steps = 0;
+        for (const Building* e = NextExtension(plant); e && ++steps < kChainLength; e = NextExtension(*e))
+            if (e == &extension)
+                return &plant;
+    }
+    return nullptr;
+}
+
+// What a sale pays: each building it takes at its own sell value and health. A plant
+// takes its extensions with it; an extension takes those after it, never the plant.
+int32_t SaleValue(const Building& b)
+{
+    int32_t total = 0;
+    int32_t taken = 0;
+    for (const Building* s = &b; s && taken < kChainLength; s = NextExtension(*s), ++taken) {
+        int32_t value = 0;
+        Cost_GetSellValueOfType(s->Type, &value);
+        total += s->Health * value / 100;
+    }
+    return total;
+}
+
+// Unlinks the extension from its plant before its sale, so that the demolition does
+// not reach the plant, and lowers the plant's stage to the extensions it keeps.
+void DetachExtension(Building& extension)
+{
+    Building* plant = PlantOf(extension);
+    if (!plant)
+        return;
+    int32_t kept = 0;
+    Building* before = plant;
+    for (Building* e = NextExtension(*plant); e && e != &extension && kept < kChainLength; e = NextExtension(*e)) {
+        before = e;
+        ++kept;
+    }
+    before->CHILD = -1;
+    int32_t steps = 0;
+    for (Building* e = &extension; e && steps++ < kChainLength; e = NextExtension(*e))
+        if (e->CHILD == plant->Key)
+            e->CHILD = -1;
+    plant->ExtensionStage = static_cast<uint8_t>(kept);
+}
+
 // The answer to the sell question, taken while it is up.
 void SellAnswer()
 {
@@ -102,7 +164,9 @@ void SellAnswer()
     Building* b = LiveBuildingKey(SellKey);
     if (m.DialogAnswer == 2 && b && Sellable(*b)) {
         if (int32_t* money = LocalMoney())
-            *money += Panel_BuildingSellValue(static_cast<int32_t>(b - BuildingTable.data()));
+            *money += SaleValue(*b);
+        if (b->Type == kPowerExtension)
+            DetachExtension(*b);
         Building_Demolish(static_cast<int32_t>(b - BuildingTable.data()));
         Power_UpdateAll(0);
         Cost_UpdateAvailability(Game.PlayerNo);
@@ -140,10 +204,14 @@ void Desktop_RepairMode(int32_t noClick)
             DesktopModes.MouseLeftPressed = 1;
             GameSound_Play(0, kSampleDone);
         } else {
+            // A refused click is used up too, or the refusal would sound every frame.
+            DesktopModes.MouseLeftPressed = 1;
             GameSound_Play(0, kSampleRefused);
+            Panel_ShowRefusal(standing && OwnedByPlayer(*b) ? REFUSED_MONEY : REFUSED_REPAIR);
         }
     } else if (noClick == 0 && FreshLeftClick()) {
         GameSound_Play(0, kSampleRefused);
+        Panel_ShowRefusal(REFUSED_REPAIR);
         DesktopModes.MouseLeftPressed = 1;
     }
     if (RightEndsMode())
@@ -162,8 +230,7 @@ void Desktop_SellMode(int32_t noClick)
     if (b && b->Type != 0 && BuildingTypeTable[b->Type].Race != 0 && b->State == 0 && OwnedByPlayer(*b) &&
         !CampaignPlant(*b)) {
         char text[32];
-        std::snprintf(text, sizeof text, DesktopSide == 1 ? "$%d" : "%d",
-                      Panel_BuildingSellValue(static_cast<int32_t>(b - BuildingTable.data())));
+        std::snprintf(text, sizeof text, DesktopSide == 1 ? "$%d" : "%d", SaleValue(*b));
         ShowFigure(text);
     }
     if (noClick == 0 && FreshLeftClick() && !Desktop_AnyDialog()) {
@@ -176,6 +243,7 @@ void Desktop_SellMode(int32_t noClick)
         } else {
             DesktopModes.MouseLeftPressed = 1;
             GameSound_Play(0, kSampleRefused);
+            Panel_ShowRefusal(REFUSED_SELL);
         }
     }
     if (RightEndsMode())

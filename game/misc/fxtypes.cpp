@@ -180,6 +180,8 @@ void SoldierExit(int32_t row)
     }
 }
 
+constexpr int32_t kVehicleDriveOn = 96;   // units further along the exit, each way
+
 void VehicleExit(int32_t row)
 {
     FxEffect& e = Row(row);
@@ -207,8 +209,12 @@ void VehicleExit(int32_t row)
         return;
     const int32_t made = Object_Create(kVehicleKinds[static_cast<size_t>(e.VelY)], e.OwnerPlayer, 0, Whole(e.X), 0,
                                        Whole(e.Z), 2560);
-    if (Object* o = Object_Row(made); o && made >= 0)
+    if (Object* o = Object_Row(made); o && made >= 0) {
         GuardIfComputer(*o);
+        // Left on the exit, the vehicle would hold the factory's exit cell and refuse
+        // the next order: it drives on, clear of the doorway.
+        SendAside(made, Whole(e.X) - kVehicleDriveOn, Whole(e.Z) + kVehicleDriveOn);
+    }
 }
 
 void AlienArrives(FxEffect& e)

@@ -20,6 +20,7 @@
 #include "game/route/destination.h"
 #include "game/route/jobs.h"
 #include "game/route/region.h"
+#include "game/terain/grids.h"
 #include "game/route/routedebug.h"
 #include "game/route/search.h"
 #include "game/terain/grids.h"
@@ -83,6 +84,18 @@ bool Collects(const Object& o, const ObjectType& t, int32_t other)
          IsPackFor(other, "HumanAmmoPak", t.COLLECT_AMMO)))
         return true;
     return t.RUNOVER_OBJECTS && ht->RUNOVER_ME && h->PlayerNo != o.PlayerNo;
+}
+
+// Set down with its body over closed ground (beside a rock, at a door), a unit fails
+// the ground test at every step and would stand there for ever. A step that brings the
+// closed ground no nearer is let through: the ground where it stands is clear for a
+// smaller body, and the step's end is clear for that body too.
+bool StepsOffClosedGround(int32_t x, int32_t z, int32_t toX, int32_t toZ, const ObjectType& t)
+{
+    int32_t clear = t.RADIUS;
+    while (clear >= 0 && !Terrain_AreaIsClear(x, z, clear, t.SURFACE))
+        --clear;
+    return clear >= 0 && clear < t.RADIUS && Terrain_AreaIsClear(toX, toZ, clear, t.SURFACE);
 }
 
 // Follows the path job: one tick of turning or driving toward the current point.
@@ -149,8 +162,11 @@ int32_t FollowPath(int32_t row, Object& o, const ObjectType& t, int32_t* turn, i
     int32_t probeZ = uz + ((-Cos(w) * 16) >> 12);
 
     int32_t hit = Object_CheckMove(row, aheadX >> 16, o.Y >> 16, aheadZ >> 16, t.SURFACE);
-    if (!Route_CellOpenForUnit((aheadX >> 16) >> 5, (aheadZ >> 16) >> 5, row))
+    const bool aheadOpen = Route_CellOpenForUnit((aheadX >> 16) >> 5, (aheadZ >> 16) >> 5, row) != 0;
+    if (!aheadOpen)
         hit = -2;
+    else if (hit == -2 && StepsOffClosedGround(ux, uz, aheadX >> 16, aheadZ >> 16, t))
+        hit = Object_CheckMove(row, aheadX >> 16, o.Y >> 16, aheadZ >> 16, -1);
 
     if (Route_BarrierAhead(row, &probeX, &probeZ, h)) {
         o.AttackOn = 1;

@@ -159,8 +159,22 @@ void DeskAreaReportRestart(int32_t area)
     MessagePage = 0;
 }
 
-// The lens entry under a screen point of the globe: the map point it shows.
-bool DeskGlobePoint(int32_t x, int32_t y, int32_t& mapX, int32_t& mapY)
+void DeskDrawSelector(int32_t area)
+{
+    if (DeskAreaValid(area))
+        DeskSprite(SatsArt.working, AreaGlobeX[static_cast<size_t>(area)], AreaGlobeY[static_cast<size_t>(area)],
+                   SatsArt.selector, 2);
+}
+
+void DeskRestoreAreaSquare(int32_t area)
+{
+    if (DeskAreaValid(area))
+        DeskRestoreMap(AreaGlobeX[static_cast<size_t>(area)] - 5, AreaGlobeY[static_cast<size_t>(area)] - 5, 10, 10);
+}
+
+}  // namespace
+
+bool Sats_GlobeMapPoint(int32_t x, int32_t y, int32_t& mapX, int32_t& mapY)
 {
     const uint8_t* table = Mem_GetAddress(SatsArt.lens);
     if (!table)
@@ -198,21 +212,6 @@ bool DeskGlobePoint(int32_t x, int32_t y, int32_t& mapX, int32_t& mapY)
     return true;
 }
 
-void DeskDrawSelector(int32_t area)
-{
-    if (DeskAreaValid(area))
-        DeskSprite(SatsArt.working, AreaGlobeX[static_cast<size_t>(area)], AreaGlobeY[static_cast<size_t>(area)],
-                   SatsArt.selector, 2);
-}
-
-void DeskRestoreAreaSquare(int32_t area)
-{
-    if (DeskAreaValid(area))
-        DeskRestoreMap(AreaGlobeX[static_cast<size_t>(area)] - 5, AreaGlobeY[static_cast<size_t>(area)] - 5, 10, 10);
-}
-
-}  // namespace
-
 int32_t Sats_TargetAmplitude(int32_t areaY)
 {
     return areaY < kSatsEquator ? kSatsEquator - areaY + 10 : kSatsEquator - areaY - 10;
@@ -223,12 +222,13 @@ void Sats_GlobeLocate()
     SatsDeskState& d = SatsDesk;
     const int32_t keepTurn = Globe.turn;
     int32_t mx = 0, my = 0;
-    const bool hit = DeskGlobePoint(MenuPointer.x, MenuPointer.y, mx, my);
+    const bool hit = Sats_GlobeMapPoint(MenuPointer.x, MenuPointer.y, mx, my);
     if (hit && MenuClick != 0 && MenuPointer.buttons == 1) {
         d.locatedX = mx;
         d.locatedY = my;
     }
-    const int32_t area = hit ? Area_FindNearestVisible(d.locatedX, d.locatedY, Globe.turn) : -1;
+    // The search's window is centred on the side of the globe the player sees.
+    const int32_t area = hit ? Area_FindNearestVisible(d.locatedX, d.locatedY, Globe_CentreOf(Globe.turn)) : -1;
     if (area < 0 || !DeskAreaValid(area)) {
         if (DeskWorking()) {
             const CampaignSatellite& s = DeskCurrent();
@@ -285,6 +285,20 @@ void Sats_AreaReport(int32_t area)
     f.strength = AreaLanding[a + 1].Strength;
     f.state = AreaStatus[a].State;
     Sats_ComposeReport(Game.Language, f, ReportLines);
+    // Whatever area the satellite watches, the report starts with the area under attack:
+    // the red marker alone is easily missed.
+    ReportLines[3][0] = 0;
+    for (int32_t i = 0; i < kCampaignAreas; ++i) {
+        const size_t ai = static_cast<size_t>(i);
+        if (AreaStatus[ai].State != AREA_UNDER_ATTACK || AreaLost[ai] != 0)
+            continue;
+        for (size_t line = 3; line > 0; --line)
+            ReportLines[line] = ReportLines[line - 1];
+        Sats_ComposeAttackAlert(Game.Language, CampaignAreas[ai].Name, AreaStatus[ai].Open == 1,
+                                kAttackFallDays - AttackDays, ReportLines[0]);
+        ReportLineCount = 4;
+        break;
+    }
 }
 
 int32_t Sats_GlowRadius(int32_t mapWidth, int32_t strength)
@@ -620,6 +634,8 @@ void DeskPointerAndShow()
     Sats_BlitRect(270, 356, 260, 104);
     Sats_BlitRect(575, 0, 65, 480);
     Sats_BlitRect(0, 0, 300, 32);
+    // The speed, fuel and time bars with their numbers change as the satellite wears.
+    Sats_BlitRect(438, 240, 107, 79);
     if (d.groundViewOn)
         Sats_BlitRect(21, 78, 320, 200);
     else
@@ -689,6 +705,11 @@ int32_t Sats_Frame(int32_t /*previous*/)
     if (EndState == 2) {
         DeskLeave();
         return 0;
+    }
+    // A new attack is told at once.
+    if (AttackCounter != d.reportedAttacks) {
+        d.reportedAttacks = AttackCounter;
+        DeskAreaReportRestart(DeskCount() > 0 ? DeskCurrent().Area : 0);
     }
 
     Menu_ReadPointer();
@@ -807,7 +828,7 @@ int32_t Sats_Frame(int32_t /*previous*/)
 
     // Pointer shapes.
     int32_t gx = 0, gy = 0;
-    if (DeskGlobePoint(x, y, gx, gy))
+    if (Sats_GlobeMapPoint(x, y, gx, gy))
         d.pointerKind = 2;
     if (x > 576) {
         const int32_t slot = y / 60;

@@ -635,13 +635,15 @@ void Research_StartResearch(bool click)
     const int32_t item = ResearchFrontItem(0);
     if (!a || item < 0)
         return;
+    // A running job keeps its subject: the one it was started (and paid) for is the one
+    // the clock completes.
     const bool running = (a->Flags & AREA_RESEARCH_RUNNING) != 0;
     if (!click && running)
         return;
-    a->ResearchSubject = item;
     ResearchPlay(kSatsSelectSample);
     if (running)
         return;
+    a->ResearchSubject = item;
     const double days = Research_JobDays(ResearchItems[static_cast<size_t>(item)].Days, a->ResearchShare);
     if (days <= 0.0 || a->ResearchShare == 0) {
         a->ResearchSubject = -1;
@@ -661,11 +663,11 @@ void Research_StartManufacture(bool click)
     const bool running = (a->Flags & AREA_MANUFACTURE_RUNNING) != 0;
     if (!click && running)
         return;
-    a->ManufactureSubject = item;
     if (click)
         ResearchPlay(kSatsSelectSample);
     if (running)
         return;
+    a->ManufactureSubject = item;
     const int32_t cost = item < kCampaignObjects ? CampaignPrices.price[static_cast<size_t>(item)] : 0;
     if (cost >= a->Funds)
         return;

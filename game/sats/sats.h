@@ -65,6 +65,8 @@ extern SatsDeskArt SatsArt;
 
 // The orbit's target amplitude for an area at map row y.
 int32_t Sats_TargetAmplitude(int32_t areaY);
+// The map point that a screen point of the globe shows; false off the globe.
+bool Sats_GlobeMapPoint(int32_t x, int32_t y, int32_t& mapX, int32_t& mapY);
 // The globe pick of a new left click ("globe_locate").
 void Sats_GlobeLocate();
 // The glow of the area's landing point for the ground view, into a portal of the

@@ -220,6 +220,33 @@ void Sats_ComposeReport(int32_t language, const SatsReportFacts& facts, std::arr
     }
 }
 
+void Sats_ComposeAttackAlert(int32_t language, const char* name, bool open, int32_t daysLeft, SatsTextLine& out)
+{
+    struct AlertTexts {
+        const char* open;     // the name, the days left
+        const char* closed;   // the name
+    };
+    // Each piece fits the message window's width beside the longest area name.
+    static constexpr AlertTexts kAlerts[5] = {
+        {"alert: %s[is under attack.[days left to send troops: %d..[ [",
+         "alert: %s[is under attack.[closed area: no troops can go..[ ["},
+        {"alerte: %s[est attaqu<e.[jours pour agir: %d..[ [", "alerte: %s[est attaqu<e.[zone ferm<e: pas de troupes..[ ["},
+        {"alarm: %s[wird angegriffen.[tage fuer einen einsatz: %d..[ [",
+         "alarm: %s[wird angegriffen.[gesperrt: kein einsatz..[ ["},
+        {"alerta: %s[esta siendo atacada.[dias para enviar tropas: %d..[ [",
+         "alerta: %s[esta siendo atacada.[zona cerrada: sin tropas..[ ["},
+        {"allarme: %s[= sotto attacco.[giorni per le truppe: %d..[ [",
+         "allarme: %s[= sotto attacco.[area chiusa: niente truppe..[ ["},
+    };
+    const AlertTexts& t = kAlerts[language >= 0 && language < 5 ? language : 0];
+    char upper[kSatsTextLineBytes];
+    SatsCaseCopy(upper, name, true);
+    if (open)
+        std::snprintf(out.data(), out.size(), t.open, upper, daysLeft < 0 ? 0 : daysLeft);
+    else
+        std::snprintf(out.data(), out.size(), t.closed, upper);
+}
+
 void Sats_BlitRect(int32_t x, int32_t y, int32_t width, int32_t height)
 {
     if (SatsScreenPortal < 0)

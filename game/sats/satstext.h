@@ -60,6 +60,10 @@ struct SatsReportFacts {
 // their text) and sets ReportLineCount to 3.
 void Sats_ComposeReport(int32_t language, const SatsReportFacts& facts, std::array<SatsTextLine, kSatsPageLines>& out);
 
+// The line that names an area under attack: open to a mission, with the days left
+// before it falls, or closed to troops.
+void Sats_ComposeAttackAlert(int32_t language, const char* name, bool open, int32_t daysLeft, SatsTextLine& out);
+
 // Shows a rectangle of the desktop's screen picture at the same place on the screen.
 void Sats_BlitRect(int32_t x, int32_t y, int32_t width, int32_t height);
 // The screen picture portal Sats_BlitRect shows from (-1 none).

@@ -161,6 +161,11 @@ void Sats_Init()
     SulphurGrid.Plumes = {};
     SulphurGrid.Trails = {};
     SulphurGrid.Cleaners = {};
+    // The areas' pollution follows the cells just cleared, and the attack days start
+    // again: rows and counters outlive a campaign played before in the same run.
+    for (AreaRecord& r : CampaignAreas)
+        r.Pollution = 0.0f;
+    AttackDays = 0;
     CampaignClock = CampaignClockRecord{};
     CampaignClock.Hours = 8;
     CampaignClock.Day = 1;
@@ -183,24 +188,30 @@ void Sats_Init()
 
 void Sats_ReviveSatellites(bool loaded)
 {
-    const int32_t count = CampaignSatelliteCount < kMaxCampaignSatellites ? CampaignSatelliteCount : kMaxCampaignSatellites;
-    if (count <= 0) {
+    auto allDead = [] {
         for (CampaignSatellite& s : CampaignSatellites) {
             s.State = 1;
             s.Present = 1;
         }
+    };
+    const int32_t count = CampaignSatelliteCount < kMaxCampaignSatellites ? CampaignSatelliteCount : kMaxCampaignSatellites;
+    if (count <= 0) {
+        allDead();
         return;
     }
-    int32_t live = 0;
     for (int32_t i = 0; i < count; ++i) {
         CampaignSatellite& s = CampaignSatellites[static_cast<size_t>(i)];
         s.Present = 1;
         if (!loaded)
             s.State = 0;
-        live += s.State == 0 ? 1 : 0;
     }
-    if (loaded)
-        CampaignSatelliteCount = live;
+    if (!loaded)
+        return;
+    // A loaded list keeps its working satellites in order at the front: counting the
+    // live ones over records left in place would lose a live one behind a dead one.
+    Sats_RemoveDead();
+    if (CampaignSatelliteCount <= 0)
+        allDead();
 }
 
 void Sats_CampaignStart(int32_t side)
@@ -413,6 +424,7 @@ int32_t Sats_Setup()
 
     d = SatsDeskState{};
     d.desktopContinue = 1;
+    d.reportedAttacks = AttackCounter;
     Globe = GlobeSpin{};
     Globe.turn = 230;
     Globe.centre = Globe_CentreOf(230);
@@ -430,10 +442,11 @@ int32_t Sats_Setup()
 
     // A campaign save chosen in the menus is loaded by the game flow before the desktop;
     // its satellites stay as saved on this first visit.
-    SatsCreateGroups();
-    SatsLoadSamples();
+    // The satellites are listed before their icons are made.
     Sats_ReviveSatellites(CampaignLoadRequest == 1);
     CampaignLoadRequest = 0;
+    SatsCreateGroups();
+    SatsLoadSamples();
     if (CampaignSatelliteCount <= 0)
         CampaignSatellites[0].Flic = a.dead;
 

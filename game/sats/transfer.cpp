@@ -414,6 +414,19 @@ bool Transfer_Frame()
         s.pickActed = false;
     }
     s.previousHit = -1;
+    // In transfer mode the stock can be dragged: a button held onto an area picks it
+    // until the slide has begun.
+    if (s.transferMode && s.slideFrame == 0 && buttons != 0) {
+        const int32_t held = GUI_CheckGroup(s.areaGroup, x, y, buttons);
+        if (held >= 0 && held < AreaListCount) {
+            if (!s.pickPending)
+                s.pickActed = false;
+            s.pickPending = true;
+            s.pickRow = held;
+            s.markerX = AreaTransferX[AreaListMap[static_cast<size_t>(held)]];
+            s.markerY = AreaTransferY[AreaListMap[static_cast<size_t>(held)]];
+        }
+    }
     // A slide shorter than the usual acts on its last frame but one.
     const int32_t actFrame = std::max(1, std::min(kSlideActFrame, s.slideFrames - 1));
     // 8.

@@ -104,7 +104,9 @@ void ResetEventPanel()
 void Panel_InitEventPriorities()
 {
     EventPriority = {};
-    static constexpr int32_t kByKind[] = {0, 5, 8, 7, 5, 1, 1, 1, 2, 9, 10};
+    // A refusal answers the click just made: it shows over the read-outs and the
+    // news, below the alarms.
+    static constexpr int32_t kByKind[] = {0, 5, 8, 7, 5, 1, 1, 1, 2, 9, 10, 0, 6};
     for (size_t k = 0; k < std::size(kByKind); ++k)
         EventPriority[k] = kByKind[k];
 }
@@ -250,12 +252,24 @@ int32_t Panel_PostEvent(int32_t kind, int32_t argument)
         }
         break;
     case PANEL_EVENT_AIRCRAFT:
-    case PANEL_EVENT_NO_EXPANSION: {
-        const char* const text[2][3] = {{"Helicopter", "on", "approach"},
-                                         {"Could not", "expand", "Power Plant"}};
+    case PANEL_EVENT_NO_EXPANSION:
+    case PANEL_EVENT_REFUSED: {
+        static constexpr const char* kNews[2][3] = {{"Helicopter", "on", "approach"},
+                                                   {"Could not", "expand", "Power Plant"}};
+        static constexpr const char* kRefusals[REFUSED_REASONS][3] = {
+            {"Refused:", "not enough", "money"},     {"Refused:", "no producer", "free"},
+            {"Refused:", "the ground", "is taken"},  {"Refused:", "out of", "power range"},
+            {"Refused:", "cannot", "repair that"},   {"Refused:", "cannot", "sell that"},
+        };
+        if (kind == PANEL_EVENT_REFUSED && (argument < 0 || argument >= REFUSED_REASONS)) {
+            ResetEventPanel();
+            return 0;
+        }
+        const char* const* text = kind == PANEL_EVENT_REFUSED ? kRefusals[argument]
+                                  : kind == PANEL_EVENT_AIRCRAFT ? kNews[0]
+                                                                 : kNews[1];
         for (size_t i = 0; i < 3; ++i)
-            std::snprintf(panel.lines[i].data(), panel.lines[i].size(), "%s",
-                          text[kind == PANEL_EVENT_AIRCRAFT ? 0 : 1][i]);
+            std::snprintf(panel.lines[i].data(), panel.lines[i].size(), "%s", text[i]);
         PanelEvent.countdown = 80;
         break;
     }
@@ -285,6 +299,8 @@ int32_t Panel_PostEvent(int32_t kind, int32_t argument)
     Panel_DrawEventPicture(kind, argument);
     return 0;
 }
+
+void Panel_ShowRefusal(int32_t reason) { Panel_PostEvent(PANEL_EVENT_REFUSED, reason); }
 
 void Panel_RestorePrevious()
 {

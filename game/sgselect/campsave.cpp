@@ -322,6 +322,8 @@ void ReadCalendar(CampSaveIn& in, CampaignSaveTables& t)
     t.side = in.Le<uint32_t>("the calendar");
     in.Check(t.clock.Month >= 0 && t.clock.Month < 12, "the month is outside 0..11");
     in.Check(t.side == 1 || t.side == 2, "the side is neither 1 nor 2");
+    in.Check(t.gameMode == 1, "the game mode is not a campaign");
+    in.Check(t.difficulty >= 1 && t.difficulty <= 3, "the difficulty is outside 1..3");
 }
 
 void WriteResearch(CampSaveOut& out, const CampaignSaveTables& t)
@@ -831,8 +833,15 @@ void SaveGame_SaveCampaign()
         Portal_Select(portal);
         Portal_Display(portal);
     }
-    if (slot >= 1 && slot <= kCampaignSaveSlots)
-        SaveGame_WriteCampaign(slot);
+    // The old save is kept when the new one cannot be written, and the player is told.
+    if (slot >= 1 && slot <= kCampaignSaveSlots && SaveGame_WriteCampaign(slot) == 0) {
+        WarningRequest box;
+        box.message = kCampaignNotSaved;
+        box.flags = WARN_WAIT_KEY;
+        Misc_WarningBox(box);
+        if (portal >= 0 && Portal_Active(portal))
+            Portal_Display(portal);
+    }
 }
 
 std::string SaveGame_ReadCampaign(int32_t slot)
@@ -852,6 +861,8 @@ std::string SaveGame_ReadCampaign(int32_t slot)
     const std::string error = CampaignSave_Decode(bytes);
     if (!error.empty())
         return "DAMAGED CAMPAIGN SAVE ( " + path + " ): " + error;
+    // The clock goes on from the second it was saved at, not from when the menu set it.
+    Campaign_ClockResume();
     return {};
 }
 

@@ -26,8 +26,10 @@ std::string CampaignSave_Decode(std::span<const uint8_t> bytes);
 // cannot be written; the campaign goes on either way.
 int32_t SaveGame_WriteCampaign(int32_t slot);
 // The desktops' save: the slot screen, then the file of the slot chosen (none after
-// Escape). The current portal and font come back.
+// Escape); a file that cannot be written is told in a warning box. The current portal
+// and font come back.
 void SaveGame_SaveCampaign();
+inline constexpr const char* kCampaignNotSaved = "THE CAMPAIGN WAS NOT SAVED";
 // Reads the slot 1..6 of the current side into the campaign tables: empty on success,
 // else the reason (missing, short or malformed file), with nothing changed.
 std::string SaveGame_ReadCampaign(int32_t slot);

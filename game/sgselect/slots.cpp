@@ -33,6 +33,7 @@ namespace {
 constexpr const char* kSlotsModule = "sgselect.c";
 constexpr int32_t kSlotsKeyN = 49;
 constexpr int32_t kSlotsKeyY = 21;
+constexpr int32_t kSlotsPanelX = 448, kSlotsPanelWidth = 192;   // right of the slots
 constexpr std::array<std::array<int32_t, 2>, 6> kSlotBoxes = {
     {{110, 130}, {220, 130}, {330, 130}, {110, 270}, {220, 270}, {330, 270}}};
 
@@ -260,7 +261,9 @@ std::string SaveSlots_FormatDate(int32_t slot)
         return {};
     const SaveSlot& s = SaveSlots[static_cast<size_t>(slot)];
     char text[48];
-    std::snprintf(text, sizeof text, "%2d/%2d/%2d", s.month + 1, s.day, s.year);
+    // The words come from the file as they stand: the month's + 1 is taken in 64 bits so
+    // that a damaged one cannot overflow.
+    std::snprintf(text, sizeof text, "%2lld/%2d/%2d", static_cast<long long>(s.month) + 1, s.day, s.year);
     return text;
 }
 
@@ -439,6 +442,11 @@ void SaveSlots_Open(bool human, int32_t flags)
     Portal_Display(s.screen);
     SlotsPlayFlic(l.openFlic, l.flicX, l.flicY, s.screen);
     Portal_Display(s.screen);
+    // The panel right of the slots, clean: what is drawn there each frame (the picture,
+    // the date, the placeholder, blended in) is drawn over it afresh, not over itself.
+    s.panelSave = Portal_Create(kSlotsPanelWidth, 480, kSlotsPanelWidth, 480, 0, 0, 2, 0);
+    if (s.panelSave >= 0)
+        Portal_BlockCopy(s.screen, kSlotsPanelX, 0, kSlotsPanelWidth, 480, s.panelSave, 0, 0, 1);
     SaveSlots_Build(human, flags);
     Menu_ClearPointer();
     Menu_ReadPointer();
@@ -465,6 +473,8 @@ bool SaveSlots_Pass()
     Portal_Select(s.screen);
     // 3, 4.
     const int32_t clicked = SaveSlots_DrawSlots(MenuPointer.x, MenuPointer.y, MenuPointer.buttons, s.flags, s.hovered);
+    if (s.panelSave >= 0)
+        Portal_BlockCopy(s.panelSave, 0, 0, kSlotsPanelWidth, 480, s.screen, kSlotsPanelX, 0, 1);
     SlotsDrawDecoration();
     // 5.
     if (clicked >= 0) {
@@ -522,7 +532,7 @@ int32_t SaveSlots_Close()
         Portal_Display(s.screen);
     }
     SlotsPlayFlic(l.closeFlic, l.flicX, l.flicY, s.screen);
-    for (const int32_t p : {s.questionSave, s.pointerSave, s.screen})
+    for (const int32_t p : {s.panelSave, s.questionSave, s.pointerSave, s.screen})
         if (p >= 0)
             Portal_Destroy(p);
     for (const int32_t f : {s.systemFont, s.lcdFont, s.digitFont})

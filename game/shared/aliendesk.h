@@ -36,6 +36,7 @@ struct AlienCmdStateRecord {
     int32_t animFrame = 0;       // 0..4
     int32_t quitBoxOpen = 0;
     int32_t paused = 0;
+    int32_t unfundedFrames = 0;  // frames left of the line saying a mission has no silicon
     char areaText[64] = {};
 };
 extern AlienCmdStateRecord AlienCmd;

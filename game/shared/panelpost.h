@@ -17,11 +17,27 @@ enum PanelEventKind : int32_t {
     PANEL_EVENT_BUILDING_HIT = 9,   // argument: building key
     PANEL_EVENT_NUMBERED = 10,      // argument: events.txt number
     PANEL_EVENT_PLAYERS = 11,
+    PANEL_EVENT_REFUSED = 12,       // argument: a PanelRefusal
+};
+
+// Why a purchase, placement, repair, sale or order was refused: the information panel
+// says it in words, so a player without sound sees it too.
+enum PanelRefusal : int32_t {
+    REFUSED_MONEY = 0,      // not enough money
+    REFUSED_PRODUCER = 1,   // no producer free to make the unit
+    REFUSED_PLACE = 2,      // the ground is taken
+    REFUSED_RANGE = 3,      // beyond the power plant's reach
+    REFUSED_REPAIR = 4,     // nothing to repair there
+    REFUSED_SELL = 5,       // nothing to sell there
+    REFUSED_REASONS
 };
 
 // Shows the event unless one of higher priority is showing. A negative value when a
 // kind-2 object does not exist, else 0.
 int32_t Panel_PostEvent(int32_t kind, int32_t argument);
+// The refusal in the information panel for a while: Panel_PostEvent of
+// PANEL_EVENT_REFUSED.
+void Panel_ShowRefusal(int32_t reason);
 // Ends what the panel shows: it is neither open nor active afterwards, except that on
 // the human desktop the blank face stays up.
 void Panel_Reset(int32_t panel);

@@ -29,5 +29,6 @@ struct SatsDeskState {
     int32_t panelFrame = 0;        // the view panel flic's frame
     bool pageDone = false;         // the message page is typed: the next frame picks the next
     uint64_t lastFrameMicros = 0;  // when the last frame began
+    int32_t reportedAttacks = 0;   // the attack steps the message window has told
 };
 extern SatsDeskState SatsDesk;

@@ -22,6 +22,7 @@
 #include "game/shared/missionstate.h"
 #include "game/shared/viewmath.h"
 #include "game/terain/grids.h"
+#include "game/terain/prints.h"
 #include "game/terain/terrain.h"
 
 int32_t PlotStride = 0;
@@ -411,9 +412,12 @@ void Terrain_Draw(int32_t px, int32_t py, int32_t columns, int32_t rows, MemHand
     const TerrainBlockSet set = Terrain_BlockSetOf(blockSet, eight ? 1 : 2);
     const int32_t* orientationRows = eight ? kRows8 : kRows16;
     const BlockPlotter black = BlockPlotterTable[eight ? kPlot8BitBlack : kPlot16BitBlack][static_cast<size_t>(slot)];
+    // Printed cells show their own copies, keyed after the blocks in the shrunk tiles.
+    const bool printed = !eight && blockMap == TerrainMap.BlockMap && blockSet == TerrainMap.BlockSet;
+    const int32_t copies = printed ? Terrain_PrintedCount() : 0;
     const bool shrunk = tile < kTerrainBlockSide && set.count > 0;
     if (shrunk)
-        Shrunk.Begin(set.count, tile);
+        Shrunk.Begin(set.count + copies, tile);
 
     for (int32_t i = 0; i < rows; ++i) {
         const int32_t z = cellZ + i;
@@ -423,9 +427,16 @@ void Terrain_Draw(int32_t px, int32_t py, int32_t columns, int32_t rows, MemHand
             const int64_t offset = rowOffset + 2 * int64_t{j} * tile;
             const uint8_t* pixels = nullptr;
             int32_t cell = 0;
+            int32_t block = 0;
             if (cells && x >= 0 && z >= 0 && x < width && z < height) {
                 cell = Bytes_GetLe<uint16_t>(cells + 2 * (static_cast<size_t>(z) * static_cast<size_t>(width) + x));
-                pixels = Terrain_BlockPixels(set, cell & kTerrainBlockNumberMask);
+                block = cell & kTerrainBlockNumberMask;
+                pixels = Terrain_BlockPixels(set, block);
+                int32_t copy = 0;
+                if (const uint8_t* own = pixels && copies ? Terrain_PrintedPixels(x, z, copy) : nullptr) {
+                    pixels = own;
+                    block = set.count + copy;
+                }
             }
             if (!pixels) {
                 Terrain_PlotTile(target, black, nullptr, offset, tile);
@@ -434,7 +445,7 @@ void Terrain_Draw(int32_t px, int32_t py, int32_t columns, int32_t rows, MemHand
             const BlockPlotter plotter =
                 BlockPlotterTable[static_cast<size_t>(orientationRows[cell >> 14 & 3])][static_cast<size_t>(slot)];
             if (shrunk && TileInside(target, offset, tile)) {
-                const int32_t block = cell & kTerrainBlockNumberMask, orientation = cell >> 14 & 3;
+                const int32_t orientation = cell >> 14 & 3;
                 uint8_t* at = target.base + offset;
                 if (const uint8_t* drawn = Shrunk.Find(block, orientation)) {
                     Shrunk.Copy()(drawn, at);

@@ -1,12 +1,23 @@
 #pragma once
-// Ground prints and night: footprints, tracks, scorch marks and dirt written straight
-// into the 16-bit pixels of the loaded block set, so a print shows on every cell that
-// uses the same block. World point (x, z) lies on block pixel (x >> 1, z >> 1). Every
-// print routine does nothing in an 8-bit level (Game.SmallCells).
+// Ground prints and night: footprints, tracks, scorch marks and dirt written into the
+// 16-bit ground pixels. A block is shared by every cell that shows it, so the first print
+// on a cell gives that cell its own copy of the block and the drawing shows the copy:
+// a print shows only where it was made. The level's block map and block set stay as
+// loaded. World point (x, z) lies on block pixel (x >> 1, z >> 1). Every print routine
+// does nothing in an 8-bit level (Game.SmallCells).
 
 #include <cstdint>
 
-// Halves every pixel of a 16-bit block set (night), once per mission.
+// Drops every cell's copy: the level's block map or block set was loaded or replaced.
+void Terrain_ForgetPrints();
+// The printed copy shown by block-map cell (x, z) of the running level, numbered from 1
+// in copy; null (copy 0) while the cell shows its block.
+const uint8_t* Terrain_PrintedPixels(int32_t x, int32_t z, int32_t& copy);
+// How many cells have a printed copy.
+int32_t Terrain_PrintedCount();
+
+// Halves every pixel of a 16-bit block set and of the printed copies (night), once per
+// mission.
 void Terrain_DarkenBlocks();
 // Darkens eight random pixels around (x, z) a little, down to a floor.
 void Terrain_Scuff(int32_t unusedMap, int32_t x, int32_t z, int32_t unused);

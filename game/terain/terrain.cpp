@@ -22,6 +22,7 @@
 #include "game/shared/missingdata.h"
 #include "game/terain/cloud.h"
 #include "game/terain/grids.h"
+#include "game/terain/prints.h"
 
 TerrainMapRecord TerrainMap;
 
@@ -302,6 +303,7 @@ void AllocateGrids()
     TerrainMap.RegionLargeAlt = AllocCleared(2 * cells);
     TerrainMap.RouteDebugGrid = AllocCleared(2 * cells);
     TerrainMap.RingGrid = AllocCleared(cells);
+    Terrain_ForgetPrints();
 }
 
 }  // namespace

@@ -31,6 +31,8 @@ struct SessionData {
     std::vector<Member> members;  // join order; a member who leaves is erased
     PlayerId host = 0;
     bool open = true;
+    bool locked = false;   // takes no more players
+    uint16_t port = 0;     // the port it was made for, 0 none: one session a port
 };
 
 struct Hub {
@@ -163,6 +165,13 @@ public:
             Remove(id);
     }
 
+    void Lock() override
+    {
+        std::lock_guard lock(hub_->mutex);
+        if (SessionData* s = Data())
+            s->locked = true;
+    }
+
 protected:
     Result DoSend(PlayerId to, std::span<const uint8_t> data) override
     {
@@ -266,9 +275,14 @@ public:
         if (params.maxPlayers < 1 || params.maxPlayers > kMaxPlayers)
             return Result::Failed;
         std::lock_guard lock(hub_->mutex);
+        // A port a session of the hub holds is in use, as a TCP port would be.
+        for (const auto& [n, other] : hub_->sessions)
+            if (params.port != 0 && other.open && other.port == params.port)
+                return Result::Failed;
         uint64_t instance = hub_->nextInstance++;
         SessionData& s = hub_->sessions[instance];
         s.info.name = params.sessionName.substr(0, kMaxNameLength);
+        s.port = params.port;
         s.info.maxPlayers = params.maxPlayers;
         s.info.address = "loop:" + std::to_string(instance);
         s.info.instance = instance;
@@ -291,6 +305,8 @@ public:
         if (it == hub_->sessions.end())
             return Result::NotFound;
         SessionData& s = it->second;
+        if (s.locked)
+            return Result::Started;
         if (static_cast<int>(s.members.size()) >= s.info.maxPlayers)
             return Result::Full;
         PlayerId id = hub_->NewId(s);

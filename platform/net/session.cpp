@@ -13,6 +13,7 @@ const char* ResultName(Result r)
     case Result::Closed: return "Closed";
     case Result::Full: return "Full";
     case Result::NotFound: return "NotFound";
+    case Result::Started: return "Started";
     case Result::Failed: return "Failed";
     }
     return "?";

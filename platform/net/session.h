@@ -64,6 +64,7 @@ enum class Result {
     Closed,         // the session was closed or lost
     Full,           // Join: the session has its maximum of players
     NotFound,       // Join: nothing answered at the address, or it is not a host
+    Started,        // Join: the session's game has started and takes no more players
     Failed,         // anything else (bad address, socket error, time-out)
 };
 const char* ResultName(Result r);
@@ -118,6 +119,9 @@ public:
     // gets kSysDestroyPlayer. For a player whose session still answers but whose game
     // no longer takes part (it stopped reading, or keeps sending what cannot be used).
     virtual void Drop(PlayerId id) = 0;
+    // Takes no more players: a later join is refused with Started, by this machine and
+    // by whichever machine hosts after it (each locks its own session at the start).
+    virtual void Lock() = 0;
 
     // Test hook: return false to lose an outgoing message (as if it never left).
     using SendFilter = std::function<bool(PlayerId to, std::span<const uint8_t> data)>;

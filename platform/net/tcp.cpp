@@ -575,6 +575,12 @@ public:
         Pump(0);
     }
 
+    void Lock() override
+    {
+        std::lock_guard lock(mutex_);
+        locked_ = true;
+    }
+
 protected:
     Result DoSend(PlayerId to, std::span<const uint8_t> data) override
     {
@@ -1089,6 +1095,8 @@ private:
             return Lost(c);
         if (!Hosting())
             return Refuse(c, Result::NotFound);
+        if (locked_)
+            return Refuse(c, Result::Started);
         if (static_cast<int>(members_.size() + admitted_.size()) >= info_.maxPlayers)
             return Refuse(c, Result::Full);
         sockaddr_storage peer{};
@@ -1153,7 +1161,9 @@ private:
     {
         if (kind == kRefuse) {
             uint8_t why = r.U8();
-            joinResult_ = why == static_cast<uint8_t>(Result::Full) ? Result::Full : Result::NotFound;
+            joinResult_ = why == static_cast<uint8_t>(Result::Full)      ? Result::Full
+                          : why == static_cast<uint8_t>(Result::Started) ? Result::Started
+                                                                         : Result::NotFound;
             c.dead = true;
             return;
         }
@@ -1243,6 +1253,7 @@ private:
     uint64_t token_ = 0;
     uint32_t nextOrder_ = 0;
     bool open_ = false;
+    bool locked_ = false;   // takes no more players
     Result joinResult_ = Result::Ok;
 };
 

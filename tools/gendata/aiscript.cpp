@@ -6,10 +6,9 @@ namespace gendata {
 // one comparison. Producers pace the orders (a busy building refuses the next one), and
 // the placement built-ins try one random spot near the base per tick. The last two
 // lines end the mission: the player wins when the computer has no fighting units left,
-// and loses when the player has none; on a campaign mission not in the first minute,
-// since an alien one starts the player with money and no units, and its first unit
-// takes a while to buy. Left to right, "time < N or units" is false only once both
-// have run out.
+// and loses when the player has none; on the human side's campaign mission not in the
+// first minute, since its first unit takes a while to buy. Left to right, "time < N or
+// units" is false only once both have run out.
 // GameTime counts frames: 16800 are four minutes at 70 frames a second, the time the
 // single mission's computer waits before it hunts, so a newcomer can build.
 std::string ComputerScriptText(bool human, bool campaign)
@@ -17,7 +16,13 @@ std::string ComputerScriptText(bool human, bool campaign)
     const std::string loss =
         campaign ? "GameTime < 4200 or GetUserUsefull < 1 GameOver ;\n" : "GetUserUsefull < 1 GameOver ;\n";
     // A campaign mission is a short fight: the computer keeps what its area's object list
-    // gives it and builds nothing.
+    // gives it and builds nothing. The alien player's units are all bought with the
+    // silicon its research screen set aside: it loses once it has no fighting unit and
+    // not the price of a laser man (150) left, never while it can still buy one.
+    if (campaign && human)
+        return "# An alien campaign mission's computer: it stands with what it has.\n"
+               "GetCompUsefull < 1 GameWin ;\n"
+               "GetUserResource > 149 or GetUserUsefull < 1 GameOver ;\n";
     if (campaign)
         return "# A campaign mission's computer: it stands with what it has.\n"
                "GetCompUsefull < 1 GameWin ;\n" +

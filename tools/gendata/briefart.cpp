@@ -262,8 +262,16 @@ void AddBriefingTexts(datawriters::WadWriter& wad)
     using datawriters::MissionTextSection;
     std::vector<MissionTextEntry> human, alien;
     for (int32_t m = 1; m <= 30; ++m) {
-        human.push_back({m, {"MISSION " + std::to_string(m), "", "THE ENEMY HOLDS THIS SECTOR.",
-                             "DESTROY EVERY ALIEN STRUCTURE", "AND KEEP YOUR SQUAD ALIVE.", "", "GOOD LUCK, COMMANDER."}});
+        // The goal is the script's own end: won when the computer has no fighting unit
+        // left, lost when the player has none. The modes are the newcomer's key to a
+        // fight: a bought unit only answers fire within its own reach.
+        human.push_back({m,
+                         {"MISSION " + std::to_string(m), "", "THE ENEMY HOLDS THIS SECTOR.",
+                          "DESTROY EVERY ALIEN FIGHTING UNIT.", "IF YOU LOSE ALL OF YOURS, YOU FAIL.", "",
+                          "BUILD A BARRACKS AND A FACTORY, BUY", "TROOPERS AND TANKS, PLACE GUN TOWERS.",
+                          "THE ALIENS ATTACK IN A FEW MINUTES.", "", "NEW UNITS FIRE ONLY AT ENEMIES IN",
+                          "THEIR REACH. SELECT UNITS, THEN:", "G  GUARD: FIGHT BACK, CHASE ATTACKERS",
+                          "R  RAMPAGE (EASY): HUNT THE NEAREST", "   ENEMY, THEN THE NEXT.", "", "GOOD LUCK, COMMANDER."}});
         alien.push_back({m, {"CONQUEST " + std::to_string(m), "", "THE HUMANS INFEST THIS LAND.",
                              "CLEANSE IT FOR THE HIVE.", "", "DO NOT FAIL US."}});
     }

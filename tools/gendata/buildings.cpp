@@ -1,12 +1,13 @@
 // Building types: the directory list, a base of three buildings for each side and a
 // wall, their definitions, and the sprites every building draws with. Pictures are
-// flat blocks with a darker border, darker again at each damage level.
+// flat blocks with a darker border and a short name, darker again at each damage level.
 #include <algorithm>
 #include <string>
 #include <vector>
 
 #include "tools/datawriters/building_writer.h"
 #include "tools/datawriters/sprite_writer.h"
+#include "tools/gendata/canvas.h"
 #include "tools/gendata/dataset.h"
 
 namespace gendata {
@@ -24,18 +25,21 @@ uint16_t BuildingRgb(int r, int g, int b)
 // under a click and draws its selection; a wall's stands from its corner, as the wall does.
 void CentreOrigin(datawriters::SpriteFrame& f) { f.points.push_back({"ORGN", -f.width / 2, -f.height / 2}); }
 
-std::vector<uint8_t> Block(int32_t width, int32_t height, int r, int g, int b, bool centred = false)
+std::vector<uint8_t> Block(int32_t width, int32_t height, int r, int g, int b, bool centred = false,
+                           const char* label = "")
 {
-    datawriters::SpriteFrame f;
-    f.width = width;
-    f.height = height;
+    Picture16 p(width, height, BuildingRgb(r / 2, g / 2, b / 2));
+    p.Box(2, 2, width - 2, height - 2, BuildingRgb(r, g, b));
+    // The name in large letters, so that the building reads on the map and in the build
+    // menu, which shows it at half size.
+    const std::string text = label;
+    const int32_t scale = 2;
+    const int32_t top = (height - kBuiltInFontHeight * scale) / 2;
+    p.Centred(width / 2 + 1, top + 1, text, BuildingRgb(20, 20, 20), scale);
+    p.Centred(width / 2, top, text, BuildingRgb(255, 255, 230), scale);
+    datawriters::SpriteFrame f = p.Sprite();
     if (centred)
         CentreOrigin(f);
-    for (int32_t y = 0; y < height; ++y)
-        for (int32_t x = 0; x < width; ++x) {
-            const bool edge = x < 2 || y < 2 || x >= width - 2 || y >= height - 2;
-            f.pixels.push_back(edge ? BuildingRgb(r / 2, g / 2, b / 2) : BuildingRgb(r, g, b));
-        }
     return datawriters::SpriteFile({f});
 }
 
@@ -46,19 +50,20 @@ struct BaseType {
     const char* side;
     int32_t width, height;
     int r, g, b;
+    const char* label;
 };
 
 // Ids follow the roles the game gives them: 0 wall, 1 barracks, 2 alien generator,
 // 3 alien power plant, 4 human power plant, 5 helipad, 6 launcher, 7 factory.
 constexpr BaseType kBase[] = {
-    {0, "sandbags", "Sandbags", "NEUTRAL", 32, 32, 170, 150, 100},
-    {1, "barracks", "Barracks", "HUMAN", 96, 64, 60, 110, 200},
-    {2, "agen", "AGen", "ALIEN", 96, 96, 150, 40, 160},
-    {3, "apower", "APower", "ALIEN", 64, 64, 200, 60, 200},
-    {4, "hpower", "HPower", "HUMAN", 64, 64, 60, 170, 220},
-    {5, "helipad", "Helipad", "HUMAN", 64, 64, 110, 110, 120},
-    {6, "launcher", "Launcher", "HUMAN", 64, 64, 170, 120, 60},
-    {7, "factory", "Factory", "HUMAN", 128, 96, 90, 130, 170},
+    {0, "sandbags", "Sandbags", "NEUTRAL", 32, 32, 170, 150, 100, ""},
+    {1, "barracks", "Barracks", "HUMAN", 96, 64, 60, 110, 200, "BRK"},
+    {2, "agen", "AGen", "ALIEN", 96, 96, 150, 40, 160, "GEN"},
+    {3, "apower", "APower", "ALIEN", 64, 64, 200, 60, 200, "PWR"},
+    {4, "hpower", "HPower", "HUMAN", 64, 64, 60, 170, 220, "PWR"},
+    {5, "helipad", "Helipad", "HUMAN", 64, 64, 110, 110, 120, "PAD"},
+    {6, "launcher", "Launcher", "HUMAN", 64, 64, 170, 120, 60, "SAT"},
+    {7, "factory", "Factory", "HUMAN", 128, 96, 90, 130, 170, "FAC"},
 };
 
 // Sprites are known by their eight-letter base name whatever their folder, so every
@@ -123,6 +128,18 @@ std::vector<std::vector<int32_t>> Footprint(int32_t columns, int32_t rows)
     return std::vector<std::vector<int32_t>>(static_cast<size_t>(rows), std::vector<int32_t>(static_cast<size_t>(columns), 1));
 }
 
+// Every cell occupied (scaffold block 1 while a human building goes up), but where a
+// unit leaves: the factory's order and exit point (65 units left of and below its
+// origin, radius 29) reaches into its lower-left cell, so that cell is tested at
+// placement only; occupied, it would refuse every order and stop every vehicle.
+std::vector<std::vector<int32_t>> Collision(const BaseType& t, int32_t columns, int32_t rows)
+{
+    std::vector<std::vector<int32_t>> cells = Footprint(columns, rows);
+    if (t.id == 7)
+        cells[static_cast<size_t>(rows - 1)][0] = 20;
+    return cells;
+}
+
 }  // namespace
 
 void AddBuildings(DataSet& set)
@@ -138,7 +155,7 @@ void AddBuildings(DataSet& set)
             const std::string main = Art(t, "main" + std::to_string(level));
             const int shade = 4 - level;
             wad.AddFile(folder + main + ".SPR",
-                        Block(t.width, t.height, t.r * shade / 4, t.g * shade / 4, t.b * shade / 4, t.id != 0));
+                        Block(t.width, t.height, t.r * shade / 4, t.g * shade / 4, t.b * shade / 4, t.id != 0, t.label));
             def.Damage(level).Main(main);
         }
         wad.AddFile(folder + Art(t, "frm") + ".SPR", Block(t.width, t.height, 120, 120, 120, t.id != 0));
@@ -147,7 +164,7 @@ void AddBuildings(DataSet& set)
             AddAnimation(wad, def, folder, t);
         const int32_t columns = (t.width + 31) / 32;
         const int32_t rows = (t.height + 31) / 32;
-        def.Collision(columns, Footprint(columns, rows)).MudTile(columns, Footprint(columns, rows));
+        def.Collision(columns, Collision(t, columns, rows)).MudTile(columns, Footprint(columns, rows));
         def.HumanHit(std::vector<int32_t>(24, 4)).AlienHit(std::vector<int32_t>(24, 4));
         wad.AddFile(folder + "DEF.TXT", def.Text());
         wad.AddFile(folder + "DEF16.TXT", def.Text());

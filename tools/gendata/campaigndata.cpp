@@ -18,38 +18,42 @@ struct CampaignRegion {
     int globeX, globeY, population;
 };
 
-// Thirty regions spread over the 600 by 300 world map.
+// Thirty regions spread over the 600 by 300 world map. Five are inhabited: the rules
+// let an empty area fall on the first day, so the weekly attacks come to these, and a
+// newcomer meets one at an open area within the first weeks. The inhabited ones face
+// the player at the start, each in a row of sulphur cells of its own, so that the
+// wind carries no attack's pollution over another of them.
 constexpr CampaignRegion kRegions[30] = {
-    {{"Far_North", "Grand_Nord", "Hoher_Norden", "Norte_Lejano", "Estremo_Nord"}, 60, 40, 2},
-    {{"Northwest", "Nord-Ouest", "Nordwesten", "Noroeste", "Nord-Ovest"}, 90, 80, 12},
-    {{"Great_Lakes", "Grands_Lacs", "Grosse_Seen", "Grandes_Lagos", "Grandi_Laghi"}, 130, 90, 30},
-    {{"East_Coast", "C<te_Est", "Ostkueste", "Costa_Este", "Costa_Est"}, 160, 100, 45},
-    {{"Gulf", "Golfe", "Golf", "Golfo", "Golfo"}, 125, 125, 25},
-    {{"Isthmus", "Isthme", "Landenge", "Istmo", "Istmo"}, 140, 150, 18},
-    {{"Rainforest", "For<t", "Regenwald", "Selva", "Foresta"}, 180, 175, 20},
-    {{"Pampas", "Pampa", "Pampa", "Pampa", "Pampa"}, 170, 230, 28},
-    {{"Cape_Horn", "Cap_Horn", "Kap_Hoorn", "Cabo_Hornos", "Capo_Horn"}, 165, 270, 3},
-    {{"Ice_Shelf", "Banquise", "Schelfeis", "Barrera", "Banchisa"}, 300, 290, 1},
-    {{"Isles", "Iles", "Inseln", "Islas", "Isole"}, 285, 70, 60},
-    {{"Lowlands", "Plaines", "Tiefland", "Llanuras", "Pianure"}, 300, 75, 70},
+    {{"Heartland", "Coeur", "Kernland", "Corazon", "Cuore"}, 400, 62, 80},
+    {{"Northwest", "Nord-Ouest", "Nordwesten", "Noroeste", "Nord-Ovest"}, 90, 80, 0},
+    {{"Great_Lakes", "Grands_Lacs", "Grosse_Seen", "Grandes_Lagos", "Grandi_Laghi"}, 130, 90, 0},
+    {{"East_Coast", "C<te_Est", "Ostkueste", "Costa_Este", "Costa_Est"}, 160, 100, 0},
+    {{"Gulf", "Golfe", "Golf", "Golfo", "Golfo"}, 125, 125, 0},
+    {{"Isthmus", "Isthme", "Landenge", "Istmo", "Istmo"}, 140, 150, 0},
+    {{"Rainforest", "For<t", "Regenwald", "Selva", "Foresta"}, 180, 175, 0},
+    {{"Pampas", "Pampa", "Pampa", "Pampa", "Pampa"}, 170, 230, 0},
+    {{"Cape_Horn", "Cap_Horn", "Kap_Hoorn", "Cabo_Hornos", "Capo_Horn"}, 165, 270, 0},
+    {{"Ice_Shelf", "Banquise", "Schelfeis", "Barrera", "Banchisa"}, 300, 290, 0},
+    {{"Isles", "Iles", "Inseln", "Islas", "Isole"}, 285, 70, 0},
+    {{"Lowlands", "Plaines", "Tiefland", "Llanuras", "Pianure"}, 300, 75, 0},
     {{"Peninsula", "P<ninsule", "Halbinsel", "Peninsula", "Penisola"}, 290, 100, 50},
-    {{"Midlands", "Centre", "Mitte", "Centro", "Centro"}, 320, 85, 80},
-    {{"Steppe", "Steppe", "Steppe", "Estepa", "Steppa"}, 370, 70, 40},
-    {{"Desert", "D<sert", "Wueste", "Desierto", "Deserto"}, 310, 140, 35},
-    {{"Savanna", "Savane", "Savanne", "Sabana", "Savana"}, 330, 180, 45},
-    {{"Southern_Cape", "Cap_Sud", "Suedkap", "Cabo_Sur", "Capo_Sud"}, 335, 235, 22},
+    {{"Midlands", "Centre", "Mitte", "Centro", "Centro"}, 320, 85, 0},
+    {{"Steppe", "Steppe", "Steppe", "Estepa", "Steppa"}, 370, 70, 0},
+    {{"Desert", "D<sert", "Wueste", "Desierto", "Deserto"}, 310, 140, 0},
+    {{"Savanna", "Savane", "Savanne", "Sabana", "Savana"}, 330, 180, 0},
+    {{"Southern_Cape", "Cap_Sud", "Suedkap", "Cabo_Sur", "Capo_Sud"}, 400, 215, 22},
     {{"Highlands", "Hauts_Plateaux", "Hochland", "Altiplano", "Altopiano"}, 360, 160, 30},
     {{"Delta", "Delta", "Delta", "Delta", "Delta"}, 420, 130, 90},
-    {{"Plateau", "Plateau", "Hochebene", "Meseta", "Altopiano_Est"}, 440, 110, 60},
-    {{"Taiga", "Taiga", "Taiga", "Taiga", "Taiga"}, 460, 50, 10},
-    {{"Great_River", "Grand_Fleuve", "Grosser_Strom", "Gran_Rio", "Gran_Fiume"}, 480, 100, 120},
-    {{"Archipelago", "Archipel", "Archipel", "Archipielago", "Arcipelago"}, 500, 160, 80},
-    {{"East_Isles", "Iles_Est", "Ostinseln", "Islas_Este", "Isole_Est"}, 530, 95, 100},
-    {{"Outback", "Brousse", "Busch", "Interior", "Entroterra"}, 510, 220, 8},
-    {{"South_Sea", "Mer_du_Sud", "Suedsee", "Mar_del_Sur", "Mare_del_Sud"}, 560, 240, 5},
-    {{"Lagoon", "Lagune", "Lagune", "Laguna", "Laguna"}, 580, 190, 4},
-    {{"Fjords", "Fjords", "Fjorde", "Fiordos", "Fiordi"}, 310, 45, 6},
-    {{"Far_East", "Extreme-Orient", "Ferner_Osten", "Lejano_Oriente", "Estremo_Oriente"}, 560, 80, 110},
+    {{"Plateau", "Plateau", "Hochebene", "Meseta", "Altopiano_Est"}, 440, 110, 0},
+    {{"Taiga", "Taiga", "Taiga", "Taiga", "Taiga"}, 460, 50, 0},
+    {{"Great_River", "Grand_Fleuve", "Grosser_Strom", "Gran_Rio", "Gran_Fiume"}, 480, 100, 0},
+    {{"Archipelago", "Archipel", "Archipel", "Archipielago", "Arcipelago"}, 500, 160, 0},
+    {{"East_Isles", "Iles_Est", "Ostinseln", "Islas_Este", "Isole_Est"}, 530, 95, 0},
+    {{"Outback", "Brousse", "Busch", "Interior", "Entroterra"}, 510, 220, 0},
+    {{"South_Sea", "Mer_du_Sud", "Suedsee", "Mar_del_Sur", "Mare_del_Sud"}, 560, 240, 0},
+    {{"Lagoon", "Lagune", "Lagune", "Laguna", "Laguna"}, 580, 190, 0},
+    {{"Fjords", "Fjords", "Fjorde", "Fiordos", "Fiordi"}, 310, 45, 0},
+    {{"Far_East", "Extreme-Orient", "Ferner_Osten", "Lejano_Oriente", "Estremo_Oriente"}, 560, 80, 0},
 };
 
 std::string CampaignAreaTable(int language)

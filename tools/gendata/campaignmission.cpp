@@ -25,8 +25,9 @@ std::string CampaignMissionObjects(bool humanSide)
 {
     datawriters::OListSpec spec;
     spec.level = 1;
-    spec.startX = 256;
-    spec.startZ = 544;
+    // The view opens on the player's own plant.
+    spec.startX = humanSide ? 256 : 576;
+    spec.startZ = humanSide ? 544 : 256;
     datawriters::OListSide humans{0, humanSide ? "HUMAN" : "COMPUTER", "HUMANS", {}, {}};
     datawriters::OListSide aliens{1, humanSide ? "COMPUTER" : "HUMAN", "ALIENS", {}, {}};
     datawriters::OListObject guard;

@@ -35,8 +35,8 @@ std::vector<uint8_t> EndPrompt(const std::string& text, uint16_t colour)
     return p.SpriteFile(p.Width() / 2, p.Height() / 2);
 }
 
-// Frames of a caption rising over a coloured ground.
-std::vector<uint8_t> EndFlic(int32_t w, int32_t h, const std::string& caption, uint16_t ground)
+// Frames of a caption rising over a coloured ground, then held there for more frames.
+std::vector<uint8_t> EndFlic(int32_t w, int32_t h, const std::string& caption, uint16_t ground, int32_t held = 0)
 {
     datawriters::FlicHeaderFields header;
     header.magic = datawriters::kFlicMagicFlh15;
@@ -49,6 +49,8 @@ std::vector<uint8_t> EndFlic(int32_t w, int32_t h, const std::string& caption, u
         p.Centred(w / 2, h - 40 - frame * (h / 16), caption, Rgb565(255, 255, 200), 2);
         pictures.push_back(std::move(p).TakePixels());
     }
+    for (int32_t frame = 0; frame < held; ++frame)
+        pictures.push_back(pictures.back());
     return datawriters::FlicAnimation16(header, pictures);
 }
 
@@ -69,9 +71,11 @@ void AddCampaignRules(DataSet& set)
         }
     set.AddFile("qj_flic/hbriefb.flh", EndFlic(448, 448, "HUMAN COMMAND", Rgb565(20, 40, 90)));
     set.AddFile("qj_flic/brief.flh", EndFlic(448, 448, "ALIEN HIVE", Rgb565(30, 60, 20)));
-    set.AddFile("intro/gameovh.flh", EndFlic(448, 448, "EARTH IS SAVED", Rgb565(20, 40, 90)));
-    set.AddFile("intro/maggot.flh", EndFlic(448, 448, "EARTH HAS FALLEN", Rgb565(30, 60, 20)));
-    set.AddFile("intro/maggotg.flh", EndFlic(448, 448, "DIE ERDE IST GEFALLEN", Rgb565(30, 60, 20)));
+    // The end movies hold their words long enough to be read (three seconds at 25 frames).
+    constexpr int32_t kEndHeld = 63;
+    set.AddFile("intro/gameovh.flh", EndFlic(448, 448, "EARTH IS SAVED", Rgb565(20, 40, 90), kEndHeld));
+    set.AddFile("intro/maggot.flh", EndFlic(448, 448, "EARTH HAS FALLEN", Rgb565(30, 60, 20), kEndHeld));
+    set.AddFile("intro/maggotg.flh", EndFlic(448, 448, "DIE ERDE IST GEFALLEN", Rgb565(30, 60, 20), kEndHeld));
     const datawriters::WavFormat format{16, 1, 22050};
     const std::vector<int16_t> tone = datawriters::Sine16(11025, 1, 22050, 220.0, 6000);
     for (const char* name : {"SFX\\GAMEOVER.WAV", "SFX\\FRENCH\\GAMEOVER.WAV", "SFX\\VOICEG\\GAMEOVER.WAV",

@@ -111,6 +111,7 @@ DataSet BuildDataSet(StartAt start)
     AddFrontEnd(set);
     AddBriefingArt(set);
     AddSlotArt(set);
+    AddLobbyArt(set);
     return set;
 }
 

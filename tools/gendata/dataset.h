@@ -152,6 +152,8 @@ void AddAlienArt(DataSet& set);
 void AddFrontEnd(DataSet& set);
 // The save slot screens' boxes, question boxes and placeholder.
 void AddSlotArt(DataSet& set);
+// The network lobby's backgrounds, buttons, title plate, level box and list windows.
+void AddLobbyArt(DataSet& set);
 
 // The whole data set, the same bytes on every run.
 DataSet BuildDataSet(StartAt start = StartAt::Mission);

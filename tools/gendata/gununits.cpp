@@ -267,7 +267,7 @@ datawriters::DListType Gun(const char* name, const char* side, int32_t radar, in
 std::vector<datawriters::DListType> GunTypes()
 {
     std::vector<datawriters::DListType> types = {
-        Gun("HumanGunTower", "HUMAN", 300, 0, 1, 20),   Gun("HumanSAM", "HUMAN", 400, 5, 2, 30),
+        Gun("HumanGunTower", "HUMAN", 352, 0, 1, 20),   Gun("HumanSAM", "HUMAN", 400, 5, 2, 30),
         Gun("HumanBunker", "HUMAN", 250, 0, 3, 12),     Gun("AlienGunTower", "ALIEN", 400, 29, 0, 40),
         Gun("AlienSAM", "ALIEN", 400, 29, 0, 40),       Gun("AlienSentrySoft", "ALIEN", 200, 31, 0, 0),
         Gun("AlienSentryArd", "ALIEN", 220, 31, 0, 0),  Gun("AlienSentryRArd", "ALIEN", 260, 31, 0, 0),

@@ -328,6 +328,8 @@ std::vector<datawriters::DListType> HumanUnitTypes()
                                         "FACTORY", 60);
         t.maxFuel = 100;
         t.maxAmmo = 60;
+        // Armour: a tank outlasts several foot soldiers.
+        t.alienHit = std::vector<int32_t>(24, 4);
         t.reloadTime = 2;
         t.reloadDelay = 30;
         t.fireDelay = 4;

@@ -227,8 +227,8 @@ void AddMission(DataSet& set)
         const char* question;
         Colour fill, ink;
     } dialogs[] = {
-        {"DESKTOP\\HUMAN\\HQUIT", "QUIT THE GAME?", {40, 60, 110}, {200, 230, 255}},
-        {"DESKTOP\\ALIEN\\AQUIT", "QUIT THE GAME?", {70, 20, 80}, {240, 170, 255}},
+        {"DESKTOP\\HUMAN\\HQUIT", "QUIT?", {40, 60, 110}, {200, 230, 255}},
+        {"DESKTOP\\ALIEN\\AQUIT", "QUIT?", {70, 20, 80}, {240, 170, 255}},
     };
     for (const auto& d : dialogs) {
         // The quit question of the satellite desk stands at (194, 190) with its yes and

@@ -169,11 +169,23 @@ void AddPicture16s(datawriters::WadWriter& wad)
             if (x * x + y * y <= 200 * 200)
                 globe.Set(224 + x, 224 + y, earth.Get((x + 200) * 300 / 401 + 150, (y + 200) * 299 / 401));
     wad.AddFile("SATS\\BITMAPS\\SCRE001.PCX", globe.Pcx(), true);
+    // The research screen's strip: 640 columns of it show, sliding by 358 between the
+    // research panel (its carousel around column 180) and the build panel (around 820).
+    // Between them the two running jobs (subject and time bar at 366..490 and 516..640),
+    // whose boxes are also the tabs that slide the strip.
     Picture16 strip(1000, 152, Rgb565(20, 30, 40));
-    for (int32_t x = 0; x < 1000; x += 100)
-        strip.Box(x + 10, 20, x + 90, 132, Rgb565(60, 90, 120));
-    for (int32_t x = 0; x < 1000; x += 100)
-        strip.Centred(x + 50, 138, x < 500 ? "RESEARCH" : "BUILD", Rgb565(200, 220, 240));
+    const uint16_t well = Rgb565(40, 60, 84), edge = Rgb565(90, 130, 170), ink = Rgb565(200, 220, 240);
+    for (const int32_t centre : {180, 820}) {
+        strip.Box(centre - 160, 18, centre + 160, 134, well);
+        strip.Frame(centre - 160, 18, centre + 160, 134, edge, 2);
+        strip.Centred(centre, 4, centre < 500 ? "RESEARCH: CLICK THE FRONT ITEM" : "BUILD: CLICK THE FRONT ITEM", ink);
+    }
+    for (const int32_t left : {366, 516}) {
+        strip.Box(left, 18, left + 124, 134, Rgb565(30, 44, 60));
+        strip.Frame(left, 18, left + 124, 134, edge, 2);
+        strip.Centred(left + 62, 4, left < 500 ? "RESEARCHING" : "BUILDING", ink);
+        strip.Centred(left + 62, 138, left < 500 ? "< RESEARCH" : "BUILD >", ink);
+    }
     wad.AddFile("SATS\\BITMAPS\\RNDBOX.PCX", strip.Pcx(), true);
     // The research screen: the area list on the left, the dial and the figures in the middle.
     Picture16 research(640, 480, Rgb565(12, 16, 26));
@@ -369,8 +381,9 @@ void AddSatsPanelSprites(datawriters::WadWriter& wad)
         SatsSprite(wad, std::string("SATS\\SPRITES\\ICONS\\") + item.name, SatsButton(44, 44, item.face, item.label, false),
                    -22, -22);
     // The transfer screen's button (off and on) and the box over its slide.
-    SatsSprite(wad, "SATS\\SPRITES\\ICONS\\TR_TRAN", SatsButton(56, 40, Rgb565(60, 70, 90), "MOVE", false));
-    SatsSprite(wad, "SATS\\SPRITES\\ICONS\\TR_TRAN2", SatsButton(56, 40, Rgb565(200, 120, 40), "MOVE", true));
+    // 32 high: the exit button under it (drawn about 595, 444, 30 high) starts at 429.
+    SatsSprite(wad, "SATS\\SPRITES\\ICONS\\TR_TRAN", SatsButton(56, 32, Rgb565(60, 70, 90), "MOVE", false));
+    SatsSprite(wad, "SATS\\SPRITES\\ICONS\\TR_TRAN2", SatsButton(56, 32, Rgb565(200, 120, 40), "MOVE", true));
     Picture16 box(150, 40);
     box.Frame(0, 0, 149, 39, Rgb565(140, 160, 200));
     SatsSprite(wad, "SATS\\SPRITES\\ICONS\\BOX", box);

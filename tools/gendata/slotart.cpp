@@ -54,15 +54,10 @@ void AddSlotArt(DataSet& set)
     // Centred on the place they are drawn at.
     wad.AddFile("SAVEGFX\\HOVERW.SPR", SlotQuestion(steel, light).SpriteFile(-90, -60), true);
     wad.AddFile("SAVEGFX\\AOVERW.SPR", SlotQuestion(hive, glow).SpriteFile(-90, -60), true);
-    // Shown growing, subtracted from the panel while no slot is pointed at: a soft ring
-    // that darkens what lies under it. Text would smear as it grows.
-    Picture16 placeholder(130, 100, 0);
-    for (int32_t y = 0; y < 100; ++y)
-        for (int32_t x = 0; x < 130; ++x) {
-            const int32_t dx = x - 65, dy = y - 50, d = dx * dx + dy * dy;
-            if (d >= 30 * 30 && d <= 40 * 40)
-                placeholder.Set(x, y, Rgb565(90, 90, 90));
-        }
+    // Shown growing from the picture box's corner, subtracted from the panel while no
+    // slot is pointed at: the box dims as a screen with nothing to show would. Text or a
+    // figure would smear as it grows.
+    Picture16 placeholder(156, 96, Rgb565(40, 40, 40));
     wad.AddFile("DDDD.RAW", placeholder.SpriteFile(), true);
 }
 

@@ -18,14 +18,16 @@ namespace gendata {
 
 namespace {
 
-// The level options: clear sky by day, money by difficulty for players 0 and 1.
+// The level options: clear sky by day, money by difficulty for players 0 (the humans)
+// and 1 (the aliens). On the easy difficulty the computer can pay for its base and
+// a first army, and no more.
 std::string LocalTxt()
 {
     return "# Level options: clouds and night per side (human, alien), start money\n"
            "CLOUDS ON ON\n"
            "NIGHT OFF OFF 0\n"
-           "HRESOURCE 20000 20000 15000 15000 10000 10000\n"
-           "ARESOURCE 20000 20000 15000 15000 10000 10000\n";
+           "HRESOURCE 20000 4000 15000 15000 10000 10000\n"
+           "ARESOURCE 4000 20000 15000 15000 10000 10000\n";
 }
 
 // The level's loading list: its buildings, then every unit kind.
@@ -152,7 +154,7 @@ void AddStagedMission(DataSet& set, StartAt start)
         set.AddFile(std::string("QJ_DATA/ai/strategy/") + ai + ".npl", humanCampaign.cells);
 
     // A network mission: the same buildings, prices, slider and scripts, and an object
-    // list for each level the set holds (network levels 1 and 15 are levels 1 and 17).
+    // list for each level the set holds (network levels 1, 2 and 15 are levels 1, 2 and 17).
     set.AddFile("QJ_DATA/building/netbuild/netbuild.txt", building);
     set.AddFile("QJ_DATA/cost/netcost/cost_01.txt", cost);
     set.AddFile("QJ_DATA/cost/netcost/aacost01.txt", abilities);
@@ -160,7 +162,7 @@ void AddStagedMission(DataSet& set, StartAt start)
     set.AddFile("QJ_DATA/ai/network/nethuman.npl", alienComputer);
     set.AddFile("QJ_DATA/ai/network/netalien.npl", humanComputer);
     set.AddFile("QJ_DATA/sliders/netslide.txt", slider);
-    for (const int32_t level : {1, 17}) {
+    for (const int32_t level : {1, 2, 17}) {
         std::snprintf(path, sizeof path, "QJ_DATA/olist/network/olist_%02d.txt", level);
         set.AddFile(path, NetworkMissionObjects(level));
     }

@@ -199,8 +199,9 @@ datawriters::DListType TrooperType()
     t.maxFuel = 255;
     // CONTROL, HUNT, RAMPAGE, GUARD, ESCORT, SEEK, PATROL: the foot soldiers' modes.
     t.ai = {8, 10, 11, 27, 29, 30, 33, 0};
+    // A laser hit costs a trooper what his rifle costs a laser man.
     t.humanHit = std::vector<int32_t>(24, 10);
-    t.alienHit = std::vector<int32_t>(24, 12);
+    t.alienHit = std::vector<int32_t>(24, 10);
     t.routeMode = 0;
     t.classNumber = 1;
     t.selectable = 1;
@@ -230,9 +231,9 @@ datawriters::OListObject Trooper(int32_t key, int32_t x, int32_t z, int32_t angl
 }  // namespace
 
 // Two squads on either side of the river, each with a power plant: the computer's script
-// places its buildings around it. The player's squad, west of the river, is under its
-// orders; the computer's guards its plant far to the south-east until its script sends
-// it hunting.
+// places its buildings around it. The player's squad, west of the river, guards where
+// it stands until ordered; the computer's guards its plant far to the south-east until
+// its script sends it hunting.
 std::string FirstMissionObjects(bool humanSide)
 {
     datawriters::OListSpec spec;
@@ -242,8 +243,10 @@ std::string FirstMissionObjects(bool humanSide)
     spec.startZ = 352;
     datawriters::OListSide humans{0, humanSide ? "HUMAN" : "COMPUTER", "HUMANS", {}, {}};
     datawriters::OListSide aliens{1, humanSide ? "COMPUTER" : "HUMAN", "ALIENS", {}, {}};
-    const std::string humanMode = humanSide ? "" : "Guard";
-    const std::string alienMode = humanSide ? "Guard" : "";
+    // Both squads start on guard: the player's answers an attack before the player has
+    // learnt the orders, the computer's holds its ground until its script sends it.
+    const std::string humanMode = "Guard";
+    const std::string alienMode = "Guard";
     for (int32_t i = 0; i < 4; ++i) {
         humans.objects.push_back(Trooper(100 + i, 320 + 32 * i, 480, 0, humanMode));
         // On the human side the computer's squad stands by its plant across the river,
@@ -268,26 +271,32 @@ std::string FirstMissionObjects(bool humanSide)
     return datawriters::OList(spec);
 }
 
-// A network level's list: four places of each side, every one a power plant with two
-// foot soldiers, the humans' along the south of the level's open ground and the aliens'
-// along its north. Each machine's player takes the first free place of its side; the
-// places nobody takes stay empty. Level 1 is a skirmish that ends by itself: each of the
-// aliens' places is a lone laser man without a plant, standing between two of the humans'
-// places within reach of both, whose troopers seek out every enemy (rampage), and the mission ends
-// when the last of one side falls, whoever of the players is still there.
+// A network level's list: four places of each side, the humans' along the south of the
+// level's open ground and the aliens' along its north. Each machine's player takes the
+// first free place of its side; the places nobody takes stay empty.
+// - Level 1 is the game a player plays: every place is a base, a power plant and a
+//   barracks (an alien generator) with two foot soldiers on guard, the sides far apart;
+//   the level's start money buys the rest, and the fight comes when the players bring it.
+// - Level 2 is a skirmish that ends by itself, for the tests: each of the aliens' places
+//   is a lone laser man without a plant, standing between two of the humans' places
+//   within reach of both, whose troopers seek out every enemy (rampage); the mission ends
+//   when the last of one side falls, whoever of the players is still there.
+// - Other levels: a power plant and two foot soldiers a place.
 std::string NetworkMissionObjects(int32_t level)
 {
     datawriters::OListSpec spec;
     spec.level = level;
     spec.startX = 480;
     spec.startZ = 480;
-    const bool skirmish = level == 1;
+    const bool skirmish = level == 2;
+    const bool base = level == 1;
     for (int32_t place = 0; place < 8; ++place) {
         const bool human = place < 4;
         const int32_t x = 192 + 160 * (place % 4);
         datawriters::OListSide side{place, "NETWORK", human ? "HUMANS" : "ALIENS", {}, {}};
+        const int32_t soldierZ = base ? (human ? 640 : 288) : human ? 704 : 224;
         for (int32_t i = 0; i < (human || !skirmish ? 2 : 1); ++i) {
-            datawriters::OListObject soldier = Trooper(300 + 10 * place + i, x - 16 + 32 * i, human ? 704 : 224,
+            datawriters::OListObject soldier = Trooper(300 + 10 * place + i, x - 16 + 32 * i, soldierZ,
                                                        human ? 0 : 2048, human && skirmish ? "Rampage" : "");
             if (!human && skirmish) {
                 // Between the first two human places, within reach of either.
@@ -299,13 +308,17 @@ std::string NetworkMissionObjects(int32_t level)
             side.objects.push_back(soldier);
         }
         if (human || !skirmish)
-            side.buildings.push_back({human ? "HPower" : "APower", 400 + place, x, 0, human ? 800 : 128});
+            side.buildings.push_back({human ? "HPower" : "APower", 400 + place, x, 0, human ? 832 : 96});
+        if (base)
+            side.buildings.push_back({human ? "Barracks" : "AGen", 420 + place, x, 0, human ? 736 : 192});
         spec.sides.push_back(side);
     }
     return datawriters::OList(spec);
 }
 
 namespace {
+
+enum class TypeStrength { Easy, Even, Hard };
 
 std::vector<datawriters::DListType> DefinedTypes()
 {
@@ -319,6 +332,34 @@ std::vector<datawriters::DListType> DefinedTypes()
     for (datawriters::DListType& t : AlienTypes())
         defined.push_back(std::move(t));
     return defined;
+}
+
+// What a difficulty changes: the damage each side's units take from the other side's
+// weapons. On the easy one the player's units take a quarter less and the computer's
+// a quarter more; on the hard one the other way round. A hit always does at least 1 and at most what a byte holds.
+std::vector<datawriters::DListType> ForDifficulty(std::vector<datawriters::DListType> types, TypeStrength strength,
+                                                  const std::string& playerSide)
+{
+    if (strength == TypeStrength::Even)
+        return types;
+    const bool easy = strength == TypeStrength::Easy;
+    const auto scale = [](std::vector<int32_t>& hits, int32_t times, int32_t over) {
+        for (int32_t& h : hits)
+            if (h > 0)
+                h = std::clamp(h * times / over, 1, 255);
+    };
+    for (datawriters::DListType& t : types) {
+        if (t.side != "HUMAN" && t.side != "ALIEN")
+            continue;
+        const bool player = t.side == playerSide;
+        // The damage from the other side's weapons.
+        std::vector<int32_t>& hits = t.side == "HUMAN" ? t.alienHit : t.humanHit;
+        if (player)
+            easy ? scale(hits, 3, 4) : scale(hits, 5, 4);
+        else
+            easy ? scale(hits, 5, 4) : scale(hits, 3, 4);
+    }
+    return types;
 }
 
 }  // namespace
@@ -337,10 +378,19 @@ void AddUnits(DataSet& set)
     AddHumanUnitArt(set);
     AddAlienUnits(set);
     AddAirUnitArt(set);
-    const std::string types = datawriters::DList(DefinedTypes());
-    for (const char* list : {"dlist_N.txt", "dlistE_H.txt", "dlistE_A.txt", "dlist_H.txt", "dlist_A.txt",
-                             "dlistH_H.txt", "dlistH_A.txt"})
-        set.AddFile(std::string("QJ_DATA/config/") + list, types);
+    // Each difficulty and player side has its list: a network game and the middle
+    // difficulty get the types as they are.
+    const struct {
+        const char* file;
+        TypeStrength strength;
+        const char* playerSide;
+    } lists[] = {{"dlist_N.txt", TypeStrength::Even, "HUMAN"},   {"dlistE_H.txt", TypeStrength::Easy, "HUMAN"},
+                 {"dlistE_A.txt", TypeStrength::Easy, "ALIEN"},  {"dlist_H.txt", TypeStrength::Even, "HUMAN"},
+                 {"dlist_A.txt", TypeStrength::Even, "ALIEN"},   {"dlistH_H.txt", TypeStrength::Hard, "HUMAN"},
+                 {"dlistH_A.txt", TypeStrength::Hard, "ALIEN"}};
+    for (const auto& l : lists)
+        set.AddFile(std::string("QJ_DATA/config/") + l.file,
+                    datawriters::DList(ForDifficulty(DefinedTypes(), l.strength, l.playerSide)));
     set.AddFile("QJ_DATA/olist/human/olist_01.txt", FirstMissionObjects(true));
     set.AddFile("QJ_DATA/olist/alien/olist_01.txt", FirstMissionObjects(false));
 }

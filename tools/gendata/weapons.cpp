@@ -22,16 +22,18 @@ struct WeaponRow {
     bool neutral;
 };
 
-// Ranges in world units (a collision cell is 32); blasts and bombs splash.
+// Ranges in world units (a collision cell is 32); blasts and bombs splash. The
+// trooper's rifle (15) and the gun tower's gun (0) reach beyond the laser man's laser
+// (24): a unit that only answers fire in its own range then answers it.
 constexpr WeaponRow kWeapons[] = {
-    {0, 32, 224, 20, 0, false, false},    {1, 96, 480, 21, 40, true, false},
+    {0, 32, 320, 20, 0, false, false},    {1, 96, 480, 21, 40, true, false},
     {2, 48, 288, 22, 24, true, false},    {3, 32, 160, 23, 32, true, false},
     {4, 16, 96, 24, 0, true, false},      {5, 64, 384, 22, 24, true, false},
     {6, 64, 352, 22, 32, true, false},    {7, 0, 0, 25, 48, true, true},
     {8, 0, 0, 26, 48, true, false},       {9, 48, 320, 21, 24, true, false},
     {10, 0, 0, 26, 48, true, false},      {11, 16, 96, 24, 0, true, false},
     {12, 64, 256, 27, 0, true, true},     {13, 96, 416, 23, 40, false, false},
-    {14, 64, 352, 22, 24, true, false},   {15, 24, 192, 20, 0, false, false},
+    {14, 64, 352, 22, 24, true, false},   {15, 24, 288, 20, 0, false, false},
     {16, 24, 192, 20, 0, false, false},   {17, 32, 224, 20, 0, false, false},
     {24, 32, 256, 28, 0, false, false},   {25, 48, 288, 29, 16, true, false},
     {26, 0, 0, 30, 0, true, false},       {27, 64, 256, 27, 0, true, true},

@@ -11,6 +11,18 @@
 //                      or lost (2) over the screen that is up, as the campaign rules
 //                      would after the deciding mission; the next commands run inside it
 //   end                stop the program
+// and the other players of a network game, in-process sessions that the lobby finds and
+// joins (the lobby's own sessions are in-process too, so every message is there on the
+// frame it was sent):
+//   peer-host NAME SIDE MAX PORT GAME
+//                      a player (1 human, 2 alien) hosts the game GAME of at most MAX players,
+//                      made for PORT; its address is among those the lobby asks
+//   peer-join NAME SIDE
+//                      a player joins the game the lobby hosts
+//   peer-chat N TEXT   peer N (in the order they came) says TEXT
+//   peer-lock N        peer N's game starts: it takes nobody else
+//   peer-kill N        peer N ends its game for everyone
+//   peer-leave N       peer N leaves its game
 // Time moves only as the game waits for it, and input is given between frames, so a
 // run is the same, frame by frame, in every build.
 #include <algorithm>
@@ -33,6 +45,7 @@
 #include "game/ai/units.h"
 #include "game/shared/game.h"
 #include "game/gamework/campaignend.h"
+#include "game/lobby/lobby.h"
 #include "game/shell/inputroute.h"
 #include "game/shell/shell.h"
 #include "platform/headless/headless.h"
@@ -108,10 +121,96 @@ private:
     platform::NullAudio audio_;
 };
 
+// The other players of a network game: sessions of one in-process hub, shared with
+// the lobby's.
+namespace net = platform::net;
+struct Peers {
+    std::unique_ptr<net::Provider> hub = net::CreateLoopbackProvider();
+    std::vector<std::pair<std::string, std::unique_ptr<net::Session>>> players;   // name, session
+};
+Peers peers;
+
+// The lobby's provider: the peers' hub.
+class PeerProvider final : public net::Provider {
+public:
+    std::vector<net::SessionInfo> Enumerate(std::span<const std::string> hosts, uint32_t timeoutMs) override
+    {
+        return peers.hub->Enumerate(hosts, timeoutMs);
+    }
+    net::Result Create(const net::CreateParams& params, std::unique_ptr<net::Session>& out) override
+    {
+        return peers.hub->Create(params, out);
+    }
+    net::Result Join(const std::string& address, const net::PlayerName& player, uint32_t timeoutMs,
+                     std::unique_ptr<net::Session>& out) override
+    {
+        return peers.hub->Join(address, player, timeoutMs, out);
+    }
+};
+
+net::PlayerName PeerName(const std::string& name, int32_t side) { return {name, side == 1 ? "HUMAN" : "ALIEN"}; }
+
+// A peer's command; false when it cannot be done (no such peer, no game to join).
+bool PeerStep(const RouteCommand& c)
+{
+    if (c.verb == "peer-host") {
+        std::istringstream words(c.name);
+        std::string name, game;
+        words >> name >> game;
+        net::CreateParams p;
+        p.sessionName = game;
+        p.maxPlayers = c.b;
+        p.port = static_cast<uint16_t>(c.c);
+        p.player = PeerName(name, c.a);
+        std::unique_ptr<net::Session> s;
+        if (peers.hub->Create(p, s) != net::Result::Ok)
+            return false;
+        LobbyAddresses.ask.push_back(s->Info().address);
+        peers.players.emplace_back(name, std::move(s));
+        return true;
+    }
+    if (c.verb == "peer-join") {
+        std::unique_ptr<net::Session> s;
+        if (!LobbySession || peers.hub->Join(LobbySession->Info().address, PeerName(c.name, c.a), 0, s) != net::Result::Ok)
+            return false;
+        peers.players.emplace_back(c.name, std::move(s));
+        return true;
+    }
+    if (c.a < 0 || static_cast<size_t>(c.a) >= peers.players.size() || !peers.players[static_cast<size_t>(c.a)].second)
+        return false;
+    auto& [name, session] = peers.players[static_cast<size_t>(c.a)];
+    if (c.verb == "peer-chat")
+        return session->Send(net::kAllPlayers, Lobby_ChatMessage(Lobby_ChatLine(name, c.name))) == net::Result::Ok;
+    if (c.verb == "peer-lock")
+        session->Lock();
+    else if (c.verb == "peer-kill")
+        return session->Send(net::kAllPlayers, Lobby_KillMessage()) == net::Result::Ok;
+    else if (c.verb == "peer-leave")
+        session.reset();
+    return true;
+}
+
 // The tour's own verbs.
 bool ReadTourVerb(RouteCommand& c, std::istringstream& words)
 {
     std::string w;
+    if (c.verb == "peer-host") {
+        std::string name, game;
+        if (!(words >> name >> c.a >> c.b >> c.c >> game))
+            return false;
+        c.name = name + " " + game;
+        return true;
+    }
+    if (c.verb == "peer-join")
+        return static_cast<bool>(words >> c.name >> c.a);
+    if (c.verb == "peer-chat") {
+        if (!(words >> c.a))
+            return false;
+        std::getline(words >> std::ws, c.name);
+        return !c.name.empty();
+    }
+    if (c.verb == "peer-lock" || c.verb == "peer-kill" || c.verb == "peer-leave")
+        return static_cast<bool>(words >> c.a);
     if (c.verb == "shot") {
         c.a = 20;
         if (!(words >> c.name))
@@ -256,11 +355,17 @@ void Step()
             return;
         } else if (c.verb == "end") {
             Finish(0);
+        } else if (c.verb.starts_with("peer-")) {
+            if (!PeerStep(c)) {
+                std::fprintf(stderr, "tour: route line %d: %s cannot be done\n", c.line, c.verb.c_str());
+                Finish(1);
+            }
+            done = true;
         }
         if (!done)
             return;
         // A command that takes no frame lets the next one start on this frame.
-        const bool instant = InputRoute_Instant(c) || (c.verb == "shot" && c.a == 0);
+        const bool instant = InputRoute_Instant(c) || (c.verb == "shot" && c.a == 0) || c.verb.starts_with("peer-");
         ++run.step;
         run.frame = 0;
         if (!instant)
@@ -327,6 +432,7 @@ int main(int argc, char** argv)
     PortalDisplayRectHook = [](int32_t) { Step(); };
     // A box waiting for a key presents nothing while it waits: its passes are frames too.
     KeysWaitHook = [](int32_t) { Step(); };
+    LobbyProviderMaker = [] { return std::unique_ptr<net::Provider>(std::make_unique<PeerProvider>()); };
     Unit_BindTypeProcs();
     Shell_SetGameFolder(argv[2]);
     static std::string line;

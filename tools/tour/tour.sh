@@ -2,8 +2,9 @@
 # Tours the game's screens headless in each given build, on the generated sets, by the
 # routes beside this script (menu.tour on the front end's set, mission.tour on the
 # mission set, verdict.tour on the mission set with the developer keys on, alien.tour on the
-# alien side's mission set), and checks that the digests of the screens' pixels agree
-# between the builds and with the stored list digests.txt.
+# alien side's mission set, lobby.tour on the front end's set), and checks that the
+# digests of the screens' pixels agree between the builds and with the stored list
+# digests.txt.
 #
 #   tools/tour/tour.sh [--store] [--keep DIR] [BUILD_DIR...]   (default: build/release build/asan)
 #
@@ -28,7 +29,7 @@ while [ $# -gt 0 ]; do
 done
 builds=("$@")
 [ ${#builds[@]} -gt 0 ] || builds=("$root/build/release" "$root/build/asan")
-routes=(menu mission verdict alien)
+routes=(menu mission verdict alien lobby)
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/tavrosk-tour-XXXXXX")
 trap 'rm -rf "$work"' EXIT
@@ -45,7 +46,7 @@ done
 # build's generator writes the same bytes); each run gets its own copy to write into.
 for route in "${routes[@]}"; do
   flags=()
-  [ "$route" = menu ] && flags=(--menu)
+  case "$route" in menu | lobby) flags=(--menu) ;; esac
   [ "$route" = alien ] && flags=(--alien)
   "${builds[0]}/tools/gendata/gendata" "${flags[@]}" "$work/sets/$route"
 done

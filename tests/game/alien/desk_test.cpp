@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <exception>
 #include <filesystem>
@@ -123,11 +124,13 @@ protected:
         std::snprintf(Game.FlicPath, sizeof Game.FlicPath, "\\qj_flic");
         Game.Language = 0;
         Game.Side = 2;
+        Game.GameMode = 1;
         MusicOn = SoundOn = 0;
         EndState = 0;
         GameActive = 1;
         AlienCmd_CampaignStart();
         Campaign_InitAreas();
+        AlienSiliconStock = 37;   // set aside for the mission on the research screen
         DeskScript.clear();
         DeskShown = 0;
         PortalDisplayHook = DeskHook;
@@ -258,6 +261,37 @@ INSTANTIATE_TEST_SUITE_P(
                         },
                         true}),
     test::CaseName());
+
+// A mission whose units nothing could buy is not started: Space and the go button are
+// refused, and two lines on the desk say what to do.
+int32_t DeskChangedPixels(int32_t x0, int32_t y0, int32_t x1, int32_t y1)
+{
+    const Portal* shown = Portal_GetInfo(AlienDeskArt.desk);
+    const Portal* clean = Portal_GetInfo(AlienDeskArt.save);
+    int32_t n = 0;
+    for (int32_t y = y0; y < y1; ++y)
+        for (int32_t x = x0; x < x1; ++x)
+            n += Pixel_Load(Portal_PixelBase(*shown) + (y * shown->width + x) * 2) !=
+                 Pixel_Load(Portal_PixelBase(*clean) + (y * clean->width + x) * 2);
+    return n;
+}
+
+TEST_F(AlienDesk, AMissionWithoutSiliconIsNotStartedAndTheDeskSaysWhy)
+{
+    AlienSiliconStock = 0;
+    CurrentArea = 4;
+    int32_t before = -1, after = -1;
+    DeskAt(5, [&before] { before = DeskChangedPixels(200, 200, 440, 245); });
+    DeskKey(6, KEY_SPACE);
+    DeskClick(14, kGoX, kGoY);
+    DeskAt(30, [&after] { after = DeskChangedPixels(200, 200, 440, 245); });
+    DeskLeave(40);
+    ASSERT_TRUE(RunDesk());
+    EXPECT_EQ(EndState, 2) << "the desk went on until left";
+    EXPECT_EQ(before, 0);
+    EXPECT_GT(after, 100) << "the lines are on the desk";
+    EXPECT_GT(AlienCmd.unfundedFrames, 0);
+}
 
 TEST_F(AlienDesk, AnAttackPickChoosesTheAreaPlayedNext)
 {
@@ -446,6 +480,50 @@ TEST_F(AlienDesk, TheSaveButtonWritesTheCampaignIntoTheChosenSlot)
     EXPECT_EQ(CampaignSave_Decode(file), "");
     EXPECT_EQ(AlienSiliconStock, 77);
     EXPECT_EQ(AlienResearch.morphSubject, 3);
+}
+
+// A folder that cannot be written: the old save stays, and a box says the campaign was
+// not saved; a key closes it and the desk goes on.
+std::atomic<int32_t> DeskWarnings{0};
+
+void DeskFailedSaveHook(int32_t portal)
+{
+    const Portal* p = Portal_GetInfo(portal);
+    if (p && p->width == 320 && p->height == 100) {
+        ++DeskWarnings;
+        return;
+    }
+    DeskSaveHook(portal);
+}
+
+TEST_F(AlienDesk, ASaveThatCannotBeWrittenIsToldAndTheDeskGoesOn)
+{
+    std::snprintf(Game.WorkPath, sizeof Game.WorkPath, "\\no folder here");
+    PortalDisplayHook = DeskFailedSaveHook;
+    DeskAfterSlots = -1;
+    DeskWarnings = 0;
+    DeskMove(3, 320, 450);
+    DeskAt(4, [] { Win_LeftDown(0); });
+    testing::internal::CaptureStderr();
+    // The box waits for a key, outside the desk's clock: one is tapped while it shows.
+    std::atomic<bool> stop{false};
+    std::thread tapper([&stop] {
+        while (!stop) {
+            if (DeskWarnings > 0) {
+                Keys_ScanCodeIn(0x25);
+                Keys_ScanCodeIn(0x25 | 0x80);
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+    });
+    const bool ended = RunDesk();
+    stop = true;
+    tapper.join();
+    const std::string said = testing::internal::GetCapturedStderr();
+    ASSERT_TRUE(ended);
+    EXPECT_GE(DeskWarnings, 1);
+    EXPECT_NE(said.find(kCampaignNotSaved), std::string::npos) << said;
+    EXPECT_EQ(EndState, 2) << "the desk went on and was left by its quit button";
 }
 
 // Esc leaves the research screen without starting anything, and the advisor's back

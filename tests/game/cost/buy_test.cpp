@@ -13,6 +13,8 @@
 #include "game/main/mission.h"
 #include "game/main/view.h"
 #include "game/power/power.h"
+#include "game/cost/costorder.h"
+#include "game/screen/panelevent.h"
 #include "tests/game/object/objecttest.h"
 #include "tests/support/testsupport.h"
 
@@ -73,6 +75,8 @@ protected:
         Game.PlayerSide[1] = 2;
         Money() = 1000;
         Mission_ResetState();
+        PanelEvent = {};
+        Panel_InitEventPriorities();
         CurrentPurchase = -1;
         PowerEntryCount = 0;
         BuildingTypeCount = kPowerExtension + 1;
@@ -127,7 +131,11 @@ struct BuyCase {
     int32_t placed;     // objects of the item afterwards
     int32_t money;
     bool modeStays;
+    int32_t refusal;    // shown in the information panel, -1 none
 };
+
+// The refusal the information panel shows, -1 none.
+int32_t ShownRefusal() { return PanelEvent.kind == PANEL_EVENT_REFUSED ? PanelEvent.argument : -1; }
 
 class BuyAtCursor : public Buying, public ::testing::WithParamInterface<BuyCase> {};
 
@@ -143,26 +151,40 @@ TEST_P(BuyAtCursor, ChargesAndPlaces)
     EXPECT_EQ(Money(), c.money);
     EXPECT_EQ(MissionModes.UnitPlacementMode != 0, c.modeStays);
     EXPECT_EQ(CurrentPurchase != -1, c.modeStays);
+    EXPECT_EQ(ShownRefusal(), c.refusal);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Table, BuyAtCursor,
     ::testing::Values(
-        BuyCase{"DefenceInRangeIsChargedAndPlaced", "HumanSAM", kPlantX + 96, kPlantZ, 1, [] {}, 1, 700, false},
-        BuyCase{"DefenceOutOfRangeStaysInTheMode", "HumanSAM", kPlantX + 600, kPlantZ, 1, [] {}, 0, 1000, true},
-        BuyCase{"NoClickNoPurchase", "HumanSAM", kPlantX + 96, kPlantZ, 0, [] {}, 0, 1000, true},
+        BuyCase{"DefenceInRangeIsChargedAndPlaced", "HumanSAM", kPlantX + 96, kPlantZ, 1, [] {}, 1, 700, false, -1},
+        BuyCase{"DefenceOutOfRangeStaysInTheMode", "HumanSAM", kPlantX + 600, kPlantZ, 1, [] {}, 0, 1000, true,
+                REFUSED_RANGE},
+        BuyCase{"NoClickNoPurchase", "HumanSAM", kPlantX + 96, kPlantZ, 0, [] {}, 0, 1000, true, -1},
         BuyCase{"AFreeUnitCostsNothing", "HumanSAM", kPlantX + 96, kPlantZ, 1,
                 [] {
                     CostTable[0].Offered = 1;
                     CostTable[0].FreeCount = 1;
                 },
-                1, 1000, false},
-        BuyCase{"TooLittleMoneyBuysNothing", "HumanSAM", kPlantX + 96, kPlantZ, 1, [] { Money() = 299; }, 0, 299, true},
+                1, 1000, false, -1},
+        BuyCase{"TooLittleMoneyBuysNothing", "HumanSAM", kPlantX + 96, kPlantZ, 1, [] { Money() = 299; }, 0, 299, true,
+                REFUSED_MONEY},
         BuyCase{"ATakenSpotBuysNothing", "HumanSAM", kPlantX + 96, kPlantZ, 1,
-                [] { Object_Create("HumanTank", 1, 0, kPlantX + 96, 0, kPlantZ, 0); }, 0, 1000, true},
-        BuyCase{"NoFactoryEndsTheOrder", "HumanTank", kPlantX + 96, kPlantZ, 0, [] {}, 0, 1000, false},
-        BuyCase{"TheRightButtonCancels", "HumanSAM", kPlantX + 96, kPlantZ, 4, [] {}, 0, 1000, false}),
+                [] { Object_Create("HumanTank", 1, 0, kPlantX + 96, 0, kPlantZ, 0); }, 0, 1000, true, REFUSED_PLACE},
+        BuyCase{"NoFactoryEndsTheOrder", "HumanTank", kPlantX + 96, kPlantZ, 0, [] {}, 0, 1000, false,
+                REFUSED_PRODUCER},
+        BuyCase{"TheRightButtonCancels", "HumanSAM", kPlantX + 96, kPlantZ, 4, [] {}, 0, 1000, false, -1}),
     test::CaseName());
+
+// An order that no producer can take (the repeat key's as much as the menu's) says so
+// for the local player; the computer's is refused quietly.
+TEST_F(Buying, AnOrderWithoutAFreeProducerIsRefusedInWords)
+{
+    EXPECT_NE(Cost_CreateBarrackUnit(0, 1), 1);
+    EXPECT_EQ(ShownRefusal(), -1);
+    EXPECT_EQ(Cost_CreateBarrackUnit(0, 0), 0);
+    EXPECT_EQ(ShownRefusal(), REFUSED_PRODUCER);
+}
 
 // The footprint sits under a pointer at view pixel (224, 224) of a view centred there.
 class PlaceBuilding : public Buying {
@@ -196,6 +218,16 @@ TEST_F(PlaceBuilding, OutOfRangeIsPlacedAloneButRefusedInANetworkGame)
     EXPECT_EQ(BuildingCount, 2);
     EXPECT_EQ(MissionModes.BuildingMode, 0);
     EXPECT_EQ(Money(), 600);
+    EXPECT_EQ(ShownRefusal(), REFUSED_RANGE);
+}
+
+TEST_F(PlaceBuilding, TooLittleMoneyIsRefusedInWords)
+{
+    Money() = 399;
+    Click(kBarracks, kPlantX + 160, kPlantZ);
+    EXPECT_EQ(BuildingCount, 1);
+    EXPECT_EQ(Money(), 399);
+    EXPECT_EQ(ShownRefusal(), REFUSED_MONEY);
 }
 
 TEST_F(PlaceBuilding, ASecondPowerPlantIsRefusedAtOnce)
@@ -214,6 +246,7 @@ TEST_F(PlaceBuilding, ATakenCellPlacesNothing)
     EXPECT_EQ(BuildingCount, 1);
     EXPECT_EQ(MissionModes.BuildingMode, 1);
     EXPECT_EQ(Money(), 1000);
+    EXPECT_EQ(ShownRefusal(), REFUSED_PLACE);
 }
 
 }  // namespace

@@ -320,6 +320,29 @@ TEST_F(FrontEndRun, OptionsToggleTheMusicAndReturnToTheMenu)
     EXPECT_EQ(played.missions, 0);
 }
 
+// Esc leaves the options for the main menu, where a second Esc asks to leave the
+// program.
+TEST_F(FrontEndRun, EscLeavesTheOptions)
+{
+    Player p;
+    bool closed = false;
+    p.act = [&](Shown s, int32_t frame) {
+        if (s != Shown::Menu)
+            return;
+        Tap(KEY_DOWN, frame, {3, 5, 7, 9, 11});
+        Tap(KEY_RETURN, frame, {13});
+        Tap(KEY_ESC, frame, {17, 21});
+        SetKey(21, frame >= 24);
+        if (frame == 200) {   // still on a screen: the window is closed instead
+            closed = true;
+            platform_.Window().PostQuit();
+        }
+    };
+    EXPECT_EQ(Run(p), 0);
+    EXPECT_FALSE(closed);
+    EXPECT_EQ(played.missions, 0);
+}
+
 // Three hundred frames without input start the credits roll; moving the pointer ends
 // it with row 0 highlighted.
 TEST_F(FrontEndRun, IdleMenuRollsTheCreditsUntilThePointerMoves)
@@ -495,12 +518,13 @@ TEST_P(FrontEndNetwork, TheLobbyIsLeftForTheMenu)
     EXPECT_EQ(LobbySession, nullptr);   // the game left is closed
 }
 
-// Scan codes: A 0x1E, N 0x31, 1 0x02, 7 0x08, Return 0x1C, Esc 0x01.
+// Scan codes: A 0x1E, N 0x31, 1 0x02, 7 0x08, Return 0x1C, Esc 0x01. The name "a", Return past the
+// addresses, N, the game "a" of level 17, and Esc.
 INSTANTIATE_TEST_SUITE_P(
     Table, FrontEndNetwork,
     ::testing::Values(NetworkRowCase{"EscapeAtTheName", {0x01}, false},
                       NetworkRowCase{"CreateThenEscape",
-                                     {0x1E, 0x1C, 0x31, 0x1E, 0x1C, 0x02, 0x08, 0x1C, 0x01}, true}),
+                                     {0x1E, 0x1C, 0x1C, 0x31, 0x1E, 0x1C, 0x02, 0x08, 0x1C, 0x01}, true}),
     test::CaseName{});
 
 }  // namespace

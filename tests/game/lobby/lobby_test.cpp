@@ -54,6 +54,9 @@ TEST(LobbyMessages, StartCarriesTheTableAndEveryOtherFormIsKnownOrRefused)
     net::PutU32(other.data(), 1009);
     for (const auto& bytes : {stranger, cut, other, std::vector<uint8_t>{1, 2}})
         EXPECT_EQ(Lobby_ReadMessage(bytes).kind, LobbyMessageKind::None);
+    // A stranger's control bytes never reach the terminal or the screen.
+    EXPECT_EQ(Lobby_ReadMessage(Lobby_ChatMessage("\x1b[2Jann\t: hi\x07\x9b")).chat, "?[2Jann?: hi??");
+    EXPECT_EQ(Lobby_SessionLine({"du\x1b\nel", 2, 8, "h\rost:1", 0}), "DU??EL            2       h?ost:1");
     // A chat line without its end is taken as far as it goes.
     std::vector<uint8_t> open = Lobby_ChatMessage("x : y");
     open.pop_back();

@@ -37,7 +37,8 @@ using namespace lobbyscript;
 constexpr int kLrFrames = 200;
 constexpr int kLrMoreFrames = 10;
 
-int LrMachine(test::ChildLink& link, test::GeneratedData& data, const std::string& join, bool host, uint32_t side)
+int LrMachine(test::ChildLink& link, test::GeneratedData& data, const std::string& join, bool host, uint32_t side,
+              bool leave = false)
 {
     platform::Install(platform::CreateHeadless(false));
     lrGiveUpAt = LrNow() + 60000;
@@ -46,7 +47,7 @@ int LrMachine(test::ChildLink& link, test::GeneratedData& data, const std::strin
     Game = GameRecord{};
     Game.Side = side;
     Game.Level = 3;
-    const int32_t result = LrLobby(link, join, host, side, "17");
+    const int32_t result = LrLobby(link, join, host, side, "17", 3, "", leave);
     if (result != 1)
         return 3;
     link.Tell({kLrStarted, static_cast<uint8_t>(Net_GetLocalSlot()), static_cast<uint8_t>(Net_CountPlayers()),
@@ -141,6 +142,33 @@ TEST_F(LobbyRun, ThreeMachinesMeetStartAndPlayTheSameWorld)
         EXPECT_EQ(Last(0, kLrFrame, f)->x, Last(2, kLrFrame, f)->x) << f;
         EXPECT_EQ(Last(1, kLrFrame, f)->c, 3) << f;
     }
+}
+
+// A client that leaves the room with Esc leaves alone: the creator's room stays open,
+// two more join it, and the three start.
+TEST_F(LobbyRun, AClientsEscLeavesTheRoomOpenForTheOthers)
+{
+    set_.machines.push_back(test::Spawn([](test::ChildLink& l) { return LrMachine(l, *data_, "", true, 1); }));
+    ASSERT_TRUE(Await(0, kLrHosting));
+    const std::string address = "127.0.0.1:" + std::to_string(Last(0, kLrHosting)->x);
+    set_.machines.push_back(
+        test::Spawn([address](test::ChildLink& l) { return LrMachine(l, *data_, address, false, 2, true); }));
+    ASSERT_TRUE(Await(1, kLrDone));
+    EXPECT_EQ(Last(1, kLrDone)->a, 0);   // it left the lobby
+    EXPECT_EQ(set_.machines[1]->Wait(30000), 3);
+    // The creator saw it come; its room stays open for the next two (had the Esc ended
+    // the game, the creator's session would be closed and they could not join).
+    ASSERT_TRUE(Await(0, kLrPlayers, 2));
+    for (uint32_t side : {2u, 1u})
+        set_.machines.push_back(
+            test::Spawn([address, side](test::ChildLink& l) { return LrMachine(l, *data_, address, false, side); }));
+    for (size_t m : {0u, 2u, 3u}) {
+        ASSERT_TRUE(Await(m, kLrStarted)) << m;
+        EXPECT_EQ(Last(m, kLrStarted)->b, 3) << m;
+        EXPECT_EQ(Last(m, kLrStarted)->x, Last(0, kLrStarted)->x) << m;
+    }
+    for (size_t m : {0u, 2u, 3u})
+        ASSERT_TRUE(Await(m, kLrFrame, kLrFrames)) << m;
 }
 
 class LobbyRunKill : public LobbyRun, public ::testing::WithParamInterface<LrKillCase> {};

@@ -48,6 +48,7 @@ struct LrScript {
     int64_t typedAt = 0;
     size_t roomTold = 0;
     bool sessionTold = false;
+    bool leave = false;                // a client that leaves the room with Esc once in it
 };
 inline LrScript lr;
 
@@ -66,6 +67,8 @@ inline void LrType(const std::string& keys)
             scan = 0x0B;
         else if (c == '\n')
             scan = KEY_RETURN;
+        else if (c == '\x1b')
+            scan = KEY_ESC;
         Keys_ScanCodeIn(scan);
         Keys_ScanCodeIn(static_cast<uint8_t>(scan | 0x80));
     }
@@ -90,6 +93,9 @@ inline void LrOnPresent(int32_t)
     if (lr.next < lr.steps.size()) {
         LrType(lr.steps[lr.next++]);
         lr.typedAt = lr.presents;
+    } else if (lr.leave && inRoom >= 2) {
+        LrType("\x1b");
+        lr.leave = false;
     } else if (lr.host && inRoom == lr.players) {
         LrType("g");
         lr.typedAt = lr.presents;
@@ -97,19 +103,22 @@ inline void LrOnPresent(int32_t)
 }
 
 // Runs the lobby by the script: the host (join empty) names itself and creates a game
-// of the level given; the others join the first game found at `join`. Lobby_Run's result.
-// The host starts once the room holds `players`.
+// of the level given; the others join the first game found at `join` (and, with `leave`,
+// leave its room with Esc). Lobby_Run's result. The host starts once the room holds
+// `players`.
 inline int32_t LrLobby(test::ChildLink& link, const std::string& join, bool host, uint32_t side,
-                       const std::string& level, size_t players = 3, const std::string& name = "")
+                       const std::string& level, size_t players = 3, const std::string& name = "", bool leave = false)
 {
     lr = LrScript{};
     lr.link = &link;
     lr.host = host;
     lr.players = players;
-    // Name; then N, the game's name and its level, or the first game found.
+    lr.leave = leave;
+    // Name; the addresses as given; then N, the game's name and its level, or the first
+    // game found.
     const std::string own = !name.empty() ? name : host ? "anna" : side == 2 ? "bart" : "cleo";
-    lr.steps = host ? std::vector<std::string>{own + "\n", "n", "duel\n", level + "\n"}
-                    : std::vector<std::string>{own + "\n", "1"};
+    lr.steps = host ? std::vector<std::string>{own + "\n", "\n", "n", "duel\n", level + "\n"}
+                    : std::vector<std::string>{own + "\n", "\n", "1"};
     LobbyAddresses = {};
     LobbyAddresses.listen = "127.0.0.1:0";
     if (!join.empty())

@@ -11,6 +11,10 @@
 
 #include "game/building/building.h"
 #include "game/building/buildtype.h"
+#include "engine/memory/memory.h"
+#include "engine/portals/portals.h"
+#include "engine/sprites/sprites.h"
+#include "game/shared/art.h"
 #include "game/cost/abilities.h"
 #include "game/cost/cost.h"
 #include "game/shared/game.h"
@@ -23,6 +27,7 @@
 #include "tests/game/main/paneltest.h"
 #include "tests/game/object/objecttest.h"
 #include "tests/support/testsupport.h"
+#include "tools/datawriters/sprite_writer.h"
 
 namespace {
 
@@ -163,6 +168,60 @@ TEST_F(AlienPanelFixture, EdgeButtonsOpenTheirPagesOncePerPress)
     Frame(94, 440, 1);
     EXPECT_EQ(OpenPage(), 0);
     EXPECT_EQ(DesktopModes.MouseOnAlienControlPanel, 0);
+}
+
+TEST_F(AlienPanelFixture, AnotherPagesButtonTurnsToItsPage)
+{
+    MorphCosts[3] = 100;
+    Open(3);
+    Click(94, 440);
+    EXPECT_EQ(OpenPage(), 1);
+    Open(1);   // resting fully shown
+    Click(296, 440);
+    EXPECT_EQ(OpenPage(), 3);
+    // The morph page's bottom row ends above the edge: a click on the building page's
+    // button there turns to that page and morphs nothing.
+    Open(1);
+    DesktopModes.AlienPageFlags[2] = 0;
+    Click(230, 435);
+    EXPECT_EQ(OpenPage(), 6);
+    EXPECT_EQ(Game.CurrentMorph, 0);
+    // The open page's own button leaves it open.
+    Click(234, 440);
+    EXPECT_EQ(OpenPage(), 6);
+}
+
+TEST_F(AlienPanelFixture, TheMorphPagesPicturesStayAboveTheEdgeButtons)
+{
+    datawriters::SpriteFrame f;
+    f.colour = datawriters::SpriteColour::Rgb565;
+    f.width = 44;
+    f.height = 60;
+    f.pixels.assign(44 * 60, 0xF800);
+    Put({{test::GamePath("morphpic"), datawriters::SpriteFile({f})}});
+    const int32_t picture = Sprite_Load("morphpic");
+    ASSERT_GE(picture, 0);
+    const auto saved = DesktopArt;
+    DesktopArt.morphPage.fill(picture);
+    const int32_t portal = Portal_Create(640, 584, 640, 584, 0, 0, 2, 0);
+    ASSERT_GE(portal, 0);
+    const int32_t savedBack = BackScreen;
+    BackScreen = portal;
+    Open(1);
+    AlienPanel_DrawPage(300, 200, 1);
+    const Portal& p = Portals[static_cast<size_t>(portal)];
+    int32_t drawn = 0, overEdge = 0;
+    for (int32_t y = 300; y < 584; ++y)
+        for (int32_t x = 190 + 64; x <= 278 + 64; ++x) {
+            const bool lit = Pixel_Load(Mem_GetAddress(p.pixels) + y * p.stride + x * 2) != 0;
+            drawn += lit;
+            overEdge += lit && y >= 428 + 64;
+        }
+    EXPECT_GT(drawn, 0);
+    EXPECT_EQ(overEdge, 0);
+    Portal_Destroy(portal);
+    BackScreen = savedBack;
+    DesktopArt = saved;
 }
 
 TEST_F(AlienPanelFixture, ZoomButtonStepsOncePerPressAndNotWhileAPageIsOpen)

@@ -23,11 +23,14 @@
 #include "game/main/desktop.h"
 #include "game/main/mapinput.h"
 #include "game/main/mission.h"
+#include "game/main/modes.h"
 #include "game/main/panelsteps.h"
 #include "game/main/slider.h"
 #include "game/main/view.h"
 #include "game/modify/command.h"
 #include "game/object/select.h"
+#include "game/screen/panel.h"
+#include "game/screen/panelevent.h"
 #include "tests/game/main/paneltest.h"
 #include "tests/game/object/objecttest.h"
 #include "tests/support/gamefiles.h"
@@ -44,6 +47,9 @@ protected:
         LoadAscii(std::vector<std::string>(40, std::string(40, '.')));
         Mission_ResetState();
         HumanPanel_Reset();
+        InfoPanel.fill(InfoPanelRecord{});
+        PanelEvent = {};
+        Panel_InitEventPriorities();
         paneltest::SinglePlayerGame(1, 1500);
         MissionModes.StripY = 482;
         PanelBuildingKind = 0;
@@ -165,6 +171,15 @@ TEST_F(HumanPanelFixture, NothingWhileADialogIsUpAndNoPopupUntilThePanelIsUp)
     EXPECT_EQ(MissionModes.MouseOnControlPanel, 0);
     EXPECT_EQ(MissionModes.PanelHold, 0);
     MissionModes.SellDialog = 0;
+    // A button held when a question opens is dropped: letting go after the answer
+    // starts nothing.
+    Input(20, 430, 1);
+    ASSERT_EQ(MissionModes.PanelHold, 1);
+    MissionModes.QuitMissionDialog = 1;
+    Input(20, 430, 1);
+    MissionModes.QuitMissionDialog = 0;
+    Input(20, 430, 0);
+    EXPECT_EQ(MissionModes.RepairMode, 0);
     MissionModes.StripY = 490;
     MissionModes.PanelHold = 3;
     Input(20, 300, 0);
@@ -268,6 +283,7 @@ struct UnitMenuCase {
     int32_t barracksHealth;   // -1 no barracks
     int32_t money;
     int32_t chosen;
+    int32_t refusal;          // shown in the information panel, -1 none
 };
 
 class UnitMenu : public HumanPanelFixture, public ::testing::WithParamInterface<UnitMenuCase> {};
@@ -298,12 +314,14 @@ TEST_P(UnitMenu, AReleaseOverATileChoosesWhatCanBeBought)
     EXPECT_EQ(MissionModes.UnitPlacementMode, c.chosen);
     EXPECT_EQ(MissionModes.MenuCostIndex, c.chosen ? trooper : -1);
     EXPECT_EQ(DesktopModes.MouseLeftPressed, c.chosen);
+    EXPECT_EQ(PanelEvent.kind == PANEL_EVENT_REFUSED ? PanelEvent.argument : -1, c.refusal);
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, UnitMenu,
-                         ::testing::Values(UnitMenuCase{"Chosen", 100, 300, 1}, UnitMenuCase{"TooLittleMoney", 100, 299, 0},
-                                           UnitMenuCase{"BarracksDamaged", 49, 300, 0},
-                                           UnitMenuCase{"NoBarracks", -1, 300, 0}),
+                         ::testing::Values(UnitMenuCase{"Chosen", 100, 300, 1, -1},
+                                           UnitMenuCase{"TooLittleMoney", 100, 299, 0, REFUSED_MONEY},
+                                           UnitMenuCase{"BarracksDamaged", 49, 300, 0, REFUSED_PRODUCER},
+                                           UnitMenuCase{"NoBarracks", -1, 300, 0, -1}),
                          test::CaseName());
 
 // The two alien tanks' icons (shown in the editor's menu) are coloured by their own
@@ -400,6 +418,35 @@ TEST_F(HumanPanelFixture, TheBuildingMenuChoosesABuildingTypeAndAReleaseOutsideT
     InputState.buttons = 0;
     HumanPanel_BuildMenu(0, zoom);
     EXPECT_EQ(MissionModes.BuildingMode, 0);
+    // Esc while the menu is held open asks to quit; the button found up after a no
+    // buys nothing.
+    MissionModes.BuildMenuOpen = 3;
+    Mouse_StoreMove(t.x - 64 + 50, t.y - 64 + 50);
+    InputState.buttons = 1;
+    HumanPanel_BuildMenu(0, zoom);
+    ASSERT_EQ(HumanPanel.MenuHoverEntry, barracks);
+    KeyState[1] = 1;
+    Desktop_EscKey();
+    KeyState[1] = 0;
+    ASSERT_EQ(MissionModes.QuitMissionDialog, 1);
+    HumanPanel_BuildMenu(0, zoom);
+    MissionModes.DialogAnswer = 1;
+    Desktop_QuitMissionAnswer();
+    ASSERT_EQ(MissionModes.QuitMode, 0);
+    InputState.buttons = 0;
+    HumanPanel_BuildMenu(0, zoom);
+    EXPECT_EQ(MissionModes.BuildingMode, 0);
+    EXPECT_EQ(Game.Resources[0], 1500);
+    // Let go of on a building too dear: the panel says why.
+    Game.Resources[0] = 399;
+    MissionModes.BuildMenuOpen = 3;
+    InputState.buttons = 1;
+    HumanPanel_BuildMenu(0, zoom);
+    InputState.buttons = 0;
+    HumanPanel_BuildMenu(0, zoom);
+    EXPECT_EQ(MissionModes.BuildingMode, 0);
+    EXPECT_EQ(PanelEvent.kind, PANEL_EVENT_REFUSED);
+    EXPECT_EQ(PanelEvent.argument, REFUSED_MONEY);
 }
 
 // ---- the slider's buy question and its answer

@@ -289,6 +289,32 @@ TEST_F(MapInput, BuildingsPickedOutShowTheirReadOut)
     PanelEvent = {};
 }
 
+// A laser man sent to serve an alien power plant keeps the plant's key in its 8-bit
+// Carry field; a key that the field cannot hold is kept as none (255), never cut down
+// to the key of another building.
+TEST_F(MapInput, AServantCarriesThePlantsKeyOnlyWhereItFits)
+{
+    DefineType(3, {"##", "##"});
+    Selectable(AddType("AlienLaserMan", 6));
+    for (const int32_t key : {40, 254, 300, 1023}) {
+        BuildingCount = 0;
+        const int32_t row = AddBuilding(3, 640, 640);
+        Building& b = BuildingTable[static_cast<size_t>(row)];
+        LastKey = key - 1;
+        b.Key = Object_NewKey(row, KEY_BUILDING);
+        ASSERT_EQ(b.Key, key);
+        b.Tg = '@';
+        b.Sb = -1;
+        const int32_t man = Make("AlienLaserMan", 1200, 1200);
+        Select(man);
+        RightClick(b.X + 8, b.Z + 8);
+        EXPECT_EQ(b.Sb, Row(man).Key) << key;
+        EXPECT_EQ(Row(man).Carry, key < 255 ? key : 255) << key;
+        Row(man).Status &= ~OBJ_SELECTED;
+    }
+    BuildingCount = 0;
+}
+
 TEST_F(MapInput, ARightPressBecomesADragOnlyBeyondItsRadius)
 {
     struct {
@@ -343,6 +369,22 @@ TEST_F(MapInput, OneFireRequestPerPressAndNoneWhileAModeHasThePointer)
     MissionModes.BuildingMode = 1;
     Frame(400, 400, 1);
     EXPECT_EQ(ObjectInput.FireRequest, 0);
+    Frame(400, 400, 0);
+    MissionModes.BuildingMode = 0;
+
+    // A press in the frame the pointer reaches the raised human panel, before the panel
+    // has taken the pointer, fires at nothing either.
+    DesktopSide = 1;
+    MissionModes.StripY = 482;
+    MissionModes.MouseOnControlPanel = 0;
+    ViewState.pointerViewY = 430;
+    Frame(400, 400, 1);
+    EXPECT_EQ(ObjectInput.FireRequest, 0);
+    Frame(400, 400, 0);
+    ViewState.pointerViewY = 200;   // the same press over the map fires
+    Frame(400, 400, 1);
+    EXPECT_EQ(ObjectInput.FireRequest, 1);
+    ViewState = ViewStateRecord{};
 }
 
 TEST_F(MapInput, LeftCtrlKeepsSixOrderMarkers)

@@ -286,7 +286,8 @@ struct EndCase {
     uint8_t presetResult;   // result already set before frame 1
     int32_t actFrame;       // frame on whose start the action happens, 0 none
     int32_t action;         // 1 Left Shift + Esc, 2 win, 3 yes to quit, 4 win then Left Shift + Esc
-    int32_t expectFrames;
+    int32_t expectFrames;   // up to the result's first frame, when shown
+    bool shown;
     uint8_t expectResult;
 };
 
@@ -297,7 +298,7 @@ TEST_P(MissionEnds, KeyScriptEndsTheMissionOnTheRightFrame)
     const EndCase& c = GetParam();
     Game.MissionResult = c.presetResult;
     int32_t frames = 0;
-    while (MissionEnd == 0 && frames < 200) {
+    while (MissionEnd == 0 && frames < 1000) {
         ++frames;
         Press(MKEY_LSHIFT, false);
         Press(MKEY_ESC, false);
@@ -319,37 +320,47 @@ TEST_P(MissionEnds, KeyScriptEndsTheMissionOnTheRightFrame)
         }
         Mission_Frame();
     }
-    EXPECT_EQ(frames, c.expectFrames);
-    EXPECT_EQ(Game.FrameCount, c.expectFrames);
+    // A result shown: its picture's frames, the panels' frame, the end sequence, then the leave.
+    const int32_t want = c.expectFrames + (c.shown ? Mission_ResultFrames() + 2 : 0);
+    EXPECT_EQ(frames, want);
+    EXPECT_EQ(Game.FrameCount, want);
     EXPECT_EQ(Game.MissionResult, c.expectResult);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Table, MissionEnds,
-    ::testing::Values(EndCase{"LeftShiftEscQuitsAtOnce", 0, 5, 1, 5, 3},
-                      // 39 picture frames, the panels' frame, the end sequence, then the leave.
-                      EndCase{"WinShowsFortyFramesThenLeaves", 0, 3, 2, 3 + 41, 1},
-                      EndCase{"ResultAlreadySet", 2, 0, 0, 42, 2},
-                      EndCase{"YesToQuitEndsNextFrameWithoutDisplay", 0, 4, 3, 4, 3},
-                      EndCase{"LeftShiftEscAfterWinKeepsTheWin", 0, 6, 4, 6, 1}),
+    ::testing::Values(EndCase{"LeftShiftEscQuitsAtOnce", 0, 5, 1, 5, false, 3},
+                      EndCase{"WinShowsItsPictureThenLeaves", 0, 3, 2, 3, true, 1},
+                      EndCase{"ResultAlreadySet", 2, 0, 0, 1, true, 2},
+                      EndCase{"YesToQuitEndsNextFrameWithoutDisplay", 0, 4, 3, 4, false, 3},
+                      EndCase{"LeftShiftEscAfterWinKeepsTheWin", 0, 6, 4, 6, false, 1}),
     test::CaseName{});
 
 TEST_F(MissionFrames, ResultDisplayDrawsFromFrameZeroAndEndsAfterTheEndSequence)
 {
-    Game.MissionResult = 1;
-    std::vector<ResultStep> steps;
-    std::vector<int32_t> leave;
-    for (int32_t i = 0; i < 43; ++i) {
-        steps.push_back(Mission_ResultDisplay());
-        leave.push_back(LeaveRequest);
+    // An arcade mission's picture shows 39 frames; a campaign one's, with no debriefing
+    // after it, four seconds.
+    for (const uint8_t mode : {0, 1}) {
+        Game.GameMode = mode;
+        Mission_ResetState();
+        const int32_t shown = Mission_ResultFrames();
+        EXPECT_EQ(shown, mode == 0 ? 39 : 280);
+        Game.MissionResult = 1;
+        std::vector<ResultStep> steps;
+        std::vector<int32_t> leave;
+        for (int32_t i = 0; i < shown + 4; ++i) {
+            steps.push_back(Mission_ResultDisplay());
+            leave.push_back(LeaveRequest);
+        }
+        const auto at = [](int32_t d) { return static_cast<size_t>(d); };
+        for (int32_t d = 0; d < shown; ++d)
+            EXPECT_EQ(steps[at(d)], ResultStep::Picture) << d;
+        EXPECT_EQ(steps[at(shown)], ResultStep::ResetPanels);
+        EXPECT_EQ(leave[at(shown)], 0);
+        EXPECT_EQ(steps[at(shown + 1)], ResultStep::EndSequence);
+        EXPECT_EQ(steps[at(shown + 2)], ResultStep::Leave);
+        EXPECT_EQ(leave[at(shown + 1)], 1);
     }
-    for (int32_t d = 0; d <= 38; ++d)
-        EXPECT_EQ(steps[static_cast<size_t>(d)], ResultStep::Picture) << d;
-    EXPECT_EQ(steps[39], ResultStep::ResetPanels);
-    EXPECT_EQ(leave[39], 0);
-    EXPECT_EQ(steps[40], ResultStep::EndSequence);
-    EXPECT_EQ(steps[41], ResultStep::Leave);
-    EXPECT_EQ(leave[40], 1);
 }
 
 // In an arcade mission the end sequence asks for the disc prompts; with none in the data

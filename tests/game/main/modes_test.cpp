@@ -20,6 +20,8 @@
 #include "game/main/range.h"
 #include "game/main/view.h"
 #include "game/object/select.h"
+#include "game/screen/panel.h"
+#include "game/screen/panelevent.h"
 #include "tests/game/object/objecttest.h"
 #include "tests/support/testsupport.h"
 
@@ -38,6 +40,11 @@ protected:
         ObjectFixture::SetUp();
         LoadAscii(std::vector<std::string>(40, std::string(40, '.')));
         Mission_ResetState();
+        // Panels of an earlier test's mission are not this test's: a refusal shown in
+        // panel 2 is seen by its state.
+        InfoPanel.fill(InfoPanelRecord{});
+        PanelEvent = {};
+        Panel_InitEventPriorities();
         DesktopSide = 1;
         Game.PlayerNo = 0;
         Game.NetworkOn = 0;
@@ -103,6 +110,7 @@ struct ModeRepairCase {
     const char* name;
     int32_t health, money, owner, state;
     int32_t wantHealth, wantMoney;
+    int32_t refusal;   // shown in the information panel, -1 none
 };
 
 class ModeRepairClick : public ModesTest, public ::testing::WithParamInterface<ModeRepairCase> {};
@@ -122,14 +130,20 @@ TEST_P(ModeRepairClick, PaysFivePercentForOneStep)
     EXPECT_EQ(B().Health, c.wantHealth);
     EXPECT_EQ(Game.Resources[0], c.wantMoney);
     EXPECT_EQ(MissionModes.RepairMode, 1);   // the mode stays for the next click
+    // Paid or refused, the click is used up: a held button acts once. A refusal is
+    // shown in words as well as heard.
+    EXPECT_EQ(DesktopModes.MouseLeftPressed, 1);
+    EXPECT_EQ(PanelEvent.kind == PANEL_EVENT_REFUSED ? PanelEvent.argument : -1, c.refusal);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Table, ModeRepairClick,
-    ::testing::Values(ModeRepairCase{"DamagedTo100", 97, 1000, 0, 0, 100, 980}, ModeRepairCase{"OneStep", 50, 1000, 0, 0, 55, 980},
-                      ModeRepairCase{"WholeBuildingCostsNothing", 100, 1000, 0, 0, 100, 1000},
-                      ModeRepairCase{"MoneyShort", 50, 19, 0, 0, 50, 19}, ModeRepairCase{"EnemyBuilding", 50, 1000, 1, 0, 50, 1000},
-                      ModeRepairCase{"Collapsing", 50, 1000, 0, 4, 50, 1000}),
+    ::testing::Values(ModeRepairCase{"DamagedTo100", 97, 1000, 0, 0, 100, 980, -1},
+                      ModeRepairCase{"OneStep", 50, 1000, 0, 0, 55, 980, -1},
+                      ModeRepairCase{"WholeBuildingCostsNothing", 100, 1000, 0, 0, 100, 1000, REFUSED_REPAIR},
+                      ModeRepairCase{"MoneyShort", 50, 19, 0, 0, 50, 19, REFUSED_MONEY},
+                      ModeRepairCase{"EnemyBuilding", 50, 1000, 1, 0, 50, 1000, REFUSED_REPAIR},
+                      ModeRepairCase{"Collapsing", 50, 1000, 0, 4, 50, 1000, REFUSED_REPAIR}),
     test::CaseName());
 
 // ---- every mode ends by the right button
@@ -229,7 +243,78 @@ TEST_F(ModesTest, ACampaignPowerPlantIsNotSold)
     MouseButtons = 1;
     Desktop_SellMode(0);
     EXPECT_EQ(MissionModes.SellDialog, 0);
+    EXPECT_EQ(PanelEvent.kind, PANEL_EVENT_REFUSED);
+    EXPECT_EQ(PanelEvent.argument, REFUSED_SELL);
     Game.GameMode = 0;
+}
+
+TEST_F(ModesTest, SellingAnExtensionPaysItsOwnValueAndLowersThePlant)
+{
+    DefineType(24, {"##", "##"});
+    std::snprintf(BuildingTypeTable[24].Name, sizeof BuildingTypeTable[24].Name, "HPower2");
+    BuildingTypeTable[24].Race = 1;
+    BuildingTypeCount = 25;
+    Entry("HPower2", 200, 100);
+    const int32_t plant = Building_Create("HPower", 0, 640, 0, 640);
+    ASSERT_NE(plant, -1);
+    // A sale by the player's path; what it paid.
+    const auto sell = [&](int32_t row) {
+        const Building& b = BuildingTable[static_cast<size_t>(row)];
+        const int32_t before = Game.Resources[0];
+        Point(b.X, b.Z);
+        MissionModes.SellMode = 1;
+        MouseButtons = 1;
+        DesktopModes.MouseLeftPressed = 0;
+        Desktop_SellMode(0);
+        EXPECT_EQ(MissionModes.SellDialog, 1);
+        MouseButtons = 0;
+        Answer(kModeY);
+        Desktop_SellMode(0);
+        return Game.Resources[0] - before;
+    };
+    const auto standing = [](int32_t row) {
+        return BuildingTable[static_cast<size_t>(row)].State != static_cast<int32_t>(BuildingState::Demolition);
+    };
+    Building& p = BuildingTable[static_cast<size_t>(plant)];
+    // Finished and linked as the expansion links them: plant -> first -> second -> plant.
+    int32_t spot = 0;
+    const auto extend = [&] {
+        const int32_t row = Building_Create("HPower2", 0, 960 + 128 * spot++, 0, 960);
+        Building& e = BuildingTable[static_cast<size_t>(row)];
+        e.State = 0;
+        if (p.ExtensionStage == 0) {
+            p.CHILD = e.Key;
+        } else {
+            Building_Row(Object_FromKey(p.CHILD))->CHILD = e.Key;
+            e.CHILD = p.Key;
+        }
+        ++p.ExtensionStage;
+        return row;
+    };
+
+    // One extension: a sale pays the extension's 100, not the plant's 600 + 100.
+    const int32_t first = extend();
+    EXPECT_EQ(sell(first), 100);
+    EXPECT_FALSE(standing(first));
+    EXPECT_TRUE(standing(plant));
+    EXPECT_EQ(p.ExtensionStage, 0);
+
+    // Two extensions: selling the second keeps the plant and the first; selling the
+    // first then takes nothing more.
+    const int32_t again = extend();
+    const int32_t second = extend();
+    ASSERT_EQ(p.ExtensionStage, 2);
+    EXPECT_EQ(sell(second), 100);
+    EXPECT_TRUE(standing(again));
+    EXPECT_EQ(p.ExtensionStage, 1);
+    EXPECT_EQ(sell(again), 100);
+    EXPECT_TRUE(standing(plant));
+    EXPECT_EQ(p.ExtensionStage, 0);
+
+    // The plant's sale takes its extension and pays for both.
+    const int32_t last = extend();
+    EXPECT_EQ(sell(plant), 600 + 100);
+    EXPECT_FALSE(standing(last));
 }
 
 // ---- the quit questions

@@ -20,6 +20,7 @@
 #include "game/screen/panel.h"
 #include "game/screen/panelevent.h"
 #include "game/shell/shell.h"
+#include "game/terain/prints.h"
 #include "tests/game/object/objecttest.h"
 #include "tests/support/gamefiles.h"
 #include "tests/support/testsupport.h"
@@ -84,13 +85,22 @@ protected:
         return -1;
     }
     // A checksum of the ground block every cell shows: prints change it.
+    // The ground as the map shows it: the block, and every cell's printed copy of it.
     static uint32_t GroundSum()
     {
         const TerrainBlockSet set = Terrain_BlockSetOf(TerrainMap.BlockSet, 2);
-        const uint8_t* p = Terrain_BlockPixels(set, 1);
         uint32_t sum = 0;
-        for (int32_t i = 0; i < 32 * 32 * 2; ++i)
-            sum = sum * 31 + p[i];
+        const auto add = [&sum](const uint8_t* p) {
+            for (int32_t i = 0; i < 32 * 32 * 2; ++i)
+                sum = sum * 31 + p[i];
+        };
+        add(Terrain_BlockPixels(set, 1));
+        for (int32_t z = 0; z < TerrainMap.BlockMapHeight; ++z)
+            for (int32_t x = 0; x < TerrainMap.BlockMapWidth; ++x) {
+                int32_t copy = 0;
+                if (const uint8_t* own = Terrain_PrintedPixels(x, z, copy))
+                    add(own);
+            }
         return sum;
     }
     int32_t AddFactory(int32_t x, int32_t z, int32_t player)

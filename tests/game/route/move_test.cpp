@@ -301,3 +301,34 @@ TEST_F(Move, LinesAndPointsAreClearOfClosedCellsAndLowBodies)
 }
 
 }  // namespace
+
+namespace {
+
+// A unit set down with its body over the edge of a rock fails the ground test where it
+// stands; a step that ends in an open cell still takes it off, away from the rock or
+// along it. Into the rock it does not go.
+TEST_F(Move, AUnitOverTheEdgeOfARockWalksOff)
+{
+    LoadAscii({"......", "..##..", "..##..", "......"});
+    // 2 units right of the rock's edge: the radius of 8 reaches into it.
+    const int32_t unit = UnitAt("HumanTrooper", 4, 2);
+    const struct {
+        int32_t heading, toX, toZ;
+        int32_t thrust;
+    } cases[] = {{1024, 200, 80, 1}, {0, 130, 8, 1}, {3072, 40, 80, 0}};
+    for (const auto& c : cases) {
+        Object& o = Row(unit);
+        o.X = 130 << 16;
+        o.Z = 80 << 16;
+        o.Speed = 0;
+        ASSERT_EQ(Object_CheckMove(unit, 130, 0, 80, 0), -2);
+        GiveJob(unit, c.toX, c.toZ);
+        Face(unit, c.heading);
+        int32_t turn = 0, thrust = 0;
+        Route_MoveUnit(unit, &turn, &thrust, 0);
+        EXPECT_EQ(turn, 0) << c.heading;
+        EXPECT_EQ(thrust, c.thrust) << c.heading;
+    }
+}
+
+}  // namespace

@@ -1,12 +1,15 @@
 // Both campaigns played through the whole program on the generated data set, with
 // scripted pointer and keys on every shown frame: the menu's NEW CAMPAIGN, research (and
-// on the human side manufacture and stock moved between areas), a mission won, days
-// passing until the research ends, a save from the desktop, the program ended; then LOAD
-// CAMPAIGN brings back the same tables. Each side's mission is fought by pointer and
-// keys.
+// on the human side manufacture and stock moved between areas), days passing until the
+// research ends, a save from the desktop, the program ended; then LOAD CAMPAIGN brings
+// back the same tables. The alien side's mission and a newcomer's human campaign (the
+// attack read from the desk, its mission won, the weeks run to the campaign's end) are
+// fought by pointer and keys.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <cctype>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
@@ -22,6 +25,8 @@
 #include "engine/mouse/mouse.h"
 #include "engine/palette/palette.h"
 #include "engine/portals/portals.h"
+#include "engine/sprites/sprites.h"
+#include "engine/winshell/winshell.h"
 #include "game/ai/units.h"
 #include "game/alien/alien.h"
 #include "game/alien/deskart.h"
@@ -50,10 +55,12 @@
 #include "game/sats/sats.h"
 #include "game/sats/satstext.h"
 #include "game/select/side.h"
+#include "game/shared/aliendesk.h"
 #include "game/sgselect/campsave.h"
 #include "game/sgselect/slots.h"
 #include "game/shell/shell.h"
 #include "platform/stop.h"
+#include "tests/game/sats/spritecolour.h"
 #include "tests/support/datafolder.h"
 #include "tests/support/generatedset.h"
 #include "tests/support/testsupport.h"
@@ -173,7 +180,7 @@ private:
 };
 
 // What the human player does, step by step.
-enum class Step { Research, ManufactureDays, Transfer, Mission, ResearchDays, Save, Quit, Load, LoadedQuit, Decide };
+enum class Step { Research, ManufactureDays, Transfer, ResearchDays, Save, Quit, Load, LoadedQuit };
 
 struct CampaignPlayer {
     Step step = Step::Research;
@@ -215,14 +222,6 @@ void RunDesk(CampaignPlayer& c)
     case Step::Transfer:
         RunHold(175 + 5, 17 + 5);
         break;
-    case Step::Mission: {
-        // The area the stock went to comes under attack; the satellite watches it.
-        AreaStatus[static_cast<size_t>(c.destination)].Open = 1;
-        AreaStatus[static_cast<size_t>(c.destination)].State = AREA_UNDER_ATTACK;
-        CampaignSatellites[static_cast<size_t>(SatsDesk.currentSatellite)].Area = static_cast<int16_t>(c.destination);
-        RunKey(KEY_SPACE, true);
-        break;
-    }
     case Step::ResearchDays:
         RunDays();
         if (c.area >= 0 && !(CampaignAreas[static_cast<size_t>(c.area)].Flags & AREA_RESEARCH_RUNNING))
@@ -232,15 +231,6 @@ void RunDesk(CampaignPlayer& c)
         // A dead satellite must stay dead through the save and the load.
         CampaignSatellites[2].State = 1;
         RunHold(275 + 5, 17 + 5);
-        break;
-    case Step::Decide:
-        // The campaign is one mission from its end: an attacked area waits for a mission.
-        c.area = c.area < 0 ? 1 : c.area;
-        c.destination = c.area;
-        AreaStatus[static_cast<size_t>(c.area)].Open = 1;
-        AreaStatus[static_cast<size_t>(c.area)].State = AREA_UNDER_ATTACK;
-        CampaignSatellites[static_cast<size_t>(SatsDesk.currentSatellite)].Area = static_cast<int16_t>(c.area);
-        RunKey(KEY_SPACE, true);
         break;
     case Step::Quit:
     case Step::LoadedQuit:
@@ -315,7 +305,7 @@ void RunOnPresent(int32_t portal)
             c.products = AreaManufactureCount[static_cast<size_t>(c.area)];
         }
         if (s == RunScreen::Desk && c.last == RunScreen::Panel)
-            c.step = c.step == Step::Research ? Step::ManufactureDays : c.step == Step::Transfer ? Step::Mission : c.step;
+            c.step = c.step == Step::Research ? Step::ManufactureDays : c.step == Step::Transfer ? Step::ResearchDays : c.step;
     }
     c.last = s;
     ++c.frames;
@@ -334,7 +324,7 @@ void RunOnPresent(int32_t portal)
     case RunScreen::Desk: RunDesk(c); break;
     case RunScreen::Panel: RunPanel(c, c.frames); break;
     case RunScreen::Other:
-        if (c.step != Step::Mission && c.step != Step::ManufactureDays && c.step != Step::ResearchDays)
+        if (c.step != Step::ManufactureDays && c.step != Step::ResearchDays)
             RunCutShort();
         break;
     }
@@ -430,15 +420,19 @@ test::DataFolder* campaignFolder = nullptr;
 
 // A campaign mission played by pointer and keys. On the human side the player starts
 // with the power plant alone: a barracks from the panel's building menu beside it,
-// three troopers from the unit menu. On the alien side the player has the plant and
-// money: a generator from the alien panel's carousel beside it, on the side away from
-// the guard, then three laser men from the carousel. Either way they are sent together at the enemy's lone guard; with
-// him gone the computer's script gives the mission up.
+// three troopers from the unit menu. On the alien side the player has the plant and the
+// silicon set aside on the research screen: a generator from the alien panel's carousel
+// beside it, on the side away from the guard, then three laser men from the carousel.
+// Either way they are sent together at the enemy's lone guard; with him gone the
+// computer's script gives the mission up, and the result says why.
 struct FightLog {
-    bool producer = false;   // the barracks or generator placed and built
+    bool producer = false;   // the barracks placed and built
     int32_t units = 0;       // trained
+    int32_t money = -1;      // the player's at the start
     bool sent = false;       // at the guard, still standing then
     int32_t result = 0;      // the mission's, as its frames left it
+    std::string reason;      // the line under the result picture
+    bool reasonDrawn = false;
 };
 FightLog fightLog;
 constexpr uint8_t kFightKeyH = 35, kFightKeyShift = 0x2A;
@@ -522,6 +516,17 @@ void FightTrain(const char* name, const std::function<void()>& order)
     fightLog.units = static_cast<int32_t>(FightUnits(name, true).size());
 }
 
+// The reason's box under the result picture: its white frame on the view.
+bool FightReasonDrawn()
+{
+    const Portal* p = Portal_GetInfo(BackScreen);
+    if (p == nullptr || p->active == 0)
+        return false;
+    const int32_t width = 8 * static_cast<int32_t>(std::strlen(Mission_ResultReason())) + 4;
+    const uint8_t* base = Portal_PixelBase(*p);
+    return Pixel_Load(base + (330 * p->width + 288 - width / 2) * 2) == 0xFFFF;
+}
+
 // The units picked together (the right button, Shift held), put in hunt mode (H) and
 // sent at the guard with the left button; the mission's frames until its loop would end.
 void FightHunt(const char* own, const char* enemy)
@@ -549,7 +554,10 @@ void FightHunt(const char* own, const char* enemy)
     }
     missionplay::Until([] { return Game.MissionResult != 0; }, 3000);
     fightLog.result = Game.MissionResult;
-    // The result shown until the mission's loop would end.
+    // The result shown until the mission's loop would end; its line is on the view.
+    missionplay::Frames(2);
+    fightLog.reason = Mission_ResultReason();
+    fightLog.reasonDrawn = FightReasonDrawn();
     missionplay::Frames(400);
     FightEnd();
 }
@@ -570,6 +578,7 @@ void CampaignFight(int32_t level)
 void AlienCampaignFight(int32_t level)
 {
     FightSetUp(level);
+    fightLog.money = Game.Resources[static_cast<size_t>(Game.PlayerNo)];
     const Building* plant = FightBuilding(kAlienPowerPlant);
     if (plant == nullptr) {
         ADD_FAILURE() << "no alien power plant";
@@ -590,23 +599,13 @@ TEST_F(CampaignRun, AHumanCampaignPlayedSavedAndLoadedBack)
     CampaignPlayer player;
     campaignPlayer = &player;
     campaignFolder = &folder_;
-    fightLog = FightLog{};
-    GameFlow.missionRun = [](int32_t level) {
-        CampaignPlayer& c = *campaignPlayer;
-        ++c.missions;
-        RunKey(KEY_SPACE, false);
-        CampaignFight(level);
-        c.step = Step::ResearchDays;
-    };
+    // Missions are the newcomer's (below): here none comes.
+    GameFlow.missionRun = [](int32_t) { ++campaignPlayer->missions; };
     RunKeepFiles(player.saved, player.loaded);
     EXPECT_EQ(Run(), 0);
-    EXPECT_EQ(player.missions, 1);
+    EXPECT_EQ(player.missions, 0);
     // A use kept past the program stops the flics timed on it in the next one.
-    EXPECT_EQ(FlicState.timerUses, 0) << "the mission and the screens gave the flic counter back";
-    EXPECT_TRUE(fightLog.producer) << "the barracks bought, placed and built";
-    EXPECT_EQ(fightLog.units, kFightUnits) << "troopers trained";
-    EXPECT_TRUE(fightLog.sent) << "the troopers sent at the guard";
-    EXPECT_EQ(fightLog.result, 1) << "the mission won";
+    EXPECT_EQ(FlicState.timerUses, 0) << "the screens gave the flic counter back";
     ASSERT_GE(player.area, 0);
     ASSERT_GE(player.destination, 0);
     EXPECT_NE(player.area, player.destination);
@@ -646,6 +645,305 @@ TEST_F(CampaignRun, AHumanCampaignPlayedSavedAndLoadedBack)
     EXPECT_EQ(player.loadedSatellites, 2) << "the dead satellite stays dead";
 }
 
+// ---- a human campaign as a newcomer meets it
+
+// The window's picture, as the player sees it.
+uint16_t WindowPixel(int32_t x, int32_t y)
+{
+    std::lock_guard lock(WinDisplay.lock);
+    // Full screen shows the surface, a window its back buffer; both RGB565 here.
+    const bool full = WinDisplay.directDraw && WinDisplay.fullScreen;
+    const std::vector<uint8_t>& picture = full ? WinDisplay.surface : WinDisplay.backBuffer;
+    const int64_t at = int64_t{y} * (full ? WinDisplay.surfacePitch : WinDisplay.backRowBytes) + int64_t{x} * 2;
+    if (x < 0 || y < 0 || at + 1 >= static_cast<int64_t>(picture.size()))
+        return 0;
+    return static_cast<uint16_t>(picture[static_cast<size_t>(at)] | (picture[static_cast<size_t>(at) + 1] << 8));
+}
+
+enum class NewStep { Wait, Slow, Pick, Go, Wear, End, Leave };
+
+struct Newcomer {
+    NewStep step = NewStep::Wait;
+    RunScreen last = RunScreen::Other;
+    int32_t frames = 0;        // of the current screen
+    int32_t stepFrames = 0;    // of the current step
+    int32_t restarts = 0;      // campaigns left for a new one
+    int32_t area = -1;         // the attacked open area, as the message window names it
+    std::string alert;         // the line that named it
+    int32_t markerX = -1, markerY = -1;
+    bool reportNamesIt = false;
+    int32_t missions = 0;
+    int32_t barChecks = 0;
+    std::vector<std::string> barFaults;
+    std::array<std::array<int32_t, 3>, 2> barWant{};   // the last widths the bars were drawn at
+    bool wornOut = false;
+    bool endFilm = false;
+    int32_t menuAfterEnd = 0;
+};
+Newcomer* newcomer = nullptr;
+
+platform::Clock* newcomerClock = nullptr;
+
+// The bar's width on the window: the run of the bar picture's own colours from its left.
+int32_t WindowBarWidth(int32_t y)
+{
+    PortalPicture bar;
+    if (!Portal_Picture16(SatsArt.bar, bar))
+        return -1;
+    int32_t w = 0;
+    while (w < 62 && WindowPixel(438 + w, y + 7) == Pixel_Load(bar.base + (int64_t{7} * bar.width + w) * 2))
+        ++w;
+    return w;
+}
+
+// The fuel and time bars on the window against the satellite's Fuel and Life. The desk
+// draws a frame's bars before that frame's clock step: the last values drawn count too.
+void NewcomerCheckBars(Newcomer& c)
+{
+    const int32_t cs = SatsDesk.currentSatellite;
+    if (CampaignSatelliteCount <= 0 || cs < 0 || cs >= CampaignSatelliteCount)
+        return;
+    const CampaignSatellite& s = CampaignSatellites[static_cast<size_t>(cs)];
+    if (s.State != 0)
+        return;
+    const int32_t want[2] = {static_cast<int32_t>(Sats_Percent(s.Fuel, 24.0f) / 100.0 * 62.0),
+                             static_cast<int32_t>(Sats_Percent(s.Life, 22.0f) / 100.0 * 62.0)};
+    for (size_t b = 0; b < 2; ++b) {
+        auto& seen = c.barWant[b];
+        if (seen[0] != want[b]) {
+            seen = {want[b], seen[0], seen[1]};
+        }
+        const int32_t got = WindowBarWidth(b == 0 ? 272 : 304);
+        ++c.barChecks;
+        if (std::find(seen.begin(), seen.end(), got) == seen.end())
+            c.barFaults.push_back(std::string(b == 0 ? "fuel" : "time") + " bar " + std::to_string(got) +
+                                  " pixels wide, the satellite's value " + std::to_string(want[b]));
+    }
+}
+
+// The area the message window names under attack and open to troops, or -1.
+int32_t NewcomerReadAlert(Newcomer& c)
+{
+    // The lines the message window types.
+    for (size_t i = 0; i < TextPage.size() && i < SatsMessage.count; ++i) {
+        const char* line = TextPage[i];
+        if (!line)
+            continue;
+        const std::string text = line;
+        const size_t at = text.find("alert: "), end = text.find("[is under attack");
+        if (at == std::string::npos || end == std::string::npos || text.find("days left") == std::string::npos)
+            continue;
+        const std::string name = text.substr(at + 7, end - at - 7);
+        for (int32_t a = 0; a < AreaCount; ++a) {
+            std::string own = CampaignAreas[static_cast<size_t>(a)].Name;
+            for (char& ch : own)
+                ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+            if (own == name) {
+                c.alert = text;
+                return a;
+            }
+        }
+    }
+    return -1;
+}
+
+// The red marker of the attacked area on the window's globe: the middle of its pixels.
+bool NewcomerFindMarker(Newcomer& c)
+{
+    const uint16_t red = SpriteMiddleColour(SatsArt.red);
+    int64_t sx = 0, sy = 0, n = 0;
+    for (int32_t y = 38; y <= 338; ++y)
+        for (int32_t x = 31; x <= 331; ++x)
+            if (WindowPixel(x, y) == red) {
+                sx += x;
+                sy += y;
+                ++n;
+            }
+    if (n == 0)
+        return false;
+    c.markerX = static_cast<int32_t>(sx / n);
+    c.markerY = static_cast<int32_t>(sy / n);
+    return true;
+}
+
+void NewcomerGo(Newcomer& c, NewStep step)
+{
+    c.step = step;
+    c.stepFrames = 0;
+    RunRelease();
+}
+
+// Days pass: the slider at its right end, and the wall clock a second on at each shown
+// picture (at the slider's end a second is a campaign day).
+bool NewcomerLetDaysPass()
+{
+    if (TimeSlider < 60) {
+        RunHold(112, 445);
+        return false;
+    }
+    InputState.buttons = 0;
+    newcomerClock->SkipCalendar(1);
+    return true;
+}
+
+void NewcomerDesk(Newcomer& c)
+{
+    const int32_t f = ++c.stepFrames;
+    switch (c.step) {
+    case NewStep::Wait:
+        if (NewcomerLetDaysPass())
+            NewcomerCheckBars(c);
+        if (const int32_t area = NewcomerReadAlert(c); area >= 0) {
+            c.area = area;
+            NewcomerGo(c, NewStep::Slow);
+        } else if (CampaignSatelliteCount > 0 && CampaignSatellites[0].State != 0) {
+            // The satellites wore out before an open area was attacked: a new campaign.
+            ++c.restarts;
+            NewcomerGo(c, NewStep::Leave);
+        }
+        break;
+    case NewStep::Slow:
+        // Time slowed to a campaign minute a second while the player acts.
+        RunHold(39, 445);
+        if (TimeSlider == 0)
+            NewcomerGo(c, NewStep::Pick);
+        break;
+    case NewStep::Pick:
+        if (c.markerX < 0) {
+            if (NewcomerFindMarker(c))
+                c.stepFrames = 0;
+            break;
+        }
+        Mouse_StoreMove(c.markerX, c.markerY);
+        // Let go of the slider first: a frame must see the button up before the click.
+        InputState.buttons = f >= 20 && f < 36 ? 1 : 0;
+        if (f > 60) {
+            // The report of the watched area, after the alert, names the area the player clicked.
+            std::string name = CampaignAreas[static_cast<size_t>(c.area)].Name;
+            for (char& ch : name)
+                ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+            c.reportNamesIt = TextPage[1] && std::string(TextPage[1]).find(name) == 0;
+            NewcomerGo(c, NewStep::Go);
+        }
+        break;
+    case NewStep::Go:
+        RunHold(25, 17);
+        break;
+    case NewStep::Wear:
+        if (NewcomerLetDaysPass())
+            NewcomerCheckBars(c);
+        for (int32_t i = 0; i < CampaignSatelliteCount; ++i)
+            c.wornOut = c.wornOut || CampaignSatellites[static_cast<size_t>(i)].State != 0;
+        if (c.wornOut)
+            NewcomerGo(c, NewStep::End);
+        break;
+    case NewStep::End:
+        NewcomerLetDaysPass();
+        break;
+    case NewStep::Leave:
+        RunKey(KEY_ESC, f % 80 >= 10 && f % 80 < 30);
+        RunKey(21, f % 80 >= 50 && f % 80 < 70);
+        break;
+    }
+}
+
+// The end film of a lost campaign with its words: a screen of its green ground with
+// the light letters of its caption.
+bool NewcomerSeesTheEndFilm()
+{
+    int32_t grounds = 0, letters = 0;
+    for (int32_t y = 0; y < 480; y += 2)
+        for (int32_t x = 0; x < 640; x += 2) {
+            const uint16_t p = WindowPixel(x, y);
+            const int32_t r = p >> 11, g = (p >> 5) & 63, b = p & 31;
+            grounds += g >= 20 && r * 4 < g && b * 4 < g ? 1 : 0;
+            letters += r >= 26 && g >= 52 && b >= 20 ? 1 : 0;
+        }
+    return grounds > 40000 && letters > 20;
+}
+
+void NewcomerOnPresent(int32_t portal)
+{
+    Newcomer& c = *newcomer;
+    const RunScreen s = RunScreenOf(portal);
+    if (s != c.last) {
+        c.frames = 0;
+        RunRelease();
+    }
+    c.last = s;
+    const int32_t f = ++c.frames;
+    switch (s) {
+    case RunScreen::Menu:
+        if (c.step == NewStep::End || c.step == NewStep::Leave) {
+            if (c.step == NewStep::End) {
+                ++c.menuAfterEnd;
+                RunKey(KEY_ESC, f >= 3 && f < 6);
+                RunKey(21, f >= 8);
+                break;
+            }
+            NewcomerGo(c, NewStep::Wait);
+            c.area = -1;
+            c.markerX = -1;
+        }
+        RunKey(KEY_DOWN, f % 4 == 3 && f / 4 < 1);
+        RunKey(KEY_RETURN, f == 9);
+        break;
+    case RunScreen::LoadSide:
+    case RunScreen::SideChoice:
+        RunClick(100, 240, f);
+        RunCutShort();
+        break;
+    case RunScreen::Difficulty: RunClick(400, 100 + 35, f); break;
+    case RunScreen::Desk: NewcomerDesk(c); break;
+    default:
+        // Once its words have been read the end film is cut short by a held Space.
+        if (c.step == NewStep::End) {
+            c.endFilm = c.endFilm || NewcomerSeesTheEndFilm();
+            RunKey(KEY_SPACE, c.endFilm);
+        } else {
+            RunCutShort();
+        }
+        break;
+    }
+}
+
+// From the menu's NEW CAMPAIGN a newcomer lets the days pass until the message window
+// names an open area under attack, finds its red marker on the globe, clicks it, presses
+// GO and wins the mission; then lets the weeks pass, watching the satellites' fuel and
+// time bars fall on the window, until they wear out and the campaign is lost, and the
+// end film says so before the menu comes back.
+TEST_F(CampaignRun, ANewcomerFindsTheAttackWinsItAndSeesTheCampaignEnd)
+{
+    Newcomer player;
+    newcomer = &player;
+    newcomerClock = &platform::Get().GetClock();
+    runWatch.hook = NewcomerOnPresent;
+    fightLog = FightLog{};
+    GameFlow.missionRun = [](int32_t level) {
+        Newcomer& c = *newcomer;
+        ++c.missions;
+        RunRelease();
+        CampaignFight(level);
+        NewcomerGo(c, NewStep::Wear);
+    };
+    EXPECT_EQ(Run(), 0);
+    newcomer = nullptr;
+    ASSERT_EQ(WinDisplay.surfaceKind, 16) << "the pictures are compared as RGB565";
+    EXPECT_LE(player.restarts, 3) << "campaigns left before one came to an open attack in time";
+    ASSERT_GE(player.area, 0) << "the message window named an open area under attack";
+    EXPECT_NE(player.alert.find("days left to send troops"), std::string::npos) << player.alert;
+    EXPECT_GE(player.markerX, 0) << "its red marker was seen on the globe";
+    EXPECT_TRUE(player.reportNamesIt) << "the click picked the area of the marker";
+    EXPECT_EQ(player.missions, 1);
+    EXPECT_EQ(fightLog.result, 1) << "the mission won";
+    EXPECT_TRUE(player.wornOut) << "a satellite wore out";
+    EXPECT_GT(player.barChecks, 40);
+    EXPECT_TRUE(player.barFaults.empty()) << player.barFaults.size() << " bars wrong, the first: " << player.barFaults.front();
+    EXPECT_EQ(Game.MissionResult, 2) << "the campaign lost";
+    EXPECT_TRUE(player.endFilm) << "the end film's words on the window";
+    EXPECT_GE(player.menuAfterEnd, 1) << "the menu after the end";
+}
+
 struct EndCase {
     const char* name;
     int32_t meter;
@@ -659,38 +957,42 @@ class CampaignEnds : public CampaignRun, public ::testing::WithParamInterface<En
 int32_t campaignEnds = 0;
 const EndCase* campaignEndCase = nullptr;
 
-// From a campaign built one mission short of its end, the mission decides it: the end
-// sequence runs and the program comes back to the menu.
+// The newcomer reaches a mission from the desk; its results leave the campaign one
+// mission short of its end (the meter or the losses), and the mission decides it: the
+// end sequence runs and the program comes back to the menu.
 TEST_P(CampaignEnds, TheLastMissionEndsTheCampaignAndTheMenuComesBack)
 {
     const EndCase& c = GetParam();
     campaignEndCase = &c;
-    CampaignPlayer player;
-    player.step = Step::Decide;
-    campaignPlayer = &player;
+    Newcomer player;
+    newcomer = &player;
+    newcomerClock = &platform::Get().GetClock();
+    runWatch.hook = NewcomerOnPresent;
     campaignFolder = &folder_;
     campaignEnds = 0;
     void (*savedEnd)() = CampaignEndCall;
     // The sequence's flics and movies are its own test's; here it is counted.
     CampaignEndCall = [] { ++campaignEnds; };
     GameFlow.missionRun = [](int32_t) {
-        CampaignPlayer& p = *campaignPlayer;
+        Newcomer& p = *newcomer;
         ++p.missions;
-        RunKey(KEY_SPACE, false);
+        RunRelease();
+        // In the mission's stead: its results, and a campaign it is the last mission of.
         CampaignMeter = campaignEndCase->meter;
         MissionLossCount = campaignEndCase->losses;
         campaignFolder->Put("workarea/results.txt",
                             "GENERAL\n{\n\tBATTLE_LENGTH 00:01:02\n}\nPLAYER 0 HUMANS\n{\n\tCURRENT_PLAYER\n"
                             "\tRESOURCES_REMAINING 4000\n}\nPLAYER 1 ALIENS\n{\n\tCOMPUTER_PLAYER\n\tSILICON_MINED 0\n}\n");
         Game.MissionResult = campaignEndCase->result;
-        p.step = Step::Quit;
+        NewcomerGo(p, NewStep::End);
     };
     EXPECT_EQ(Run(), 0);
+    newcomer = nullptr;
     CampaignEndCall = savedEnd;
     EXPECT_EQ(player.missions, 1) << c.name;
     EXPECT_EQ(campaignEnds, 1) << c.name;
     EXPECT_EQ(Game.MissionResult, c.wantResult) << c.name;
-    EXPECT_GE(player.menuVisits, 2) << "back to the menu after the end";
+    EXPECT_GE(player.menuAfterEnd, 1) << "back to the menu after the end";
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, CampaignEnds,
@@ -699,10 +1001,13 @@ INSTANTIATE_TEST_SUITE_P(Table, CampaignEnds,
 
 // ---- the alien side
 
-enum class AlienStep { Research, Mission, Days, Save, Quit, Load, LoadedQuit };
+enum class AlienStep { Attack, Mission, Research, Days, Save, Quit, Load, LoadedQuit };
 
 struct AlienPlayer {
-    AlienStep step = AlienStep::Research;
+    AlienStep step = AlienStep::Attack;
+    int32_t area = -1;          // the area the attack view picked, 1-based
+    bool viewOpened = false, picked = false;
+    bool refused = false;       // the first Space, before any silicon was set aside
     int32_t deskFrames = 0, researchFrames = 0, otherFrames = 0;
     RunScreen last = RunScreen::Other;
     int32_t missions = 0;
@@ -727,12 +1032,42 @@ void AlienDesk(AlienPlayer& c)
 {
     const int32_t k = ++c.deskFrames;
     switch (c.step) {
-    case AlienStep::Research:
-        AlienClickAt(k, 5, 37, 305);   // the research pod
+    case AlienStep::Attack:
+        // The attack pod; in its view a click on the globe picks the area under the
+        // pointer, which the globe turns to; then BACK.
+        if (!c.viewOpened) {
+            AlienClickAt(k, 5, 317, 330);
+            c.viewOpened = k > 8 && AlienDeskArt.viewBack >= 0 && AlienCmd.areaPicked == 0 && MenuPointer.y == 240;
+            if (c.viewOpened)
+                c.deskFrames = 0;
+        } else if (!c.picked) {
+            AlienClickAt(k, 10, 330, 330);
+            c.picked = k > 14 && AlienCmd.areaPicked == 1 && AlienCmd.spinFrames == 0;
+            if (c.picked)
+                c.deskFrames = 0;
+        } else {
+            AlienClickAt(k, 10, 140, 240);
+            if (k > 14 && CurrentArea != 0) {
+                c.area = CurrentArea;
+                c.step = AlienStep::Mission;
+                c.deskFrames = 0;
+            }
+        }
         break;
     case AlienStep::Mission:
-        CurrentArea = 6;
-        RunKey(KEY_SPACE, k % 10 < 5);
+        // Space on the desk starts the mission of the area picked; the first time, with
+        // no silicon set aside, the desk refuses and says so, and the player goes to
+        // the research pod.
+        RunKey(KEY_SPACE, k > 20 && k % 10 < 5);
+        if (!c.refused && AlienCmd.unfundedFrames > 0) {
+            c.refused = true;
+            c.step = AlienStep::Research;
+            c.deskFrames = 0;
+            RunKey(KEY_SPACE, false);
+        }
+        break;
+    case AlienStep::Research:
+        AlienClickAt(k, 5, 37, 305);   // the research pod
         break;
     case AlienStep::Days:
         RunDays();
@@ -853,12 +1188,19 @@ TEST_F(CampaignRun, AnAlienCampaignPlayedSavedAndLoadedBack)
     CampaignMeter = 100;
     EXPECT_EQ(Run(), 0);
     EXPECT_EQ(player.missions, 1);
-    EXPECT_EQ(MissionLossCount, 0);
-    EXPECT_EQ(AreaLost[5], 1) << "the area of the won mission";
+    EXPECT_TRUE(player.refused) << "no mission without silicon";
+    EXPECT_EQ(fightLog.money, 37 * 30000 / 130) << "tube B's silicon";
     EXPECT_TRUE(fightLog.producer) << "the generator bought, placed and built";
     EXPECT_EQ(fightLog.units, kFightUnits) << "laser men bred";
     EXPECT_TRUE(fightLog.sent) << "the laser men sent at the guard";
     EXPECT_EQ(fightLog.result, 1) << "the mission won";
+    EXPECT_EQ(fightLog.reason, "NO ENEMY FIGHTING UNIT IS LEFT");
+    EXPECT_TRUE(fightLog.reasonDrawn) << "the reason shown on the view";
+    // The result taken into the campaign: the area is the aliens', no loss counted.
+    EXPECT_EQ(MissionLossCount, 0);
+    ASSERT_GE(player.area, 1);
+    EXPECT_EQ(AreaLost[static_cast<size_t>(player.area - 1)], 1) << "the area of the won mission";
+    EXPECT_EQ(std::count(AreaLost.begin(), AreaLost.end(), 1), 1);
     EXPECT_GT(player.researched, 0) << "the morph research finished";
     ASSERT_FALSE(player.saved.empty());
     EXPECT_EQ(folder_.Get("workarea/sagame01.gme"), player.saved);

@@ -2,14 +2,19 @@
 // campaign, a visit's set-up, and the frame's ways out for scripted keys and clicks.
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <stdexcept>
 #include <string>
 
 #include "engine/keys/keys.h"
+#include "engine/maths/maths.h"
 #include "engine/memory/memory.h"
 #include "engine/mouse/mouse.h"
+#include "engine/portals/portals.h"
+#include "engine/sprites/sprites.h"
 #include "engine/screenmode/screenmode.h"
 #include "engine/system/system.h"
 #include "engine/text/text.h"
@@ -28,6 +33,7 @@
 #include "game/sats/sats.h"
 #include "game/sats/satstext.h"
 #include "platform/stop.h"
+#include "tests/game/sats/spritecolour.h"
 #include "tests/support/datafolder.h"
 #include "tests/support/testsupport.h"
 #include "tests/support/generatedset.h"
@@ -294,6 +300,216 @@ TEST_F(SatsDesktop, AClickOnTheGlobePointsTheSatelliteAtTheNearestArea)
     Frames(1);
     Win_LeftUp();
     EXPECT_EQ(s.Area, before);
+}
+
+// The screen point of the globe that shows the map point nearest to (x, y).
+struct GlobeSpot {
+    int32_t x = -1, y = -1;
+};
+GlobeSpot GlobeSpotOf(int32_t mapX, int32_t mapY)
+{
+    GlobeSpot best;
+    int32_t bestDistance = 1 << 30;
+    for (int32_t y = 38; y <= 338; ++y)
+        for (int32_t x = 31; x <= 331; ++x) {
+            int32_t mx = 0, my = 0;
+            if (!Sats_GlobeMapPoint(x, y, mx, my))
+                continue;
+            const int32_t dx = std::abs(mx - mapX), dy = my - mapY;
+            const int32_t across = dx < 300 ? dx : 600 - dx;
+            if (across * across + dy * dy < bestDistance) {
+                bestDistance = across * across + dy * dy;
+                best = {x, y};
+            }
+        }
+    return best;
+}
+
+// The desk's picture holds a marker's colour at or next to the point.
+bool MarkerDrawnAt(GlobeSpot at, uint16_t colour)
+{
+    PortalPicture p;
+    if (!Portal_Picture16(SatsArt.screen, p))
+        return false;
+    for (int32_t dy = -2; dy <= 2; ++dy)
+        for (int32_t dx = -2; dx <= 2; ++dx)
+            if (Pixel_Load(p.base + (int64_t{at.y + dy} * p.width + at.x + dx) * 2) == colour)
+                return true;
+    return false;
+}
+
+// The globe turns until the area it was turned to faces the player.
+void FramesUntilTheGlobeRests()
+{
+    for (int32_t i = 0; i < 200 && (Globe.frames > 0 || Globe.set == 0); ++i)
+        Sats_Frame(1);
+    Sats_Frame(1);
+}
+
+TEST_F(SatsDesktop, EachAreaMarkerOnTheGlobeClickedPicksThatAreaAndTurnsTheGlobeToIt)
+{
+    StartVisit();
+    // The rules' first frame lets the empty areas fall; the rest stay drawn.
+    for (AreaRecord& r : CampaignAreas)
+        if (r.Population == 1.0e6f)
+            r.Population = 0.0f;
+    Frames(2);
+    const uint16_t green = SpriteMiddleColour(SatsArt.green), yellow = SpriteMiddleColour(SatsArt.yellow);
+    int32_t clicked = 0, east = 0, west = 0;
+    for (int32_t round = 0; round < 2; ++round)
+        for (int32_t i = 0; i < AreaCount; ++i) {
+            const size_t a = static_cast<size_t>(i);
+            if (AreaLost[a])
+                continue;
+            // Only the side of the globe that faces the player, away from its rim.
+            const int32_t centre = Globe_CentreOf(Globe.turn);
+            int32_t off = AreaGlobeX[a] - centre;
+            off = off > 300 ? off - 600 : off < -300 ? off + 600 : off;
+            if (std::abs(off) > 110)
+                continue;
+            const GlobeSpot at = GlobeSpotOf(AreaGlobeX[a], AreaGlobeY[a]);
+            ASSERT_GE(at.x, 0) << CampaignAreas[a].Name;
+            EXPECT_TRUE(MarkerDrawnAt(at, AreaStatus[a].Open ? green : yellow))
+                << CampaignAreas[a].Name << ": its marker is drawn where the test clicks";
+            const int32_t turn = Globe.turn;
+            ClickAt(at.x, at.y);
+            Frames(1);
+            Win_LeftUp();
+            EXPECT_EQ(CampaignSatellites[0].Area, i) << CampaignAreas[a].Name << " clicked at " << at.x << ", " << at.y;
+            FramesUntilTheGlobeRests();
+            EXPECT_EQ(Globe_CentreOf(Globe.turn) / 5, AreaGlobeX[a] / 5) << CampaignAreas[a].Name << " faces the player";
+            int32_t moved = Globe.turn - turn;
+            moved = moved > 300 ? moved - 600 : moved < -300 ? moved + 600 : moved;
+            if (std::abs(off) > 5) {
+                EXPECT_EQ(moved > 0, off > 0) << CampaignAreas[a].Name << ": the globe turns toward it";
+                (off > 0 ? east : west) += 1;
+            }
+            ++clicked;
+        }
+    EXPECT_GE(clicked, 5) << "the inhabited areas of the generated campaign";
+    EXPECT_GT(east, 0);
+    EXPECT_GT(west, 0);
+}
+
+TEST_F(SatsDesktop, AnAttackIsNamedInTheReportWithTheDaysLeftOrAsClosed)
+{
+    StartVisit();
+    struct Case {
+        const char* name;
+        uint8_t open, days;
+        const char* words;
+    };
+    const Case cases[] = {
+        {"open, first day", 1, 0, "days left to send troops: 5"},
+        {"open, last day", 1, 4, "days left to send troops: 1"},
+        {"closed", 0, 2, "closed area: no troops can go"},
+    };
+    const int32_t area = 4;
+    for (const Case& c : cases) {
+        AreaStatus[area].Open = c.open;
+        AreaStatus[area].State = AREA_UNDER_ATTACK;
+        AreaLost[area] = 0;
+        AttackDays = c.days;
+        // A new attack step restarts the message window on the report, which tells it first.
+        ++AttackCounter;
+        Frames(1);
+        ASSERT_EQ(ReportLineCount, 4) << c.name;
+        EXPECT_EQ(TextPage[0], ReportLines[0].data()) << c.name;
+        EXPECT_EQ(SatsMessage.count, 4) << c.name;
+        const std::string line = ReportLines[0].data();
+        std::string name = CampaignAreas[area].Name;
+        for (char& ch : name)
+            ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+        EXPECT_EQ(line.find("alert: " + name + "[is under attack"), 0u) << line;
+        EXPECT_NE(line.find(c.words), std::string::npos) << line;
+    }
+    AreaStatus[area].State = AREA_QUIET;
+    AttackDays = 0;
+}
+
+TEST_F(SatsDesktop, ALoadedSaveWithADeadFirstSatelliteKeepsTheLiveOnesToTheNextMission)
+{
+    Sats_CampaignStart(1);
+    AttackDays = 0;
+    CampaignMeter = 1000;
+    for (AreaRecord& r : CampaignAreas)
+        r.Population = 1.0e6f;
+    // As a save holds them: the weather satellite burnt out before the other two.
+    CampaignSatellites[0].State = 1;
+    CampaignLoadRequest = 1;
+    ASSERT_EQ(Sats_Setup(), 1);
+    ASSERT_EQ(CampaignSatelliteCount, 2);
+    EXPECT_EQ(CampaignSatellites[0].Kind, SAT_GEOLOGICAL);
+    EXPECT_EQ(CampaignSatellites[1].Kind, SAT_LASER);
+    const int32_t area = AttackedArea();
+    EXPECT_EQ(Frames(1, {KEY_SPACE}), 0);
+    EXPECT_EQ(CurrentArea, area + 1);
+    ASSERT_EQ(CampaignSatelliteCount, 2) << "both live satellites go on to the next visit";
+    EXPECT_EQ(CampaignSatellites[0].Kind, SAT_GEOLOGICAL);
+    EXPECT_EQ(CampaignSatellites[1].Kind, SAT_LASER);
+}
+
+TEST_F(SatsDesktop, ANewCampaignStartsWithoutTheLastOnesPollutionOrAttackDays)
+{
+    Sats_CampaignStart(1);
+    CampaignAreas[3].Pollution = 80.0f;
+    AttackDays = 4;
+    Sats_CampaignStart(1);
+    EXPECT_EQ(AttackDays, 0);
+    for (const AreaRecord& r : CampaignAreas)
+        EXPECT_EQ(r.Pollution, 0.0f) << r.Name;
+}
+
+// The generated campaign left to itself, day by day as the clock and the desk's rules
+// run it: on every difficulty an open area comes under attack within the first three
+// weeks in most runs, so a newcomer meets a mission the desk lets them play.
+TEST_F(SatsDesktop, LeftAloneTheGeneratedCampaignAttacksAnOpenAreaWithinThreeWeeksInMostRuns)
+{
+    constexpr int32_t kSeeds = 200, kWeeks = 3;
+    for (const uint8_t difficulty : {1, 2, 3}) {
+        int32_t early = 0, openDays = 0, opened = 0, lostDays = 0, lost = 0, emptied = 0;
+        for (int32_t seed = 1; seed <= kSeeds; ++seed) {
+            Game.Difficulty = difficulty;
+            // The generator's whole state, both of its indexes, as the seed.
+            Rand_SetIndex(seed, seed * 37 / 256 + seed * 11);
+            Sats_CampaignStart(1);
+            EndState = 0;
+            uint32_t now = CampaignClock.Mark;
+            int32_t firstOpen = -1;
+            for (int32_t day = 0; day <= 200; ++day) {
+                if (day > 0)
+                    Campaign_ClockTickAt(120, ++now);
+                std::array<bool, kCampaignAreas> openQuiet{};
+                for (size_t a = 0; a < kCampaignAreas; ++a)
+                    openQuiet[a] = AreaStatus[a].Open == 1 && AreaStatus[a].State != AREA_UNDER_ATTACK && !AreaLost[a];
+                const int32_t ended = Campaign_UpdateAreas(1);
+                // An open area falls to an attack, never emptied by another's pollution.
+                for (size_t a = 0; a < kCampaignAreas; ++a)
+                    emptied += day > 0 && openQuiet[a] && AreaLost[a] ? 1 : 0;
+                if (ended == -1) {
+                    lostDays += day;
+                    ++lost;
+                    break;
+                }
+                for (size_t a = 0; a < kCampaignAreas && firstOpen < 0; ++a)
+                    if (AreaStatus[a].State == AREA_UNDER_ATTACK && AreaStatus[a].Open == 1 && AreaLost[a] == 0)
+                        firstOpen = day;
+            }
+            if (firstOpen >= 0) {
+                ++opened;
+                openDays += firstOpen;
+                early += firstOpen <= 7 * kWeeks ? 1 : 0;
+            }
+        }
+        std::printf("difficulty %d: an open area attacked within %d weeks in %d of %d runs; first open attack on day "
+                    "%.1f on average (%d runs); campaign lost on day %.1f on average (%d runs)\n",
+                    int{difficulty}, kWeeks, early, kSeeds, opened ? double(openDays) / opened : 0.0, opened,
+                    lost ? double(lostDays) / lost : 0.0, lost);
+        EXPECT_GT(early * 2, kSeeds) << "difficulty " << int{difficulty};
+        EXPECT_EQ(emptied, 0) << "open areas emptied by pollution, difficulty " << int{difficulty};
+    }
+    EndState = 0;
+    Game.MissionResult = 0;
 }
 
 TEST_F(SatsDesktop, TheGroundViewOpensOnlyForAWorkingGeologicalSatellite)

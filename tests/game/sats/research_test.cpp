@@ -328,7 +328,7 @@ TEST_F(CampaignScreens, AResearchedProductCanBeManufacturedOnTheNextVisit)
     EXPECT_EQ(product, ManufactureItems[static_cast<size_t>(a.ManufactureSubject)].Type);
 }
 
-TEST_F(CampaignScreens, ARunningResearchKeepsItsSubjectAndAShareOfNothingStartsNothing)
+TEST_F(CampaignScreens, ARunningJobKeepsItsSubjectAndAShareOfNothingStartsNothing)
 {
     StartVisit();
     ResearchScreen = ResearchScreenState{};
@@ -346,17 +346,34 @@ TEST_F(CampaignScreens, ARunningResearchKeepsItsSubjectAndAShareOfNothingStartsN
     Research_StartResearch(false);
     const int32_t subject = a.ResearchSubject;
     ASSERT_TRUE(a.Flags & AREA_RESEARCH_RUNNING);
-    ItemRotors[0].front = static_cast<int16_t>((ItemRotors[0].front + 1) % std::max(ItemRotors[0].count, 1));
-    Research_StartResearch(false);
-    EXPECT_EQ(a.ResearchSubject, subject);
+    ASSERT_GT(ItemRotors[0].count, 1);
+    ItemRotors[0].front = static_cast<int16_t>((ItemRotors[0].front + 1) % ItemRotors[0].count);
+    for (const bool click : {false, true}) {
+        Research_StartResearch(click);
+        EXPECT_EQ(a.ResearchSubject, subject) << "click " << click;
+    }
 
     // Manufacture needs more money than its price.
-    a.Funds = CampaignPrices.price[static_cast<size_t>(ResearchScreen.manufacture[0])];
+    ResearchScreen.dialAngle = ResearchScreen.dial[50];
+    Research_Frame();
+    ASSERT_GT(ResearchScreen.manufactureCount, 1);
+    const int32_t first = ResearchScreen.manufacture[0];
+    a.Funds = CampaignPrices.price[static_cast<size_t>(first)];
     ResearchScreen.activePanel = 1;
     ItemRotors[1].front = 0;
     Research_StartManufacture(false);
     EXPECT_FALSE(a.Flags & AREA_MANUFACTURE_RUNNING);
-    EXPECT_EQ(a.ManufactureSubject, ResearchScreen.manufacture[0]);
+    EXPECT_EQ(a.ManufactureSubject, first);
+
+    // Once it runs, a start on another item neither swaps what is delivered nor pays.
+    a.Funds = 100000;
+    Research_StartManufacture(true);
+    ASSERT_TRUE(a.Flags & AREA_MANUFACTURE_RUNNING);
+    const int32_t funds = a.Funds;
+    ItemRotors[1].front = 1;
+    Research_StartManufacture(true);
+    EXPECT_EQ(a.ManufactureSubject, first);
+    EXPECT_EQ(a.Funds, funds);
     Research_Close();
 }
 
@@ -411,30 +428,50 @@ TEST(TransferMove, StockMovesWholeAndPowerStationsOpenTheirArea)
     }
 }
 
+// The shown stock moves to the area picked in transfer mode, by a click on its button
+// or by a press on the transfer button held onto it.
 TEST_F(CampaignScreens, TheTransferScreenMovesTheShownStockToThePickedArea)
 {
-    StartVisit();
-    for (auto& s : AreaStock)
-        s.fill(0);
-    AreaStockCount.fill(0);
-    AreaStock[0][0] = AreaStock_Entry(0, 3);
-    AreaStock[0][1] = AreaStock_Entry(2, 1);
-    AreaStockCount[0] = 2;
-    // The destination: the second area button.
-    const int32_t tx = AreaTransferX[1], ty = AreaTransferY[1];
-    Command(175, [tx, ty](int32_t f) {
-        ClickOn(f, 3, 576 + 10, 394 + 10);   // transfer mode
-        ClickOn(f, 6, tx, ty);                // the destination
-        ClickOn(f, 60, 595, 444);             // leave
-        if (f > 300)
-            Hold(KEY_ESC, true);
-    });
-    EXPECT_EQ(AreaStockCount[0], 0);
-    ASSERT_EQ(AreaStockCount[1], 2);
-    EXPECT_EQ(AreaStock_Quantity(AreaStock[1][0]), 3);
-    EXPECT_EQ(AreaStatus[1].Open, 1);
-    EXPECT_EQ(AreaStatus[0].Open, 1) << "area 0 stays open";
-    EXPECT_LT(researchShown, 300) << "left by the exit button";
+    for (const bool dragged : {false, true}) {
+        SCOPED_TRACE(dragged ? "dragged" : "clicked");
+        if (dragged) {
+            TearDown();
+            SetUp();
+        }
+        StartVisit();
+        for (auto& s : AreaStock)
+            s.fill(0);
+        AreaStockCount.fill(0);
+        AreaStock[0][0] = AreaStock_Entry(0, 3);
+        AreaStock[0][1] = AreaStock_Entry(2, 1);
+        AreaStockCount[0] = 2;
+        // The destination: the second area button.
+        const int32_t tx = AreaTransferX[1], ty = AreaTransferY[1];
+        Command(175, [tx, ty, dragged](int32_t f) {
+            if (dragged) {
+                if (f == 3) {
+                    Mouse_StoreMove(576 + 10, 394 + 10);
+                    Win_LeftDown(0);
+                }
+                if (f == 6)
+                    Mouse_StoreMove(tx, ty);
+                if (f == 9)
+                    Win_LeftUp();
+            } else {
+                ClickOn(f, 3, 576 + 10, 394 + 10);   // transfer mode
+                ClickOn(f, 6, tx, ty);                // the destination
+            }
+            ClickOn(f, 60, 595, 444);   // leave
+            if (f > 300)
+                Hold(KEY_ESC, true);
+        });
+        EXPECT_EQ(AreaStockCount[0], 0);
+        ASSERT_EQ(AreaStockCount[1], 2);
+        EXPECT_EQ(AreaStock_Quantity(AreaStock[1][0]), 3);
+        EXPECT_EQ(AreaStatus[1].Open, 1);
+        EXPECT_EQ(AreaStatus[0].Open, 1) << "area 0 stays open";
+        EXPECT_LT(researchShown, 300) << "left by the exit button";
+    }
 }
 
 TEST_F(CampaignScreens, TheSaveButtonWritesTheCampaignThroughTheSlotScreen)

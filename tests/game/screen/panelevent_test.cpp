@@ -39,6 +39,8 @@ protected:
             return jeep_;
         if (kind == PANEL_EVENT_NUMBERED)
             return 5;
+        if (kind == PANEL_EVENT_REFUSED)
+            return REFUSED_PRODUCER;
         return building_;
     }
     int32_t jeep_ = -1;
@@ -76,7 +78,9 @@ INSTANTIATE_TEST_SUITE_P(
                       PriorityCase{"EqualPriorityReplaces", PANEL_EVENT_FIGURES, PANEL_EVENT_STATISTICS, true},
                       PriorityCase{"BuiltReplacesFigures", PANEL_EVENT_FIGURES, PANEL_EVENT_BUILT, true},
                       PriorityCase{"PlayersOnlyOverNothing", PANEL_EVENT_NONE, PANEL_EVENT_PLAYERS, true},
-                      PriorityCase{"PlayersDropped", PANEL_EVENT_STATISTICS, PANEL_EVENT_PLAYERS, false}),
+                      PriorityCase{"PlayersDropped", PANEL_EVENT_STATISTICS, PANEL_EVENT_PLAYERS, false},
+                      PriorityCase{"ARefusalReplacesTheFigures", PANEL_EVENT_FIGURES, PANEL_EVENT_REFUSED, true},
+                      PriorityCase{"DamageHoldsOffARefusal", PANEL_EVENT_DAMAGE, PANEL_EVENT_REFUSED, false}),
     test::CaseName());
 
 TEST_F(PanelEvents, TimedEventsCountDownAndTheDisplacedOneComesBack)
@@ -202,6 +206,8 @@ INSTANTIATE_TEST_SUITE_P(
                    PANEL_EVENT_FIGURES, 0},
         EndingCase{"TextEndsAfter80Frames", PANEL_EVENT_STATISTICS, PANEL_EVENT_NO_EXPANSION, Ending::Frames, 80,
                    PANEL_EVENT_STATISTICS, 0},
+        EndingCase{"ARefusalEndsAfter80Frames", PANEL_EVENT_FIGURES, PANEL_EVENT_REFUSED, Ending::Frames, 80,
+                   PANEL_EVENT_FIGURES, 0},
         EndingCase{"FiguresStayUntilReplaced", PANEL_EVENT_NONE, PANEL_EVENT_FIGURES, Ending::Frames, 500,
                    PANEL_EVENT_FIGURES, PANEL_EVENT_BUILT},
         EndingCase{"FlicEndBringsTheHitBack", PANEL_EVENT_BUILDING_HIT, PANEL_EVENT_NUMBERED, Ending::FlicEnd, 0,
@@ -217,6 +223,19 @@ INSTANTIATE_TEST_SUITE_P(
         EndingCase{"ResetEndsANumberedEvent", PANEL_EVENT_NONE, PANEL_EVENT_NUMBERED, Ending::Reset, 0,
                    PANEL_EVENT_NONE, PANEL_EVENT_DAMAGE}),
     test::CaseName());
+
+TEST_F(PanelEvents, ARefusalSaysWhyInThePanelsLines)
+{
+    Panel_PostEvent(PANEL_EVENT_REFUSED, REFUSED_PRODUCER);
+    ASSERT_EQ(PanelEvent.kind, PANEL_EVENT_REFUSED);
+    EXPECT_STREQ(InfoPanel[kEventPanel].lines[1].data(), "no producer");
+    EXPECT_EQ(InfoPanel[kEventPanel].active, 1);
+    // A reason the panel does not know shows nothing.
+    Panel_Reset(kEventPanel);
+    Panel_PostEvent(PANEL_EVENT_REFUSED, REFUSED_REASONS);
+    EXPECT_EQ(PanelEvent.kind, PANEL_EVENT_NONE);
+    EXPECT_EQ(InfoPanel[kEventPanel].lines[0][0], 0);
+}
 
 TEST_F(PanelEvents, TheEventsFileNamesOnlyFlicsThatExist)
 {

@@ -314,6 +314,55 @@ TEST_F(Debriefing, AlienSideContinuesAndGivesUpByItsZones)
     Debrief_Finish();
 }
 
+// Once no type is counted any more, the unit box shows its empty frame pass after pass:
+// the frame drawn over it must not pile up, whether the count ran out or a save ended it.
+TEST_F(Debriefing, TheUnitBoxStaysAsItIsOnceTheCountIsOver)
+{
+    // The screen portal, as the pass shows it.
+    static int32_t shown = -1;
+    const auto boxPixels = [] {
+        shown = -1;
+        PortalDisplayHook = [](int32_t portal) { shown = portal; };
+        EXPECT_FALSE(Pass());
+        PortalDisplayHook = nullptr;
+        const Portal& p = Portals[static_cast<size_t>(shown)];
+        const uint8_t* base = Mem_GetAddress(p.pixels);
+        std::vector<uint16_t> out;
+        for (int32_t y = 180; y < 275; y += 7)
+            for (int32_t x = 147; x < 302; x += 5)
+                out.push_back(Pixel_Load(base + y * p.stride + 2 * x));
+        return out;
+    };
+    enum class Save { Never, AfterTheCount, DuringTheCount };
+    for (const Save save : {Save::Never, Save::AfterTheCount, Save::DuringTheCount}) {
+        Debrief_Setup();
+        const auto saveNow = [] {
+            PortalDisplayHook = [](int32_t) {
+                if (SaveSlotScreen.screen >= 0)
+                    KeyState[KEY_ESC] = 255;
+            };
+            EXPECT_FALSE(Pass(0, kContinueX, kSaveY, true));
+            PortalDisplayHook = nullptr;
+        };
+        if (save == Save::DuringTheCount) {
+            EXPECT_FALSE(Pass());
+            saveNow();
+        }
+        // Space cuts each type short; once the count is over it would continue.
+        for (int32_t pass = 0; pass < 400 && DebriefScreen.countState != 2; ++pass)
+            EXPECT_FALSE(Pass(pass % 2 == 0 ? KEY_SPACE : 0));
+        if (save == Save::AfterTheCount)
+            saveNow();
+        for (int32_t pass = 0; pass < 30; ++pass)
+            EXPECT_FALSE(Pass());
+        const std::vector<uint16_t> before = boxPixels();
+        for (int32_t pass = 0; pass < 30; ++pass)
+            EXPECT_FALSE(Pass());
+        EXPECT_EQ(boxPixels(), before) << static_cast<int>(save);
+        Debrief_Finish();
+    }
+}
+
 TEST_F(Debriefing, ACloseRequestEndsTheScreen)
 {
     Debrief_Setup();

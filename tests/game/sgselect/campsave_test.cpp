@@ -423,6 +423,9 @@ TEST_F(CampaignSaveTest, BadFilesChangeNothing)
         {"plume count 31", [](std::vector<uint8_t>& f) { Bytes_PutLe<int32_t>(&f[kEmptySulphur + kSat], 31); },
          "plume count 31"},
         {"side 3", [](std::vector<uint8_t>& f) { Bytes_PutLe<int32_t>(&f[14], 3); }, "side"},
+        {"a single mission's mode", [](std::vector<uint8_t>& f) { f[12] = 0; }, "game mode"},
+        {"difficulty 0", [](std::vector<uint8_t>& f) { f[13] = 0; }, "difficulty"},
+        {"difficulty 4", [](std::vector<uint8_t>& f) { f[13] = 4; }, "difficulty"},
         {"a byte too many", [](std::vector<uint8_t>& f) { f.push_back(0); }, "1 bytes follow"},
         {"cut inside the sulphur map", [](std::vector<uint8_t>& f) { f.resize(f.size() - 1); }, "ends inside the sulphur"},
         {"cut inside a text", [](std::vector<uint8_t>& f) { f.resize(kEmptySatelliteCount + 4 + 1 + 44 + 3); },
@@ -479,6 +482,32 @@ TEST_F(CampaignSaveTest, SlotsFilesOfEachSide)
     EXPECT_EQ(CampaignSave_Encode(), current);
     std::snprintf(Game.WorkPath, sizeof Game.WorkPath, "\\nowhere");
     EXPECT_EQ(SaveGame_WriteCampaign(1), 0);
+}
+
+// A load made long after the clock was set goes on from the second of the save: the
+// first tick moves nothing, and the minute turns 48 seconds later.
+TEST_F(CampaignSaveTest, TheClockGoesOnFromTheSecondOfTheSave)
+{
+    test::DataFolder folder;
+    std::filesystem::create_directories(folder.Root() / "work");
+    std::snprintf(Game.WorkPath, sizeof Game.WorkPath, "\\work");
+    CampSaveFillAll(1);
+    CampaignClock.Hours = 10;
+    CampaignClock.Minutes = 5;
+    CampaignClock.Elapsed = 12;
+    ASSERT_EQ(SaveGame_WriteCampaign(3), 1);
+    CampaignClock.Mark = CampaignClock.Now = 1000;   // set when the menu started the campaign
+    CampaignClock.Elapsed = 0;
+    ASSERT_EQ(SaveGame_ReadCampaign(3), "");
+    const uint32_t loaded = CampaignClock.Now;
+    Campaign_ClockTickAt(0, loaded);
+    EXPECT_EQ(CampaignClock.Minutes, 5);
+    EXPECT_EQ(CampaignClock.Elapsed, 12);
+    Campaign_ClockTickAt(0, loaded + 47);
+    EXPECT_EQ(CampaignClock.Minutes, 5);
+    Campaign_ClockTickAt(0, loaded + 48);
+    EXPECT_EQ(CampaignClock.Minutes, 6);
+    EXPECT_EQ(CampaignClock.Elapsed, 0);
 }
 
 // Killed at any step of its disc writes, or out of disc there, the save leaves the

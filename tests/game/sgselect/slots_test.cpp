@@ -216,8 +216,13 @@ TEST_F(SlotScreens, CampaignVariantReadsTheDate)
 {
     std::vector<uint8_t> bytes = {1, 0, 0, 0, 0, 0, 0, 0, 0xDF, 0x07, 0, 0};
     slotData_->Folder().Put("workarea/shgame05.gme", bytes);
+    // A damaged month word is shown as it stands, not wrapped round.
+    bytes[4] = bytes[5] = bytes[6] = 0xFF;
+    bytes[7] = 0x7F;
+    slotData_->Folder().Put("workarea/shgame06.gme", bytes);
     SaveSlots_Open(true, kSlotsLoad | kSlotsCampaign);
     EXPECT_EQ(SaveSlots_FormatDate(4), " 1/ 1/2015");
+    EXPECT_EQ(SaveSlots_FormatDate(5), "2147483648/ 1/2015");
     EXPECT_TRUE(ClickSlot(4));
     EXPECT_EQ(SaveSlots_Close(), 4);
 }

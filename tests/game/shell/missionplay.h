@@ -15,9 +15,11 @@
 #include "engine/keys/keys.h"
 #include "engine/mouse/mouse.h"
 #include "game/ai/units.h"
+#include "game/building/building.h"
 #include "game/cost/cost.h"
 #include "game/gamebeg/flow.h"
 #include "game/shared/desktopstate.h"
+#include "game/shared/game.h"
 #include "game/main/frame.h"
 #include "game/main/missionrun.h"
 #include "game/shared/missionstate.h"
@@ -119,6 +121,23 @@ inline void ViewTo(int32_t x, int32_t z)
         if (ViewState.centreX == cx && ViewState.centreZ == cz)
             return;
     }
+}
+
+// The local player's buildings of a type, in table order.
+inline const Building* OwnBuilding(int32_t type, int32_t nth = 0)
+{
+    for (int32_t r = 0; r < BuildingCount; ++r) {
+        const Building& b = BuildingTable[static_cast<size_t>(r)];
+        if (b.X != kBuildingRemoved && b.Type == type && b.PNO == Game.PlayerNo && nth-- == 0)
+            return &b;
+    }
+    return nullptr;
+}
+
+// A building finished and working.
+inline bool Working(const Building* b)
+{
+    return b && b->State == static_cast<int32_t>(BuildingState::Complete) && b->EFF >= 75;
 }
 
 // A map point's place in the view.

@@ -70,21 +70,8 @@ int32_t PlayCount(const char* typeName)
     return n;
 }
 
-// The local player's buildings of a type.
-const Building* PlayBuilding(int32_t type, int32_t nth = 0)
-{
-    for (int32_t r = 0; r < BuildingCount; ++r) {
-        const Building& b = BuildingTable[static_cast<size_t>(r)];
-        if (b.X != kBuildingRemoved && b.Type == type && b.PNO == Game.PlayerNo && nth-- == 0)
-            return &b;
-    }
-    return nullptr;
-}
-
-bool PlayFinished(const Building* b)
-{
-    return b && b->State == static_cast<int32_t>(BuildingState::Complete) && b->EFF >= 75;
-}
+const Building* PlayBuilding(int32_t type, int32_t nth = 0) { return missionplay::OwnBuilding(type, nth); }
+bool PlayFinished(const Building* b) { return missionplay::Working(b); }
 
 // The view's pixel of a world point at zoom 0.
 int32_t PlayViewX(int32_t x) { return x - ViewState.centreX + 224; }

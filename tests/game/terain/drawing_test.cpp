@@ -11,6 +11,8 @@
 #include "game/main/mission.h"
 #include "game/terain/cloud.h"
 #include "game/terain/drawing.h"
+#include "game/terain/prints.h"
+#include "tools/datawriters/sprite_writer.h"
 #include "tests/game/terain/terraintest.h"
 
 namespace {
@@ -245,6 +247,35 @@ TEST_F(DrawingTest, EveryViewPixelShowsItsCellsBlockAtEveryZoomInBothKindsOfLeve
         Portal_DestroyAll();
         TearDown();
         SetUp();
+    }
+}
+
+TEST_F(DrawingTest, APrintShowsOnItsOwnCellAndNotOnCellsOfTheSameBlock)
+{
+    // Cells (12, 12) and (16, 12) show block 1 the same way round. A 4 x 4 scorch on
+    // cell (12, 12) shows there at every zoom, drawn whole or shrunk, and cell (16, 12)
+    // still shows the block.
+    LoadPatterned(false);
+    datawriters::SpriteFrame f;
+    f.colour = datawriters::SpriteColour::Rgb565;
+    f.width = f.height = 4;
+    f.pixels.assign(16, 0x0841);
+    Put({{"prints\\scorch.spr", datawriters::SpriteFile({f})}});
+    Terrain_PrintMark(0, 12 * 64 + 32, 12 * 64 + 32, Sprite_Load("prints\\scorch"));
+    const int32_t portal = MainPortal();
+    for (int32_t zoom = 0; zoom <= 2; ++zoom) {
+        View_DrawMap(1000, 1000, 448, 448, zoom);
+        const TerrainWindow w = View_MapWindow(1000, 1000, 448, 448, zoom);
+        const int32_t t = 64 >> zoom;
+        int32_t printed = 0;
+        for (int32_t r = 0; r < t; ++r)
+            for (int32_t c = 0; c < t; ++c) {
+                const int32_t y = w.py + (12 - w.cellZ) * t + r;
+                printed += At(portal, w.px + (12 - w.cellX) * t + c, y) != Ground(12, 12, c, r, t);
+                ASSERT_EQ(At(portal, w.px + (16 - w.cellX) * t + c, y), Ground(16, 12, c, r, t))
+                    << "zoom " << zoom << " pixel " << c << "," << r;
+            }
+        EXPECT_GT(printed, 0) << "zoom " << zoom;
     }
 }
 

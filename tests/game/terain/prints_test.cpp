@@ -40,21 +40,29 @@ protected:
         Put({{"prints\\" + name + ".spr", datawriters::SpriteFile({f})}});
         return Sprite_Load(("prints\\" + name).c_str());
     }
-    // Block pixel (bx, bz) of the ground as the map shows it.
+    // Block pixel (bx, bz) of the ground as the map shows it: the cell's printed copy,
+    // or else its block.
     static uint16_t Ground(int32_t bx, int32_t bz)
     {
-        const uint8_t* cells = Mem_GetAddress(TerrainMap.BlockMap) + kTerrainGridHeader;
-        const int32_t cell = Bytes_GetLe<uint16_t>(cells + 2 * ((bz >> 5) * TerrainMap.BlockMapWidth + (bx >> 5)));
-        const TerrainBlockSet set = Terrain_BlockSetOf(TerrainMap.BlockSet, 2);
-        return Bytes_GetLe<uint16_t>(Terrain_BlockPixels(set, cell & kTerrainBlockNumberMask) + 2 * ((bz & 31) * 32 + (bx & 31)));
+        int32_t copy = 0;
+        const uint8_t* pixels = Terrain_PrintedPixels(bx >> 5, bz >> 5, copy);
+        return Bytes_GetLe<uint16_t>((pixels ? pixels : Block(bx >> 5, bz >> 5)) + 2 * ((bz & 31) * 32 + (bx & 31)));
     }
-    // Pixels of block 1 (shown by cell (0, 0) and most others) that are not the colour.
+    // The pixels of the block that cell (x, z) names, as loaded.
+    static const uint8_t* Block(int32_t x, int32_t z)
+    {
+        const uint8_t* cells = Mem_GetAddress(TerrainMap.BlockMap) + kTerrainGridHeader;
+        const int32_t cell = Bytes_GetLe<uint16_t>(cells + 2 * (z * TerrainMap.BlockMapWidth + x));
+        return Terrain_BlockPixels(Terrain_BlockSetOf(TerrainMap.BlockSet, 2), cell & kTerrainBlockNumberMask);
+    }
+    // Pixels of the whole map that show other than the colour; cell (2, 1) counts
+    // against its own block.
     static int32_t ChangedPixels(uint16_t colour)
     {
         int32_t n = 0;
-        for (int32_t bz = 0; bz < 32; ++bz)
-            for (int32_t bx = 0; bx < 32; ++bx)
-                n += Ground(bx, bz) != colour;
+        for (int32_t bz = 0; bz < 32 * TerrainMap.BlockMapHeight; ++bz)
+            for (int32_t bx = 0; bx < 32 * TerrainMap.BlockMapWidth; ++bx)
+                n += Ground(bx, bz) != (bx >> 5 == 2 && bz >> 5 == 1 ? Bytes_GetLe<uint16_t>(Block(2, 1)) : colour);
         return n;
     }
 };
@@ -171,8 +179,8 @@ TEST_F(PrintsTest, NothingIsPrintedOnTheOuterRingOrInAnEightBitLevel)
     // Pixels 0..39 on both axes: only 32..39, block pixels 0..7 of cell (1, 1), change.
     Terrain_PrintBlend(0, 2 * 20, 2 * 20, big, 1);
     EXPECT_EQ(ChangedPixels(Rgb(16, 32, 16)), 8 * 8);
-    EXPECT_NE(Ground(7, 7), Rgb(16, 32, 16));
-    EXPECT_EQ(Ground(8, 7), Rgb(16, 32, 16));
+    EXPECT_NE(Ground(32 + 7, 32 + 7), Rgb(16, 32, 16));
+    EXPECT_EQ(Ground(32 + 8, 32 + 7), Rgb(16, 32, 16));
     Game.SmallCells = 1;
     const uint16_t before = Ground(100, 100);
     Terrain_PrintBlend(0, 200, 200, big, 1);
@@ -217,6 +225,46 @@ TEST_F(PrintsTest, PrintsLandOnTheBlockTheDrawingShows)
     Terrain_PrintBlend(0, 2 * (3 * 32 + 5), 2 * (3 * 32 + 6), one, 1);
     EXPECT_EQ(Ground(3 * 32 + 5, 3 * 32 + 6), Rgb((30 + 4) / 3, (60 + 8) / 3, (30 + 4) / 3));
     EXPECT_EQ(Ground(5, 6 + 32), Rgb(16, 32, 16));   // block 1 is untouched
+}
+
+TEST_F(PrintsTest, APrintChangesOnlyTheCellItWasMadeOn)
+{
+    // Every cell but (2, 1) shows block 1. A scuff, a footprint, a blend and a mark, each
+    // on cell (4, 4), change that cell's ground and no other cell's; block 1 itself stays
+    // as loaded.
+    const int32_t one = MakeSprite("one", 1, 1, {Rgb(20, 40, 20)});
+    const struct {
+        const char* name;
+        void (*print)(int32_t sprite);
+    } prints[] = {
+        {"scuff", [](int32_t) { Terrain_Scuff(0, 4 * 64 + 32, 4 * 64 + 32, 0); }},
+        {"footprint", [](int32_t s) { Terrain_PrintFootprint(0, 4 * 64 + 32, 4 * 64 + 32, s, 1); }},
+        {"blend", [](int32_t s) { Terrain_PrintBlend(0, 4 * 64 + 32, 4 * 64 + 32, s, 1); }},
+        {"mark", [](int32_t s) { Terrain_PrintMark(0, 4 * 64 + 32, 4 * 64 + 32, s); }},
+    };
+    for (const auto& p : prints) {
+        LoadLevel();
+        p.print(one);
+        int32_t own = 0, others = 0;
+        for (int32_t bz = 0; bz < 8 * 32; ++bz)
+            for (int32_t bx = 0; bx < 8 * 32; ++bx) {
+                const bool changed = Ground(bx, bz) != Bytes_GetLe<uint16_t>(Block(bx >> 5, bz >> 5));
+                (bx >> 5 == 4 && bz >> 5 == 4 ? own : others) += changed;
+            }
+        EXPECT_GT(own, 0) << p.name;
+        EXPECT_EQ(others, 0) << p.name;
+        EXPECT_EQ(Bytes_GetLe<uint16_t>(Block(4, 4) + 2 * (16 * 32 + 16)), Rgb(16, 32, 16)) << p.name;
+        EXPECT_EQ(Terrain_PrintedCount(), 1) << p.name;
+    }
+    // Night darkens a printed copy as it darkens the blocks, and a level loaded again
+    // starts without copies.
+    const uint16_t printed = Ground(4 * 32 + 16, 4 * 32 + 16);
+    Terrain_DarkenBlocks();
+    EXPECT_EQ(Ground(4 * 32 + 16, 4 * 32 + 16), (printed >> 1) & 0x7BEF);
+    EXPECT_EQ(Ground(5 * 32 + 16, 4 * 32 + 16), Rgb(8, 16, 8));
+    LoadLevel();
+    EXPECT_EQ(Terrain_PrintedCount(), 0);
+    EXPECT_EQ(Ground(4 * 32 + 16, 4 * 32 + 16), Rgb(16, 32, 16));
 }
 
 }  // namespace

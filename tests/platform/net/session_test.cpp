@@ -316,6 +316,23 @@ TEST_P(SessionTest, FullSessionRefusesAndEnumerationAsksOnlyGivenHosts)
     EXPECT_EQ(found[0].address, address);
 }
 
+// A game under way takes nobody else: locked, the host refuses a newcomer as started, and
+// so does the next host once the first leaves (each machine locks its own session).
+TEST_P(SessionTest, LockedSessionRefusesNewcomersAsStarted)
+{
+    Open(3);
+    for (auto& s : sessions)
+        s->Lock();
+    std::unique_ptr<net::Session> late;
+    EXPECT_EQ(JoinWhilePumping(*provider, address, "late", sessions, late), net::Result::Started);
+    EXPECT_EQ(late, nullptr);
+    sessions[0]->Close();
+    sessions.erase(sessions.begin());
+    ASSERT_TRUE(Settle(sessions, 2));
+    ASSERT_TRUE(sessions[0]->IsHost());
+    EXPECT_EQ(JoinWhilePumping(*provider, sessions[0]->Info().address, "late", sessions, late), net::Result::Started);
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, SessionTest,
                          ::testing::Values(BackendCase{"Loopback", Kind::Loopback}, BackendCase{"Tcp", Kind::Tcp}),
                          test::CaseName());

@@ -111,9 +111,13 @@ TEST(GenerateData, AChangedLibraryIsPackedAgain)
 // A player who starts with no units, as on an alien campaign mission, has a minute to
 // buy one before a campaign script ends the mission as lost; a single mission's script
 // ends it at once.
-TEST(GenerateData, TheCampaignScriptsGiveAPlayerWithoutUnitsAMinute)
+// The end rules of the computer's scripts. A human player's campaign mission is not
+// lost in its first minute, while a first unit is bought; an alien player's, whose units
+// are all bought with the silicon set aside for it, is lost only once it has no fighting
+// unit and not the price of a laser man.
+TEST(GenerateData, TheCampaignScriptsLoseOnlyAPlayerWhoCannotAct)
 {
-    static int32_t frames = 0, userUnits = 0, losses = 0;
+    static int32_t frames = 0, userUnits = 0, money = 0, losses = 0;
     std::array<NplBuiltin, kScriptBuiltins> table = ScriptBuiltinTable;
     for (NplBuiltin& b : table)
         b.function = [] { return int32_t{0}; };
@@ -124,6 +128,7 @@ TEST(GenerateData, TheCampaignScriptsGiveAPlayerWithoutUnitsAMinute)
     };
     set("GameTime", [] { return frames; });
     set("GetUserUsefull", [] { return userUnits; });
+    set("GetUserResource", [] { return money; });
     set("GetCompUsefull", [] { return int32_t{3}; });
     set("GameOver", [] {
         ++losses;
@@ -131,29 +136,34 @@ TEST(GenerateData, TheCampaignScriptsGiveAPlayerWithoutUnitsAMinute)
     });
     struct Case {
         const char* name;
+        bool humanComputer;   // the script's side: a human computer plays an alien player
         bool campaign;
-        int32_t frames, userUnits;
+        int32_t frames, userUnits, money;
         bool lost;
     };
     static constexpr Case kCases[] = {
-        {"CampaignFirstFrameWithoutUnits", true, 1, 0, false},
-        {"CampaignLastFrameOfTheMinute", true, 4199, 0, false},
-        {"CampaignAfterTheMinuteWithoutUnits", true, 4200, 0, true},
-        {"CampaignAfterTheMinuteWithUnits", true, 9000, 2, false},
-        {"SingleMissionWithoutUnits", false, 1, 0, true},
-        {"SingleMissionWithUnits", false, 1, 2, false},
+        {"HumanCampaignFirstFrameWithoutUnits", false, true, 1, 0, 0, false},
+        {"HumanCampaignLastFrameOfTheMinute", false, true, 4199, 0, 5000, false},
+        {"HumanCampaignAfterTheMinuteWithoutUnits", false, true, 4200, 0, 5000, true},
+        {"HumanCampaignAfterTheMinuteWithUnits", false, true, 9000, 2, 0, false},
+        {"AlienCampaignWithMoneyForALaserMan", true, true, 9000, 0, 150, false},
+        {"AlienCampaignWithUnitsAndNoMoney", true, true, 9000, 2, 0, false},
+        {"AlienCampaignWithNeither", true, true, 1, 0, 149, true},
+        {"SingleMissionWithoutUnits", false, false, 1, 0, 5000, true},
+        {"SingleMissionWithoutUnitsAlien", true, false, 1, 0, 5000, true},
+        {"SingleMissionWithUnits", false, false, 1, 2, 0, false},
     };
-    for (const bool human : {true, false})
-        for (const Case& c : kCases) {
-            SCOPED_TRACE(std::string(c.name) + (human ? " human" : " alien"));
-            const scriptasm::Result r = scriptasm::Assemble(gendata::ComputerScriptText(human, c.campaign));
-            ASSERT_TRUE(r.ok()) << r.error;
-            frames = c.frames;
-            userUnits = c.userUnits;
-            losses = 0;
-            Script_RunCells(r.cells, table);
-            EXPECT_EQ(losses, c.lost ? 1 : 0);
-        }
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        const scriptasm::Result r = scriptasm::Assemble(gendata::ComputerScriptText(c.humanComputer, c.campaign));
+        ASSERT_TRUE(r.ok()) << r.error;
+        frames = c.frames;
+        userUnits = c.userUnits;
+        money = c.money;
+        losses = 0;
+        Script_RunCells(r.cells, table);
+        EXPECT_EQ(losses, c.lost ? 1 : 0);
+    }
 }
 
 TEST(GenerateData, TheComputerScriptsAssemble)

@@ -1,9 +1,13 @@
 // A network game played by three copies of the game program, each headless on a fresh
 // generated set and driven by a route of scripted input (--input): one creates a game
 // through the main menu's NETWORK row and the lobby, two join it the same way (a second
-// human and an alien), all three start network level 1 and play it to its end: the
+// human and an alien), all three start network level 2 and play it to its end: the
 // level is a skirmish, and the mission ends when the last of one side falls. A second
 // run kills a client mid-mission, a third the server; the others play on to the end.
+// The lobby is met through its screens as a player does: the create button, the game's
+// line in the session window and the start button are clicked. In the first run a
+// fourth program, not the game's creator, joins the room and sends a start that names
+// only itself and a kill: every room ignores both, and the three play on.
 //
 // What must agree: the world goes from the server to each client in turn within a
 // frame, and nothing but the world is shared (each machine keeps its own routes and
@@ -37,6 +41,8 @@
 #include <thread>
 #include <vector>
 
+#include "game/lobby/lobby.h"
+#include "platform/net/session.h"
 #include "tests/support/datafolder.h"
 #include "tests/support/generatedset.h"
 #include "tools/gendata/dataset.h"
@@ -100,10 +106,11 @@ DigestLog ReadDigests(const fs::path& path)
 }
 
 // The route of every machine: the menu's NETWORK row, a side and a difficulty, a name
-// in the lobby; the creator makes a game of level 1 and starts it once the test says
-// the room is full, the others wait for the test's word, ask again for games (Space)
-// and join the first found. Then past the launch screen and the desktop's start, and
-// the mission is left to its end.
+// in the lobby, the addresses as given; the creator makes a game of level 2 (the create
+// button) and starts it (the start button) once the test says the room is full, the
+// others wait for the test's word, ask again for games (Space) and join the first found
+// (a click on its line). Then past the launch screen and the desktop's start, and the
+// mission is left to its end.
 std::string Route(bool host, bool alien, const std::string& name, const fs::path& go)
 {
     std::string r = "wait 150\n"                           // the logo, then the menu
@@ -111,12 +118,12 @@ std::string Route(bool host, bool alien, const std::string& name, const fs::path
                     "wait 40\n";
     r += alien ? "click 500 240\nwait 60\nclick 150 135\n"   // the alien side, EASY
                : "click 100 240\nwait 60\nclick 400 135\n";  // the human side, EASY
-    r += "wait 40\ntype " + name + "\nkey return\nwait 30\n";
+    r += "wait 40\ntype " + name + "\nkey return\nwait 30\nkey return\nwait 30\n";
     if (host)
-        r += "key n\nwait 20\ntype skirmish\nkey return\nwait 10\ntype 1\nkey return\nuntil-file " + go.string() +
-             "\nkey g\n";
+        r += "click 220 410\nwait 20\ntype skirmish\nkey return\nwait 10\ntype 2\nkey return\nuntil-file " +
+             go.string() + "\nclick 160 418\n";
     else
-        r += "until-file " + go.string() + "\nkey space\nwait 20\nkey 1\n";   // the first game found
+        r += "until-file " + go.string() + "\nkey space\nwait 20\nclick 250 113\n";   // the first game found
     r += "until mission-frame 5 space\n"   // a key for the launch screen and the desktop's start
          "until mission-over\n"
          "end\n";
@@ -217,9 +224,38 @@ struct Game {
         return spawned == 0;
     }
 
-    static bool Said(const Machine& m, const std::string& text)
+    static bool Said(const Machine& m, const std::string& text, int times = 1)
     {
-        return WaitFor([&] { return m.Output().find(text) != std::string::npos; });
+        return WaitFor([&] {
+            const std::string out = m.Output();
+            int seen = 0;
+            for (size_t at = out.find(text); at != std::string::npos; at = out.find(text, at + 1))
+                ++seen;
+            return seen >= times;
+        });
+    }
+
+    // A fourth program in the room that did not create the game sends a start naming
+    // only itself and a kill: every room ignores both, and it leaves.
+    void Stranger(const std::string& address)
+    {
+        namespace net = platform::net;
+        std::unique_ptr<net::Session> s;
+        ASSERT_EQ(net::CreateTcpProvider()->Join(address, {"mallory", "ALIEN"}, 10000, s), net::Result::Ok);
+        for (const Machine& m : machines)
+            ASSERT_TRUE(Said(m, "lobby: 4 player(s)")) << m.Output();
+        std::array<NetPlayer, kNetSlots> alone{};
+        alone[0].present = 1;
+        alone[0].id = s->LocalId();
+        std::snprintf(alone[0].name.data(), alone[0].name.size(), "mallory");
+        ASSERT_EQ(s->Send(net::kAllPlayers, Lobby_StartMessage(alone)), net::Result::Ok);
+        ASSERT_EQ(s->Send(net::kAllPlayers, Lobby_KillMessage()), net::Result::Ok);
+        for (const Machine& m : machines) {
+            EXPECT_TRUE(Said(m, "lobby: a start from a player who did not create the game is ignored")) << m.Output();
+            EXPECT_TRUE(Said(m, "lobby: a kill from a player who did not create the game is ignored")) << m.Output();
+        }
+        s->Close();
+        ASSERT_TRUE(Said(machines[0], "lobby: 3 player(s)", 2)) << machines[0].Output();
     }
 
     // The three start at once. The creator hosts; the joiners join one after the other,
@@ -240,6 +276,8 @@ struct Game {
         ASSERT_TRUE(Said(machines[1], "lobby: joined")) << machines[1].Output();
         std::ofstream(Go("joined")) << "go\n";
         ASSERT_TRUE(Said(machines[0], "lobby: 3 player(s)")) << machines[0].Output();
+        if (c->killed < 0)
+            Stranger(address);
         std::ofstream(Go("full")) << "go\n";
         for (size_t m = 0; m < 3; ++m)
             ASSERT_TRUE(Said(machines[m], "lobby: start: slot " + std::to_string(m) + " of 3"))
