@@ -287,6 +287,31 @@ TEST_F(TankModes, AHuntingTankFiresThroughHillsAndBuildings)
     EXPECT_NE(turret_, 0);
 }
 
+// A large target counts as in reach by half its radius beyond the weapon's range: at the
+// edge the hunter aims at it; a unit further on it does
+// not. No other enemy is near.
+TEST_F(TankModes, AHunterReachesALargeTargetByHalfItsRadius)
+{
+    const int32_t big = AddType("Walker", 60);   // reach 100 + 30
+    struct Case {
+        int32_t distance;
+        bool aims;
+    };
+    for (const Case& c : {Case{110, true}, Case{129, true}, Case{130, false}, Case{131, false}}) {
+        SCOPED_TRACE(c.distance);
+        ObjectCount = 0;
+        Object_ClearKeys();
+        const int32_t self = Vehicle(100, 100, AI_HUNT);
+        const int32_t target = Place("Walker", 1, 100 + c.distance, 100);
+        ASSERT_EQ(Row(target).Type, big);
+        Row(self).hunt = Row(target).Key;
+        Route_SetDestination(self, 100 + c.distance, 0, 100, 0);
+        Run(self);
+        EXPECT_EQ(Row(self).AttackOn != 0, c.aims);
+        EXPECT_EQ(Row(self).AttackX, c.aims ? 100 + c.distance : 0);
+    }
+}
+
 TEST_F(TankModes, RampagePicksTheNearestEnemy)
 {
     const int32_t self = Vehicle(100, 100, AI_RAMPAGE);

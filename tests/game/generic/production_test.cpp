@@ -3,11 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "engine/maths/maths.h"
 #include "game/cost/costorder.h"
 #include "game/generic/stats.h"
 #include "game/power/power.h"
+#include "game/shared/customcommand.h"
 #include "tests/game/generic/scriptworld.h"
 #include "tests/support/testsupport.h"
 
@@ -175,6 +178,137 @@ TEST_F(Production, PlacementNeedsABaseAFreeAreaAndOneTry)
     EXPECT_EQ(Row(ObjectCount - 1).Type, tower);
     EXPECT_EQ(Row(ObjectCount - 1).PlayerNo, 1);
     EXPECT_EQ(Game.Resources[1], 900);
+}
+
+// Each create built-in orders its own unit: with only that unit's type known, the order
+// is written down as the repeat key keeps it (the computer plays the desk here), or a
+// laser man morphs into the named kind.
+TEST_F(Production, EachCreateBuiltinOrdersItsOwnUnit)
+{
+    struct Case {
+        const char* builtin;
+        const char* unit;   // the one type known; "" none
+        int32_t creation;
+        uint8_t flag;       // 0: a morph into kind `number`
+        int32_t number;
+    };
+    const Case cases[] = {
+        {"CrteHGrenade", "HumanGrenade", CREATION_BARRACKS, BARRACK_UNIT, 0},
+        {"CrteHBazooka", "HumanBazooka", CREATION_BARRACKS, BARRACK_UNIT, 1},
+        {"CrteHMortar", "HumanMortar", CREATION_BARRACKS, BARRACK_UNIT, 2},
+        {"CrteHTrooper", "HumanTrooper", CREATION_BARRACKS, BARRACK_UNIT, 3},
+        {"CrteHFThrower", "HumanFThrower", CREATION_BARRACKS, BARRACK_UNIT, 4},
+        {"CrteHPurify", "HumanPurify", CREATION_BARRACKS, BARRACK_UNIT, 5},
+        {"CrteHSpy", "HumanSpy", CREATION_BARRACKS, BARRACK_UNIT, 7},
+        {"CrteHTank", "HumanTank", CREATION_FACTORY, FACTORY_UNIT, 1},
+        {"CrteHFTank", "HumanFTank", CREATION_FACTORY, FACTORY_UNIT, 2},
+        {"CrteHCTank", "HumanCannonTank", CREATION_FACTORY, FACTORY_UNIT, 3},
+        {"CrteHJeep", "HumanJeep", CREATION_FACTORY, FACTORY_UNIT, 4},
+        {"CrteHBike", "HumanBike", CREATION_FACTORY, FACTORY_UNIT, 5},
+        {"CrteHHeli", "HumanHeli", CREATION_HELIPAD, AIR_UNIT, 0},
+        {"CrteHHarrier", "HumanHarrier", CREATION_HELIPAD, AIR_UNIT, 1},
+        {"CrteUserHeli", "", CREATION_NONE, AIR_UNIT, 0},
+        {"CrteUserHarrier", "", CREATION_NONE, AIR_UNIT, 1},
+        {"CrteALsrMan", "AlienLaserMan", CREATION_AGEN, AGEN_UNIT, 0},
+        {"CrteASlfMan", "AlienSulphurMan", CREATION_AGEN, AGEN_UNIT, 0},
+        {"CrteAMineLyr", "AlienMineLayer", CREATION_AGEN, AGEN_UNIT, 0},
+        {"CrteATank", "AlienTank", CREATION_MORPHING, 0, 1},
+        {"CrteATank2", "AlienTank2", CREATION_MORPHING, 0, 2},
+        {"CrteAGlidder", "AlienGlidder", CREATION_MORPHING, 0, 5},
+    };
+    Game.PlayerNo = ComputerPlayer;
+    Game.FrameCount = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.builtin);
+        TypeCount = 0;
+        ObjectCount = 0;
+        Object_ClearKeys();
+        LastCommand = CustomCommand{};
+        if (c.unit[0] != '\0')
+            TypeTable[static_cast<size_t>(AddType(c.unit, 10))].CREATION_TYPE = c.creation;
+        int32_t morph = -1;
+        if (c.flag == 0) {
+            const int32_t laserType = AddType("AlienLaserMan", 10);
+            TypeTable[static_cast<size_t>(laserType)].side = 2;
+            morph = Add(laserType, ComputerPlayer, 150, 400);   // clear of the rock
+        }
+        Value(c.builtin);
+        if (c.flag == 0) {
+            EXPECT_EQ(Row(morph).Act, 13);
+            EXPECT_EQ(Row(morph).T_Target, c.number);
+        } else {
+            EXPECT_EQ(LastCommand.code, CREATE);
+            EXPECT_EQ(LastCommand.flags, c.flag);
+            EXPECT_EQ(LastCommand.param[0], c.number);
+        }
+    }
+}
+
+// Each place built-in puts down its own building or defence: only that one has a name,
+// a price and a power range, so any other would never be placed.
+TEST_F(Production, EachPlaceBuiltinPlacesItsOwnBuilding)
+{
+    struct Case {
+        const char* builtin;
+        int32_t type;          // building type; -1 a defence
+        const char* defence;
+    };
+    const Case cases[] = {
+        {"CrteHBarrack", 1, ""},      {"CrteAGen", 2, ""},           {"CrteHHeliPad", 5, ""},
+        {"CrteHLauncher", 6, ""},     {"CrteHFactory", 7, ""},       {"CrteHComms", 8, ""},
+        {"CrteAComms", 9, ""},        {"CrteAMine", 10, ""},         {"CrteASulphur", 11, ""},
+        {"CrteHPurifer", 13, ""},     {"CrteAStore", 21, ""},        {"CrteHSAM", -1, "HumanSAM"},
+        {"CrteHBunker", -1, "HumanBunker"}, {"CrteHGunTower", -1, "HumanGunTower"},
+        {"CrteASAM", -1, "AlienGunTower"},  {"CrteASentrySoft", -1, "AlienSentrySoft"},
+        {"CrteASentryArd", -1, "AlienSentryArd"}, {"CrteASentryRArd", -1, "AlienSentryRArd"},
+    };
+    Game.PlayerSide[1] = 1;
+    for (int32_t p : {0, 1}) {
+        ScriptStats.PowerPointX[static_cast<size_t>(p)] = ScriptStats.MinePointX[static_cast<size_t>(p)] = 160;
+        ScriptStats.PowerPointZ[static_cast<size_t>(p)] = ScriptStats.MinePointZ[static_cast<size_t>(p)] = 160;
+    }
+    for (BuildingType& t : BuildingTypeTable)
+        t.Name[0] = '\0';
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.builtin);
+        BuildingCount = 0;
+        ObjectCount = 0;
+        TypeCount = 0;
+        Object_ClearKeys();
+        std::vector<std::string> rows(16, std::string(16, '.'));
+        LoadAscii(rows);   // the last case's building off the map
+        CostLastIndex = -1;
+        Game.Resources[1] = 1000;
+        Working(kHumanPowerPlant, 160, 160);
+        const std::string name = c.type >= 0 ? "Placed" + std::to_string(c.type) : c.defence;
+        if (c.type >= 0)
+            std::snprintf(BuildingTypeTable[static_cast<size_t>(c.type)].Name, sizeof BuildingTypeTable[0].Name, "%s",
+                          name.c_str());
+        else
+            AddType(name, 16);
+        PowerTable[0] = PowerEntry{};
+        std::snprintf(PowerTable[0].Name, sizeof PowerTable[0].Name, "%s", name.c_str());
+        PowerTable[0].Range = 20;
+        PowerTable[0].LinkRange = 20;
+        PowerEntryCount = 1;
+        Game.PowerRating[1] = 10;
+        Price(name.c_str(), 100);
+        std::snprintf(CostTable[static_cast<size_t>(CostLastIndex)].Type, sizeof CostTable[0].Type, "%s",
+                      c.type >= 0 ? "BUILD" : "ARTLR");
+        Rand_SetIndex(0, 0);
+        int32_t tries = 0;
+        while (Game.Resources[1] == 1000 && tries < 100) {
+            Value(c.builtin);
+            ++tries;
+        }
+        ASSERT_LT(tries, 100) << "never placed";
+        if (c.type >= 0)
+            EXPECT_EQ(BuildingTable[static_cast<size_t>(BuildingCount - 1)].Type, c.type);
+        else
+            EXPECT_STREQ(TypeTable[static_cast<size_t>(Row(ObjectCount - 1).Type)].name, c.defence);
+        if (c.type >= 0)
+            BuildingTypeTable[static_cast<size_t>(c.type)].Name[0] = '\0';
+    }
 }
 
 }  // namespace

@@ -340,6 +340,30 @@ TEST(KeyBindings, BindLinesRebindAndOthersAreIgnored)
     EXPECT_EQ(Bind_CommandIndex("level_up"), -1);
 }
 
+// With nothing rebound, every slot has its own key, and its word names that slot.
+TEST(KeyBindings, EachSlotStartsOnItsOwnKey)
+{
+    test::DataFolder folder;
+    folder.Put("desktop.txt", "# nothing rebound\n");
+    Bind_Load();
+    struct Slot {
+        const char* word;   // "" not bindable
+        int32_t scan;
+    };
+    const Slot slots[kKeyBindings] = {
+        {"HUNT", 35},       {"SEEK", 32},     {"RAMPAGE", 19},     {"GUARD", 34},    {"ESCORT", 18},
+        {"PATROL", 30},     {"INFORMATION", 23}, {"REPAIR", 48},   {"SELL", 31},     {"DESELECT", 211},
+        {"VIEWPORT1", 201}, {"VIEWPORT2", 209}, {"REPEAT_COMMAND", 38}, {"", 78},    {"", 74},
+    };
+    for (int32_t i = 0; i < kKeyBindings; ++i) {
+        const Slot& s = slots[static_cast<size_t>(i)];
+        SCOPED_TRACE(i);
+        EXPECT_EQ(KeyBindings[static_cast<size_t>(i)], s.scan);
+        if (s.word[0] != '\0')
+            EXPECT_EQ(Bind_CommandIndex(s.word), i);
+    }
+}
+
 TEST(KeyBindingsDeathTest, AJoypadLineIsFatalAndNamesItsLine)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");

@@ -2,6 +2,8 @@
 
 #include "game/power/power.h"
 
+#include <string>
+
 #include "game/main/mission.h"
 #include "tests/game/object/objecttest.h"
 #include "tools/datawriters/panel_writer.h"
@@ -113,6 +115,77 @@ TEST_F(Power, TheTableKeepsThirtyLinesAndForgetsTheLastMission)
     EXPECT_EQ(Power_GetRange("T30"), -1);
     EXPECT_EQ(Power_GetRange("Lab"), -1);
     EXPECT_EQ(Power_IsListed("T0"), 1);
+}
+
+// A consumer whose use equals the power left stays on and leaves nothing; one unit more
+// and it gets nothing. Buildings and units share the rule, and so does the network's
+// per-player update.
+TEST_F(Power, AConsumerUsingExactlyWhatIsLeftStaysOn)
+{
+    struct Case {
+        int32_t use, eff, left;
+    };
+    const Case cases[] = {{99, 100, 1}, {100, 100, 0}, {101, 0, 100}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.use);
+        Put("power.txt", datawriters::PowerText({{"Lab", c.use, 6, 30, 0, 9}, {"Rover", c.use, 6, 30, 0, 9}}));
+        Power_Load();
+        BuildingCount = 0;
+        ObjectCount = 0;
+        TypeCount = 0;
+        Add(4, 0, 0);
+        const int32_t lab = Add(1, 0, 1);
+        Power_UpdateAll(0);
+        EXPECT_EQ(Eff(lab), c.eff);
+        EXPECT_EQ(Game.PowerRating[0], c.left);
+
+        PowerPlantType = 4;
+        Power_UpdateSide(0);
+        EXPECT_EQ(Eff(lab), c.eff) << "the per-player update";
+        EXPECT_EQ(Game.PowerRating[0], c.left) << "the per-player update";
+
+        // The same use drawn by a unit beside the plant instead of the building.
+        BuildingTable[static_cast<size_t>(lab)].X = kBuildingRemoved;
+        const int32_t rover = AddType("Rover");
+        TypeTable[static_cast<size_t>(rover)].side = 1;
+        Object& o = Row(ObjectCount++);
+        o = Object{};
+        o.Type = rover;
+        o.X = 40 << 16;
+        o.Status = OBJ_INUSE;
+        Power_UpdateAll(0);
+        EXPECT_EQ(o.Efficiency, c.eff) << "a unit";
+        EXPECT_EQ(Game.PowerRating[0], c.left) << "a unit";
+    }
+}
+
+// A unit draws power up to its range from the side's first plant, in whole cells; a cell
+// further on it is cut off.
+TEST_F(Power, AUnitIsPoweredUpToItsRangeInCells)
+{
+    Put("power.txt", datawriters::PowerText({{"Rover", 10, 6, 30, 0, 9}}));
+    Power_Load();
+    Add(4, 0, 0);
+    const int32_t rover = AddType("Rover");
+    TypeTable[static_cast<size_t>(rover)].side = 1;
+    struct Case {
+        int32_t x, z, eff;
+    };
+    // Range 6: 6 cells east, or 4 and 4 (5.6 cells), is in; 7 east, or 5 and 5, is out.
+    const Case cases[] = {{6 * 32, 0, 100}, {7 * 32, 0, 0}, {4 * 32, 4 * 32, 100}, {5 * 32, 5 * 32, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.x) + "," + std::to_string(c.z));
+        ObjectCount = 0;
+        Object& o = Row(ObjectCount++);
+        o = Object{};
+        o.Type = rover;
+        o.X = c.x << 16;
+        o.Z = c.z << 16;
+        o.Status = OBJ_INUSE;
+        Power_UpdateAll(0);
+        EXPECT_EQ(o.Efficiency, c.eff);
+        EXPECT_EQ(Game.PowerRating[0], c.eff == 0 ? 100 : 90);
+    }
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // turns, the days of a job, and the moves of an area's stock.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -262,6 +263,69 @@ TEST_F(CampaignScreens, ResearchAndManufactureStartFromTheScreenAndTheClockFinis
         offered = offered || product == ManufactureItems[AreaManufactureList[0][static_cast<size_t>(k)]].Type;
     EXPECT_TRUE(offered) << product;
     EXPECT_EQ(AreaResearchCount[0], researchCount - 1);
+}
+
+// A product just researched is offered on the manufacture carousel when the screen is
+// opened again: the player turns to it and starts it.
+TEST_F(CampaignScreens, AResearchedProductCanBeManufacturedOnTheNextVisit)
+{
+    StartVisit();
+    CampaignAreas[0].Funds = 100000;
+    // 9 gives research 90 %; Enter starts the front research; the first button leaves.
+    std::vector<int32_t> before;
+    Command(125, [&](int32_t f) {
+        if (f == 2)
+            before.assign(ResearchScreen.manufacture.begin(),
+                          ResearchScreen.manufacture.begin() + ResearchScreen.manufactureCount);
+        Hold(10, f >= 3 && f <= 4);
+        Hold(KEY_RETURN, f >= 6 && f <= 7);
+        ClickOn(f, 20, 564 + 5, 17 + 5);
+        Hold(KEY_ESC, f > 200);
+    });
+    const AreaRecord& a = CampaignAreas[0];
+    ASSERT_TRUE(a.Flags & AREA_RESEARCH_RUNNING);
+    ASSERT_FALSE(a.Flags & AREA_MANUFACTURE_RUNNING);
+    const std::string product = ResearchItems[static_cast<size_t>(a.ResearchSubject)].ProductType;
+    for (int32_t day = 0; day < 40 && (a.Flags & AREA_RESEARCH_RUNNING); ++day)
+        Campaign_HumanDay();
+    ASSERT_FALSE(a.Flags & AREA_RESEARCH_RUNNING);
+    ASSERT_FALSE(a.Flags & AREA_MANUFACTURE_RUNNING);
+
+    // Space slides to the manufacture panel; the carousel turns right until the product
+    // is in front, and Enter starts it.
+    int32_t target = -1, rotorCount = -1, pressed = 0, started = 0;
+    std::vector<int32_t> after;
+    Command(125, [&](int32_t f) {
+        const ResearchScreenState& s = ResearchScreen;
+        if (f == 2) {
+            after.assign(s.manufacture.begin(), s.manufacture.begin() + s.manufactureCount);
+            for (int32_t i = 0; i < s.manufactureCount; ++i)
+                if (product == ManufactureItems[static_cast<size_t>(s.manufacture[static_cast<size_t>(i)])].Type)
+                    target = i;
+            rotorCount = ItemRotors[1].count;
+        }
+        Hold(KEY_SPACE, f >= 3 && f <= 4);
+        Hold(KEY_RIGHT, pressed != 0 && f == pressed);
+        Hold(KEY_RETURN, started != 0 && f <= started + 1);
+        const bool settled = f > 10 && s.activePanel == 1 && (s.slide & 0x8000) == 0 &&
+                             ItemRotors[1].state == ROTOR_RAISED && f > pressed + 1;
+        if (settled && started == 0 && target >= 0) {
+            if (ItemRotors[1].front == target)
+                started = f;
+            else
+                pressed = f + 1;
+        }
+        if (started != 0)
+            ClickOn(f, started + 10, 564 + 5, 17 + 5);
+        Hold(KEY_ESC, f > 400);
+    });
+    ASSERT_GE(target, 0) << product << " is not on the manufacture carousel";
+    // Nothing offered before is gone: the research list, one item shorter now, is not it.
+    for (const int32_t item : before)
+        EXPECT_NE(std::find(after.begin(), after.end(), item), after.end()) << ManufactureItems[static_cast<size_t>(item)].Type;
+    EXPECT_EQ(rotorCount, ResearchScreen.manufactureCount);
+    ASSERT_TRUE(a.Flags & AREA_MANUFACTURE_RUNNING);
+    EXPECT_EQ(product, ManufactureItems[static_cast<size_t>(a.ManufactureSubject)].Type);
 }
 
 TEST_F(CampaignScreens, ARunningJobKeepsItsSubjectAndAShareOfNothingStartsNothing)

@@ -36,6 +36,7 @@
 #include "game/object/object.h"
 #include "game/object/objtype.h"
 #include "game/object/query.h"
+#include "game/object/select.h"
 #include "game/qjnet/framesync.h"
 #include "game/shell/shell.h"
 #include "tests/support/datafolder.h"
@@ -108,6 +109,21 @@ void PlayDragKnob(int32_t to)
     PlayPoint(SliderEntry[static_cast<size_t>(to)].position - 64, 421);
 }
 
+// A placing click held down for a few frames: the click is the purchase's alone, so the
+// map neither asks the selected units to fire nor changes the selection with it.
+void PlayPlaceHeld()
+{
+    const int32_t selected = Select_CountUnits();
+    PlayLeft(true);
+    for (int32_t i = 0; i < 3; ++i) {
+        PlayFrame();
+        EXPECT_EQ(ObjectInput.Fire | ObjectInput.FireRequest, 0) << "held frame " << i;
+    }
+    PlayLeft(false);
+    EXPECT_EQ(ObjectInput.Fire | ObjectInput.FireRequest, 0);
+    EXPECT_EQ(Select_CountUnits(), selected);
+}
+
 void PlayMission(int32_t level)
 {
     missionplay::SetUp(level);
@@ -152,8 +168,7 @@ void PlayMission(int32_t level)
     PlayPoint(PlayViewX(310), PlayViewY(650));
     EXPECT_EQ(Build_InRange("Barracks", 352, 672, Game.PlayerNo), 1);
     ASSERT_EQ(PlayBuilding(kBarracks), nullptr);
-    PlayLeft(true);
-    PlayLeft(false);
+    PlayPlaceHeld();
     const Building* barracks = PlayBuilding(kBarracks);
     ASSERT_NE(barracks, nullptr);
     EXPECT_NEAR(barracks->X, 352, 32);
@@ -220,8 +235,7 @@ void PlayMission(int32_t level)
     EXPECT_EQ(MissionModes.UnitPlacementMode, 1);
     EXPECT_EQ(LastCommand.flags, STATIC_UNIT);
     PlayPoint(PlayViewX(256), PlayViewY(560));
-    PlayLeft(true);
-    PlayLeft(false);
+    PlayPlaceHeld();
     spent += 300;
     EXPECT_EQ(PlayCount("HumanGunTower"), 2);
     EXPECT_EQ(PlayMoney(), start - spent);

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "engine/maths/sintable.h"
@@ -188,6 +189,41 @@ TEST_F(ProjectileFlight, AHitInTheFirstHalfStepCountsOnce)
     EXPECT_EQ(Row(enemy).ObjCol, -1);
 }
 
+// A shot whose life runs out on the half step that brings it onto an enemy still hits:
+// full damage, and the hit counts for its owner.
+TEST_F(ProjectileFlight, TheLastHalfStepStillHits)
+{
+    struct Case {
+        const char* name;
+        int32_t type, life, velX, velY;
+        int32_t enemyX;
+    };
+    // Each starts at x 100 on the ground; the first half step ends out of reach.
+    const Case cases[] = {
+        {"shell", 0, 2, 20 * U, 0, 160},
+        {"grenade", 13, 2, 20 * U, 8 * U, 160},
+        {"mine", 28, 1, 0, 0, 100},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ObjectCount = 0;
+        Object_ClearKeys();
+        ProjectileCount = 0;
+        Game.HitSuccess = {};
+        Game.HitFail = {};
+        const int32_t enemy = Unit(1, c.enemyX, 0, 100);
+        const int32_t row = AddShot(c.type, 100, 0, 100, c.life);
+        Shot(row).VelX = c.velX;
+        Shot(row).VelY = c.velY;
+        Projectile_Update(-1);
+        EXPECT_EQ(Shot(row).Life, 0);
+        EXPECT_EQ(Row(enemy).Health, 90);
+        EXPECT_EQ(Row(enemy).Hit, 1);
+        EXPECT_EQ(Game.HitSuccess[0], 1);
+        EXPECT_EQ(Game.HitFail[0], 0);
+    }
+}
+
 TEST_F(ProjectileFlight, OneShotHitsEveryUnitItReaches)
 {
     const int32_t a = Unit(1, 140, 0, 90);
@@ -211,6 +247,28 @@ TEST_F(ProjectileFlight, ShieldsWidenTheReachAndHalveTheHit)
     EXPECT_EQ(Row(shielded).Health, 95);
     EXPECT_EQ(static_cast<uint16_t>(Row(shielded).Shield), 0x0805);
     EXPECT_EQ(Row(bare).Health, 100);
+}
+
+// The reach is the unit's radius and 28 (32 with a shield), short of it by any part of a
+// unit; a shot standing still for its one half step shows where the edge lies.
+TEST_F(ProjectileFlight, AHitReachesUpToTheEdgeOfTheRadiusAndNoFurther)
+{
+    struct Case {
+        int32_t off;
+        bool shield, hit;
+    };
+    const Case cases[] = {{35, false, true}, {36, false, false}, {39, true, true}, {40, true, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.off) + (c.shield ? " shielded" : ""));
+        ObjectCount = 0;
+        Object_ClearKeys();
+        ProjectileCount = 0;
+        const int32_t u = Unit(1, 100 + c.off, 0, 100);
+        Row(u).Shield = c.shield ? 0x0305 : 0;
+        AddShot(26, 100, 0, 100, 1);
+        Projectile_Update(-1);
+        EXPECT_EQ(Row(u).Health < 100, c.hit);
+    }
 }
 
 TEST_F(ProjectileFlight, UnitsWithoutAProcedureTakeTheHitButDoNotCountIt)
