@@ -13,6 +13,7 @@
 
 #include "platform/headless/headless.h"
 #include "platform/platform.h"
+#include "platform/sdl/fit.h"
 #include "platform/sdl/sdl_audio.h"
 
 // The one Xlib call the backend makes, declared here: Xlib's header defines macros
@@ -378,16 +379,8 @@ private:
     {
         int w = 0, h = 0;
         SDL_GetWindowSize(window_, &w, &h);
-        SDL_Rect r{0, 0, w, h};
-        if (fullWidth_ <= 0 || fullHeight_ <= 0 || w <= 0 || h <= 0)
-            return r;
-        if (static_cast<int64_t>(w) * fullHeight_ > static_cast<int64_t>(h) * fullWidth_)
-            r.w = static_cast<int>(static_cast<int64_t>(h) * fullWidth_ / fullHeight_);
-        else
-            r.h = static_cast<int>(static_cast<int64_t>(w) * fullHeight_ / fullWidth_);
-        r.x = (w - r.w) / 2;
-        r.y = (h - r.h) / 2;
-        return r;
+        const FitRect r = FitKeepingShape(w, h, fullWidth_, fullHeight_);
+        return SDL_Rect{r.x, r.y, r.w, r.h};
     }
 
     // In full screen the window's client area is the game's screen: a pointer position
@@ -398,10 +391,7 @@ private:
         if (!fullScreen_ || !window_)
             return;
         const SDL_Rect r = FullScreenRect();
-        if (r.w <= 0 || r.h <= 0)
-            return;
-        x = static_cast<int>(static_cast<int64_t>(x - r.x) * fullWidth_ / r.w);
-        y = static_cast<int>(static_cast<int64_t>(y - r.y) * fullHeight_ / r.h);
+        AreaToPicture(FitRect{r.x, r.y, r.w, r.h}, fullWidth_, fullHeight_, x, y);
     }
 
     bool Translate(const SDL_Event& e, Event& out) const

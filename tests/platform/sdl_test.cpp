@@ -166,3 +166,43 @@ TEST_F(SdlWindowTest, FlatPlacementIsNotHeldToTheDragLimit)
 }
 
 }  // namespace
+
+#include "platform/sdl/fit.h"
+
+namespace {
+
+// Full screen on any display shows the 640 by 480 picture in its own shape, and the
+// pointer read there lands on the picture's pixel under it.
+TEST(FullScreenFit, KeepsThePicturesShapeAndMapsThePointerBack)
+{
+    struct Case {
+        int w, h;
+        platform::FitRect rect;
+    };
+    const Case cases[] = {
+        {1280, 1024, {0, 32, 1280, 960}},   // 5:4: bars above and below
+        {1920, 1080, {240, 0, 1440, 1080}}, // 16:9: bars at the sides
+        {640, 480, {0, 0, 640, 480}},
+        {1024, 768, {0, 0, 1024, 768}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
+        const platform::FitRect r = platform::FitKeepingShape(c.w, c.h, 640, 480);
+        EXPECT_EQ(r.x, c.rect.x);
+        EXPECT_EQ(r.y, c.rect.y);
+        EXPECT_EQ(r.w, c.rect.w);
+        EXPECT_EQ(r.h, c.rect.h);
+        // The picture's corners and middle, as drawn, read back as themselves.
+        for (const auto& [px, py] : {std::pair{0, 0}, std::pair{639, 479}, std::pair{320, 240}}) {
+            int x = r.x + (px * r.w + r.w / 2) / 640;
+            int y = r.y + (py * r.h + r.h / 2) / 480;
+            platform::AreaToPicture(r, 640, 480, x, y);
+            EXPECT_EQ(x, px);
+            EXPECT_EQ(y, py);
+        }
+    }
+    const platform::FitRect none = platform::FitKeepingShape(0, 0, 640, 480);
+    EXPECT_EQ(none.w, 0);
+}
+
+}  // namespace
