@@ -97,7 +97,8 @@ start_game() {
 }
 
 shot() {
-  xwd -root -silent | convert xwd:- "$run/$1.png"
+  # Little compression: the stage takes many shots, and only reads them back.
+  xwd -root -silent | convert xwd:- -define png:compression-level=1 "$run/$1.png"
 }
 
 # count SHOT X Y W H CONDITION: pixels of the rectangle whose colour meets the
