@@ -36,4 +36,4 @@ if [ ! -e "$data/.generated" ] || [ build/release/tools/gendata/gendata -nt "$da
   build/release/tools/gendata/gendata "${genflags[@]}" "$data" && touch "$data/.generated"
 fi
 exec 9>&-
-exec build/release/game/shell/tavrosk --data "$data" "$@"
+exec build/release/game/gamebeg/tavrosk --data "$data" "$@"

@@ -27,6 +27,9 @@ struct LobbyAddressesRecord {
 };
 extern LobbyAddressesRecord LobbyAddresses;
 
+// Fills the slot through which the main menu runs the lobby.
+void Lobby_ProvideCalls();
+
 // The portal the lobby draws its screens in while it runs, -1 otherwise.
 extern int32_t LobbyScreen;
 

@@ -928,9 +928,7 @@ void FreeArt()
             Portal_Destroy(p);
 }
 
-}  // namespace
-
-int32_t Lobby_Run()
+int32_t RunLobby()
 {
     Lobby = LobbyScreenRecord{};
     Lobby.sprites.fill(-1);
@@ -979,4 +977,11 @@ int32_t Lobby_Run()
     LobbyScreen = -1;
     Lobby.provider.reset();
     return result;
+}
+
+}  // namespace
+
+void Lobby_ProvideCalls()
+{
+    LobbyRun.run = &RunLobby;
 }

@@ -34,7 +34,7 @@ set_hash() {
 pids=()
 for i in "${!builds[@]}"; do
   b=${builds[$i]}
-  for program in tools/gendata/gendata game/shell/tavrosk; do
+  for program in tools/gendata/gendata game/gamebeg/tavrosk; do
     if [ ! -x "$b/$program" ]; then
       echo "replay: $b/$program is missing; build the targets tavrosk and gendata first" >&2
       exit 1
@@ -49,7 +49,7 @@ for i in "${!builds[@]}"; do
   grep -q '^PLAY demo.rec' "$run/data/desktop.txt" || { echo "replay: desktop.txt has no PLAY line" >&2; exit 1; }
   (
     status=0
-    timeout 600 "$b/game/shell/tavrosk" --headless --data "$run/data" --digest "$run/digests.txt" \
+    timeout 600 "$b/game/gamebeg/tavrosk" --headless --data "$run/data" --digest "$run/digests.txt" \
       >"$run/output.txt" 2>&1 || status=$?
     echo "$status" >"$run/status"
   ) &

@@ -33,7 +33,7 @@ for tool in Xvfb xdotool xwd convert; do
   command -v "$tool" >/dev/null || { echo "window: $tool is missing (tools/install-deps.sh installs it)" >&2; exit 1; }
 done
 for b in "${builds[@]}"; do
-  for program in game/shell/tavrosk tools/gendata/gendata tools/window/xclose; do
+  for program in game/gamebeg/tavrosk tools/gendata/gendata tools/window/xclose; do
     [ -x "$b/$program" ] || { echo "window: $b/$program is missing (a build with TAVROSK_SDL)" >&2; exit 1; }
   done
 done
@@ -91,7 +91,7 @@ find_window() {
 start_game() {
   mkdir -p "$run/data"
   cp -r "$work/sets/$1/." "$run/data"
-  (cd "$run/data" && exec "$build/game/shell/tavrosk" --data "$run/data") >"$run/game.log" 2>&1 &
+  (cd "$run/data" && exec "$build/game/gamebeg/tavrosk" --data "$run/data") >"$run/game.log" 2>&1 &
   gpid=$!
   waitfor 120 find_window || fail "no game window"
 }

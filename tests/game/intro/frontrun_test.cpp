@@ -125,6 +125,7 @@ protected:
     static void TearDownTestSuite() { data_ = nullptr; }
     void SetUp() override
     {
+        Lobby_ProvideCalls();   // the menu runs the lobby through its slot
         std::string error;
         ASSERT_TRUE(data_->Write(folder_.Root(), error)) << error;
         Shell_SetGameFolder(folder_.Root().c_str());

@@ -124,6 +124,7 @@ inline int32_t LrLobby(test::ChildLink& link, const std::string& join, bool host
     if (!join.empty())
         LobbyAddresses.ask = {join};
     PortalDisplayHook = LrOnPresent;
+    Lobby_ProvideCalls();
     const int32_t result = Lobby_Run();
     PortalDisplayHook = nullptr;
     // The start may come before the room was ever shown.

@@ -12,6 +12,7 @@
 #include "engine/keys/keys.h"
 #include "engine/portals/portals.h"
 #include "game/ai/units.h"
+#include "game/gamebeg/calls.h"
 #include "game/lobby/lobby.h"
 #include "game/main/digest.h"
 #include "game/qjnet/framesync.h"
@@ -104,6 +105,7 @@ void ScriptedStep(int32_t)
 
 int main(int argc, char** argv)
 {
+    Game_ProvideCalls();
     const ProgramOptions options =
         Shell_ReadOptions(std::span<const char* const>(argv + 1, argc > 1 ? static_cast<size_t>(argc - 1) : 0));
     const char* program = argc > 0 && argv[0] ? argv[0] : "tavrosk";

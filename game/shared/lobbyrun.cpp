@@ -1,0 +1,3 @@
+#include "game/shared/lobbyrun.h"
+
+LobbyRunCalls LobbyRun;
