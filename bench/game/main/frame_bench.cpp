@@ -130,6 +130,7 @@ struct Battle {
     int64_t refollowed = 0;    // times the viewport window took a new soldier
     std::vector<double> wall, cpu;   // each timed frame's
     int64_t frames = 0, objects = 0, buildings = 0, shots = 0, effects = 0;
+    int64_t paints = 0;   // the paints the timed frames asked the window for
     double update = 0, draw = 0, present = 0;
     bool ran = false;
 };
@@ -307,9 +308,11 @@ void BattleMission(int32_t level)
             battle.panelShowedBattle = battle.panelShowedBattle && PanelShowsBattle(panel);
         }
         const double cpu0 = ProcessCpuSeconds();
+        const int64_t paints = PortalPaintRequests;
         const auto start = Clock::now();
         NextFrame();
         const double s = std::chrono::duration<double>(Clock::now() - start).count();
+        battle.paints += PortalPaintRequests - paints;
         battle.cpu.push_back(ProcessCpuSeconds() - cpu0);
         state.SetIterationTime(s);
         battle.wall.push_back(s);
@@ -378,6 +381,13 @@ void RunBattle(benchmark::State& state, int32_t heavyZoom)
         state.SkipWithError(text);
         return;
     }
+    // The view and the side strip reach the window together, once a frame.
+    if (battle.paints != battle.frames) {
+        char text[120];
+        std::snprintf(text, sizeof text, "%.2f presents a frame instead of one", mean(battle.paints));
+        state.SkipWithError(text);
+        return;
+    }
     // Medians: a frame that another program's work on the machine held up does not
     // count more than one that ran through.
     const double perFrame = Median(battle.wall);
@@ -390,6 +400,7 @@ void RunBattle(benchmark::State& state, int32_t heavyZoom)
     state.counters["buildings"] = mean(battle.buildings);
     state.counters["shots"] = mean(battle.shots);
     state.counters["effects"] = mean(battle.effects);
+    state.counters["presents_per_frame"] = mean(battle.paints);
     if (heavyZoom >= 0)
         state.counters["window_refollowed"] = static_cast<double>(battle.refollowed);
     state.counters["update_share"] = battle.update / stages;
