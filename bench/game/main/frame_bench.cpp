@@ -3,9 +3,10 @@
 // the set's own unit types (199 objects in all) fight in the middle of the view among
 // a hundred buildings, so shots and effects come from the fighting. Beside it, a copy
 // of the 640 by 480 screen measured in the same run, and each stage's share of a
-// frame (update, draw, present) timed on the same battle. The heavy frame adds the
-// leftovers of a long fight (debris and explosions kept at 400 effects) and a viewport
-// window following a soldier in the battle, at each zoom.
+// frame (update, draw, the panels with their small maps, present) timed on the same
+// battle. The heavy frame adds the leftovers of a long fight (debris and explosions
+// kept at 400 effects) and a viewport window following a soldier in the battle, at
+// each zoom.
 #include <benchmark/benchmark.h>
 
 #include <time.h>
@@ -131,7 +132,7 @@ struct Battle {
     std::vector<double> wall, cpu;   // each timed frame's
     int64_t frames = 0, objects = 0, buildings = 0, shots = 0, effects = 0;
     int64_t paints = 0;   // the paints the timed frames asked the window for
-    double update = 0, draw = 0, present = 0;
+    double update = 0, draw = 0, panels = 0, present = 0;
     bool ran = false;
 };
 Battle battle;
@@ -248,8 +249,8 @@ double Timed(F&& f)
 }
 
 // The frame's stages called one by one as the frame calls them, on the same battle:
-// the world's update, the drawing of the view and its things, and the desktop with
-// the screen's presentation.
+// the world's update, the drawing of the view and its things, the panels (the viewport
+// windows' small maps among them), and the desktop with the screen's presentation.
 void TimeStages()
 {
     {
@@ -262,6 +263,7 @@ void TimeStages()
             Object_BuildDrawList(-1, ViewState.centreX, ViewState.centreZ, 448, 448, ViewState.zoom);
             View_DrawClouds(ViewState.centreX, ViewState.centreZ, 448, 448, ViewState.zoom);
         });
+        battle.panels += Timed([] { Panel_Update(); });
         battle.present += Timed([] {
             if (BackScreen >= 0)
                 Portal_Select(BackScreen);
@@ -391,7 +393,7 @@ void RunBattle(benchmark::State& state, int32_t heavyZoom)
     // Medians: a frame that another program's work on the machine held up does not
     // count more than one that ran through.
     const double perFrame = Median(battle.wall);
-    const double stages = battle.update + battle.draw + battle.present;
+    const double stages = battle.update + battle.draw + battle.panels + battle.present;
     state.counters["frame_in_screen_copies"] = perFrame / copy;
     const double cpuCopy = bench::ScreenCopySeconds(true);
     if (cpuCopy > 0)
@@ -405,6 +407,7 @@ void RunBattle(benchmark::State& state, int32_t heavyZoom)
         state.counters["window_refollowed"] = static_cast<double>(battle.refollowed);
     state.counters["update_share"] = battle.update / stages;
     state.counters["draw_share"] = battle.draw / stages;
+    state.counters["panels_share"] = battle.panels / stages;
     state.counters["present_share"] = battle.present / stages;
 }
 
