@@ -56,6 +56,25 @@ TEST_F(Desktop, HumanFrameWindowsAndClockAreComposedOntoTheSideStrip)
     EXPECT_EQ(CurrentPortal, BackScreen);
 }
 
+// Each desktop presents the view and its strip, and the window paints them once a frame.
+TEST_F(Desktop, EachDesktopPresentsItsViewAndStripInOnePaint)
+{
+    static std::vector<int32_t> shown;
+    PortalDisplayHook = [](int32_t index) { shown.push_back(index); };
+    for (const int32_t side : {1, 2}) {
+        Build(side);
+        shown.clear();
+        const int64_t before = PortalPaintRequests;
+        if (side == 1)
+            HumanDesktop_Draw(BackScreen);
+        else
+            AlienDesktop_Draw(BackScreen);
+        EXPECT_EQ(shown, (std::vector<int32_t>{BackScreen, hScreenAnimScreen})) << side;
+        EXPECT_EQ(PortalPaintRequests - before, 1) << side;
+    }
+    PortalDisplayHook = nullptr;
+}
+
 // Each character of "hh:mm:ss" has its own 8-pixel cell from x 22: changing one field
 // changes only its cells.
 TEST_F(Desktop, ClockPrintsHoursMinutesSecondsInTheirCells)
