@@ -34,8 +34,8 @@ refuse_includes("game/ included from engine/ or platform/" "(\\./)?game/"
 # round a circle.
 
 # Reads the table of `tree`'s layers from `table` (rows whose layer starts with
-# `prefix`): sets _layer_of_<tree>_<module> in the caller. Fails on a row naming no folder of the
-# tree, on two modules in one layer and on a folder without a row.
+# `prefix`): sets _layer_of_<tree>_<module> in the caller. Fails on a row naming no
+# folder of the tree, on two modules in one layer and on a folder without a row.
 function(read_layers tree table prefix)
   file(STRINGS ${ROOT}/${table} _rows REGEX "^\\| *${prefix}[0-9]+ *\\| *`[^`]+`")
   if(NOT _rows)
