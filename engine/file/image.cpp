@@ -44,11 +44,6 @@ Destination DestinationOf(MemHandle block, int64_t rowBytes, int32_t rows)
     return d;
 }
 
-int32_t StoredBytes(const ImageInfo& info)
-{
-    return static_cast<int32_t>(std::clamp<int64_t>((int64_t{info.totalBits} + 7) / 8, INT32_MIN, INT32_MAX));
-}
-
 }  // namespace image_detail
 
 using namespace image_detail;
@@ -73,6 +68,8 @@ bool TgaDepth(int32_t depth) { return depth == 8 || depth == 15 || depth == 16 |
 int32_t Clamp32(int64_t v) { return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); }
 
 }  // namespace
+
+int32_t image_detail::StoredBytes(const ImageInfo& info) { return Clamp32((int64_t{info.totalBits} + 7) / 8); }
 
 int32_t File_GetImageType(const char* name)
 {
