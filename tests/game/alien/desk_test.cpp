@@ -18,7 +18,7 @@
 #include "engine/keys/keys.h"
 #include "engine/memory/memory.h"
 #include "engine/mouse/mouse.h"
-#include "engine/file/image.h"
+#include "engine/portals/picture.h"
 #include "engine/portals/portals.h"
 #include "engine/system/system.h"
 #include "engine/yrl/yrl.h"

@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "engine/file/file.h"
-#include "engine/file/image.h"
 #include "engine/memory/memory.h"
 #include "engine/palette/palette.h"
+#include "engine/portals/picture.h"
 #include "engine/portals/portals.h"
 #include "tests/support/datafolder.h"
 

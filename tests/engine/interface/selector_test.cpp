@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "engine/draw/draw.h"
-#include "engine/file/selector.h"
+#include "engine/interface/selector.h"
 #include "engine/mouse/mouse.h"
 #include "platform/stop.h"
 #include "tests/engine/interface/guitest.h"
