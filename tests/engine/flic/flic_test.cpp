@@ -6,13 +6,13 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
-#include <unistd.h>
 
 #include "engine/portals/portals.h"
 #include "engine/sound/sound.h"
 #include "engine/system/system.h"
 #include "engine/timer/timer.h"
 #include "engine/yrl/hostpath.h"
+#include "tests/support/tempfolder.h"
 #include "tests/support/testsupport.h"
 #include "tools/datawriters/flic_writer.h"
 #include "tools/datawriters/wav_writer.h"
@@ -61,9 +61,6 @@ protected:
     {
         ASSERT_NE(Mem_Init(1 << 23), nullptr);
         System_Init(0);
-        dir = fs::temp_directory_path() / ("flic_test_" + std::to_string(::getpid()) + "_" +
-                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::create_directories(dir);
         ASSERT_EQ(YRL_AddDataFolder(dir.string().c_str()), 0);
     }
     void TearDown() override
@@ -75,7 +72,6 @@ protected:
             Timer_Close();
         Mem_Close();
         YRL_ClearDataFolders();
-        fs::remove_all(dir);
     }
     std::string Write(const std::string& name, const std::vector<uint8_t>& bytes)
     {
@@ -141,7 +137,8 @@ protected:
     }
 
     test::HeadlessPlatform platform;
-    fs::path dir;
+    test::TempFolder folder{"flic_test"};
+    const fs::path& dir = folder.Path();
 };
 
 // ---------------------------------------------------------------- sequencing

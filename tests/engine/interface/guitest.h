@@ -15,6 +15,7 @@
 #include "engine/sprites/sprites.h"
 #include "engine/text/text.h"
 #include "tests/support/datafolder.h"
+#include "tests/support/memoryblocks.h"
 #include "tools/datawriters/sprite_writer.h"
 
 namespace guitest {
@@ -76,14 +77,6 @@ protected:
         Portal_Select(p);
         Portal_Clear(clear);
         return p;
-    }
-    // Blocks of the workspace in use.
-    static int32_t UsedBlocks()
-    {
-        int32_t n = 0;
-        for (const auto& e : MemHandles)
-            n += e.state == MEM_USED ? 1 : 0;
-        return n;
     }
     static uint16_t At(int32_t x, int32_t y)
     {

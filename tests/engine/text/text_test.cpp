@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -14,6 +12,7 @@
 #include "engine/sprites/plot.h"
 #include "engine/sprites/sprites.h"
 #include "engine/yrl/hostpath.h"
+#include "tests/support/tempfolder.h"
 #include "tests/support/testsupport.h"
 #include "tools/datawriters/sprite_writer.h"
 
@@ -30,9 +29,6 @@ class TextTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        std::string pattern = (std::filesystem::temp_directory_path() / "tavrosk-text-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        root_ = pattern;
         YRL_ClearDataFolders();
         ASSERT_EQ(YRL_AddDataFolder(root_.c_str()), 0);
         ASSERT_NE(Mem_Init(1 << 22), nullptr);
@@ -49,8 +45,6 @@ protected:
         Portal_DestroyAll();
         Mem_Close();
         YRL_ClearDataFolders();
-        std::error_code ec;
-        std::filesystem::remove_all(root_, ec);
     }
     void Put(const std::string& name, const std::vector<uint8_t>& bytes) const
     {
@@ -76,7 +70,8 @@ protected:
         return Text_LoadFont(name);
     }
 
-    std::filesystem::path root_;
+    test::TempFolder folder_{"tavrosk-text"};
+    const std::filesystem::path& root_ = folder_.Path();
 };
 
 TEST_F(TextTest, TheBuiltInFontIsSlotZeroOfEightByNineWhiteOnBlack)

@@ -15,18 +15,19 @@
 #include "game/misc/fx.h"
 #include "game/object/activity.h"
 #include "game/object/level.h"
+#include "game/object/select.h"
+#include "game/object/update.h"
 #include "game/screen/panelevent.h"
 #include "game/weapon/projectile.h"
 #include "game/weapon/weapon.h"
 #include "tests/game/ai/aitest.h"
 #include "tests/support/gamefiles.h"
-#include "tests/support/testsupport.h"
 #include "tests/support/generatedset.h"
+#include "tests/support/readfile.h"
+#include "tests/support/testsupport.h"
 #include "tools/datawriters/activity_writer.h"
 #include "tools/datawriters/palette_writer.h"
 #include "tools/gendata/dataset.h"
-#include "game/object/select.h"
-#include "game/object/update.h"
 
 namespace alienunits_cases {
 
@@ -956,7 +957,7 @@ protected:
         std::string error;
         ASSERT_TRUE(test::GeneratedSet().Write(data_->Root(), error)) << error;
         ASSERT_EQ(YRL_OpenLibrary("QJ_DATA.WAD", 1), YRL_LISTED);
-        ReadTypeText(ReadText("QJ_DATA/config/dlist_N.txt"));
+        ReadTypeText(test::ReadText(data_->Root() / "QJ_DATA/config/dlist_N.txt"));
         Unit_BindTypeProcs();
         Object_RegisterTypeProcs();
     }
@@ -966,11 +967,6 @@ protected:
         MorphTable = {};
         MorphCosts = {};
         AiFixture::TearDown();
-    }
-    std::string ReadText(const std::string& relative)
-    {
-        std::ifstream in(data_->Root() / relative, std::ios::binary);
-        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     }
 };
 

@@ -15,16 +15,17 @@
 #include "engine/keys/keys.h"
 #include "engine/mouse/mouse.h"
 #include "engine/portals/portals.h"
-#include "game/shared/game.h"
 #include "game/intro/frontend.h"
 #include "game/intro/menupointer.h"
 #include "game/select/debrief.h"
 #include "game/select/score.h"
 #include "game/sgselect/missionsave.h"
 #include "game/sgselect/slots.h"
+#include "game/shared/game.h"
 #include "platform/stop.h"
 #include "tests/game/sgselect/discfault.h"
 #include "tests/support/generateddata.h"
+#include "tests/support/readfile.h"
 #include "tests/support/testsupport.h"
 #include "tools/datawriters/sprite_writer.h"
 
@@ -246,8 +247,7 @@ TEST_F(SlotScreens, MissionSaveWrittenThroughTheScreenLoadsBack)
     EXPECT_EQ(DebriefSaved, 1);
     const auto root = slotData_->Folder().Root();
     ASSERT_TRUE(std::filesystem::exists(root / "workarea/hsgsp03.raw"));
-    std::ifstream in(root / "workarea/hgame03.gme", std::ios::binary);
-    const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in), {}};
+    const std::vector<uint8_t> bytes = test::ReadBytes(root / "workarea/hgame03.gme");
     ASSERT_EQ(bytes.size(), 17u);
     EXPECT_EQ(bytes[8], 9);
     EXPECT_EQ(bytes[15], 0xE8);

@@ -22,18 +22,15 @@
 #include "game/shared/libraries.h"
 #include "platform/stop.h"
 #include "tests/support/datafolder.h"
-#include "tests/support/testsupport.h"
 #include "tests/support/generatedset.h"
+#include "tests/support/readfile.h"
+#include "tests/support/testsupport.h"
 #include "tools/datawriters/sprite_writer.h"
 #include "tools/gendata/dataset.h"
 
 namespace {
 
-std::string ReadText(const std::filesystem::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
+using test::ReadText;
 
 // ---- the command line
 
