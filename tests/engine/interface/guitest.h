@@ -15,6 +15,7 @@
 #include "engine/sprites/sprites.h"
 #include "engine/text/text.h"
 #include "tests/support/datafolder.h"
+#include "tests/support/keystate.h"
 #include "tests/support/memoryblocks.h"
 #include "tools/datawriters/sprite_writer.h"
 
@@ -31,24 +32,19 @@ protected:
         Text_Init();
         Text_SetFont(0);
         Text_PrintMode = 2;
-        ReleaseKeys();
+        test::ReleaseKeys();
         GUI_SetWindowSprites(nullptr);
         GUI_Init();
     }
     void TearDown() override
     {
-        ReleaseKeys();
+        test::ReleaseKeys();
         GUI_CloseAllWindows();
         Text_FreeAllFonts();
         Sprite_RemoveAll();
         Portal_DestroyAll();
         Mem_Close();
         data_.reset();
-    }
-    static void ReleaseKeys()
-    {
-        for (auto& k : KeyState)
-            k.store(0);
     }
     void Put(const std::string& name, const std::vector<uint8_t>& bytes) const
     {

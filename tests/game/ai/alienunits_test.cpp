@@ -15,19 +15,19 @@
 #include "game/misc/fx.h"
 #include "game/object/activity.h"
 #include "game/object/level.h"
-#include "game/object/select.h"
-#include "game/object/update.h"
 #include "game/screen/panelevent.h"
 #include "game/weapon/projectile.h"
 #include "game/weapon/weapon.h"
 #include "tests/game/ai/aitest.h"
 #include "tests/support/gamefiles.h"
-#include "tests/support/generatedset.h"
 #include "tests/support/readfile.h"
 #include "tests/support/testsupport.h"
+#include "tests/support/generatedset.h"
 #include "tools/datawriters/activity_writer.h"
 #include "tools/datawriters/palette_writer.h"
 #include "tools/gendata/dataset.h"
+#include "game/object/select.h"
+#include "game/object/update.h"
 
 namespace alienunits_cases {
 
@@ -954,9 +954,7 @@ protected:
     {
         AiFixture::SetUp();
         Field(40, 40);
-        std::string error;
-        ASSERT_TRUE(test::GeneratedSet().Write(data_->Root(), error)) << error;
-        ASSERT_EQ(YRL_OpenLibrary("QJ_DATA.WAD", 1), YRL_LISTED);
+        ASSERT_TRUE(test::OpenGeneratedSet(data_->Root()));
         ReadTypeText(test::ReadText(data_->Root() / "QJ_DATA/config/dlist_N.txt"));
         Unit_BindTypeProcs();
         Object_RegisterTypeProcs();

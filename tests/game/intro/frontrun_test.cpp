@@ -26,6 +26,7 @@
 #include "game/shell/shell.h"
 #include "platform/stop.h"
 #include "tests/support/datafolder.h"
+#include "tests/support/keystate.h"
 #include "tests/support/testsupport.h"
 #include "tests/support/generatedset.h"
 #include "tools/gendata/dataset.h"
@@ -55,8 +56,7 @@ void SetKey(int32_t code, bool down) { KeyState[static_cast<size_t>(code)] = dow
 
 void ReleaseInput()
 {
-    for (auto& k : KeyState)
-        k = 0;
+    test::ReleaseKeys();
     InputState.buttons = 0;
 }
 

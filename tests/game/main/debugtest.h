@@ -21,6 +21,7 @@
 #include "game/misc/debuglog.h"
 #include "tests/game/main/handlestest.h"
 #include "tests/game/object/objecttest.h"
+#include "tests/support/keystate.h"
 #include "tools/datawriters/panel_writer.h"
 
 namespace debugtest {
@@ -78,8 +79,7 @@ protected:
     {
         DebugPagePrinter = Text_Print;
         Text_FreeAllFonts();
-        for (auto& k : KeyState)
-            k = 0;
+        test::ReleaseKeys();
         SetPointer(0, 0, 0);
         Portal_Destroy(BackScreen);
         handlestest::ForgetClosedSystems();
@@ -92,8 +92,7 @@ protected:
     static void Press(int32_t scan, bool down = true) { KeyState[static_cast<size_t>(scan)] = down ? 255 : 0; }
     static void ReleaseAll()
     {
-        for (auto& k : KeyState)
-            k = 0;
+        test::ReleaseKeys();
         LShiftHeld = 0;
         Input_ReleaseLatches();
     }

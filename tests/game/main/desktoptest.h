@@ -59,8 +59,7 @@ class DesktopFixture : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        std::string error;
-        ASSERT_TRUE(test::GeneratedSet().Write(folder_.Root(), error)) << error;
+        ASSERT_TRUE(test::WriteGeneratedSet(folder_.Root()));
         ASSERT_NE(YRL_OpenLibrary((folder_.Root() / "QJ_DATA.WAD").c_str(), 1), nullptr);
         ASSERT_NE(Mem_Init(1 << 24), nullptr);
         System_Init(0);

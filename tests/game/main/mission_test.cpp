@@ -29,15 +29,10 @@
 #include "platform/stop.h"
 #include "tests/game/main/handlestest.h"
 #include "tests/support/datafolder.h"
+#include "tests/support/keystate.h"
 #include "tests/support/testsupport.h"
 
 namespace {
-
-void ReleaseAllKeys()
-{
-    for (auto& k : KeyState)
-        k.store(0);
-}
 
 void Press(int32_t code, bool down) { KeyState[static_cast<size_t>(code)].store(down ? 255 : 0); }
 
@@ -255,7 +250,7 @@ protected:
     void SetUp() override
     {
         ClearTables();
-        ReleaseAllKeys();
+        test::ReleaseKeys();
         // A fresh game record, and none of the art, fonts or portals that other tests of
         // the program loaded and that went with their memory.
         Game = GameRecord{};
@@ -276,7 +271,7 @@ protected:
         ViewState.zoom = 0;
         Press(MKEY_B, true);
     }
-    void TearDown() override { ReleaseAllKeys(); }
+    void TearDown() override { test::ReleaseKeys(); }
 
     test::HeadlessPlatform platform_;
 };

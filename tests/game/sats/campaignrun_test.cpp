@@ -63,6 +63,7 @@
 #include "tests/game/sats/spritecolour.h"
 #include "tests/support/datafolder.h"
 #include "tests/support/generatedset.h"
+#include "tests/support/keystate.h"
 #include "tests/support/testsupport.h"
 #include "tests/game/shell/missionplay.h"
 #include "tools/gendata/dataset.h"
@@ -91,8 +92,7 @@ void RunKey(int32_t code, bool down) { KeyState[static_cast<size_t>(code)] = dow
 
 void RunRelease()
 {
-    for (auto& k : KeyState)
-        k = 0;
+    test::ReleaseKeys();
     InputState.buttons = 0;
 }
 

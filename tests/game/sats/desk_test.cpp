@@ -35,6 +35,7 @@
 #include "platform/stop.h"
 #include "tests/game/sats/spritecolour.h"
 #include "tests/support/datafolder.h"
+#include "tests/support/keystate.h"
 #include "tests/support/testsupport.h"
 #include "tests/support/generatedset.h"
 #include "tools/gendata/dataset.h"
@@ -92,8 +93,7 @@ protected:
     }
     static void ReleaseInput()
     {
-        for (auto& k : KeyState)
-            k = 0;
+        test::ReleaseKeys();
         Win_LeftUp();
         Mouse_StoreMove(320, 240);
     }

@@ -37,6 +37,7 @@
 #include "game/sgselect/campsave.h"
 #include "tests/support/datafolder.h"
 #include "tests/support/generatedset.h"
+#include "tests/support/keystate.h"
 #include "tests/support/testsupport.h"
 #include "tools/gendata/dataset.h"
 
@@ -115,8 +116,7 @@ protected:
     }
     static void Release()
     {
-        for (auto& k : KeyState)
-            k = 0;
+        test::ReleaseKeys();
         Win_LeftUp();
         Mouse_StoreMove(320, 240);
     }

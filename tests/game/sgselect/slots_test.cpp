@@ -15,16 +15,17 @@
 #include "engine/keys/keys.h"
 #include "engine/mouse/mouse.h"
 #include "engine/portals/portals.h"
+#include "game/shared/game.h"
 #include "game/intro/frontend.h"
 #include "game/intro/menupointer.h"
 #include "game/select/debrief.h"
 #include "game/select/score.h"
 #include "game/sgselect/missionsave.h"
 #include "game/sgselect/slots.h"
-#include "game/shared/game.h"
 #include "platform/stop.h"
 #include "tests/game/sgselect/discfault.h"
 #include "tests/support/generateddata.h"
+#include "tests/support/keystate.h"
 #include "tests/support/readfile.h"
 #include "tests/support/testsupport.h"
 #include "tools/datawriters/sprite_writer.h"
@@ -83,8 +84,7 @@ protected:
 
     static void Release()
     {
-        for (auto& k : KeyState)
-            k = 0;
+        test::ReleaseKeys();
         if (InputState.buttons.load() & 1)
             Win_LeftUp();
         if (InputState.buttons.load() & 4)

@@ -22,9 +22,9 @@
 #include "game/shared/libraries.h"
 #include "platform/stop.h"
 #include "tests/support/datafolder.h"
-#include "tests/support/generatedset.h"
 #include "tests/support/readfile.h"
 #include "tests/support/testsupport.h"
+#include "tests/support/generatedset.h"
 #include "tools/datawriters/sprite_writer.h"
 #include "tools/gendata/dataset.h"
 
@@ -299,8 +299,7 @@ class ProgramRun : public ::testing::TestWithParam<bool> {};
 TEST_P(ProgramRun, StartsOnTheGeneratedDataAndEndsCleanly)
 {
     test::DataFolder folder;
-    std::string error;
-    ASSERT_TRUE(test::GeneratedSet().Write(folder.Root(), error)) << error;
+    ASSERT_TRUE(test::WriteGeneratedSet(folder.Root()));
     Shell_SetGameFolder(folder.Root().c_str());
     test::HeadlessPlatform platform;
     platform::HeadlessWindow& window = platform.Window();

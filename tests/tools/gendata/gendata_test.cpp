@@ -43,8 +43,8 @@ TEST(GenerateData, TwoRunsWriteTheSameBytes)
 {
     test::DataFolder first;
     test::DataFolder second;
+    ASSERT_TRUE(test::WriteGeneratedSet(first.Root()));
     std::string error;
-    ASSERT_TRUE(test::GeneratedSet().Write(first.Root(), error)) << error;
     ASSERT_TRUE(gendata::BuildDataSet().Write(second.Root() / "new" / "set", error)) << error;
     const auto a = Contents(first.Root());
     EXPECT_EQ(a, Contents(second.Root() / "new" / "set"));
@@ -58,8 +58,7 @@ TEST(GenerateData, TwoRunsWriteTheSameBytes)
 TEST(GenerateData, TheLoadingListNamesEveryUnitKind)
 {
     test::DataFolder folder;
-    std::string error;
-    ASSERT_TRUE(test::GeneratedSet().Write(folder.Root(), error)) << error;
+    ASSERT_TRUE(test::WriteGeneratedSet(folder.Root()));
     const auto files = Contents(folder.Root());
     std::set<std::string> listed;
     std::istringstream list(files.at("workarea/building.txt"));

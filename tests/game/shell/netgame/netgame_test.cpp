@@ -193,9 +193,8 @@ struct Game {
     bool Start(Machine& m, const std::string& address, bool host, const fs::path& go)
     {
         m.dir = base / (std::string(c->name) + "-" + m.name);
-        std::string error;
-        if (!test::GeneratedSet(gendata::StartAt::FrontEnd).Write(m.dir / "data", error)) {
-            ADD_FAILURE() << error;
+        if (const auto written = test::WriteGeneratedSet(m.dir / "data", gendata::StartAt::FrontEnd); !written) {
+            ADD_FAILURE() << written.message();
             return false;
         }
         const fs::path route = m.dir / "route.txt";
