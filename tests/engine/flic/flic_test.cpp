@@ -12,6 +12,7 @@
 #include "engine/system/system.h"
 #include "engine/timer/timer.h"
 #include "engine/yrl/hostpath.h"
+#include "tests/support/portalpixel.h"
 #include "tests/support/tempfolder.h"
 #include "tests/support/testsupport.h"
 #include "tools/datawriters/flic_writer.h"
@@ -97,11 +98,7 @@ protected:
             pictures.push_back(Picture8(w, h, k));
         return Write(name, datawriters::FlicAnimation8(Header(w, h, 8, magic), pictures, Ramp()));
     }
-    static uint16_t Pixel(int32_t portal, int32_t x, int32_t y)
-    {
-        const Portal& p = Portals[static_cast<size_t>(portal)];
-        return Pixel_Load(Mem_GetAddress(p.pixels) + y * p.stride + x * 2);
-    }
+    static uint16_t Pixel(int32_t portal, int32_t x, int32_t y) { return test::PortalPixel(portal, x, y); }
     // The frame shown, read back from the picture of an Anim8 flic at (ox, oy).
     static int ShownFrame(int32_t portal, int ox, int oy, int h)
     {

@@ -17,6 +17,7 @@
 #include "tests/support/datafolder.h"
 #include "tests/support/keystate.h"
 #include "tests/support/memoryblocks.h"
+#include "tests/support/portalpixel.h"
 #include "tools/datawriters/sprite_writer.h"
 
 namespace guitest {
@@ -74,11 +75,7 @@ protected:
         Portal_Clear(clear);
         return p;
     }
-    static uint16_t At(int32_t x, int32_t y)
-    {
-        const Portal& p = Portals[static_cast<size_t>(CurrentPortal)];
-        return Pixel_Load(Mem_GetAddress(p.pixels) + y * p.stride + x * 2);
-    }
+    static uint16_t At(int32_t x, int32_t y) { return test::PortalPixel(CurrentPortal, x, y); }
 
     std::optional<test::DataFolder> data_;
 };

@@ -12,6 +12,7 @@
 #include "engine/sprites/plot.h"
 #include "engine/sprites/sprites.h"
 #include "engine/yrl/hostpath.h"
+#include "tests/support/portalpixel.h"
 #include "tests/support/tempfolder.h"
 #include "tests/support/testsupport.h"
 #include "tools/datawriters/sprite_writer.h"
@@ -59,11 +60,7 @@ protected:
         Portal_Clear(0xFFFF);
         return p;
     }
-    static uint16_t At(int32_t x, int32_t y)
-    {
-        const Portal& p = Portals[static_cast<size_t>(CurrentPortal)];
-        return Pixel_Load(Mem_GetAddress(p.pixels) + y * p.stride + x * 2);
-    }
+    static uint16_t At(int32_t x, int32_t y) { return test::PortalPixel(CurrentPortal, x, y); }
     int32_t LoadBoxFont(int32_t w, int32_t h, const char* name = "box.spr")
     {
         Put(name, BoxFont(w, h));

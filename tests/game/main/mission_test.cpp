@@ -621,6 +621,7 @@ TEST(MissionStart, GameInfHasFourLinesWithTheFrameCount)
 #include "engine/system/system.h"
 #include "game/shared/art.h"
 #include "game/main/desktop.h"
+#include "tests/support/portalpixel.h"
 #include "tests/support/spritefile.h"
 #include "tools/datawriters/sprite_writer.h"
 
@@ -655,11 +656,7 @@ protected:
         f.pixels = {colour};
         return test::RegisterSpriteFile(datawriters::SpriteFile({f}), name);
     }
-    static uint16_t At(int32_t x, int32_t y)
-    {
-        Portal* p = Portal_GetInfo(BackScreen);
-        return Pixel_Load(Portal_PixelBase(*p) + (y * p->width + x) * 2);
-    }
+    static uint16_t At(int32_t x, int32_t y) { return test::PortalPixel(BackScreen, x, y); }
 };
 
 TEST_F(ResultPictures, WonAndLostDrawTheirPictureAndMissingOnesNothing)
