@@ -15,8 +15,8 @@
 #include "engine/sprites/sprites.h"
 #include "engine/text/text.h"
 #include "tests/support/datafolder.h"
-#include "tests/support/keystate.h"
 #include "tests/support/memoryblocks.h"
+#include "tests/support/playerinput.h"
 #include "tests/support/portalpixel.h"
 #include "tools/datawriters/sprite_writer.h"
 

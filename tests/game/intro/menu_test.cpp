@@ -9,7 +9,7 @@
 #include "game/intro/menu.h"
 #include "game/intro/menupointer.h"
 #include "tests/support/datafolder.h"
-#include "tests/support/keystate.h"
+#include "tests/support/playerinput.h"
 #include "tests/support/testsupport.h"
 
 namespace {

@@ -21,7 +21,7 @@
 #include "game/misc/debuglog.h"
 #include "tests/game/main/handlestest.h"
 #include "tests/game/object/objecttest.h"
-#include "tests/support/keystate.h"
+#include "tests/support/playerinput.h"
 #include "tools/datawriters/panel_writer.h"
 
 namespace debugtest {
@@ -89,7 +89,7 @@ protected:
         ObjectFixture::TearDown();
     }
 
-    static void Press(int32_t scan, bool down = true) { KeyState[static_cast<size_t>(scan)] = down ? 255 : 0; }
+    static void Press(int32_t scan, bool down = true) { test::HoldKey(scan, down); }
     static void ReleaseAll()
     {
         test::ReleaseKeys();

@@ -30,7 +30,7 @@
 #include "game/screen/panel.h"
 #include "game/screen/panelevent.h"
 #include "tests/support/datafolder.h"
-#include "tests/support/keystate.h"
+#include "tests/support/playerinput.h"
 #include "tests/support/testsupport.h"
 #include "tests/support/generatedset.h"
 #include "tests/game/main/desktoptest.h"

@@ -29,12 +29,12 @@
 #include "platform/stop.h"
 #include "tests/game/main/handlestest.h"
 #include "tests/support/datafolder.h"
-#include "tests/support/keystate.h"
+#include "tests/support/playerinput.h"
 #include "tests/support/testsupport.h"
 
 namespace {
 
-void Press(int32_t code, bool down) { KeyState[static_cast<size_t>(code)].store(down ? 255 : 0); }
+void Press(int32_t code, bool down) { test::HoldKey(code, down); }
 
 void ClearTables()
 {

@@ -15,7 +15,7 @@
 #include "game/main/view.h"
 #include "game/misc/geometry.h"
 #include "game/terain/terrain.h"
-#include "tests/support/keystate.h"
+#include "tests/support/playerinput.h"
 #include "tests/support/testsupport.h"
 
 namespace {

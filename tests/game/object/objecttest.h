@@ -20,7 +20,7 @@
 #include "game/route/jobs.h"
 #include "game/weapon/projectile.h"
 #include "tests/game/terain/terraintest.h"
-#include "tests/support/keystate.h"
+#include "tests/support/playerinput.h"
 #include "tools/datawriters/object_writer.h"
 
 namespace objecttest {

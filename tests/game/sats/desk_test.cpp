@@ -35,7 +35,7 @@
 #include "platform/stop.h"
 #include "tests/game/sats/spritecolour.h"
 #include "tests/support/datafolder.h"
-#include "tests/support/keystate.h"
+#include "tests/support/playerinput.h"
 #include "tests/support/testsupport.h"
 #include "tests/support/generatedset.h"
 #include "tools/gendata/dataset.h"

@@ -37,7 +37,7 @@
 #include "game/sgselect/campsave.h"
 #include "tests/support/datafolder.h"
 #include "tests/support/generatedset.h"
-#include "tests/support/keystate.h"
+#include "tests/support/playerinput.h"
 #include "tests/support/testsupport.h"
 #include "tools/gendata/dataset.h"
 

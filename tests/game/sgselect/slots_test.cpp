@@ -25,7 +25,7 @@
 #include "platform/stop.h"
 #include "tests/game/sgselect/discfault.h"
 #include "tests/support/generateddata.h"
-#include "tests/support/keystate.h"
+#include "tests/support/playerinput.h"
 #include "tests/support/readfile.h"
 #include "tests/support/testsupport.h"
 #include "tools/datawriters/sprite_writer.h"

@@ -31,7 +31,7 @@
 #include "game/shared/missionstate.h"
 #include "platform/platform.h"
 #include "tests/game/shell/missionplay.h"
-#include "tests/support/keystate.h"
+#include "tests/support/playerinput.h"
 #include "tools/gendata/dataset.h"
 
 namespace {
