@@ -38,6 +38,7 @@
 #include "game/sgselect/slots.h"
 #include "platform/stop.h"
 #include "tests/support/datafolder.h"
+#include "tests/support/playerinput.h"
 #include "tests/support/testsupport.h"
 #include "tools/gendata/dataset.h"
 
@@ -136,8 +137,7 @@ protected:
         PortalDisplayHook = DeskHook;
         Mouse_ResetState();
         Keys_Flush();
-        for (auto& k : KeyState)
-            k = 0;
+        test::ReleaseKeys();
         platform::ResetGameStop();
     }
     void TearDown() override

@@ -30,6 +30,7 @@
 #include "game/screen/panel.h"
 #include "game/screen/panelevent.h"
 #include "tests/support/datafolder.h"
+#include "tests/support/playerinput.h"
 #include "tests/support/testsupport.h"
 #include "tests/support/generatedset.h"
 #include "tests/game/main/desktoptest.h"
@@ -229,8 +230,7 @@ protected:
         ObjectCount = 0;
         BuildingCount = 0;
         PointerPassable = 1;
-        for (auto& k : KeyState)
-            k.store(0);
+        test::ReleaseKeys();
     }
 };
 
