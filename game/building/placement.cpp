@@ -1,5 +1,9 @@
 #include "game/building/building.h"
 
+#include <algorithm>
+#include <array>
+#include <vector>
+
 #include "engine/maths/bytes.h"
 #include "game/shared/missionstate.h"
 #include "game/shared/placebuilding.h"
@@ -39,23 +43,90 @@ LookupRect LookupRectOf(const Building& b, const BuildingType& t)
     return r;
 }
 
+// True when the row's building answers Building_FindAt at (x, z).
+bool StandsAt(int32_t row, int32_t x, int32_t z)
+{
+    const Building& b = BuildingTable[static_cast<size_t>(row)];
+    // A removed row waits for compaction; it stands nowhere.
+    if (b.X == kBuildingRemoved || !BuildingType_IsId(b.Type))
+        return false;
+    const BuildingType& t = BuildingTypeTable[b.Type];
+    const LookupRect r = LookupRectOf(b, t);
+    if (!r.Holds(x, z))
+        return false;
+    const int32_t v = BuildingType_FootprintAt(t, (x - r.left) >> 5, (z - r.top) >> 5);
+    return v != kFootprintFree && v != kFootprintPlacementOnly;
+}
+
+// The grid of the snapshot: each cell lists, in table order, the rows whose lookup
+// rectangle meets it.
+constexpr int32_t kGridShift = 8;   // 256-unit cells
+constexpr int32_t kGridSide = 64;   // whatever stands beyond falls in the edge cells
+constexpr int32_t kGridCells = kGridSide * kGridSide;
+
+struct BuildingGrid {
+    std::array<int32_t, kGridCells + 1> first{};   // the cell's list starts at rows[first[cell]]
+    std::vector<int32_t> rows;
+    bool stale = true;
+};
+BuildingGrid Grid;
+
+int32_t GridIndex(int64_t v) { return static_cast<int32_t>(std::clamp<int64_t>(v >> kGridShift, 0, kGridSide - 1)); }
+
+// Calls visit(cell) for every grid cell the row's lookup rectangle meets; false for a
+// row that stands nowhere.
+template <class Visit>
+bool ForEachCell(int32_t row, Visit visit)
+{
+    const Building& b = BuildingTable[static_cast<size_t>(row)];
+    if (b.X == kBuildingRemoved || !BuildingType_IsId(b.Type))
+        return false;
+    const LookupRect r = LookupRectOf(b, BuildingTypeTable[b.Type]);
+    for (int32_t cz = GridIndex(r.top); cz <= GridIndex(int64_t{r.top} + r.height); ++cz)
+        for (int32_t cx = GridIndex(r.left); cx <= GridIndex(int64_t{r.left} + r.width); ++cx)
+            visit(cz * kGridSide + cx);
+    return true;
+}
+
+void BinBuildings()
+{
+    const int32_t count = std::clamp(BuildingCount, 0, kBuildingTableSize);
+    std::array<int32_t, kGridCells + 1>& first = Grid.first;
+    first.fill(0);
+    for (int32_t row = 0; row < count; ++row)
+        ForEachCell(row, [&](int32_t cell) { ++first[static_cast<size_t>(cell) + 1]; });
+    for (size_t c = 1; c <= kGridCells; ++c)
+        first[c] += first[c - 1];
+    Grid.rows.resize(static_cast<size_t>(first[kGridCells]));
+    std::array<int32_t, kGridCells> fill{};
+    for (int32_t row = 0; row < count; ++row)
+        ForEachCell(row, [&](int32_t cell) {
+            const auto c = static_cast<size_t>(cell);
+            Grid.rows[static_cast<size_t>(first[c] + fill[c]++)] = row;
+        });
+    Grid.stale = false;
+}
+
 }  // namespace
 
 int32_t Building_FindAt(int32_t x, int32_t z)
 {
-    for (int32_t row = 0; row < BuildingCount; ++row) {
-        const Building& b = BuildingTable[static_cast<size_t>(row)];
-        // A removed row waits for compaction; it stands nowhere.
-        if (b.X == kBuildingRemoved || !BuildingType_IsId(b.Type))
-            continue;
-        const BuildingType& t = BuildingTypeTable[b.Type];
-        const LookupRect r = LookupRectOf(b, t);
-        if (!r.Holds(x, z))
-            continue;
-        const int32_t v = BuildingType_FootprintAt(t, (x - r.left) >> 5, (z - r.top) >> 5);
-        if (v != kFootprintFree && v != kFootprintPlacementOnly)
+    for (int32_t row = 0; row < BuildingCount; ++row)
+        if (StandsAt(row, x, z))
             return row;
-    }
+    return -1;
+}
+
+void BuildingGrid_Stale() { Grid.stale = true; }
+
+int32_t BuildingGrid_FindAt(int32_t x, int32_t z)
+{
+    if (Grid.stale)
+        BinBuildings();
+    const auto cell = static_cast<size_t>(GridIndex(z) * kGridSide + GridIndex(x));
+    for (int32_t i = Grid.first[cell]; i < Grid.first[cell + 1]; ++i)
+        if (const int32_t row = Grid.rows[static_cast<size_t>(i)]; StandsAt(row, x, z))
+            return row;
     return -1;
 }
 
