@@ -55,11 +55,6 @@ int32_t Building_DemolishTick(int32_t row);
 // 1 when the type's placement-only cells at the cell position are clear of walls,
 // units and closed terrain; cells off the map are not tested.
 int32_t Building_CanPlace(int32_t type, int32_t cellX, int32_t cellZ, int32_t width, int32_t height);
-// Building_FindAt answered from a snapshot of where the buildings stand, for the many
-// questions of a frame's shots: whoever may have made, moved or removed a building
-// since calls BuildingGrid_Stale, and the next question bins them again.
-void BuildingGrid_Stale();
-int32_t BuildingGrid_FindAt(int32_t x, int32_t z);
 // 1 when a building in play stands with X/32, Z/32 at the cell.
 int32_t Building_ExistsAt(int32_t cellX, int32_t cellZ);
 // The wall piece for the cell holding (x, z), from the walls beside it.

@@ -300,16 +300,10 @@ bool Reaches(int32_t i, int32_t x, int32_t y, int32_t z, int32_t reach)
     return Shot_Reaches(i, x, y, z, reach);
 }
 
-// Everything a hit may have changed: the next question bins the tables again.
-void TablesChanged()
-{
-    ObjectGrid_Stale();
-    BuildingGrid_Stale();
-}
-
 // Calls visit(row) for the object rows that may lie within reach of the shot, in
 // ascending order as a scan of the table would; visit answers true when it may have
-// changed the tables, and the rows after it are then asked for again.
+// moved units (a hit runs their procedures), and the rows after it are then asked for
+// again. Buildings tell their grid themselves when they come or go.
 template <class Visit>
 void ForEachNear(const Projectile& p, int32_t reach, Visit visit)
 {
@@ -318,7 +312,7 @@ void ForEachNear(const Projectile& p, int32_t reach, Visit visit)
     for (int32_t i = near.NextAfter(-1); i >= 0 && i < ObjectCount; i = near.NextAfter(i)) {
         if (!visit(i))
             continue;
-        TablesChanged();
+        ObjectGrid_Stale();
         near = ObjectGrid_Near(Whole(p.X), Whole(p.Z), far);
     }
 }
@@ -376,7 +370,7 @@ bool HitBuilding(Projectile& p)
                          (bd.PNO != p.OwnerPlayer && IsEnemy(bd.PNO, p.OwnerPlayer));
     if (damages) {
         Building_Damage(b, p.WeaponType);
-        TablesChanged();
+        ObjectGrid_Stale();
     }
     return damages;
 }
@@ -510,7 +504,8 @@ void Projectile_Update(int32_t player)
 {
     LargestRadius = WidestRadius();
     // Anything may have moved since the last frame.
-    TablesChanged();
+    ObjectGrid_Stale();
+    BuildingGrid_Stale();
     for (int32_t i = 0; i < ObjectCount; ++i) {
         ObjectTable[static_cast<size_t>(i)].Hit = 0;
         ObjectTable[static_cast<size_t>(i)].ObjCol = -1;
