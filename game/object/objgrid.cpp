@@ -5,8 +5,8 @@
 
 namespace {
 
-constexpr int32_t kCellShift = 7;   // 128-unit cells
-constexpr int32_t kCells = 128;     // a side; whatever stands beyond falls in the edge cells
+constexpr int32_t kCellShift = 6;   // 64-unit cells: a shot's reach meets two or three a side
+constexpr int32_t kCells = 128;     // a side (8192 units); whatever stands beyond falls in the edge cells
 
 std::array<ObjectRowSet, kCells * kCells> Cells;
 std::array<int32_t, kObjectRows> CellOfRow{};
