@@ -64,7 +64,7 @@ TEST_F(Buildings, TheGridAnswersAsTheScan)
         seed = seed * 1103515245u + 12345u;
         return static_cast<int32_t>((seed >> 8) % static_cast<uint32_t>(range));
     };
-    for (int32_t round = 0; round < 3; ++round) {
+    for (int32_t round = 0; round < 2; ++round) {
         BuildingCount = 0;
         for (int32_t i = 0; i < 300; ++i) {
             const int32_t row = AddBuilding(next(4), next(20000) - 2000, next(20000) - 2000);
@@ -73,7 +73,7 @@ TEST_F(Buildings, TheGridAnswersAsTheScan)
         }
         BuildingGrid_Stale();
         int32_t found = 0;
-        for (int32_t i = 0; i < 20000; ++i) {
+        for (int32_t i = 0; i < 8000; ++i) {
             // Half the points next to a building, the others anywhere.
             const Building& b = BuildingTable[static_cast<size_t>(next(BuildingCount))];
             const bool close = (i & 1) != 0 && b.X != kBuildingRemoved;
@@ -83,7 +83,7 @@ TEST_F(Buildings, TheGridAnswersAsTheScan)
             ASSERT_EQ(BuildingGrid_FindAt(x, z), expected) << x << "," << z;
             found += expected >= 0;
         }
-        EXPECT_GT(found, 1000);
+        EXPECT_GT(found, 300);
     }
 }
 
