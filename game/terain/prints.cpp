@@ -246,6 +246,8 @@ void Terrain_DarkenBlocks()
 
 uint32_t Terrain_BlockChanges() { return BlockChanges; }
 
+void Terrain_CountBlockChange() { ++BlockChanges; }
+
 void Terrain_Scuff(int32_t, int32_t x, int32_t z, int32_t)
 {
     if (Game.SmallCells)
