@@ -268,11 +268,12 @@ private:
 
 ShrunkTiles Shrunk;
 
-// Shrunk tiles of the blocks of a 16-bit block set, kept from one drawing to the next:
-// a view of a level whose cells each have a block of their own draws every block
-// shrunk, and taking every other pixel of every other row from hundreds of blocks costs
-// several times a copy of the view. Printed copies change under the game and are not
-// kept; the blocks change only with the level or at night (Terrain_BlockChanges).
+// Tiles of the blocks of a 16-bit block set as drawn at a zoom and orientation, kept
+// from one drawing to the next: a view of a level whose cells each have a block of their
+// own reads hundreds of blocks spread over the set, mirrored or shrunk, which costs
+// several times a copy of the view; the kept tiles lie in the order they were first
+// drawn. Printed copies change under the game and are not kept; the blocks change only
+// with the level or at night (Terrain_BlockChanges).
 class KeptTiles {
 public:
     static constexpr size_t kMaxBytes = size_t{16} << 20;
@@ -290,6 +291,14 @@ public:
         for (std::vector<int32_t>& index : index_)
             index.assign(4 * (static_cast<size_t>(std::max(count_, 0)) + 1), -1);
         pool_.clear();
+    }
+    // The tile of the block in that orientation at the slot's size when it was made.
+    const uint8_t* Find(int32_t slot, int32_t block, int32_t orientation) const
+    {
+        if (block < 0 || block > count_)
+            return nullptr;
+        const int32_t at = index_[static_cast<size_t>(slot)][4 * static_cast<size_t>(block) + static_cast<size_t>(orientation)];
+        return at < 0 ? nullptr : pool_.data() + at;
     }
     // The tile of the block in that orientation at the slot's size, made with the
     // plotter on first use; null when no more tiles fit.
@@ -513,11 +522,11 @@ void Terrain_Draw(int32_t px, int32_t py, int32_t columns, int32_t rows, MemHand
     const bool shrunk = tile < kTerrainBlockSide && set.count > 0;
     if (shrunk)
         Shrunk.Begin(set.count + copies, tile);
-    // Only the loaded level's own 16-bit set is kept shrunk.
-    const bool kept = shrunk && printed && (tile == 16 || tile == 8);
+    // Only the loaded level's own 16-bit set is kept, at the sizes a block's pixels fill.
+    const bool kept = printed && set.count > 0 && (tile == 32 || tile == 16 || tile == 8);
     if (kept)
         Kept.Follow(set, blockSet);
-    const BlockPlotter paste = tile == 16 ? &PasteTile<16> : &PasteTile<8>;
+    const BlockPlotter paste = tile == 32 ? &PasteTile<32> : tile == 16 ? &PasteTile<16> : &PasteTile<8>;
 
     for (int32_t i = 0; i < rows; ++i) {
         const int32_t z = cellZ + i;
@@ -531,9 +540,16 @@ void Terrain_Draw(int32_t px, int32_t py, int32_t columns, int32_t rows, MemHand
             if (cells && x >= 0 && z >= 0 && x < width && z < height) {
                 cell = Bytes_GetLe<uint16_t>(cells + 2 * (static_cast<size_t>(z) * static_cast<size_t>(width) + x));
                 block = cell & kTerrainBlockNumberMask;
-                pixels = Terrain_BlockPixels(set, block);
                 int32_t copy = 0;
-                if (const uint8_t* own = pixels && copies ? Terrain_PrintedPixels(x, z, copy) : nullptr) {
+                const uint8_t* own = copies ? Terrain_PrintedPixels(x, z, copy) : nullptr;
+                // Most cells of a view were drawn before: their kept tiles are all they need.
+                const uint8_t* drawn = kept && !own ? Kept.Find(slot, block, cell >> 14 & 3) : nullptr;
+                if (drawn && TileInside(target, offset, tile)) {
+                    paste(drawn, target.base + offset);
+                    continue;
+                }
+                pixels = Terrain_BlockPixels(set, block);
+                if (pixels && own) {
                     pixels = own;
                     block = set.count + copy;
                 }
@@ -544,14 +560,15 @@ void Terrain_Draw(int32_t px, int32_t py, int32_t columns, int32_t rows, MemHand
             }
             const BlockPlotter plotter =
                 BlockPlotterTable[static_cast<size_t>(orientationRows[cell >> 14 & 3])][static_cast<size_t>(slot)];
+            if (kept && block <= set.count && TileInside(target, offset, tile)) {
+                if (const uint8_t* own = Kept.Tile(slot, block, cell >> 14 & 3, plotter, pixels)) {
+                    paste(own, target.base + offset);
+                    continue;
+                }
+            }
             if (shrunk && TileInside(target, offset, tile)) {
                 const int32_t orientation = cell >> 14 & 3;
                 uint8_t* at = target.base + offset;
-                if (const uint8_t* own = kept && block <= set.count ? Kept.Tile(slot, block, orientation, plotter, pixels)
-                                                                    : nullptr) {
-                    paste(own, at);
-                    continue;
-                }
                 if (const uint8_t* drawn = Shrunk.Find(block, orientation)) {
                     Shrunk.Copy()(drawn, at);
                 } else {

@@ -102,35 +102,26 @@ void BM_Rotate0RawCopy(benchmark::State& state) { Rotated(state, &Scene::raw, PL
 BENCHMARK(BM_Rotate0RawCopy);
 
 // An 8 x 8 piece of debris spinning through its 48 angles, as a battle draws hundreds a
-// frame: the cost is per call, not per pixel. Against the same picture plotted unrotated.
-void BM_RotateDebrisKey(benchmark::State& state)
+// frame: the cost is per call, not per pixel. Beside the same picture plotted unrotated.
+void Debris(benchmark::State& state, bool rotated)
 {
     Scene& s = TheScene();
     s.Clear();
     int32_t frame = 0;
     for (auto _ : state) {
-        Sprite_DirectRotated(100 + frame, 100, frame * 4096 / 48, 100, s.debris, PLOT_KEY);
+        if (rotated)
+            Sprite_DirectRotated(100 + frame, 100, frame * 4096 / 48, 100, s.debris, PLOT_KEY);
+        else
+            Sprite_Direct(100 + frame, 100, s.debris, PLOT_KEY);
         frame = (frame + 1) % 48;
         benchmark::ClobberMemory();
     }
     s.CheckDrawn(state);
     state.SetItemsProcessed(state.iterations() * 64);
 }
+void BM_RotateDebrisKey(benchmark::State& state) { Debris(state, true); }
 BENCHMARK(BM_RotateDebrisKey);
-
-void BM_UnrotatedDebrisKey(benchmark::State& state)
-{
-    Scene& s = TheScene();
-    s.Clear();
-    int32_t frame = 0;
-    for (auto _ : state) {
-        Sprite_Direct(100 + frame, 100, s.debris, PLOT_KEY);
-        frame = (frame + 1) % 48;
-        benchmark::ClobberMemory();
-    }
-    s.CheckDrawn(state);
-    state.SetItemsProcessed(state.iterations() * 64);
-}
+void BM_UnrotatedDebrisKey(benchmark::State& state) { Debris(state, false); }
 BENCHMARK(BM_UnrotatedDebrisKey);
 
 // The references: the same sprite plotted unrotated by each rule.
