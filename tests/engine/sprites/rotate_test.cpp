@@ -481,8 +481,6 @@ TEST_F(RotateTest, ScaledCopyModes)
     EXPECT_EQ(At(7, 2), 1007);
 }
 
-}  // namespace
-
 // A picture drawn turned a second time comes from what the first drawing kept: it must
 // match the first drawing pixel for pixel at every rule, shade and clipping, and a
 // picture changed in place must not be drawn from what its old pixels kept.
@@ -586,3 +584,5 @@ TEST_F(RotateTest, SpanPackedFramesAreDrawnFromTheirOwnPixelsAsTheyAreNow)
     EXPECT_EQ(std::count(screen.begin(), screen.end(), 0x100), 0);
     EXPECT_GT(std::count(screen.begin(), screen.end(), 0x300), 0);
 }
+
+}  // namespace
