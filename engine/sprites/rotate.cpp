@@ -473,6 +473,71 @@ bool FrameChunk(int32_t sprite, int32_t frame, const uint8_t*& record, int64_t& 
     return chunk != nullptr;
 }
 
+// Span-packed frames unpacked for rotation, kept: unpacking through a scratch portal
+// costs several times the rotation of a small frame. An entry is found by the packed
+// bytes, compared whole, so a frame changed in place is unpacked again.
+constexpr size_t kUnpackedSlots = 256;
+constexpr int64_t kUnpackedMaxPixels = 64 * 64;
+
+struct UnpackedFrame {
+    std::vector<uint8_t> packed;
+    int32_t width = 0, height = 0, orgX = 0, orgY = 0;
+    std::vector<uint8_t> pixels;   // width x height RGB565 words, skipped pixels 0
+};
+std::array<UnpackedFrame, kUnpackedSlots> UnpackedFrames;
+
+// The frame (its image chunk given) unpacked into RGB565 pixels; null when no scratch
+// portal could be made.
+const UnpackedFrame* Unpacked(int32_t sprite, int32_t frame, const uint8_t* chunk, int64_t chunkSize, int32_t w,
+                              int32_t h, int32_t orgX, int32_t orgY)
+{
+    uint64_t hash = 1469598103934665603ull;
+    const auto mix = [&](uint64_t v) { hash = (hash ^ v) * 1099511628211ull; };
+    mix(static_cast<uint64_t>(chunkSize));
+    const int64_t step = std::max<int64_t>(chunkSize / 16, 1);
+    for (int64_t i = 0; i < chunkSize; i += step)
+        mix(chunk[i]);
+    UnpackedFrame& u = UnpackedFrames[static_cast<size_t>(hash >> 32) % kUnpackedSlots];
+    const auto bytes = static_cast<size_t>(chunkSize);
+    if (u.width == w && u.height == h && u.orgX == orgX && u.orgY == orgY && u.packed.size() == bytes &&
+        std::memcmp(u.packed.data(), chunk, bytes) == 0)
+        return &u;
+
+    const int32_t saved = CurrentPortal;
+    const int32_t scratch = Portal_Create(w, h, w, h, 0, 0, 2, 0);
+    if (scratch < 0)
+        return nullptr;
+    Portal_Select(scratch);
+    // Skipped pixels of the spans become colour 0 rather than whatever the block held.
+    Portal_Clear(0);
+    Sprite_DirectFrame(0, 0, sprite, frame, PLOT_COPY | PlotFlag_IgnoreOrigin);
+    CurrentPortal = saved;
+    const Portal& p = *Portal_GetInfo(scratch);
+    if (!Portal_PixelBase(p)) {
+        Portal_Destroy(scratch);
+        return nullptr;
+    }
+    UnpackedFrame made;
+    made.width = w;
+    made.height = h;
+    made.orgX = orgX;
+    made.orgY = orgY;
+    made.pixels.resize(2 * static_cast<size_t>(w) * static_cast<size_t>(h));
+    for (int32_t r = 0; r < h; ++r)
+        std::memcpy(made.pixels.data() + 2 * static_cast<size_t>(r) * static_cast<size_t>(w),
+                    Portal_PixelBase(p) + static_cast<size_t>(r) * static_cast<size_t>(p.stride), 2 * static_cast<size_t>(w));
+    Portal_Destroy(scratch);
+    // Large frames are drawn from this copy once and not kept.
+    if (int64_t{w} * h > kUnpackedMaxPixels) {
+        static UnpackedFrame once;
+        once = std::move(made);
+        return &once;
+    }
+    made.packed.assign(chunk, chunk + bytes);
+    u = std::move(made);
+    return &u;
+}
+
 bool Fits(int64_t v)
 {
     return v >= std::numeric_limits<int32_t>::min() && v <= std::numeric_limits<int32_t>::max();
@@ -484,6 +549,8 @@ void Sprite_ForgetRotations()
 {
     for (KeptRotation& k : KeptRotations)
         k = KeptRotation{};
+    for (UnpackedFrame& u : UnpackedFrames)
+        u = UnpackedFrame{};
 }
 
 void Sprite_TraceSpanEnds(int64_t firstRow, int64_t n, int64_t x, int64_t xStep, int64_t u, int64_t uStep, int64_t v,
@@ -537,40 +604,22 @@ void Sprite_DirectRotatedFrame(int32_t x, int32_t y, int32_t angle, int32_t scal
     }
     if (Bytes_GetLe<uint32_t>(chunk) != Sprite_Tag("ST2 ") || chunkSize < kImageDataAt)
         return;
-    // Span-packed frames are unpacked into a RAW copy first: the converter reads pixels
-    // by index. The copy has this frame's size and origin.
+    // Span-packed frames are unpacked first: the converter reads pixels by index.
     const uint32_t w = Bytes_GetLe<uint32_t>(chunk + kImageWidthAt), h = Bytes_GetLe<uint32_t>(chunk + kImageHeightAt);
     if (w == 0 || h == 0 || w > kRotateMaxSide || h > kRotateMaxSide)
         return;
     int32_t orgX = 0, orgY = 0;
     sprite_image::Point(record, recordSize, Sprite_Tag("ORGN"), orgX, orgY);
-
-    const int32_t saved = CurrentPortal;
-    const int32_t scratch =
-        Portal_Create(static_cast<int32_t>(w), static_cast<int32_t>(h), static_cast<int32_t>(w), static_cast<int32_t>(h),
-                      0, 0, 2, 0);
-    if (scratch < 0)
+    const UnpackedFrame* unpacked = Unpacked(sprite, frame, chunk, chunkSize, static_cast<int32_t>(w),
+                                             static_cast<int32_t>(h), orgX, orgY);
+    if (!unpacked)
         return;
-    Portal_Select(scratch);
-    // Skipped pixels of the spans become colour 0 rather than whatever the block held.
-    Portal_Clear(0);
-    Sprite_DirectFrame(0, 0, sprite, frame, PLOT_COPY | PlotFlag_IgnoreOrigin);
-    const int32_t copy = Sprite_CreateRaw(0, 0, static_cast<int32_t>(w), static_cast<int32_t>(h));
-    if (copy >= 0) {
-        const MemHandle origin = Mem_Alloc(16);
-        if (uint8_t* p = origin >= 0 ? Mem_GetAddress(origin) : nullptr) {
-            const uint32_t words[4] = {Sprite_Tag("ORGN"), 8, static_cast<uint32_t>(orgX), static_cast<uint32_t>(orgY)};
-            std::memcpy(p, words, sizeof words);
-            Sprite_AppendChunk(copy, origin);
-            Mem_Free(origin);
-        }
-    }
-    CurrentPortal = saved;
-    if (copy >= 0) {
-        Sprite_PlotRotated(x, y, angle, scale, copy, 0, mode);
-        Sprite_Remove(copy);
-    }
-    Portal_Destroy(scratch);
+    // Placed by its origin, as a RAW frame with that origin would be.
+    const RotateSource src{unpacked->pixels.data(), unpacked->width, unpacked->height, -int64_t{orgX}, -int64_t{orgY},
+                           (mode & PlotFlag_MirrorX) != 0};
+    RotateTarget target{};
+    if (Portal_Picture16(CurrentPortal, target))
+        RotateKept(src, target, x, y, angle, scale, mode);
 }
 
 void Sprite_DirectRotated(int32_t x, int32_t y, int32_t angle, int32_t scale, int32_t sprite, uint32_t mode)

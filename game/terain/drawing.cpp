@@ -1,6 +1,7 @@
 #include "game/terain/drawing.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -43,6 +44,19 @@ inline uint16_t SourcePixel(const uint8_t* row, int sc, const uint8_t* palette)
     return v;
 }
 
+#if defined(__SSE2__)
+// Eight 16-bit pixels, in reverse order when Reversed.
+template <bool Reversed>
+inline __m128i Load8(const uint8_t* from)
+{
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
+    if constexpr (!Reversed)
+        return v;
+    const __m128i halves = _mm_shufflehi_epi16(_mm_shufflelo_epi16(v, _MM_SHUFFLE(0, 1, 2, 3)), _MM_SHUFFLE(0, 1, 2, 3));
+    return _mm_shuffle_epi32(halves, _MM_SHUFFLE(1, 0, 3, 2));
+}
+#endif
+
 // Tile pixel (c, r) of a T-pixel tile shows source pixel (c * S / T, r * S / T), the
 // column counted from the right when mirrored left to right and the row from the
 // bottom when mirrored top to bottom.
@@ -59,6 +73,20 @@ void PlotSquare(const uint8_t* source, uint8_t* destination)
             uint8_t* out0 = destination + static_cast<ptrdiff_t>(2 * i) * stride;
             uint8_t* out1 = out0 + stride;
             const uint8_t* in = source + (MirrorY ? S - 1 - i : i) * kRowBytes;
+#if defined(__SSE2__)
+            if constexpr (!Eight && !Transparent && S % 8 == 0) {
+                // Eight source pixels at a time, each doubled by interleaving with itself.
+                for (int k = 0; k < S; k += 8) {
+                    const __m128i v = Load8<MirrorX>(in + 2 * (MirrorX ? S - 8 - k : k));
+                    const __m128i low = _mm_unpacklo_epi16(v, v), high = _mm_unpackhi_epi16(v, v);
+                    _mm_storeu_si128(reinterpret_cast<__m128i*>(out0 + 4 * k), low);
+                    _mm_storeu_si128(reinterpret_cast<__m128i*>(out0 + 4 * k + 16), high);
+                    _mm_storeu_si128(reinterpret_cast<__m128i*>(out1 + 4 * k), low);
+                    _mm_storeu_si128(reinterpret_cast<__m128i*>(out1 + 4 * k + 16), high);
+                }
+                continue;
+            }
+#endif
             for (int k = 0; k < S; ++k) {
                 const uint16_t v = SourcePixel<Eight>(in, MirrorX ? S - 1 - k : k, palette);
                 if (Transparent && v == 0)
@@ -84,6 +112,11 @@ void PlotSquare(const uint8_t* source, uint8_t* destination)
             continue;
         }
 #if defined(__SSE2__)
+        if constexpr (!Eight && MirrorX && !Transparent && S == T && T % 8 == 0) {
+            for (int c = 0; c < T; c += 8)
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 2 * c), Load8<true>(in + 2 * (T - 8 - c)));
+            continue;
+        }
         if constexpr (!Eight && !MirrorX && Transparent && S == T && T % 8 == 0) {
             // Eight pixels at a time, each 0 keeping the pixel under it.
             const __m128i zero = _mm_setzero_si128();
@@ -234,6 +267,77 @@ private:
 };
 
 ShrunkTiles Shrunk;
+
+// Tiles of the blocks of a 16-bit block set as drawn at a zoom and orientation, kept
+// from one drawing to the next: a view of a level whose cells each have a block of their
+// own reads hundreds of blocks spread over the set, mirrored or shrunk, which costs
+// several times a copy of the view; the kept tiles lie in the order they were first
+// drawn. Printed copies change under the game and are not kept; the blocks change only
+// with the level or at night (Terrain_BlockChanges).
+class KeptTiles {
+public:
+    static constexpr size_t kMaxBytes = size_t{16} << 20;
+
+    // Drops every tile when the set or its pixels changed since they were made.
+    void Follow(const TerrainBlockSet& set, MemHandle handle)
+    {
+        const uint32_t changes = Terrain_BlockChanges();
+        if (handle == handle_ && set.data == data_ && set.count == count_ && changes == changes_)
+            return;
+        handle_ = handle;
+        data_ = set.data;
+        count_ = set.count;
+        changes_ = changes;
+        for (std::vector<int32_t>& index : index_)
+            index.assign(4 * (static_cast<size_t>(std::max(count_, 0)) + 1), -1);
+        pool_.clear();
+    }
+    // The tile of the block in that orientation at the slot's size when it was made.
+    const uint8_t* Find(int32_t slot, int32_t block, int32_t orientation) const
+    {
+        if (block < 0 || block > count_)
+            return nullptr;
+        const int32_t at = index_[static_cast<size_t>(slot)][4 * static_cast<size_t>(block) + static_cast<size_t>(orientation)];
+        return at < 0 ? nullptr : pool_.data() + at;
+    }
+    // The tile of the block in that orientation at the slot's size, made with the
+    // plotter on first use; null when no more tiles fit.
+    const uint8_t* Tile(int32_t slot, int32_t block, int32_t orientation, BlockPlotter plotter, const uint8_t* pixels)
+    {
+        const int32_t tile = 64 >> slot;
+        int32_t& at = index_[static_cast<size_t>(slot)][4 * static_cast<size_t>(block) + static_cast<size_t>(orientation)];
+        if (at < 0) {
+            const size_t bytes = 2 * static_cast<size_t>(tile) * static_cast<size_t>(tile);
+            if (pool_.size() + bytes > kMaxBytes)
+                return nullptr;
+            at = static_cast<int32_t>(pool_.size());
+            pool_.resize(pool_.size() + bytes);
+            const int32_t stride = PlotStride;
+            PlotStride = 2 * tile;
+            plotter(pixels, pool_.data() + at);
+            PlotStride = stride;
+        }
+        return pool_.data() + at;
+    }
+
+private:
+    MemHandle handle_ = -1;
+    const uint8_t* data_ = nullptr;
+    int32_t count_ = -1;
+    uint32_t changes_ = 0;
+    std::array<std::vector<int32_t>, kBlockPlotterSlots> index_;
+    std::vector<uint8_t> pool_;
+};
+
+KeptTiles Kept;
+
+// Copies a kept tile of T pixels (rows 2 T bytes apart) into the portal.
+template <int T>
+void PasteTile(const uint8_t* source, uint8_t* destination)
+{
+    for (int r = 0; r < T; ++r)
+        std::memcpy(destination + static_cast<ptrdiff_t>(r) * PlotStride, source + 2 * T * r, 2 * T);
+}
 
 // Whether a tile at offset lies wholly inside the target's pixels.
 bool TileInside(const TileTarget& target, int64_t offset, int32_t tile)
@@ -418,6 +522,11 @@ void Terrain_Draw(int32_t px, int32_t py, int32_t columns, int32_t rows, MemHand
     const bool shrunk = tile < kTerrainBlockSide && set.count > 0;
     if (shrunk)
         Shrunk.Begin(set.count + copies, tile);
+    // Only the loaded level's own 16-bit set is kept, at the sizes a block's pixels fill.
+    const bool kept = printed && set.count > 0 && (tile == 32 || tile == 16 || tile == 8);
+    if (kept)
+        Kept.Follow(set, blockSet);
+    const BlockPlotter paste = tile == 32 ? &PasteTile<32> : tile == 16 ? &PasteTile<16> : &PasteTile<8>;
 
     for (int32_t i = 0; i < rows; ++i) {
         const int32_t z = cellZ + i;
@@ -431,9 +540,16 @@ void Terrain_Draw(int32_t px, int32_t py, int32_t columns, int32_t rows, MemHand
             if (cells && x >= 0 && z >= 0 && x < width && z < height) {
                 cell = Bytes_GetLe<uint16_t>(cells + 2 * (static_cast<size_t>(z) * static_cast<size_t>(width) + x));
                 block = cell & kTerrainBlockNumberMask;
-                pixels = Terrain_BlockPixels(set, block);
                 int32_t copy = 0;
-                if (const uint8_t* own = pixels && copies ? Terrain_PrintedPixels(x, z, copy) : nullptr) {
+                const uint8_t* own = copies ? Terrain_PrintedPixels(x, z, copy) : nullptr;
+                // Most cells of a view were drawn before: their kept tiles are all they need.
+                const uint8_t* drawn = kept && !own ? Kept.Find(slot, block, cell >> 14 & 3) : nullptr;
+                if (drawn && TileInside(target, offset, tile)) {
+                    paste(drawn, target.base + offset);
+                    continue;
+                }
+                pixels = Terrain_BlockPixels(set, block);
+                if (pixels && own) {
                     pixels = own;
                     block = set.count + copy;
                 }
@@ -444,6 +560,12 @@ void Terrain_Draw(int32_t px, int32_t py, int32_t columns, int32_t rows, MemHand
             }
             const BlockPlotter plotter =
                 BlockPlotterTable[static_cast<size_t>(orientationRows[cell >> 14 & 3])][static_cast<size_t>(slot)];
+            if (kept && block <= set.count && TileInside(target, offset, tile)) {
+                if (const uint8_t* own = Kept.Tile(slot, block, cell >> 14 & 3, plotter, pixels)) {
+                    paste(own, target.base + offset);
+                    continue;
+                }
+            }
             if (shrunk && TileInside(target, offset, tile)) {
                 const int32_t orientation = cell >> 14 & 3;
                 uint8_t* at = target.base + offset;

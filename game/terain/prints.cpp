@@ -24,6 +24,8 @@ uint16_t Join(Rgb c) { return static_cast<uint16_t>(c.r << 11 | c.g << 5 | c.b);
 
 constexpr size_t kBlockBytes = 2 * kTerrainBlockSide * kTerrainBlockSide;
 
+uint32_t BlockChanges = 0;
+
 // The cells' own copies of their blocks, made by the first print on a cell. Each copy
 // keeps its address until the level changes, so a print may hold pixels of several
 // cells while it makes more copies.
@@ -31,6 +33,7 @@ class PrintedCells {
 public:
     void Forget()
     {
+        ++BlockChanges;
         index_.clear();
         copies_.clear();
         map_ = set_ = -1;
@@ -238,7 +241,12 @@ void Terrain_DarkenBlocks()
     Printed.Follow();
     for (int32_t copy = 1; copy <= Printed.Count(); ++copy)
         Darken(Printed.Pixels(copy));
+    ++BlockChanges;
 }
+
+uint32_t Terrain_BlockChanges() { return BlockChanges; }
+
+void Terrain_CountBlockChange() { ++BlockChanges; }
 
 void Terrain_Scuff(int32_t, int32_t x, int32_t z, int32_t)
 {

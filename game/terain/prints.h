@@ -15,6 +15,11 @@ void Terrain_ForgetPrints();
 const uint8_t* Terrain_PrintedPixels(int32_t x, int32_t z, int32_t& copy);
 // How many cells have a printed copy.
 int32_t Terrain_PrintedCount();
+// Counts the changes to the pixels of the block set itself (another level, night); a
+// print changes only its cell's copy.
+uint32_t Terrain_BlockChanges();
+// Counts one such change made outside this module (a block set replaced).
+void Terrain_CountBlockChange();
 
 // Halves every pixel of a 16-bit block set and of the printed copies (night), once per
 // mission.

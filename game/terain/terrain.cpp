@@ -452,6 +452,8 @@ int32_t Terrain_ReplaceFile(int32_t which, MemHandle block)
     if (*slot >= 0 && *slot != block)
         Mem_Free(*slot);
     *slot = block;
+    // The same block may come back changed in place.
+    Terrain_CountBlockChange();
     RebuildGrids();
     return 1;
 }

@@ -28,7 +28,7 @@ constexpr int64_t kPixels = kSide * kSide;
 constexpr int32_t kThirtyDegrees = 341;
 
 struct Scene {
-    int32_t raw = -1, st2 = -1, target = -1, picture = -1;
+    int32_t raw = -1, st2 = -1, target = -1, picture = -1, debris = -1;
     int64_t covered = 0;   // target pixels one rotated plot writes
 
     Scene()
@@ -50,6 +50,10 @@ struct Scene {
         raw = Add(datawriters::SpriteFile({f}));
         f.st2 = true;
         st2 = Add(datawriters::SpriteFile({f}));
+        datawriters::SpriteFrame small;
+        small.width = small.height = 8;
+        small.pixels.assign(opaque.begin(), opaque.begin() + 64);
+        debris = Add(datawriters::SpriteFile({small}));
         picture = Portal_Create(kSide, kSide, kSide, kSide, 0, 0, 2, 0);
         std::memcpy(Portal_PixelBase(*Portal_GetInfo(picture)), opaque.data(), kPixels * 2);
         Portal_Clear(0);
@@ -96,6 +100,29 @@ void BM_Rotate30St2Key(benchmark::State& state) { Rotated(state, &Scene::st2, PL
 BENCHMARK(BM_Rotate30St2Key);
 void BM_Rotate0RawCopy(benchmark::State& state) { Rotated(state, &Scene::raw, PLOT_COPY, 0); }
 BENCHMARK(BM_Rotate0RawCopy);
+
+// An 8 x 8 piece of debris spinning through its 48 angles, as a battle draws hundreds a
+// frame: the cost is per call, not per pixel. Beside the same picture plotted unrotated.
+void Debris(benchmark::State& state, bool rotated)
+{
+    Scene& s = TheScene();
+    s.Clear();
+    int32_t frame = 0;
+    for (auto _ : state) {
+        if (rotated)
+            Sprite_DirectRotated(100 + frame, 100, frame * 4096 / 48, 100, s.debris, PLOT_KEY);
+        else
+            Sprite_Direct(100 + frame, 100, s.debris, PLOT_KEY);
+        frame = (frame + 1) % 48;
+        benchmark::ClobberMemory();
+    }
+    s.CheckDrawn(state);
+    state.SetItemsProcessed(state.iterations() * 64);
+}
+void BM_RotateDebrisKey(benchmark::State& state) { Debris(state, true); }
+BENCHMARK(BM_RotateDebrisKey);
+void BM_UnrotatedDebrisKey(benchmark::State& state) { Debris(state, false); }
+BENCHMARK(BM_UnrotatedDebrisKey);
 
 // The references: the same sprite plotted unrotated by each rule.
 void Unrotated(benchmark::State& state, uint32_t mode)

@@ -26,36 +26,22 @@
 #include "game/terain/terrain.h"
 #include "tools/datawriters/level_writer.h"
 #include "tools/datawriters/wad_writer.h"
+#include "tools/gendata/dataset.h"
 
 namespace {
 
-// A temporary data folder holding one archive library with the level and its art.
-class ArchiveLevel {
+// The engine state a level loads into, over a temporary data folder, and the level's
+// number set for loading.
+class LevelFolder {
 public:
-    explicit ArchiveLevel(int32_t side)
+    LevelFolder()
     {
         std::string pattern = (std::filesystem::temp_directory_path() / "tavrosk-bench-XXXXXX").string();
         dir_ = ::mkdtemp(pattern.data());
         YRL_ClearDataFolders();
         YRL_AddDataFolder(dir_.c_str());
-        datawriters::WadWriter wad;
-        for (const datawriters::DataFile& f : datawriters::LevelFiles("QJ_DATA", datawriters::SampleLevel(1, side, side))) {
-            wad.AddFile(f.path, f.bytes, f.path.find(".txt") == std::string::npos);
-            bytes_ += f.bytes.size();
-        }
-        for (const datawriters::DataFile& f : datawriters::TerrainArtFiles())
-            wad.AddFile(f.path, f.bytes, true);
-        const std::string path = dir_ + "/QJ_DATA.WAD";
-        wad.Write(path);
-        YRL_OpenLibrary(path.c_str(), 1);
-        Mem_Init(64 << 20);
-        Palette_Init(kPaletteSlots);
-        Sprite_Init();
-        Game = GameRecord{};
-        std::snprintf(Game.DataPath, sizeof Game.DataPath, "QJ_DATA");
-        Game.Level = 1;
     }
-    ~ArchiveLevel()
+    ~LevelFolder()
     {
         Sprite_RemoveAll();
         Palette_FreeAll();
@@ -64,6 +50,43 @@ public:
         YRL_ClearDataFolders();
         std::error_code ec;
         std::filesystem::remove_all(dir_, ec);
+    }
+    LevelFolder(const LevelFolder&) = delete;
+    LevelFolder& operator=(const LevelFolder&) = delete;
+    const std::string& Path() const { return dir_; }
+
+    // Called once the folder holds the level's files.
+    static void StartEngine()
+    {
+        Mem_Init(64 << 20);
+        Palette_Init(kPaletteSlots);
+        Sprite_Init();
+        Game = GameRecord{};
+        std::snprintf(Game.DataPath, sizeof Game.DataPath, "QJ_DATA");
+        Game.Level = 1;
+    }
+
+private:
+    std::string dir_;
+};
+
+// A temporary data folder holding one archive library with the level and its art.
+class ArchiveLevel {
+public:
+    explicit ArchiveLevel(int32_t side)
+    {
+        const std::string& dir = folder_.Path();
+        datawriters::WadWriter wad;
+        for (const datawriters::DataFile& f : datawriters::LevelFiles("QJ_DATA", datawriters::SampleLevel(1, side, side))) {
+            wad.AddFile(f.path, f.bytes, f.path.find(".txt") == std::string::npos);
+            bytes_ += f.bytes.size();
+        }
+        for (const datawriters::DataFile& f : datawriters::TerrainArtFiles())
+            wad.AddFile(f.path, f.bytes, true);
+        const std::string path = dir + "/QJ_DATA.WAD";
+        wad.Write(path);
+        YRL_OpenLibrary(path.c_str(), 1);
+        LevelFolder::StartEngine();
     }
     size_t LevelBytes() const { return bytes_; }
 
@@ -77,8 +100,26 @@ public:
     }
 
 private:
-    std::string dir_;
+    LevelFolder folder_;
     size_t bytes_ = 0;
+};
+
+// The generated set's first mission level as loose files: 32 by 32 cells, every cell
+// showing a block of its own.
+class GeneratedLevel {
+public:
+    GeneratedLevel()
+    {
+        gendata::DataSet set;
+        gendata::AddLevel(set);
+        set.Write(folder_.Path(), error_);
+        LevelFolder::StartEngine();
+    }
+    const std::string& Error() const { return error_; }
+
+private:
+    LevelFolder folder_;
+    std::string error_;
 };
 
 void BM_LoadLevelFromArchive(benchmark::State& state)
@@ -188,6 +229,30 @@ void BM_TerrainDraw(benchmark::State& state)
     state.SetBytesProcessed(state.iterations() * kViewBytes);
 }
 BENCHMARK(BM_TerrainDraw)->DenseRange(0, 3)->Unit(benchmark::kMicrosecond);
+
+// The same view of the mission level, where no two cells share a block, in the middle of
+// the map so that every zoom shows only cells of the map.
+void BM_TerrainDrawRealLevel(benchmark::State& state)
+{
+    GeneratedLevel level;
+    if (!level.Error().empty()) {
+        state.SkipWithError(level.Error().c_str());
+        return;
+    }
+    Terrain_LoadMap();
+    const int32_t portal = MainViewPortal();
+    bench::ClearPortal(portal);
+    const auto zoom = static_cast<int32_t>(state.range(0));
+    for (auto _ : state) {
+        View_DrawMap(1024, 1024, 448, 448, zoom);
+        benchmark::ClobberMemory();
+    }
+    if (TerrainMap.BlockMapWidth != 32 || Terrain_BlockSetOf(TerrainMap.BlockSet, 2).count != 32 * 32)
+        state.SkipWithError("not the mission level");
+    bench::CheckPortalDrawn(state, portal);
+    state.SetBytesProcessed(state.iterations() * kViewBytes);
+}
+BENCHMARK(BM_TerrainDrawRealLevel)->DenseRange(0, 2)->Unit(benchmark::kMicrosecond);
 
 void BM_ViewBaselineCopy(benchmark::State& state)
 {

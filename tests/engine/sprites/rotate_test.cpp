@@ -481,8 +481,6 @@ TEST_F(RotateTest, ScaledCopyModes)
     EXPECT_EQ(At(7, 2), 1007);
 }
 
-}  // namespace
-
 // A picture drawn turned a second time comes from what the first drawing kept: it must
 // match the first drawing pixel for pixel at every rule, shade and clipping, and a
 // picture changed in place must not be drawn from what its old pixels kept.
@@ -492,6 +490,8 @@ TEST_F(RotateTest, ARotationDrawnAgainMatchesItsFirstDrawing)
     constexpr uint32_t kModes[] = {PLOT_COPY, PLOT_KEY, PLOT_ADD, 4};
     for (int32_t round = 0; round < 60; ++round) {
         SpriteFrame f;
+        // Span-packed frames are unpacked once and kept too.
+        f.st2 = round % 3 == 2;
         f.width = 1 + static_cast<int32_t>(rng() % 40);
         f.height = 1 + static_cast<int32_t>(rng() % 40);
         for (int32_t i = 0; i < f.width * f.height; ++i)
@@ -521,6 +521,10 @@ TEST_F(RotateTest, ARotationDrawnAgainMatchesItsFirstDrawing)
         Sprite_DirectRotated(x, y, angle, scale, s, mode);
         ASSERT_EQ(Screen(), first) << round << " at " << x << "," << y;
 
+        if (f.st2) {
+            Sprite_Remove(s);
+            continue;
+        }
         // The same picture with one pixel turned over in place.
         int64_t size = 0, recordSize = 0, chunkSize = 0;
         uint8_t* image = sprite_image::EntryImage(s, size);
@@ -541,3 +545,44 @@ TEST_F(RotateTest, ARotationDrawnAgainMatchesItsFirstDrawing)
         Sprite_Remove(s);
     }
 }
+
+TEST_F(RotateTest, SpanPackedFramesAreDrawnFromTheirOwnPixelsAsTheyAreNow)
+{
+    // Pictures of one shape that differ in a few pixels (debris of several colours)
+    // must not be drawn from each other's unpacked copy.
+    std::vector<int32_t> sprites;
+    for (int32_t k = 0; k < 6; ++k) {
+        SpriteFrame f = MarkedFrame(12, 10, true);
+        for (int32_t r = 3; r < 7; ++r)
+            for (int32_t c = 4; c < 8; ++c)
+                f.pixels[static_cast<size_t>(r * 12 + c)] = static_cast<uint16_t>(0x100 + k);
+        sprites.push_back(AddSprite(datawriters::SpriteFile({f})));
+    }
+    for (int32_t round = 0; round < 3; ++round)
+        for (int32_t k = 0; k < 6; ++k) {
+            Fill(1);
+            Sprite_DirectRotated(14, 8, 100, 100, sprites[static_cast<size_t>(k)], PLOT_COPY);
+            const std::vector<uint16_t> screen = Screen();
+            for (int32_t j = 0; j < 6; ++j)
+                ASSERT_EQ(std::count(screen.begin(), screen.end(), 0x100 + j) > 0, j == k) << round << " " << k;
+        }
+    // The first picture's marked pixels changed in place, within its packed spans.
+    int64_t size = 0, recordSize = 0, chunkSize = 0;
+    uint8_t* image = sprite_image::EntryImage(sprites[0], size);
+    const uint8_t* record = image ? sprite_image::Frame(image, size, 0, recordSize) : nullptr;
+    auto* chunk = const_cast<uint8_t*>(record ? sprite_image::ImageChunk(record, recordSize, chunkSize) : nullptr);
+    ASSERT_NE(chunk, nullptr);
+    const uint8_t marked[8] = {0, 1, 0, 1, 0, 1, 0, 1};
+    int32_t found = 0;
+    for (uint8_t* at = chunk; (at = std::search(at, chunk + chunkSize, marked, marked + 8)) != chunk + chunkSize; ++found)
+        for (int32_t i = 1; i < 8; i += 2)
+            at[i] = 3;
+    ASSERT_GT(found, 0);
+    Fill(1);
+    Sprite_DirectRotated(14, 8, 100, 100, sprites[0], PLOT_COPY);
+    const std::vector<uint16_t> screen = Screen();
+    EXPECT_EQ(std::count(screen.begin(), screen.end(), 0x100), 0);
+    EXPECT_GT(std::count(screen.begin(), screen.end(), 0x300), 0);
+}
+
+}  // namespace

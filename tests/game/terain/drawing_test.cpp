@@ -247,33 +247,42 @@ TEST_F(DrawingTest, EveryViewPixelShowsItsCellsBlockAtEveryZoomInBothKindsOfLeve
     }
 }
 
-TEST_F(DrawingTest, APrintShowsOnItsOwnCellAndNotOnCellsOfTheSameBlock)
+TEST_F(DrawingTest, APrintShowsOnItsOwnCellOnlyAndNightShowsEverywhereAfterEarlierDrawings)
 {
     // Cells (12, 12) and (16, 12) show block 1 the same way round. A 4 x 4 scorch on
     // cell (12, 12) shows there at every zoom, drawn whole or shrunk, and cell (16, 12)
-    // still shows the block.
+    // still shows the block; then night darkens both. Every zoom is drawn before each
+    // change, as tiles drawn once may be kept for the next drawing.
     LoadPatterned(false);
     datawriters::SpriteFrame f;
     f.colour = datawriters::SpriteColour::Rgb565;
     f.width = f.height = 4;
     f.pixels.assign(16, 0x0841);
     Put({{"prints\\scorch.spr", datawriters::SpriteFile({f})}});
-    Terrain_PrintMark(0, 12 * 64 + 32, 12 * 64 + 32, Sprite_Load("prints\\scorch"));
     const int32_t portal = MainPortal();
-    for (int32_t zoom = 0; zoom <= 2; ++zoom) {
+    const auto expectPrintOnItsCell = [&](uint16_t (*shown)(uint16_t), const char* when) {
+        for (int32_t zoom = 0; zoom <= 3; ++zoom) {
+            View_DrawMap(1000, 1000, 448, 448, zoom);
+            const TerrainWindow w = View_MapWindow(1000, 1000, 448, 448, zoom);
+            const int32_t t = 64 >> zoom;
+            int32_t printed = 0;
+            for (int32_t r = 0; r < t; ++r)
+                for (int32_t c = 0; c < t; ++c) {
+                    const int32_t y = w.py + (12 - w.cellZ) * t + r;
+                    printed += At(portal, w.px + (12 - w.cellX) * t + c, y) != shown(Ground(12, 12, c, r, t));
+                    ASSERT_EQ(At(portal, w.px + (16 - w.cellX) * t + c, y), shown(Ground(16, 12, c, r, t)))
+                        << when << " zoom " << zoom << " pixel " << c << "," << r;
+                }
+            EXPECT_GT(printed, 0) << when << " zoom " << zoom;
+        }
+    };
+    for (int32_t zoom = 0; zoom <= 3; ++zoom)
         View_DrawMap(1000, 1000, 448, 448, zoom);
-        const TerrainWindow w = View_MapWindow(1000, 1000, 448, 448, zoom);
-        const int32_t t = 64 >> zoom;
-        int32_t printed = 0;
-        for (int32_t r = 0; r < t; ++r)
-            for (int32_t c = 0; c < t; ++c) {
-                const int32_t y = w.py + (12 - w.cellZ) * t + r;
-                printed += At(portal, w.px + (12 - w.cellX) * t + c, y) != Ground(12, 12, c, r, t);
-                ASSERT_EQ(At(portal, w.px + (16 - w.cellX) * t + c, y), Ground(16, 12, c, r, t))
-                    << "zoom " << zoom << " pixel " << c << "," << r;
-            }
-        EXPECT_GT(printed, 0) << "zoom " << zoom;
-    }
+    Terrain_PrintMark(0, 12 * 64 + 32, 12 * 64 + 32, Sprite_Load("prints\\scorch"));
+    expectPrintOnItsCell([](uint16_t p) { return p; }, "day");
+    Terrain_DarkenBlocks();
+    expectPrintOnItsCell([](uint16_t p) { return static_cast<uint16_t>((static_cast<int16_t>(p) >> 1) & 0x7BEF); },
+                         "night");
 }
 
 TEST_F(DrawingTest, NothingIsWrittenOutsideThePortalAtAnyZoomOrPosition)
