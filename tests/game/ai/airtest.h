@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "game/gamebeg/calls.h"
 #include "game/ai/air.h"
 #include "game/building/building.h"
 #include "game/screen/panelevent.h"
@@ -21,6 +22,7 @@ class AirFixture : public aitest::AiFixture {
 protected:
     void SetUp() override
     {
+        Game_ProvideCalls();
         AiFixture::SetUp();
         Field();
         HarrierRunFlag = 0;

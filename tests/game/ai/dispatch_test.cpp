@@ -4,6 +4,7 @@
 #include <iterator>
 #include <string_view>
 
+#include "game/gamebeg/calls.h"
 #include "game/ai/ai.h"
 #include "game/ai/aitable.h"
 #include "game/ai/units.h"
@@ -30,6 +31,7 @@ class Dispatch : public AiFixture {
 protected:
     void SetUp() override
     {
+        Game_ProvideCalls();
         AiFixture::SetUp();
         Field();
         const int32_t t = AddType("Walker", 8, SURFACE_LAND, RecordingProc);

@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "game/gamebeg/calls.h"
 #include "game/ai/ai.h"
 #include "game/ai/alien.h"
 #include "game/building/building.h"
@@ -20,6 +21,7 @@ class GliderModes : public AiFixture {
 protected:
     void SetUp() override
     {
+        Game_ProvideCalls();
         AiFixture::SetUp();
         Field(48, 48);
         Game.PlayerNo = 7;

@@ -8,6 +8,7 @@
 
 #include "engine/maths/maths.h"
 #include "engine/maths/sintable.h"
+#include "game/gamebeg/calls.h"
 #include "game/ai/guns.h"
 #include "engine/yrl/yrl.h"
 #include "game/building/building.h"
@@ -51,6 +52,7 @@ class Guns : public AiFixture {
 protected:
     void SetUp() override
     {
+        Game_ProvideCalls();
         AiFixture::SetUp();
         Field(16, 16);
         MissionModes = MissionModesRecord{};

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "game/gamebeg/calls.h"
 #include "game/ai/human.h"
 #include "game/shared/game.h"
 #include "game/weapon/weapon.h"
@@ -36,6 +37,7 @@ class Foot : public HumanFixture {
 protected:
     void SetUp() override
     {
+        Game_ProvideCalls();
         HumanFixture::SetUp();
         Field(16, 16);
         Game.FrameCount = 0;
@@ -271,6 +273,7 @@ class Body : public HumanFixture {
 protected:
     void SetUp() override
     {
+        Game_ProvideCalls();
         HumanFixture::SetUp();
         Field();
         for (int32_t d = 1; d <= 5; ++d) {

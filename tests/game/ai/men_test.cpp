@@ -1,5 +1,6 @@
 // The foot-soldier modes, one table of scenarios per handler.
 
+#include "game/gamebeg/calls.h"
 #include "game/ai/ai.h"
 #include "game/building/building.h"
 #include "game/main/mission.h"
@@ -26,6 +27,7 @@ class Men : public AiFixture {
 protected:
     void SetUp() override
     {
+        Game_ProvideCalls();
         AiFixture::SetUp();
         Field(24, 24);
         WeaponDefs[kMenRifle] = WeaponDef{};

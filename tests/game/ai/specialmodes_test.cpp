@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "game/gamebeg/calls.h"
 #include "game/ai/aitable.h"
 #include "game/ai/guns.h"
 #include "game/building/building.h"
@@ -26,6 +27,7 @@ class SpecialModes : public AiFixture {
 protected:
     void SetUp() override
     {
+        Game_ProvideCalls();
         AiFixture::SetUp();
         Field(16, 16);
         Cloud_Fill(0);

@@ -3,6 +3,7 @@
 
 #include <vector>
 
+#include "game/gamebeg/calls.h"
 #include "game/ai/ai.h"
 #include "game/ai/human.h"
 #include "game/building/building.h"
@@ -32,6 +33,7 @@ class TankModes : public AiFixture {
 protected:
     void SetUp() override
     {
+        Game_ProvideCalls();
         AiFixture::SetUp();
         Field(24, 24);
         WeaponDefs[kGun] = WeaponDef{};

@@ -2,6 +2,7 @@
 // creep and gun, the ship's states and picture, the bike's beacons.
 
 #include "engine/maths/sintable.h"
+#include "game/gamebeg/calls.h"
 #include "game/ai/air.h"
 #include "game/ai/aitable.h"
 #include "game/ai/handlers.h"
@@ -24,6 +25,7 @@ class Vehicles : public AirFixture {
 protected:
     void SetUp() override
     {
+        Game_ProvideCalls();
         AirFixture::SetUp();
         Vehicle("HumanJeep", HumanJeep_Proc, SURFACE_LAND);
         Vehicle("HumanShip", HumanShip_Proc, SURFACE_SEA);

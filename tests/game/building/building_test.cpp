@@ -2,6 +2,7 @@
 
 #include "tests/game/terain/terraintest.h"
 #include "tests/support/testsupport.h"
+#include "game/gamebeg/calls.h"
 
 namespace {
 
@@ -11,6 +12,7 @@ class Buildings : public TerrainFixture {
 protected:
     void SetUp() override
     {
+        Game_ProvideCalls();
         TerrainFixture::SetUp();
         DefineType(0, {"#"});
         DefineType(1, {"###", "###", "###"});

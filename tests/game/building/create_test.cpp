@@ -1,5 +1,6 @@
 // Buildings placed with the key the level object list gives.
 
+#include "game/gamebeg/calls.h"
 #include "game/building/create.h"
 
 #include "tests/game/object/objecttest.h"
@@ -12,6 +13,7 @@ class CreateWithId : public ObjectFixture {
 protected:
     void SetUp() override
     {
+        Game_ProvideCalls();
         ObjectFixture::SetUp();
         LoadAscii(std::vector<std::string>(40, std::string(40, '.')));
         DefineType(0, {"###", "###"});

@@ -2,6 +2,7 @@
 // game state that drawing carries (the power update request, held production, the
 // foundation of a new building).
 
+#include "game/gamebeg/calls.h"
 #include "game/building/draw.h"
 
 #include <map>
@@ -28,6 +29,7 @@ class Drawing : public ObjectFixture {
 protected:
     void SetUp() override
     {
+        Game_ProvideCalls();
         ObjectFixture::SetUp();
         LoadAscii(std::vector<std::string>(40, std::string(40, '.')));
         Portal_Select(Portal_Create(512, 512, 448, 448, 0, 0, 2, 0));

@@ -1,6 +1,7 @@
 // Buildings coming into play, their states, demolition and removal, and the record's
 // wire form.
 
+#include "game/gamebeg/calls.h"
 #include "game/building/create.h"
 #include "game/cost/cost.h"
 #include "game/generic/script.h"
@@ -19,6 +20,7 @@ class Lifecycle : public ObjectFixture {
 protected:
     void SetUp() override
     {
+        Game_ProvideCalls();
         ObjectFixture::SetUp();
         LoadAscii(std::vector<std::string>(40, std::string(40, '.')));
         Name(0, "Wall", {"#"});

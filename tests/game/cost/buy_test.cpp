@@ -1,6 +1,7 @@
 // Buying at the pointer and placing buildings: what is charged, what is placed, when
 // the mode ends.
 
+#include "game/gamebeg/calls.h"
 #include "game/cost/buy.h"
 
 #include <cstdio>
@@ -64,6 +65,7 @@ class Buying : public ObjectFixture {
 protected:
     void SetUp() override
     {
+        Game_ProvideCalls();
         ObjectFixture::SetUp();
         LoadAscii(std::vector<std::string>(80, std::string(80, '.')));
         Game.PlayerNo = 0;

@@ -1,6 +1,7 @@
 // The selected helipad's and launcher's orders: what stands on the pad, the power test,
 // arming a harrier (paid), loading a helicopter (free) and firing the launchers.
 
+#include "game/gamebeg/calls.h"
 #include "game/cost/pad.h"
 
 #include <cstdio>
@@ -22,6 +23,7 @@ class PadOrders : public ObjectFixture {
 protected:
     void SetUp() override
     {
+        Game_ProvideCalls();
         ObjectFixture::SetUp();
         LoadAscii(std::vector<std::string>(60, std::string(60, '.')));
         Put("events.txt", datawriters::EventsText({}));

@@ -1,3 +1,4 @@
+#include "game/gamebeg/calls.h"
 #include "game/generic/production.h"
 
 #include <gtest/gtest.h>
@@ -20,6 +21,7 @@ class Production : public scripttest::ScriptWorld {
 protected:
     void SetUp() override
     {
+        Game_ProvideCalls();
         ScriptWorld::SetUp();
         Game.NetworkOn = 0;
         Game.PlayerNo = 0;

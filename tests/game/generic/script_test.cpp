@@ -1,3 +1,4 @@
+#include "game/gamebeg/calls.h"
 #include "game/generic/script.h"
 
 #include <string>
@@ -51,6 +52,7 @@ class ScriptMachine : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        Game_ProvideCalls();
         Log.clear();
         for (int32_t& v : Values)
             v = 0;

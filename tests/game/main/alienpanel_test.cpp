@@ -1,6 +1,7 @@
 // The alien control panel: its edge buttons (pages and zoom), the order pages' buttons in
 // single and network games, the morph page's prices, the building carousel's steps and
 // purchases (a second power plant refused), and the selection actions paid per object.
+#include "game/gamebeg/calls.h"
 #include "game/main/desktopalien.h"
 
 #include <gtest/gtest.h>
@@ -35,6 +36,7 @@ class AlienPanelFixture : public objecttest::ObjectFixture {
 protected:
     void SetUp() override
     {
+        Game_ProvideCalls();
         ObjectFixture::SetUp();
         LoadAscii(std::vector<std::string>(40, std::string(40, '.')));
         Mission_ResetState();

@@ -1,3 +1,4 @@
+#include "game/gamebeg/calls.h"
 #include "game/shared/buildrange.h"
 
 #include <gtest/gtest.h>
@@ -15,6 +16,7 @@ class BuildRange : public objecttest::ObjectFixture {
 protected:
     void SetUp() override
     {
+        Game_ProvideCalls();
         ObjectFixture::SetUp();
         LoadAscii(std::vector<std::string>(80, std::string(80, '.')));
         Game.PlayerSide[0] = 1;

@@ -1,6 +1,7 @@
 // The console level file: the type table, the writer's records, the round trip and
 // the checks that refuse broken files before anything is created.
 
+#include "game/gamebeg/calls.h"
 #include "game/main/console.h"
 
 #include "tests/game/object/objecttest.h"
@@ -15,6 +16,7 @@ class ConsoleTest : public ObjectFixture {
 protected:
     void SetUp() override
     {
+        Game_ProvideCalls();
         ObjectFixture::SetUp();
         LoadAscii(std::vector<std::string>(40, std::string(40, '.')));
         for (const char* name : {"HumanTrooper", "HumanTank", "HumanMedicalPak", "RockObject"})

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "engine/maths/maths.h"
+#include "game/gamebeg/calls.h"
 #include "game/building/building.h"
 #include "game/main/digest.h"
 #include "game/misc/fx.h"
@@ -20,6 +21,7 @@ class FrameDigest : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        Game_ProvideCalls();
         ObjectTable.fill(Object{});
         BuildingTable.fill(Building{});
         FxTable.fill(FxEffect{});

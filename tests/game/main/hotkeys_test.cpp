@@ -1,5 +1,6 @@
 // The bound command keys and the two quick keys.
 
+#include "game/gamebeg/calls.h"
 #include "game/main/hotkeys.h"
 
 #include <functional>
@@ -25,6 +26,7 @@ class Hotkeys : public ObjectFixture {
 protected:
     void SetUp() override
     {
+        Game_ProvideCalls();
         ObjectFixture::SetUp();
         Game.PlayerNo = 0;
         Game.NetworkOn = 0;

@@ -1,6 +1,7 @@
 // The human control panel: its buttons' presses and releases, the order popups, the
 // build-menu buttons, the slider's arrows and knob, the build menus' choice, and the
 // slider's buy question with its answer.
+#include "game/gamebeg/calls.h"
 #include "game/main/humanpanel.h"
 
 #include <gtest/gtest.h>
@@ -43,6 +44,7 @@ class HumanPanelFixture : public objecttest::ObjectFixture {
 protected:
     void SetUp() override
     {
+        Game_ProvideCalls();
         ObjectFixture::SetUp();
         LoadAscii(std::vector<std::string>(40, std::string(40, '.')));
         Mission_ResetState();

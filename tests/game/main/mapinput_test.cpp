@@ -1,6 +1,7 @@
 // The pointer over the map: right clicks, band boxes, target clicks, the fire request and
 // the order markers.
 
+#include "game/gamebeg/calls.h"
 #include "game/main/mapinput.h"
 
 #include <functional>
@@ -42,6 +43,7 @@ class MapInput : public ObjectFixture {
 protected:
     void SetUp() override
     {
+        Game_ProvideCalls();
         ObjectFixture::SetUp();
         LoadAscii(std::vector<std::string>(80, std::string(80, '.')));
         Game.PlayerNo = 0;

@@ -11,6 +11,7 @@
 
 #include "engine/flic/flic.h"
 #include "engine/keys/keys.h"
+#include "game/gamebeg/calls.h"
 #include "game/building/building.h"
 #include "game/building/buildtype.h"
 #include "game/cost/cost.h"
@@ -249,6 +250,7 @@ class MissionFrames : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        Game_ProvideCalls();
         ClearTables();
         test::ReleaseKeys();
         // A fresh game record, and none of the art, fonts or portals that other tests of
@@ -631,6 +633,7 @@ class ResultPictures : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        Game_ProvideCalls();
         ASSERT_NE(Mem_Init(1 << 22), nullptr);
         System_Init(0);
         BackScreen = Portal_Create(512, 584, 448, 448, 64, 64, 2, 1);

@@ -1,6 +1,7 @@
 // The desktop's modes and questions: repair, sell and information clicks, each left by
 // the right button; the sell, quit-mission and quit-game questions answered by yes, no
 // and Esc; the question's keys in every language; the target modes' ends; the pointer.
+#include "game/gamebeg/calls.h"
 #include "game/main/modes.h"
 
 #include <gtest/gtest.h>
@@ -37,6 +38,7 @@ class ModesTest : public ObjectFixture {
 protected:
     void SetUp() override
     {
+        Game_ProvideCalls();
         ObjectFixture::SetUp();
         LoadAscii(std::vector<std::string>(40, std::string(40, '.')));
         Mission_ResetState();

@@ -1,5 +1,6 @@
 // The computer player's repairs: their price and when they happen.
 
+#include "game/gamebeg/calls.h"
 #include "game/main/upkeep.h"
 
 #include <cstdio>
@@ -14,6 +15,7 @@ class Upkeep : public objecttest::ObjectFixture {
 protected:
     void SetUp() override
     {
+        Game_ProvideCalls();
         ObjectFixture::SetUp();
         LoadAscii(std::vector<std::string>(40, std::string(40, '.')));
         Game.PlayerSide[1] = 2;

@@ -1,3 +1,4 @@
+#include "game/gamebeg/calls.h"
 #include "game/misc/debuglog.h"
 
 #include <gtest/gtest.h>
@@ -21,6 +22,7 @@ class DebugLogTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        Game_ProvideCalls();
         ASSERT_NE(Mem_Init(1 << 22), nullptr);
         System_Init(0);
     }

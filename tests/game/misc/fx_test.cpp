@@ -1,6 +1,7 @@
 // The effect table: the effect list, creation and its limits, owners, the update pass,
 // what each type does over its ticks, the wire form and the drawing.
 
+#include "game/gamebeg/calls.h"
 #include "game/misc/fx.h"
 
 #include <gtest/gtest.h>
@@ -38,6 +39,7 @@ class FxTest : public objecttest::ObjectFixture {
 protected:
     void SetUp() override
     {
+        Game_ProvideCalls();
         ObjectFixture::SetUp();
         // Grass, with water from x 448 on.
         LoadAscii(std::vector<std::string>(20, "..............~~~~~~"));
@@ -551,6 +553,7 @@ class FxSoundTest : public FxTest {
 protected:
     void SetUp() override
     {
+        Game_ProvideCalls();
         platform.Backend().SetAudio(std::make_unique<platform::ClockAudio>(platform.Clock()));
         FxTest::SetUp();
         ASSERT_EQ(Sound_InitSystem("hmiset.cfg"), 0);
@@ -603,6 +606,7 @@ class FxDrawTest : public FxTest {
 protected:
     void SetUp() override
     {
+        Game_ProvideCalls();
         FxTest::SetUp();
         Portal_Init();
         portal_ = Portal_Create(256, 256, 256, 256, 0, 0, 2, 0);

@@ -1,3 +1,4 @@
+#include "game/gamebeg/calls.h"
 #include "game/misc/pointers.h"
 
 #include <gtest/gtest.h>
@@ -16,6 +17,7 @@ class PointerSpritesTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        Game_ProvideCalls();
         ASSERT_NE(Mem_Init(1 << 22), nullptr);
         System_Init(0);
         for (const char* side : {"human", "alien"})

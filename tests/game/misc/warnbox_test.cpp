@@ -1,3 +1,4 @@
+#include "game/gamebeg/calls.h"
 #include "game/misc/warnbox.h"
 
 #include <gtest/gtest.h>
@@ -65,6 +66,7 @@ class WarningBox : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        Game_ProvideCalls();
         ASSERT_NE(Mem_Init(1 << 22), nullptr);
         System_Init(0);
         Text_SetFont(0);

@@ -1,6 +1,7 @@
 // Custom commands: parsing the text form, the busy desktop that refuses a repeat, and
 // what building and placement commands switch on.
 
+#include "game/gamebeg/calls.h"
 #include "game/modify/command.h"
 
 #include <cstdio>
@@ -21,6 +22,7 @@ class Commands : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        Game_ProvideCalls();
         MissionModes = MissionModesRecord{};
         DesktopModes = DesktopModesRecord{};
         Game.PlayerNo = 0;

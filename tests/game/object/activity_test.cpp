@@ -1,5 +1,6 @@
 // Animation sets read from a kind's activity.txt.
 
+#include "game/gamebeg/calls.h"
 #include "game/object/activity.h"
 
 #include <memory>
@@ -19,6 +20,7 @@ class ActivityTest : public ObjectFixture {
 protected:
     void SetUp() override
     {
+        Game_ProvideCalls();
         ObjectFixture::SetUp();
         type_ = AddType("HumanTank");
         set_ = std::make_unique<ActivitySet>();

@@ -1,5 +1,6 @@
 // Damage and destruction of objects.
 
+#include "game/gamebeg/calls.h"
 #include "game/object/damage.h"
 
 #include "tests/game/object/objecttest.h"
@@ -13,6 +14,7 @@ class DamageTest : public ObjectFixture {
 protected:
     void SetUp() override
     {
+        Game_ProvideCalls();
         ObjectFixture::SetUp();
         AddType("HumanTank", 16, SURFACE_LAND, RecordingProc);
         AddType("Crate", 8);

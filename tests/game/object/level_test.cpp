@@ -1,6 +1,7 @@
 // The object module's level start: the morph table, the status graphics and the order
 // of the loading, with its failures.
 
+#include "game/gamebeg/calls.h"
 #include "game/object/level.h"
 
 #include "game/building/buildtype.h"
@@ -33,6 +34,7 @@ class LevelStartTest : public ObjectFixture {
 protected:
     void SetUp() override
     {
+        Game_ProvideCalls();
         ObjectFixture::SetUp();
         MorphTable = {};
         std::snprintf(Game.WorkPath, sizeof Game.WorkPath, "work");

@@ -10,6 +10,7 @@
 
 #include "engine/file/file.h"
 #include "engine/keys/keys.h"
+#include "game/gamebeg/calls.h"
 #include "game/building/create.h"
 #include "game/cost/cost.h"
 #include "game/misc/fx.h"
@@ -77,6 +78,7 @@ class ObjectFixture : public terraintest::TerrainFixture {
 protected:
     void SetUp() override
     {
+        Game_ProvideCalls();
         TerrainFixture::SetUp();
         ResetObjectState();
     }

@@ -1,6 +1,7 @@
 // The level object list: its readers, its writer, the network placement and the
 // loading list.
 
+#include "game/gamebeg/calls.h"
 #include "game/object/olist.h"
 
 #include <filesystem>
@@ -22,6 +23,7 @@ class OListTest : public ObjectFixture {
 protected:
     void SetUp() override
     {
+        Game_ProvideCalls();
         ObjectFixture::SetUp();
         LoadAscii(std::vector<std::string>(40, std::string(40, '.')));
         AddType("HumanTank", 8);

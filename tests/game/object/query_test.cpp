@@ -1,5 +1,6 @@
 // The object queries over one small table of six objects.
 
+#include "game/gamebeg/calls.h"
 #include "game/object/query.h"
 
 #include <functional>
@@ -15,6 +16,7 @@ class QueryTest : public ObjectFixture {
 protected:
     void SetUp() override
     {
+        Game_ProvideCalls();
         ObjectFixture::SetUp();
         Game.NetworkOn = 0;
         Game.Players = 2;

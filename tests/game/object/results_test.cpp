@@ -1,6 +1,7 @@
 // The results file: its exact text, the hit average and a write that is whole or
 // nothing.
 
+#include "game/gamebeg/calls.h"
 #include "game/object/results.h"
 
 #include <filesystem>
@@ -22,6 +23,7 @@ class ResultsTest : public ObjectFixture {
 protected:
     void SetUp() override
     {
+        Game_ProvideCalls();
         ObjectFixture::SetUp();
         saved_ = Game;
         std::snprintf(Game.WorkPath, sizeof Game.WorkPath, "work");

@@ -1,6 +1,7 @@
 // Selection by box and click, groups, manual control, the attack order, the toggles and
 // the hand-over of a selection to another player.
 
+#include "game/gamebeg/calls.h"
 #include "game/object/select.h"
 
 #include "game/building/create.h"
@@ -17,6 +18,7 @@ class SelectTest : public ObjectFixture {
 protected:
     void SetUp() override
     {
+        Game_ProvideCalls();
         ObjectFixture::SetUp();
         Populate();
     }

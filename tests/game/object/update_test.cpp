@@ -1,6 +1,7 @@
 // The objects' frame: the update pass and its input, the draw list's culling, order
 // and overlays, and the requests handed from one frame to the next.
 
+#include "game/gamebeg/calls.h"
 #include "game/object/update.h"
 
 #include <algorithm>
@@ -42,6 +43,7 @@ class FrameTest : public ObjectFixture {
 protected:
     void SetUp() override
     {
+        Game_ProvideCalls();
         ObjectFixture::SetUp();
         SeenInput.clear();
         SpawnOnUpdate = -1;
@@ -268,6 +270,7 @@ class OverlayTest : public FrameTest {
 protected:
     void SetUp() override
     {
+        Game_ProvideCalls();
         FrameTest::SetUp();
         portal_ = Portal_Create(512, 584, 448, 448, 64, 64, 2, 0);
         Portal_Select(portal_);

@@ -1,6 +1,7 @@
 // Aircraft: reserving spots, flying legs and waypoints, landing on pads.
 
 #include "tests/game/route/routetest.h"
+#include "game/gamebeg/calls.h"
 
 namespace {
 
@@ -10,6 +11,7 @@ class Air : public RouteFixture {
 protected:
     void SetUp() override
     {
+        Game_ProvideCalls();
         RouteFixture::SetUp();
         AddType("HumanHarrier", 8, SURFACE_AIR);
         AddType("AlienGlidder", 8, SURFACE_AIR);

@@ -1,6 +1,7 @@
 // Destinations and waypoints: where a unit's leg goes, and what is refused.
 
 #include "tests/game/object/objecttest.h"
+#include "game/gamebeg/calls.h"
 
 namespace {
 
@@ -10,6 +11,7 @@ class DestinationTest : public ObjectFixture {
 protected:
     void SetUp() override
     {
+        Game_ProvideCalls();
         ObjectFixture::SetUp();
         // Grass with a rock pillar at cells (10..11, 10..11) and a river down column 20.
         std::string river(32, '.');

@@ -3,6 +3,7 @@
 
 #include "tests/game/route/routetest.h"
 #include "tests/support/testsupport.h"
+#include "game/gamebeg/calls.h"
 
 namespace {
 
@@ -13,6 +14,7 @@ class Legs : public RouteFixture {
 protected:
     void SetUp() override
     {
+        Game_ProvideCalls();
         RouteFixture::SetUp();
         LoadField(20, 20);
     }

@@ -27,6 +27,7 @@
 #include "engine/portals/portals.h"
 #include "engine/sprites/sprites.h"
 #include "engine/winshell/winshell.h"
+#include "game/gamebeg/calls.h"
 #include "game/ai/units.h"
 #include "game/alien/alien.h"
 #include "game/alien/deskart.h"
@@ -337,6 +338,7 @@ protected:
     static void TearDownTestSuite() { data_ = nullptr; }
     void SetUp() override
     {
+        Game_ProvideCalls();
         std::string error;
         ASSERT_TRUE(data_->Write(folder_.Root(), error)) << error;
         Shell_SetGameFolder(folder_.Root().c_str());

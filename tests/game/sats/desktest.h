@@ -15,6 +15,7 @@
 #include "engine/system/system.h"
 #include "engine/text/text.h"
 #include "engine/yrl/yrl.h"
+#include "game/gamebeg/calls.h"
 #include "game/fileread/areas.h"
 #include "game/gamework/areas.h"
 #include "game/gamework/campaign.h"
@@ -47,6 +48,7 @@ protected:
     }
     void SetUp() override
     {
+        Game_ProvideCalls();
         Vesa_BuildModeTable();
         ASSERT_NE(Mem_Init(1 << 25), nullptr);
         System_Init(0);

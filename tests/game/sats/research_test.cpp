@@ -20,6 +20,7 @@
 #include "engine/system/system.h"
 #include "engine/text/text.h"
 #include "engine/yrl/yrl.h"
+#include "game/gamebeg/calls.h"
 #include "game/fileread/areas.h"
 #include "game/fileread/research.h"
 #include "game/gamebeg/flow.h"
@@ -66,6 +67,7 @@ class CampaignScreens : public satstest::DeskFixture {
 protected:
     void SetUp() override
     {
+        Game_ProvideCalls();
         ASSERT_NO_FATAL_FAILURE(DeskFixture::SetUp());
         Game.Side = 1;
         MusicOn = 0;

@@ -1,3 +1,4 @@
+#include "game/gamebeg/calls.h"
 #include "game/shell/shell.h"
 
 #include <gtest/gtest.h>
@@ -123,6 +124,7 @@ class GameFolder : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        Game_ProvideCalls();
         NoSwitches();
         Shell_SetGameFolder(folder.Root().c_str());
     }
@@ -173,6 +175,7 @@ class LongFolders : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        Game_ProvideCalls();
         std::string path = folder.Root().string();
         const std::string name(200, 'd');
         while (path.size() + 1 + name.size() < PATH_MAX - 4) {
