@@ -21,6 +21,7 @@
 #include "engine/yrl/yrl.h"
 #include "game/fileread/areas.h"
 #include "game/fileread/messages.h"
+#include "game/gamebeg/calls.h"
 #include "game/gamebeg/flow.h"
 #include "game/shared/game.h"
 #include "game/gamebeg/gamebeg.h"
@@ -60,6 +61,7 @@ protected:
     }
     void SetUp() override
     {
+        Game_ProvideCalls();
         Vesa_BuildModeTable();
         ASSERT_NE(Mem_Init(1 << 25), nullptr);
         System_Init(0);

@@ -22,6 +22,7 @@
 #include "engine/yrl/yrl.h"
 #include "game/fileread/areas.h"
 #include "game/fileread/research.h"
+#include "game/gamebeg/calls.h"
 #include "game/gamebeg/flow.h"
 #include "game/shared/game.h"
 #include "game/gamebeg/gamebeg.h"
@@ -78,6 +79,7 @@ protected:
     }
     void SetUp() override
     {
+        Game_ProvideCalls();
         Vesa_BuildModeTable();
         ASSERT_NE(Mem_Init(1 << 25), nullptr);
         System_Init(0);

@@ -1,3 +1,4 @@
+#include "game/gamebeg/calls.h"
 #include "game/shell/shell.h"
 
 #include <gtest/gtest.h>
@@ -126,6 +127,7 @@ class GameFolder : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        Game_ProvideCalls();
         NoSwitches();
         Shell_SetGameFolder(folder.Root().c_str());
     }
