@@ -27,27 +27,31 @@ TEST(GameCalls, TheProgramFillsEverySlot)
 
     Game_ProvideCalls();
 
-    const void* slots[] = {
-        reinterpret_cast<const void*>(GameFlowEntry.begin),
-        reinterpret_cast<const void*>(CampaignSave.save),
-        reinterpret_cast<const void*>(FrameStep.frameSync),
-        reinterpret_cast<const void*>(FrameStep.exchangeSetup),
-        reinterpret_cast<const void*>(FrameStep.claimAbsentPlayers),
-        reinterpret_cast<const void*>(FrameStep.noteFrameWorld),
-        reinterpret_cast<const void*>(SideScreenRun.main),
-        reinterpret_cast<const void*>(SideScreenRun.pickSide),
-        reinterpret_cast<const void*>(SideScreenRun.showStill),
-        reinterpret_cast<const void*>(SaveSlotScreens.saveHeader),
-        reinterpret_cast<const void*>(SaveSlotScreens.loadHeader),
-        reinterpret_cast<const void*>(SaveSlotScreens.selectCampaignLoad),
-        reinterpret_cast<const void*>(DesktopText.resetMessage),
-        reinterpret_cast<const void*>(DesktopText.startText),
-        reinterpret_cast<const void*>(DesktopText.areaReport),
-        reinterpret_cast<const void*>(ResearchDay.dayTick),
-        reinterpret_cast<const void*>(LobbyRun.run),
+    struct Slot {
+        const char* name;
+        const void* call;
     };
-    for (size_t i = 0; i < std::size(slots); ++i)
-        EXPECT_NE(slots[i], nullptr) << "slot " << i;
+    const Slot slots[] = {
+        {"GameFlowEntry.begin", reinterpret_cast<const void*>(GameFlowEntry.begin)},
+        {"CampaignSave.save", reinterpret_cast<const void*>(CampaignSave.save)},
+        {"FrameStep.frameSync", reinterpret_cast<const void*>(FrameStep.frameSync)},
+        {"FrameStep.exchangeSetup", reinterpret_cast<const void*>(FrameStep.exchangeSetup)},
+        {"FrameStep.claimAbsentPlayers", reinterpret_cast<const void*>(FrameStep.claimAbsentPlayers)},
+        {"FrameStep.noteFrameWorld", reinterpret_cast<const void*>(FrameStep.noteFrameWorld)},
+        {"SideScreenRun.main", reinterpret_cast<const void*>(SideScreenRun.main)},
+        {"SideScreenRun.pickSide", reinterpret_cast<const void*>(SideScreenRun.pickSide)},
+        {"SideScreenRun.showStill", reinterpret_cast<const void*>(SideScreenRun.showStill)},
+        {"SaveSlotScreens.saveHeader", reinterpret_cast<const void*>(SaveSlotScreens.saveHeader)},
+        {"SaveSlotScreens.loadHeader", reinterpret_cast<const void*>(SaveSlotScreens.loadHeader)},
+        {"SaveSlotScreens.selectCampaignLoad", reinterpret_cast<const void*>(SaveSlotScreens.selectCampaignLoad)},
+        {"DesktopText.resetMessage", reinterpret_cast<const void*>(DesktopText.resetMessage)},
+        {"DesktopText.startText", reinterpret_cast<const void*>(DesktopText.startText)},
+        {"DesktopText.areaReport", reinterpret_cast<const void*>(DesktopText.areaReport)},
+        {"ResearchDay.dayTick", reinterpret_cast<const void*>(ResearchDay.dayTick)},
+        {"LobbyRun.run", reinterpret_cast<const void*>(LobbyRun.run)},
+    };
+    for (const Slot& slot : slots)
+        EXPECT_NE(slot.call, nullptr) << slot.name;
 }
 
 }  // namespace
