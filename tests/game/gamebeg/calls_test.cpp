@@ -29,29 +29,29 @@ TEST(GameCalls, TheProgramFillsEverySlot)
 
     struct Slot {
         const char* name;
-        const void* call;
+        bool filled;
     };
     const Slot slots[] = {
-        {"GameFlowEntry.begin", reinterpret_cast<const void*>(GameFlowEntry.begin)},
-        {"CampaignSave.save", reinterpret_cast<const void*>(CampaignSave.save)},
-        {"FrameStep.frameSync", reinterpret_cast<const void*>(FrameStep.frameSync)},
-        {"FrameStep.exchangeSetup", reinterpret_cast<const void*>(FrameStep.exchangeSetup)},
-        {"FrameStep.claimAbsentPlayers", reinterpret_cast<const void*>(FrameStep.claimAbsentPlayers)},
-        {"FrameStep.noteFrameWorld", reinterpret_cast<const void*>(FrameStep.noteFrameWorld)},
-        {"SideScreenRun.main", reinterpret_cast<const void*>(SideScreenRun.main)},
-        {"SideScreenRun.pickSide", reinterpret_cast<const void*>(SideScreenRun.pickSide)},
-        {"SideScreenRun.showStill", reinterpret_cast<const void*>(SideScreenRun.showStill)},
-        {"SaveSlotScreens.saveHeader", reinterpret_cast<const void*>(SaveSlotScreens.saveHeader)},
-        {"SaveSlotScreens.loadHeader", reinterpret_cast<const void*>(SaveSlotScreens.loadHeader)},
-        {"SaveSlotScreens.selectCampaignLoad", reinterpret_cast<const void*>(SaveSlotScreens.selectCampaignLoad)},
-        {"DesktopText.resetMessage", reinterpret_cast<const void*>(DesktopText.resetMessage)},
-        {"DesktopText.startText", reinterpret_cast<const void*>(DesktopText.startText)},
-        {"DesktopText.areaReport", reinterpret_cast<const void*>(DesktopText.areaReport)},
-        {"ResearchDay.dayTick", reinterpret_cast<const void*>(ResearchDay.dayTick)},
-        {"LobbyRun.run", reinterpret_cast<const void*>(LobbyRun.run)},
+        {"GameFlowEntry.begin", GameFlowEntry.begin != nullptr},
+        {"CampaignSave.save", CampaignSave.save != nullptr},
+        {"FrameStep.frameSync", FrameStep.frameSync != nullptr},
+        {"FrameStep.exchangeSetup", FrameStep.exchangeSetup != nullptr},
+        {"FrameStep.claimAbsentPlayers", FrameStep.claimAbsentPlayers != nullptr},
+        {"FrameStep.noteFrameWorld", FrameStep.noteFrameWorld != nullptr},
+        {"SideScreenRun.main", SideScreenRun.main != nullptr},
+        {"SideScreenRun.pickSide", SideScreenRun.pickSide != nullptr},
+        {"SideScreenRun.showStill", SideScreenRun.showStill != nullptr},
+        {"SaveSlotScreens.saveHeader", SaveSlotScreens.saveHeader != nullptr},
+        {"SaveSlotScreens.loadHeader", SaveSlotScreens.loadHeader != nullptr},
+        {"SaveSlotScreens.selectCampaignLoad", SaveSlotScreens.selectCampaignLoad != nullptr},
+        {"DesktopText.resetMessage", DesktopText.resetMessage != nullptr},
+        {"DesktopText.startText", DesktopText.startText != nullptr},
+        {"DesktopText.areaReport", DesktopText.areaReport != nullptr},
+        {"ResearchDay.dayTick", ResearchDay.dayTick != nullptr},
+        {"LobbyRun.run", LobbyRun.run != nullptr},
     };
     for (const Slot& slot : slots)
-        EXPECT_NE(slot.call, nullptr) << slot.name;
+        EXPECT_TRUE(slot.filled) << slot.name;
 }
 
 }  // namespace
