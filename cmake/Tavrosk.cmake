@@ -105,9 +105,6 @@ function(tavrosk_module name)
     tavrosk_use_pch(${name})
   endif()
   tavrosk_unity(${name})
-  # The engine's modules call each other both ways (files make portals, the file
-  # selector draws with the interface), so their link group is repeated.
-  set_target_properties(${name} PROPERTIES LINK_INTERFACE_MULTIPLICITY 4)
   if(M_DEPS)
     target_link_libraries(${name} PUBLIC ${M_DEPS})
   endif()

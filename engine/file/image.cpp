@@ -5,8 +5,6 @@
 
 #include "engine/file/image_internal.h"
 #include "engine/maths/bytes.h"
-#include "engine/palette/palette.h"
-#include "engine/portals/portals.h"
 
 int32_t ImageError = 0;
 
@@ -69,10 +67,9 @@ bool TgaDepth(int32_t depth) { return depth == 8 || depth == 15 || depth == 16 |
 
 int32_t Clamp32(int64_t v) { return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); }
 
-// Bytes a pixel of the picture takes as stored (a 15-bit pixel takes two).
-int32_t StoredBytes(const ImageInfo& info) { return Clamp32((int64_t{info.totalBits} + 7) / 8); }
-
 }  // namespace
+
+int32_t image_detail::StoredBytes(const ImageInfo& info) { return Clamp32((int64_t{info.totalBits} + 7) / 8); }
 
 int32_t File_GetImageType(const char* name)
 {
@@ -152,88 +149,6 @@ int32_t File_GetImageInfo(const char* name, ImageInfo* info)
     return 0;
 }
 
-int32_t File_LoadImage(const char* name, int32_t flags)
-{
-    ImageInfo info;
-    if (File_GetImageInfo(name, &info) != 0)
-        return -1;
-    if (info.type != kImageBMP && info.type != kImagePCX && info.type != kImageTGA)
-        return -1;
-    if (info.width <= 0 || info.height <= 0)
-        return -1;
-    const int32_t width = Clamp32(int64_t{info.width} + (info.width & 1));
-    const bool keep = (flags & kImageKeepStored) != 0;
-    int32_t bytesPerPixel = 2;
-    int32_t format = kImageFormat565;
-    if (keep) {
-        bytesPerPixel = StoredBytes(info);
-        constexpr int32_t kFormats[] = {-1, kImageFormat8, kImageFormat565, kImageFormat24};
-        if (bytesPerPixel < 1 || bytesPerPixel > 3)
-            return -1;
-        format = kFormats[bytesPerPixel];
-    }
-    // The portal's blocks must fit, or its creation would end the program; so must the
-    // palette's small blocks after it. Sides from the header are bounded before they
-    // are multiplied: no block holds more than INT32_MAX bytes.
-    constexpr int64_t kHeadroom = kPortalSpriteEntryBytes + 2048;
-    const int64_t rowBytes = int64_t{width} * bytesPerPixel;
-    if (info.height > (INT32_MAX - kHeadroom) / rowBytes ||
-        !CanAllocate(rowBytes * info.height + kHeadroom)) {
-        ImageError = kImageNoMemory;
-        return -1;
-    }
-    const int32_t portal = Portal_Create(width, info.height, width, info.height, 0, 0, bytesPerPixel, 1);
-    if (portal < 0)
-        return -1;
-    const MemHandle pixels = Portals[static_cast<size_t>(portal)].pixels;
-    LoadResult r;
-    if (info.type == kImageBMP)
-        r = BMP_Read(name, width, info.height, flags, 0, pixels);
-    else if (info.type == kImagePCX)
-        r = PCX_Read(name, format, width, info.height, flags, pixels);
-    else
-        r = Tga_Read(name, format, width, info.height, flags, 0, pixels);
-    if (!r.ok) {
-        FreeBlock(r.table);
-        Portal_Destroy(portal);
-        return -1;
-    }
-    if (keep) {
-        Portals[static_cast<size_t>(portal)].paletteSlot = Palette_Load(name, -1, 0);
-        FreeBlock(r.table);
-    }
-    return portal;
-}
-
-namespace {
-
-// The reader's format for a portal's bytes per pixel; -1 for none.
-int32_t PortalFormat(const Portal& p)
-{
-    switch (p.bytesPerPixel) {
-    case 1: return kImageFormat8;
-    case 2: return kImageFormat565;
-    case 3: return kImageFormat24;
-    default: return -1;
-    }
-}
-
-template <class Reader>
-int32_t LoadIntoPortal(int32_t portal, Reader read)
-{
-    const Portal* p = Portal_Active(portal);
-    if (!p)
-        return -1;
-    const int32_t format = PortalFormat(*p);
-    if (format < 0)
-        return -1;
-    LoadResult r = read(format, p->width, p->height, p->pixels);
-    FreeBlock(r.table);
-    return r.ok ? 0 : -1;
-}
-
-}  // namespace
-
 int32_t BMP_Load(const char* name, int32_t, int32_t width, int32_t height, int32_t flags, int32_t readSize,
                  MemHandle destination)
 {
@@ -255,33 +170,4 @@ int32_t Tga_Load(const char* name, int32_t format, int32_t width, int32_t height
 {
     const LoadResult r = Tga_Read(name, format, width, height, flags, readSize, destination);
     return r.ok && (flags & kImageKeepStored) && r.table >= 0 ? r.table : 0;
-}
-
-int32_t PCX_LoadPortal(const char* name, int32_t portal)
-{
-    return LoadIntoPortal(portal, [name](int32_t format, int32_t w, int32_t h, MemHandle pixels) {
-        return PCX_Read(name, format, w, h, 0, pixels);
-    });
-}
-
-int32_t Tga_LoadToPortal(const char* name, int32_t portal)
-{
-    return LoadIntoPortal(portal, [name](int32_t format, int32_t w, int32_t h, MemHandle pixels) {
-        return Tga_Read(name, format, w, h, 0, 0, pixels);
-    });
-}
-
-int32_t BMP_LoadPortal(const char* name, int32_t portal)
-{
-    // The BMP reader writes RGB565 only.
-    return LoadIntoPortal(portal, [name](int32_t format, int32_t w, int32_t h, MemHandle pixels) {
-        return format == kImageFormat565 ? BMP_Read(name, w, h, 0, 0, pixels) : LoadResult{};
-    });
-}
-
-void File_InstallPictureReaders()
-{
-    PaletteReaders.bmp = BMP_LoadPalette;
-    PaletteReaders.tga = Tga_LoadPalette;
-    PaletteReaders.pcx = PCX_LoadPalette;
 }

@@ -1,8 +1,8 @@
 #pragma once
 // Picture files: BMP, PCX and TGA readers into memory blocks of RGB565 pixels (or the
 // stored 8-bit bytes with their colour table), a type recogniser, the header summary,
-// a loader that makes a portal of the picture's size, the colour-table readers the
-// palette module uses, and a PCX writer. Every file goes through the file layer.
+// the colour-table readers the palette module uses, and a PCX writer. Every file goes
+// through the file layer; the portals module loads pictures into portals.
 
 #include <cstdint>
 
@@ -63,9 +63,6 @@ struct ImageInfo {
 int32_t File_GetImageType(const char* name);
 // 0, or -1 when the type is not recognised or the file cannot be opened.
 int32_t File_GetImageInfo(const char* name, ImageInfo* info);
-// A new portal (2 bytes a pixel, or the file's own bytes with kImageKeepStored)
-// holding the picture; -1 on failure.
-int32_t File_LoadImage(const char* name, int32_t flags);
 
 // The readers fill at most width × height pixels of the destination block (and never
 // more rows than the block holds); the rest is left untouched.
@@ -79,24 +76,16 @@ int32_t PCX_Load(const char* name, int32_t format, int32_t width, int32_t height
                  MemHandle destination);
 int32_t Tga_Load(const char* name, int32_t format, int32_t width, int32_t height, int32_t flags, int32_t readSize,
                  MemHandle destination);
-// Into a portal in its own pixel format: 0, or -1 when the file cannot be read or the
-// portal's bytes per pixel have no format.
-int32_t PCX_LoadPortal(const char* name, int32_t portal);
-int32_t Tga_LoadToPortal(const char* name, int32_t portal);
-int32_t BMP_LoadPortal(const char* name, int32_t portal);
 
 // New blocks holding a picture's colour table (BMP 1024 bytes of blue, green, red,
 // spare; PCX 768 of red, green, blue; TGA 768 of blue, green, red), or -1.
 MemHandle BMP_LoadPalette(const char* name);
 MemHandle PCX_LoadPalette(const char* name);
 MemHandle Tga_LoadPalette(const char* name);
-// Lets the palette module load the colour tables of pictures.
-void File_InstallPictureReaders();
 
 // Writes a PCX file of width × height RGB565 pixels from the source block (format 3;
 // formats 0 and 1 write the header alone). 0, or -1 with ImageError set.
 int32_t PCX_Save(const char* name, int32_t format, int32_t width, int32_t height, MemHandle source);
-int32_t PCX_SavePortal(const char* name, int32_t portal);
 // Writes one value with an explicit count byte (192 + count) when count is not 0,
 // else with the escape byte 193 before values of 192 and more.
 int32_t PCX_PutRunCount(int32_t count, int32_t value, YRL_File* file);

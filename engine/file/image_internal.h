@@ -1,5 +1,6 @@
 #pragma once
-// Steps shared by the picture readers (not part of the file module's interface).
+// Steps shared by the picture readers and the portals' picture loaders (not part of
+// the file module's interface).
 
 #include <algorithm>
 #include <climits>
@@ -105,6 +106,9 @@ inline void FreeBlock(MemHandle& handle)
         Mem_Free(handle);
     handle = -1;
 }
+
+// Bytes a pixel of the picture takes as stored (a 15-bit pixel takes two).
+int32_t StoredBytes(const ImageInfo& info);
 
 // Clears ImageError for a new read; false, with kImageCannotOpen, when the picture did not open.
 inline bool OpenPicture(const PictureFile& file)

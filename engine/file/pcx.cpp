@@ -6,7 +6,6 @@
 
 #include "engine/file/image_internal.h"
 #include "engine/maths/bytes.h"
-#include "engine/portals/portals.h"
 
 using namespace image_detail;
 
@@ -318,12 +317,4 @@ int32_t PCX_Save(const char* name, int32_t format, int32_t width, int32_t height
     File_Close(file);
     FreeBlock(planes);
     return 0;
-}
-
-int32_t PCX_SavePortal(const char* name, int32_t portal)
-{
-    const Portal* p = Portal_Active(portal);
-    if (!p || p->bytesPerPixel != 2)
-        return -1;
-    return PCX_Save(name, 3, p->width, p->height, p->pixels);
 }

@@ -3,6 +3,7 @@
 // buffer the window thread paints, or into the full-screen surface.
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <mutex>
 
 #include "engine/error/error.h"
@@ -54,6 +55,30 @@ bool Fits(std::span<const uint8_t> picture, int32_t pitch, int32_t x, int32_t y,
     return end <= static_cast<int64_t>(picture.size());
 }
 
+// The open presentation groups (the game thread's), and whether a presentation in
+// one of them, on any thread (the pointer's ticker too), waits for its paint.
+std::atomic<int32_t> PresentGroups{0};
+std::atomic<bool> PaintHeld{false};
+
+void Paint()
+{
+    ++PortalPaintRequests;
+    Win_Invalidate();
+}
+
+// Asks the window to paint what the screen picture holds, or leaves the request to
+// the end of the open group.
+void RequestPaint()
+{
+    if (PresentGroups.load() > 0) {
+        PaintHeld = true;
+        // A group that ended meanwhile may not have seen the request.
+        if (PresentGroups.load() > 0 || !PaintHeld.exchange(false))
+            return;
+    }
+    Paint();
+}
+
 // The pitch of the second destination: the screen mode's, while one is set.
 int32_t SecondPitch(int32_t pitch)
 {
@@ -63,6 +88,20 @@ int32_t SecondPitch(int32_t pitch)
 }  // namespace
 
 WPortalSourceRecord WPortal_Source;
+std::atomic<int64_t> PortalPaintRequests{0};
+
+void Portal_BeginPresent()
+{
+    ++PresentGroups;
+}
+
+void Portal_EndPresent()
+{
+    if (PresentGroups.load() <= 0 || PresentGroups.fetch_sub(1) != 1)
+        return;
+    if (PaintHeld.exchange(false))
+        Paint();
+}
 
 int32_t WPortal_Display(std::span<uint8_t> destination, std::span<uint8_t> second, const CopyTables& tables,
                         int32_t pitch)
@@ -183,7 +222,7 @@ int32_t Portal_Display(int32_t index)
         WPortal_Source = WPortalSourceRecord{};
         WinDisplay.displayBusy = 0;
     }
-    Win_Invalidate();
+    RequestPaint();
     p.updateFlag = 0;
     if (PortalDisplayHook)
         PortalDisplayHook(index);
@@ -226,7 +265,7 @@ int32_t Portal_DisplayRect(int32_t index, int32_t x, int32_t y, int32_t width, i
             DDraw_CopyRows(from, to, p->stride, pitch, w * 2, h);
         Screen_SurfaceBits = nullptr;
     }
-    Win_Invalidate();
+    RequestPaint();
     if (PortalDisplayRectHook)
         PortalDisplayRectHook(index);
     return 0;

@@ -3,6 +3,7 @@
 // targets CurrentPortal; screens are composed by copying portals into each other.
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <cstring>
 
@@ -76,6 +77,24 @@ void Portal_ScaledCopy16Key(int32_t source, int32_t sx, int32_t sy, int32_t sw, 
                             int32_t dx, int32_t dy, int32_t dw, int32_t dh);
 // Shows the portal's visible window at its screen position.
 int32_t Portal_Display(int32_t index);
+
+// A screen made of several portals reaches the window whole and once: between
+// Portal_BeginPresent and Portal_EndPresent each presentation still puts its pixels
+// into the screen picture and calls its hook, but the window is asked for one paint,
+// when the outermost group ends (and only if something was presented).
+void Portal_BeginPresent();
+void Portal_EndPresent();
+// The paints the portals asked the window for: tests and benchmarks count presents by it.
+extern std::atomic<int64_t> PortalPaintRequests;
+
+// A presentation group for a scope; the paint comes when it ends, an exception included.
+class PortalPresentGroup {
+public:
+    PortalPresentGroup() { Portal_BeginPresent(); }
+    ~PortalPresentGroup() { Portal_EndPresent(); }
+    PortalPresentGroup(const PortalPresentGroup&) = delete;
+    PortalPresentGroup& operator=(const PortalPresentGroup&) = delete;
+};
 
 // ---- operations the game itself does not call
 

@@ -4,12 +4,12 @@
 
 #include "engine/error/error.h"
 #include "engine/file/file.h"
-#include "engine/file/image.h"
 #include "engine/flic/flic.h"
 #include "engine/interface/gui.h"
 #include "engine/memory/memory.h"
 #include "engine/palette/palette.h"
 #include "engine/pointer/pointer.h"
+#include "engine/portals/picture.h"
 #include "engine/portals/portals.h"
 #include "engine/sound/sound.h"
 #include "engine/sprites/animset.h"

@@ -7,11 +7,11 @@
 #include <string>
 
 #include "engine/error/error.h"
-#include "engine/file/image.h"
 #include "engine/interface/gui.h"
 #include "engine/keys/keys.h"
 #include "engine/maths/sintable.h"
 #include "engine/mouse/mouse.h"
+#include "engine/portals/picture.h"
 #include "engine/portals/portals.h"
 #include "engine/draw/draw.h"
 #include "engine/deform/deform.h"

@@ -4,7 +4,7 @@
 #include <cstdlib>
 
 #include "engine/error/error.h"
-#include "engine/file/image.h"
+#include "engine/portals/picture.h"
 #include "engine/sound/sound.h"
 #include "engine/text/text.h"
 #include "game/gamework/clock.h"

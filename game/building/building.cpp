@@ -355,6 +355,7 @@ int32_t Building_Remove(int32_t row)
         ++BuildingTypeTable[b.Type].LostBySide[b.PNO];
     const BuildingFootprint f = Building_FootprintOf(b.Type, b.X, b.Z);
     b.X = kBuildingRemoved;
+    BuildingGrid_Stale();
     if (b.CHILD >= 0) {
         if (b.Type == kRadar || b.Type == kPulseRadar) {
             RadarRing_Free(b.CHILD);

@@ -18,6 +18,7 @@ constexpr int32_t kSandbagKind = 3;
 // The record of a building coming into play, before its own creator's changes.
 void FillRow(Building& b, int32_t type, int32_t key, int32_t side, int32_t x, int32_t y, int32_t z)
 {
+    BuildingGrid_Stale();
     b = Building{};
     b.Key = key;
     b.Type = static_cast<uint8_t>(type);

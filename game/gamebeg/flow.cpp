@@ -7,8 +7,8 @@
 #include <cstring>
 
 #include "engine/error/error.h"
-#include "engine/file/image.h"
 #include "engine/flic/flic.h"
+#include "engine/portals/picture.h"
 #include "engine/portals/portals.h"
 #include "engine/sound/sound.h"
 #include "engine/maths/maths.h"

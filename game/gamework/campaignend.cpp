@@ -4,9 +4,9 @@
 #include <cstdlib>
 
 #include "engine/error/error.h"
-#include "engine/file/image.h"
 #include "engine/keys/keys.h"
 #include "engine/mouse/mouse.h"
+#include "engine/portals/picture.h"
 #include "engine/portals/portals.h"
 #include "engine/sprites/sprites.h"
 #include "game/shared/game.h"

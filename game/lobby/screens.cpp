@@ -12,11 +12,11 @@
 #include <string>
 
 #include "engine/error/error.h"
-#include "engine/file/image.h"
 #include "engine/interface/gui.h"
 #include "engine/keys/keys.h"
 #include "engine/mouse/mouse.h"
 #include "engine/network/network.h"
+#include "engine/portals/picture.h"
 #include "engine/portals/portals.h"
 #include "engine/sprites/sprites.h"
 #include "engine/text/text.h"

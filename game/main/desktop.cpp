@@ -4,8 +4,8 @@
 
 #include "engine/colour/colour.h"
 #include "engine/error/error.h"
-#include "engine/file/image.h"
 #include "engine/mouse/mouse.h"
+#include "engine/portals/picture.h"
 #include "engine/portals/portals.h"
 #include "engine/sprites/sprites.h"
 #include "game/shared/game.h"

@@ -165,8 +165,10 @@ int32_t SiliconGauge_Step(int32_t& shown, int32_t resources, int32_t step, int32
     return static_cast<int32_t>(std::clamp<int64_t>(h, 0, 50));
 }
 
+// Each desktop's view and strip reach the window in one paint.
 void HumanDesktop_Draw(int32_t view)
 {
+    const PortalPresentGroup present;
     HumanFrame();
     Lights();
     Clock();
@@ -176,6 +178,7 @@ void HumanDesktop_Draw(int32_t view)
 
 void AlienDesktop_Draw(int32_t view)
 {
+    const PortalPresentGroup present;
     AlienFrame(view);
     AlienPanel_DrawPage(ViewState.pointerViewX, ViewState.pointerViewY, ViewState.zoom);
     AlienPanel_DrawFlash();

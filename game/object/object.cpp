@@ -15,6 +15,7 @@
 #include "game/shared/debugswitches.h"
 #include "game/shared/fxrecord.h"
 #include "game/shared/fxrun.h"
+#include "game/object/objgrid.h"
 #include "game/object/objtype.h"
 #include "game/shared/panelpost.h"
 #include "game/shared/projectilestep.h"
@@ -379,6 +380,8 @@ void Object_Compact(int32_t player)
     BuildingCount = PackKeyed(BuildingTable, BuildingCount, [&](const Building& b) {
         return b.X == kBuildingRemoved && IsPlayer(player, b.PNO);
     });
+    ObjectGrid_Stale();
+    BuildingGrid_Stale();
 }
 
 int32_t Object_RemovePlayer(int32_t player)

@@ -85,8 +85,9 @@ int32_t Object_FindEnemyNear(int32_t row, int32_t radius)
     if (!self)
         return -1;
     const Point3 at = WholeOf(*self);
+    // The distance first: it rules out nearly every row, and the alliance test costs more.
     return Scan([&](int32_t r, const Object& o) {
-        return r != row && Enemy(o, self->PlayerNo) && !o.Invis && !o.FakeT && InSphere(WholeOf(o), at, radius);
+        return InSphere(WholeOf(o), at, radius) && r != row && !o.Invis && !o.FakeT && Enemy(o, self->PlayerNo);
     });
 }
 
@@ -97,10 +98,8 @@ int32_t Object_FindEnemyInQuadrant(int32_t row, int32_t radius, int32_t quadrant
         return -1;
     const Point3 at = WholeOf(*self);
     return Scan([&](int32_t r, const Object& o) {
-        if (r == row || !Enemy(o, self->PlayerNo) || o.Invis)
-            return false;
         const Point3 p = WholeOf(o);
-        if (!InSphere(p, at, radius))
+        if (!InSphere(p, at, radius) || r == row || o.Invis || !Enemy(o, self->PlayerNo))
             return false;
         const int64_t dx = p.x - at.x, dz = p.z - at.z;
         switch (quadrant) {
@@ -116,7 +115,7 @@ int32_t Object_FindEnemyAirborne(int32_t player, int32_t row, int32_t x, int32_t
 {
     const Point3 at{x, y, z};
     return Scan([&](int32_t r, const Object& o) {
-        return r != row && Enemy(o, player) && !o.Invis && (o.Y >> 16) > 32 && InSphere(WholeOf(o), at, radius);
+        return InSphere(WholeOf(o), at, radius) && r != row && !o.Invis && (o.Y >> 16) > 32 && Enemy(o, player);
     });
 }
 

@@ -3,8 +3,8 @@
 
 #include <cstdio>
 
-#include "engine/file/image.h"
 #include "engine/interface/gui.h"
+#include "engine/portals/picture.h"
 #include "engine/portals/portals.h"
 #include "engine/sprites/sprites.h"
 

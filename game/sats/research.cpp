@@ -9,11 +9,11 @@
 #include <string>
 
 #include "engine/error/error.h"
-#include "engine/file/image.h"
 #include "engine/interface/gui.h"
 #include "engine/keys/keys.h"
 #include "engine/maths/maths.h"
 #include "engine/mouse/mouse.h"
+#include "engine/portals/picture.h"
 #include "engine/portals/portals.h"
 #include "engine/screenmode/screenmode.h"
 #include "engine/sound/sound.h"

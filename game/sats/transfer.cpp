@@ -8,11 +8,11 @@
 #include <string>
 
 #include "engine/error/error.h"
-#include "engine/file/image.h"
 #include "engine/flic/flic.h"
 #include "engine/interface/gui.h"
 #include "engine/keys/keys.h"
 #include "engine/mouse/mouse.h"
+#include "engine/portals/picture.h"
 #include "engine/portals/portals.h"
 #include "engine/sound/sound.h"
 #include "engine/sprites/sprites.h"

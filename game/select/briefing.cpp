@@ -5,12 +5,12 @@
 #include <string>
 
 #include "engine/file/file.h"
-#include "engine/file/image.h"
 #include "engine/flic/flic.h"
 #include "engine/interface/gui.h"
 #include "engine/keys/keys.h"
 #include "engine/maths/maths.h"
 #include "engine/mouse/mouse.h"
+#include "engine/portals/picture.h"
 #include "engine/portals/portals.h"
 #include "engine/sound/sound.h"
 #include "engine/sprites/sprites.h"

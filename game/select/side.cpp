@@ -7,11 +7,11 @@
 
 #include "engine/draw/draw.h"
 #include "engine/error/error.h"
-#include "engine/file/image.h"
 #include "engine/flic/flic.h"
 #include "engine/keys/keys.h"
 #include "engine/mouse/mouse.h"
 #include "engine/palette/palette.h"
+#include "engine/portals/picture.h"
 #include "engine/portals/portals.h"
 #include "engine/screenmode/screenmode.h"
 #include "engine/sound/sound.h"

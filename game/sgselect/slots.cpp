@@ -8,11 +8,11 @@
 
 #include "engine/error/error.h"
 #include "engine/file/file.h"
-#include "engine/file/image.h"
 #include "engine/flic/flic.h"
 #include "engine/keys/keys.h"
 #include "engine/maths/bytes.h"
 #include "engine/mouse/mouse.h"
+#include "engine/portals/picture.h"
 #include "engine/portals/portals.h"
 #include "engine/sprites/sprites.h"
 #include "engine/text/text.h"

@@ -22,6 +22,11 @@ BuildingFootprint Building_FootprintOf(int32_t type, int32_t x, int32_t z);
 // Row of the first building, in table order, whose footprint covers (x, z) with a cell
 // that is neither free nor placement-only; -1 none. Points off the map are answered too.
 int32_t Building_FindAt(int32_t x, int32_t z);
+// Building_FindAt answered from a grid of where the buildings stand, for the many
+// questions of a frame's shots. Creation, removal and compaction mark it stale, and so
+// must whoever else writes a building's place or type; the next question bins again.
+void BuildingGrid_Stale();
+int32_t BuildingGrid_FindAt(int32_t x, int32_t z);
 
 // Takes the building out of play: counts it as lost for its owner, marks the row
 // removed, takes its linked child with it and frees its footprint. Returns

@@ -2,8 +2,8 @@
 
 #include <cstring>
 
-#include "engine/file/image.h"
 #include "engine/keys/keys.h"
+#include "engine/portals/picture.h"
 #include "engine/portals/portals.h"
 
 namespace {

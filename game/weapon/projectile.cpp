@@ -17,6 +17,7 @@
 #include "game/object/alliance.h"
 #include "game/object/damage.h"
 #include "game/object/object.h"
+#include "game/object/objgrid.h"
 #include "game/object/objtype.h"
 #include "game/object/query.h"
 #include "game/route/destination.h"
@@ -299,6 +300,23 @@ bool Reaches(int32_t i, int32_t x, int32_t y, int32_t z, int32_t reach)
     return Shot_Reaches(i, x, y, z, reach);
 }
 
+// Calls visit(row) for the object rows that may lie within reach of the shot, in
+// ascending order as a scan of the table would; visit answers true when it may have
+// moved units (a hit runs their procedures), and the rows after it are then asked for
+// again. Buildings tell their grid themselves when they come or go.
+template <class Visit>
+void ForEachNear(const Projectile& p, int32_t reach, Visit visit)
+{
+    const int64_t far = LargestRadius + std::abs(int64_t{reach});
+    ObjectRowSet near = ObjectGrid_Near(Whole(p.X), Whole(p.Z), far);
+    for (int32_t i = near.NextAfter(-1); i >= 0 && i < ObjectCount; i = near.NextAfter(i)) {
+        if (!visit(i))
+            continue;
+        ObjectGrid_Stale();
+        near = ObjectGrid_Near(Whole(p.X), Whole(p.Z), far);
+    }
+}
+
 // Hits on units by the row's shot; true when one counts for the statistics.
 bool HitUnits(int32_t row)
 {
@@ -307,16 +325,17 @@ bool HitUnits(int32_t row)
     const bool blast = p.WeaponType == 7;   // the blast spares nobody, its firer included
     const int32_t owner = Shot_OwnerRow(p.OwnerKey);
     bool counted = false;
-    for (int32_t i = 0; i < ObjectCount; ++i) {
+    // The widest reach: a unit out of it is out of both.
+    ForEachNear(p, std::max(kShieldReach, kHitReach), [&](int32_t i) {
         Object& o = ObjectTable[static_cast<size_t>(i)];
         if (i == owner && !blast)
-            continue;
+            return false;
         // The reach first: it rules out nearly every pair, and the alliance test costs more.
         const bool shield = o.Shield != 0;
         if (!Reaches(i, Whole(p.X), Whole(p.Y), Whole(p.Z), shield ? kShieldReach : kHitReach))
-            continue;
+            return false;
         if (!IsEnemy(o.PlayerNo, p.OwnerPlayer) && !def.Neutral && !blast)
-            continue;
+            return false;
         p.Life = 0;
         if (shield)
             o.Shield = static_cast<int16_t>((o.Shield & 0xFF) | 0x800);
@@ -324,7 +343,7 @@ bool HitUnits(int32_t row)
         Route_DodgeProjectile(i, row);
         const ObjectType* t = Object_TypeOf(i);
         if (!t || !t->proc)
-            continue;
+            return true;
         o.Hit = 1;
         Object_Message(i, ObjMsg_Hit, row);
         if (!shield && o.FakeT != 0 && Shot_IsUnmaskType(i)) {
@@ -333,14 +352,15 @@ bool HitUnits(int32_t row)
         }
         ObjectTable[static_cast<size_t>(i)].ObjCol = Shot_KeyBits(p.OwnerKey);
         counted = true;
-    }
+        return true;
+    });
     return counted;
 }
 
 // A shot low enough to meet a building stops there; true when it damaged it.
 bool HitBuilding(Projectile& p)
 {
-    const int32_t b = Building_FindAt(Whole(p.X), Whole(p.Z));
+    const int32_t b = BuildingGrid_FindAt(Whole(p.X), Whole(p.Z));
     if (b < 0)
         return false;
     Effect(2, Whole(p.X), kBuildingHeight, Whole(p.Z), 1);
@@ -348,8 +368,10 @@ bool HitBuilding(Projectile& p)
     const Building& bd = BuildingTable[static_cast<size_t>(b)];
     const bool damages = p.WeaponType == 7 || bd.Type == 0 ||
                          (bd.PNO != p.OwnerPlayer && IsEnemy(bd.PNO, p.OwnerPlayer));
-    if (damages)
+    if (damages) {
         Building_Damage(b, p.WeaponType);
+        ObjectGrid_Stale();
+    }
     return damages;
 }
 
@@ -362,20 +384,21 @@ void Splash(int32_t row)
     const bool blast = p.WeaponType == 7;
     const int32_t owner = Shot_OwnerRow(p.OwnerKey);
     const int32_t py = Whole(p.Y);
-    for (int32_t i = 0; i < ObjectCount; ++i) {
+    ForEachNear(p, def.Radius, [&](int32_t i) {
         const Object& o = ObjectTable[static_cast<size_t>(i)];
         if (i == owner && !blast)
-            continue;
+            return false;
         const int32_t oy = Whole(o.Y);
         const bool low = oy < kSplashLevel && py < kSplashLevel;
         const bool high = oy > kSplashLevel && py > kSplashLevel;
         if (!low && !high)
-            continue;
+            return false;
         if (!Reaches(i, Whole(p.X), py, Whole(p.Z), def.Radius) || (!IsEnemy(o.PlayerNo, p.OwnerPlayer) && !blast))
-            continue;
+            return false;
         Object_SplashDamage(i, p.WeaponType, Whole(p.X), 0, Whole(p.Z));
         Object_Message(i, ObjMsg_Hit, row);
-    }
+        return true;
+    });
 }
 
 // The cloud bomb clears the clouds over its owner's side's view and covers the other's.
@@ -480,6 +503,9 @@ void HalfStep(int32_t row, int32_t player)
 void Projectile_Update(int32_t player)
 {
     LargestRadius = WidestRadius();
+    // Anything may have moved since the last frame.
+    ObjectGrid_Stale();
+    BuildingGrid_Stale();
     for (int32_t i = 0; i < ObjectCount; ++i) {
         ObjectTable[static_cast<size_t>(i)].Hit = 0;
         ObjectTable[static_cast<size_t>(i)].ObjCol = -1;

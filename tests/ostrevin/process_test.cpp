@@ -18,22 +18,14 @@
 #include <unistd.h>
 
 #include "ostrevin/ostrevin.h"
+#include "tests/support/tempfolder.h"
+#include "tests/support/waitfor.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-// Busy CI machines start processes slowly; every wait ends on its condition long before this.
-constexpr auto kDeadline = std::chrono::seconds(60);
-
-bool WaitUntil(const std::function<bool()>& done) {
-  const auto end = std::chrono::steady_clock::now() + kDeadline;
-  while (!done()) {
-    if (std::chrono::steady_clock::now() > end) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
-  }
-  return true;
-}
+using test::WaitFor;
 
 // Live processes running the executable `name` (zombies have no executable and do not count).
 std::vector<int> Running(const std::string& name) {
@@ -69,9 +61,6 @@ bool WaitsForItsEnd(int pid) {
 class OstrevinProcess : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string tmpl = (fs::temp_directory_path() / "ostrevin-test-XXXXXX").string();
-    ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
-    dir_ = tmpl;
     name_ = Copy("Ostrevin-" + std::to_string(getpid()) + "-" + std::to_string(++serial_));
   }
 
@@ -79,14 +68,12 @@ class OstrevinProcess : public ::testing::Test {
     // Whatever a failed test left behind ends here: the copies' processes, then our children.
     for (const std::string& n : names_) {
       for (const int pid : Running(n)) kill(pid, SIGKILL);
-      EXPECT_TRUE(WaitUntil([&] { return Running(n).empty(); })) << n << " outlived the test";
+      EXPECT_TRUE(WaitFor([&] { return Running(n).empty(); })) << n << " outlived the test";
     }
     for (const int pid : children_) {
       kill(pid, SIGKILL);
       waitpid(pid, nullptr, 0);
     }
-    std::error_code ec;
-    fs::remove_all(dir_, ec);
   }
 
   // A copy of the program in the test's folder, under `name`.
@@ -120,7 +107,7 @@ class OstrevinProcess : public ::testing::Test {
     const int pid = Start(name, args, cwd);
     if (pid <= 0) return -1;
     int status = -1;
-    const bool ended = WaitUntil([&] { return waitpid(pid, &status, WNOHANG) == pid; });
+    const bool ended = WaitFor([&] { return waitpid(pid, &status, WNOHANG) == pid; });
     if (!ended) return -1;
     std::erase(children_, pid);
     return status;
@@ -148,7 +135,7 @@ class OstrevinProcess : public ::testing::Test {
     close(ends[1]);
     if (pid > 0) children_.push_back(pid);
     bool ended = false;
-    WaitUntil([&] {
+    WaitFor([&] {
       pollfd p{ends[0], POLLIN, 0};
       if (poll(&p, 1, 0) == 1) {
         char sink[256];
@@ -167,14 +154,15 @@ class OstrevinProcess : public ::testing::Test {
     const std::size_t before = Running(name).size();
     EXPECT_TRUE(ExitedWithZero(Run(name, {word})));
     std::vector<int> now;
-    EXPECT_TRUE(WaitUntil([&] {
+    EXPECT_TRUE(WaitFor([&] {
       now = Running(name);
       return now.size() > before;
     }));
     return now.empty() ? -1 : now.back();
   }
 
-  fs::path dir_;
+  test::TempFolder folder_{"ostrevin-test"};
+  const fs::path& dir_ = folder_.Path();
   std::string name_;
   std::vector<std::string> names_;
   std::vector<int> children_;
@@ -190,20 +178,20 @@ TEST_F(OstrevinProcess, InStartsAResidentCopyThatOutEnds) {
   for (const auto& c : cases) {
     const int resident = StartResident(name_, c.in);
     ASSERT_GT(resident, 0) << c.in;
-    EXPECT_TRUE(WaitUntil([&] { return WaitsForItsEnd(resident); })) << c.in;
+    EXPECT_TRUE(WaitFor([&] { return WaitsForItsEnd(resident); })) << c.in;
     EXPECT_TRUE(ExitedWithZero(Run(name_, {c.out}))) << c.out;
-    EXPECT_TRUE(WaitUntil([&] { return Running(name_).empty(); })) << c.out;
+    EXPECT_TRUE(WaitFor([&] { return Running(name_).empty(); })) << c.out;
   }
 }
 
 TEST_F(OstrevinProcess, TheResidentCopyLetsGoOfItsCallersFiles) {
   // A caller reading "in"'s output to its end is not held by the copy left running.
   ASSERT_TRUE(RunReadingItsOutput(name_, {"in"}));
-  ASSERT_TRUE(WaitUntil([&] { return Running(name_).size() == 1; }));
+  ASSERT_TRUE(WaitFor([&] { return Running(name_).size() == 1; }));
   const int resident = Running(name_).front();
-  EXPECT_TRUE(WaitUntil([&] { return WaitsForItsEnd(resident); }));
+  EXPECT_TRUE(WaitFor([&] { return WaitsForItsEnd(resident); }));
   EXPECT_TRUE(ExitedWithZero(Run(name_, {"out"})));
-  EXPECT_TRUE(WaitUntil([&] { return Running(name_).empty(); }));
+  EXPECT_TRUE(WaitFor([&] { return Running(name_).empty(); }));
 }
 
 TEST_F(OstrevinProcess, OutAndInTogetherOnlyEnd) {
@@ -211,7 +199,7 @@ TEST_F(OstrevinProcess, OutAndInTogetherOnlyEnd) {
   ASSERT_GT(resident, 0);
   EXPECT_TRUE(ExitedWithZero(Run(name_, {"in", "OUT"})));
   // A copy started by this run would already be running when the run has ended.
-  EXPECT_TRUE(WaitUntil([&] { return !IsRunning(resident, name_); }));
+  EXPECT_TRUE(WaitFor([&] { return !IsRunning(resident, name_); }));
   EXPECT_TRUE(Running(name_).empty());
 }
 
@@ -233,7 +221,7 @@ TEST_F(OstrevinProcess, NamesCompareIgnoringCase) {
   const int resident = StartResident(upper);
   ASSERT_GT(resident, 0);
   EXPECT_TRUE(ExitedWithZero(Run(lower, {"out"})));
-  EXPECT_TRUE(WaitUntil([&] { return !IsRunning(resident, upper); }));
+  EXPECT_TRUE(WaitFor([&] { return !IsRunning(resident, upper); }));
 }
 
 TEST_F(OstrevinProcess, OutEndsOneCopyAtATime) {
@@ -241,19 +229,19 @@ TEST_F(OstrevinProcess, OutEndsOneCopyAtATime) {
   ASSERT_GT(StartResident(name_), 0);
   ASSERT_EQ(Running(name_).size(), 2u);
   EXPECT_TRUE(ExitedWithZero(Run(name_, {"out"})));
-  EXPECT_TRUE(WaitUntil([&] { return Running(name_).size() == 1; }));
+  EXPECT_TRUE(WaitFor([&] { return Running(name_).size() == 1; }));
   EXPECT_TRUE(ExitedWithZero(Run(name_, {"out"})));
-  EXPECT_TRUE(WaitUntil([&] { return Running(name_).empty(); }));
+  EXPECT_TRUE(WaitFor([&] { return Running(name_).empty(); }));
 }
 
 TEST_F(OstrevinProcess, TheResidentCopyLeavesWithZeroOnAnEndSignal) {
   for (const int sig : {SIGTERM, SIGINT, SIGHUP}) {
     const int pid = Start(name_, {"leave"});
     ASSERT_GT(pid, 0);
-    ASSERT_TRUE(WaitUntil([&] { return IsRunning(pid, name_) && WaitsForItsEnd(pid); })) << sig;
+    ASSERT_TRUE(WaitFor([&] { return IsRunning(pid, name_) && WaitsForItsEnd(pid); })) << sig;
     kill(pid, sig);
     int status = -1;
-    ASSERT_TRUE(WaitUntil([&] { return waitpid(pid, &status, WNOHANG) == pid; })) << sig;
+    ASSERT_TRUE(WaitFor([&] { return waitpid(pid, &status, WNOHANG) == pid; })) << sig;
     std::erase(children_, pid);
     EXPECT_TRUE(ExitedWithZero(status)) << sig;
   }

@@ -9,10 +9,9 @@
 #include <string>
 #include <vector>
 
-#include <unistd.h>
-
 #include "engine/yrl/hostpath.h"
 #include "engine/yrl/yrl.h"
+#include "tests/support/tempfolder.h"
 
 namespace test {
 
@@ -20,11 +19,7 @@ class DataFolder {
 public:
     DataFolder()
     {
-        std::string pattern = (std::filesystem::temp_directory_path() / "tavrosk-XXXXXX").string();
-        if (!::mkdtemp(pattern.data()))
-            throw std::runtime_error("no temporary folder");
-        base_ = pattern;
-        root_ = base_ / "data";
+        root_ = base_.Path() / "data";
         std::filesystem::create_directories(root_);
         YRL_ClearDataFolders();
         if (YRL_AddDataFolder(root_.c_str()) != 0)
@@ -40,15 +35,13 @@ public:
             if (l.tag)
                 YRL_CloseLibrary(&l);
         YRL_ClearDataFolders();
-        std::error_code ec;
-        std::filesystem::remove_all(base_, ec);
     }
     DataFolder(const DataFolder&) = delete;
     DataFolder& operator=(const DataFolder&) = delete;
 
     // The data folder, and the folder around it (outside the data).
     const std::filesystem::path& Root() const { return root_; }
-    const std::filesystem::path& Outside() const { return base_; }
+    const std::filesystem::path& Outside() const { return base_.Path(); }
 
     // Writes bytes at a path relative to the data folder (forward slashes).
     std::string Put(const std::string& relative, const std::vector<uint8_t>& bytes) const
@@ -76,7 +69,7 @@ public:
     }
 
 private:
-    std::filesystem::path base_;
+    TempFolder base_;
     std::filesystem::path root_;
 };
 

@@ -24,6 +24,7 @@
 #include "engine/yrl/rnc.h"
 #include "engine/yrl/yrl.h"
 #include "tests/support/fuzzseeds.h"
+#include "tests/support/memoryblocks.h"
 
 namespace fuzz {
 
@@ -128,13 +129,7 @@ inline bool ReadsWhole(const uint8_t* library, size_t size, const YRL_Entry& e, 
                       static_cast<int32_t>(out.size())) == static_cast<int32_t>(e.fullSize);
 }
 
-inline int32_t UsedBlocks()
-{
-    int32_t n = 0;
-    for (const MemHandleEntry& e : MemHandles)
-        n += e.state == MEM_USED;
-    return n;
-}
+using test::UsedBlocks;
 
 // Runs run(bytes, size) on the input, then on a copy of base patched by it: each three
 // input bytes give an offset (16 bits, wrapped to base's size) and the byte put there,

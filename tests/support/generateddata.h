@@ -19,9 +19,8 @@ class GeneratedData {
 public:
     explicit GeneratedData(gendata::StartAt start = gendata::StartAt::Mission)
     {
-        std::string error;
-        if (!GeneratedSet(start).Write(folder_.Root(), error))
-            throw std::runtime_error(error);
+        if (const ::testing::AssertionResult written = WriteGeneratedSet(folder_.Root(), start); !written)
+            throw std::runtime_error(written.message());
     }
     GeneratedData(const GeneratedData&) = delete;
     GeneratedData& operator=(const GeneratedData&) = delete;

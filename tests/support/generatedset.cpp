@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/yrl/yrl.h"
+
 namespace test {
 
 namespace {
@@ -62,6 +64,23 @@ const gendata::DataSet& GeneratedSet(gendata::StartAt start)
     // No test starts a program on this one: it is made here when asked for.
     static const gendata::DataSet set = gendata::BuildDataSet(start);
     return set;
+}
+
+::testing::AssertionResult WriteGeneratedSet(const std::filesystem::path& root, gendata::StartAt start)
+{
+    std::string error;
+    if (!GeneratedSet(start).Write(root, error))
+        return ::testing::AssertionFailure() << error;
+    return ::testing::AssertionSuccess();
+}
+
+::testing::AssertionResult OpenGeneratedSet(const std::filesystem::path& dataFolder)
+{
+    if (::testing::AssertionResult written = WriteGeneratedSet(dataFolder); !written)
+        return written;
+    if (YRL_OpenLibrary("QJ_DATA.WAD", 1) != YRL_LISTED)
+        return ::testing::AssertionFailure() << "QJ_DATA.WAD did not open into the list";
+    return ::testing::AssertionSuccess();
 }
 
 }  // namespace test

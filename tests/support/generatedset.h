@@ -4,6 +4,10 @@
 // the sanitizers, and every test program wants the same bytes. Programs that use them
 // link testsets.
 
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
 #include "tools/gendata/dataset.h"
 
 namespace test {
@@ -12,5 +16,14 @@ namespace test {
 // the build's generated folders (a missing one throws with what to build), any other
 // is made here.
 const gendata::DataSet& GeneratedSet(gendata::StartAt start = gendata::StartAt::Mission);
+
+// The set for a start written into a folder; a failure says why.
+::testing::AssertionResult WriteGeneratedSet(const std::filesystem::path& root,
+                                             gendata::StartAt start = gendata::StartAt::Mission);
+
+// The mission set written into the test's registered data folder and its main library
+// opened into the list, as the game opens it: where tests of the game's own art and
+// tables start.
+::testing::AssertionResult OpenGeneratedSet(const std::filesystem::path& dataFolder);
 
 }  // namespace test

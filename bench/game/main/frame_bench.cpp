@@ -3,9 +3,10 @@
 // the set's own unit types (199 objects in all) fight in the middle of the view among
 // a hundred buildings, so shots and effects come from the fighting. Beside it, a copy
 // of the 640 by 480 screen measured in the same run, and each stage's share of a
-// frame (update, draw, present) timed on the same battle. The heavy frame adds the
-// leftovers of a long fight (debris and explosions kept at 400 effects) and a viewport
-// window following a soldier in the battle, at each zoom.
+// frame (update, draw, the panels with their small maps, present) timed on the same
+// battle. The heavy frame adds the leftovers of a long fight (debris and explosions
+// kept at 400 effects) and a viewport window following a soldier in the battle, at
+// each zoom.
 #include <benchmark/benchmark.h>
 
 #include <time.h>
@@ -130,7 +131,8 @@ struct Battle {
     int64_t refollowed = 0;    // times the viewport window took a new soldier
     std::vector<double> wall, cpu;   // each timed frame's
     int64_t frames = 0, objects = 0, buildings = 0, shots = 0, effects = 0;
-    double update = 0, draw = 0, present = 0;
+    int64_t paints = 0;   // the paints the timed frames asked the window for
+    double update = 0, draw = 0, panels = 0, present = 0;
     bool ran = false;
 };
 Battle battle;
@@ -247,8 +249,8 @@ double Timed(F&& f)
 }
 
 // The frame's stages called one by one as the frame calls them, on the same battle:
-// the world's update, the drawing of the view and its things, and the desktop with
-// the screen's presentation.
+// the world's update, the drawing of the view and its things, the panels (the viewport
+// windows' small maps among them), and the desktop with the screen's presentation.
 void TimeStages()
 {
     {
@@ -261,6 +263,7 @@ void TimeStages()
             Object_BuildDrawList(-1, ViewState.centreX, ViewState.centreZ, 448, 448, ViewState.zoom);
             View_DrawClouds(ViewState.centreX, ViewState.centreZ, 448, 448, ViewState.zoom);
         });
+        battle.panels += Timed([] { Panel_Update(); });
         battle.present += Timed([] {
             if (BackScreen >= 0)
                 Portal_Select(BackScreen);
@@ -307,9 +310,11 @@ void BattleMission(int32_t level)
             battle.panelShowedBattle = battle.panelShowedBattle && PanelShowsBattle(panel);
         }
         const double cpu0 = ProcessCpuSeconds();
+        const int64_t paints = PortalPaintRequests;
         const auto start = Clock::now();
         NextFrame();
         const double s = std::chrono::duration<double>(Clock::now() - start).count();
+        battle.paints += PortalPaintRequests - paints;
         battle.cpu.push_back(ProcessCpuSeconds() - cpu0);
         state.SetIterationTime(s);
         battle.wall.push_back(s);
@@ -378,10 +383,17 @@ void RunBattle(benchmark::State& state, int32_t heavyZoom)
         state.SkipWithError(text);
         return;
     }
+    // The view and the side strip reach the window together, once a frame.
+    if (battle.paints != battle.frames) {
+        char text[120];
+        std::snprintf(text, sizeof text, "%.2f presents a frame instead of one", mean(battle.paints));
+        state.SkipWithError(text);
+        return;
+    }
     // Medians: a frame that another program's work on the machine held up does not
     // count more than one that ran through.
     const double perFrame = Median(battle.wall);
-    const double stages = battle.update + battle.draw + battle.present;
+    const double stages = battle.update + battle.draw + battle.panels + battle.present;
     state.counters["frame_in_screen_copies"] = perFrame / copy;
     const double cpuCopy = bench::ScreenCopySeconds(true);
     if (cpuCopy > 0)
@@ -390,10 +402,12 @@ void RunBattle(benchmark::State& state, int32_t heavyZoom)
     state.counters["buildings"] = mean(battle.buildings);
     state.counters["shots"] = mean(battle.shots);
     state.counters["effects"] = mean(battle.effects);
+    state.counters["presents_per_frame"] = mean(battle.paints);
     if (heavyZoom >= 0)
         state.counters["window_refollowed"] = static_cast<double>(battle.refollowed);
     state.counters["update_share"] = battle.update / stages;
     state.counters["draw_share"] = battle.draw / stages;
+    state.counters["panels_share"] = battle.panels / stages;
     state.counters["present_share"] = battle.present / stages;
 }
 

@@ -17,6 +17,7 @@
 #include "engine/sprites/sprites.h"
 #include "engine/yrl/hostpath.h"
 #include "game/shared/game.h"
+#include "game/building/building.h"
 #include "game/object/alliance.h"
 #include "game/object/object.h"
 #include "game/object/objtype.h"
@@ -105,6 +106,7 @@ public:
         std::copy(start_.begin(), start_.end(), ProjectileTable.begin());
         ProjectileCount = kShots;
     }
+    const std::string& Dir() const { return dir_; }
 
 private:
     std::string dir_;
@@ -157,5 +159,129 @@ void BM_ProjectilePairsBaseline(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * 2 * kShots * kUnits);
 }
 BENCHMARK(BM_ProjectilePairsBaseline)->Unit(benchmark::kMicrosecond);
+
+// A small battle in one corner: 24 units and 96 low shots among them, a quarter of
+// which hit; beside it, far off, either nothing or the rest of the object table (175 units)
+// and 500 buildings. The step's cost is the corner's: the far rows must cost next to
+// nothing, so the two rows of this benchmark should be about equal.
+class LocalBattle {
+public:
+    static constexpr int32_t kLocalUnits = 24;
+    static constexpr int32_t kLocalShots = 96;
+    static constexpr int32_t kFarBuildings = 500;
+
+    explicit LocalBattle(bool far)
+    {
+        TypeTable[0].Damage.fill(1);
+        BuildingTypeTable[1] = BuildingType{};
+        BuildingTypeTable[1].Width = 64;
+        BuildingTypeTable[1].Height = 64;
+        for (auto& row : BuildingTypeTable[1].Collision)
+            row.fill(1);
+        Object_ClearKeys();
+        ObjectCount = 0;
+        for (int32_t i = 0; i < kLocalUnits; ++i)
+            AddUnit(i & 1, 100 + (i % 6) * 128, 100 + (i / 6) * 128);
+        BuildingCount = 0;
+        if (far) {
+            for (int32_t i = 0; ObjectCount < kUnits; ++i)
+                AddUnit(i & 1, 1000 + (i % 14) * 48, 1000 + (i / 14) * 48);
+            for (int32_t i = 0; i < kFarBuildings; ++i) {
+                Building& b = BuildingTable[static_cast<size_t>(BuildingCount)];
+                b = Building{};
+                b.Key = Object_NewKey(BuildingCount++, KEY_BUILDING);
+                b.Type = 1;
+                b.X = (700 + (i % 25) * 64) & ~31;
+                b.Z = (1000 + (i / 25) * 64) & ~31;
+                b.Health = 100;
+            }
+        }
+        std::copy_n(ObjectTable.begin(), kLocalUnits, units_.begin());
+        for (int32_t i = 0; i < kLocalShots; ++i)
+            shots_[static_cast<size_t>(i)] = Projectile{.X = (80 + (i % 12) * 56) * 65536,
+                                                        .Y = 8 * 65536,
+                                                        .Z = (80 + (i / 12) * 56) * 65536,
+                                                        .VelX = 65536 * ((i % 3) - 1),
+                                                        .VelZ = 65536 * 2,
+                                                        .WeaponType = 0,
+                                                        .OwnerPlayer = static_cast<uint8_t>(i & 1),
+                                                        .Life = 30000,
+                                                        .Age = 1};
+    }
+    ~LocalBattle()
+    {
+        ObjectCount = 0;
+        BuildingCount = 0;
+        ProjectileCount = 0;
+    }
+    void Reset()
+    {
+        std::copy(units_.begin(), units_.end(), ObjectTable.begin());
+        std::copy(shots_.begin(), shots_.end(), ProjectileTable.begin());
+        ProjectileCount = kLocalShots;
+    }
+    // The corner's health and the shots' lives after one step.
+    static int64_t Outcome()
+    {
+        int64_t sum = 0;
+        for (int32_t i = 0; i < kLocalUnits; ++i)
+            sum = sum * 31 + ObjectTable[static_cast<size_t>(i)].Health;
+        for (int32_t i = 0; i < kLocalShots; ++i)
+            sum = sum * 31 + ProjectileTable[static_cast<size_t>(i)].Life;
+        return sum;
+    }
+
+private:
+    static void AddUnit(int32_t player, int32_t x, int32_t z)
+    {
+        Object& o = ObjectTable[static_cast<size_t>(ObjectCount)];
+        o = Object{};
+        o.Key = Object_NewKey(ObjectCount++, KEY_OBJECT);
+        o.PlayerNo = static_cast<uint8_t>(player);
+        o.X = x * 65536;
+        o.Z = z * 65536;
+        o.Health = 100;
+        o.Status = OBJ_INUSE;
+        o.Ammo = 1;   // no dodging: the benchmark measures the search
+        o.g = 1;
+    }
+    std::array<Object, kLocalUnits> units_{};
+    std::array<Projectile, kLocalShots> shots_{};
+};
+
+void BM_ProjectileLocalBattle(benchmark::State& state)
+{
+    Battle level;
+    const bool far = state.range(0) != 0;
+    int64_t alone = 0;
+    {
+        // The outcome of the corner alone is the one to match.
+        LocalBattle corner(false);
+        corner.Reset();
+        Projectile_Update(-1);
+        alone = LocalBattle::Outcome();
+    }
+    LocalBattle battle(far);
+    for (auto _ : state) {
+        battle.Reset();
+        Projectile_Update(-1);
+        benchmark::DoNotOptimize(ProjectileTable[0].X);
+    }
+    battle.Reset();
+    Projectile_Update(-1);
+    int32_t hit = 0;
+    int32_t shotsHit = 0;
+    for (int32_t i = 0; i < LocalBattle::kLocalShots; ++i)
+        shotsHit += ProjectileTable[static_cast<size_t>(i)].Life <= 0;
+    for (int32_t i = 0; i < LocalBattle::kLocalUnits; ++i)
+        hit += ObjectTable[static_cast<size_t>(i)].Health < 100;
+    if (LocalBattle::Outcome() != alone || hit == 0)
+        state.SkipWithError("the far rows changed the corner's battle, or nobody was hit");
+    state.counters["units"] = ObjectCount;
+    state.counters["buildings"] = BuildingCount;
+    state.counters["units_hit"] = hit;
+    state.counters["shots_ended"] = shotsHit;
+}
+BENCHMARK(BM_ProjectileLocalBattle)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -5,10 +5,10 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
-#include <unistd.h>
 
 #include "engine/cdaudio/cddrive.h"
 #include "platform/sos/sos.h"
+#include "tests/support/tempfolder.h"
 #include "tests/support/testsupport.h"
 #include "tools/datawriters/wav_writer.h"
 
@@ -36,17 +36,12 @@ class CdTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        dir = fs::temp_directory_path() /
-              ("cd_test_" + std::to_string(::getpid()) + "_" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::create_directories(dir);
         CD_SetDriveFolder(dir.string().c_str());
     }
     void TearDown() override
     {
         CD_Close();
         CD_SetDriveFolder(nullptr);
-        fs::remove_all(dir);
     }
     void WriteTrack(int n, uint32_t rate, uint32_t frames, const char* ext = "wav", uint16_t channels = 1)
     {
@@ -64,7 +59,8 @@ protected:
     void Advance(int ms) { platform.Clock().AdvanceMillis(static_cast<uint64_t>(ms)); }
 
     test::HeadlessPlatform platform;
-    fs::path dir;
+    test::TempFolder folder{"cd_test"};
+    const fs::path& dir = folder.Path();
 };
 
 TEST_F(CdTest, WithoutADriveEverythingAnswersNotOpen)

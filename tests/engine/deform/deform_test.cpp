@@ -11,6 +11,7 @@
 #include "engine/deform/deform.h"
 #include "engine/memory/memory.h"
 #include "engine/portals/portals.h"
+#include "tests/support/portalpixel.h"
 #include "tests/support/testsupport.h"
 
 namespace {
@@ -49,11 +50,7 @@ protected:
                 base[y * w + x] = pixel(x, y);
         return p;
     }
-    static uint16_t At(int32_t portal, int32_t x, int32_t y)
-    {
-        const Portal* p = Portal_GetInfo(portal);
-        return reinterpret_cast<const uint16_t*>(Portal_PixelBase(*p))[y * p->width + x];
-    }
+    static uint16_t At(int32_t portal, int32_t x, int32_t y) { return test::PortalPixel(portal, x, y); }
 };
 
 using Offsets = std::pair<int32_t, int32_t>;

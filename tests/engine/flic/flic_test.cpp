@@ -6,13 +6,14 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
-#include <unistd.h>
 
 #include "engine/portals/portals.h"
 #include "engine/sound/sound.h"
 #include "engine/system/system.h"
 #include "engine/timer/timer.h"
 #include "engine/yrl/hostpath.h"
+#include "tests/support/portalpixel.h"
+#include "tests/support/tempfolder.h"
 #include "tests/support/testsupport.h"
 #include "tools/datawriters/flic_writer.h"
 #include "tools/datawriters/wav_writer.h"
@@ -61,9 +62,6 @@ protected:
     {
         ASSERT_NE(Mem_Init(1 << 23), nullptr);
         System_Init(0);
-        dir = fs::temp_directory_path() / ("flic_test_" + std::to_string(::getpid()) + "_" +
-                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::create_directories(dir);
         ASSERT_EQ(YRL_AddDataFolder(dir.string().c_str()), 0);
     }
     void TearDown() override
@@ -75,7 +73,6 @@ protected:
             Timer_Close();
         Mem_Close();
         YRL_ClearDataFolders();
-        fs::remove_all(dir);
     }
     std::string Write(const std::string& name, const std::vector<uint8_t>& bytes)
     {
@@ -101,11 +98,7 @@ protected:
             pictures.push_back(Picture8(w, h, k));
         return Write(name, datawriters::FlicAnimation8(Header(w, h, 8, magic), pictures, Ramp()));
     }
-    static uint16_t Pixel(int32_t portal, int32_t x, int32_t y)
-    {
-        const Portal& p = Portals[static_cast<size_t>(portal)];
-        return Pixel_Load(Mem_GetAddress(p.pixels) + y * p.stride + x * 2);
-    }
+    static uint16_t Pixel(int32_t portal, int32_t x, int32_t y) { return test::PortalPixel(portal, x, y); }
     // The frame shown, read back from the picture of an Anim8 flic at (ox, oy).
     static int ShownFrame(int32_t portal, int ox, int oy, int h)
     {
@@ -141,7 +134,8 @@ protected:
     }
 
     test::HeadlessPlatform platform;
-    fs::path dir;
+    test::TempFolder folder{"flic_test"};
+    const fs::path& dir = folder.Path();
 };
 
 // ---------------------------------------------------------------- sequencing

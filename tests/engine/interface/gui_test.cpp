@@ -169,13 +169,13 @@ TEST_F(GroupTest, KeysStayUniqueWhenGroupsGoOutOfOrder)
 
 TEST_F(GroupTest, DeletingGroupsGivesBackEveryBlock)
 {
-    const int32_t before = UsedBlocks();
+    const int32_t before = test::UsedBlocks();
     const int32_t key = Row(GUI_TOGGLE);
     for (int32_t i = 0; i < 3; ++i)
         GUI_BuildHitMasks(key, i);
-    EXPECT_EQ(UsedBlocks(), before + 1 + 3 * 4);   // key node; per button its record and 3 masks
+    EXPECT_EQ(test::UsedBlocks(), before + 1 + 3 * 4);   // key node; per button its record and 3 masks
     GUI_DeleteGroup(key);
-    EXPECT_EQ(UsedBlocks(), before);
+    EXPECT_EQ(test::UsedBlocks(), before);
     EXPECT_EQ(GUI_CheckGroup(key, 5, 5, 1), -1);
     EXPECT_EQ(GuiState.highWater, 0);
 }

@@ -15,6 +15,9 @@
 #include "engine/sprites/sprites.h"
 #include "engine/text/text.h"
 #include "tests/support/datafolder.h"
+#include "tests/support/memoryblocks.h"
+#include "tests/support/playerinput.h"
+#include "tests/support/portalpixel.h"
 #include "tools/datawriters/sprite_writer.h"
 
 namespace guitest {
@@ -30,24 +33,19 @@ protected:
         Text_Init();
         Text_SetFont(0);
         Text_PrintMode = 2;
-        ReleaseKeys();
+        test::ReleaseKeys();
         GUI_SetWindowSprites(nullptr);
         GUI_Init();
     }
     void TearDown() override
     {
-        ReleaseKeys();
+        test::ReleaseKeys();
         GUI_CloseAllWindows();
         Text_FreeAllFonts();
         Sprite_RemoveAll();
         Portal_DestroyAll();
         Mem_Close();
         data_.reset();
-    }
-    static void ReleaseKeys()
-    {
-        for (auto& k : KeyState)
-            k.store(0);
     }
     void Put(const std::string& name, const std::vector<uint8_t>& bytes) const
     {
@@ -77,19 +75,7 @@ protected:
         Portal_Clear(clear);
         return p;
     }
-    // Blocks of the workspace in use.
-    static int32_t UsedBlocks()
-    {
-        int32_t n = 0;
-        for (const auto& e : MemHandles)
-            n += e.state == MEM_USED ? 1 : 0;
-        return n;
-    }
-    static uint16_t At(int32_t x, int32_t y)
-    {
-        const Portal& p = Portals[static_cast<size_t>(CurrentPortal)];
-        return Pixel_Load(Mem_GetAddress(p.pixels) + y * p.stride + x * 2);
-    }
+    static uint16_t At(int32_t x, int32_t y) { return test::PortalPixel(CurrentPortal, x, y); }
 
     std::optional<test::DataFolder> data_;
 };

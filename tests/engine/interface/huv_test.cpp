@@ -93,7 +93,7 @@ TEST_F(HuvTest, AFileBuildsEnabledGroupsOfButtonsWithTheirSprites)
 
 TEST_F(HuvTest, InterfacesAreTakenInTurnSelectedAndFreedWhole)
 {
-    const int32_t used = UsedBlocks();
+    const int32_t used = test::UsedBlocks();
     // Groups made by code live in interface 0 before any file is loaded.
     const int32_t own = GUI_CreateGroup(GUI_RADIO);
     EXPECT_EQ(own, 0);
@@ -113,7 +113,7 @@ TEST_F(HuvTest, InterfacesAreTakenInTurnSelectedAndFreedWhole)
     EXPECT_EQ(InterfacesInUse(), 0);
     GuiState.current = 0;
     GUI_DeleteGroup(own);
-    EXPECT_EQ(UsedBlocks(), used + 4);   // the four sprites stay with the sprite list
+    EXPECT_EQ(test::UsedBlocks(), used + 4);   // the four sprites stay with the sprite list
     EXPECT_EQ(Load(HuvFile(TwoGroups())), 0);
 }
 
@@ -140,10 +140,10 @@ TEST_F(HuvTest, TooManyGroupsFailsAndGivesBackWhatItMade)
 {
     for (int32_t i = 0; i < kGuiGroups - 1; ++i)
         GUI_CreateGroup(GUI_MOMENTARY);
-    const int32_t used = UsedBlocks();
+    const int32_t used = test::UsedBlocks();
     const int32_t sprites = SpritesLoaded;
     EXPECT_EQ(Load(HuvFile(TwoGroups())), -1);   // room for one group of two
-    EXPECT_EQ(UsedBlocks(), used);
+    EXPECT_EQ(test::UsedBlocks(), used);
     EXPECT_EQ(SpritesLoaded, sprites);
     EXPECT_EQ(InterfacesInUse(), 0);
     EXPECT_EQ(GroupsInUse(), kGuiGroups - 1);
@@ -209,14 +209,14 @@ class HuvBad : public HuvTest, public ::testing::WithParamInterface<BadCase> {};
 TEST_P(HuvBad, FailsAndTakesNothing)
 {
     test::ErrorCapture errors;
-    const int32_t used = UsedBlocks();
+    const int32_t used = test::UsedBlocks();
     const int32_t sprites = SpritesLoaded;
     EXPECT_EQ(Load(GetParam().bytes), -1);
     EXPECT_TRUE(errors.Contains("Not an interface file: menu.huv"));
     EXPECT_EQ(InterfacesInUse(), 0);
     EXPECT_EQ(GroupsInUse(), 0);
     EXPECT_EQ(SpritesLoaded, sprites);
-    EXPECT_EQ(UsedBlocks(), used);
+    EXPECT_EQ(test::UsedBlocks(), used);
     HuvLayout layout;
     EXPECT_EQ(GUI_ParseInterface(GetParam().bytes, layout), GetParam().wellFormed);
 }

@@ -271,9 +271,9 @@ TEST_F(WindowTest, ItemsAppendInOrderAndTheFirstIsSelectedOnlyAfterAFit)
     EXPECT_STREQ(GUI_GetListItem(w, 1), "a much longer item");
     EXPECT_EQ(GUI_GetListItem(w, 2), nullptr);
     EXPECT_EQ(GUI_GetListItem(w, -1), nullptr);
-    const int32_t used = UsedBlocks();
+    const int32_t used = test::UsedBlocks();
     GUI_ClearWindow(w);
-    EXPECT_EQ(UsedBlocks(), used - 4);
+    EXPECT_EQ(test::UsedBlocks(), used - 4);
     EXPECT_EQ(W(w).count, 0);
     EXPECT_EQ(W(w).selection, -1);
     EXPECT_EQ(GUI_GetListItem(w, 0), nullptr);
@@ -288,9 +288,9 @@ TEST_F(WindowTest, EightWindowsAtMostAndClosingKeepsTheOrderOfTheRest)
         windows.push_back(GUI_CreateWindow(i, 0, 2, 2, kWindowNoFrame));
     EXPECT_EQ(GUI_CreateWindow(0, 0, 2, 2, kWindowNoFrame), -1);
     GUI_AddListItem(windows[3], "x");
-    const int32_t used = UsedBlocks();
+    const int32_t used = test::UsedBlocks();
     GUI_CloseWindow(windows[3]);
-    EXPECT_EQ(UsedBlocks(), used - 2);
+    EXPECT_EQ(test::UsedBlocks(), used - 2);
     EXPECT_EQ(WindowOrder.count, kListWindows - 1);
     EXPECT_EQ(WindowOrder.windows[3], windows[4]);
     EXPECT_EQ(GUI_CreateWindow(0, 0, 2, 2, kWindowNoFrame), windows[3]);

@@ -9,6 +9,7 @@
 #include "engine/keys/keys.h"
 #include "engine/maths/maths.h"
 #include "engine/mouse/mouse.h"
+#include "tests/support/readfile.h"
 
 namespace {
 
@@ -30,11 +31,7 @@ protected:
         Mouse_EndPlayback();
         std::remove(path_.c_str());
     }
-    std::vector<uint8_t> FileBytes() const
-    {
-        std::ifstream in(path_, std::ios::binary);
-        return {std::istreambuf_iterator<char>(in), {}};
-    }
+    std::vector<uint8_t> FileBytes() const { return test::ReadBytes(path_); }
     std::string path_;
 };
 

@@ -10,6 +10,7 @@
 #include "engine/keys/keys.h"
 #include "engine/mouse/mouse.h"
 #include "tests/support/fuzzseeds.h"
+#include "tests/support/readfile.h"
 
 namespace {
 
@@ -28,8 +29,7 @@ fuzz::Seeds Seeds()
             Mouse_RecordFrame();
         }
         Mouse_EndRecord();
-        std::ifstream in(name, std::ios::binary);
-        seeds.emplace_back(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        seeds.push_back(test::ReadBytes(name));
         std::remove(name);
     }
     Keys_Flush();

@@ -16,6 +16,7 @@
 #include "engine/network/network.h"
 #include "platform/net/session.h"
 #include "platform/platform.h"
+#include "tests/support/waitfor.h"
 
 namespace test {
 
@@ -53,16 +54,14 @@ public:
             if (joining.get() != platform::net::Result::Ok)
                 return;
         }
-        auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-        for (;;) {
-            bool settled = true;
+        const bool settled = test::WaitFor([&] {
             for (auto& e : endpoints_)
-                settled = settled && e->session->Players().size() == static_cast<size_t>(count);
-            if (settled)
-                break;
-            if (std::chrono::steady_clock::now() > until)
-                return;
-        }
+                if (e->session->Players().size() != static_cast<size_t>(count))
+                    return false;
+            return true;
+        });
+        if (!settled)
+            return;
         auto list = endpoints_[0]->session->Players();
         for (auto& e : endpoints_) {
             for (size_t s = 0; s < list.size(); ++s) {

@@ -12,6 +12,7 @@
 #include "platform/stop.h"
 #include "tests/engine/network/mesh.h"
 #include "tests/support/testsupport.h"
+#include "tests/support/waitfor.h"
 
 namespace {
 
@@ -335,9 +336,7 @@ TEST_P(TransportTest, SendToAPlayerWhoLeftGivesUp)
     Mesh mesh(GetParam(), 2);
     ASSERT_TRUE(mesh.Ok());
     mesh[1].session->Close();
-    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (mesh[0].session->Players().size() != 1 && std::chrono::steady_clock::now() < until) {
-    }
+    test::WaitFor([&] { return mesh[0].session->Players().size() == 1; });
     int32_t sent = -1;
     const auto block = Pattern(100, 1);
     ASSERT_TRUE(mesh.Run(platform.Clock(), {{0, [&] { sent = Net_SendBlock(block.data(), 1, 100, 1009); }}}));
@@ -533,12 +532,6 @@ TEST_P(TimeoutTest, SilentPeerShowsTheBoxAndEscAborts)
             std::this_thread::sleep_for(std::chrono::microseconds(200));
         }
     };
-    auto waitFor = [](auto condition) {
-        auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-        while (!condition() && std::chrono::steady_clock::now() < until)
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        return condition();
-    };
     // Moves time on a tick at a time until the condition holds (the endpoint thread
     // may have started its wait a few ticks late), at most `ticks`.
     auto advanceUntil = [&](auto condition, uint32_t ticks) {
@@ -549,9 +542,9 @@ TEST_P(TimeoutTest, SilentPeerShowsTheBoxAndEscAborts)
             if (!condition())
                 platform.Clock().Advance(55'000);
         }
-        return waitFor(condition);
+        return test::WaitFor(condition);
     };
-    ASSERT_TRUE(waitFor([&] { return started.load(); }));
+    ASSERT_TRUE(test::WaitFor([&] { return started.load(); }));
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
     // The wait began at tick 0 or later, so before 188 ticks nothing can show.
     advanceTicks(kNetTimeoutTicks - 20);
@@ -657,15 +650,11 @@ TEST_P(StopTest, StopRequestEndsTheWait)
         Net_BindState(nullptr);
         finished = true;
     });
-    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (!started.load() && std::chrono::steady_clock::now() < until)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    test::WaitFor([&] { return started.load(); });
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
     EXPECT_FALSE(finished.load());
     platform::RequestGameStop();
-    while (!finished.load() && std::chrono::steady_clock::now() < until)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    const bool ended = finished.load();
+    const bool ended = test::WaitFor([&] { return finished.load(); });
     if (!ended) {
         mesh.giveUp = true;   // let the thread out before the test fails
         mesh[0].state.escapeHeld = Mesh::GiveUpHeld;

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/memoryblocks.h"
+#include "tests/support/tempfolder.h"
 #include "tests/support/testsupport.h"
 #include "tools/datawriters/palette_writer.h"
 
@@ -27,14 +29,6 @@ std::vector<uint8_t> Words(uint16_t first, uint16_t rest)
 }
 
 constexpr uint16_t Rgb(int r, int g, int b) { return static_cast<uint16_t>(r << 11 | g << 5 | b); }
-
-int32_t UsedBlocks()
-{
-    int32_t n = 0;
-    for (const auto& e : MemHandles)
-        n += e.state == MEM_USED;
-    return n;
-}
 
 class PaletteTest : public ::testing::Test {
 protected:
@@ -115,7 +109,7 @@ TEST_P(PaletteBadFiles, AreRefusedAndTakeNoSlot)
 {
     EXPECT_EQ(Palette_LoadMemory(GetParam().bytes, -1), -1);
     EXPECT_EQ(PaletteTable[0].inUse, 0);
-    EXPECT_EQ(UsedBlocks(), 0);
+    EXPECT_EQ(test::UsedBlocks(), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -272,7 +266,7 @@ TEST_F(PaletteTest, PictureColourTablesComeThroughTheirReaders)
     const int32_t slot = Palette_Load("pics\\title.bmp", -1, 0);
     ASSERT_EQ(slot, 0);
     EXPECT_EQ(Entry(slot, 0), 0xFFFF);
-    EXPECT_EQ(UsedBlocks(), 1);   // the reader's block was given back
+    EXPECT_EQ(test::UsedBlocks(), 1);   // the reader's block was given back
     EXPECT_EQ(Palette_Load("brief.pcx", -1, 0), -1);
     EXPECT_EQ(Palette_Load("globe.tga", -1, 0), -1);   // no reader installed
     EXPECT_EQ(Palette_Load("notes.txt", -1, 0), -1);
@@ -284,7 +278,7 @@ TEST_F(PaletteTest, FreeAllReleasesEveryBlockAndTheTable)
     WithAll(1);
     WithAll(2);
     EXPECT_EQ(Palette_FreeAll(), 0);
-    EXPECT_EQ(UsedBlocks(), 0);
+    EXPECT_EQ(test::UsedBlocks(), 0);
     EXPECT_EQ(PaletteCount, -1);
     EXPECT_EQ(Palette_FreeAll(), -1);
     EXPECT_EQ(Palette_Alloc(-1, kPaletteKind16), -1);
@@ -316,19 +310,16 @@ protected:
     {
         PaletteTest::SetUp();
         saved_ = std::filesystem::current_path();
-        dir_ = std::filesystem::temp_directory_path() /
-               ("palette_test_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
-                std::to_string(reinterpret_cast<uintptr_t>(this)));
-        std::filesystem::create_directories(dir_);
         std::filesystem::current_path(dir_);
     }
     void TearDown() override
     {
         std::filesystem::current_path(saved_);
-        std::filesystem::remove_all(dir_);
         PaletteTest::TearDown();
     }
-    std::filesystem::path saved_, dir_;
+    test::TempFolder folder_{"palette_test"};
+    const std::filesystem::path& dir_ = folder_.Path();
+    std::filesystem::path saved_;
 };
 
 TEST_F(PaletteFileTest, SaveThenLoadByName)
@@ -339,7 +330,7 @@ TEST_F(PaletteFileTest, SaveThenLoadByName)
     const int32_t b = Palette_Load("colours.pal", -1, 0);
     ASSERT_EQ(b, 1);
     EXPECT_EQ(Entry(b, 17), 0x4321);
-    EXPECT_EQ(UsedBlocks(), 2);          // the file's block was given back
+    EXPECT_EQ(test::UsedBlocks(), 2);          // the file's block was given back
     EXPECT_EQ(Palette_Load("missing.pal", -1, 0), -1);
     EXPECT_EQ(PaletteTable[2].inUse, 0);
     EXPECT_EQ(Palette_Save("never.pal", 9), -1);
@@ -357,7 +348,7 @@ TEST_F(PaletteFileTest, TheStepsFillOnlyAFreeSlotOfTheTable)
     EXPECT_EQ(Palette_LoadPAL("steps.pal", kPaletteSlots), -1);
     EXPECT_EQ(Palette_LoadBMP("steps.pal", 4), -1);    // no picture reader installed
     EXPECT_EQ(PaletteTable[4].inUse, 0);
-    EXPECT_EQ(UsedBlocks(), 2);
+    EXPECT_EQ(test::UsedBlocks(), 2);
 }
 
 TEST_F(PaletteFileTest, AFileWithoutTheMagicIsRefused)
@@ -368,7 +359,7 @@ TEST_F(PaletteFileTest, AFileWithoutTheMagicIsRefused)
     std::fwrite(bytes.data(), 1, bytes.size(), f);
     std::fclose(f);
     EXPECT_EQ(Palette_Load("bad.pal", -1, 0), -1);
-    EXPECT_EQ(UsedBlocks(), 0);
+    EXPECT_EQ(test::UsedBlocks(), 0);
 }
 
 }  // namespace

@@ -4,11 +4,11 @@
 
 #include <filesystem>
 #include <string>
-#include <unistd.h>
 
 #include "engine/maths/sintable.h"
 #include "engine/system/system.h"
 #include "engine/yrl/hostpath.h"
+#include "tests/support/tempfolder.h"
 #include "tests/support/testsupport.h"
 #include "tools/datawriters/wav_writer.h"
 
@@ -32,10 +32,6 @@ protected:
         System_Init(0);
         ASSERT_EQ(Sound_InitSystem("hmiset.cfg"), 0);
         opened = Sound_OpenDigital("./");
-        dir = fs::temp_directory_path() /
-              ("sound_test_" + std::to_string(::getpid()) + "_" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::create_directories(dir);
         // Sound files are found through the file layer, in its data folder.
         YRL_ClearDataFolders();
         YRL_AddDataFolder(dir.string().c_str());
@@ -47,7 +43,6 @@ protected:
         Sound_CloseSystem();
         Mem_Close();
         YRL_ClearDataFolders();
-        fs::remove_all(dir);
         EXPECT_EQ(Sound_KitUseCount(), 0);
         EXPECT_EQ(Sound_DigitalActive(), 0);
     }
@@ -69,7 +64,8 @@ protected:
     test::HeadlessPlatform platform;
     platform::ClockAudio* audio = nullptr;
     int32_t opened = 0;
-    fs::path dir;
+    test::TempFolder folder{"sound_test"};
+    const fs::path& dir = folder.Path();
 
 private:
     bool withDevice_;

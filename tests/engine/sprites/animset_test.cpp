@@ -14,6 +14,7 @@
 #include "engine/sprites/spritelist.h"
 #include "tests/engine/sprites/spritetest.h"
 #include "tests/support/datafolder.h"
+#include "tests/support/memoryblocks.h"
 #include "tests/support/testsupport.h"
 #include "tools/datawriters/animset_writer.h"
 
@@ -35,14 +36,6 @@ void Put32(std::vector<uint8_t>& b, size_t at, uint32_t v)
 {
     for (size_t i = 0; i < 4; ++i)
         b.at(at + i) = static_cast<uint8_t>(v >> (8 * i));
-}
-
-int32_t UsedBlocks()
-{
-    int32_t n = 0;
-    for (const MemHandleEntry& e : MemHandles)
-        n += e.state == MEM_USED;
-    return n;
 }
 
 // Three frames; frame i draws part i (a 2 x 2 square of colour i) at (i, 0); frame 1
@@ -181,9 +174,9 @@ TEST_P(AnimSetMalformed, IsRefusedWithAWarningAndLoadsNothing)
     std::vector<uint8_t> file = datawriters::AnimSetFile(spec);
     if (GetParam().bytes)
         GetParam().bytes(file);
-    const int32_t blocks = UsedBlocks();
+    const int32_t blocks = test::UsedBlocks();
     EXPECT_EQ(Load(file), -1);
-    EXPECT_EQ(UsedBlocks(), blocks);
+    EXPECT_EQ(test::UsedBlocks(), blocks);
     EXPECT_EQ(SpriteListLength, 0);
     EXPECT_EQ(AnimSetTable[0].useCount, -1);
     EXPECT_EQ(errors.Messages().size(), 1u);
@@ -251,15 +244,15 @@ TEST_F(AnimSets, AMissingPartIsFatal)
 TEST_F(AnimSets, FreeingASetLeavesItsPartsLoaded)
 {
     const int32_t set = Load(datawriters::AnimSetFile(ThreeFrames()));
-    const int32_t blocks = UsedBlocks();
+    const int32_t blocks = test::UsedBlocks();
     AnimSet_Free(set);
-    EXPECT_EQ(UsedBlocks(), blocks - 3);
+    EXPECT_EQ(test::UsedBlocks(), blocks - 3);
     EXPECT_EQ(AnimSetTable[0].useCount, -1);
     EXPECT_EQ(AnimSet_GetInfo(set, nullptr, nullptr, nullptr), -1);
     EXPECT_EQ(SpriteList[0].count, 0);
     EXPECT_EQ(SpriteList[2].count, 0);
     AnimSet_Free(set);   // already free: left alone
-    EXPECT_EQ(UsedBlocks(), blocks - 3);
+    EXPECT_EQ(test::UsedBlocks(), blocks - 3);
 
     // Loading again adds a holder to each part.
     const int32_t again = Load(datawriters::AnimSetFile(ThreeFrames()));
@@ -274,9 +267,9 @@ TEST_F(AnimSets, ASetLoadedWithEverySlotTakenIsStillASet)
     const int32_t set = Load(datawriters::AnimSetFile(ThreeFrames()));
     ASSERT_GE(set, 0);
     EXPECT_EQ(AnimSet_DrawFrame(set, 10, 0, 0), 1);
-    const int32_t blocks = UsedBlocks();
+    const int32_t blocks = test::UsedBlocks();
     AnimSet_Free(set);
-    EXPECT_EQ(UsedBlocks(), blocks - 3);
+    EXPECT_EQ(test::UsedBlocks(), blocks - 3);
 }
 
 struct StepCase {

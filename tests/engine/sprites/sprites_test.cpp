@@ -13,6 +13,7 @@
 #include "engine/yrl/yrl.h"
 #include "tests/engine/sprites/spritetest.h"
 #include "tests/support/datafolder.h"
+#include "tests/support/readfile.h"
 #include "tests/support/testsupport.h"
 #include "tools/datawriters/wad_writer.h"
 #include "tools/datawriters/wav_writer.h"
@@ -407,8 +408,7 @@ TEST_F(SpriteList_, TheLogNamesEveryLoadWithItsBlockSize)
     Sprite_Load("gfx\\unit1.spr");
     Sprite_CloseLog();
     Sprite_Load("gfx\\unit1");
-    std::ifstream in(path);
-    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string text = test::ReadText(path);
     const std::string size = std::to_string(Mem_BlockSize(SpriteList[static_cast<size_t>(s)].block));
     EXPECT_EQ(text, "gfx\\unit1.*:" + size + "\ngfx\\unit1.spr:" + size + "\n");
 }

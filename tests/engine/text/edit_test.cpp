@@ -16,6 +16,7 @@
 #include "engine/text/text.h"
 #include "platform/headless/headless.h"
 #include "platform/stop.h"
+#include "tests/support/memoryblocks.h"
 #include "tests/support/testsupport.h"
 
 namespace {
@@ -199,7 +200,7 @@ protected:
         Portal_Clear(0x1234);
         Draw_SetColour(0x5555, 0x6666, DRAW_XOR);
         before_ = Portals[static_cast<size_t>(portal_)];
-        blocksBefore_ = UsedBlocks();
+        blocksBefore_ = test::UsedBlocks();
         script = &script_;
         inputDone = false;
         frames = &frames_;
@@ -216,13 +217,6 @@ protected:
         Sprite_RemoveAll();
         Portal_DestroyAll();
         Mem_Close();
-    }
-    static int32_t UsedBlocks()
-    {
-        int32_t n = 0;
-        for (const auto& e : MemHandles)
-            n += e.state == MEM_USED;
-        return n;
     }
     // The portal and the draw state are as they were before the edit.
     void ExpectRestored() const
@@ -279,10 +273,10 @@ TEST_P(TextInputScripts, EditsTheLineFrameByFrame)
         ASSERT_GE(h, 0);
         EXPECT_EQ(TextOf(h), c.text);
         EXPECT_EQ(Mem_BlockSize(h), c.maxLength + 1);
-        EXPECT_EQ(UsedBlocks(), blocksBefore_ + 1);
+        EXPECT_EQ(test::UsedBlocks(), blocksBefore_ + 1);
     } else {
         EXPECT_EQ(h, -1);
-        EXPECT_EQ(UsedBlocks(), blocksBefore_);
+        EXPECT_EQ(test::UsedBlocks(), blocksBefore_);
     }
     ExpectRestored();
     // Every frame showed the edited line where it lies on screen.
@@ -356,7 +350,7 @@ TEST_F(TextInput, StopRequestUnwindsAndPutsThePortalBack)
     script_.stopFrame = 1;
     EXPECT_THROW(Text_Input(6, kX, kY, 0), platform::GameStop);
     platform::ResetGameStop();
-    EXPECT_EQ(UsedBlocks(), blocksBefore_);
+    EXPECT_EQ(test::UsedBlocks(), blocksBefore_);
     ExpectRestored();
 }
 
@@ -382,7 +376,7 @@ TEST_F(TextInput, BadMaximumOrPortalWarnsAndReturnsNone)
     EXPECT_EQ(Text_Input(5, 0, 0, 0), -1);
     EXPECT_TRUE(errors.Contains("Portal handle:-1 is out of range"));
     EXPECT_TRUE(frames_.empty());
-    EXPECT_EQ(UsedBlocks(), blocksBefore_);
+    EXPECT_EQ(test::UsedBlocks(), blocksBefore_);
 }
 
 TEST_F(TextInput, PopupEditMakesItsPortalAnewEachStep)

@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -14,6 +12,8 @@
 #include "engine/sprites/plot.h"
 #include "engine/sprites/sprites.h"
 #include "engine/yrl/hostpath.h"
+#include "tests/support/portalpixel.h"
+#include "tests/support/tempfolder.h"
 #include "tests/support/testsupport.h"
 #include "tools/datawriters/sprite_writer.h"
 
@@ -30,9 +30,6 @@ class TextTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        std::string pattern = (std::filesystem::temp_directory_path() / "tavrosk-text-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        root_ = pattern;
         YRL_ClearDataFolders();
         ASSERT_EQ(YRL_AddDataFolder(root_.c_str()), 0);
         ASSERT_NE(Mem_Init(1 << 22), nullptr);
@@ -49,8 +46,6 @@ protected:
         Portal_DestroyAll();
         Mem_Close();
         YRL_ClearDataFolders();
-        std::error_code ec;
-        std::filesystem::remove_all(root_, ec);
     }
     void Put(const std::string& name, const std::vector<uint8_t>& bytes) const
     {
@@ -65,18 +60,15 @@ protected:
         Portal_Clear(0xFFFF);
         return p;
     }
-    static uint16_t At(int32_t x, int32_t y)
-    {
-        const Portal& p = Portals[static_cast<size_t>(CurrentPortal)];
-        return Pixel_Load(Mem_GetAddress(p.pixels) + y * p.stride + x * 2);
-    }
+    static uint16_t At(int32_t x, int32_t y) { return test::PortalPixel(CurrentPortal, x, y); }
     int32_t LoadBoxFont(int32_t w, int32_t h, const char* name = "box.spr")
     {
         Put(name, BoxFont(w, h));
         return Text_LoadFont(name);
     }
 
-    std::filesystem::path root_;
+    test::TempFolder folder_{"tavrosk-text"};
+    const std::filesystem::path& root_ = folder_.Path();
 };
 
 TEST_F(TextTest, TheBuiltInFontIsSlotZeroOfEightByNineWhiteOnBlack)

@@ -227,6 +227,47 @@ TEST_F(PortalDisplayTest, PresentsTheFrameOnThePaint)
     EXPECT_EQ(frames[0].pixels, (std::vector<uint16_t>{0xFFFF, 0xF800, 0, 0, 0x07E0, 0x001F, 0, 0}));
 }
 
+// Two portals presented in a group, one of them a rectangle and the group nested in
+// another: both are in the screen picture when each hook runs its turn, and the
+// window is asked for one paint, when the outer group ends, showing both. A group
+// that presents nothing asks for none.
+TEST_F(PortalDisplayTest, AGroupOfPresentationsIsPaintedOnce)
+{
+    Win_SetScreenMode(4, 2, 16, 0);
+    MainWindow = &platform_.Window();
+    const int32_t left = MakePortal16(2, 2, 0, 0, kColours16);
+    const int32_t right = MakePortal16(4, 2, 0, 0, std::vector<uint16_t>(8, 0x1234));
+    static std::vector<int32_t> hooked;
+    hooked.clear();
+    PortalDisplayHook = PortalDisplayRectHook = [](int32_t index) { hooked.push_back(index); };
+    const int64_t before = PortalPaintRequests;
+    {
+        const PortalPresentGroup outer;
+        {
+            const PortalPresentGroup inner;
+            ASSERT_EQ(Portal_Display(left), 0);
+            ASSERT_EQ(Portal_DisplayRect(right, 2, 0, 2, 2), 0);
+        }
+        EXPECT_EQ(PortalPaintRequests, before);
+    }
+    PortalDisplayHook = PortalDisplayRectHook = nullptr;
+    EXPECT_EQ(PortalPaintRequests, before + 1);
+    EXPECT_EQ(hooked, (std::vector<int32_t>{left, right}));
+    platform_.Window().TakeFrames();
+    Win_WndProc(WM_PAINT, 0, 0);
+    auto frames = platform_.Window().TakeFrames();
+    ASSERT_EQ(frames.size(), 1u);
+    EXPECT_EQ(frames[0].pixels, (std::vector<uint16_t>{0xFFFF, 0xF800, 0x1234, 0x1234, 0x07E0, 0x001F, 0x1234, 0x1234}));
+
+    { const PortalPresentGroup empty; }
+    EXPECT_EQ(PortalPaintRequests, before + 1);
+    // Outside a group each presentation asks for its paint; an unmatched end changes nothing.
+    Portal_EndPresent();
+    ASSERT_EQ(Portal_Display(left), 0);
+    ASSERT_EQ(Portal_Display(left), 0);
+    EXPECT_EQ(PortalPaintRequests, before + 3);
+}
+
 TEST_F(PortalDisplayTest, SlotMinusOneUsesTheDefaultPalette)
 {
     Win_SetScreenMode(8, 4, 16, 0);

@@ -17,6 +17,7 @@
 #include "engine/yrl/hostpath.h"
 #include "engine/yrl/rnc.h"
 #include "tests/support/datafolder.h"
+#include "tests/support/readfile.h"
 #include "tests/support/testsupport.h"
 #include "tools/datawriters/wad_writer.h"
 
@@ -550,12 +551,6 @@ std::vector<std::string> Listing(const fs::path& folder)
     return names;
 }
 
-std::string Text(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
 // What a planted entry points at, outside the data folder.
 enum class Plant { OutsideFile, Dangling, LinkedFolder, DevZero, Pipe };
 
@@ -604,8 +599,8 @@ TEST_P(YrlPlanted, NothingOutsideIsReadOrWritten)
     const std::string said = testing::internal::GetCapturedStderr();
     EXPECT_NE(said.find("Refused " + (folder.Root() / "work").string()), std::string::npos) << said;
     EXPECT_EQ(Listing(outside), before);
-    EXPECT_EQ(Text(outside / "victim.txt"), "outside text");
-    EXPECT_EQ(Text(outside / "save.gme"), "outside text");
+    EXPECT_EQ(test::ReadText(outside / "victim.txt"), "outside text");
+    EXPECT_EQ(test::ReadText(outside / "save.gme"), "outside text");
 }
 
 INSTANTIATE_TEST_SUITE_P(Links, YrlPlanted,
@@ -629,8 +624,8 @@ TEST(YrlPlantedTemporary, AFreshNameIsTakenPastAnythingPlanted)
     ASSERT_NE(f, nullptr);
     YRL_PutString("saved", f);
     EXPECT_EQ(YRL_Close(f), 0);
-    EXPECT_EQ(Text(folder.Root() / "work/save.gme"), "saved");
-    EXPECT_EQ(Text(outside), "outside text");
+    EXPECT_EQ(test::ReadText(folder.Root() / "work/save.gme"), "saved");
+    EXPECT_EQ(test::ReadText(outside), "outside text");
 }
 
 // A file written whole replaces the old one only at its close, once on the disc; a
@@ -648,11 +643,11 @@ TEST(YrlWholeWrite, AFailureAtAnyStepKeepsTheOldFile)
     YRL_File* f = YRL_CreateWhole("work\\save.gme");
     ASSERT_NE(f, nullptr);
     YRL_Write(f, fresh.data(), static_cast<int32_t>(fresh.size()));
-    EXPECT_EQ(Text(folder.Root() / "work/save.gme"), "old save");   // nothing shows before the close
+    EXPECT_EQ(test::ReadText(folder.Root() / "work/save.gme"), "old save");   // nothing shows before the close
     EXPECT_EQ(YRL_Close(f), 0);
     const int total = steps;
     EXPECT_EQ(total, 1 + 4 + 2);   // create, four writes, sync, rename
-    EXPECT_EQ(Text(folder.Root() / "work/save.gme"), fresh);
+    EXPECT_EQ(test::ReadText(folder.Root() / "work/save.gme"), fresh);
 
     for (failAt = 1; failAt <= total; ++failAt) {
         folder.Put("work/save.gme", std::string("old save"));
@@ -661,7 +656,7 @@ TEST(YrlWholeWrite, AFailureAtAnyStepKeepsTheOldFile)
         ASSERT_NE(f, nullptr);
         YRL_Write(f, fresh.data(), static_cast<int32_t>(fresh.size()));
         EXPECT_EQ(YRL_Close(f), YRL_FILEERROR) << failAt;
-        EXPECT_EQ(Text(folder.Root() / "work/save.gme"), "old save") << failAt;
+        EXPECT_EQ(test::ReadText(folder.Root() / "work/save.gme"), "old save") << failAt;
         EXPECT_EQ(Listing(folder.Root() / "work"), std::vector<std::string>{"save.gme"}) << failAt;
     }
     YRL_DiscFault = nullptr;
@@ -675,7 +670,7 @@ TEST(YrlWholeWrite, AFailureAtAnyStepKeepsTheOldFile)
             EXPECT_EQ(YRL_Close(f), YRL_FILEERROR);
         }
         fs::permissions(folder.Root() / "work", fs::perms::owner_all);
-        EXPECT_EQ(Text(folder.Root() / "work/save.gme"), "old save");
+        EXPECT_EQ(test::ReadText(folder.Root() / "work/save.gme"), "old save");
     }
 }
 
@@ -688,13 +683,13 @@ TEST(YrlAppend, AddsToAPlainFileOrMakesIt)
         YRL_PutString(line, f);
         EXPECT_EQ(YRL_Close(f), 0);
     }
-    EXPECT_EQ(Text(folder.Root() / "log.txt"), "one\ntwo\n");
+    EXPECT_EQ(test::ReadText(folder.Root() / "log.txt"), "one\ntwo\n");
     // A log made with YRL_Create shows as it is written.
     YRL_File* f = YRL_Create("log.txt");
     ASSERT_NE(f, nullptr);
     YRL_PutString("three", f);
     std::fflush(f->stream);
-    EXPECT_EQ(Text(folder.Root() / "log.txt"), "three");
+    EXPECT_EQ(test::ReadText(folder.Root() / "log.txt"), "three");
     YRL_Close(f);
 }
 

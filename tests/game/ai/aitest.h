@@ -8,6 +8,7 @@
 #include "engine/keys/keys.h"
 #include "game/shared/game.h"
 #include "tests/game/object/objecttest.h"
+#include "tests/support/playerinput.h"
 
 namespace aitest {
 
@@ -33,7 +34,7 @@ protected:
         return row;
     }
 
-    static void Hold(int32_t key, bool down) { KeyState[static_cast<size_t>(key)] = down ? 255 : 0; }
+    static void Hold(int32_t key, bool down) { test::HoldKey(key, down); }
 };
 
 }  // namespace aitest

@@ -20,6 +20,7 @@
 #include "game/weapon/weapon.h"
 #include "tests/game/ai/aitest.h"
 #include "tests/support/gamefiles.h"
+#include "tests/support/readfile.h"
 #include "tests/support/testsupport.h"
 #include "tests/support/generatedset.h"
 #include "tools/datawriters/activity_writer.h"
@@ -953,10 +954,8 @@ protected:
     {
         AiFixture::SetUp();
         Field(40, 40);
-        std::string error;
-        ASSERT_TRUE(test::GeneratedSet().Write(data_->Root(), error)) << error;
-        ASSERT_EQ(YRL_OpenLibrary("QJ_DATA.WAD", 1), YRL_LISTED);
-        ReadTypeText(ReadText("QJ_DATA/config/dlist_N.txt"));
+        ASSERT_TRUE(test::OpenGeneratedSet(data_->Root()));
+        ReadTypeText(test::ReadText(data_->Root() / "QJ_DATA/config/dlist_N.txt"));
         Unit_BindTypeProcs();
         Object_RegisterTypeProcs();
     }
@@ -966,11 +965,6 @@ protected:
         MorphTable = {};
         MorphCosts = {};
         AiFixture::TearDown();
-    }
-    std::string ReadText(const std::string& relative)
-    {
-        std::ifstream in(data_->Root() / relative, std::ios::binary);
-        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     }
 };
 

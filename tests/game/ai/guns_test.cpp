@@ -609,9 +609,7 @@ class GeneratedGuns : public aitest::AiFixture {};
 TEST_F(GeneratedGuns, EveryKindLoadsItsPictures)
 {
     Field();
-    std::string error;
-    ASSERT_TRUE(test::GeneratedSet().Write(data_->Root(), error)) << error;
-    ASSERT_EQ(YRL_OpenLibrary("QJ_DATA.WAD", 1), YRL_LISTED);
+    ASSERT_TRUE(test::OpenGeneratedSet(data_->Root()));
     struct Set {
         const char* name;
         TypeProc proc;

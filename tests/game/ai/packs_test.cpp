@@ -123,9 +123,7 @@ TEST_F(Support, EachEndsInABurstWhenItsHealthIsGone)
 // the game at its first appearance.
 TEST_F(Support, EveryHumanKindLoadsItsArtFromTheGeneratedSet)
 {
-    std::string error;
-    ASSERT_TRUE(test::GeneratedSet().Write(data_->Root(), error)) << error;
-    ASSERT_EQ(YRL_OpenLibrary("QJ_DATA.WAD", 1), YRL_LISTED);
+    ASSERT_TRUE(test::OpenGeneratedSet(data_->Root()));
     const std::vector<std::pair<const char*, TypeProc>> kinds = {
         {"HumanSpy", HumanSpy_Proc},       {"HumanBazooka", HumanBazooka_Proc},   {"HumanGrenade", HumanGrenade_Proc},
         {"HumanMortar", HumanMortar_Proc}, {"HumanPurify", HumanPurify_Proc},     {"HumanFThrower", HumanFThrower_Proc},

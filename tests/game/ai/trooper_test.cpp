@@ -446,9 +446,7 @@ class GeneratedTrooper : public AiFixture {};
 TEST_F(GeneratedTrooper, LoadsEveryActivityInEightDirectionsWithTwelvePalettes)
 {
     Field();
-    std::string error;
-    ASSERT_TRUE(test::GeneratedSet().Write(data_->Root(), error)) << error;
-    ASSERT_EQ(YRL_OpenLibrary("QJ_DATA.WAD", 1), YRL_LISTED);
+    ASSERT_TRUE(test::OpenGeneratedSet(data_->Root()));
     const int32_t type = AddType("HumanTrooper", 8, SURFACE_LAND, HumanTrooper_Proc);
     ASSERT_EQ(HumanTrooper_Proc(ObjMsg_LoadGfx, 0, type), 1);
     const ActivitySet* set = TypeTable[static_cast<size_t>(type)].anim;

@@ -269,9 +269,7 @@ INSTANTIATE_TEST_SUITE_P(Orders, Beacon,
 // The generated data set's aircraft and vehicles, loaded by their procedures.
 TEST_F(AirFixture, GeneratedArtLoadsInEveryDirection)
 {
-    std::string error;
-    ASSERT_TRUE(test::GeneratedSet().Write(data_->Root(), error)) << error;
-    ASSERT_EQ(YRL_OpenLibrary("QJ_DATA.WAD", 1), YRL_LISTED);
+    ASSERT_TRUE(test::OpenGeneratedSet(data_->Root()));
     struct Kind {
         const char* name;
         TypeProc proc;

@@ -18,7 +18,7 @@
 #include "engine/keys/keys.h"
 #include "engine/memory/memory.h"
 #include "engine/mouse/mouse.h"
-#include "engine/file/image.h"
+#include "engine/portals/picture.h"
 #include "engine/portals/portals.h"
 #include "engine/system/system.h"
 #include "engine/yrl/yrl.h"
@@ -39,6 +39,7 @@
 #include "game/sgselect/slots.h"
 #include "platform/stop.h"
 #include "tests/support/datafolder.h"
+#include "tests/support/playerinput.h"
 #include "tests/support/testsupport.h"
 #include "tools/gendata/dataset.h"
 
@@ -138,8 +139,7 @@ protected:
         PortalDisplayHook = DeskHook;
         Mouse_ResetState();
         Keys_Flush();
-        for (auto& k : KeyState)
-            k = 0;
+        test::ReleaseKeys();
         platform::ResetGameStop();
     }
     void TearDown() override

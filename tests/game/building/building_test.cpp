@@ -34,6 +34,8 @@ TEST_P(FindAt, FindsTheFirstRowWhoseOccupiedFootprintCellHoldsThePoint)
     const int32_t removed = AddBuilding(1, 960, 960);
     BuildingTable[static_cast<size_t>(removed)].X = kBuildingRemoved;
     EXPECT_EQ(Building_FindAt(GetParam().x, GetParam().z), GetParam().row);
+    BuildingGrid_Stale();
+    EXPECT_EQ(BuildingGrid_FindAt(GetParam().x, GetParam().z), GetParam().row);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -46,6 +48,44 @@ INSTANTIATE_TEST_SUITE_P(
                       FindCase{"OccupiedCell", 630, 300, 2}, FindCase{"FreeCell", 680, 300, -1},
                       FindCase{"LowerRow", 680, 340, 2}, FindCase{"RemovedRow", 960, 960, -1}),
     test::CaseName());
+
+// The grid answers as the scan does wherever the buildings stand: overlapping, across
+// grid cells, off the map, wider than the grid's cells, removed; and again once they
+// have changed and the grid was told.
+TEST_F(Buildings, TheGridAnswersAsTheScan)
+{
+    BuildingType& wide = BuildingTypeTable[3];
+    wide.Width = 1200;   // beyond the footprint's 16 cells: only its first 16 can answer
+    wide.Height = 96;
+    for (auto& row : wide.Collision)
+        row.fill(1);
+    uint32_t seed = 12345;
+    const auto next = [&seed](int32_t range) {
+        seed = seed * 1103515245u + 12345u;
+        return static_cast<int32_t>((seed >> 8) % static_cast<uint32_t>(range));
+    };
+    for (int32_t round = 0; round < 2; ++round) {
+        BuildingCount = 0;
+        for (int32_t i = 0; i < 300; ++i) {
+            const int32_t row = AddBuilding(next(4), next(20000) - 2000, next(20000) - 2000);
+            if (next(10) == 0)
+                BuildingTable[static_cast<size_t>(row)].X = kBuildingRemoved;
+        }
+        BuildingGrid_Stale();
+        int32_t found = 0;
+        for (int32_t i = 0; i < 8000; ++i) {
+            // Half the points next to a building, the others anywhere.
+            const Building& b = BuildingTable[static_cast<size_t>(next(BuildingCount))];
+            const bool close = (i & 1) != 0 && b.X != kBuildingRemoved;
+            const int32_t x = close ? b.X + next(160) - 80 : next(24000) - 4000;
+            const int32_t z = close ? b.Z + next(160) - 80 : next(24000) - 4000;
+            const int32_t expected = Building_FindAt(x, z);
+            ASSERT_EQ(BuildingGrid_FindAt(x, z), expected) << x << "," << z;
+            found += expected >= 0;
+        }
+        EXPECT_GT(found, 300);
+    }
+}
 
 TEST_F(Buildings, FootprintsStartHalfTheirSizeBeforeTheCentreCell)
 {

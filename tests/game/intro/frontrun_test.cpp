@@ -27,6 +27,7 @@
 #include "game/shell/shell.h"
 #include "platform/stop.h"
 #include "tests/support/datafolder.h"
+#include "tests/support/playerinput.h"
 #include "tests/support/testsupport.h"
 #include "tests/support/generatedset.h"
 #include "tools/gendata/dataset.h"
@@ -52,21 +53,11 @@ Shown ScreenOf(int32_t portal)
     return Shown::Other;
 }
 
-void SetKey(int32_t code, bool down) { KeyState[static_cast<size_t>(code)] = down ? 255 : 0; }
-
-void ReleaseInput()
-{
-    for (auto& k : KeyState)
-        k = 0;
-    InputState.buttons = 0;
-}
+using test::ClickAt;
+using test::ReleaseInput;
 
 // A key press: it cuts the logo, the exit flic and the side animation short.
-void CutShort()
-{
-    Keys_ScanCodeIn(0x39);
-    Keys_ScanCodeIn(0x39 | 0x80);
-}
+void CutShort() { test::TapKey(KEY_SPACE); }
 
 // What the player does: called on every presented frame with the screen it shows.
 struct Player {
@@ -99,16 +90,9 @@ void OnPresent(int32_t portal)
 // may have opened the exit question: No closes it; then Escape and yes.
 void LeaveFromTheMenu(int32_t frame)
 {
-    SetKey(kMenuNoKey, frame >= 2 && frame < 4);
-    SetKey(KEY_ESC, frame >= 5 && frame < 8);
-    SetKey(21, frame >= 10);
-}
-
-// A click at (x, y): pressed on odd frames, released on even ones.
-void ClickAt(int32_t x, int32_t y, int32_t frame)
-{
-    Mouse_StoreMove(x, y);
-    InputState.buttons = frame % 2;
+    test::HoldKey(kMenuNoKey, frame >= 2 && frame < 4);
+    test::HoldKey(KEY_ESC, frame >= 5 && frame < 8);
+    test::HoldKey(21, frame >= 10);
 }
 
 struct Played {
@@ -204,7 +188,7 @@ TEST_P(FrontEndStarts, MenuSideAndDifficultyLeadIntoTheMission)
     Player p;
     p.act = [&](Shown s, int32_t frame) {
         if (s == Shown::Menu)
-            SetKey(KEY_RETURN, frame > 2);   // NEW MISSION is highlighted
+            test::HoldKey(KEY_RETURN, frame > 2);   // NEW MISSION is highlighted
         else if (s == Shown::SideChoice)
             ClickAt(c.sideX, 240, frame), CutShort();
         else
@@ -233,8 +217,8 @@ TEST_F(FrontEndRun, EscapeThenYesLeavesWithoutAMission)
     p.act = [&](Shown s, int32_t frame) {
         if (s != Shown::Menu)
             return;
-        SetKey(KEY_ESC, frame >= 3 && frame < 6);
-        SetKey(21, frame >= 8);   // Y
+        test::HoldKey(KEY_ESC, frame >= 3 && frame < 6);
+        test::HoldKey(21, frame >= 8);   // Y
     };
     CampaignClock.Year = 2031;
     CampaignClock.Day = 17;
@@ -263,9 +247,9 @@ TEST_F(FrontEndRun, EscapeOnTheSideScreenBringsTheMenuBack)
     Player p;
     p.act = [&](Shown s, int32_t frame) {
         if (s == Shown::Menu && p.menuVisits == 1) {
-            SetKey(KEY_RETURN, frame > 2);
+            test::HoldKey(KEY_RETURN, frame > 2);
         } else if (s == Shown::SideChoice) {
-            SetKey(KEY_ESC, frame > 2);
+            test::HoldKey(KEY_ESC, frame > 2);
         } else if (s == Shown::Menu) {
             LeaveFromTheMenu(frame);
         }
@@ -298,7 +282,7 @@ void Tap(int32_t code, int32_t frame, std::initializer_list<int32_t> on)
     bool down = false;
     for (const int32_t f : on)
         down = down || f == frame;
-    SetKey(code, down);
+    test::HoldKey(code, down);
 }
 
 // The options open from their row, MUSIC toggles its switch and label, MAIN MENU goes
@@ -314,7 +298,7 @@ TEST_F(FrontEndRun, OptionsToggleTheMusicAndReturnToTheMenu)
         Tap(KEY_DOWN, frame, {3, 5, 7, 9, 11, 17, 19});
         Tap(KEY_RETURN, frame, {13, 15, 21});
         Tap(KEY_ESC, frame, {25});
-        SetKey(21, frame >= 28);
+        test::HoldKey(21, frame >= 28);
     };
     EXPECT_EQ(Run(p), 0);
     EXPECT_EQ(MusicOn, 0);
@@ -334,7 +318,7 @@ TEST_F(FrontEndRun, EscLeavesTheOptions)
         Tap(KEY_DOWN, frame, {3, 5, 7, 9, 11});
         Tap(KEY_RETURN, frame, {13});
         Tap(KEY_ESC, frame, {17, 21});
-        SetKey(21, frame >= 24);
+        test::HoldKey(21, frame >= 24);
         if (frame == 200) {   // still on a screen: the window is closed instead
             closed = true;
             platform_.Window().PostQuit();
@@ -375,7 +359,7 @@ TEST_F(FrontEndRun, IdleMenuRollsTheCreditsUntilThePointerMoves)
         }
         if (highlightAfter) {
             Tap(KEY_ESC, frame, {backAt + 2});
-            SetKey(21, frame >= backAt + 5);
+            test::HoldKey(21, frame >= backAt + 5);
         }
     };
     EXPECT_EQ(Run(p), 0);
@@ -412,7 +396,7 @@ TEST_F(FrontEndRun, LoadMissionComesBackToTheMenu)
         }
         if (s == Shown::Slots) {
             slotScreen = true;
-            SetKey(KEY_ESC, frame >= 2);
+            test::HoldKey(KEY_ESC, frame >= 2);
             return;
         }
         if (s != Shown::Menu)
@@ -423,7 +407,7 @@ TEST_F(FrontEndRun, LoadMissionComesBackToTheMenu)
             return;
         }
         Tap(KEY_ESC, frame, {3});
-        SetKey(21, frame >= 6);
+        test::HoldKey(21, frame >= 6);
     };
     EXPECT_EQ(Run(p), 0);
     EXPECT_TRUE(sideScreen);

@@ -9,6 +9,7 @@
 #include "game/intro/menu.h"
 #include "game/intro/menupointer.h"
 #include "tests/support/datafolder.h"
+#include "tests/support/playerinput.h"
 #include "tests/support/testsupport.h"
 
 namespace {
@@ -25,8 +26,7 @@ class MenuKeyNavTable : public ::testing::TestWithParam<NavCase> {
 protected:
     void TearDown() override
     {
-        for (auto& k : KeyState)
-            k = 0;
+        test::ReleaseKeys();
         MenuState = MenuStateRecord{};
         MenuKeyLatch = 0;
     }

@@ -21,6 +21,7 @@
 #include "game/misc/debuglog.h"
 #include "tests/game/main/handlestest.h"
 #include "tests/game/object/objecttest.h"
+#include "tests/support/playerinput.h"
 #include "tools/datawriters/panel_writer.h"
 
 namespace debugtest {
@@ -78,8 +79,7 @@ protected:
     {
         DebugPagePrinter = Text_Print;
         Text_FreeAllFonts();
-        for (auto& k : KeyState)
-            k = 0;
+        test::ReleaseKeys();
         SetPointer(0, 0, 0);
         Portal_Destroy(BackScreen);
         handlestest::ForgetClosedSystems();
@@ -89,11 +89,10 @@ protected:
         ObjectFixture::TearDown();
     }
 
-    static void Press(int32_t scan, bool down = true) { KeyState[static_cast<size_t>(scan)] = down ? 255 : 0; }
+    static void Press(int32_t scan, bool down = true) { test::HoldKey(scan, down); }
     static void ReleaseAll()
     {
-        for (auto& k : KeyState)
-            k = 0;
+        test::ReleaseKeys();
         LShiftHeld = 0;
         Input_ReleaseLatches();
     }

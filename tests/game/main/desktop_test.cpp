@@ -30,6 +30,7 @@
 #include "game/screen/panel.h"
 #include "game/screen/panelevent.h"
 #include "tests/support/datafolder.h"
+#include "tests/support/playerinput.h"
 #include "tests/support/testsupport.h"
 #include "tests/support/generatedset.h"
 #include "tests/game/main/desktoptest.h"
@@ -54,6 +55,25 @@ TEST_F(Desktop, HumanFrameWindowsAndClockAreComposedOntoTheSideStrip)
     // The panel 0 window shows the frame's closed face until the panel holds something.
     EXPECT_EQ(Pixel(hScreenAnimScreen, 18 + 2, 60), Rgb(12, 16, 22));
     EXPECT_EQ(CurrentPortal, BackScreen);
+}
+
+// Each desktop presents the view and its strip, and the window paints them once a frame.
+TEST_F(Desktop, EachDesktopPresentsItsViewAndStripInOnePaint)
+{
+    static std::vector<int32_t> shown;
+    PortalDisplayHook = [](int32_t index) { shown.push_back(index); };
+    for (const int32_t side : {1, 2}) {
+        Build(side);
+        shown.clear();
+        const int64_t before = PortalPaintRequests;
+        if (side == 1)
+            HumanDesktop_Draw(BackScreen);
+        else
+            AlienDesktop_Draw(BackScreen);
+        EXPECT_EQ(shown, (std::vector<int32_t>{BackScreen, hScreenAnimScreen})) << side;
+        EXPECT_EQ(PortalPaintRequests - before, 1) << side;
+    }
+    PortalDisplayHook = nullptr;
 }
 
 // Each character of "hh:mm:ss" has its own 8-pixel cell from x 22: changing one field
@@ -210,8 +230,7 @@ protected:
         ObjectCount = 0;
         BuildingCount = 0;
         PointerPassable = 1;
-        for (auto& k : KeyState)
-            k.store(0);
+        test::ReleaseKeys();
     }
 };
 

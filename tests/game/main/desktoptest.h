@@ -29,15 +29,11 @@
 #include "tests/game/main/handlestest.h"
 #include "tests/support/datafolder.h"
 #include "tests/support/generatedset.h"
+#include "tests/support/portalpixel.h"
 
 namespace desktoptest {
 
-inline uint16_t Pixel(int32_t portal, int32_t x, int32_t y)
-{
-    const Portal* p = Portal_GetInfo(portal);
-    const auto* base = reinterpret_cast<const uint16_t*>(Portal_PixelBase(*p));
-    return base[y * p->width + x];
-}
+inline uint16_t Pixel(int32_t portal, int32_t x, int32_t y) { return test::PortalPixel(portal, x, y); }
 
 inline uint16_t Rgb(int r, int g, int b)
 {
@@ -59,8 +55,7 @@ class DesktopFixture : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        std::string error;
-        ASSERT_TRUE(test::GeneratedSet().Write(folder_.Root(), error)) << error;
+        ASSERT_TRUE(test::WriteGeneratedSet(folder_.Root()));
         ASSERT_NE(YRL_OpenLibrary((folder_.Root() / "QJ_DATA.WAD").c_str(), 1), nullptr);
         ASSERT_NE(Mem_Init(1 << 24), nullptr);
         System_Init(0);

@@ -30,17 +30,12 @@
 #include "platform/stop.h"
 #include "tests/game/main/handlestest.h"
 #include "tests/support/datafolder.h"
+#include "tests/support/playerinput.h"
 #include "tests/support/testsupport.h"
 
 namespace {
 
-void ReleaseAllKeys()
-{
-    for (auto& k : KeyState)
-        k.store(0);
-}
-
-void Press(int32_t code, bool down) { KeyState[static_cast<size_t>(code)].store(down ? 255 : 0); }
+void Press(int32_t code, bool down) { test::HoldKey(code, down); }
 
 void ClearTables()
 {
@@ -257,7 +252,7 @@ protected:
     {
         QjNet_ProvideCalls();   // the frame steps through the network exchange's slot
         ClearTables();
-        ReleaseAllKeys();
+        test::ReleaseKeys();
         // A fresh game record, and none of the art, fonts or portals that other tests of
         // the program loaded and that went with their memory.
         Game = GameRecord{};
@@ -278,7 +273,7 @@ protected:
         ViewState.zoom = 0;
         Press(MKEY_B, true);
     }
-    void TearDown() override { ReleaseAllKeys(); }
+    void TearDown() override { test::ReleaseKeys(); }
 
     test::HeadlessPlatform platform_;
 };
@@ -628,6 +623,7 @@ TEST(MissionStart, GameInfHasFourLinesWithTheFrameCount)
 #include "engine/system/system.h"
 #include "game/shared/art.h"
 #include "game/main/desktop.h"
+#include "tests/support/portalpixel.h"
 #include "tests/support/spritefile.h"
 #include "tools/datawriters/sprite_writer.h"
 
@@ -662,11 +658,7 @@ protected:
         f.pixels = {colour};
         return test::RegisterSpriteFile(datawriters::SpriteFile({f}), name);
     }
-    static uint16_t At(int32_t x, int32_t y)
-    {
-        Portal* p = Portal_GetInfo(BackScreen);
-        return Pixel_Load(Portal_PixelBase(*p) + (y * p->width + x) * 2);
-    }
+    static uint16_t At(int32_t x, int32_t y) { return test::PortalPixel(BackScreen, x, y); }
 };
 
 TEST_F(ResultPictures, WonAndLostDrawTheirPictureAndMissingOnesNothing)

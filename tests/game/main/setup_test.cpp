@@ -15,6 +15,7 @@
 #include "game/main/view.h"
 #include "game/misc/geometry.h"
 #include "game/terain/terrain.h"
+#include "tests/support/playerinput.h"
 #include "tests/support/testsupport.h"
 
 namespace {
@@ -432,8 +433,7 @@ class GeneratedData : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        std::string error;
-        ASSERT_TRUE(test::GeneratedSet().Write(folder_.Root(), error)) << error;
+        ASSERT_TRUE(test::WriteGeneratedSet(folder_.Root()));
         ASSERT_EQ(YRL_OpenLibrary((folder_.Root() / "QJ_DATA.WAD").c_str(), 1) != nullptr, true);
         ASSERT_NE(Mem_Init(1 << 24), nullptr);
         System_Init(0);
@@ -526,13 +526,11 @@ protected:
     {
         MissionModes = MissionModesRecord{};
         DesktopModes = DesktopModesRecord{};
-        for (auto& k : KeyState)
-            k.store(0);
+        test::ReleaseKeys();
     }
     void TearDown() override
     {
-        for (auto& k : KeyState)
-            k.store(0);
+        test::ReleaseKeys();
         DesktopSide = 1;
         PanelCloseUpZoom = 3;
         PanelCloseUpReach = {600, 400};

@@ -20,6 +20,7 @@
 #include "game/route/jobs.h"
 #include "game/weapon/projectile.h"
 #include "tests/game/terain/terraintest.h"
+#include "tests/support/playerinput.h"
 #include "tools/datawriters/object_writer.h"
 
 namespace objecttest {
@@ -67,8 +68,7 @@ inline void ResetObjectState()
     GroupCentre = {};
     Route_Init();
     Alliance = {};
-    for (auto& k : KeyState)
-        k = 0;
+    test::ReleaseKeys();
     Received.clear();
     LoadGfxAnswer = 1;
 }

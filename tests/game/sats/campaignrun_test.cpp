@@ -64,6 +64,7 @@
 #include "tests/game/sats/spritecolour.h"
 #include "tests/support/datafolder.h"
 #include "tests/support/generatedset.h"
+#include "tests/support/playerinput.h"
 #include "tests/support/testsupport.h"
 #include "tests/game/shell/missionplay.h"
 #include "tools/gendata/dataset.h"
@@ -86,28 +87,6 @@ RunScreen RunScreenOf(int32_t portal)
     if (SatsPanel.screen >= 0 && portal == SatsPanel.screen)
         return RunScreen::Panel;
     return RunScreen::Other;
-}
-
-void RunKey(int32_t code, bool down) { KeyState[static_cast<size_t>(code)] = down ? 255 : 0; }
-
-void RunRelease()
-{
-    for (auto& k : KeyState)
-        k = 0;
-    InputState.buttons = 0;
-}
-
-void RunCutShort()
-{
-    Keys_ScanCodeIn(0x39);
-    Keys_ScanCodeIn(0x39 | 0x80);
-}
-
-// Pressed on odd frames, released on even ones.
-void RunClick(int32_t x, int32_t y, int32_t frame)
-{
-    Mouse_StoreMove(x, y);
-    InputState.buttons = frame % 2;
 }
 
 void RunHold(int32_t x, int32_t y)
@@ -138,7 +117,7 @@ void RunWatched(int32_t portal)
         runWatch.window->PostQuit();
     }
     if (runWatch.overBudget) {
-        RunRelease();
+        test::ReleaseInput();
         return;
     }
     if (runWatch.hook)
@@ -238,8 +217,8 @@ void RunDesk(CampaignPlayer& c)
         if (c.loadedSatellites < 0 && c.step == Step::LoadedQuit)
             c.loadedSatellites = CampaignSatelliteCount;
         // The desk shows several rectangles a frame: keys are held over many of them.
-        RunKey(KEY_ESC, c.frames % 80 >= 10 && c.frames % 80 < 30);
-        RunKey(21, c.frames % 80 >= 50 && c.frames % 80 < 70);
+        test::HoldKey(KEY_ESC, c.frames % 80 >= 10 && c.frames % 80 < 30);
+        test::HoldKey(21, c.frames % 80 >= 50 && c.frames % 80 < 70);
         break;
     default:
         break;
@@ -253,23 +232,23 @@ void RunPanel(CampaignPlayer& c, int32_t f)
     if (c.step == Step::Research) {
         if (f == 2)
             c.area = AreaListMap[0];
-        RunKey(10, f >= 3 && f <= 4);   // digit 9: 90 % research
-        RunKey(KEY_RETURN, (f >= 6 && f <= 7) || (f >= 50 && f <= 51));
-        RunKey(KEY_SPACE, f >= 10 && f <= 11);
+        test::HoldKey(10, f >= 3 && f <= 4);   // digit 9: 90 % research
+        test::HoldKey(KEY_RETURN, (f >= 6 && f <= 7) || (f >= 50 && f <= 51));
+        test::HoldKey(KEY_SPACE, f >= 10 && f <= 11);
         if (f >= 60 && f <= 61)
-            RunClick(564 + 5, 17 + 5, f - 59);
+            test::ClickAt(564 + 5, 17 + 5, f - 59);
     } else if (c.step == Step::Transfer) {
         if (f == 2)
             c.destination = AreaListMap[1];
         if (f >= 3 && f <= 4)
-            RunClick(576 + 10, 394 + 10, f - 2);
+            test::ClickAt(576 + 10, 394 + 10, f - 2);
         if (f >= 6 && f <= 7)
-            RunClick(AreaTransferX[static_cast<size_t>(c.destination)], AreaTransferY[static_cast<size_t>(c.destination)],
+            test::ClickAt(AreaTransferX[static_cast<size_t>(c.destination)], AreaTransferY[static_cast<size_t>(c.destination)],
                      f - 5);
         if (f >= 60 && f <= 61)
-            RunClick(595, 444, f - 59);
+            test::ClickAt(595, 444, f - 59);
     }
-    RunKey(KEY_ESC, f > 400);
+    test::HoldKey(KEY_ESC, f > 400);
 }
 
 void RunMenu(CampaignPlayer& c, int32_t f)
@@ -277,14 +256,14 @@ void RunMenu(CampaignPlayer& c, int32_t f)
     const bool loading = c.step == Step::Load;
     const bool leaving = c.step == Step::Quit || c.step == Step::LoadedQuit;
     if (leaving) {
-        RunKey(KEY_ESC, f >= 3 && f < 6);
-        RunKey(21, f >= 8);
+        test::HoldKey(KEY_ESC, f >= 3 && f < 6);
+        test::HoldKey(21, f >= 8);
         return;
     }
     // NEW CAMPAIGN is the second row, LOAD CAMPAIGN the fourth.
     const int32_t downs = loading ? 3 : 1;
-    RunKey(KEY_DOWN, f % 4 == 3 && f / 4 < downs);
-    RunKey(KEY_RETURN, f == 4 * downs + 5);
+    test::HoldKey(KEY_DOWN, f % 4 == 3 && f / 4 < downs);
+    test::HoldKey(KEY_RETURN, f == 4 * downs + 5);
 }
 
 void RunOnPresent(int32_t portal)
@@ -295,7 +274,7 @@ void RunOnPresent(int32_t portal)
         c.frames = 0;
         if (s == RunScreen::Menu)
             ++c.menuVisits;
-        RunRelease();
+        test::ReleaseInput();
         // Back on the desk from a screen its button opened: the next step.
         if (s == RunScreen::Slots && c.step == Step::Save)
             c.slotsShown = true;
@@ -313,20 +292,20 @@ void RunOnPresent(int32_t portal)
     switch (s) {
     case RunScreen::Menu: RunMenu(c, c.frames); break;
     case RunScreen::LoadSide:
-        RunClick(100, 240, c.frames);
-        RunCutShort();
+        test::ClickAt(100, 240, c.frames);
+        test::TapKey(KEY_SPACE);
         break;
     case RunScreen::SideChoice:
-        RunClick(100, 240, c.frames);
-        RunCutShort();
+        test::ClickAt(100, 240, c.frames);
+        test::TapKey(KEY_SPACE);
         break;
-    case RunScreen::Difficulty: RunClick(400, 100 + 35, c.frames); break;
-    case RunScreen::Slots: RunClick(150, 175, c.frames); break;
+    case RunScreen::Difficulty: test::ClickAt(400, 100 + 35, c.frames); break;
+    case RunScreen::Slots: test::ClickAt(150, 175, c.frames); break;
     case RunScreen::Desk: RunDesk(c); break;
     case RunScreen::Panel: RunPanel(c, c.frames); break;
     case RunScreen::Other:
         if (c.step != Step::ManufactureDays && c.step != Step::ResearchDays)
-            RunCutShort();
+            test::TapKey(KEY_SPACE);
         break;
     }
 }
@@ -368,7 +347,7 @@ protected:
         IntroSkip = 0;
         IntroFlags = 0;
         MenuSide = 99;
-        RunRelease();
+        test::ReleaseInput();
         runWatch = RunWatch{RunOnPresent, &platform_.Window()};
         PortalDisplayHook = RunWatched;
         platform_.Backend().SetPacedIdle(false);
@@ -392,7 +371,7 @@ protected:
         campaignPlayer = nullptr;
         GameFlow = saved_;
         Shell_SetGameFolder(nullptr);
-        RunRelease();
+        test::ReleaseInput();
         PaletteTable.clear();
         PaletteCount = -1;
         platform::ResetGameStop();
@@ -409,7 +388,7 @@ protected:
         EXPECT_FALSE(runWatch.overBudget) << "the run did not end within its frames";
         PaletteTable.clear();
         PaletteCount = -1;
-        RunRelease();
+        test::ReleaseInput();
         return code;
     }
     static const gendata::DataSet* data_;
@@ -772,7 +751,7 @@ void NewcomerGo(Newcomer& c, NewStep step)
 {
     c.step = step;
     c.stepFrames = 0;
-    RunRelease();
+    test::ReleaseInput();
 }
 
 // Days pass: the slider at its right end, and the wall clock a second on at each shown
@@ -843,8 +822,8 @@ void NewcomerDesk(Newcomer& c)
         NewcomerLetDaysPass();
         break;
     case NewStep::Leave:
-        RunKey(KEY_ESC, f % 80 >= 10 && f % 80 < 30);
-        RunKey(21, f % 80 >= 50 && f % 80 < 70);
+        test::HoldKey(KEY_ESC, f % 80 >= 10 && f % 80 < 30);
+        test::HoldKey(21, f % 80 >= 50 && f % 80 < 70);
         break;
     }
 }
@@ -870,7 +849,7 @@ void NewcomerOnPresent(int32_t portal)
     const RunScreen s = RunScreenOf(portal);
     if (s != c.last) {
         c.frames = 0;
-        RunRelease();
+        test::ReleaseInput();
     }
     c.last = s;
     const int32_t f = ++c.frames;
@@ -879,31 +858,31 @@ void NewcomerOnPresent(int32_t portal)
         if (c.step == NewStep::End || c.step == NewStep::Leave) {
             if (c.step == NewStep::End) {
                 ++c.menuAfterEnd;
-                RunKey(KEY_ESC, f >= 3 && f < 6);
-                RunKey(21, f >= 8);
+                test::HoldKey(KEY_ESC, f >= 3 && f < 6);
+                test::HoldKey(21, f >= 8);
                 break;
             }
             NewcomerGo(c, NewStep::Wait);
             c.area = -1;
             c.markerX = -1;
         }
-        RunKey(KEY_DOWN, f % 4 == 3 && f / 4 < 1);
-        RunKey(KEY_RETURN, f == 9);
+        test::HoldKey(KEY_DOWN, f % 4 == 3 && f / 4 < 1);
+        test::HoldKey(KEY_RETURN, f == 9);
         break;
     case RunScreen::LoadSide:
     case RunScreen::SideChoice:
-        RunClick(100, 240, f);
-        RunCutShort();
+        test::ClickAt(100, 240, f);
+        test::TapKey(KEY_SPACE);
         break;
-    case RunScreen::Difficulty: RunClick(400, 100 + 35, f); break;
+    case RunScreen::Difficulty: test::ClickAt(400, 100 + 35, f); break;
     case RunScreen::Desk: NewcomerDesk(c); break;
     default:
         // Once its words have been read the end film is cut short by a held Space.
         if (c.step == NewStep::End) {
             c.endFilm = c.endFilm || NewcomerSeesTheEndFilm();
-            RunKey(KEY_SPACE, c.endFilm);
+            test::HoldKey(KEY_SPACE, c.endFilm);
         } else {
-            RunCutShort();
+            test::TapKey(KEY_SPACE);
         }
         break;
     }
@@ -924,7 +903,7 @@ TEST_F(CampaignRun, ANewcomerFindsTheAttackWinsItAndSeesTheCampaignEnd)
     GameFlow.missionRun = [](int32_t level) {
         Newcomer& c = *newcomer;
         ++c.missions;
-        RunRelease();
+        test::ReleaseInput();
         CampaignFight(level);
         NewcomerGo(c, NewStep::Wear);
     };
@@ -978,7 +957,7 @@ TEST_P(CampaignEnds, TheLastMissionEndsTheCampaignAndTheMenuComesBack)
     GameFlow.missionRun = [](int32_t) {
         Newcomer& p = *newcomer;
         ++p.missions;
-        RunRelease();
+        test::ReleaseInput();
         // In the mission's stead: its results, and a campaign it is the last mission of.
         CampaignMeter = campaignEndCase->meter;
         MissionLossCount = campaignEndCase->losses;
@@ -1060,12 +1039,12 @@ void AlienDesk(AlienPlayer& c)
         // Space on the desk starts the mission of the area picked; the first time, with
         // no silicon set aside, the desk refuses and says so, and the player goes to
         // the research pod.
-        RunKey(KEY_SPACE, k > 20 && k % 10 < 5);
+        test::HoldKey(KEY_SPACE, k > 20 && k % 10 < 5);
         if (!c.refused && AlienCmd.unfundedFrames > 0) {
             c.refused = true;
             c.step = AlienStep::Research;
             c.deskFrames = 0;
-            RunKey(KEY_SPACE, false);
+            test::HoldKey(KEY_SPACE, false);
         }
         break;
     case AlienStep::Research:
@@ -1104,7 +1083,7 @@ void AlienResearchScreen(AlienPlayer& c)
     if (f == 20)
         Mouse_StoreMove(635, 400);
     AlienClickAt(f, 24, 630, 29);
-    RunKey(KEY_ESC, f > 300);
+    test::HoldKey(KEY_ESC, f > 300);
 }
 
 void AlienOnPresent(int32_t portal)
@@ -1117,7 +1096,7 @@ void AlienOnPresent(int32_t portal)
     else if (s == RunScreen::Other && AlienDeskArt.desk >= 0 && AlienResearch.screenOpen && c.step == AlienStep::Research)
         s = RunScreen::Panel;
     if (s != c.last) {
-        RunRelease();
+        test::ReleaseInput();
         if (s == RunScreen::Slots && c.step == AlienStep::Save)
             c.slotsShown = true;
         if (s == RunScreen::Desk && c.slotsShown && c.step == AlienStep::Save)
@@ -1136,12 +1115,12 @@ void AlienOnPresent(int32_t portal)
     switch (s) {
     case RunScreen::Menu:
         if (leaving) {
-            RunKey(KEY_ESC, frames >= 3 && frames < 6);
-            RunKey(21, frames >= 8);
+            test::HoldKey(KEY_ESC, frames >= 3 && frames < 6);
+            test::HoldKey(21, frames >= 8);
         } else {
             const int32_t downs = c.step == AlienStep::Load ? 3 : 1;
-            RunKey(KEY_DOWN, frames % 4 == 3 && frames / 4 < downs);
-            RunKey(KEY_RETURN, frames == 4 * downs + 5);
+            test::HoldKey(KEY_DOWN, frames % 4 == 3 && frames / 4 < downs);
+            test::HoldKey(KEY_RETURN, frames == 4 * downs + 5);
         }
         break;
     case RunScreen::LoadSide:
@@ -1150,23 +1129,23 @@ void AlienOnPresent(int32_t portal)
         if (c.difficultyShown) {
             InputState.buttons = 0;
         } else {
-            RunClick(500, 240, frames);
+            test::ClickAt(500, 240, frames);
             c.sideClicked = true;
         }
-        RunCutShort();
+        test::TapKey(KEY_SPACE);
         break;
     case RunScreen::Difficulty:
         c.difficultyShown = c.sideClicked;
-        RunClick(150, 100 + 35, frames);
+        test::ClickAt(150, 100 + 35, frames);
         break;
-    case RunScreen::Slots: RunClick(150, 175, frames); break;
+    case RunScreen::Slots: test::ClickAt(150, 175, frames); break;
     case RunScreen::Desk: AlienDesk(c); break;
     case RunScreen::Panel: AlienResearchScreen(c); break;
     default:
         // Between screens the button that chose the last one is let go.
         InputState.buttons = 0;
         if (c.step != AlienStep::Mission && c.step != AlienStep::Days)
-            RunCutShort();
+            test::TapKey(KEY_SPACE);
         break;
     }
 }
@@ -1180,7 +1159,7 @@ TEST_F(CampaignRun, AnAlienCampaignPlayedSavedAndLoadedBack)
     GameFlow.missionRun = [](int32_t level) {
         AlienPlayer& c = *alienPlayer;
         ++c.missions;
-        RunKey(KEY_SPACE, false);
+        test::HoldKey(KEY_SPACE, false);
         AlienCampaignFight(level);
         c.step = AlienStep::Days;
     };

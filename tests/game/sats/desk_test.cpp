@@ -21,7 +21,6 @@
 #include "engine/yrl/yrl.h"
 #include "game/fileread/areas.h"
 #include "game/fileread/messages.h"
-#include "game/gamebeg/calls.h"
 #include "game/gamebeg/flow.h"
 #include "game/shared/game.h"
 #include "game/gamebeg/gamebeg.h"
@@ -34,82 +33,18 @@
 #include "game/sats/sats.h"
 #include "game/sats/satstext.h"
 #include "platform/stop.h"
+#include "tests/game/sats/desktest.h"
 #include "tests/game/sats/spritecolour.h"
 #include "tests/support/datafolder.h"
+#include "tests/support/playerinput.h"
 #include "tests/support/testsupport.h"
 #include "tests/support/generatedset.h"
 #include "tools/gendata/dataset.h"
 
 namespace {
 
-class SatsDesktop : public ::testing::Test {
+class SatsDesktop : public satstest::DeskFixture {
 protected:
-    // The generated data set is written once for all cases.
-    static void SetUpTestSuite()
-    {
-        folder_ = new test::DataFolder;
-        std::string error;
-        if (!test::GeneratedSet().Write(folder_->Root(), error))
-            throw std::runtime_error(error);
-        if (!YRL_OpenLibrary((folder_->Root() / "QJ_DATA.WAD").c_str(), 1))
-            throw std::runtime_error("no library");
-    }
-    static void TearDownTestSuite()
-    {
-        delete folder_;
-        folder_ = nullptr;
-    }
-    void SetUp() override
-    {
-        Game_ProvideCalls();
-        Vesa_BuildModeTable();
-        ASSERT_NE(Mem_Init(1 << 25), nullptr);
-        System_Init(0);
-        std::snprintf(Game.FlicPath, sizeof Game.FlicPath, "\\qj_flic");
-        Game.Language = 0;
-        Game.GameMode = 1;
-        SoundOn = 0;
-        SatsFrameMicros = 0;
-        EndState = 0;
-        const int32_t font = Text_LoadFont("fonts\\lcd2.fnt");
-        ASSERT_GE(font, 0);
-        Text_SetFont(font);
-        ReleaseInput();
-    }
-    void TearDown() override
-    {
-        ReleaseInput();
-        System_Close(0);
-        Mem_Close();
-        Game = GameRecord{};
-        EndState = 0;
-        CurrentArea = 0;
-        MenuKeyLatch = 0;
-        Menu_ClearPointer();
-        SatsScreenPortal = -1;
-        SatsMessage = SatsMessageTyper{};
-        TimeSlider = 0;
-        SoundOn = 0;
-        SatsFrameMicros = 40000;
-    }
-    static void ReleaseInput()
-    {
-        for (auto& k : KeyState)
-            k = 0;
-        Win_LeftUp();
-        Mouse_StoreMove(320, 240);
-    }
-    // A campaign whose areas stay quiet and alive while the test runs.
-    void StartVisit()
-    {
-        Sats_CampaignStart(1);
-        AttackDays = 0;
-        CampaignMeter = 1000;
-        for (AreaRecord& r : CampaignAreas)
-            if (r.Population <= 0.0f)
-                r.Population = 1.0e6f;
-        ASSERT_EQ(Sats_Setup(), 1);
-    }
     // Runs frames with the keys held; the last frame's result.
     static int32_t Frames(int32_t count, std::initializer_list<int32_t> keys = {})
     {
@@ -137,7 +72,6 @@ protected:
         CampaignSatellites[static_cast<size_t>(SatsDesk.currentSatellite)].Area = area;
         return area;
     }
-    static inline test::DataFolder* folder_ = nullptr;
 };
 
 TEST_F(SatsDesktop, ANewCampaignStartsThreeSatellitesOnOneOrbitAtTheLanguagesPlace)

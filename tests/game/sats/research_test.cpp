@@ -22,7 +22,6 @@
 #include "engine/yrl/yrl.h"
 #include "game/fileread/areas.h"
 #include "game/fileread/research.h"
-#include "game/gamebeg/calls.h"
 #include "game/gamebeg/flow.h"
 #include "game/shared/game.h"
 #include "game/gamebeg/gamebeg.h"
@@ -36,8 +35,10 @@
 #include "game/sats/sats.h"
 #include "game/sats/satstext.h"
 #include "game/sgselect/campsave.h"
+#include "tests/game/sats/desktest.h"
 #include "tests/support/datafolder.h"
 #include "tests/support/generatedset.h"
+#include "tests/support/playerinput.h"
 #include "tests/support/testsupport.h"
 #include "tools/gendata/dataset.h"
 
@@ -61,40 +62,13 @@ void ResearchOnPresent(int32_t portal)
 
 void Hold(int32_t key, bool down) { KeyState[static_cast<size_t>(key)] = down ? 1 : 0; }
 
-class CampaignScreens : public ::testing::Test {
+class CampaignScreens : public satstest::DeskFixture {
 protected:
-    static void SetUpTestSuite()
-    {
-        folder_ = new test::DataFolder;
-        std::string error;
-        if (!test::GeneratedSet().Write(folder_->Root(), error))
-            throw std::runtime_error(error);
-        if (!YRL_OpenLibrary((folder_->Root() / "QJ_DATA.WAD").c_str(), 1))
-            throw std::runtime_error("no library");
-    }
-    static void TearDownTestSuite()
-    {
-        delete folder_;
-        folder_ = nullptr;
-    }
     void SetUp() override
     {
-        Game_ProvideCalls();
-        Vesa_BuildModeTable();
-        ASSERT_NE(Mem_Init(1 << 25), nullptr);
-        System_Init(0);
-        std::snprintf(Game.FlicPath, sizeof Game.FlicPath, "\\qj_flic");
-        Game.Language = 0;
-        Game.GameMode = 1;
+        ASSERT_NO_FATAL_FAILURE(DeskFixture::SetUp());
         Game.Side = 1;
-        SoundOn = 0;
         MusicOn = 0;
-        SatsFrameMicros = 0;
-        EndState = 0;
-        const int32_t font = Text_LoadFont("fonts\\lcd2.fnt");
-        ASSERT_GE(font, 0);
-        Text_SetFont(font);
-        Release();
         researchShown = 0;
         PortalDisplayHook = ResearchOnPresent;
     }
@@ -102,39 +76,10 @@ protected:
     {
         PortalDisplayHook = nullptr;
         researchScript = nullptr;
-        Release();
-        System_Close(0);
-        Mem_Close();
-        Game = GameRecord{};
-        EndState = 0;
-        CurrentArea = 0;
-        MenuKeyLatch = 0;
-        Menu_ClearPointer();
-        SatsScreenPortal = -1;
-        SatsMessage = SatsMessageTyper{};
-        TimeSlider = 0;
-        SatsFrameMicros = 40000;
-    }
-    static void Release()
-    {
-        for (auto& k : KeyState)
-            k = 0;
-        Win_LeftUp();
-        Mouse_StoreMove(320, 240);
+        DeskFixture::TearDown();
     }
     // A human campaign on its desktop with quiet, living areas; areas 0..2 open.
-    void StartVisit()
-    {
-        Sats_CampaignStart(1);
-        AttackDays = 0;
-        CampaignMeter = 1000;
-        for (AreaRecord& r : CampaignAreas)
-            if (r.Population <= 0.0f)
-                r.Population = 1.0e6f;
-        for (int32_t a = 0; a < 3; ++a)
-            AreaStatus[static_cast<size_t>(a)].Open = 1;
-        ASSERT_EQ(Sats_Setup(), 1);
-    }
+    void StartVisit() { DeskFixture::StartVisit(3); }
     static int32_t DeskFrames(int32_t count)
     {
         int32_t result = 1;
@@ -165,7 +110,6 @@ protected:
             Win_LeftUp();
         }
     }
-    static inline test::DataFolder* folder_ = nullptr;
 };
 
 TEST(ResearchDays, FollowTheShareOfTheFrontPanel)

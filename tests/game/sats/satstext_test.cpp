@@ -14,6 +14,7 @@
 #include "game/shared/hittest.h"
 #include "game/sats/sats.h"
 #include "game/sats/satstext.h"
+#include "tests/support/portalpixel.h"
 
 namespace {
 
@@ -157,12 +158,7 @@ protected:
         Portal_Clear(fill);
         return p;
     }
-    static uint16_t At(int32_t portal, int32_t x, int32_t y)
-    {
-        PortalPicture pic;
-        Portal_Picture16(portal, pic);
-        return Pixel_Load(pic.base + (int64_t{y} * pic.width + x) * 2);
-    }
+    static uint16_t At(int32_t portal, int32_t x, int32_t y) { return test::PortalPixel(portal, x, y); }
 };
 
 TEST_F(SatsPictures, OrbitPeaksAtItsAmplitudeAndIsFoundAgain)

@@ -23,6 +23,7 @@
 #include "game/sgselect/slots.h"
 #include "platform/stop.h"
 #include "tests/support/generateddata.h"
+#include "tests/support/playerinput.h"
 #include "tests/support/testsupport.h"
 
 namespace {
@@ -93,16 +94,14 @@ protected:
     }
     static void Release()
     {
-        for (auto& k : KeyState)
-            k = 0;
+        test::ReleaseKeys();
         if (InputState.buttons.load() & 1)
             Win_LeftUp();
     }
     // One pass with only the key held (0 none) and, when asked, a click at (x, y).
     static bool Pass(int32_t key = 0, int32_t x = 320, int32_t y = 240, bool click = false)
     {
-        for (auto& k : KeyState)
-            k = 0;
+        test::ReleaseKeys();
         if (key)
             KeyState[static_cast<size_t>(key)] = 255;
         Mouse_SetPos(x, y);

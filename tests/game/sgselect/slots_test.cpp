@@ -25,6 +25,8 @@
 #include "platform/stop.h"
 #include "tests/game/sgselect/discfault.h"
 #include "tests/support/generateddata.h"
+#include "tests/support/playerinput.h"
+#include "tests/support/readfile.h"
 #include "tests/support/testsupport.h"
 #include "tools/datawriters/sprite_writer.h"
 
@@ -83,8 +85,7 @@ protected:
 
     static void Release()
     {
-        for (auto& k : KeyState)
-            k = 0;
+        test::ReleaseKeys();
         if (InputState.buttons.load() & 1)
             Win_LeftUp();
         if (InputState.buttons.load() & 4)
@@ -247,8 +248,7 @@ TEST_F(SlotScreens, MissionSaveWrittenThroughTheScreenLoadsBack)
     EXPECT_EQ(DebriefSaved, 1);
     const auto root = slotData_->Folder().Root();
     ASSERT_TRUE(std::filesystem::exists(root / "workarea/hsgsp03.raw"));
-    std::ifstream in(root / "workarea/hgame03.gme", std::ios::binary);
-    const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in), {}};
+    const std::vector<uint8_t> bytes = test::ReadBytes(root / "workarea/hgame03.gme");
     ASSERT_EQ(bytes.size(), 17u);
     EXPECT_EQ(bytes[8], 9);
     EXPECT_EQ(bytes[15], 0xE8);

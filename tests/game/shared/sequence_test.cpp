@@ -12,6 +12,7 @@
 #include "engine/memory/memory.h"
 #include "engine/portals/portals.h"
 #include "tests/support/datafolder.h"
+#include "tests/support/playerinput.h"
 #include "tests/support/testsupport.h"
 #include "tools/datawriters/image_writer.h"
 
@@ -108,8 +109,7 @@ TEST(MatchSequenceEdges, TheCompletingKeyShowsThePictureCentredUntilAKey)
     std::thread window([&] {
         while (!done) {
             if (shownPortal >= 0) {
-                Keys_ScanCodeIn(0x39);
-                Keys_ScanCodeIn(0xB9);
+                test::TapKey(KEY_SPACE);
             }
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
         }

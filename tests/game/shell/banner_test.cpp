@@ -11,6 +11,7 @@
 #include "engine/text/text.h"
 #include "engine/winshell/winshell.h"
 #include "game/shell/shell.h"
+#include "tests/support/playerinput.h"
 #include "tests/support/testsupport.h"
 
 namespace {
@@ -54,8 +55,7 @@ public:
     KeyPresser()
         : thread_([this] {
               while (!stop_) {
-                  Keys_ScanCodeIn(0x39);
-                  Keys_ScanCodeIn(0xB9);
+                  test::TapKey(KEY_SPACE);
                   std::this_thread::sleep_for(std::chrono::milliseconds(2));
               }
           })

@@ -15,6 +15,7 @@
 #include "game/shared/game.h"
 #include "game/shell/shell.h"
 #include "tests/support/datafolder.h"
+#include "tests/support/readfile.h"
 #include "tests/support/testsupport.h"
 #include "tools/datawriters/wad_writer.h"
 
@@ -202,8 +203,7 @@ TEST_P(LibrarySearch, OpensSkipsAndLogsEachLibrary)
         expected += "\nCommand line wad path found :\nCommandLineWadPath = $";
     for (const std::string& log : c.logs)
         expected += log;
-    std::ifstream in(folder.Root() / "qjlib.rec", std::ios::binary);
-    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), Replace(expected, Game.GamePath, wads));
+    EXPECT_EQ(test::ReadText(folder.Root() / "qjlib.rec"), Replace(expected, Game.GamePath, wads));
     for (size_t i = 0; i < c.open.size(); ++i)
         EXPECT_EQ(LibraryHandles[i] != nullptr, c.open[i]) << LibraryNames[i];
     EXPECT_EQ(YRL_LibraryList.count, static_cast<int32_t>(std::count(c.open.begin(), c.open.end(), true)));

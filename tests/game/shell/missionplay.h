@@ -217,8 +217,7 @@ inline void Run(void (*missionRun)(int32_t), gendata::StartAt start = gendata::S
 {
     Game_ProvideCalls();
     test::DataFolder folder;
-    std::string error;
-    ASSERT_TRUE(test::GeneratedSet(start).Write(folder.Root(), error)) << error;
+    ASSERT_TRUE(test::WriteGeneratedSet(folder.Root(), start));
     folder.Put("workarea/local.txt", std::string("CLOUDS ON ON\nNIGHT OFF OFF 0\n"
                                                  "HRESOURCE 20000 0 15000 0 10000 0\n"));
     if (prepare)

@@ -130,8 +130,7 @@ protected:
     static void SetUpTestSuite()
     {
         test::DataFolder folder;
-        std::string error;
-        ASSERT_TRUE(test::GeneratedSet(gendata::StartAt::FrontEnd).Write(folder.Root(), error)) << error;
+        ASSERT_TRUE(test::WriteGeneratedSet(folder.Root(), gendata::StartAt::FrontEnd));
     }
 
     // The creator (human), two who join (alien, human) and, with `raw`, a fourth (alien)

@@ -23,6 +23,7 @@
 #include "game/shared/libraries.h"
 #include "platform/stop.h"
 #include "tests/support/datafolder.h"
+#include "tests/support/readfile.h"
 #include "tests/support/testsupport.h"
 #include "tests/support/generatedset.h"
 #include "tools/datawriters/sprite_writer.h"
@@ -30,11 +31,7 @@
 
 namespace {
 
-std::string ReadText(const std::filesystem::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
+using test::ReadText;
 
 // ---- the command line
 
@@ -307,8 +304,7 @@ protected:
 TEST_P(ProgramRun, StartsOnTheGeneratedDataAndEndsCleanly)
 {
     test::DataFolder folder;
-    std::string error;
-    ASSERT_TRUE(test::GeneratedSet().Write(folder.Root(), error)) << error;
+    ASSERT_TRUE(test::WriteGeneratedSet(folder.Root()));
     Shell_SetGameFolder(folder.Root().c_str());
     test::HeadlessPlatform platform;
     platform::HeadlessWindow& window = platform.Window();

@@ -12,6 +12,7 @@
 #include "game/terain/cloud.h"
 #include "game/terain/drawing.h"
 #include "game/terain/prints.h"
+#include "tests/support/portalpixel.h"
 #include "tools/datawriters/sprite_writer.h"
 #include "tests/game/terain/terraintest.h"
 
@@ -176,11 +177,7 @@ protected:
         Portal_Select(p);
         return p;
     }
-    static uint16_t At(int32_t portal, int32_t x, int32_t y)
-    {
-        const Portal& p = *Portal_GetInfo(portal);
-        return Pixel_Load(Portal_PixelBase(p) + static_cast<size_t>(y) * p.stride + 2 * x);
-    }
+    static uint16_t At(int32_t portal, int32_t x, int32_t y) { return test::PortalPixel(portal, x, y); }
     // The colour of the ground at world point (x, z) at a tile pixel of a tile of T
     // pixels: the block of the cell, read through the cell's orientation.
     uint16_t Ground(int32_t cx, int32_t cz, int32_t c, int32_t r, int32_t t) const

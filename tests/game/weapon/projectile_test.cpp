@@ -271,6 +271,36 @@ TEST_F(ProjectileFlight, AHitReachesUpToTheEdgeOfTheRadiusAndNoFurther)
     }
 }
 
+// A unit whose hit brings row 1 over to (500, 500).
+int32_t PullsRowOne(int32_t message, int32_t row, intptr_t data)
+{
+    if (message == ObjMsg_Hit) {
+        ObjectTable[1].X = 500 * U;
+        ObjectTable[1].Z = 500 * U;
+    }
+    return objecttest::RecordingProc(message, row, data);
+}
+
+// The shots see the units where they stand now: moved by an earlier hit of the same
+// half step, or between frames.
+TEST_F(ProjectileFlight, ShotsSeeUnitsMovedByHitsAndBetweenFrames)
+{
+    const int32_t puller = AddType("Puller", 8, SURFACE_LAND, PullsRowOne);
+    TypeTable[static_cast<size_t>(puller)].Damage.fill(10);
+    const int32_t a = Unit(1, 100, 0, 100, puller);
+    const int32_t b = Unit(1, 900, 0, 900);
+    AddShot(26, 100, 0, 100, 2);
+    AddShot(26, 500, 0, 500, 2);
+    Projectile_Update(-1);
+    EXPECT_EQ(Row(a).Health, 90);
+    EXPECT_EQ(Row(b).Health, 90);
+    Row(b).X = 700 * U;
+    Row(b).Z = 700 * U;
+    AddShot(26, 700, 0, 700, 2);
+    Projectile_Update(-1);
+    EXPECT_EQ(Row(b).Health, 80);
+}
+
 TEST_F(ProjectileFlight, UnitsWithoutAProcedureTakeTheHitButDoNotCountIt)
 {
     const int32_t mute = AddType("Rock", 8);

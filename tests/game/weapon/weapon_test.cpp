@@ -86,9 +86,7 @@ class GeneratedWeapons : public objecttest::ObjectFixture {};
 
 TEST_F(GeneratedWeapons, LoadFromTheGeneratedSet)
 {
-    std::string error;
-    ASSERT_TRUE(test::GeneratedSet().Write(data_->Root(), error)) << error;
-    ASSERT_EQ(YRL_OpenLibrary("QJ_DATA.WAD", 1), YRL_LISTED);
+    ASSERT_TRUE(test::OpenGeneratedSet(data_->Root()));
     std::snprintf(Game.DataPath, sizeof Game.DataPath, "\\QJ_DATA");
     WeaponDefs = {};
     WeaponSprites = {};

@@ -23,9 +23,7 @@ namespace {
 TEST(GeneratedCampaignData, EveryCampaignFileReadsBack)
 {
     test::DataFolder folder;
-    std::string error;
-    ASSERT_TRUE(test::GeneratedSet().Write(folder.Root(), error)) << error;
-    ASSERT_EQ(YRL_OpenLibrary("QJ_DATA.WAD", 1), YRL_LISTED);
+    ASSERT_TRUE(test::OpenGeneratedSet(folder.Root()));
     Game = GameRecord{};
     for (int32_t language = 0; language < 5; ++language) {
         Table_Read(AreaTable_FileName(language), CampaignAreas);

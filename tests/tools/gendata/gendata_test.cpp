@@ -15,6 +15,7 @@
 #include "game/generic/script.h"
 #include "tests/support/datafolder.h"
 #include "tests/support/generatedset.h"
+#include "tests/support/readfile.h"
 #include "tools/gendata/aiscript.h"
 #include "tools/scriptasm/scriptasm.h"
 
@@ -32,8 +33,7 @@ std::map<std::string, std::string> Contents(const fs::path& root)
             files[relative + "/"] = "";
             continue;
         }
-        std::ifstream in(e.path(), std::ios::binary);
-        files[relative] = std::string(std::istreambuf_iterator<char>(in), {});
+        files[relative] = test::ReadText(e.path());
     }
     return files;
 }
@@ -43,8 +43,8 @@ TEST(GenerateData, TwoRunsWriteTheSameBytes)
 {
     test::DataFolder first;
     test::DataFolder second;
+    ASSERT_TRUE(test::WriteGeneratedSet(first.Root()));
     std::string error;
-    ASSERT_TRUE(test::GeneratedSet().Write(first.Root(), error)) << error;
     ASSERT_TRUE(gendata::BuildDataSet().Write(second.Root() / "new" / "set", error)) << error;
     const auto a = Contents(first.Root());
     EXPECT_EQ(a, Contents(second.Root() / "new" / "set"));
@@ -58,8 +58,7 @@ TEST(GenerateData, TwoRunsWriteTheSameBytes)
 TEST(GenerateData, TheLoadingListNamesEveryUnitKind)
 {
     test::DataFolder folder;
-    std::string error;
-    ASSERT_TRUE(test::GeneratedSet().Write(folder.Root(), error)) << error;
+    ASSERT_TRUE(test::WriteGeneratedSet(folder.Root()));
     const auto files = Contents(folder.Root());
     std::set<std::string> listed;
     std::istringstream list(files.at("workarea/building.txt"));
@@ -101,8 +100,7 @@ TEST(GenerateData, AChangedLibraryIsPackedAgain)
     test::DataFolder folder;
     std::string error;
     ASSERT_TRUE(set.Write(folder.Root(), error)) << error;
-    std::ifstream in(folder.Root() / "A.WAD", std::ios::binary);
-    const std::vector<uint8_t> written((std::istreambuf_iterator<char>(in)), {});
+    const std::vector<uint8_t> written = test::ReadBytes(folder.Root() / "A.WAD");
     EXPECT_GT(written.size(), first.size());
     EXPECT_EQ(written, set.LibraryBytes("A.WAD"));
     EXPECT_TRUE(set.LibraryBytes("B.WAD").empty());

@@ -70,8 +70,7 @@ protected:
     static void SetUpTestSuite()
     {
         folder_ = new test::DataFolder;
-        std::string error;
-        ASSERT_TRUE(test::GeneratedSet().Write(Base(), error)) << error;
+        ASSERT_TRUE(test::WriteGeneratedSet(Base()));
         // Two quiet frames, then Left Shift + Esc.
         datawriters::DemoScript demo(224, 240);
         demo.Wait(2).Hold({1, 42}, 1);

@@ -14,15 +14,13 @@
 #include <thread>
 #include <vector>
 
+#include "tests/support/readfile.h"
+
 extern char** environ;
 
 namespace gamerun {
 
-inline std::string ReadText(const std::filesystem::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
+using test::ReadText;
 
 inline constexpr const char* kQuestion = "Warning (waiting for a key): ";
 

@@ -84,8 +84,7 @@ protected:
     static void SetUpTestSuite()
     {
         folder_ = new test::DataFolder;
-        std::string error;
-        ASSERT_TRUE(test::GeneratedSet(gendata::StartAt::FrontEnd).Write(Base(), error)) << error;
+        ASSERT_TRUE(test::WriteGeneratedSet(Base(), gendata::StartAt::FrontEnd));
         // Every file opened is logged, and the mission's input recorded.
         std::string desktop = ReadText(Base() / "desktop.txt");
         for (const auto& [from, to] : {std::pair<std::string, std::string>{"FILETRACK OFF", "FILETRACK ON"},

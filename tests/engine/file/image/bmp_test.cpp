@@ -122,12 +122,12 @@ TEST_P(BmpBadInput, GivesItsResultAndWritesNothing)
     Bytes f = Rgb24();
     GetParam().spoil(f);
     Put("bad.bmp", f);
-    const int32_t before = UsedBlocks();
+    const int32_t before = test::UsedBlocks();
     const MemHandle dest = Block(3, 2);
     EXPECT_EQ(BMP_Load("bad.bmp", 4, 3, 2, 0, 0, dest), GetParam().ok ? 0 : -1);
     EXPECT_EQ(ImageError, GetParam().error);
     EXPECT_EQ(Words(dest, 3, 2), std::vector<uint16_t>(6, kUntouched));
-    EXPECT_EQ(UsedBlocks(), before + 1);
+    EXPECT_EQ(test::UsedBlocks(), before + 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(

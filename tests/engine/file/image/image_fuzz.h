@@ -9,9 +9,9 @@
 #include <string>
 
 #include "engine/file/file.h"
-#include "engine/file/image.h"
 #include "engine/memory/memory.h"
 #include "engine/palette/palette.h"
+#include "engine/portals/picture.h"
 #include "engine/portals/portals.h"
 #include "tests/support/fuzzsupport.h"
 #include "tools/datawriters/image_writer.h"

@@ -150,7 +150,7 @@ TEST_F(PictureFiles, LoadImageKeepingBytesGivesTheirOwnPortalAndAPalette)
     // A width of 5: rows are stored 8 bytes long, and the portal is 6 wide.
     Bytes pixels = {1, 2, 1, 2, 1, 2, 2, 2, 2, 2};
     Put("pic.bmp", datawriters::BmpImage(5, 2, 8, pixels, colours));
-    const int32_t before = UsedBlocks();
+    const int32_t before = test::UsedBlocks();
     const int32_t portal = File_LoadImage("pic.bmp", kImageKeepStored);
     ASSERT_GE(portal, 0);
     const Portal& p = Portals[static_cast<size_t>(portal)];
@@ -164,7 +164,7 @@ TEST_F(PictureFiles, LoadImageKeepingBytesGivesTheirOwnPortalAndAPalette)
     EXPECT_EQ(Palette_Entry(Palette_GetAddress(p.paletteSlot), 1), 0xF800);
     EXPECT_EQ(Palette_Entry(Palette_GetAddress(p.paletteSlot), 2), 0x001F);
     // Pixels, sprite list and palette: the colour table the reader kept was released.
-    EXPECT_EQ(UsedBlocks(), before + 3);
+    EXPECT_EQ(test::UsedBlocks(), before + 3);
 }
 
 TEST_F(PictureFiles, LoadImageFailuresLeaveNoPortalAndNoBlock)
@@ -184,7 +184,7 @@ TEST_F(PictureFiles, LoadImageFailuresLeaveNoPortalAndNoBlock)
     giant[26] = 1;
     giant[28] = 24;
     Put("giant.bmp", giant);
-    const int32_t before = UsedBlocks();
+    const int32_t before = test::UsedBlocks();
     EXPECT_EQ(File_LoadImage("none.pcx", 0), -1);
     EXPECT_EQ(File_LoadImage("gif.gif", 0), -1);
     EXPECT_EQ(File_LoadImage("cut.pcx", 0), -1);
@@ -197,7 +197,7 @@ TEST_F(PictureFiles, LoadImageFailuresLeaveNoPortalAndNoBlock)
         EXPECT_EQ(File_LoadImage("giant.bmp", flags), -1);
         EXPECT_EQ(ImageError, kImageNoMemory);
     }
-    EXPECT_EQ(UsedBlocks(), before);
+    EXPECT_EQ(test::UsedBlocks(), before);
     for (const Portal& p : Portals)
         EXPECT_EQ(p.active, 0);
 }
@@ -229,14 +229,14 @@ TEST_F(PictureFiles, ColourTablesFeedThePaletteModule)
     o.colourMap.resize(4);
     o.id = Bytes{'I', 'D'};
     Put("legacy.tga", datawriters::TgaImage(o, Bytes{3, 3}));
-    const int32_t before = UsedBlocks();
+    const int32_t before = test::UsedBlocks();
     for (const char* name : {"p.pcx", "p.bmp", "p.tga", "legacy.tga"}) {
         const int32_t slot = Palette_Load(name, -1, 0);
         ASSERT_GE(slot, 0) << name;
         EXPECT_EQ(Palette_Entry(Palette_GetAddress(slot), 3), Rgb565(0x10, 0x20, 0x30)) << name;
         Palette_Free(slot);
     }
-    EXPECT_EQ(UsedBlocks(), before);
+    EXPECT_EQ(test::UsedBlocks(), before);
 }
 
 TEST_F(PictureFiles, ColourTableReadersRefuseWhatHasNone)
@@ -248,7 +248,7 @@ TEST_F(PictureFiles, ColourTableReadersRefuseWhatHasNone)
     o.height = 1;
     Put("a.tga", datawriters::TgaImage(o, Bytes(3, 0)));
     Put("short.pcx", datawriters::PcxHeader(2, 1, 1, 2));
-    const int32_t before = UsedBlocks();
+    const int32_t before = test::UsedBlocks();
     EXPECT_EQ(PCX_LoadPalette("a.pcx"), -1);
     EXPECT_EQ(BMP_LoadPalette("a.bmp"), -1);
     EXPECT_EQ(Tga_LoadPalette("a.tga"), -1);
@@ -259,7 +259,7 @@ TEST_F(PictureFiles, ColourTableReadersRefuseWhatHasNone)
         EXPECT_EQ(reader("none.bin"), -1);
         EXPECT_EQ(ImageError, kImageCannotOpen);
     }
-    EXPECT_EQ(UsedBlocks(), before);
+    EXPECT_EQ(test::UsedBlocks(), before);
 }
 
 TEST_F(PictureFiles, BmpTableHoldsTheFileEntriesThenZeros)

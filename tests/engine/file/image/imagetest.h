@@ -10,11 +10,12 @@
 #include <vector>
 
 #include "engine/file/file.h"
-#include "engine/file/image.h"
 #include "engine/memory/memory.h"
 #include "engine/palette/palette.h"
+#include "engine/portals/picture.h"
 #include "engine/portals/portals.h"
 #include "tests/support/datafolder.h"
+#include "tests/support/memoryblocks.h"
 
 namespace test {
 
@@ -68,13 +69,6 @@ protected:
             for (int32_t x = 0; x < w; ++x)
                 v.push_back(Word(b, w, x, y));
         return v;
-    }
-    static int32_t UsedBlocks()
-    {
-        int32_t n = 0;
-        for (const MemHandleEntry& e : MemHandles)
-            n += e.state == MEM_USED;
-        return n;
     }
     static constexpr uint16_t Rgb565(int r, int g, int b)
     {

@@ -122,9 +122,9 @@ TEST_F(PcxReader, KeepingBytesHandsThePaletteBack)
     ASSERT_GT(palette, 0);
     ASSERT_EQ(Mem_BlockSize(palette), 768);
     EXPECT_EQ(Mem_GetAddress(palette)[5 * 3 + 2], 250);
-    const int32_t before = UsedBlocks();
+    const int32_t before = test::UsedBlocks();
     EXPECT_EQ(PCX_Load("p.pcx", 4, 2, 1, 0, 0, Block(2, 1)), 0);
-    EXPECT_EQ(UsedBlocks(), before + 1);
+    EXPECT_EQ(test::UsedBlocks(), before + 1);
 }
 
 struct BadPcx {
@@ -140,11 +140,11 @@ class PcxBadInput : public PcxReader, public ::testing::WithParamInterface<BadPc
 TEST_P(PcxBadInput, FailsWithItsCodeAndKeepsToTheDestination)
 {
     Put("bad.pcx", GetParam().file());
-    const int32_t before = UsedBlocks();
+    const int32_t before = test::UsedBlocks();
     const MemHandle dest = Block(4, 3);
     EXPECT_EQ(PCX_Load("bad.pcx", 4, 4, 3, 0, 0, dest), 0);
     EXPECT_EQ(ImageError, GetParam().error);
-    EXPECT_EQ(UsedBlocks(), before + 1);
+    EXPECT_EQ(test::UsedBlocks(), before + 1);
     for (int32_t y = GetParam().rowsWritten; y < 3; ++y)
         for (int32_t x = 0; x < 4; ++x)
             EXPECT_EQ(Word(dest, 4, x, y), kUntouched) << x << "," << y;

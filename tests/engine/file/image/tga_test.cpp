@@ -166,11 +166,11 @@ class TgaBadInput : public TgaReader, public ::testing::WithParamInterface<BadTg
 TEST_P(TgaBadInput, FailsWithItsCode)
 {
     Put("bad.tga", GetParam().file());
-    const int32_t before = UsedBlocks();
+    const int32_t before = test::UsedBlocks();
     const MemHandle dest = Block(3, 2);
     EXPECT_EQ(Tga_Load("bad.tga", 4, 3, 2, kImageKeepStored, 0, dest), 0);
     EXPECT_EQ(ImageError, GetParam().error);
-    EXPECT_EQ(UsedBlocks(), before + 1);
+    EXPECT_EQ(test::UsedBlocks(), before + 1);
 }
 
 Bytes Rle24()

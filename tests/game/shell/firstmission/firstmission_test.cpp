@@ -31,6 +31,7 @@
 #include "game/shared/missionstate.h"
 #include "platform/platform.h"
 #include "tests/game/shell/missionplay.h"
+#include "tests/support/playerinput.h"
 #include "tools/gendata/dataset.h"
 
 namespace {
@@ -75,15 +76,13 @@ void Debrief(int32_t)
     debriefVerdict = DebriefScreen.entryResult;
     bool ended = false;
     for (int32_t i = 0; i < 400 && !ended; ++i) {
-        for (auto& k : KeyState)
-            k = 0;
+        test::ReleaseKeys();
         if (i >= 20)
             KeyState[kKeyEnter] = 255;
         ended = Debrief_Pass();
     }
     EXPECT_TRUE(ended);
-    for (auto& k : KeyState)
-        k = 0;
+    test::ReleaseKeys();
     Debrief_Finish();
     done = true;
     pump.join();

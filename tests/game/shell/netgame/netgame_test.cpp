@@ -45,6 +45,8 @@
 #include "platform/net/session.h"
 #include "tests/support/datafolder.h"
 #include "tests/support/generatedset.h"
+#include "tests/support/readfile.h"
+#include "tests/support/waitfor.h"
 #include "tools/gendata/dataset.h"
 
 extern char** environ;
@@ -55,22 +57,10 @@ namespace fs = std::filesystem;
 
 constexpr int kDeadlineMs = 120000;
 
-std::string ReadAll(const fs::path& path)
+// The shared wait, with the longer patience and slower polling a whole networked game needs.
+bool WaitFor(const std::function<bool()>& done)
 {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-// Polls `done` until it holds or the deadline passes.
-bool WaitFor(const std::function<bool()>& done, int millis = kDeadlineMs)
-{
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(millis);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > end)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return true;
+    return test::WaitFor(done, std::chrono::milliseconds(kDeadlineMs), std::chrono::milliseconds(20));
 }
 
 // One machine's frame in its digest log.
@@ -83,7 +73,7 @@ using DigestLog = std::map<int, FrameLine>;
 DigestLog ReadDigests(const fs::path& path)
 {
     DigestLog log;
-    std::istringstream in(ReadAll(path));
+    std::istringstream in(test::ReadText(path));
     std::string text;
     while (std::getline(in, text)) {
         std::istringstream words(text);
@@ -157,7 +147,7 @@ struct Machine {
 
     fs::path Out() const { return dir / "out.txt"; }
     fs::path Digests() const { return dir / "digest.txt"; }
-    std::string Output() const { return ReadAll(Out()); }
+    std::string Output() const { return test::ReadText(Out()); }
     int LastFrame() const
     {
         const DigestLog log = ReadDigests(Digests());
@@ -203,9 +193,8 @@ struct Game {
     bool Start(Machine& m, const std::string& address, bool host, const fs::path& go)
     {
         m.dir = base / (std::string(c->name) + "-" + m.name);
-        std::string error;
-        if (!test::GeneratedSet(gendata::StartAt::FrontEnd).Write(m.dir / "data", error)) {
-            ADD_FAILURE() << error;
+        if (const auto written = test::WriteGeneratedSet(m.dir / "data", gendata::StartAt::FrontEnd); !written) {
+            ADD_FAILURE() << written.message();
             return false;
         }
         const fs::path route = m.dir / "route.txt";

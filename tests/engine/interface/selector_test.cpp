@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "engine/draw/draw.h"
-#include "engine/file/selector.h"
+#include "engine/interface/selector.h"
 #include "engine/mouse/mouse.h"
 #include "platform/stop.h"
 #include "tests/engine/interface/guitest.h"
@@ -239,7 +239,7 @@ TEST_F(SelectorTest, CancelLeavesTheStartFolderAndRestoresTheScreenState)
     int32_t result = 0;
     ASSERT_TRUE(Run(browse_.string(), result));
     // The frame and button sprites stay loaded, shared by name: a second run adds nothing.
-    const int32_t blocks = UsedBlocks();
+    const int32_t blocks = test::UsedBlocks();
     ScriptAt = 0;
     Draw_SetColour(0x1111, 0x2222, 3);
     ASSERT_TRUE(Run(browse_.string(), result));
@@ -251,7 +251,7 @@ TEST_F(SelectorTest, CancelLeavesTheStartFolderAndRestoresTheScreenState)
     EXPECT_EQ(Draw_Colour2, 0x2222);
     EXPECT_EQ(Draw_Mode, 3);
     EXPECT_EQ(GUI_TopWindow(), -1);
-    EXPECT_EQ(UsedBlocks(), blocks);
+    EXPECT_EQ(test::UsedBlocks(), blocks);
 }
 
 TEST_F(SelectorTest, PickingAFileThenOkReturnsItsName)

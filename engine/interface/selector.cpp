@@ -1,4 +1,4 @@
-#include "engine/file/selector.h"
+#include "engine/interface/selector.h"
 
 #include <algorithm>
 #include <cctype>
@@ -8,11 +8,11 @@
 
 #include "engine/draw/draw.h"
 #include "engine/error/error.h"
-#include "engine/file/image.h"
 #include "engine/interface/gui.h"
 #include "engine/keys/keys.h"
 #include "engine/memory/memory.h"
 #include "engine/mouse/mouse.h"
+#include "engine/portals/picture.h"
 #include "engine/portals/portals.h"
 #include "engine/sprites/sprites.h"
 #include "engine/text/text.h"
