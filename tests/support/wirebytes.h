@@ -6,7 +6,10 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <type_traits>
+
+#include <gtest/gtest.h>
 
 template <class T>
 constexpr T WireBytes_At(size_t offset)
@@ -36,4 +39,20 @@ constexpr std::array<uint8_t, N> WireBytes_Ascending()
     for (size_t i = 0; i < N; ++i)
         a[i] = static_cast<uint8_t>(i);
     return a;
+}
+
+// Writes the record, which must come out as 0, 1, 2, ..., then reads those bytes into a
+// fresh record, which must write the same bytes again.
+template <size_t N, class Record>
+void WireBytes_ExpectAscending(const Record& record, void (*write)(const Record&, std::span<uint8_t, N>),
+                               void (*read)(std::span<const uint8_t, N>, Record&))
+{
+    std::array<uint8_t, N> wire{};
+    write(record, wire);
+    EXPECT_EQ(wire, WireBytes_Ascending<N>());
+    Record back;
+    read(wire, back);
+    std::array<uint8_t, N> again{};
+    write(back, again);
+    EXPECT_EQ(again, wire);
 }

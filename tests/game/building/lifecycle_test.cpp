@@ -375,14 +375,7 @@ TEST(BuildingWire, EveryFieldFillsItsOwnBytes)
         .CHILD = WireBytes_At<int32_t>(64), .Sb = WireBytes_At<int16_t>(68),
         .Reserved70 = WireBytes_At<uint8_t>(70), .Aux = WireBytes_At<uint8_t>(71),
         .Tm = WireBytes_At<int32_t>(72), .Order = WireBytes_At<int32_t>(76)};
-    std::array<uint8_t, kBuildingWireSize> wire{};
-    Building_WriteWire(record, wire);
-    EXPECT_EQ(wire, WireBytes_Ascending<kBuildingWireSize>());
-    Building back;
-    Building_ReadWire(wire, back);
-    std::array<uint8_t, kBuildingWireSize> again{};
-    Building_WriteWire(back, again);
-    EXPECT_EQ(again, wire);
+    WireBytes_ExpectAscending<kBuildingWireSize>(record, Building_WriteWire, Building_ReadWire);
 }
 
 }  // namespace

@@ -266,14 +266,7 @@ TEST_F(FxTest, EveryFieldFillsItsOwnBytes)
         .Angle = WireBytes_At<int32_t>(32), .VelX = WireBytes_At<int32_t>(36),
         .VelY = WireBytes_At<int32_t>(40), .VelZ = WireBytes_At<int32_t>(44),
         .Unused48 = WireBytes_ArrayAt<uint8_t, 8>(48)};
-    std::array<uint8_t, kFxWireSize> wire{};
-    Fx_WriteWire(record, wire);
-    EXPECT_EQ(wire, WireBytes_Ascending<kFxWireSize>());
-    FxEffect back;
-    Fx_ReadWire(wire, back);
-    std::array<uint8_t, kFxWireSize> again{};
-    Fx_WriteWire(back, again);
-    EXPECT_EQ(again, wire);
+    WireBytes_ExpectAscending<kFxWireSize>(record, Fx_WriteWire, Fx_ReadWire);
 }
 
 // ---- the update pass

@@ -443,14 +443,7 @@ TEST_F(ObjectTableTest, EveryFieldFillsItsOwnBytes)
         .Carry = WireBytes_At<uint8_t>(168), .FDelay = WireBytes_At<uint8_t>(169),
         .T_Target = WireBytes_At<uint8_t>(170), .FakeT = WireBytes_At<uint8_t>(171),
         .ObjCol = WireBytes_At<int16_t>(172), .Blocked = WireBytes_At<int16_t>(174)};
-    std::array<uint8_t, kObjectWireSize> wire{};
-    Object_WriteWire(record, wire);
-    EXPECT_EQ(wire, WireBytes_Ascending<kObjectWireSize>());
-    Object back;
-    Object_ReadWire(wire, back);
-    std::array<uint8_t, kObjectWireSize> again{};
-    Object_WriteWire(back, again);
-    EXPECT_EQ(again, wire);
+    WireBytes_ExpectAscending<kObjectWireSize>(record, Object_WriteWire, Object_ReadWire);
 }
 
 TEST_F(ObjectTableTest, CountsAndTheAIModeSetter)

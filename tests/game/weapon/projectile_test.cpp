@@ -59,14 +59,7 @@ TEST(ProjectileWire, EveryFieldFillsItsOwnBytes)
         .Unused35 = WireBytes_At<uint8_t>(35), .OwnerKey = WireBytes_At<int32_t>(36),
         .Life = WireBytes_At<int16_t>(40), .Age = WireBytes_At<int16_t>(42),
         .TargetKey = WireBytes_At<int32_t>(44)};
-    std::array<uint8_t, kProjectileWireSize> wire{};
-    Projectile_WriteWire(record, wire);
-    EXPECT_EQ(wire, WireBytes_Ascending<kProjectileWireSize>());
-    Projectile back;
-    Projectile_ReadWire(wire, back);
-    std::array<uint8_t, kProjectileWireSize> again{};
-    Projectile_WriteWire(back, again);
-    EXPECT_EQ(again, wire);
+    WireBytes_ExpectAscending<kProjectileWireSize>(record, Projectile_WriteWire, Projectile_ReadWire);
 }
 
 TEST(Projectiles, PackingForOnePlayerKeepsTheShotsOfOthers)
