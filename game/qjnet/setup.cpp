@@ -7,7 +7,6 @@
 #include "game/object/damage.h"
 #include "game/qjnet/framesync.h"
 #include "game/qjnet/qjnet.h"
-#include "game/qjnet/wirefields.h"
 #include "game/terain/grids.h"
 
 namespace {
