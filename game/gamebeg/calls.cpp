@@ -1,15 +1,27 @@
 #include "game/gamebeg/calls.h"
 
 #include "game/ai/ai.h"
+#include "game/alienres/alienres.h"
 #include "game/cost/cost.h"
+#include "game/gamebeg/gamebeg.h"
 #include "game/generic/script.h"
 #include "game/lobby/lobby.h"
 #include "game/modify/command.h"
+#include "game/qjnet/qjnet.h"
+#include "game/sats/sats.h"
 #include "game/screen/panel.h"
+#include "game/select/side.h"
+#include "game/sgselect/missionsave.h"
 
 void Game_ProvideCalls()
 {
+    GameBeg_ProvideCalls();
     Lobby_ProvideCalls();
+    QjNet_ProvideCalls();
+    Sats_ProvideCalls();
+    AlienRes_ProvideCalls();
+    Select_ProvideCalls();
+    SgSelect_ProvideCalls();
     Cost_ProvideCalls();
     Modify_ProvideCalls();
     Generic_ProvideCalls();

@@ -16,6 +16,7 @@
 #include "engine/keys/keys.h"
 #include "engine/network/network.h"
 #include "engine/portals/portals.h"
+#include "game/gamebeg/calls.h"
 #include "game/shared/game.h"
 #include "game/lobby/lobby.h"
 #include "game/qjnet/framesync.h"
@@ -41,6 +42,7 @@ int LrMachine(test::ChildLink& link, test::GeneratedData& data, const std::strin
               bool leave = false)
 {
     platform::Install(platform::CreateHeadless(false));
+    Game_ProvideCalls();   // the mission's frames pass through the slots of the exchange and the simulation
     lrGiveUpAt = LrNow() + 60000;
     if (!data.Start())
         return 2;

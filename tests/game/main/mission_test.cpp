@@ -15,6 +15,7 @@
 #include "game/building/building.h"
 #include "game/building/buildtype.h"
 #include "game/cost/cost.h"
+#include "game/qjnet/qjnet.h"
 #include "game/shared/game.h"
 #include "game/gamebeg/gamebeg.h"
 #include "game/main/frame.h"
@@ -250,7 +251,7 @@ class MissionFrames : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        Game_ProvideCalls();
+        Game_ProvideCalls();   // the frame steps through the slots of the exchange and the simulation
         ClearTables();
         test::ReleaseKeys();
         // A fresh game record, and none of the art, fonts or portals that other tests of

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "engine/network/network.h"
+#include "game/gamebeg/calls.h"
 #include "game/shared/game.h"
 #include "game/main/frame.h"
 #include "game/qjnet/framesync.h"
@@ -223,6 +224,7 @@ void WxFillTables(uint8_t owner)
 
 class NetExchange : public ::testing::Test {
 protected:
+    void SetUp() override { Game_ProvideCalls(); }
     void TearDown() override
     {
         WxClearTables();

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/network/network.h"
+#include "game/gamebeg/calls.h"
 #include "game/shared/game.h"
 #include "game/qjnet/framesync.h"
 #include "game/qjnet/qjnet.h"
@@ -63,6 +64,7 @@ void MtRawPlayer(test::ChildLink& link, platform::net::Session& session)
 int MtMachine(test::ChildLink& link, const std::string& address, const MtPlan& plan, uint32_t side, int32_t level)
 {
     platform::Install(platform::CreateHeadless(false));
+    Game_ProvideCalls();   // the frames pass through the slots of the exchange and the simulation
     mtGiveUpAt = MtNow() + 40000;
     auto provider = platform::net::CreateTcpProvider();
     std::unique_ptr<platform::net::Session> session;

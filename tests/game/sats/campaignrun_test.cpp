@@ -37,6 +37,7 @@
 #include "game/cost/cost.h"
 #include "game/fileread/areas.h"
 #include "game/fileread/research.h"
+#include "game/gamebeg/calls.h"
 #include "game/gamebeg/flow.h"
 #include "game/gamebeg/gamebeg.h"
 #include "game/gamework/areas.h"

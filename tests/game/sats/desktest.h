@@ -15,8 +15,8 @@
 #include "engine/system/system.h"
 #include "engine/text/text.h"
 #include "engine/yrl/yrl.h"
-#include "game/gamebeg/calls.h"
 #include "game/fileread/areas.h"
+#include "game/gamebeg/calls.h"
 #include "game/gamework/areas.h"
 #include "game/gamework/campaign.h"
 #include "game/intro/menupointer.h"
@@ -48,7 +48,7 @@ protected:
     }
     void SetUp() override
     {
-        Game_ProvideCalls();
+        Game_ProvideCalls();   // the desktop's texts, the save and the research day go through slots
         Vesa_BuildModeTable();
         ASSERT_NE(Mem_Init(1 << 25), nullptr);
         System_Init(0);

@@ -297,7 +297,10 @@ TEST_F(GameFolder, FileTrackOnLogsTheFilesOpenedWhileTheGameRuns)
 
 // The program on the generated data set: window thread (this one), game thread,
 // start-up, the shell, the game flow and the shutdown.
-class ProgramRun : public ::testing::TestWithParam<bool> {};
+class ProgramRun : public ::testing::TestWithParam<bool> {
+protected:
+    void SetUp() override { Game_ProvideCalls(); }
+};
 
 TEST_P(ProgramRun, StartsOnTheGeneratedDataAndEndsCleanly)
 {
