@@ -4,9 +4,9 @@
 
 #include <string>
 
-#include "game/gamebeg/calls.h"
 #include "game/ai/air.h"
 #include "game/building/building.h"
+#include "game/gamebeg/calls.h"
 #include "game/screen/panelevent.h"
 #include "tests/game/ai/aitest.h"
 #include "tools/datawriters/panel_writer.h"

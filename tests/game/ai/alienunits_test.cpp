@@ -8,11 +8,11 @@
 #include <vector>
 
 #include "engine/maths/maths.h"
-#include "game/gamebeg/calls.h"
 #include "game/ai/alien.h"
 #include "game/ai/units.h"
 #include "game/cost/abilities.h"
 #include "game/cost/costload.h"
+#include "game/gamebeg/calls.h"
 #include "game/misc/fx.h"
 #include "game/object/activity.h"
 #include "game/object/level.h"

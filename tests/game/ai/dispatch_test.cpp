@@ -4,10 +4,10 @@
 #include <iterator>
 #include <string_view>
 
-#include "game/gamebeg/calls.h"
 #include "game/ai/ai.h"
 #include "game/ai/aitable.h"
 #include "game/ai/units.h"
+#include "game/gamebeg/calls.h"
 #include "tests/game/ai/aitest.h"
 #include "tests/support/testsupport.h"
 

@@ -3,10 +3,10 @@
 
 #include <string>
 
-#include "game/gamebeg/calls.h"
 #include "game/ai/ai.h"
 #include "game/ai/alien.h"
 #include "game/building/building.h"
+#include "game/gamebeg/calls.h"
 #include "tests/game/ai/aitest.h"
 #include "tests/support/testsupport.h"
 

@@ -8,10 +8,10 @@
 
 #include "engine/maths/maths.h"
 #include "engine/maths/sintable.h"
-#include "game/gamebeg/calls.h"
 #include "game/ai/guns.h"
 #include "engine/yrl/yrl.h"
 #include "game/building/building.h"
+#include "game/gamebeg/calls.h"
 #include "game/misc/geometry.h"
 #include "game/object/activity.h"
 #include "game/main/mission.h"

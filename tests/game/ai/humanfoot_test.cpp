@@ -4,8 +4,8 @@
 #include <cstdio>
 #include <vector>
 
-#include "game/gamebeg/calls.h"
 #include "game/ai/human.h"
+#include "game/gamebeg/calls.h"
 #include "game/shared/game.h"
 #include "game/weapon/weapon.h"
 #include "tests/game/ai/humantest.h"

@@ -1,8 +1,8 @@
 // The foot-soldier modes, one table of scenarios per handler.
 
-#include "game/gamebeg/calls.h"
 #include "game/ai/ai.h"
 #include "game/building/building.h"
+#include "game/gamebeg/calls.h"
 #include "game/main/mission.h"
 #include "game/object/alliance.h"
 #include "game/weapon/weapon.h"

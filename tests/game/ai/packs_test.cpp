@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "engine/yrl/yrl.h"
-#include "game/gamebeg/calls.h"
 #include "game/ai/human.h"
 #include "game/ai/units.h"
+#include "game/gamebeg/calls.h"
 #include "game/object/activity.h"
 #include "game/shared/game.h"
 #include "tests/game/ai/humantest.h"

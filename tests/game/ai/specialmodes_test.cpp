@@ -4,10 +4,10 @@
 
 #include <vector>
 
-#include "game/gamebeg/calls.h"
 #include "game/ai/aitable.h"
 #include "game/ai/guns.h"
 #include "game/building/building.h"
+#include "game/gamebeg/calls.h"
 #include "game/terain/cloud.h"
 #include "game/weapon/weapon.h"
 #include "tests/game/ai/aitest.h"

@@ -1,9 +1,9 @@
 // The queries the AI handlers share, line of sight and the pick-up rule.
 
 #include "engine/maths/maths.h"
-#include "game/gamebeg/calls.h"
 #include "game/ai/support.h"
 #include "game/building/building.h"
+#include "game/gamebeg/calls.h"
 #include "game/object/alliance.h"
 #include "tests/game/ai/aitest.h"
 #include "tests/support/testsupport.h"

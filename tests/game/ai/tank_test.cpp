@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "engine/portals/portals.h"
-#include "game/gamebeg/calls.h"
 #include "game/ai/human.h"
+#include "game/gamebeg/calls.h"
 #include "game/shared/game.h"
 #include "game/weapon/weapon.h"
 #include "tests/game/ai/humantest.h"

@@ -3,10 +3,10 @@
 
 #include <vector>
 
-#include "game/gamebeg/calls.h"
 #include "game/ai/ai.h"
 #include "game/ai/human.h"
 #include "game/building/building.h"
+#include "game/gamebeg/calls.h"
 #include "game/shared/game.h"
 #include "game/main/mission.h"
 #include "game/object/alliance.h"

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "engine/maths/maths.h"
-#include "game/gamebeg/calls.h"
 #include "game/ai/units.h"
+#include "game/gamebeg/calls.h"
 #include "game/misc/fx.h"
 #include "game/object/activity.h"
 #include "game/object/update.h"

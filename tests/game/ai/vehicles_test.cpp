@@ -2,11 +2,11 @@
 // creep and gun, the ship's states and picture, the bike's beacons.
 
 #include "engine/maths/sintable.h"
-#include "game/gamebeg/calls.h"
 #include "game/ai/air.h"
 #include "game/ai/aitable.h"
 #include "game/ai/handlers.h"
 #include "game/ai/units.h"
+#include "game/gamebeg/calls.h"
 #include "game/object/activity.h"
 #include "game/weapon/projectile.h"
 #include "tests/game/ai/airtest.h"

@@ -1,8 +1,9 @@
 // Where buildings stand, and taking one out of play.
 
+#include "game/gamebeg/calls.h"
+
 #include "tests/game/terain/terraintest.h"
 #include "tests/support/testsupport.h"
-#include "game/gamebeg/calls.h"
 
 namespace {
 

@@ -1,7 +1,8 @@
 // Buildings placed with the key the level object list gives.
 
-#include "game/gamebeg/calls.h"
 #include "game/building/create.h"
+
+#include "game/gamebeg/calls.h"
 
 #include "tests/game/object/objecttest.h"
 

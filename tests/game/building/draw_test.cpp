@@ -2,7 +2,6 @@
 // game state that drawing carries (the power update request, held production, the
 // foundation of a new building).
 
-#include "game/gamebeg/calls.h"
 #include "game/building/draw.h"
 
 #include <map>
@@ -10,6 +9,7 @@
 #include "engine/portals/portals.h"
 #include "engine/sprites/sprites.h"
 #include "game/building/events.h"
+#include "game/gamebeg/calls.h"
 #include "game/main/mission.h"
 #include "game/object/level.h"
 #include "game/screen/properties.h"

@@ -1,9 +1,9 @@
 // Buildings coming into play, their states, demolition and removal, and the record's
 // wire form.
 
-#include "game/gamebeg/calls.h"
 #include "game/building/create.h"
 #include "game/cost/cost.h"
+#include "game/gamebeg/calls.h"
 #include "game/generic/script.h"
 #include "game/main/mission.h"
 #include "game/screen/panelevent.h"

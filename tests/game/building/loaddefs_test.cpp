@@ -1,7 +1,7 @@
 // Building types read from the directory list and their definition files.
 
-#include "game/gamebeg/calls.h"
 #include "game/building/create.h"
+#include "game/gamebeg/calls.h"
 #include "tests/game/terain/terraintest.h"
 #include "tests/support/gamefiles.h"
 #include "tools/datawriters/building_writer.h"

@@ -1,9 +1,9 @@
 // Buildings at work: production orders and events, the per-tick update, damage and
 // repair.
 
-#include "game/gamebeg/calls.h"
 #include "game/building/events.h"
 #include "game/building/update.h"
+#include "game/gamebeg/calls.h"
 #include "game/generic/script.h"
 #include "game/main/mission.h"
 #include "game/screen/panelevent.h"

@@ -1,7 +1,6 @@
 // Buying at the pointer and placing buildings: what is charged, what is placed, when
 // the mode ends.
 
-#include "game/gamebeg/calls.h"
 #include "game/cost/buy.h"
 
 #include <cstdio>
@@ -9,6 +8,7 @@
 
 #include "engine/mouse/mouse.h"
 #include "game/building/building.h"
+#include "game/gamebeg/calls.h"
 #include "game/shared/game.h"
 #include "game/generic/script.h"
 #include "game/main/mission.h"

@@ -4,9 +4,9 @@
 #include <cstdio>
 #include <string>
 
-#include "game/gamebeg/calls.h"
 #include "game/cost/cost.h"
 #include "game/cost/costload.h"
+#include "game/gamebeg/calls.h"
 #include "game/shared/game.h"
 #include "tests/support/datafolder.h"
 #include "tools/datawriters/cost_writer.h"

@@ -1,13 +1,13 @@
 // The selected helipad's and launcher's orders: what stands on the pad, the power test,
 // arming a harrier (paid), loading a helicopter (free) and firing the launchers.
 
-#include "game/gamebeg/calls.h"
 #include "game/cost/pad.h"
 
 #include <cstdio>
 
 #include "game/building/building.h"
 #include "game/cost/costload.h"
+#include "game/gamebeg/calls.h"
 #include "game/shared/game.h"
 #include "game/main/mapinput.h"
 #include "tests/game/object/objecttest.h"

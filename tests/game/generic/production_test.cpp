@@ -1,4 +1,3 @@
-#include "game/gamebeg/calls.h"
 #include "game/generic/production.h"
 
 #include <gtest/gtest.h>
@@ -9,6 +8,7 @@
 
 #include "engine/maths/maths.h"
 #include "game/cost/costorder.h"
+#include "game/gamebeg/calls.h"
 #include "game/generic/stats.h"
 #include "game/power/power.h"
 #include "game/shared/customcommand.h"

@@ -1,4 +1,3 @@
-#include "game/gamebeg/calls.h"
 #include "game/generic/script.h"
 
 #include <string>
@@ -8,6 +7,7 @@
 
 #include "engine/memory/memory.h"
 #include "engine/maths/sintable.h"
+#include "game/gamebeg/calls.h"
 #include "tests/support/datafolder.h"
 #include "tests/support/testsupport.h"
 #include "tools/scriptasm/scriptasm.h"

@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include "game/gamebeg/calls.h"
 #include "game/building/buildtype.h"
+#include "game/gamebeg/calls.h"
 #include "game/shared/game.h"
 #include "game/generic/script.h"
 #include "tests/game/object/objecttest.h"

@@ -1,7 +1,6 @@
 // The alien control panel: its edge buttons (pages and zoom), the order pages' buttons in
 // single and network games, the morph page's prices, the building carousel's steps and
 // purchases (a second power plant refused), and the selection actions paid per object.
-#include "game/gamebeg/calls.h"
 #include "game/main/desktopalien.h"
 
 #include <gtest/gtest.h>
@@ -15,6 +14,7 @@
 #include "engine/memory/memory.h"
 #include "engine/portals/portals.h"
 #include "engine/sprites/sprites.h"
+#include "game/gamebeg/calls.h"
 #include "game/shared/art.h"
 #include "game/cost/abilities.h"
 #include "game/cost/cost.h"

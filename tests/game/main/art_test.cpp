@@ -1,4 +1,3 @@
-#include "game/gamebeg/calls.h"
 #include "game/shared/art.h"
 
 #include <gtest/gtest.h>
@@ -16,6 +15,7 @@
 #include "engine/sprites/sprites.h"
 #include "engine/system/system.h"
 #include "game/cost/cost.h"
+#include "game/gamebeg/calls.h"
 #include "game/shared/game.h"
 #include "game/main/desktop.h"
 #include "game/main/mission.h"

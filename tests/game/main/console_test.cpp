@@ -1,8 +1,9 @@
 // The console level file: the type table, the writer's records, the round trip and
 // the checks that refuse broken files before anything is created.
 
-#include "game/gamebeg/calls.h"
 #include "game/main/console.h"
+
+#include "game/gamebeg/calls.h"
 
 #include "tests/game/object/objecttest.h"
 #include "tools/datawriters/console_writer.h"

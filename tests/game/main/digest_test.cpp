@@ -7,8 +7,8 @@
 #include <string>
 
 #include "engine/maths/maths.h"
-#include "game/gamebeg/calls.h"
 #include "game/building/building.h"
+#include "game/gamebeg/calls.h"
 #include "game/main/digest.h"
 #include "game/misc/fx.h"
 #include "game/object/object.h"

@@ -3,8 +3,8 @@
 
 #include <functional>
 
-#include "game/gamebeg/calls.h"
 #include "game/building/building.h"
+#include "game/gamebeg/calls.h"
 #include "game/main/console.h"
 #include "game/main/debugmenu.h"
 #include "game/main/editor.h"

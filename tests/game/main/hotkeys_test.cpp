@@ -1,10 +1,10 @@
 // The bound command keys and the two quick keys.
 
-#include "game/gamebeg/calls.h"
 #include "game/main/hotkeys.h"
 
 #include <functional>
 
+#include "game/gamebeg/calls.h"
 #include "game/shared/game.h"
 #include "game/main/bind.h"
 #include "game/main/frame.h"

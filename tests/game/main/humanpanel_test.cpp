@@ -1,7 +1,6 @@
 // The human control panel: its buttons' presses and releases, the order popups, the
 // build-menu buttons, the slider's arrows and knob, the build menus' choice, and the
 // slider's buy question with its answer.
-#include "game/gamebeg/calls.h"
 #include "game/main/humanpanel.h"
 
 #include <gtest/gtest.h>
@@ -20,6 +19,7 @@
 #include "game/building/buildtype.h"
 #include "game/cost/buy.h"
 #include "game/cost/costload.h"
+#include "game/gamebeg/calls.h"
 #include "game/shared/game.h"
 #include "game/main/desktop.h"
 #include "game/main/mapinput.h"

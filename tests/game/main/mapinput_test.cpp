@@ -1,11 +1,11 @@
 // The pointer over the map: right clicks, band boxes, target clicks, the fire request and
 // the order markers.
 
-#include "game/gamebeg/calls.h"
 #include "game/main/mapinput.h"
 
 #include <functional>
 
+#include "game/gamebeg/calls.h"
 #include "game/shared/game.h"
 #include "game/main/desktop.h"
 #include "game/main/desktoppointer.h"

@@ -11,10 +11,10 @@
 
 #include "engine/flic/flic.h"
 #include "engine/keys/keys.h"
-#include "game/gamebeg/calls.h"
 #include "game/building/building.h"
 #include "game/building/buildtype.h"
 #include "game/cost/cost.h"
+#include "game/gamebeg/calls.h"
 #include "game/qjnet/qjnet.h"
 #include "game/shared/game.h"
 #include "game/gamebeg/gamebeg.h"

@@ -1,7 +1,6 @@
 // The desktop's modes and questions: repair, sell and information clicks, each left by
 // the right button; the sell, quit-mission and quit-game questions answered by yes, no
 // and Esc; the question's keys in every language; the target modes' ends; the pointer.
-#include "game/gamebeg/calls.h"
 #include "game/main/modes.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +10,7 @@
 #include "game/building/building.h"
 #include "game/building/buildtype.h"
 #include "game/cost/costload.h"
+#include "game/gamebeg/calls.h"
 #include "game/shared/game.h"
 #include "game/main/desktop.h"
 #include "game/main/desktoppointer.h"

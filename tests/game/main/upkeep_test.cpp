@@ -1,11 +1,11 @@
 // The computer player's repairs: their price and when they happen.
 
-#include "game/gamebeg/calls.h"
 #include "game/main/upkeep.h"
 
 #include <cstdio>
 
 #include "game/building/building.h"
+#include "game/gamebeg/calls.h"
 #include "game/shared/game.h"
 #include "tests/game/object/objecttest.h"
 

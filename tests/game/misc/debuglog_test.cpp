@@ -1,4 +1,3 @@
-#include "game/gamebeg/calls.h"
 #include "game/misc/debuglog.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +10,7 @@
 #include "engine/system/system.h"
 #include "engine/text/text.h"
 #include "engine/yrl/yrl.h"
+#include "game/gamebeg/calls.h"
 #include "game/main/mission.h"
 #include "tests/support/gamefiles.h"
 #include "tests/support/testsupport.h"

@@ -1,7 +1,6 @@
 // The effect table: the effect list, creation and its limits, owners, the update pass,
 // what each type does over its ticks, the wire form and the drawing.
 
-#include "game/gamebeg/calls.h"
 #include "game/misc/fx.h"
 
 #include <gtest/gtest.h>
@@ -12,6 +11,7 @@
 #include "engine/portals/portals.h"
 #include "engine/sound/sound.h"
 #include "game/g_sound/g_sound.h"
+#include "game/gamebeg/calls.h"
 #include "game/gamebeg/gamebeg.h"
 #include "game/generic/script.h"
 #include "game/main/mission.h"

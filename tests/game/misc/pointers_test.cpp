@@ -1,4 +1,3 @@
-#include "game/gamebeg/calls.h"
 #include "game/misc/pointers.h"
 
 #include <gtest/gtest.h>
@@ -8,6 +7,7 @@
 #include "engine/memory/memory.h"
 #include "engine/sprites/sprites.h"
 #include "engine/system/system.h"
+#include "game/gamebeg/calls.h"
 #include "tests/support/gamefiles.h"
 #include "tests/support/testsupport.h"
 

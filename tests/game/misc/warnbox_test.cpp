@@ -1,4 +1,3 @@
-#include "game/gamebeg/calls.h"
 #include "game/misc/warnbox.h"
 
 #include <gtest/gtest.h>
@@ -15,6 +14,7 @@
 #include "engine/portals/portals.h"
 #include "engine/system/system.h"
 #include "engine/text/text.h"
+#include "game/gamebeg/calls.h"
 #include "tests/support/testsupport.h"
 
 namespace {

@@ -1,7 +1,6 @@
 // Custom commands: parsing the text form, the busy desktop that refuses a repeat, and
 // what building and placement commands switch on.
 
-#include "game/gamebeg/calls.h"
 #include "game/modify/command.h"
 
 #include <cstdio>
@@ -10,6 +9,7 @@
 #include "game/cost/buy.h"
 #include "game/cost/cost.h"
 #include "game/cost/costorder.h"
+#include "game/gamebeg/calls.h"
 #include "game/shared/game.h"
 #include "game/main/desktop.h"
 #include "game/main/mission.h"

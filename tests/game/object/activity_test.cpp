@@ -1,9 +1,10 @@
 // Animation sets read from a kind's activity.txt.
 
-#include "game/gamebeg/calls.h"
 #include "game/object/activity.h"
 
 #include <memory>
+
+#include "game/gamebeg/calls.h"
 
 #include "tests/game/object/objecttest.h"
 #include "tests/support/gamefiles.h"

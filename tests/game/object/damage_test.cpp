@@ -1,7 +1,8 @@
 // Damage and destruction of objects.
 
-#include "game/gamebeg/calls.h"
 #include "game/object/damage.h"
+
+#include "game/gamebeg/calls.h"
 
 #include "tests/game/object/objecttest.h"
 #include "tests/support/testsupport.h"

@@ -1,10 +1,10 @@
 // The object module's level start: the morph table, the status graphics and the order
 // of the loading, with its failures.
 
-#include "game/gamebeg/calls.h"
 #include "game/object/level.h"
 
 #include "game/building/buildtype.h"
+#include "game/gamebeg/calls.h"
 
 #include "engine/palette/palette.h"
 #include "engine/sprites/sprites.h"

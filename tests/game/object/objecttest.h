@@ -10,9 +10,9 @@
 
 #include "engine/file/file.h"
 #include "engine/keys/keys.h"
-#include "game/gamebeg/calls.h"
 #include "game/building/create.h"
 #include "game/cost/cost.h"
+#include "game/gamebeg/calls.h"
 #include "game/misc/fx.h"
 #include "game/object/alliance.h"
 #include "game/object/object.h"

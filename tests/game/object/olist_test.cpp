@@ -1,12 +1,12 @@
 // The level object list: its readers, its writer, the network placement and the
 // loading list.
 
-#include "game/gamebeg/calls.h"
 #include "game/object/olist.h"
 
 #include <filesystem>
 #include <functional>
 
+#include "game/gamebeg/calls.h"
 #include "game/main/mission.h"
 #include "game/main/view.h"
 #include "game/qjnet/qjnet.h"

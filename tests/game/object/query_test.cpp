@@ -1,10 +1,10 @@
 // The object queries over one small table of six objects.
 
-#include "game/gamebeg/calls.h"
 #include "game/object/query.h"
 
 #include <functional>
 
+#include "game/gamebeg/calls.h"
 #include "game/shared/game.h"
 #include "tests/game/object/objecttest.h"
 

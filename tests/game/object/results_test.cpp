@@ -1,7 +1,6 @@
 // The results file: its exact text, the hit average and a write that is whole or
 // nothing.
 
-#include "game/gamebeg/calls.h"
 #include "game/object/results.h"
 
 #include <filesystem>
@@ -10,6 +9,7 @@
 
 #include "game/building/buildtype.h"
 #include "game/cost/cost.h"
+#include "game/gamebeg/calls.h"
 #include "game/shared/game.h"
 #include "game/generic/script.h"
 #include "game/main/mission.h"

@@ -1,10 +1,10 @@
 // Selection by box and click, groups, manual control, the attack order, the toggles and
 // the hand-over of a selection to another player.
 
-#include "game/gamebeg/calls.h"
 #include "game/object/select.h"
 
 #include "game/building/create.h"
+#include "game/gamebeg/calls.h"
 #include "game/shared/game.h"
 #include "game/main/mission.h"
 #include "game/qjnet/qjnet.h"

@@ -1,7 +1,6 @@
 // The objects' frame: the update pass and its input, the draw list's culling, order
 // and overlays, and the requests handed from one frame to the next.
 
-#include "game/gamebeg/calls.h"
 #include "game/object/update.h"
 
 #include <algorithm>
@@ -9,6 +8,7 @@
 #include "engine/mouse/mouse.h"
 #include "engine/portals/portals.h"
 #include "engine/sprites/sprites.h"
+#include "game/gamebeg/calls.h"
 #include "game/shared/game.h"
 #include "game/object/level.h"
 #include "tests/game/object/objecttest.h"

@@ -1,7 +1,8 @@
 // Aircraft: reserving spots, flying legs and waypoints, landing on pads.
 
-#include "tests/game/route/routetest.h"
 #include "game/gamebeg/calls.h"
+
+#include "tests/game/route/routetest.h"
 
 namespace {
 

@@ -1,7 +1,8 @@
 // Destinations and waypoints: where a unit's leg goes, and what is refused.
 
-#include "tests/game/object/objecttest.h"
 #include "game/gamebeg/calls.h"
+
+#include "tests/game/object/objecttest.h"
 
 namespace {
 

@@ -1,9 +1,10 @@
 // Leg to leg: waypoints and patrols, detours and their resumption, dodging, and the
 // group centre of a move order.
 
+#include "game/gamebeg/calls.h"
+
 #include "tests/game/route/routetest.h"
 #include "tests/support/testsupport.h"
-#include "game/gamebeg/calls.h"
 
 namespace {
 

@@ -27,7 +27,6 @@
 #include "engine/portals/portals.h"
 #include "engine/sprites/sprites.h"
 #include "engine/winshell/winshell.h"
-#include "game/gamebeg/calls.h"
 #include "game/ai/units.h"
 #include "game/alien/alien.h"
 #include "game/alien/deskart.h"

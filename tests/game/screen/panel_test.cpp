@@ -1,9 +1,9 @@
-#include "game/gamebeg/calls.h"
 #include "game/screen/panel.h"
 
 #include <gtest/gtest.h>
 
 #include "game/building/building.h"
+#include "game/gamebeg/calls.h"
 #include "game/object/object.h"
 #include "tests/support/testsupport.h"
 

@@ -8,9 +8,9 @@
 #include <functional>
 
 #include "engine/error/error.h"
-#include "game/gamebeg/calls.h"
 #include "game/building/building.h"
 #include "game/cost/cost.h"
+#include "game/gamebeg/calls.h"
 #include "game/shared/game.h"
 #include "game/object/object.h"
 #include "game/object/objtype.h"

@@ -1,4 +1,3 @@
-#include "game/gamebeg/calls.h"
 #include "game/shell/shell.h"
 
 #include <gtest/gtest.h>
@@ -18,6 +17,7 @@
 #include "engine/file/file.h"
 #include "engine/memory/memory.h"
 #include "engine/winshell/winshell.h"
+#include "game/gamebeg/calls.h"
 #include "game/gamebeg/flow.h"
 #include "game/shared/game.h"
 #include "game/shared/libraries.h"

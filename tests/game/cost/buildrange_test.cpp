@@ -1,11 +1,11 @@
-#include "game/gamebeg/calls.h"
 #include "game/shared/buildrange.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
 
-#include "game/main/view.h"
+#include "game/gamebeg/calls.h"
+#include "game/shared/viewstate.h"
 #include "game/power/power.h"
 #include "tests/game/object/objecttest.h"
 #include "tests/support/testsupport.h"
