@@ -292,6 +292,25 @@ struct ScaleAdd : ScaleCombine<S, AddPixel, PLOT_ADD> {
             return;
         }
         const auto level = static_cast<uint16_t>(c.level);
+#if defined(__SSE2__)
+        // Half size, as the small map draws effects: every other source pixel, eight
+        // a step, reading no further than the last pixel sampled.
+        if constexpr (S::kDepth16 && !Mirror) {
+            if (stepX == 0x20000 && level <= 255) {
+                const __m128i lv = _mm_set1_epi16(static_cast<int16_t>(plot_pixel::AddMultiplier(level)));
+                const uint8_t* from = src + static_cast<std::ptrdiff_t>(acc >> 16) * 2;
+                for (; count >= 8; count -= 8, from += 32, d += 16, acc += 8 * stepX) {
+                    const __m128i first = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));       // 0..7
+                    const __m128i second = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + 14));  // 7..14
+                    // The even pixels, sign-extended so that the saturating pack keeps them.
+                    const __m128i even = _mm_packs_epi32(_mm_srai_epi32(_mm_slli_epi32(first, 16), 16),
+                                                         _mm_srai_epi32(second, 16));
+                    auto* to = reinterpret_cast<__m128i*>(d);
+                    _mm_storeu_si128(to, plot_pixel::AddPixels8(_mm_loadu_si128(to), even, lv));
+                }
+            }
+        }
+#endif
         uint8_t colours[2 * kChunk];
         while (count > 0) {
             const int32_t n = count < kChunk ? count : kChunk;
