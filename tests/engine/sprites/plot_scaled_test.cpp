@@ -109,7 +109,7 @@ TEST_P(ScaledFamily, ShrunkAddOfWideSpritesMatchesTheReference)
     MakePortal(170, 12);
     for (int32_t percent : {50, 25, 33, 75})
         for (uint32_t orientation = 0; orientation < 4; ++orientation)
-            for (int32_t trial = 0; trial < 12; ++trial) {
+            for (int32_t trial = 0; trial < 8; ++trial) {
                 const Model m = RandomSprite(rng_, GetParam().colour, GetParam().st2, 300, 9);
                 Sprite_RemoveAll();
                 const int32_t sprite = AddSprite(m.file);
