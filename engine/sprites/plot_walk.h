@@ -285,13 +285,13 @@ struct ScaleAdd : ScaleCombine<S, AddPixel, PLOT_ADD> {
     template <bool Mirror>
     void Run(const uint8_t* src, uint64_t acc, uint64_t stepX, uint8_t* d, int32_t count) const
     {
-        const Ctx& c = this->c;
-        if (c.level < 0) {
+        const Ctx& ctx = this->c;
+        if (ctx.level < 0) {
             for (int32_t k = 0; k < count; ++k, d += Mirror ? -2 : 2, acc += stepX)
                 this->Pixel(d, 0, 0, S::Stored(src + static_cast<std::ptrdiff_t>(acc >> 16) * S::kBytes), 0, true);
             return;
         }
-        const auto level = static_cast<uint16_t>(c.level);
+        const auto level = static_cast<uint16_t>(ctx.level);
 #if defined(__SSE2__)
         // Half size, as the small map draws effects: every other source pixel, eight
         // a step, reading no further than the last pixel sampled.
@@ -316,7 +316,7 @@ struct ScaleAdd : ScaleCombine<S, AddPixel, PLOT_ADD> {
             const int32_t n = count < kChunk ? count : kChunk;
             for (int32_t k = 0; k < n; ++k, acc += stepX) {
                 const uint16_t v = S::Stored(src + static_cast<std::ptrdiff_t>(acc >> 16) * S::kBytes);
-                Pixel_Store(colours + 2 * (Mirror ? n - 1 - k : k), v != 0 ? S::Colour(v, c) : 0);
+                Pixel_Store(colours + 2 * (Mirror ? n - 1 - k : k), v != 0 ? S::Colour(v, ctx) : 0);
             }
             plot_pixel::AddRow16(colours, Mirror ? d - 2 * (n - 1) : d, n, level);
             d += Mirror ? -2 * n : 2 * n;
