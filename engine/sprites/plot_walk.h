@@ -28,6 +28,9 @@ using plot_pixel::Load32;
 using plot_pixel::MakeCtx;
 using plot_pixel::SubPixel;
 
+template <class Op>
+inline constexpr bool kTakesRuns = requires { requires Op::kRuns; };
+
 // Steps of a scaled walk (64-bit, so no size overflows them) and where it starts.
 struct Walk {
     uint64_t stepX = 0, stepY = 0, growX = 0;
@@ -92,6 +95,10 @@ template <class S, class Op, bool Mirror>
 inline void RawRow(const uint8_t* src, uint8_t* d, int32_t x, int32_t y, uint64_t acc, uint64_t stepX, int32_t count,
                    Op& op)
 {
+    if constexpr (kTakesRuns<Op>) {
+        op.template Run<Mirror>(src, acc, stepX, d, count);
+        return;
+    }
     constexpr std::ptrdiff_t step = Mirror ? -2 : 2;
     constexpr int32_t dx = Mirror ? -1 : 1;
     for (int32_t k = 0; k < count; ++k, d += step, x += dx, acc += stepX)
@@ -137,11 +144,16 @@ inline void St2Row(const uint8_t* p, uint8_t* d, int32_t x, int32_t y, int32_t s
             const int64_t a = pos < 0 ? -pos : 0;
             const int64_t b = pos + n < width ? n : width - pos;
             uint64_t acc = static_cast<uint64_t>(a) * stepX;
-            for (int64_t j = a; j < b; ++j, acc += stepX) {
-                const int64_t q = pos + j;
-                op.Pixel(d + q * step, x + static_cast<int32_t>(q) * dx, y,
-                         S::Stored(p + static_cast<std::ptrdiff_t>(acc >> 16) * S::kBytes),
-                         static_cast<int32_t>(b - j), true);
+            if constexpr (kTakesRuns<Op>) {
+                if (a < b)
+                    op.template Run<Mirror>(p, acc, stepX, d + (pos + a) * step, static_cast<int32_t>(b - a));
+            } else {
+                for (int64_t j = a; j < b; ++j, acc += stepX) {
+                    const int64_t q = pos + j;
+                    op.Pixel(d + q * step, x + static_cast<int32_t>(q) * dx, y,
+                             S::Stored(p + static_cast<std::ptrdiff_t>(acc >> 16) * S::kBytes),
+                             static_cast<int32_t>(b - j), true);
+                }
             }
             pos += n;
         }
@@ -263,8 +275,55 @@ struct ScaleCombine {
             Pixel_Store(d, Combine(Pixel_Load(d), S::Colour(v, c), c));
     }
 };
+// Add, a run at a time: a run's colours are gathered (a transparent sample as 0, which
+// adds nothing) and summed onto the portal row as one straight row.
 template <class S>
-using ScaleAdd = ScaleCombine<S, AddPixel, PLOT_ADD>;
+struct ScaleAdd : ScaleCombine<S, AddPixel, PLOT_ADD> {
+    static constexpr bool kRuns = true;
+    static constexpr int32_t kChunk = 64;
+
+    template <bool Mirror>
+    void Run(const uint8_t* src, uint64_t acc, uint64_t stepX, uint8_t* d, int32_t count) const
+    {
+        const Ctx& ctx = this->c;
+        if (ctx.level < 0) {
+            for (int32_t k = 0; k < count; ++k, d += Mirror ? -2 : 2, acc += stepX)
+                this->Pixel(d, 0, 0, S::Stored(src + static_cast<std::ptrdiff_t>(acc >> 16) * S::kBytes), 0, true);
+            return;
+        }
+        const auto level = static_cast<uint16_t>(ctx.level);
+#if defined(__SSE2__)
+        // Half size, as the small map draws effects: every other source pixel, eight
+        // a step, reading no further than the last pixel sampled.
+        if constexpr (S::kDepth16 && !Mirror) {
+            if (stepX == 0x20000 && level <= 255) {
+                const __m128i lv = _mm_set1_epi16(static_cast<int16_t>(plot_pixel::AddMultiplier(level)));
+                const uint8_t* from = src + static_cast<std::ptrdiff_t>(acc >> 16) * 2;
+                for (; count >= 8; count -= 8, from += 32, d += 16, acc += 8 * stepX) {
+                    const __m128i first = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));       // 0..7
+                    const __m128i second = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + 14));  // 7..14
+                    // The even pixels, sign-extended so that the saturating pack keeps them.
+                    const __m128i even = _mm_packs_epi32(_mm_srai_epi32(_mm_slli_epi32(first, 16), 16),
+                                                         _mm_srai_epi32(second, 16));
+                    auto* to = reinterpret_cast<__m128i*>(d);
+                    _mm_storeu_si128(to, plot_pixel::AddPixels8(_mm_loadu_si128(to), even, lv));
+                }
+            }
+        }
+#endif
+        uint8_t colours[2 * kChunk];
+        while (count > 0) {
+            const int32_t n = count < kChunk ? count : kChunk;
+            for (int32_t k = 0; k < n; ++k, acc += stepX) {
+                const uint16_t v = S::Stored(src + static_cast<std::ptrdiff_t>(acc >> 16) * S::kBytes);
+                Pixel_Store(colours + 2 * (Mirror ? n - 1 - k : k), v != 0 ? S::Colour(v, ctx) : 0);
+            }
+            plot_pixel::AddRow16(colours, Mirror ? d - 2 * (n - 1) : d, n, level);
+            d += Mirror ? -2 * n : 2 * n;
+            count -= n;
+        }
+    }
+};
 template <class S>
 using ScaleSub = ScaleCombine<S, SubPixel, PLOT_SUB>;
 template <class S>

@@ -158,6 +158,15 @@ void BM_St2HalfKeyScaledDouble(benchmark::State& state) { PlotScaled(state, &Sce
 BENCHMARK(BM_St2HalfKeyScaledDouble);
 void BM_St2HalfKeyScaledHalf(benchmark::State& state) { PlotScaled(state, &Scene::st2Half, 50, PLOT_KEY); }
 BENCHMARK(BM_St2HalfKeyScaledHalf);
+// The effects' plotter at the small zooms: added at half and quarter size.
+void BM_Raw16AddScaledHalf(benchmark::State& state) { PlotScaled(state, &Scene::raw16, 50, PLOT_ADD); }
+BENCHMARK(BM_Raw16AddScaledHalf);
+void BM_Raw16AddScaledQuarter(benchmark::State& state) { PlotScaled(state, &Scene::raw16, 25, PLOT_ADD); }
+BENCHMARK(BM_Raw16AddScaledQuarter);
+void BM_St2HalfAddScaledHalf(benchmark::State& state) { PlotScaled(state, &Scene::st2Half, 50, PLOT_ADD); }
+BENCHMARK(BM_St2HalfAddScaledHalf);
+void BM_PalRawAddScaledHalf(benchmark::State& state) { PlotScaled(state, &Scene::rawPal, 50, PLOT_ADD); }
+BENCHMARK(BM_PalRawAddScaledHalf);
 void BM_PalRawKeyScaledDouble(benchmark::State& state) { PlotScaled(state, &Scene::rawPal, 200, PLOT_KEY); }
 BENCHMARK(BM_PalRawKeyScaledDouble);
 void BM_Raw16WaveScaledDouble(benchmark::State& state)

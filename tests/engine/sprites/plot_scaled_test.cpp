@@ -102,6 +102,32 @@ TEST_P(ScaledFamily, EveryModeAndOrientationMatchesTheReference)
             }
 }
 
+// The effects' shrunk additive plot takes a run at a time: wide sprites, whose runs
+// cross the plotter's gather of 64 pixels and end on every remainder of its vector steps.
+TEST_P(ScaledFamily, ShrunkAddOfWideSpritesMatchesTheReference)
+{
+    MakePortal(170, 12);
+    for (int32_t percent : {50, 25, 33, 75})
+        for (uint32_t orientation = 0; orientation < 4; ++orientation)
+            for (int32_t trial = 0; trial < 8; ++trial) {
+                const Model m = RandomSprite(rng_, GetParam().colour, GetParam().st2, 300, 9);
+                Sprite_RemoveAll();
+                const int32_t sprite = AddSprite(m.file);
+                const uint32_t word = PLOT_ADD | orientation << 30 | (trial % 2 ? PlotFlag_IgnoreOrigin : 0u);
+                int32_t x, y;
+                RandomPosition(m, percent, height_, x, y);
+                const int32_t level = trial == 0 ? 255 : Pick(0, 255);
+                Sprite_SetShade(level);
+                std::vector<uint16_t> expected = RandomScreen();
+                ReferenceScaled({expected, width_, height_}, m, PlaceImage(m, x, y, percent, true, word), word, level,
+                                pal_);
+                Sprite_DirectScaled(x, y, percent, sprite, word);
+                ASSERT_EQ(Screen(), expected) << "orientation " << orientation << " percent " << percent << " at " << x
+                                              << "," << y << " size " << m.w << "x" << m.h;
+                ASSERT_TRUE(GuardsIntact());
+            }
+}
+
 INSTANTIATE_TEST_SUITE_P(Families, ScaledFamily, kFamilies, test::CaseName());
 
 using SpecialFamily = RandomPlots;

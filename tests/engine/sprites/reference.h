@@ -36,13 +36,13 @@ inline uint16_t RandomStored(std::mt19937& rng, SpriteColour colour)
     return colour == SpriteColour::Pal8 ? static_cast<uint16_t>(rng() % 256) : static_cast<uint16_t>(rng());
 }
 
-inline Model RandomSprite(std::mt19937& rng, SpriteColour colour, bool st2)
+inline Model RandomSprite(std::mt19937& rng, SpriteColour colour, bool st2, uint32_t maxW = 16, uint32_t maxH = 12)
 {
     Model m;
     m.colour = colour;
     m.st2 = st2;
-    m.w = 1 + static_cast<int32_t>(rng() % 16);
-    m.h = 1 + static_cast<int32_t>(rng() % 12);
+    m.w = 1 + static_cast<int32_t>(rng() % maxW);
+    m.h = 1 + static_cast<int32_t>(rng() % maxH);
     m.cells.assign(static_cast<size_t>(m.w * m.h), st2 ? Cell::Beyond : Cell::Raw);
     m.values.assign(m.cells.size(), 0);
     std::vector<uint8_t> chunk;
