@@ -35,7 +35,7 @@
 #include "game/shared/art.h"
 #include "game/main/bind.h"
 #include "game/main/slider.h"
-#include "game/misc/warnbox.h"
+#include "game/shared/missingdata.h"
 #include "game/object/results.h"
 #include "game/power/power.h"
 #include "game/prereq/prereq.h"

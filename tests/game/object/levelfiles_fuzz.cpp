@@ -22,7 +22,7 @@
 #include "game/building/buildtype.h"
 #include "game/shared/game.h"
 #include "game/misc/fx.h"
-#include "game/misc/warnbox.h"
+#include "game/shared/missingdata.h"
 #include "game/object/activity.h"
 #include "game/object/level.h"
 #include "game/object/object.h"
