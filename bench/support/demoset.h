@@ -11,6 +11,7 @@
 #include <string>
 
 #include "game/ai/units.h"
+#include "game/gamebeg/calls.h"
 #include "game/gamebeg/flow.h"
 #include "game/shell/shell.h"
 #include "platform/platform.h"
@@ -75,6 +76,7 @@ public:
     HeadlessProgram(const std::filesystem::path& folder, void (*missionRun)(int32_t)) : saved_(GameFlow)
     {
         platform::Install(platform::CreateHeadless(false));
+        Game_ProvideCalls();
         Unit_BindTypeProcs();
         Shell_SetGameFolder(folder.c_str());
         GameFlow.missionRun = missionRun;

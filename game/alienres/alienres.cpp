@@ -15,18 +15,6 @@
 #include "game/gamework/campaign.h"
 #include "game/shared/config.h"
 
-std::array<MorphEntry, kMorphEntries> MorphResearch{};
-int32_t MorphCount = 0;
-std::array<TerraformEntry, kTerraformEntries> TerraformResearch{};
-int32_t TerraformCount = 0;
-uint8_t GlidderIndex = kNoMorphEntry, UpgradeOneIndex = kNoMorphEntry, UpgradeTwoIndex = kNoMorphEntry;
-std::array<uint8_t, kAlienResearchedEntries> MorphLocked{};
-std::array<uint8_t, kAlienResearchedEntries> MorphsResearched{};
-int32_t MorphsResearchedCount = 0;
-std::array<uint8_t, kAlienResearchedEntries> TerraformDone{};
-std::array<uint8_t, kAlienResearchedEntries> TerraformsResearched{};
-int32_t TerraformsResearchedCount = 0;
-std::array<uint16_t, kTerraformChoices> TerraformChoice{};
 std::array<uint16_t, kCounterpartEntries> Counterparts{};
 int32_t CounterpartCount = 0;
 

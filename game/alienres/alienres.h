@@ -35,3 +35,6 @@ void Campaign_ApplyHumanAI();
 void Campaign_ReadAlienAI();
 // Alien counterparts of the owned human objects available.
 void Campaign_ApplyAlienAI();
+
+// Fills the slot through which the campaign clock runs its day of research.
+void AlienRes_ProvideCalls();

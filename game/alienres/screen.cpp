@@ -33,8 +33,6 @@
 #include "game/shared/hittest.h"
 #include "game/sats/sats.h"
 
-AlienResearchRecord AlienResearch;
-
 namespace {
 
 // The subject of a selection in the shared text table: morph entries from 0, terraform
@@ -215,7 +213,9 @@ bool AlienRes_TogglePick(int32_t k)
     return false;
 }
 
-void AlienRes_DayTick()
+namespace {
+
+void DayTick()
 {
     AlienResearchRecord& r = AlienResearch;
     if ((r.flags & ALIENRES_TERRAFORM_RUNNING) && r.terraformDaysLeft > 0)
@@ -257,6 +257,8 @@ void AlienRes_DayTick()
         r.morphSubject = 0;
     }
 }
+
+}  // namespace
 
 // ---- the screen
 
@@ -784,4 +786,9 @@ void AlienRes_Screen()
         release(s);
     MenuKeyLatch = kResKeyEsc;
     Menu_ClearPointer();
+}
+
+void AlienRes_ProvideCalls()
+{
+    ResearchDay.dayTick = &DayTick;
 }

@@ -5,7 +5,7 @@
 #include <type_traits>
 
 #include "engine/error/error.h"
-#include "engine/maths/bytes.h"
+#include "engine/maths/fields.h"
 #include "game/object/object.h"
 #include "game/object/objtype.h"
 #include "game/shared/costquery.h"
@@ -21,17 +21,39 @@ int32_t BuildingsChanged = 0;
 
 namespace {
 
-template <typename T>
-void Put(std::span<uint8_t, kBuildingWireSize> out, size_t at, T value)
-{
-    Bytes_PutLe<T>(out.data() + at, value);
-}
-
-template <typename T>
-T Get(std::span<const uint8_t, kBuildingWireSize> in, size_t at)
-{
-    return Bytes_GetLe<T>(in.data() + at);
-}
+// The 80-byte wire form, one row a field.
+constexpr std::array kBuildingWire = {
+    Fields_At<&Building::Key>(0),
+    Fields_At<&Building::X>(4),
+    Fields_At<&Building::Y>(8),
+    Fields_At<&Building::Z>(12),
+    Fields_At<&Building::Reserved16>(16),
+    Fields_At<&Building::Type>(20),
+    Fields_At<&Building::ExtensionStage>(21),
+    Fields_At<&Building::PNO>(22),
+    Fields_At<&Building::STATUS>(23),
+    Fields_At<&Building::EFF>(24),
+    Fields_At<&Building::Frame>(28),
+    Fields_At<&Building::Health>(30),
+    Fields_At<&Building::Reserved32>(32),
+    Fields_At<&Building::DamageStep>(33),
+    Fields_At<&Building::Tg>(34),
+    Fields_At<&Building::EventFrame>(35),
+    Fields_At<&Building::State>(36),
+    Fields_At<&Building::FireStarted>(40),
+    Fields_At<&Building::DM>(44),
+    Fields_At<&Building::RepairShow>(48),
+    Fields_At<&Building::Reserved52>(52),
+    Fields_At<&Building::HeldTimer>(56),
+    Fields_At<&Building::Reserved60>(60),
+    Fields_At<&Building::CHILD>(64),
+    Fields_At<&Building::Sb>(68),
+    Fields_At<&Building::Reserved70>(70),
+    Fields_At<&Building::Aux>(71),
+    Fields_At<&Building::Tm>(72),
+    Fields_At<&Building::Order>(76),
+};
+static_assert(Fields_Cover(kBuildingWire, kBuildingWireSize));
 
 Building* BuildingOfKey(int32_t key)
 {
@@ -103,70 +125,12 @@ void Building_StartRadar(Building& b)
 
 void Building_WriteWire(const Building& b, std::span<uint8_t, kBuildingWireSize> out)
 {
-    Put<int32_t>(out, 0, b.Key);
-    Put<int32_t>(out, 4, b.X);
-    Put<int32_t>(out, 8, b.Y);
-    Put<int32_t>(out, 12, b.Z);
-    for (size_t i = 0; i < b.Reserved16.size(); ++i)
-        out[16 + i] = b.Reserved16[i];
-    out[20] = b.Type;
-    out[21] = b.ExtensionStage;
-    out[22] = b.PNO;
-    out[23] = b.STATUS;
-    Put<int32_t>(out, 24, b.EFF);
-    Put<int16_t>(out, 28, b.Frame);
-    Put<int16_t>(out, 30, b.Health);
-    out[32] = b.Reserved32;
-    out[33] = b.DamageStep;
-    out[34] = b.Tg;
-    out[35] = b.EventFrame;
-    Put<int32_t>(out, 36, b.State);
-    Put<int32_t>(out, 40, b.FireStarted);
-    Put<int32_t>(out, 44, b.DM);
-    Put<int32_t>(out, 48, b.RepairShow);
-    Put<int32_t>(out, 52, b.Reserved52);
-    Put<int32_t>(out, 56, b.HeldTimer);
-    Put<int32_t>(out, 60, b.Reserved60);
-    Put<int32_t>(out, 64, b.CHILD);
-    Put<int16_t>(out, 68, b.Sb);
-    out[70] = b.Reserved70;
-    out[71] = b.Aux;
-    Put<int32_t>(out, 72, b.Tm);
-    Put<int32_t>(out, 76, b.Order);
+    Fields_Write(kBuildingWire, b, out);
 }
 
 void Building_ReadWire(std::span<const uint8_t, kBuildingWireSize> in, Building& b)
 {
-    b.Key = Get<int32_t>(in, 0);
-    b.X = Get<int32_t>(in, 4);
-    b.Y = Get<int32_t>(in, 8);
-    b.Z = Get<int32_t>(in, 12);
-    for (size_t i = 0; i < b.Reserved16.size(); ++i)
-        b.Reserved16[i] = in[16 + i];
-    b.Type = in[20];
-    b.ExtensionStage = in[21];
-    b.PNO = in[22];
-    b.STATUS = in[23];
-    b.EFF = Get<int32_t>(in, 24);
-    b.Frame = Get<int16_t>(in, 28);
-    b.Health = Get<int16_t>(in, 30);
-    b.Reserved32 = in[32];
-    b.DamageStep = in[33];
-    b.Tg = in[34];
-    b.EventFrame = in[35];
-    b.State = Get<int32_t>(in, 36);
-    b.FireStarted = Get<int32_t>(in, 40);
-    b.DM = Get<int32_t>(in, 44);
-    b.RepairShow = Get<int32_t>(in, 48);
-    b.Reserved52 = Get<int32_t>(in, 52);
-    b.HeldTimer = Get<int32_t>(in, 56);
-    b.Reserved60 = Get<int32_t>(in, 60);
-    b.CHILD = Get<int32_t>(in, 64);
-    b.Sb = Get<int16_t>(in, 68);
-    b.Reserved70 = in[70];
-    b.Aux = in[71];
-    b.Tm = Get<int32_t>(in, 72);
-    b.Order = Get<int32_t>(in, 76);
+    Fields_Read(kBuildingWire, in, b);
 }
 
 int32_t Building_FindByTypeName(const char* name)

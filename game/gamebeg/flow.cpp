@@ -1,6 +1,7 @@
 // Game_Begin: the menus, the campaign desktops and the missions between start-up and exit.
 #include "game/gamebeg/flow.h"
 #include "game/shared/campaignsave.h"
+#include "game/shared/gameflow.h"
 
 #include <cstdio>
 #include <cstring>
@@ -378,20 +379,6 @@ Next MenusAndMissions()
 
 }  // namespace
 
-const std::array<uint8_t, 31> HumanMissionLevels = {0,  17, 22, 29, 6,  12, 9,  5,  2,  20, 14, 13, 8, 5,  24, 16,
-                                                     25, 21, 18, 1,  6,  27, 26, 25, 20, 23, 22, 18, 3, 19, 4};
-const std::array<uint8_t, 31> AlienMissionLevels = {0,  17, 18, 2,  21, 12, 29, 19, 4,  3,  27, 5, 25, 10, 1, 13,
-                                                    15, 14, 8,  23, 18, 17, 9,  2,  26, 29, 16, 6, 19, 5,  20};
-const std::array<uint8_t, 27> NetworkLevels = {0,  1,  2,  3,  4,  5,  6,  8,  9,  10, 12, 13, 14, 15,
-                                               16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 29};
-const std::array<CampaignSlot, 30> CampaignSlots = {{
-    {17, 1, 18, 2},   {29, 3, 2, 3},    {12, 5, 21, 4},   {9, 6, 12, 5},    {5, 7, 29, 6},    {2, 8, 19, 7},
-    {20, 9, 4, 8},    {14, 10, 3, 9},   {13, 11, 27, 10}, {8, 12, 5, 11},   {5, 13, 25, 12},  {24, 14, 10, 13},
-    {16, 15, 13, 15}, {25, 16, 15, 16}, {21, 17, 14, 17}, {18, 18, 8, 18},  {1, 19, 23, 19},  {6, 20, 18, 20},
-    {27, 21, 17, 21}, {26, 22, 9, 22},  {25, 23, 2, 23},  {20, 24, 26, 24}, {23, 25, 29, 25}, {22, 26, 16, 26},
-    {18, 27, 6, 27},  {3, 28, 19, 28},  {19, 29, 5, 29},  {4, 30, 20, 30},  {17, 1, 18, 2},   {29, 3, 2, 3},
-}};
-
 void Front_ShowPortalArea(int32_t x, int32_t y, int32_t width, int32_t height)
 {
     Portal_SetDisplay(1, 1, x, y);
@@ -472,11 +459,15 @@ GameFlowCalls GameFlow_Defaults()
 
 GameFlowCalls GameFlow = GameFlow_Defaults();
 
-void GameFlow_SaveCampaign()
+namespace {
+
+void SaveCampaign()
 {
     if (GameFlow.saveCampaign)
         GameFlow.saveCampaign();
 }
+
+}  // namespace
 
 void Game_ShuffleAreaOrder()
 {
@@ -549,7 +540,9 @@ void Game_CampaignMissionSetup()
         Game.Resources[p] = Game.StartResources[p] = money;
 }
 
-void Game_Begin()
+namespace {
+
+void BeginGame()
 {
     GameFlow.restartEngine();
     Game.Clouds = 1;
@@ -596,4 +589,12 @@ void Game_Begin()
     Game_MusicInit(MusicOn, SoundOn);
     while (MenusAndMissions() == Next::Menus) {
     }
+}
+
+}  // namespace
+
+void GameBeg_ProvideCalls()
+{
+    GameFlowEntry.begin = &BeginGame;
+    CampaignSave.save = &SaveCampaign;
 }

@@ -17,3 +17,6 @@ void Retrieve_Dir();
 void Read_IntroFlags();
 // MUSIC and SOUND: 0 for OFF, 1 for any other value, unchanged without the key.
 void Game_MusicInit(int32_t& music, int32_t& sound);
+
+// Fills the slots through which the shell starts the game and the desktops save the campaign.
+void GameBeg_ProvideCalls();

@@ -274,11 +274,3 @@ void Move_StrategyData(int32_t mission)
     CopyText(Source("\\sliders\\slide_%02d.txt", nullptr, mission), Target("slider.txt"), s, "SLIDER");
 }
 
-int32_t File_Exists(const char* name)
-{
-    YRL_File* f = File_Open(name, "r");
-    if (!f)
-        return 0;
-    File_Close(f);
-    return 1;
-}

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "engine/file/file.h"
-#include "engine/maths/bytes.h"
+#include "engine/maths/fields.h"
 #include "game/shared/buildingquery.h"
 #include "game/g_sound/g_sound.h"
 #include "game/shared/game.h"
@@ -14,6 +14,30 @@
 std::array<FxSound, kFxSoundTypes> FxSoundTable;
 
 namespace {
+
+// The 56-byte wire form, one row a field.
+constexpr std::array kFxWire = {
+    Fields_At<&FxEffect::KEY>(0),
+    Fields_At<&FxEffect::NUMBER>(4),
+    Fields_At<&FxEffect::COUNT>(5),
+    Fields_At<&FxEffect::DrawLayer>(6),
+    Fields_At<&FxEffect::FRAME>(7),
+    Fields_At<&FxEffect::Variant>(8),
+    Fields_At<&FxEffect::OwnerPlayer>(9),
+    Fields_At<&FxEffect::StartCount>(10),
+    Fields_At<&FxEffect::Unused11>(11),
+    Fields_At<&FxEffect::LoopEnd>(12),
+    Fields_At<&FxEffect::LoopStart>(16),
+    Fields_At<&FxEffect::X>(20),
+    Fields_At<&FxEffect::Y>(24),
+    Fields_At<&FxEffect::Z>(28),
+    Fields_At<&FxEffect::Angle>(32),
+    Fields_At<&FxEffect::VelX>(36),
+    Fields_At<&FxEffect::VelY>(40),
+    Fields_At<&FxEffect::VelZ>(44),
+    Fields_At<&FxEffect::Unused48>(48),
+};
+static_assert(Fields_Cover(kFxWire, kFxWireSize));
 
 // The first word of a line and the number after it, as "%s %d" reads them.
 bool WordAndNumber(const char* line, const char* word, int32_t& number)
@@ -61,50 +85,12 @@ void PlayTypeSound(int32_t type, int32_t x, int32_t y, int32_t z)
 
 void Fx_WriteWire(const FxEffect& e, std::span<uint8_t, kFxWireSize> out)
 {
-    uint8_t* p = out.data();
-    Bytes_PutLe<int32_t>(p + 0, e.KEY);
-    p[4] = e.NUMBER;
-    p[5] = e.COUNT;
-    p[6] = e.DrawLayer;
-    p[7] = e.FRAME;
-    p[8] = e.Variant;
-    p[9] = e.OwnerPlayer;
-    p[10] = e.StartCount;
-    p[11] = e.Unused11;
-    Bytes_PutLe<int32_t>(p + 12, e.LoopEnd);
-    Bytes_PutLe<int32_t>(p + 16, e.LoopStart);
-    Bytes_PutLe<int32_t>(p + 20, e.X);
-    Bytes_PutLe<int32_t>(p + 24, e.Y);
-    Bytes_PutLe<int32_t>(p + 28, e.Z);
-    Bytes_PutLe<int32_t>(p + 32, e.Angle);
-    Bytes_PutLe<int32_t>(p + 36, e.VelX);
-    Bytes_PutLe<int32_t>(p + 40, e.VelY);
-    Bytes_PutLe<int32_t>(p + 44, e.VelZ);
-    std::memcpy(p + 48, e.Unused48.data(), e.Unused48.size());
+    Fields_Write(kFxWire, e, out);
 }
 
 void Fx_ReadWire(std::span<const uint8_t, kFxWireSize> in, FxEffect& e)
 {
-    const uint8_t* p = in.data();
-    e.KEY = Bytes_GetLe<int32_t>(p + 0);
-    e.NUMBER = p[4];
-    e.COUNT = p[5];
-    e.DrawLayer = p[6];
-    e.FRAME = p[7];
-    e.Variant = p[8];
-    e.OwnerPlayer = p[9];
-    e.StartCount = p[10];
-    e.Unused11 = p[11];
-    e.LoopEnd = Bytes_GetLe<int32_t>(p + 12);
-    e.LoopStart = Bytes_GetLe<int32_t>(p + 16);
-    e.X = Bytes_GetLe<int32_t>(p + 20);
-    e.Y = Bytes_GetLe<int32_t>(p + 24);
-    e.Z = Bytes_GetLe<int32_t>(p + 28);
-    e.Angle = Bytes_GetLe<int32_t>(p + 32);
-    e.VelX = Bytes_GetLe<int32_t>(p + 36);
-    e.VelY = Bytes_GetLe<int32_t>(p + 40);
-    e.VelZ = Bytes_GetLe<int32_t>(p + 44);
-    std::memcpy(e.Unused48.data(), p + 48, e.Unused48.size());
+    Fields_Read(kFxWire, in, e);
 }
 
 namespace {

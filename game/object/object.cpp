@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "engine/error/error.h"
+#include "engine/maths/fields.h"
 #include "engine/maths/maths.h"
 #include "game/shared/computerplayer.h"
 #include "game/shared/costquery.h"
@@ -51,49 +52,76 @@ HoldingAreas Held;
 // Whole units to 16.16, wrapping as the stored word does.
 int32_t ToFixed(int32_t v) { return static_cast<int32_t>(static_cast<uint32_t>(v) << 16); }
 
-// ---- wire form: one list of the fields, in record order, for both directions
-
-template <class O, class V>
-void VisitFields(O& o, V&& v)
-{
-    v(o.Key); v(o.Type); v(o.X); v(o.Y); v(o.Z); v(o.Angle); v(o.AimAngle);
-    v(o.AttackX); v(o.AttackY); v(o.AttackZ); v(o.Status); v(o.Health); v(o.Speed);
-    v(o.hunt); v(o.hunt2); v(o.Timer); v(o.Ammo); v(o.Fuel); v(o.Flash);
-    v(o.RouteDistance); v(o.RouteAng); v(o.TypeWord); v(o.SentBack); v(o.Efficiency);
-    v(o.Frame); v(o.TypeShort); v(o.Action); v(o.Shield); v(o.Act); v(o.NextAct);
-    v(o.Act2); v(o.NextAct2); v(o.Route); v(o.RoutePoint); v(o.StartX); v(o.StartZ);
-    v(o.EndX); v(o.EndZ);
-    for (auto& w : o.WayX) v(w);
-    for (auto& w : o.WayZ) v(w);
-    v(o.g); v(o.PlayerNo); v(o.Control); v(o.Variant); v(o.AttackOn); v(o.Move);
-    v(o.Trig); v(o.AI); v(o.Invis); v(o.Group); v(o.Destroyed); v(o.Bought);
-    v(o.Landing); v(o.OnPad); v(o.Col); v(o.FinishManual); v(o.Docking);
-    v(o.TypeByte1); v(o.TypeByte2); v(o.Hit); v(o.Carry); v(o.FDelay);
-    v(o.T_Target); v(o.FakeT); v(o.ObjCol); v(o.Blocked);
-}
-
-struct WireWriter {
-    uint8_t* p;
-    template <class T>
-    void operator()(const T& field)
-    {
-        const auto u = static_cast<std::make_unsigned_t<T>>(field);
-        for (size_t i = 0; i < sizeof(T); ++i)
-            *p++ = static_cast<uint8_t>(u >> (8 * i));
-    }
+// The 176-byte wire form, one row a field.
+constexpr std::array kObjectWire = {
+    Fields_At<&Object::Key>(0),
+    Fields_At<&Object::Type>(4),
+    Fields_At<&Object::X>(8),
+    Fields_At<&Object::Y>(12),
+    Fields_At<&Object::Z>(16),
+    Fields_At<&Object::Angle>(20),
+    Fields_At<&Object::AimAngle>(24),
+    Fields_At<&Object::AttackX>(28),
+    Fields_At<&Object::AttackY>(32),
+    Fields_At<&Object::AttackZ>(36),
+    Fields_At<&Object::Status>(40),
+    Fields_At<&Object::Health>(44),
+    Fields_At<&Object::Speed>(48),
+    Fields_At<&Object::hunt>(52),
+    Fields_At<&Object::hunt2>(56),
+    Fields_At<&Object::Timer>(60),
+    Fields_At<&Object::Ammo>(64),
+    Fields_At<&Object::Fuel>(68),
+    Fields_At<&Object::Flash>(72),
+    Fields_At<&Object::RouteDistance>(76),
+    Fields_At<&Object::RouteAng>(80),
+    Fields_At<&Object::TypeWord>(84),
+    Fields_At<&Object::SentBack>(88),
+    Fields_At<&Object::Efficiency>(92),
+    Fields_At<&Object::Frame>(96),
+    Fields_At<&Object::TypeShort>(98),
+    Fields_At<&Object::Action>(100),
+    Fields_At<&Object::Shield>(102),
+    Fields_At<&Object::Act>(104),
+    Fields_At<&Object::NextAct>(106),
+    Fields_At<&Object::Act2>(108),
+    Fields_At<&Object::NextAct2>(110),
+    Fields_At<&Object::Route>(112),
+    Fields_At<&Object::RoutePoint>(114),
+    Fields_At<&Object::StartX>(116),
+    Fields_At<&Object::StartZ>(118),
+    Fields_At<&Object::EndX>(120),
+    Fields_At<&Object::EndZ>(122),
+    Fields_At<&Object::WayX>(124),
+    Fields_At<&Object::WayZ>(136),
+    Fields_At<&Object::g>(148),
+    Fields_At<&Object::PlayerNo>(149),
+    Fields_At<&Object::Control>(150),
+    Fields_At<&Object::Variant>(151),
+    Fields_At<&Object::AttackOn>(152),
+    Fields_At<&Object::Move>(153),
+    Fields_At<&Object::Trig>(154),
+    Fields_At<&Object::AI>(155),
+    Fields_At<&Object::Invis>(156),
+    Fields_At<&Object::Group>(157),
+    Fields_At<&Object::Destroyed>(158),
+    Fields_At<&Object::Bought>(159),
+    Fields_At<&Object::Landing>(160),
+    Fields_At<&Object::OnPad>(161),
+    Fields_At<&Object::Col>(162),
+    Fields_At<&Object::FinishManual>(163),
+    Fields_At<&Object::Docking>(164),
+    Fields_At<&Object::TypeByte1>(165),
+    Fields_At<&Object::TypeByte2>(166),
+    Fields_At<&Object::Hit>(167),
+    Fields_At<&Object::Carry>(168),
+    Fields_At<&Object::FDelay>(169),
+    Fields_At<&Object::T_Target>(170),
+    Fields_At<&Object::FakeT>(171),
+    Fields_At<&Object::ObjCol>(172),
+    Fields_At<&Object::Blocked>(174),
 };
-
-struct WireReader {
-    const uint8_t* p;
-    template <class T>
-    void operator()(T& field)
-    {
-        std::make_unsigned_t<T> u = 0;
-        for (size_t i = 0; i < sizeof(T); ++i)
-            u = static_cast<std::make_unsigned_t<T>>(u | (static_cast<std::make_unsigned_t<T>>(*p++) << (8 * i)));
-        field = static_cast<T>(u);
-    }
-};
+static_assert(Fields_Cover(kObjectWire, kObjectWireSize));
 
 bool IsPlayer(int32_t filter, int32_t player) { return filter == -1 || filter == player; }
 
@@ -184,14 +212,12 @@ int32_t CreateFresh(const char* name, int32_t player, int32_t control, int32_t x
 
 void Object_WriteWire(const Object& object, std::span<uint8_t, kObjectWireSize> out)
 {
-    WireWriter w{out.data()};
-    VisitFields(object, w);
+    Fields_Write(kObjectWire, object, out);
 }
 
 void Object_ReadWire(std::span<const uint8_t, kObjectWireSize> in, Object& object)
 {
-    WireReader r{in.data()};
-    VisitFields(object, r);
+    Fields_Read(kObjectWire, in, object);
 }
 
 Object* Object_Row(int32_t row)

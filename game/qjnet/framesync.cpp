@@ -18,9 +18,7 @@
 #include "game/shared/viewstate.h"
 #include "game/terain/grids.h"
 
-int32_t MissionEnd = 0;
 GameNetNodeState NetNodes{};
-GameNetWorldNotes NetWorldNotes{};
 
 namespace {
 
@@ -232,9 +230,7 @@ void ClientFrame(int32_t centreX, int32_t centreZ, int32_t zoom, int32_t leaveFl
     AbortCheck();
 }
 
-}  // namespace
-
-void GameNet_FrameSync(int32_t centreX, int32_t centreZ, int32_t zoom, int32_t leaveFlags)
+void FrameSync(int32_t centreX, int32_t centreZ, int32_t zoom, int32_t leaveFlags)
 {
     if (Game.NetworkOn == 0) {
         Cost_BuyAtCursor(Game.PlayerNo);
@@ -252,6 +248,8 @@ void GameNet_FrameSync(int32_t centreX, int32_t centreZ, int32_t zoom, int32_t l
         ClientFrame(centreX, centreZ, zoom, leaveFlags);
 }
 
+}  // namespace
+
 uint64_t GameNet_WorldDigest()
 {
     // A buffer of its own: the exchange's may hold a packet still to be read.
@@ -262,13 +260,17 @@ uint64_t GameNet_WorldDigest()
     return d.Value();
 }
 
-void GameNet_NoteFrameWorld()
+namespace {
+
+void NoteFrameWorld()
 {
     if (!NetWorldNotes.keep)
         return;
     NetWorldNotes.world = GameNet_WorldDigest();
     NetWorldNotes.worldNoted = 1;
 }
+
+}  // namespace
 
 void GameNet_ResetNodes()
 {
@@ -295,4 +297,11 @@ void GameNet_ApplyFootprintEvents()
         else
             Terrain_UnmarkBuilding(e.Type, e.CellX, e.CellZ, e.Width, e.Height);
     }
+}
+
+void QjNet_ProvideCalls()
+{
+    FrameStep.frameSync = &FrameSync;
+    FrameStep.noteFrameWorld = &NoteFrameWorld;
+    GameNet_ProvideSetupCalls();
 }

@@ -28,3 +28,6 @@ void GameNet_ResetNodes();
 // Drops this machine's own records from the footprint log (keeping the order of the
 // rest) and replays the others on the occupancy grid.
 void GameNet_ApplyFootprintEvents();
+
+// Fills the slots of the setup's steps (the mission-start exchange, the absent players).
+void GameNet_ProvideSetupCalls();

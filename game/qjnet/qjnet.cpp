@@ -20,7 +20,6 @@ std::vector<uint8_t>& SmallBuffer()
 
 }  // namespace
 
-std::array<NetPlayer, kNetSlots> NetPlayers{};
 std::array<int32_t, kNetSlots> NetBadPackets{};
 
 void GameNet_BadPacket(int32_t slot, const char* what)

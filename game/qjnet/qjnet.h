@@ -35,3 +35,7 @@ void GameNet_BadPacket(int32_t slot, const char* what);
 // packed message that does not unpack is refused (GameNet_BadPacket) and gives 1.
 int32_t GameNet_ReceivePacked(void* dest, int32_t destSize, int32_t* size, int32_t* slot, int32_t* type,
                               int32_t wanted);
+
+// Fills the slots through which the mission runs its step of play and the network's
+// mission start.
+void QjNet_ProvideCalls();

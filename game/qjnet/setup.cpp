@@ -7,7 +7,6 @@
 #include "game/object/damage.h"
 #include "game/qjnet/framesync.h"
 #include "game/qjnet/qjnet.h"
-#include "game/qjnet/wirefields.h"
 #include "game/terain/grids.h"
 
 namespace {
@@ -105,9 +104,7 @@ void ClientSetup()
     SendWord(server, Game.Level);
 }
 
-}  // namespace
-
-int32_t GameNet_ExchangeSetup()
+int32_t ExchangeSetup()
 {
     FootprintCount = 0;
     if (Game.NetworkOn == 0 || Net_CountPlayers() <= 1)
@@ -121,7 +118,7 @@ int32_t GameNet_ExchangeSetup()
     return 0;
 }
 
-void GameNet_ClaimAbsentPlayers()
+void ClaimAbsentPlayers()
 {
     if (Game.NetworkOn == 0 || !Net_IsServer())
         return;
@@ -132,4 +129,12 @@ void GameNet_ClaimAbsentPlayers()
         Object_DestroyPlayer(s);
         Object_ChangePlayer(s, server);
     }
+}
+
+}  // namespace
+
+void GameNet_ProvideSetupCalls()
+{
+    FrameStep.exchangeSetup = &ExchangeSetup;
+    FrameStep.claimAbsentPlayers = &ClaimAbsentPlayers;
 }

@@ -6,7 +6,6 @@
 
 #include "engine/maths/bytes.h"
 #include "game/shared/game.h"
-#include "game/qjnet/wirefields.h"
 
 namespace {
 

@@ -271,7 +271,9 @@ void Sats_GlobeLocate()
     Globe.turn = keepTurn;
 }
 
-void Sats_AreaReport(int32_t area)
+namespace {
+
+void AreaReport(int32_t area)
 {
     if (!DeskAreaValid(area)) {
         ReportLineCount = 3;
@@ -300,6 +302,8 @@ void Sats_AreaReport(int32_t area)
         break;
     }
 }
+
+}  // namespace
 
 int32_t Sats_GlowRadius(int32_t mapWidth, int32_t strength)
 {
@@ -1071,4 +1075,10 @@ int32_t Sats_Frame(int32_t /*previous*/)
     }
     KeyState[kSatsGroundKey] = 0;
     return d.desktopContinue;
+}
+
+void Sats_ProvideCalls()
+{
+    DesktopText.areaReport = &AreaReport;
+    SatsText_ProvideCalls();
 }

@@ -83,3 +83,6 @@ void Sats_ComposeGlobe();
 void Sats_DrawDeskBars();
 // Removes every satellite that is not working, keeping the order of the rest.
 void Sats_RemoveDead();
+
+// Fills the slots through which the campaign's clock and results start the desktop's texts.
+void Sats_ProvideCalls();

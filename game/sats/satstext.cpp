@@ -11,8 +11,6 @@
 SatsMessageTyper SatsMessage;
 SatsBlockTyper SatsBlock;
 std::array<SatsTextLine, kSatsPageLines> ReportLines{};
-int32_t ReportLineCount = 0;
-SatsTextPage TextPage{};
 int32_t SatsScreenPortal = -1;
 
 namespace {
@@ -42,14 +40,14 @@ void SatsTurnPage()
     m.scroll %= 12;
 }
 
-}  // namespace
-
-void Sats_ResetMessage(int32_t lines)
+void ResetMessage(int32_t lines)
 {
     SatsMessage.line = 0;
     SatsMessage.letter = 0;
     SatsMessage.count = static_cast<uint8_t>(lines);
 }
+
+}  // namespace
 
 int32_t Sats_TypeMessage(const SatsTextPage& lines)
 {
@@ -86,7 +84,9 @@ int32_t Sats_TypeMessage(const SatsTextPage& lines)
     return 0;
 }
 
-void Sats_StartText(int32_t lineCount, int32_t firstLine)
+namespace {
+
+void StartText(int32_t lineCount, int32_t firstLine)
 {
     SatsBlockTyper& b = SatsBlock;
     b.letter = 0;
@@ -95,6 +95,14 @@ void Sats_StartText(int32_t lineCount, int32_t firstLine)
     const SatsBlockLine& l = b.layout[static_cast<size_t>(firstLine >= 0 && firstLine < kSatsPageLines ? firstLine : 0)];
     b.penX = l.x;
     b.penY = l.y;
+}
+
+}  // namespace
+
+void SatsText_ProvideCalls()
+{
+    DesktopText.resetMessage = &ResetMessage;
+    DesktopText.startText = &StartText;
 }
 
 int32_t Sats_TypeText(int32_t portal, int32_t letters, const SatsTextPage& lines)

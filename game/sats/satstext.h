@@ -68,3 +68,6 @@ void Sats_ComposeAttackAlert(int32_t language, const char* name, bool open, int3
 void Sats_BlitRect(int32_t x, int32_t y, int32_t width, int32_t height);
 // The screen picture portal Sats_BlitRect shows from (-1 none).
 extern int32_t SatsScreenPortal;
+
+// Fills the slots of the message and text-block typers' starts.
+void SatsText_ProvideCalls();

@@ -32,7 +32,6 @@
 #include "game/sats/sats.h"
 #include "game/sats/satstext.h"
 
-SatsDeskState SatsDesk;
 SatsDeskArt SatsArt;
 int32_t TimeSlider = 0;
 

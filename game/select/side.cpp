@@ -26,7 +26,6 @@
 
 int32_t DifficultyPanelTop = 480;
 std::array<int32_t, 2> ChoiceSamples{-1, -1};
-std::array<int32_t, 2> SideFlicFrames{0, 0};
 
 namespace {
 
@@ -264,9 +263,7 @@ int32_t Slide(int32_t step, bool done)
     return 0;
 }
 
-}  // namespace
-
-int32_t Front_PickSide(int32_t)
+int32_t PickSide(int32_t)
 {
     if (MenuPointer.x < 230 && MenuClick != 0) {
         MenuSide = 1;
@@ -285,6 +282,8 @@ int32_t Front_PickSide(int32_t)
     }
     return 0;
 }
+
+}  // namespace
 
 int32_t Front_DifficultySlideIn(int32_t)
 {
@@ -354,14 +353,9 @@ void Front_FadePalettes(int32_t slot, int32_t brightness)
         fade(static_cast<int32_t>(s));
 }
 
-void Front_ShowRect(int32_t x, int32_t y, int32_t width, int32_t height)
-{
-    Portal_SetDisplay(0, 1, x, y);
-    Portal_SetVisible(x, y, width, height);
-    Portal_Display(CurrentPortal);
-}
+namespace {
 
-void Front_ShowStill(int32_t x, int32_t y, int32_t width, int32_t height)
+void ShowStill(int32_t x, int32_t y, int32_t width, int32_t height)
 {
     const int32_t still = Portal_Create(640, 480, 640, 480, 0, 0, 2, 0);
     const char* name = Game.Language == 2 ? "sats\\bitmaps\\lowmem\\botha.pcx" : "sats\\bitmaps\\both.pcx";
@@ -386,7 +380,7 @@ void Front_ShowStill(int32_t x, int32_t y, int32_t width, int32_t height)
         Portal_Destroy(still);
 }
 
-int32_t Front_Main()
+int32_t RunSideScreen()
 {
     // 1. Fonts, portals, sounds and pointers.
     panelHumanFont = LoadFontOrDie("fonts\\confont.fnt");
@@ -579,4 +573,13 @@ int32_t Front_Main()
         SeriesLevel = pendingLevel;
     GameSound_CdStop();
     return escaped ? -1 : 0;
+}
+
+}  // namespace
+
+void Select_ProvideCalls()
+{
+    SideScreenRun.main = &RunSideScreen;
+    SideScreenRun.pickSide = &PickSide;
+    SideScreenRun.showStill = &ShowStill;
 }

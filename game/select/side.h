@@ -23,3 +23,6 @@ int32_t Front_DifficultyPanel(int32_t panel);
 void Front_FadePalettes(int32_t slot, int32_t brightness);
 // The same fade of one RGB565 entry.
 uint16_t Front_FadeEntry(uint16_t entry, int32_t brightness);
+
+// Fills the slots through which the main menu and its options run the side screen.
+void Select_ProvideCalls();

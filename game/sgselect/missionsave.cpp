@@ -156,7 +156,9 @@ bool MissionSave_Write(int32_t slot)
     return File_Save(headerName.c_str(), bytes.data(), static_cast<int32_t>(bytes.size())) == 0;
 }
 
-void SaveGame_SaveHeader(int32_t)
+namespace {
+
+void SaveHeader(int32_t)
 {
     const int32_t portal = CurrentPortal;
     const int32_t slot = SaveGame_Select(0);
@@ -179,7 +181,7 @@ void SaveGame_SaveHeader(int32_t)
     ShowMissionSaveBox("SAVE FAILED ( " + MissionSave_HeaderName(Game.Side, slot) + " ): " + why + ", NOT SAVED");
 }
 
-int32_t SaveGame_LoadHeader(int32_t)
+int32_t LoadHeader(int32_t)
 {
     const int32_t portal = CurrentPortal;
     const int32_t slot = SaveGame_SelectLoad(0);
@@ -201,4 +203,29 @@ int32_t SaveGame_LoadHeader(int32_t)
     Game.MissionFlag = h.missionFlag;
     BattleSummary.missionScore = h.score;
     return 1;
+}
+
+void SelectCampaignLoad()
+{
+    CampaignLoadRequest = 0;
+    const int32_t portal = CurrentPortal;
+    const int32_t font = Text_CurrentFont;
+    CampaignLoadSlot = SaveGame_SelectLoad(1);
+    if (font >= 0)
+        Text_SetFont(font);
+    Portal_Select(portal);
+    if (Game.Side != 1)
+        Portal_Clear(0);
+    Portal_Display(portal);
+    if (CampaignLoadSlot != 0)
+        CampaignLoadRequest = 1;
+}
+
+}  // namespace
+
+void SgSelect_ProvideCalls()
+{
+    SaveSlotScreens.saveHeader = &SaveHeader;
+    SaveSlotScreens.loadHeader = &LoadHeader;
+    SaveSlotScreens.selectCampaignLoad = &SelectCampaignLoad;
 }

@@ -50,3 +50,6 @@ int32_t MissionSave_ReadFile(const char* name, MissionSaveHeader& header);
 // snapshot, then its header), each file whole or not at all; false (errno set) when
 // the save failed.
 bool MissionSave_Write(int32_t slot);
+
+// Fills the slots through which the main menu and the debriefing run the slot screens.
+void SgSelect_ProvideCalls();

@@ -595,19 +595,3 @@ int32_t SaveGame_SelectLoad(int32_t campaign)
 {
     return SlotsChoose(campaign == 1 ? kSlotsLoad | kSlotsCampaign : kSlotsLoad);
 }
-
-void SaveGame_SelectCampaignLoad()
-{
-    CampaignLoadRequest = 0;
-    const int32_t portal = CurrentPortal;
-    const int32_t font = Text_CurrentFont;
-    CampaignLoadSlot = SaveGame_SelectLoad(1);
-    if (font >= 0)
-        Text_SetFont(font);
-    Portal_Select(portal);
-    if (Game.Side != 1)
-        Portal_Clear(0);
-    Portal_Display(portal);
-    if (CampaignLoadSlot != 0)
-        CampaignLoadRequest = 1;
-}

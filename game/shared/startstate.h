@@ -2,6 +2,7 @@
 // What the shell's start-up found and the command line's quick start: read by the
 // front end, the mission and the sound.
 
+#include <array>
 #include <cstdint>
 
 // What the start-up kept for the banner page and the mouse check.
@@ -24,3 +25,11 @@ struct QuickStartRecord {
     int32_t mission = 0;
 };
 extern QuickStartRecord QuickStart;
+
+// The command line split into words (the library-folder switch is read from it).
+constexpr int kShellArgs = 16;
+struct ShellArgsRecord {
+    int32_t count = 0;
+    std::array<char*, kShellArgs> args{};
+};
+extern ShellArgsRecord ShellArgs;

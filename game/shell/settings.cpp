@@ -16,7 +16,6 @@
 #include "game/shared/config.h"
 #include "game/shell/shell.h"
 
-QuickStartRecord QuickStart;
 int32_t MissionLimit = 30;
 
 namespace {

@@ -26,8 +26,6 @@
 #include "game/shared/gameflow.h"
 #include "game/shared/libraries.h"
 
-ShellArgsRecord ShellArgs;
-ShellStartResults ShellStart;
 int32_t MemorySize = 0;
 
 namespace {

@@ -9,15 +9,8 @@
 
 #include "game/shared/startstate.h"
 
-constexpr int kShellArgs = 16;
 // Entry 0 holds the current folder followed by "\SHELL.EXE".
 constexpr int kShellProgramPathSize = PATH_MAX + 16;
-
-struct ShellArgsRecord {
-    int32_t count = 0;
-    std::array<char*, kShellArgs> args{};
-};
-extern ShellArgsRecord ShellArgs;
 
 extern int32_t MemorySize;
 

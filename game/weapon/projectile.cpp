@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <cstddef>
 
-#include "engine/maths/bytes.h"
+#include "engine/maths/fields.h"
 #include "engine/maths/maths.h"
 #include "engine/maths/sintable.h"
 #include "game/building/building.h"
@@ -54,46 +54,39 @@ void Compact(int32_t player)
 
 // ---- wire form
 
+namespace {
+
+// The 48-byte wire form, one row a field.
+constexpr std::array kProjectileWire = {
+    Fields_At<&Projectile::X>(0),
+    Fields_At<&Projectile::Y>(4),
+    Fields_At<&Projectile::Z>(8),
+    Fields_At<&Projectile::Heading>(12),
+    Fields_At<&Projectile::VelX>(16),
+    Fields_At<&Projectile::VelY>(20),
+    Fields_At<&Projectile::VelZ>(24),
+    Fields_At<&Projectile::Unused28>(28),
+    Fields_At<&Projectile::WeaponType>(32),
+    Fields_At<&Projectile::DrawLayer>(33),
+    Fields_At<&Projectile::OwnerPlayer>(34),
+    Fields_At<&Projectile::Unused35>(35),
+    Fields_At<&Projectile::OwnerKey>(36),
+    Fields_At<&Projectile::Life>(40),
+    Fields_At<&Projectile::Age>(42),
+    Fields_At<&Projectile::TargetKey>(44),
+};
+static_assert(Fields_Cover(kProjectileWire, kProjectileWireSize));
+
+}  // namespace
+
 void Projectile_WriteWire(const Projectile& p, std::span<uint8_t, kProjectileWireSize> out)
 {
-    uint8_t* b = out.data();
-    Bytes_PutLe<int32_t>(b + 0, p.X);
-    Bytes_PutLe<int32_t>(b + 4, p.Y);
-    Bytes_PutLe<int32_t>(b + 8, p.Z);
-    Bytes_PutLe<int32_t>(b + 12, p.Heading);
-    Bytes_PutLe<int32_t>(b + 16, p.VelX);
-    Bytes_PutLe<int32_t>(b + 20, p.VelY);
-    Bytes_PutLe<int32_t>(b + 24, p.VelZ);
-    Bytes_PutLe<int32_t>(b + 28, p.Unused28);
-    b[32] = p.WeaponType;
-    b[33] = p.DrawLayer;
-    b[34] = p.OwnerPlayer;
-    b[35] = p.Unused35;
-    Bytes_PutLe<int32_t>(b + 36, p.OwnerKey);
-    Bytes_PutLe<int16_t>(b + 40, p.Life);
-    Bytes_PutLe<int16_t>(b + 42, p.Age);
-    Bytes_PutLe<int32_t>(b + 44, p.TargetKey);
+    Fields_Write(kProjectileWire, p, out);
 }
 
 void Projectile_ReadWire(std::span<const uint8_t, kProjectileWireSize> in, Projectile& p)
 {
-    const uint8_t* b = in.data();
-    p.X = Bytes_GetLe<int32_t>(b + 0);
-    p.Y = Bytes_GetLe<int32_t>(b + 4);
-    p.Z = Bytes_GetLe<int32_t>(b + 8);
-    p.Heading = Bytes_GetLe<int32_t>(b + 12);
-    p.VelX = Bytes_GetLe<int32_t>(b + 16);
-    p.VelY = Bytes_GetLe<int32_t>(b + 20);
-    p.VelZ = Bytes_GetLe<int32_t>(b + 24);
-    p.Unused28 = Bytes_GetLe<int32_t>(b + 28);
-    p.WeaponType = b[32];
-    p.DrawLayer = b[33];
-    p.OwnerPlayer = b[34];
-    p.Unused35 = b[35];
-    p.OwnerKey = Bytes_GetLe<int32_t>(b + 36);
-    p.Life = Bytes_GetLe<int16_t>(b + 40);
-    p.Age = Bytes_GetLe<int16_t>(b + 42);
-    p.TargetKey = Bytes_GetLe<int32_t>(b + 44);
+    Fields_Read(kProjectileWire, in, p);
 }
 
 // ---- the frame's step

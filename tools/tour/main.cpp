@@ -43,6 +43,7 @@
 #include "engine/portals/portals.h"
 #include "engine/winshell/winshell.h"
 #include "game/ai/units.h"
+#include "game/gamebeg/calls.h"
 #include "game/shared/game.h"
 #include "game/gamework/campaignend.h"
 #include "game/lobby/lobby.h"
@@ -433,6 +434,7 @@ int main(int argc, char** argv)
     // A box waiting for a key presents nothing while it waits: its passes are frames too.
     KeysWaitHook = [](int32_t) { Step(); };
     LobbyProviderMaker = [] { return std::unique_ptr<net::Provider>(std::make_unique<PeerProvider>()); };
+    Game_ProvideCalls();
     Unit_BindTypeProcs();
     Shell_SetGameFolder(argv[2]);
     static std::string line;

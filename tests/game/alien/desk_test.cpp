@@ -27,6 +27,7 @@
 #include "game/alienres/alienres.h"
 #include "game/alienres/screen.h"
 #include "game/fileread/areas.h"
+#include "game/gamebeg/calls.h"
 #include "game/shared/game.h"
 #include "game/gamebeg/gamebeg.h"
 #include "game/gamework/areas.h"
@@ -119,6 +120,7 @@ protected:
 
     void SetUp() override
     {
+        Game_ProvideCalls();   // the desk goes up through slots: texts, research day, save
         ASSERT_NE(YRL_OpenLibrary((Data().Root() / "QJ_DATA.WAD").c_str(), 1), nullptr);
         ASSERT_NE(Mem_Init(1 << 24), nullptr);
         System_Init(0);

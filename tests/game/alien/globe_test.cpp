@@ -12,6 +12,7 @@
 #include "game/fileread/areas.h"
 #include "game/gamework/areas.h"
 #include "game/intro/menupointer.h"
+#include "game/sats/sats.h"
 #include "game/shared/hittest.h"
 
 namespace {
@@ -54,6 +55,7 @@ class AlienGlobe : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        Sats_ProvideCalls();   // the globe types the area's text through the desktop's slot
         ASSERT_NE(Mem_Init(1 << 22), nullptr);
         Portal_Init();
         AlienLensTable = Deform_CreateLens(300, 226, 3);

@@ -27,6 +27,7 @@ class AlienResearchRules : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        AlienRes_ProvideCalls();   // the campaign day runs the research through its slot
         AlienResearch = AlienResearchRecord{};
         MorphResearch = {};
         TerraformResearch = {};

@@ -10,6 +10,7 @@
 #include "game/terain/radar.h"
 #include "tests/game/object/objecttest.h"
 #include "tests/support/testsupport.h"
+#include "tests/support/wirebytes.h"
 
 namespace {
 
@@ -354,6 +355,27 @@ TEST(BuildingWire, EveryFieldAtItsOffsetAndBack)
     EXPECT_EQ(back.Sb, -300);
     EXPECT_EQ(back.Frame, -2);
     EXPECT_EQ(back.Order, 0x7F000001);
+}
+
+// Each field holds the numbers of its own bytes, so the row must come out as 0, 1, 2, ...
+TEST(BuildingWire, EveryFieldFillsItsOwnBytes)
+{
+    const Building record{
+        .Key = WireBytes_At<int32_t>(0), .X = WireBytes_At<int32_t>(4), .Y = WireBytes_At<int32_t>(8),
+        .Z = WireBytes_At<int32_t>(12), .Reserved16 = WireBytes_ArrayAt<uint8_t, 4>(16),
+        .Type = WireBytes_At<uint8_t>(20), .ExtensionStage = WireBytes_At<uint8_t>(21),
+        .PNO = WireBytes_At<uint8_t>(22), .STATUS = WireBytes_At<uint8_t>(23),
+        .EFF = WireBytes_At<int32_t>(24), .Frame = WireBytes_At<int16_t>(28),
+        .Health = WireBytes_At<int16_t>(30), .Reserved32 = WireBytes_At<uint8_t>(32),
+        .DamageStep = WireBytes_At<uint8_t>(33), .Tg = WireBytes_At<uint8_t>(34),
+        .EventFrame = WireBytes_At<uint8_t>(35), .State = WireBytes_At<int32_t>(36),
+        .FireStarted = WireBytes_At<int32_t>(40), .DM = WireBytes_At<int32_t>(44),
+        .RepairShow = WireBytes_At<int32_t>(48), .Reserved52 = WireBytes_At<int32_t>(52),
+        .HeldTimer = WireBytes_At<int32_t>(56), .Reserved60 = WireBytes_At<int32_t>(60),
+        .CHILD = WireBytes_At<int32_t>(64), .Sb = WireBytes_At<int16_t>(68),
+        .Reserved70 = WireBytes_At<uint8_t>(70), .Aux = WireBytes_At<uint8_t>(71),
+        .Tm = WireBytes_At<int32_t>(72), .Order = WireBytes_At<int32_t>(76)};
+    WireBytes_ExpectAscending<kBuildingWireSize>(record, Building_WriteWire, Building_ReadWire);
 }
 
 }  // namespace

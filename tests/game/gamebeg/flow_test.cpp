@@ -13,6 +13,7 @@
 #include "engine/sprites/sprites.h"
 #include "engine/text/text.h"
 #include "game/fileread/areas.h"
+#include "game/gamebeg/calls.h"
 #include "game/gamebeg/flow.h"
 #include "game/intro/menu.h"
 #include "game/gamebeg/gamebeg.h"
@@ -55,6 +56,7 @@ class FlowTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        Game_ProvideCalls();
         ASSERT_NE(Mem_Init(1 << 22), nullptr);
         Sprite_Init();
         Text_Init();

@@ -4,9 +4,11 @@
 
 #include "engine/maths/maths.h"
 #include "engine/maths/sintable.h"
+#include "game/alienres/alienres.h"
 #include "game/fileread/areas.h"
 #include "game/fileread/messages.h"
 #include "game/fileread/research.h"
+#include "game/sats/sats.h"
 #include "game/shared/game.h"
 #include "game/gamework/areas.h"
 #include "game/gamework/campaign.h"
@@ -74,6 +76,9 @@ class CampRulesFixture : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        // The clock's day reaches the desktop's texts and the alien research through slots.
+        Sats_ProvideCalls();
+        AlienRes_ProvideCalls();
         RulesReset();
         SinTable_Recompute();
     }

@@ -12,6 +12,7 @@
 #include "engine/palette/palette.h"
 #include "engine/portals/portals.h"
 #include "game/alien/alien.h"
+#include "game/gamebeg/calls.h"
 #include "game/gamebeg/flow.h"
 #include "game/gamebeg/gamebeg.h"
 #include "game/gamework/clock.h"
@@ -109,7 +110,7 @@ protected:
     static void TearDownTestSuite() { data_ = nullptr; }
     void SetUp() override
     {
-        Lobby_ProvideCalls();   // the menu runs the lobby through its slot
+        Game_ProvideCalls();   // the menus reach the lobby, the side screen and the game through slots
         std::string error;
         ASSERT_TRUE(data_->Write(folder_.Root(), error)) << error;
         Shell_SetGameFolder(folder_.Root().c_str());

@@ -41,6 +41,7 @@ int LrMachine(test::ChildLink& link, test::GeneratedData& data, const std::strin
               bool leave = false)
 {
     platform::Install(platform::CreateHeadless(false));
+    QjNet_ProvideCalls();   // the mission's frames pass through the exchange's slots
     lrGiveUpAt = LrNow() + 60000;
     if (!data.Start())
         return 2;

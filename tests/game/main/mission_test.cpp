@@ -14,6 +14,7 @@
 #include "game/building/building.h"
 #include "game/building/buildtype.h"
 #include "game/cost/cost.h"
+#include "game/qjnet/qjnet.h"
 #include "game/shared/game.h"
 #include "game/gamebeg/gamebeg.h"
 #include "game/main/frame.h"
@@ -249,6 +250,7 @@ class MissionFrames : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        QjNet_ProvideCalls();   // the frame steps through the network exchange's slot
         ClearTables();
         test::ReleaseKeys();
         // A fresh game record, and none of the art, fonts or portals that other tests of

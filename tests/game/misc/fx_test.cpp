@@ -24,6 +24,7 @@
 #include "tests/game/object/objecttest.h"
 #include "tests/support/gamefiles.h"
 #include "tests/support/testsupport.h"
+#include "tests/support/wirebytes.h"
 #include "tools/datawriters/fx_writer.h"
 #include "tools/datawriters/panel_writer.h"
 #include "tools/datawriters/samplelist_writer.h"
@@ -250,6 +251,22 @@ TEST_F(FxTest, TheWireFormKeepsEveryFieldAtItsOffset)
     Fx_WriteWire(back, again);
     EXPECT_EQ(wire, again);
     EXPECT_EQ(back.Y, -kU);
+}
+
+// Each field holds the numbers of its own bytes, so the row must come out as 0, 1, 2, ...
+TEST_F(FxTest, EveryFieldFillsItsOwnBytes)
+{
+    const FxEffect record{
+        .KEY = WireBytes_At<int32_t>(0), .NUMBER = WireBytes_At<uint8_t>(4), .COUNT = WireBytes_At<uint8_t>(5),
+        .DrawLayer = WireBytes_At<uint8_t>(6), .FRAME = WireBytes_At<uint8_t>(7),
+        .Variant = WireBytes_At<uint8_t>(8), .OwnerPlayer = WireBytes_At<uint8_t>(9),
+        .StartCount = WireBytes_At<uint8_t>(10), .Unused11 = WireBytes_At<uint8_t>(11),
+        .LoopEnd = WireBytes_At<int32_t>(12), .LoopStart = WireBytes_At<int32_t>(16),
+        .X = WireBytes_At<int32_t>(20), .Y = WireBytes_At<int32_t>(24), .Z = WireBytes_At<int32_t>(28),
+        .Angle = WireBytes_At<int32_t>(32), .VelX = WireBytes_At<int32_t>(36),
+        .VelY = WireBytes_At<int32_t>(40), .VelZ = WireBytes_At<int32_t>(44),
+        .Unused48 = WireBytes_ArrayAt<uint8_t, 8>(48)};
+    WireBytes_ExpectAscending<kFxWireSize>(record, Fx_WriteWire, Fx_ReadWire);
 }
 
 // ---- the update pass

@@ -10,6 +10,7 @@
 #include "game/generic/script.h"
 #include "game/screen/panelevent.h"
 #include "tests/support/testsupport.h"
+#include "tests/support/wirebytes.h"
 
 namespace {
 
@@ -404,6 +405,45 @@ TEST_F(ObjectTableTest, TheWireFormKeepsEveryFieldAtItsOffset)
     EXPECT_EQ(out[171], 1);
     EXPECT_EQ(u16(172), 0x5566);
     EXPECT_EQ(u16(174), 0xFFFD);
+}
+
+// Each field holds the numbers of its own bytes, so the row must come out as 0, 1, 2, ...
+TEST_F(ObjectTableTest, EveryFieldFillsItsOwnBytes)
+{
+    const Object record{
+        .Key = WireBytes_At<int32_t>(0), .Type = WireBytes_At<int32_t>(4), .X = WireBytes_At<int32_t>(8),
+        .Y = WireBytes_At<int32_t>(12), .Z = WireBytes_At<int32_t>(16), .Angle = WireBytes_At<int32_t>(20),
+        .AimAngle = WireBytes_At<int32_t>(24), .AttackX = WireBytes_At<int32_t>(28),
+        .AttackY = WireBytes_At<int32_t>(32), .AttackZ = WireBytes_At<int32_t>(36),
+        .Status = WireBytes_At<int32_t>(40), .Health = WireBytes_At<int32_t>(44),
+        .Speed = WireBytes_At<int32_t>(48), .hunt = WireBytes_At<int32_t>(52),
+        .hunt2 = WireBytes_At<int32_t>(56), .Timer = WireBytes_At<int32_t>(60),
+        .Ammo = WireBytes_At<int32_t>(64), .Fuel = WireBytes_At<int32_t>(68),
+        .Flash = WireBytes_At<int32_t>(72), .RouteDistance = WireBytes_At<int32_t>(76),
+        .RouteAng = WireBytes_At<int32_t>(80), .TypeWord = WireBytes_At<int32_t>(84),
+        .SentBack = WireBytes_At<int32_t>(88), .Efficiency = WireBytes_At<int32_t>(92),
+        .Frame = WireBytes_At<int16_t>(96), .TypeShort = WireBytes_At<int16_t>(98),
+        .Action = WireBytes_At<int16_t>(100), .Shield = WireBytes_At<int16_t>(102),
+        .Act = WireBytes_At<int16_t>(104), .NextAct = WireBytes_At<int16_t>(106),
+        .Act2 = WireBytes_At<int16_t>(108), .NextAct2 = WireBytes_At<int16_t>(110),
+        .Route = WireBytes_At<int16_t>(112), .RoutePoint = WireBytes_At<int16_t>(114),
+        .StartX = WireBytes_At<int16_t>(116), .StartZ = WireBytes_At<int16_t>(118),
+        .EndX = WireBytes_At<int16_t>(120), .EndZ = WireBytes_At<int16_t>(122),
+        .WayX = WireBytes_ArrayAt<int16_t, 6>(124), .WayZ = WireBytes_ArrayAt<int16_t, 6>(136),
+        .g = WireBytes_At<uint8_t>(148), .PlayerNo = WireBytes_At<uint8_t>(149),
+        .Control = WireBytes_At<uint8_t>(150), .Variant = WireBytes_At<uint8_t>(151),
+        .AttackOn = WireBytes_At<uint8_t>(152), .Move = WireBytes_At<uint8_t>(153),
+        .Trig = WireBytes_At<uint8_t>(154), .AI = WireBytes_At<uint8_t>(155),
+        .Invis = WireBytes_At<uint8_t>(156), .Group = WireBytes_At<uint8_t>(157),
+        .Destroyed = WireBytes_At<uint8_t>(158), .Bought = WireBytes_At<uint8_t>(159),
+        .Landing = WireBytes_At<uint8_t>(160), .OnPad = WireBytes_At<uint8_t>(161),
+        .Col = WireBytes_At<uint8_t>(162), .FinishManual = WireBytes_At<uint8_t>(163),
+        .Docking = WireBytes_At<uint8_t>(164), .TypeByte1 = WireBytes_At<uint8_t>(165),
+        .TypeByte2 = WireBytes_At<uint8_t>(166), .Hit = WireBytes_At<uint8_t>(167),
+        .Carry = WireBytes_At<uint8_t>(168), .FDelay = WireBytes_At<uint8_t>(169),
+        .T_Target = WireBytes_At<uint8_t>(170), .FakeT = WireBytes_At<uint8_t>(171),
+        .ObjCol = WireBytes_At<int16_t>(172), .Blocked = WireBytes_At<int16_t>(174)};
+    WireBytes_ExpectAscending<kObjectWireSize>(record, Object_WriteWire, Object_ReadWire);
 }
 
 TEST_F(ObjectTableTest, CountsAndTheAIModeSetter)

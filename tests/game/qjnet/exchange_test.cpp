@@ -223,6 +223,7 @@ void WxFillTables(uint8_t owner)
 
 class NetExchange : public ::testing::Test {
 protected:
+    void SetUp() override { QjNet_ProvideCalls(); }
     void TearDown() override
     {
         WxClearTables();

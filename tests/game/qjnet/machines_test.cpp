@@ -63,6 +63,7 @@ void MtRawPlayer(test::ChildLink& link, platform::net::Session& session)
 int MtMachine(test::ChildLink& link, const std::string& address, const MtPlan& plan, uint32_t side, int32_t level)
 {
     platform::Install(platform::CreateHeadless(false));
+    QjNet_ProvideCalls();   // the frames pass through the exchange's slots
     mtGiveUpAt = MtNow() + 40000;
     auto provider = platform::net::CreateTcpProvider();
     std::unique_ptr<platform::net::Session> session;

@@ -36,6 +36,7 @@
 #include "game/cost/cost.h"
 #include "game/fileread/areas.h"
 #include "game/fileread/research.h"
+#include "game/gamebeg/calls.h"
 #include "game/gamebeg/flow.h"
 #include "game/gamebeg/gamebeg.h"
 #include "game/gamework/areas.h"
@@ -337,6 +338,7 @@ protected:
     static void TearDownTestSuite() { data_ = nullptr; }
     void SetUp() override
     {
+        Game_ProvideCalls();
         std::string error;
         ASSERT_TRUE(data_->Write(folder_.Root(), error)) << error;
         Shell_SetGameFolder(folder_.Root().c_str());

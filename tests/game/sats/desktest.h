@@ -16,6 +16,7 @@
 #include "engine/text/text.h"
 #include "engine/yrl/yrl.h"
 #include "game/fileread/areas.h"
+#include "game/gamebeg/calls.h"
 #include "game/gamework/areas.h"
 #include "game/gamework/campaign.h"
 #include "game/intro/menupointer.h"
@@ -47,6 +48,7 @@ protected:
     }
     void SetUp() override
     {
+        Game_ProvideCalls();   // the desktop's texts, the save and the research day go through slots
         Vesa_BuildModeTable();
         ASSERT_NE(Mem_Init(1 << 25), nullptr);
         System_Init(0);

@@ -28,6 +28,7 @@ void TypeOneLine(const SatsTextPage& page, int32_t& result)
 
 TEST(SatsMessageTyper, CutsLinesAtMarksAndAtTheLongestPiece)
 {
+    Sats_ProvideCalls();
     SatsMessage = SatsMessageTyper{};   // no page portals: only the cutting is watched
     const std::string longLine(200, 'x');
     struct Case {
@@ -55,6 +56,7 @@ TEST(SatsMessageTyper, CutsLinesAtMarksAndAtTheLongestPiece)
 
 TEST(SatsMessageTyper, RunsOverEveryLineOfThePage)
 {
+    Sats_ProvideCalls();
     SatsMessage = SatsMessageTyper{};
     Sats_ResetMessage(2);
     const SatsTextPage page = {"one[", "two", nullptr, nullptr, nullptr};

@@ -14,6 +14,7 @@
 #include "engine/portals/portals.h"
 #include "engine/system/system.h"
 #include "engine/yrl/yrl.h"
+#include "game/sgselect/missionsave.h"
 #include "game/shared/game.h"
 #include "game/intro/frontend.h"
 #include "game/intro/menupointer.h"
@@ -55,6 +56,7 @@ protected:
 
     void SetUp() override
     {
+        SgSelect_ProvideCalls();   // the debriefing saves through the slot screens' slot
         // The real clock, but no sleep between frames: the frames wait for nothing checked.
         platform_.Backend().SetPacedIdle(false);
         ASSERT_TRUE(debriefData_->Start());

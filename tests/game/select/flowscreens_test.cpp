@@ -9,6 +9,7 @@
 #include "engine/keys/keys.h"
 #include "engine/portals/portals.h"
 #include "engine/text/text.h"
+#include "game/gamebeg/calls.h"
 #include "game/gamebeg/flow.h"
 #include "game/gamebeg/gamebeg.h"
 #include "game/intro/frontend.h"
@@ -29,6 +30,7 @@ test::GeneratedData* screensData = nullptr;
 
 TEST(ScreensInTheFlow, BriefingMissionDebriefingAndTheSameLevelAgainAfterALoss)
 {
+    Game_ProvideCalls();
     // The real clock, but no sleep between frames: the frames wait for nothing checked.
     test::HeadlessPlatform platform(false);
     platform.Backend().SetPacedIdle(false);

@@ -24,6 +24,7 @@ class FrontPickSide : public ::testing::TestWithParam<PickCase> {
 protected:
     void SetUp() override
     {
+        Select_ProvideCalls();
         saved_ = Game;
         savedSound_ = SoundOn;
         SoundOn = 0;

@@ -43,6 +43,7 @@ protected:
 
     void SetUp() override
     {
+        SgSelect_ProvideCalls();
         // The real clock, but no sleep between frames: the frames wait for nothing checked.
         platform_.Backend().SetPacedIdle(false);
         ASSERT_TRUE(slotData_->Start());

@@ -17,6 +17,7 @@
 #include "game/ai/units.h"
 #include "game/building/building.h"
 #include "game/cost/cost.h"
+#include "game/gamebeg/calls.h"
 #include "game/gamebeg/flow.h"
 #include "game/shared/desktopstate.h"
 #include "game/shared/game.h"
@@ -214,6 +215,7 @@ inline void SetUp(int32_t level)
 inline void Run(void (*missionRun)(int32_t), gendata::StartAt start = gendata::StartAt::Mission,
                 const std::function<void(const test::DataFolder&)>& prepare = {})
 {
+    Game_ProvideCalls();
     test::DataFolder folder;
     ASSERT_TRUE(test::WriteGeneratedSet(folder.Root(), start));
     folder.Put("workarea/local.txt", std::string("CLOUDS ON ON\nNIGHT OFF OFF 0\n"

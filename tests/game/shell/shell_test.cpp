@@ -1,3 +1,4 @@
+#include "game/gamebeg/calls.h"
 #include "game/shell/shell.h"
 
 #include <gtest/gtest.h>
@@ -123,6 +124,7 @@ class GameFolder : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        Game_ProvideCalls();
         NoSwitches();
         Shell_SetGameFolder(folder.Root().c_str());
     }
@@ -294,7 +296,10 @@ TEST_F(GameFolder, FileTrackOnLogsTheFilesOpenedWhileTheGameRuns)
 
 // The program on the generated data set: window thread (this one), game thread,
 // start-up, the shell, the game flow and the shutdown.
-class ProgramRun : public ::testing::TestWithParam<bool> {};
+class ProgramRun : public ::testing::TestWithParam<bool> {
+protected:
+    void SetUp() override { Game_ProvideCalls(); }
+};
 
 TEST_P(ProgramRun, StartsOnTheGeneratedDataAndEndsCleanly)
 {

@@ -11,6 +11,7 @@
 #include "game/misc/fx.h"
 #include "game/terain/cloud.h"
 #include "tests/game/weapon/weapontest.h"
+#include "tests/support/wirebytes.h"
 
 namespace {
 
@@ -44,6 +45,21 @@ TEST(ProjectileWire, FieldsSitAtTheirOffsets)
     EXPECT_EQ(wire, again);
     EXPECT_EQ(back.Life, -3);
     EXPECT_EQ(back.TargetKey, 1023);
+}
+
+// Each field holds the numbers of its own bytes, so the row must come out as 0, 1, 2, ...
+TEST(ProjectileWire, EveryFieldFillsItsOwnBytes)
+{
+    const Projectile record{
+        .X = WireBytes_At<int32_t>(0), .Y = WireBytes_At<int32_t>(4), .Z = WireBytes_At<int32_t>(8),
+        .Heading = WireBytes_At<int32_t>(12), .VelX = WireBytes_At<int32_t>(16),
+        .VelY = WireBytes_At<int32_t>(20), .VelZ = WireBytes_At<int32_t>(24),
+        .Unused28 = WireBytes_At<int32_t>(28), .WeaponType = WireBytes_At<uint8_t>(32),
+        .DrawLayer = WireBytes_At<uint8_t>(33), .OwnerPlayer = WireBytes_At<uint8_t>(34),
+        .Unused35 = WireBytes_At<uint8_t>(35), .OwnerKey = WireBytes_At<int32_t>(36),
+        .Life = WireBytes_At<int16_t>(40), .Age = WireBytes_At<int16_t>(42),
+        .TargetKey = WireBytes_At<int32_t>(44)};
+    WireBytes_ExpectAscending<kProjectileWireSize>(record, Projectile_WriteWire, Projectile_ReadWire);
 }
 
 TEST(Projectiles, PackingForOnePlayerKeepsTheShotsOfOthers)

@@ -1,4 +1,4 @@
-#include "game/gamebeg/gamebeg.h"
+#include "game/shared/switches.h"
 
 uint8_t IntroFlags = 0;
 int32_t ChosenSide = 99;

@@ -11,7 +11,7 @@
 #include "engine/error/error.h"
 #include "engine/yrl/hostpath.h"
 #include "game/shared/game.h"
-#include "game/shell/shell.h"
+#include "game/shared/startstate.h"
 
 std::array<YRL_Library*, kShellLibraries> LibraryHandles{};
 

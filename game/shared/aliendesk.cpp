@@ -1,0 +1,4 @@
+#include "game/shared/aliendesk.h"
+
+AlienCmdStateRecord AlienCmd;
+int32_t InfoOff = 1;

@@ -1,0 +1,3 @@
+#include "game/shared/aliendeskart.h"
+
+AlienDeskArtRecord AlienDeskArt;

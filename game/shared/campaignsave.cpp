@@ -1,0 +1,3 @@
+#include "game/shared/campaignsave.h"
+
+CampaignSaveCalls CampaignSave;

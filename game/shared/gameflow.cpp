@@ -1,0 +1,3 @@
+#include "game/shared/gameflow.h"
+
+GameFlowEntryCalls GameFlowEntry;

@@ -1,0 +1,4 @@
+#include "game/shared/netplayers.h"
+
+std::array<NetPlayer, kNetSlots> NetPlayers{};
+GameNetWorldNotes NetWorldNotes{};

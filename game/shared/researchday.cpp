@@ -1,0 +1,3 @@
+#include "game/shared/researchday.h"
+
+ResearchDayCalls ResearchDay;

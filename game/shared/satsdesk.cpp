@@ -1,0 +1,3 @@
+#include "game/shared/satsdesk.h"
+
+SatsDeskState SatsDesk;

@@ -1,0 +1,3 @@
+#include "game/shared/saveslots.h"
+
+SaveSlotCalls SaveSlotScreens;

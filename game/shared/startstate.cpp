@@ -1,0 +1,5 @@
+#include "game/shared/startstate.h"
+
+ShellStartResults ShellStart;
+QuickStartRecord QuickStart;
+ShellArgsRecord ShellArgs;
