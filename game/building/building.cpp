@@ -274,7 +274,7 @@ int32_t Building_DemolishTick(int32_t row)
 
 namespace {
 
-int32_t Remove(int32_t row)
+int32_t RemoveBuilding(int32_t row)
 {
     if (row < 0 || row >= BuildingCount)
         return 0;
@@ -312,5 +312,5 @@ void Building_ProvideCalls()
     Building_ProvideLoadCalls();
     Building_ProvidePlacementCalls();
     Building_ProvideDrawCalls();
-    BuildingQuery.remove = &Remove;
+    BuildingQuery.remove = &RemoveBuilding;
 }

@@ -82,7 +82,7 @@ int32_t CreateComplete(int32_t type, int32_t key, bool keyGiven, int32_t side, i
     return row;
 }
 
-int32_t CreateWithId(const char* typeName, int32_t key, int32_t side, int32_t x, int32_t y, int32_t z)
+int32_t CreateBuildingWithId(const char* typeName, int32_t key, int32_t side, int32_t x, int32_t y, int32_t z)
 {
     if (BuildingCount >= kBuildingTableSize)
         return -1;
@@ -143,5 +143,5 @@ int32_t Building_Construct(int32_t type, int32_t side, int32_t x, int32_t y, int
 
 void Building_ProvideCreateCalls()
 {
-    BuildingRun.createWithId = &CreateWithId;
+    BuildingRun.createWithId = &CreateBuildingWithId;
 }

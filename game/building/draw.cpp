@@ -195,7 +195,7 @@ void SiliconPieces(const Building& b, const BuildingType& t, const At& at)
 
 bool TypeKnown(const Building& b) { return b.Type < BuildingTypeCount && BuildingType_IsId(b.Type); }
 
-void Draw(const DrawEntry& entry)
+void DrawBuilding(const DrawEntry& entry)
 {
     const At at = Where(entry);
     const Building* row = Building_Row(at.row);
@@ -364,5 +364,5 @@ void BuildingType_DrawGhost(int32_t type, int32_t x, int32_t y, int32_t scale, i
 
 void Building_ProvideDrawCalls()
 {
-    BuildingRun.draw = &Draw;
+    BuildingRun.draw = &DrawBuilding;
 }

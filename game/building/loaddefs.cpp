@@ -315,7 +315,7 @@ int32_t BuildingList_Contains(const char* path, const char* name)
 
 namespace {
 
-int32_t LoadDefs()
+int32_t LoadBuildingDefs()
 {
     char listPath[kGamePathSize + 16];
     std::snprintf(listPath, sizeof listPath, "%s\\building.txt", Game.WorkPath);
@@ -375,5 +375,5 @@ int32_t LoadDefs()
 
 void Building_ProvideLoadCalls()
 {
-    BuildingRun.loadDefs = &LoadDefs;
+    BuildingRun.loadDefs = &LoadBuildingDefs;
 }

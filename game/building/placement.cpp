@@ -47,7 +47,7 @@ int32_t Building_CanPlace(int32_t type, int32_t cellX, int32_t cellZ, int32_t wi
 
 namespace {
 
-void DrawPlacement()
+void DrawBuildingPlacement()
 {
     const MissionModesRecord& m = MissionModes;
     if (!m.BuildingMode || ViewState.pointerViewY >= m.StripY - 64 || m.SliderPress || m.UnitPlacementMode)
@@ -130,5 +130,5 @@ void BuildingType_GetSize(int32_t type, int32_t x, int32_t z, int32_t* outXOff, 
 
 void Building_ProvidePlacementCalls()
 {
-    BuildingRun.drawPlacement = &DrawPlacement;
+    BuildingRun.drawPlacement = &DrawBuildingPlacement;
 }

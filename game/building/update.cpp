@@ -333,7 +333,7 @@ int32_t Building_DamageLevel(int32_t health)
 
 namespace {
 
-void Update(int32_t side)
+void UpdateBuildings(int32_t side)
 {
     for (int32_t row = 0; row < BuildingCount; ++row) {
         const Building& b = BuildingTable[static_cast<size_t>(row)];
@@ -521,5 +521,5 @@ void Building_EffectRing(int32_t x, int32_t z, int32_t radius, int32_t row, int3
 
 void Building_ProvideUpdateCalls()
 {
-    BuildingRun.update = &Update;
+    BuildingRun.update = &UpdateBuildings;
 }

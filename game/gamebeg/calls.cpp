@@ -1,12 +1,17 @@
 #include "game/gamebeg/calls.h"
 
 #include "game/alienres/alienres.h"
+#include "game/building/building.h"
 #include "game/gamebeg/gamebeg.h"
 #include "game/lobby/lobby.h"
+#include "game/misc/fx.h"
+#include "game/object/object.h"
 #include "game/qjnet/qjnet.h"
+#include "game/route/jobs.h"
 #include "game/sats/sats.h"
 #include "game/select/side.h"
 #include "game/sgselect/missionsave.h"
+#include "game/weapon/weapon.h"
 
 void Game_ProvideCalls()
 {
@@ -17,4 +22,9 @@ void Game_ProvideCalls()
     AlienRes_ProvideCalls();
     Select_ProvideCalls();
     SgSelect_ProvideCalls();
+    Object_ProvideCalls();
+    Route_ProvideCalls();
+    Misc_ProvideCalls();
+    Building_ProvideCalls();
+    Weapon_ProvideCalls();
 }

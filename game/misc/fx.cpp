@@ -95,7 +95,7 @@ void Fx_ReadWire(std::span<const uint8_t, kFxWireSize> in, FxEffect& e)
 
 namespace {
 
-int32_t Load(const char* fileName)
+int32_t LoadEffects(const char* fileName)
 {
     YRL_File* f = File_Open(fileName, "r");
     if (!f) {
@@ -166,7 +166,7 @@ int32_t Fx_Exists(int32_t key)
 
 namespace {
 
-void Update(int32_t player)
+void UpdateEffects(int32_t player)
 {
     // FxCount is read again for every row: effects appended by a tick are stepped too.
     for (int32_t i = 0; i < FxCount; ++i) {
@@ -185,7 +185,7 @@ void Update(int32_t player)
     }
 }
 
-void Compact(int32_t player)
+void CompactEffects(int32_t player)
 {
     int32_t kept = 0;
     for (int32_t i = 0; i < FxCount; ++i) {
@@ -204,7 +204,7 @@ void Compact(int32_t player)
 void Misc_ProvideCalls()
 {
     Fx_ProvideDrawCalls();
-    FxRun.load = &Load;
-    FxRun.update = &Update;
-    FxRun.compact = &Compact;
+    FxRun.load = &LoadEffects;
+    FxRun.update = &UpdateEffects;
+    FxRun.compact = &CompactEffects;
 }

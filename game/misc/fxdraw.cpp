@@ -225,7 +225,7 @@ void FxType_Draw(int32_t row, const FxPlace& at)
 
 namespace {
 
-void Draw(int32_t entry)
+void DrawEffect(int32_t entry)
 {
     if (entry < 0 || entry >= kDrawEntries)
         return;
@@ -239,5 +239,5 @@ void Draw(int32_t entry)
 
 void Fx_ProvideDrawCalls()
 {
-    FxRun.draw = &Draw;
+    FxRun.draw = &DrawEffect;
 }

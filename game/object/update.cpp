@@ -311,7 +311,7 @@ void Object_CollectDrawList(int32_t viewX, int32_t viewZ, int32_t width, int32_t
 
 namespace {
 
-void BuildDrawList(int32_t ignored, int32_t viewX, int32_t viewZ, int32_t width, int32_t height, int32_t zoom)
+void BuildObjectDrawList(int32_t ignored, int32_t viewX, int32_t viewZ, int32_t width, int32_t height, int32_t zoom)
 {
     (void)ignored;
     ObjectInput.Ctrl = KeyByte(kScanRightCtrl) ? 1 : 0;
@@ -364,5 +364,5 @@ void BuildDrawList(int32_t ignored, int32_t viewX, int32_t viewZ, int32_t width,
 
 void Object_ProvideCalls()
 {
-    DrawObjects.buildDrawList = &BuildDrawList;
+    DrawObjects.buildDrawList = &BuildObjectDrawList;
 }

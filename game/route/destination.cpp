@@ -118,7 +118,7 @@ int32_t Route_CanReach(int32_t row, int32_t x, int32_t z)
 
 namespace {
 
-void SetDestination(int32_t row, int32_t x, int32_t y, int32_t z, int32_t unused)
+void SetRouteDestination(int32_t row, int32_t x, int32_t y, int32_t z, int32_t unused)
 {
     (void)unused;
     Object* o = Object_Row(row);
@@ -291,5 +291,5 @@ int32_t Route_SpotIsFree(int32_t row, int32_t x, int32_t y, int32_t z, int32_t m
 
 void Route_ProvideDestinationCalls()
 {
-    RouteOrders.setDestination = &SetDestination;
+    RouteOrders.setDestination = &SetRouteDestination;
 }

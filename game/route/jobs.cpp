@@ -60,7 +60,7 @@ void StartAirLegToCell(Object& o, int32_t cellX, int32_t cellZ)
     SetLegMeasure(o, 1);
 }
 
-void Init()
+void InitRoutes()
 {
     for (RouteJob& j : RouteJobs) {
         j.InUse = 0;
@@ -84,7 +84,7 @@ void Route_DropJob(Object& o)
 
 namespace {
 
-void Clear(int32_t row)
+void ClearRoute(int32_t row)
 {
     Object* o = Object_Row(row);
     if (!o)
@@ -97,7 +97,7 @@ void Clear(int32_t row)
     Route_DropJob(*o);
 }
 
-void QueueWaypoint(int32_t row, int32_t x, int32_t y, int32_t z, int32_t unused)
+void QueueRouteWaypoint(int32_t row, int32_t x, int32_t y, int32_t z, int32_t unused)
 {
     (void)y;
     (void)unused;
@@ -231,7 +231,7 @@ void Route_ProvideCalls()
 {
     Route_ProvideRegionCalls();
     Route_ProvideDestinationCalls();
-    RouteOrders.init = &Init;
-    RouteOrders.clear = &Clear;
-    RouteOrders.queueWaypoint = &QueueWaypoint;
+    RouteOrders.init = &InitRoutes;
+    RouteOrders.clear = &ClearRoute;
+    RouteOrders.queueWaypoint = &QueueRouteWaypoint;
 }

@@ -194,22 +194,22 @@ int32_t Route_CellOpenForUnit(int32_t cellX, int32_t cellZ, int32_t row)
 
 namespace {
 
-int32_t BuildSmall()
+int32_t BuildSmallRegions()
 {
     return BuildRegions(TerrainMap.RegionSmall, RegionSize::Small, 0);
 }
 
-int32_t BuildLarge()
+int32_t BuildLargeRegions()
 {
     return BuildRegions(TerrainMap.RegionLarge, RegionSize::Large, 0);
 }
 
-int32_t BuildSmallLenient()
+int32_t BuildSmallRegionsLenient()
 {
     return BuildRegions(TerrainMap.RegionSmallAlt, RegionSize::Small, 1);
 }
 
-int32_t BuildLargeLenient()
+int32_t BuildLargeRegionsLenient()
 {
     return BuildRegions(TerrainMap.RegionLargeAlt, RegionSize::Large, 1);
 }
@@ -230,8 +230,8 @@ int32_t Route_SameRegion(int32_t cellX1, int32_t cellZ1, int32_t cellX2, int32_t
 
 void Route_ProvideRegionCalls()
 {
-    RegionMaps.buildSmall = &BuildSmall;
-    RegionMaps.buildLarge = &BuildLarge;
-    RegionMaps.buildSmallLenient = &BuildSmallLenient;
-    RegionMaps.buildLargeLenient = &BuildLargeLenient;
+    RegionMaps.buildSmall = &BuildSmallRegions;
+    RegionMaps.buildLarge = &BuildLargeRegions;
+    RegionMaps.buildSmallLenient = &BuildSmallRegionsLenient;
+    RegionMaps.buildLargeLenient = &BuildLargeRegionsLenient;
 }

@@ -149,7 +149,7 @@ int32_t Projectile_PlanDraw(int32_t row, const ShotView& v, std::span<ShotDrawOp
 
 namespace {
 
-void DrawShot(int32_t row, const ShotView& view)
+void DrawProjectileShot(int32_t row, const ShotView& view)
 {
     std::array<ShotDrawOp, kShotDrawOps> ops{};
     const int32_t n = Projectile_PlanDraw(row, view, ops);
@@ -173,5 +173,5 @@ void DrawShot(int32_t row, const ShotView& view)
 
 void Projectile_ProvideDrawCalls()
 {
-    ProjectileStep.drawShot = &DrawShot;
+    ProjectileStep.drawShot = &DrawProjectileShot;
 }

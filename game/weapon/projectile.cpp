@@ -36,7 +36,7 @@ Projectile* Projectile_Row(int32_t row)
 
 namespace {
 
-void Compact(int32_t player)
+void CompactProjectiles(int32_t player)
 {
     int32_t kept = 0;
     for (int32_t i = 0; i < ProjectileCount; ++i) {
@@ -492,7 +492,7 @@ void HalfStep(int32_t row, int32_t player)
     Finish(row, counted);
 }
 
-void Update(int32_t player)
+void UpdateProjectiles(int32_t player)
 {
     LargestRadius = WidestRadius();
     // Anything may have moved since the last frame.
@@ -511,6 +511,6 @@ void Update(int32_t player)
 
 void Projectile_ProvideCalls()
 {
-    ProjectileStep.compact = &Compact;
-    ProjectileStep.update = &Update;
+    ProjectileStep.compact = &CompactProjectiles;
+    ProjectileStep.update = &UpdateProjectiles;
 }

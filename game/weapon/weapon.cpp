@@ -98,7 +98,7 @@ int32_t Weapon_ReadList(const char* fileName)
 
 namespace {
 
-int32_t Load()
+int32_t LoadWeapons()
 {
     Weapon_ReadList("WLIST.TXT");
     // The handles in the order of the file list.
@@ -441,5 +441,5 @@ void Weapon_ProvideCalls()
 {
     Projectile_ProvideCalls();
     Projectile_ProvideDrawCalls();
-    WeaponLoad.load = &Load;
+    WeaponLoad.load = &LoadWeapons;
 }

@@ -23,6 +23,7 @@
 #include "game/qjnet/world.h"
 #include "platform/headless/headless.h"
 #include "platform/platform.h"
+#include "tests/game/object/missioncalls.h"
 #include "tests/game/qjnet/machines.h"
 #include "tests/support/generateddata.h"
 #include "tests/support/processes.h"
@@ -42,6 +43,7 @@ int LrMachine(test::ChildLink& link, test::GeneratedData& data, const std::strin
 {
     platform::Install(platform::CreateHeadless(false));
     QjNet_ProvideCalls();   // the mission's frames pass through the exchange's slots
+    test::ProvideMissionCalls();
     lrGiveUpAt = LrNow() + 60000;
     if (!data.Start())
         return 2;

@@ -28,6 +28,7 @@
 #include "game/shell/shell.h"
 #include "game/terain/terrain.h"
 #include "platform/stop.h"
+#include "tests/game/object/missioncalls.h"
 #include "tests/game/main/handlestest.h"
 #include "tests/support/datafolder.h"
 #include "tests/support/playerinput.h"
@@ -251,6 +252,7 @@ protected:
     void SetUp() override
     {
         QjNet_ProvideCalls();   // the frame steps through the network exchange's slot
+        test::ProvideMissionCalls();
         ClearTables();
         test::ReleaseKeys();
         // A fresh game record, and none of the art, fonts or portals that other tests of

@@ -19,6 +19,7 @@
 #include "game/qjnet/qjnet.h"
 #include "game/qjnet/world.h"
 #include "tests/engine/network/mesh.h"
+#include "tests/game/object/missioncalls.h"
 #include "tests/support/testsupport.h"
 
 namespace {
@@ -223,7 +224,11 @@ void WxFillTables(uint8_t owner)
 
 class NetExchange : public ::testing::Test {
 protected:
-    void SetUp() override { QjNet_ProvideCalls(); }
+    void SetUp() override
+    {
+        QjNet_ProvideCalls();
+        test::ProvideMissionCalls();
+    }
     void TearDown() override
     {
         WxClearTables();

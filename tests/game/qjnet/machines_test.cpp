@@ -18,6 +18,7 @@
 #include "platform/headless/headless.h"
 #include "platform/net/session.h"
 #include "platform/platform.h"
+#include "tests/game/object/missioncalls.h"
 #include "tests/game/qjnet/machines.h"
 #include "tests/support/processes.h"
 
@@ -64,6 +65,7 @@ int MtMachine(test::ChildLink& link, const std::string& address, const MtPlan& p
 {
     platform::Install(platform::CreateHeadless(false));
     QjNet_ProvideCalls();   // the frames pass through the exchange's slots
+    test::ProvideMissionCalls();
     mtGiveUpAt = MtNow() + 40000;
     auto provider = platform::net::CreateTcpProvider();
     std::unique_ptr<platform::net::Session> session;
