@@ -1,9 +1,5 @@
 #include "game/building/building.h"
 
-#include <algorithm>
-#include <array>
-#include <vector>
-
 #include "engine/maths/bytes.h"
 #include "game/shared/missionstate.h"
 #include "game/shared/placebuilding.h"
