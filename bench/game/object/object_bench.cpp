@@ -10,6 +10,7 @@
 #include "game/object/object.h"
 #include "game/object/objtype.h"
 #include "game/object/update.h"
+#include "tests/game/object/missioncalls.h"
 
 namespace {
 
@@ -19,6 +20,7 @@ int32_t QuietProc(int32_t, int32_t, intptr_t) { return 1; }
 
 void FillTable()
 {
+    test::ProvideMissionCalls();
     ObjectCount = 0;
     Object_ClearKeys();
     TypeCount = 0;
