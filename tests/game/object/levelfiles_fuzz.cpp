@@ -32,6 +32,7 @@
 #include "game/terain/grids.h"
 #include "game/terain/terrain.h"
 #include "game/weapon/projectile.h"
+#include "tests/game/object/missioncalls.h"
 #include "tests/support/fuzzmodes.h"
 #include "tests/support/fuzzsupport.h"
 #include "tools/datawriters/activity_writer.h"
@@ -152,6 +153,7 @@ void RestoreWorld()
 
 void Init()
 {
+    test::ProvideMissionCalls();
     Mem_Init(1 << 22);
     Folder() = fuzz::MakeDataFolder("tavrosk-levelfuzz");
     Game = GameRecord{};
