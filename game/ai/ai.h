@@ -20,3 +20,7 @@ constexpr int32_t kKillKeyO = 24;
 constexpr int32_t kKillWeapon = 100;
 // The Action value of a ship's hit reaction, during which it asks no handler.
 constexpr int32_t kActionShipHit = 5;
+
+// Fills the slots through which the ground step, the effects and the buildings reach
+// the AI's collecting and its free-spot search.
+void AI_ProvideCalls();

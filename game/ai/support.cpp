@@ -16,6 +16,8 @@
 #include "game/route/region.h"
 #include "game/terain/grids.h"
 #include "game/terain/terrain.h"
+#include "game/shared/unittouch.h"
+#include "game/shared/freespot.h"
 
 namespace {
 
@@ -147,7 +149,9 @@ int32_t Object_CheckStep(int32_t row, int32_t dx, int32_t dy, int32_t dz)
     return Object_CheckMove(row, x, y, z, type->SURFACE);
 }
 
-int32_t Object_FindFreeSpot(int32_t row, int32_t* x, int32_t* z)
+namespace {
+
+int32_t FindFreeSpotNear(int32_t row, int32_t* x, int32_t* z)
 {
     const Object* o = Object_Row(row);
     const ObjectType* type = Object_TypeOf(row);
@@ -166,6 +170,8 @@ int32_t Object_FindFreeSpot(int32_t row, int32_t* x, int32_t* z)
     }
     return 0;
 }
+
+}  // namespace
 
 void Object_CallPatrolHelp(int32_t row, int32_t key)
 {
@@ -229,9 +235,13 @@ int32_t AI_LineOfSight(int32_t x1, int32_t z1, int32_t x2, int32_t z2, int32_t b
     return 1;
 }
 
-void AI_Collect(int32_t collector, int32_t touched) { Collect(collector, touched, true); }
+namespace {
 
-void AI_Collect2(int32_t collector, int32_t touched) { Collect(collector, touched, false); }
+void CollectTouched(int32_t collector, int32_t touched) { Collect(collector, touched, true); }
+
+void CollectLanded(int32_t collector, int32_t touched) { Collect(collector, touched, false); }
+
+}  // namespace
 
 void AI_SentryAlert(int32_t x, int32_t z, int32_t radius)
 {
@@ -244,4 +254,11 @@ void AI_SentryAlert(int32_t x, int32_t z, int32_t radius)
         if (Squared2D(SupportWhole(o.X), SupportWhole(o.Z), x, z) < limit)
             o.TypeByte2 = kSentryAlert;
     }
+}
+
+void AI_ProvideCalls()
+{
+    UnitTouch.collect = &CollectTouched;
+    UnitTouch.collect2 = &CollectLanded;
+    FreeSpot.find = &FindFreeSpotNear;
 }

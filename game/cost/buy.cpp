@@ -27,6 +27,7 @@
 #include "game/shared/panelpost.h"
 #include "game/terain/grids.h"
 #include "game/terain/terrain.h"
+#include "game/shared/placebuilding.h"
 
 int32_t CurrentPurchase = -1;
 
@@ -334,7 +335,9 @@ int32_t Cost_ExpandPowerPlant()
     return 1;
 }
 
-void Cost_PlaceBuilding(int32_t buildingType, int32_t pointerViewX, int32_t pointerViewY, int32_t centreX,
+namespace {
+
+void PlaceBuildingFrame(int32_t buildingType, int32_t pointerViewX, int32_t pointerViewY, int32_t centreX,
                         int32_t centreZ, int32_t pointerX, int32_t pointerZ, int32_t zoom)
 {
     MissionModesRecord& m = MissionModes;
@@ -446,3 +449,7 @@ void Cost_PlaceBuilding(int32_t buildingType, int32_t pointerViewX, int32_t poin
     if (!placed)
         Panel_ShowRefusal(CanPay(price) ? REFUSED_RANGE : REFUSED_MONEY);
 }
+
+}  // namespace
+
+void Buy_ProvideCalls() { BuildingPlacement.place = &PlaceBuildingFrame; }

@@ -28,3 +28,6 @@ int32_t Cost_CountLocalPowerPlants();
 int32_t Cost_ExpandPowerPlant();
 // 1 when the type's footprint fits with its first cell at (cellX, cellZ).
 int32_t Cost_CanPlaceType(int32_t buildingType, int32_t cellX, int32_t cellZ, int32_t width, int32_t height);
+
+// Fills the slot of the building desktop's placement frame.
+void Buy_ProvideCalls();

@@ -1,33 +1,15 @@
 #include "game/cost/cost.h"
 
 #include "game/building/building.h"
+#include "game/cost/buy.h"
 #include "game/object/object.h"
 #include "game/object/objtype.h"
 #include "game/object/query.h"
+#include "game/shared/costquery.h"
 
 std::array<TerraformSlot, kTerraformSlots> TerraformSlots;
 int32_t TerraformSlotCount = 0;
 
-std::array<CostEntry, kCostEntries> CostTable;
-int32_t CostLastIndex = -1;
-
-int32_t Cost_FindEntry(std::string_view name)
-{
-    for (int32_t i = 0; i <= CostLastIndex && i < kCostEntries; ++i)
-        if (name == CostTable[static_cast<size_t>(i)].Name)
-            return i;
-    return -1;
-}
-
-int32_t Cost_GetPrice(std::string_view name, int32_t* price)
-{
-    const int32_t i = Cost_FindEntry(name);
-    if (i < 0)
-        return -1;
-    if (price)
-        *price = CostTable[static_cast<size_t>(i)].Price;
-    return 0;
-}
 
 int32_t Cost_GetObjectType(std::string_view name)
 {
@@ -46,7 +28,9 @@ int32_t Cost_BuildingTypeIndex(int32_t index)
     return Cost_GetObjectType(CostTable[static_cast<size_t>(index)].Name);
 }
 
-int32_t Cost_AreaClear(int32_t x, int32_t z, int32_t half)
+namespace {
+
+int32_t AreaClearOfUnits(int32_t x, int32_t z, int32_t half)
 {
     for (int32_t row = 0; row < ObjectCount; ++row) {
         const Object& o = ObjectTable[static_cast<size_t>(row)];
@@ -61,7 +45,7 @@ int32_t Cost_AreaClear(int32_t x, int32_t z, int32_t half)
     return 1;
 }
 
-int32_t Cost_FindFreeHelipad(int32_t player)
+int32_t FindFreeHelipadOf(int32_t player)
 {
     for (int32_t row = 0; row < BuildingCount; ++row) {
         const Building& b = BuildingTable[static_cast<size_t>(row)];
@@ -72,4 +56,13 @@ int32_t Cost_FindFreeHelipad(int32_t player)
             return b.Key;
     }
     return -1;
+}
+
+}  // namespace
+
+void Cost_ProvideCalls()
+{
+    CostQuery.areaClear = &AreaClearOfUnits;
+    CostQuery.findFreeHelipad = &FindFreeHelipadOf;
+    Buy_ProvideCalls();
 }

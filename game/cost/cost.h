@@ -25,9 +25,10 @@ struct TerraformSlot {
 extern std::array<TerraformSlot, kTerraformSlots> TerraformSlots;
 extern int32_t TerraformSlotCount;
 
-// Index of the first entry of exactly that name, -1 none.
-int32_t Cost_FindEntry(std::string_view name);
 // The building type of exactly that name, provided the name has an entry; else -1.
 int32_t Cost_GetObjectType(std::string_view name);
 // The building type named like entry index, -1 none (or no such entry).
 int32_t Cost_BuildingTypeIndex(int32_t index);
+
+// Fills the slots through which buildings, routes and the desktop ask the purchases.
+void Cost_ProvideCalls();

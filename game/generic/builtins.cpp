@@ -15,7 +15,6 @@
 
 #include <cstdio>
 
-int32_t ComputerPlayer = 0;
 
 namespace {
 

@@ -3,6 +3,8 @@
 #include "engine/file/file.h"
 #include "engine/maths/maths.h"
 #include "engine/maths/sintable.h"
+#include "game/shared/levelscript.h"
+#include "game/generic/stats.h"
 
 ScriptRegisterFile ScriptRegisters;
 int32_t ScriptGroup = -1;
@@ -98,7 +100,9 @@ uint32_t Script_RunCells(std::span<const uint8_t> cells, std::span<const NplBuil
     return run;
 }
 
-int32_t Script_Load(const char* path)
+namespace {
+
+int32_t LoadLevelScript(const char* path)
 {
     SinTable_Recompute();
     if (ScriptState.handle >= 0)
@@ -112,6 +116,8 @@ int32_t Script_Load(const char* path)
     return 1;
 }
 
+}  // namespace
+
 void Script_Run()
 {
     if (ScriptState.handle < 0)
@@ -120,4 +126,10 @@ void Script_Run()
     if (!cells)
         return;
     Script_RunCells({cells, size_t(ScriptState.cellCount) * kNplCellBytes}, ScriptBuiltinTable);
+}
+
+void Generic_ProvideCalls()
+{
+    LevelScript.load = &LoadLevelScript;
+    ScriptStats_ProvideCalls();
 }

@@ -70,3 +70,6 @@ constexpr uint32_t kScriptCellsPerRun = 16u * 65536u;
 void Script_Run();
 // The evaluator over any cells and any built-in table: the cells run.
 uint32_t Script_RunCells(std::span<const uint8_t> cells, std::span<const NplBuiltin> table);
+
+// Fills the slots through which the level and its objects load and run the script.
+void Generic_ProvideCalls();

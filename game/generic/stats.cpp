@@ -9,6 +9,7 @@
 #include "game/route/destination.h"
 #include "game/route/jobs.h"
 #include "game/terain/grids.h"
+#include "game/shared/levelscript.h"
 
 ScriptStatsRecord ScriptStats;
 
@@ -64,10 +65,14 @@ int32_t Script_CountNamed(std::string_view name)
     return ScriptStats.TypeUnits[static_cast<size_t>(t)];
 }
 
-int32_t Script_UnitNear(int32_t self, int32_t x, int32_t y, int32_t z, int32_t radius, int32_t surface)
+namespace {
+
+int32_t LevelScriptUnitNear(int32_t self, int32_t x, int32_t y, int32_t z, int32_t radius, int32_t surface)
 {
     return UnitNear(self, x, y, z, radius, surface, nullptr);
 }
+
+}  // namespace
 
 int32_t Script_UnitNearNotNamed(int32_t self, int32_t x, int32_t y, int32_t z, int32_t radius, int32_t surface,
                                 std::string_view name)
@@ -175,7 +180,9 @@ void Script_GatherStats()
     }
 }
 
-void Script_Update()
+namespace {
+
+void UpdateLevelScript()
 {
     RouteSearchCount = 0;
     if (Game.NetworkOn == 0) {
@@ -189,4 +196,12 @@ void Script_Update()
         Game_SetMissionResult(1);
     else if (Script_CountUnits(own) + Script_CountBuildings(own) == 0)
         Game_SetMissionResult(2);
+}
+
+}  // namespace
+
+void ScriptStats_ProvideCalls()
+{
+    LevelScript.update = &UpdateLevelScript;
+    LevelScript.unitNear = &LevelScriptUnitNear;
 }

@@ -39,3 +39,6 @@ int32_t Script_CountNamed(std::string_view name);
 // Script_UnitNear, passing over objects whose type is named exactly name.
 int32_t Script_UnitNearNotNamed(int32_t self, int32_t x, int32_t y, int32_t z, int32_t radius, int32_t surface,
                                 std::string_view name);
+
+// Fills the slots of the object step's script update and nearest-unit test.
+void ScriptStats_ProvideCalls();

@@ -36,9 +36,6 @@
 #include "game/terain/terrain.h"
 #include "game/weapon/projectile.h"
 
-int32_t DebugOCycle = 0;
-int32_t EventCycle = 0;
-int32_t DebugFunction = 0;
 
 namespace {
 

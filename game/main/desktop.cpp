@@ -13,11 +13,6 @@
 #include "game/object/select.h"
 #include "game/shared/panelpost.h"
 
-int32_t BackScreen = -1;
-int32_t ClockPortal = -1;
-std::array<int32_t, 2> ButtonStrip = {-1, -1};
-std::array<int32_t, 2> PointerSave = {-1, -1};
-DesktopModesRecord DesktopModes;
 
 namespace {
 
@@ -65,8 +60,6 @@ void MissionClock_Tick()
         seconds = minutes = hours = 0;
 }
 
-int32_t PanelCloseUpZoom = 3;
-std::array<int32_t, 2> PanelCloseUpReach = {600, 400};
 
 namespace {
 

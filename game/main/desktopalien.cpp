@@ -43,11 +43,6 @@ constexpr int32_t kWindowX = 108;
 constexpr int32_t kWindowY[3] = {60, 183, 306};
 constexpr int32_t kOpenFrame = 7;
 
-SideWindowRecord* Window(int32_t n)
-{
-    return n >= 1 && n <= 3 ? &SideWindow[static_cast<size_t>(n)] : nullptr;
-}
-
 // Runs f(window number, record) with the side strip selected, then restores the portal.
 template <typename F>
 void OnStrip(F f)
@@ -69,18 +64,6 @@ void PlotAlien(int32_t n, int32_t sprite)
 }
 
 }  // namespace
-
-void Panel_OpenWindow(int32_t n)
-{
-    if (SideWindowRecord* w = Window(n))
-        w->state = 1;
-}
-
-void Panel_CloseWindow(int32_t n)
-{
-    if (SideWindowRecord* w = Window(n))
-        w->state = 3;
-}
 
 void SideWindow_DrawClosed()
 {
@@ -685,13 +668,6 @@ void AlienDrawPressed(int32_t button)
 }  // namespace
 
 void AlienPanel_Reset() { AlienPanel = AlienPanelRecord{}; }
-
-void AlienPanel_Retract()
-{
-    DesktopModes.AlienSlideState = 1;
-    AlienPageFlag(kAlienBuildPage) = 0;
-    MissionModes.BuildingMode = MissionModes.UnitPlacementMode = 0;
-}
 
 void AlienPanel_Input(int32_t x, int32_t y, int32_t& zoom)
 {

@@ -25,8 +25,6 @@ constexpr uint32_t kKeyed = 2;
 constexpr uint32_t kAdd = 3;
 constexpr int32_t kStripWidth = 192;
 
-uint32_t RandomState = 0x2545F491u;
-
 struct Rect {
     int32_t x, y, w, h;
 };
@@ -150,12 +148,6 @@ void Gauge()
 
 
 }  // namespace
-
-uint32_t Desktop_Random()
-{
-    RandomState = RandomState * 1664525u + 1013904223u;
-    return RandomState >> 16;
-}
 
 int32_t SiliconGauge_Step(int32_t& shown, int32_t resources, int32_t step, int32_t scale)
 {

@@ -126,14 +126,6 @@ void DrawResultPicture()
 
 }  // namespace
 
-void Game_SetMissionResult(int32_t result)
-{
-    if (Game.MissionResult != 0 || (result != 1 && result != 2))
-        return;
-    GameSound_Play(0, result == 1 ? 101 : 102);
-    Game.MissionResult = static_cast<uint8_t>(result);
-}
-
 void Input_ReleaseLatches()
 {
     for (int32_t code : kLatchedKeys)
@@ -302,7 +294,6 @@ void MusicAndSoundKeys()
 }  // namespace
 
 int32_t PointerPassable = 0;
-int32_t MouseLeftClicks = 0, MouseRightClicks = 0;
 
 void Mission_RestartCdTrack(int32_t track)
 {

@@ -28,7 +28,6 @@
 
 MapDragRecord MapDrag;
 OrderMarkerRecord OrderMarkers;
-int32_t SingleBuildSelectedID = -1;
 int32_t MarkedBuildingKey = -1;
 int32_t PanelBuildingKind = 0;
 int32_t FireLatch = 0;

@@ -14,13 +14,6 @@
 #include "game/object/activity.h"
 #include "game/terain/terrain.h"
 
-int32_t hScreenAnimScreen2 = -1;
-int32_t hViewWait = -1;
-int32_t LoadFlicPortal = -1;
-int32_t LoadFlic = -1;
-std::array<uint8_t, 3> StartTime{};
-MissionFontsRecord MissionFonts;
-MissionSpritesRecord MissionSprites;
 
 namespace {
 

@@ -13,7 +13,6 @@
 
 std::array<SliderEntryRecord, kSliderEntries> SliderEntry;
 int32_t SliderLast = 0;
-std::array<SideWindowRecord, 4> SideWindow;
 
 namespace {
 

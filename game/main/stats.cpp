@@ -112,4 +112,3 @@ int32_t Build_HasWorking(int32_t type, int32_t player)
 int32_t AlienPanel_NextItem(int32_t index) { return CycleItems(index, 1); }
 int32_t AlienPanel_PrevItem(int32_t index) { return CycleItems(index, -1); }
 
-int32_t Debug_Printf(int32_t, int32_t, const char*, ...) { return 0; }

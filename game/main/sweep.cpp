@@ -24,22 +24,6 @@ void Draw(int32_t x, int32_t y, int32_t sprite, uint32_t mode)
 
 }  // namespace
 
-int32_t SatsQ_Add()
-{
-    if (MissionModes.SatsQueue < kSatsQueueSize)
-        ++MissionModes.SatsQueue;
-    return 0;
-}
-
-int32_t SatsQ_HasEntry() { return MissionModes.SatsQueue > 0 ? 1 : 0; }
-
-int32_t SatsQ_Take()
-{
-    if (MissionModes.SatsQueue > 0)
-        --MissionModes.SatsQueue;
-    return 0;
-}
-
 void Mission_CheckTimeLimit()
 {
     if (Game.TimeLimit == -1 || Game.FrameCount != Game.TimeLimit)

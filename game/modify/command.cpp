@@ -14,8 +14,8 @@
 #include "game/shared/debugswitches.h"
 #include "game/shared/viewstate.h"
 #include "game/prereq/prereq.h"
+#include "game/shared/commandparse.h"
 
-CustomCommand LastCommand;
 
 namespace {
 
@@ -135,11 +135,15 @@ int32_t Command_ParseFlag(const char* word)
     return COMMAND_FLAG_INVALID;
 }
 
-int32_t Command_Parse(CustomCommand& command, const char* line)
+namespace {
+
+int32_t ParseCommand(CustomCommand& command, const char* line)
 {
     bool codeKnown = false;
     return Parse(command, line, codeKnown);
 }
+
+}  // namespace
 
 int32_t Command_Execute(const CustomCommand& command)
 {
@@ -213,3 +217,5 @@ void ShowCommand(const CustomCommand& command)
         Debug_Printf(0, 2, "%s", kFlagLines[static_cast<size_t>(command.flags - 1)]);
     Debug_Printf(0, 3, "ShowCommand::command.param[0] %d", command.param[0]);
 }
+
+void Modify_ProvideCalls() { CommandParser.parse = &ParseCommand; }

@@ -21,3 +21,6 @@ int32_t Command_Perform(const CustomCommand& command);
 int32_t Command_Run(const char* line);
 // The record on the debug text output.
 void ShowCommand(const CustomCommand& command);
+
+// Fills the slot of the production orders' command parser.
+void Modify_ProvideCalls();

@@ -38,6 +38,7 @@
 #include "game/screen/panelevent.h"
 #include "game/screen/properties.h"
 #include "game/terain/drawing.h"
+#include "game/shared/panelpost.h"
 
 std::array<InfoPanelRecord, kInfoPanels> InfoPanel;
 int32_t PanelLastUsed = 0;
@@ -695,7 +696,9 @@ void Panel_DrawStatus()
         Portal_Select(saved);
 }
 
-void Panel_Reset(int32_t panel)
+namespace {
+
+void ResetPanel(int32_t panel)
 {
     InfoPanelRecord* p = PanelAt(panel);
     if (!p)
@@ -735,6 +738,8 @@ void Panel_Reset(int32_t panel)
     if (Portal_Active(saved))
         Portal_Select(saved);
 }
+
+}  // namespace
 
 void Panel_GetTrackedPos(int32_t panel, int32_t* x, int32_t* z, int32_t button)
 {
@@ -817,7 +822,9 @@ void Panel_ShowProperties(const char* name)
     p.active = 1;
 }
 
-void Panel_ShowObject(int32_t key)
+namespace {
+
+void ShowObjectPanel(int32_t key)
 {
     Panel_Reset(2);
     Panel_OpenWindow(3);
@@ -827,6 +834,8 @@ void Panel_ShowObject(int32_t key)
     p.unitDisplay = 1;
     p.unitKey = key;
 }
+
+}  // namespace
 
 bool Panel_UnitBars(int32_t key, std::array<int32_t, 4>& bars)
 {
@@ -1003,3 +1012,11 @@ int32_t Panel_BuildingEvent(int32_t key)
 }
 
 int32_t Panel_BuildingEvent2(int32_t key) { return Panel_BuildingEvent(key); }
+
+void Screen_ProvideCalls()
+{
+    PanelPost.reset = &ResetPanel;
+    PanelPost.showObject = &ShowObjectPanel;
+    PanelEvent_ProvideCalls();
+    Properties_ProvideCalls();
+}

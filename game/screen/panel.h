@@ -91,3 +91,6 @@ void Panel_OpenInfoFlic(const char* flic, const char* entryName);
 int32_t Panel_BuildingEvent(int32_t key);
 // The same post from the map: a band box or a click that picked out a building.
 int32_t Panel_BuildingEvent2(int32_t key);
+
+// Fills the slots through which the simulation posts events to the panels and asks them.
+void Screen_ProvideCalls();

@@ -16,6 +16,7 @@
 #include "game/misc/debuglog.h"
 #include "game/object/objtype.h"
 #include "game/screen/panel.h"
+#include "game/shared/panelpost.h"
 
 std::array<int32_t, kPanelEventKinds> EventPriority{};
 PanelEventRecord PanelEvent;
@@ -203,7 +204,9 @@ void Panel_EndEventFlic()
     Panel_RestorePrevious();
 }
 
-int32_t Panel_PostEvent(int32_t kind, int32_t argument)
+namespace {
+
+int32_t PostPanelEvent(int32_t kind, int32_t argument)
 {
     if (kind == PANEL_EVENT_DAMAGE && (!ObjectExists(argument) || !Panel_HasDamagePicture(argument)))
         return -1;
@@ -300,7 +303,7 @@ int32_t Panel_PostEvent(int32_t kind, int32_t argument)
     return 0;
 }
 
-void Panel_ShowRefusal(int32_t reason) { Panel_PostEvent(PANEL_EVENT_REFUSED, reason); }
+}  // namespace
 
 void Panel_RestorePrevious()
 {
@@ -320,3 +323,5 @@ void Panel_ClearEvent()
     ResetEventPanel();
     PanelEvent.countdown = -1;
 }
+
+void PanelEvent_ProvideCalls() { PanelPost.postEvent = &PostPanelEvent; }

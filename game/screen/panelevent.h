@@ -44,3 +44,6 @@ void Panel_StepEvent();
 void Panel_EndEventFlic();
 // The wreck picture of a unit type, or null for a type without one.
 const char* Panel_DamagePicture(const char* typeName);
+
+// Fills the slot of the events' post.
+void PanelEvent_ProvideCalls();

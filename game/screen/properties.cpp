@@ -6,6 +6,7 @@
 
 #include "engine/error/error.h"
 #include "engine/file/file.h"
+#include "game/shared/panelpost.h"
 
 std::array<StatsEntry, kStatsEntries> StatsTable;
 int32_t StatsCount = 0;
@@ -58,8 +59,14 @@ int32_t Panel_FindStats(const char* name)
     return -1;
 }
 
-int32_t Panel_PropertyValue(const char* name)
+namespace {
+
+int32_t PropertyValueOf(const char* name)
 {
     const int32_t i = Panel_FindStats(name);
     return i == -1 ? -1 : StatsTable[static_cast<size_t>(i)].Value;
 }
+
+}  // namespace
+
+void Properties_ProvideCalls() { PanelPost.propertyValue = &PropertyValueOf; }

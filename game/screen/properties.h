@@ -23,3 +23,6 @@ extern int32_t StatsCount;
 void Panel_LoadStats(const char* path);
 // Entry of exactly that name, or -1.
 int32_t Panel_FindStats(const char* name);
+
+// Fills the slot of the unit property look-up.
+void Properties_ProvideCalls();

@@ -1,8 +1,8 @@
 #pragma once
 // The table of AI mode handlers that object types bind to their mode slots: each
-// entry's display name, the entry whose handler it runs (entries 16 and 24 run the
-// handler of entry 9) and that handler. Entry 0 binds no handler; entries whose
-// handler is not in the game yet carry none either. The debug pages print the names.
+// entry's display name and the entry whose handler it runs (entries 16 and 24 run the
+// handler of entry 9). Entry 0 binds no handler. The debug pages print the names; the
+// AI module holds the handlers themselves (AI_HandlerOfEntry).
 
 #include <array>
 #include <cstdint>
@@ -19,7 +19,6 @@ using AiHandler = int32_t (*)(int32_t row, const ObjectInputRecord& input, int32
 struct AiHandlerEntry {
     const char* name;
     int32_t handler;   // the entry that defines the handler run; 0 none
-    AiHandler run;
 };
 
 extern const std::array<AiHandlerEntry, kAiHandlerEntries> AiHandlerTable;

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string_view>
 
 constexpr int32_t kCostEntries = 100;
 
@@ -27,3 +28,6 @@ struct CostEntry {
 extern std::array<CostEntry, kCostEntries> CostTable;
 // Index of the last filled entry; -1 when there are none.
 extern int32_t CostLastIndex;
+
+// Index of the first entry of exactly that name, -1 none.
+int32_t Cost_FindEntry(std::string_view name);

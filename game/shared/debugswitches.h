@@ -1,6 +1,6 @@
 #pragma once
 // The debug switches of the mission that the simulation reads and sets, and the
-// debug text hook it prints through (the mission module provides it).
+// debug text hook it prints through.
 
 #include <cstdint>
 

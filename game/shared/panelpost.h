@@ -4,6 +4,17 @@
 
 #include <cstdint>
 
+#include "game/shared/seam.h"
+
+// Filled by Screen_ProvideCalls.
+struct PanelPostCalls {
+    int32_t (*postEvent)(int32_t kind, int32_t argument) = nullptr;
+    void (*reset)(int32_t panel) = nullptr;
+    void (*showObject)(int32_t key) = nullptr;
+    int32_t (*propertyValue)(const char* name) = nullptr;
+};
+extern PanelPostCalls PanelPost;
+
 enum PanelEventKind : int32_t {
     PANEL_EVENT_NONE = 0,
     PANEL_EVENT_BUILT = 1,          // argument: building key
@@ -34,14 +45,29 @@ enum PanelRefusal : int32_t {
 
 // Shows the event unless one of higher priority is showing. A negative value when a
 // kind-2 object does not exist, else 0.
-int32_t Panel_PostEvent(int32_t kind, int32_t argument);
+inline int32_t Panel_PostEvent(int32_t kind, int32_t argument)
+{
+    return Seam_Call(PanelPost.postEvent, "Panel_PostEvent")(kind, argument);
+}
 // The refusal in the information panel for a while: Panel_PostEvent of
 // PANEL_EVENT_REFUSED.
-void Panel_ShowRefusal(int32_t reason);
+inline void Panel_ShowRefusal(int32_t reason)
+{
+    Panel_PostEvent(PANEL_EVENT_REFUSED, reason);
+}
 // Ends what the panel shows: it is neither open nor active afterwards, except that on
 // the human desktop the blank face stays up.
-void Panel_Reset(int32_t panel);
+inline void Panel_Reset(int32_t panel)
+{
+    Seam_Call(PanelPost.reset, "Panel_Reset")(panel);
+}
 // Panel 2 shows a unit's live bars.
-void Panel_ShowObject(int32_t key);
+inline void Panel_ShowObject(int32_t key)
+{
+    Seam_Call(PanelPost.showObject, "Panel_ShowObject")(key);
+}
 // The fifth number of the name's line, or -1 when the name is not there.
-int32_t Panel_PropertyValue(const char* name);
+inline int32_t Panel_PropertyValue(const char* name)
+{
+    return Seam_Call(PanelPost.propertyValue, "Panel_PropertyValue")(name);
+}

@@ -6,6 +6,7 @@
 
 #include "game/ai/air.h"
 #include "game/building/building.h"
+#include "game/gamebeg/calls.h"
 #include "game/screen/panelevent.h"
 #include "tests/game/ai/aitest.h"
 #include "tools/datawriters/panel_writer.h"
@@ -21,6 +22,7 @@ class AirFixture : public aitest::AiFixture {
 protected:
     void SetUp() override
     {
+        Game_ProvideCalls();
         AiFixture::SetUp();
         Field();
         HarrierRunFlag = 0;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/keys/keys.h"
+#include "game/gamebeg/calls.h"
 #include "game/shared/game.h"
 #include "tests/game/object/objecttest.h"
 #include "tests/support/playerinput.h"
@@ -16,6 +17,7 @@ class AiFixture : public objecttest::ObjectFixture {
 protected:
     void SetUp() override
     {
+        Game_ProvideCalls();
         ObjectFixture::SetUp();
         Game.DebugMode = 0;
     }

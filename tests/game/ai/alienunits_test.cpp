@@ -12,6 +12,7 @@
 #include "game/ai/units.h"
 #include "game/cost/abilities.h"
 #include "game/cost/costload.h"
+#include "game/gamebeg/calls.h"
 #include "game/misc/fx.h"
 #include "game/object/activity.h"
 #include "game/object/level.h"
@@ -52,6 +53,7 @@ class AlienUnits : public AiFixture {
 protected:
     void SetUp() override
     {
+        Game_ProvideCalls();
         AiFixture::SetUp();
         Field(40, 40);
         Game.PlayerNo = 7;   // the panel's loss notices stay out of the events under test
@@ -952,6 +954,7 @@ class GeneratedAlienUnits : public aitest::AiFixture {
 protected:
     void SetUp() override
     {
+        Game_ProvideCalls();
         AiFixture::SetUp();
         Field(40, 40);
         ASSERT_TRUE(test::OpenGeneratedSet(data_->Root()));

@@ -7,6 +7,7 @@
 #include "game/ai/ai.h"
 #include "game/ai/aitable.h"
 #include "game/ai/units.h"
+#include "game/gamebeg/calls.h"
 #include "tests/game/ai/aitest.h"
 #include "tests/support/testsupport.h"
 
@@ -30,6 +31,7 @@ class Dispatch : public AiFixture {
 protected:
     void SetUp() override
     {
+        Game_ProvideCalls();
         AiFixture::SetUp();
         Field();
         const int32_t t = AddType("Walker", 8, SURFACE_LAND, RecordingProc);

@@ -6,6 +6,7 @@
 #include "game/ai/ai.h"
 #include "game/ai/alien.h"
 #include "game/building/building.h"
+#include "game/gamebeg/calls.h"
 #include "tests/game/ai/aitest.h"
 #include "tests/support/testsupport.h"
 
@@ -20,6 +21,7 @@ class GliderModes : public AiFixture {
 protected:
     void SetUp() override
     {
+        Game_ProvideCalls();
         AiFixture::SetUp();
         Field(48, 48);
         Game.PlayerNo = 7;

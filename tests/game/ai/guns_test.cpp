@@ -11,6 +11,7 @@
 #include "game/ai/guns.h"
 #include "engine/yrl/yrl.h"
 #include "game/building/building.h"
+#include "game/gamebeg/calls.h"
 #include "game/misc/geometry.h"
 #include "game/object/activity.h"
 #include "game/main/mission.h"
@@ -51,6 +52,7 @@ class Guns : public AiFixture {
 protected:
     void SetUp() override
     {
+        Game_ProvideCalls();
         AiFixture::SetUp();
         Field(16, 16);
         MissionModes = MissionModesRecord{};

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "game/ai/human.h"
+#include "game/gamebeg/calls.h"
 #include "game/shared/game.h"
 #include "game/weapon/weapon.h"
 #include "tests/game/ai/humantest.h"
@@ -36,6 +37,7 @@ class Foot : public HumanFixture {
 protected:
     void SetUp() override
     {
+        Game_ProvideCalls();
         HumanFixture::SetUp();
         Field(16, 16);
         Game.FrameCount = 0;
@@ -271,6 +273,7 @@ class Body : public HumanFixture {
 protected:
     void SetUp() override
     {
+        Game_ProvideCalls();
         HumanFixture::SetUp();
         Field();
         for (int32_t d = 1; d <= 5; ++d) {

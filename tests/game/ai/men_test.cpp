@@ -2,6 +2,7 @@
 
 #include "game/ai/ai.h"
 #include "game/building/building.h"
+#include "game/gamebeg/calls.h"
 #include "game/main/mission.h"
 #include "game/object/alliance.h"
 #include "game/weapon/weapon.h"
@@ -26,6 +27,7 @@ class Men : public AiFixture {
 protected:
     void SetUp() override
     {
+        Game_ProvideCalls();
         AiFixture::SetUp();
         Field(24, 24);
         WeaponDefs[kMenRifle] = WeaponDef{};

@@ -7,6 +7,7 @@
 #include "engine/yrl/yrl.h"
 #include "game/ai/human.h"
 #include "game/ai/units.h"
+#include "game/gamebeg/calls.h"
 #include "game/object/activity.h"
 #include "game/shared/game.h"
 #include "tests/game/ai/humantest.h"
@@ -22,6 +23,7 @@ class Support : public HumanFixture {
 protected:
     void SetUp() override
     {
+        Game_ProvideCalls();
         HumanFixture::SetUp();
         Field(16, 16);
         PutSet("sprites\\beacon", {3, 4}, 1);

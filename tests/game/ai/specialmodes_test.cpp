@@ -7,6 +7,7 @@
 #include "game/ai/aitable.h"
 #include "game/ai/guns.h"
 #include "game/building/building.h"
+#include "game/gamebeg/calls.h"
 #include "game/terain/cloud.h"
 #include "game/weapon/weapon.h"
 #include "tests/game/ai/aitest.h"
@@ -26,6 +27,7 @@ class SpecialModes : public AiFixture {
 protected:
     void SetUp() override
     {
+        Game_ProvideCalls();
         AiFixture::SetUp();
         Field(16, 16);
         Cloud_Fill(0);

@@ -3,6 +3,7 @@
 #include "engine/maths/maths.h"
 #include "game/ai/support.h"
 #include "game/building/building.h"
+#include "game/gamebeg/calls.h"
 #include "game/object/alliance.h"
 #include "tests/game/ai/aitest.h"
 #include "tests/support/testsupport.h"
@@ -51,6 +52,7 @@ protected:
     // One row: land at cell 0, water beyond; a walker stands on the land.
     void SetUp() override
     {
+        Game_ProvideCalls();
         AiFixture::SetUp();
         LoadAscii({".~~~~~~~~~~~"});
         AddType("Walker", 8);
@@ -87,6 +89,7 @@ class NearestEnemy : public AiFixture {
 protected:
     void SetUp() override
     {
+        Game_ProvideCalls();
         AiFixture::SetUp();
         Field();
         AddType("Man", 8);

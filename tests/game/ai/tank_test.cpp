@@ -6,6 +6,7 @@
 
 #include "engine/portals/portals.h"
 #include "game/ai/human.h"
+#include "game/gamebeg/calls.h"
 #include "game/shared/game.h"
 #include "game/weapon/weapon.h"
 #include "tests/game/ai/humantest.h"
@@ -24,6 +25,7 @@ class Tank : public HumanFixture {
 protected:
     void SetUp() override
     {
+        Game_ProvideCalls();
         HumanFixture::SetUp();
         Field(16, 16);
         Game.FrameCount = 0;

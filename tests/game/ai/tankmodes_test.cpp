@@ -6,6 +6,7 @@
 #include "game/ai/ai.h"
 #include "game/ai/human.h"
 #include "game/building/building.h"
+#include "game/gamebeg/calls.h"
 #include "game/shared/game.h"
 #include "game/main/mission.h"
 #include "game/object/alliance.h"
@@ -32,6 +33,7 @@ class TankModes : public AiFixture {
 protected:
     void SetUp() override
     {
+        Game_ProvideCalls();
         AiFixture::SetUp();
         Field(24, 24);
         WeaponDefs[kGun] = WeaponDef{};

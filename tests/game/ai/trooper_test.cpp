@@ -6,6 +6,7 @@
 
 #include "engine/maths/maths.h"
 #include "game/ai/units.h"
+#include "game/gamebeg/calls.h"
 #include "game/misc/fx.h"
 #include "game/object/activity.h"
 #include "game/object/update.h"
@@ -34,6 +35,7 @@ class Trooper : public AiFixture {
 protected:
     void SetUp() override
     {
+        Game_ProvideCalls();
         AiFixture::SetUp();
         Field();
         WriteArt();

@@ -6,6 +6,7 @@
 #include "game/ai/aitable.h"
 #include "game/ai/handlers.h"
 #include "game/ai/units.h"
+#include "game/gamebeg/calls.h"
 #include "game/object/activity.h"
 #include "game/weapon/projectile.h"
 #include "tests/game/ai/airtest.h"
@@ -24,6 +25,7 @@ class Vehicles : public AirFixture {
 protected:
     void SetUp() override
     {
+        Game_ProvideCalls();
         AirFixture::SetUp();
         Vehicle("HumanJeep", HumanJeep_Proc, SURFACE_LAND);
         Vehicle("HumanShip", HumanShip_Proc, SURFACE_SEA);

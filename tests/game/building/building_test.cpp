@@ -1,5 +1,7 @@
 // Where buildings stand, and taking one out of play.
 
+#include "game/gamebeg/calls.h"
+
 #include "tests/game/terain/terraintest.h"
 #include "tests/support/testsupport.h"
 
@@ -11,6 +13,7 @@ class Buildings : public TerrainFixture {
 protected:
     void SetUp() override
     {
+        Game_ProvideCalls();
         TerrainFixture::SetUp();
         DefineType(0, {"#"});
         DefineType(1, {"###", "###", "###"});

@@ -2,6 +2,8 @@
 
 #include "game/building/create.h"
 
+#include "game/gamebeg/calls.h"
+
 #include "tests/game/object/objecttest.h"
 
 namespace {
@@ -12,6 +14,7 @@ class CreateWithId : public ObjectFixture {
 protected:
     void SetUp() override
     {
+        Game_ProvideCalls();
         ObjectFixture::SetUp();
         LoadAscii(std::vector<std::string>(40, std::string(40, '.')));
         DefineType(0, {"###", "###"});

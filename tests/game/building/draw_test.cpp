@@ -9,6 +9,7 @@
 #include "engine/portals/portals.h"
 #include "engine/sprites/sprites.h"
 #include "game/building/events.h"
+#include "game/gamebeg/calls.h"
 #include "game/main/mission.h"
 #include "game/object/level.h"
 #include "game/screen/properties.h"
@@ -28,6 +29,7 @@ class Drawing : public ObjectFixture {
 protected:
     void SetUp() override
     {
+        Game_ProvideCalls();
         ObjectFixture::SetUp();
         LoadAscii(std::vector<std::string>(40, std::string(40, '.')));
         Portal_Select(Portal_Create(512, 512, 448, 448, 0, 0, 2, 0));

@@ -3,6 +3,7 @@
 
 #include "game/building/create.h"
 #include "game/cost/cost.h"
+#include "game/gamebeg/calls.h"
 #include "game/generic/script.h"
 #include "game/main/mission.h"
 #include "game/screen/panelevent.h"
@@ -20,6 +21,7 @@ class Lifecycle : public ObjectFixture {
 protected:
     void SetUp() override
     {
+        Game_ProvideCalls();
         ObjectFixture::SetUp();
         LoadAscii(std::vector<std::string>(40, std::string(40, '.')));
         Name(0, "Wall", {"#"});

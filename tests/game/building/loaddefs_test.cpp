@@ -1,6 +1,7 @@
 // Building types read from the directory list and their definition files.
 
 #include "game/building/create.h"
+#include "game/gamebeg/calls.h"
 #include "tests/game/terain/terraintest.h"
 #include "tests/support/gamefiles.h"
 #include "tools/datawriters/building_writer.h"
@@ -16,6 +17,7 @@ class LoadDefs : public TerrainFixture {
 protected:
     void SetUp() override
     {
+        Game_ProvideCalls();
         TerrainFixture::SetUp();
         BuildingTypeCount = 0;
         Game.Side = 1;

@@ -3,6 +3,7 @@
 
 #include "game/building/events.h"
 #include "game/building/update.h"
+#include "game/gamebeg/calls.h"
 #include "game/generic/script.h"
 #include "game/main/mission.h"
 #include "game/screen/panelevent.h"
@@ -23,6 +24,7 @@ class Work : public ObjectFixture {
 protected:
     void SetUp() override
     {
+        Game_ProvideCalls();
         ObjectFixture::SetUp();
         LoadAscii(std::vector<std::string>(60, std::string(60, '.')));
         for (int32_t type : {kBarracks, kAlienGenerator, kAlienPowerPlant, kHelipad, kFactory, kSiliconMine,

@@ -8,6 +8,7 @@
 
 #include "engine/mouse/mouse.h"
 #include "game/building/building.h"
+#include "game/gamebeg/calls.h"
 #include "game/shared/game.h"
 #include "game/generic/script.h"
 #include "game/main/mission.h"
@@ -64,6 +65,7 @@ class Buying : public ObjectFixture {
 protected:
     void SetUp() override
     {
+        Game_ProvideCalls();
         ObjectFixture::SetUp();
         LoadAscii(std::vector<std::string>(80, std::string(80, '.')));
         Game.PlayerNo = 0;

@@ -6,6 +6,7 @@
 
 #include "game/cost/cost.h"
 #include "game/cost/costload.h"
+#include "game/gamebeg/calls.h"
 #include "game/shared/game.h"
 #include "tests/support/datafolder.h"
 #include "tools/datawriters/cost_writer.h"
@@ -19,6 +20,7 @@ class CostLoad : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        Game_ProvideCalls();
         folder_.Put("cost.txt", datawriters::CostMasterText({
                                     CostLine{"HumanPowerPlant", "BUILD", "HUMAN", "500", "250", "NULL", "NULL", "Power"},
                                     CostLine{"HumanTank", "MUNIT", "HUMAN", "600", "NULL", "NULL", "tank.flh", "Tank"},

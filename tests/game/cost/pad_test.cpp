@@ -7,6 +7,7 @@
 
 #include "game/building/building.h"
 #include "game/cost/costload.h"
+#include "game/gamebeg/calls.h"
 #include "game/shared/game.h"
 #include "game/main/mapinput.h"
 #include "tests/game/object/objecttest.h"
@@ -22,6 +23,7 @@ class PadOrders : public ObjectFixture {
 protected:
     void SetUp() override
     {
+        Game_ProvideCalls();
         ObjectFixture::SetUp();
         LoadAscii(std::vector<std::string>(60, std::string(60, '.')));
         Put("events.txt", datawriters::EventsText({}));

@@ -6,18 +6,25 @@
 #include "game/shared/buildingquery.h"
 #include "game/shared/buildingrun.h"
 #include "game/shared/campaignsave.h"
+#include "game/shared/commandparse.h"
+#include "game/shared/costquery.h"
 #include "game/shared/desktoptext.h"
 #include "game/shared/drawobjects.h"
 #include "game/shared/framestep.h"
+#include "game/shared/freespot.h"
 #include "game/shared/fxrun.h"
 #include "game/shared/gameflow.h"
+#include "game/shared/levelscript.h"
 #include "game/shared/lobbyrun.h"
+#include "game/shared/panelpost.h"
+#include "game/shared/placebuilding.h"
 #include "game/shared/projectilestep.h"
 #include "game/shared/regionmaps.h"
 #include "game/shared/researchday.h"
 #include "game/shared/routeorders.h"
 #include "game/shared/saveslots.h"
 #include "game/shared/sidescreen.h"
+#include "game/shared/unittouch.h"
 #include "game/shared/weaponload.h"
 
 namespace {
@@ -32,6 +39,13 @@ TEST(GameCalls, TheProgramFillsEverySlot)
     DesktopText = {};
     ResearchDay = {};
     LobbyRun = {};
+    LevelScript = {};
+    PanelPost = {};
+    CostQuery = {};
+    BuildingPlacement = {};
+    CommandParser = {};
+    UnitTouch = {};
+    FreeSpot = {};
     BuildingQuery = {};
     BuildingRun = {};
     DrawObjects = {};
@@ -65,6 +79,20 @@ TEST(GameCalls, TheProgramFillsEverySlot)
         {"DesktopText.areaReport", DesktopText.areaReport != nullptr},
         {"ResearchDay.dayTick", ResearchDay.dayTick != nullptr},
         {"LobbyRun.run", LobbyRun.run != nullptr},
+        {"LevelScript.load", LevelScript.load != nullptr},
+        {"LevelScript.update", LevelScript.update != nullptr},
+        {"LevelScript.unitNear", LevelScript.unitNear != nullptr},
+        {"PanelPost.postEvent", PanelPost.postEvent != nullptr},
+        {"PanelPost.reset", PanelPost.reset != nullptr},
+        {"PanelPost.showObject", PanelPost.showObject != nullptr},
+        {"PanelPost.propertyValue", PanelPost.propertyValue != nullptr},
+        {"CostQuery.areaClear", CostQuery.areaClear != nullptr},
+        {"CostQuery.findFreeHelipad", CostQuery.findFreeHelipad != nullptr},
+        {"BuildingPlacement.place", BuildingPlacement.place != nullptr},
+        {"CommandParser.parse", CommandParser.parse != nullptr},
+        {"UnitTouch.collect", UnitTouch.collect != nullptr},
+        {"UnitTouch.collect2", UnitTouch.collect2 != nullptr},
+        {"FreeSpot.find", FreeSpot.find != nullptr},
         {"BuildingQuery.remove", BuildingQuery.remove != nullptr},
         {"BuildingRun.loadDefs", BuildingRun.loadDefs != nullptr},
         {"BuildingRun.createWithId", BuildingRun.createWithId != nullptr},

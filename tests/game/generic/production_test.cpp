@@ -8,6 +8,7 @@
 
 #include "engine/maths/maths.h"
 #include "game/cost/costorder.h"
+#include "game/gamebeg/calls.h"
 #include "game/generic/stats.h"
 #include "game/power/power.h"
 #include "game/shared/customcommand.h"
@@ -20,6 +21,7 @@ class Production : public scripttest::ScriptWorld {
 protected:
     void SetUp() override
     {
+        Game_ProvideCalls();
         ScriptWorld::SetUp();
         Game.NetworkOn = 0;
         Game.PlayerNo = 0;

@@ -7,6 +7,7 @@
 
 #include "engine/memory/memory.h"
 #include "engine/maths/sintable.h"
+#include "game/gamebeg/calls.h"
 #include "tests/support/datafolder.h"
 #include "tests/support/testsupport.h"
 #include "tools/scriptasm/scriptasm.h"
@@ -51,6 +52,7 @@ class ScriptMachine : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        Game_ProvideCalls();
         Log.clear();
         for (int32_t& v : Values)
             v = 0;

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "game/building/buildtype.h"
+#include "game/gamebeg/calls.h"
 #include "game/shared/game.h"
 #include "game/generic/script.h"
 #include "tests/game/object/objecttest.h"
@@ -15,6 +16,7 @@ class ScriptWorld : public objecttest::ObjectFixture {
 protected:
     void SetUp() override
     {
+        Game_ProvideCalls();
         ObjectFixture::SetUp();
         // 16 by 16 cells of grass with a rock at cell (10, 10).
         std::vector<std::string> rows(16, std::string(16, '.'));

@@ -16,6 +16,7 @@
 #include "engine/keys/keys.h"
 #include "engine/network/network.h"
 #include "engine/portals/portals.h"
+#include "game/gamebeg/calls.h"
 #include "game/shared/game.h"
 #include "game/lobby/lobby.h"
 #include "game/qjnet/framesync.h"
@@ -23,7 +24,6 @@
 #include "game/qjnet/world.h"
 #include "platform/headless/headless.h"
 #include "platform/platform.h"
-#include "tests/game/object/missioncalls.h"
 #include "tests/game/qjnet/machines.h"
 #include "tests/support/generateddata.h"
 #include "tests/support/processes.h"
@@ -42,8 +42,7 @@ int LrMachine(test::ChildLink& link, test::GeneratedData& data, const std::strin
               bool leave = false)
 {
     platform::Install(platform::CreateHeadless(false));
-    QjNet_ProvideCalls();   // the mission's frames pass through the exchange's slots
-    test::ProvideMissionCalls();
+    Game_ProvideCalls();   // the mission's frames pass through the slots of the exchange and the simulation
     lrGiveUpAt = LrNow() + 60000;
     if (!data.Start())
         return 2;

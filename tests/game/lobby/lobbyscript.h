@@ -10,6 +10,7 @@
 
 #include "engine/keys/keys.h"
 #include "engine/portals/portals.h"
+#include "game/gamebeg/calls.h"
 #include "game/lobby/lobby.h"
 #include "platform/net/session.h"
 #include "tests/game/qjnet/machines.h"
@@ -124,7 +125,7 @@ inline int32_t LrLobby(test::ChildLink& link, const std::string& join, bool host
     if (!join.empty())
         LobbyAddresses.ask = {join};
     PortalDisplayHook = LrOnPresent;
-    Lobby_ProvideCalls();
+    Game_ProvideCalls();
     const int32_t result = Lobby_Run();
     PortalDisplayHook = nullptr;
     // The start may come before the room was ever shown.

@@ -14,6 +14,7 @@
 #include "engine/memory/memory.h"
 #include "engine/portals/portals.h"
 #include "engine/sprites/sprites.h"
+#include "game/gamebeg/calls.h"
 #include "game/shared/art.h"
 #include "game/cost/abilities.h"
 #include "game/cost/cost.h"
@@ -35,6 +36,7 @@ class AlienPanelFixture : public objecttest::ObjectFixture {
 protected:
     void SetUp() override
     {
+        Game_ProvideCalls();
         ObjectFixture::SetUp();
         LoadAscii(std::vector<std::string>(40, std::string(40, '.')));
         Mission_ResetState();

@@ -15,6 +15,7 @@
 #include "engine/sprites/sprites.h"
 #include "engine/system/system.h"
 #include "game/cost/cost.h"
+#include "game/gamebeg/calls.h"
 #include "game/shared/game.h"
 #include "game/main/desktop.h"
 #include "game/main/mission.h"
@@ -86,6 +87,7 @@ class ArtTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        Game_ProvideCalls();
         ASSERT_NE(Mem_Init(1 << 23), nullptr);
         System_Init(0);
         Game = GameRecord{};
@@ -296,6 +298,7 @@ class ScreenAnimTest : public ArtTest {
 protected:
     void SetUp() override
     {
+        Game_ProvideCalls();
         ArtTest::SetUp();
         BackScreen = Portal_Create(512, 584, 448, 448, 64, 64, 2, 0);
         hScreenAnimScreen = Portal_Create(192, 480, 192, 480, 0, 0, 2, 0);

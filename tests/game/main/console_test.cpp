@@ -3,6 +3,8 @@
 
 #include "game/main/console.h"
 
+#include "game/gamebeg/calls.h"
+
 #include "tests/game/object/objecttest.h"
 #include "tools/datawriters/console_writer.h"
 
@@ -15,6 +17,7 @@ class ConsoleTest : public ObjectFixture {
 protected:
     void SetUp() override
     {
+        Game_ProvideCalls();
         ObjectFixture::SetUp();
         LoadAscii(std::vector<std::string>(40, std::string(40, '.')));
         for (const char* name : {"HumanTrooper", "HumanTank", "HumanMedicalPak", "RockObject"})

@@ -13,6 +13,7 @@
 #include "engine/mouse/mouse.h"
 #include "engine/portals/portals.h"
 #include "engine/text/text.h"
+#include "game/gamebeg/calls.h"
 #include "game/main/debugkeys.h"
 #include "game/main/desktop.h"
 #include "game/main/frame.h"
@@ -48,6 +49,7 @@ class DebugFixture : public objecttest::ObjectFixture {
 protected:
     void SetUp() override
     {
+        Game_ProvideCalls();
         ObjectFixture::SetUp();
         // Fonts another test of the program loaded went with its memory.
         MissionFonts = MissionFontsRecord{};

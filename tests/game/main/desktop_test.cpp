@@ -13,6 +13,7 @@
 #include "engine/portals/portals.h"
 #include "engine/system/system.h"
 #include "engine/yrl/yrl.h"
+#include "game/gamebeg/calls.h"
 #include "game/shared/game.h"
 #include "game/shared/art.h"
 #include "game/building/building.h"
@@ -220,6 +221,7 @@ class PointerChoice : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        Game_ProvideCalls();
         MissionModes = MissionModesRecord{};
         MissionModes.StripY = 482;
         DesktopModes = DesktopModesRecord{};

@@ -13,6 +13,7 @@
 #include "engine/portals/portals.h"
 #include "engine/system/system.h"
 #include "engine/yrl/yrl.h"
+#include "game/gamebeg/calls.h"
 #include "game/shared/game.h"
 #include "game/shared/art.h"
 #include "game/main/desktop.h"
@@ -55,6 +56,7 @@ class DesktopFixture : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        Game_ProvideCalls();
         ASSERT_TRUE(test::WriteGeneratedSet(folder_.Root()));
         ASSERT_NE(YRL_OpenLibrary((folder_.Root() / "QJ_DATA.WAD").c_str(), 1), nullptr);
         ASSERT_NE(Mem_Init(1 << 24), nullptr);

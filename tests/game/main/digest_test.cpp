@@ -8,6 +8,7 @@
 
 #include "engine/maths/maths.h"
 #include "game/building/building.h"
+#include "game/gamebeg/calls.h"
 #include "game/main/digest.h"
 #include "game/misc/fx.h"
 #include "game/object/object.h"
@@ -20,6 +21,7 @@ class FrameDigest : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        Game_ProvideCalls();
         ObjectTable.fill(Object{});
         BuildingTable.fill(Building{});
         FxTable.fill(FxEffect{});

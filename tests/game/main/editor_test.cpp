@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "game/building/building.h"
+#include "game/gamebeg/calls.h"
 #include "game/main/console.h"
 #include "game/main/debugmenu.h"
 #include "game/main/editor.h"
@@ -30,6 +31,7 @@ class Inspector : public DebugFixture {
 protected:
     void SetUp() override
     {
+        Game_ProvideCalls();
         DebugFixture::SetUp();
         AddType("Tank");
         AddType("Jeep");
@@ -222,6 +224,7 @@ class Editor : public DebugFixture {
 protected:
     void SetUp() override
     {
+        Game_ProvideCalls();
         DebugFixture::SetUp();
         Game.EditMode = 1;
         EditorState = EditorStateRecord{};

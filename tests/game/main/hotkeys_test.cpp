@@ -4,6 +4,7 @@
 
 #include <functional>
 
+#include "game/gamebeg/calls.h"
 #include "game/shared/game.h"
 #include "game/main/bind.h"
 #include "game/main/frame.h"
@@ -25,6 +26,7 @@ class Hotkeys : public ObjectFixture {
 protected:
     void SetUp() override
     {
+        Game_ProvideCalls();
         ObjectFixture::SetUp();
         Game.PlayerNo = 0;
         Game.NetworkOn = 0;

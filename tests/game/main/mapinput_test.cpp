@@ -5,6 +5,7 @@
 
 #include <functional>
 
+#include "game/gamebeg/calls.h"
 #include "game/shared/game.h"
 #include "game/main/desktop.h"
 #include "game/main/desktoppointer.h"
@@ -42,6 +43,7 @@ class MapInput : public ObjectFixture {
 protected:
     void SetUp() override
     {
+        Game_ProvideCalls();
         ObjectFixture::SetUp();
         LoadAscii(std::vector<std::string>(80, std::string(80, '.')));
         Game.PlayerNo = 0;

@@ -14,6 +14,7 @@
 #include "game/building/building.h"
 #include "game/building/buildtype.h"
 #include "game/cost/cost.h"
+#include "game/gamebeg/calls.h"
 #include "game/qjnet/qjnet.h"
 #include "game/shared/game.h"
 #include "game/gamebeg/gamebeg.h"
@@ -28,7 +29,6 @@
 #include "game/shell/shell.h"
 #include "game/terain/terrain.h"
 #include "platform/stop.h"
-#include "tests/game/object/missioncalls.h"
 #include "tests/game/main/handlestest.h"
 #include "tests/support/datafolder.h"
 #include "tests/support/playerinput.h"
@@ -251,8 +251,7 @@ class MissionFrames : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        QjNet_ProvideCalls();   // the frame steps through the network exchange's slot
-        test::ProvideMissionCalls();
+        Game_ProvideCalls();   // the frame steps through the slots of the exchange and the simulation
         ClearTables();
         test::ReleaseKeys();
         // A fresh game record, and none of the art, fonts or portals that other tests of
@@ -635,6 +634,7 @@ class ResultPictures : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        Game_ProvideCalls();
         ASSERT_NE(Mem_Init(1 << 22), nullptr);
         System_Init(0);
         BackScreen = Portal_Create(512, 584, 448, 448, 64, 64, 2, 1);

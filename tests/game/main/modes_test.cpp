@@ -10,6 +10,7 @@
 #include "game/building/building.h"
 #include "game/building/buildtype.h"
 #include "game/cost/costload.h"
+#include "game/gamebeg/calls.h"
 #include "game/shared/game.h"
 #include "game/main/desktop.h"
 #include "game/main/desktoppointer.h"
@@ -37,6 +38,7 @@ class ModesTest : public ObjectFixture {
 protected:
     void SetUp() override
     {
+        Game_ProvideCalls();
         ObjectFixture::SetUp();
         LoadAscii(std::vector<std::string>(40, std::string(40, '.')));
         Mission_ResetState();

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/keys/keys.h"
+#include "game/gamebeg/calls.h"
 #include "game/shared/game.h"
 #include "game/main/desktop.h"
 #include "game/main/mission.h"
@@ -237,6 +238,7 @@ class Sweep : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        Game_ProvideCalls();
         MissionModes = MissionModesRecord{};
         Game.Side = 1;
         TerrainMap.BlockMapWidth = 64;
@@ -433,6 +435,7 @@ class GeneratedData : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        Game_ProvideCalls();
         ASSERT_TRUE(test::WriteGeneratedSet(folder_.Root()));
         ASSERT_EQ(YRL_OpenLibrary((folder_.Root() / "QJ_DATA.WAD").c_str(), 1) != nullptr, true);
         ASSERT_NE(Mem_Init(1 << 24), nullptr);
@@ -524,6 +527,7 @@ class DesktopSteps : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        Game_ProvideCalls();
         MissionModes = MissionModesRecord{};
         DesktopModes = DesktopModesRecord{};
         test::ReleaseKeys();

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "game/building/building.h"
+#include "game/gamebeg/calls.h"
 #include "game/shared/game.h"
 #include "tests/game/object/objecttest.h"
 
@@ -14,6 +15,7 @@ class Upkeep : public objecttest::ObjectFixture {
 protected:
     void SetUp() override
     {
+        Game_ProvideCalls();
         ObjectFixture::SetUp();
         LoadAscii(std::vector<std::string>(40, std::string(40, '.')));
         Game.PlayerSide[1] = 2;

@@ -7,6 +7,7 @@
 #include "engine/mouse/mouse.h"
 #include "engine/portals/portals.h"
 #include "engine/system/system.h"
+#include "game/gamebeg/calls.h"
 #include "game/shared/game.h"
 #include "game/gamebeg/gamebeg.h"
 #include "game/shared/art.h"
@@ -62,6 +63,7 @@ class ViewToggle : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        Game_ProvideCalls();
         ASSERT_NE(Mem_Init(1 << 22), nullptr);
         System_Init(0);
         // Wide enough to show the strip marker, which stands right of the view.

@@ -10,6 +10,7 @@
 #include "engine/system/system.h"
 #include "engine/text/text.h"
 #include "engine/yrl/yrl.h"
+#include "game/gamebeg/calls.h"
 #include "game/main/mission.h"
 #include "tests/support/gamefiles.h"
 #include "tests/support/testsupport.h"
@@ -21,6 +22,7 @@ class DebugLogTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        Game_ProvideCalls();
         ASSERT_NE(Mem_Init(1 << 22), nullptr);
         System_Init(0);
     }

@@ -11,6 +11,7 @@
 #include "engine/portals/portals.h"
 #include "engine/sound/sound.h"
 #include "game/g_sound/g_sound.h"
+#include "game/gamebeg/calls.h"
 #include "game/gamebeg/gamebeg.h"
 #include "game/generic/script.h"
 #include "game/main/mission.h"
@@ -39,6 +40,7 @@ class FxTest : public objecttest::ObjectFixture {
 protected:
     void SetUp() override
     {
+        Game_ProvideCalls();
         ObjectFixture::SetUp();
         // Grass, with water from x 448 on.
         LoadAscii(std::vector<std::string>(20, "..............~~~~~~"));
@@ -568,6 +570,7 @@ class FxSoundTest : public FxTest {
 protected:
     void SetUp() override
     {
+        Game_ProvideCalls();
         platform.Backend().SetAudio(std::make_unique<platform::ClockAudio>(platform.Clock()));
         FxTest::SetUp();
         ASSERT_EQ(Sound_InitSystem("hmiset.cfg"), 0);
@@ -620,6 +623,7 @@ class FxDrawTest : public FxTest {
 protected:
     void SetUp() override
     {
+        Game_ProvideCalls();
         FxTest::SetUp();
         Portal_Init();
         portal_ = Portal_Create(256, 256, 256, 256, 0, 0, 2, 0);

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/text/text.h"
+#include "game/gamebeg/calls.h"
 #include "game/shared/game.h"
 #include "game/main/mission.h"
 #include "game/misc/debuglog.h"
@@ -28,6 +29,7 @@ class ObjectPage : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        Game_ProvideCalls();
         printed.clear();
         DebugPagePrinter = Capture;
         Game = GameRecord{};

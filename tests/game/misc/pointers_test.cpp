@@ -7,6 +7,7 @@
 #include "engine/memory/memory.h"
 #include "engine/sprites/sprites.h"
 #include "engine/system/system.h"
+#include "game/gamebeg/calls.h"
 #include "tests/support/gamefiles.h"
 #include "tests/support/testsupport.h"
 
@@ -16,6 +17,7 @@ class PointerSpritesTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        Game_ProvideCalls();
         ASSERT_NE(Mem_Init(1 << 22), nullptr);
         System_Init(0);
         for (const char* side : {"human", "alien"})

@@ -9,6 +9,7 @@
 #include "game/cost/buy.h"
 #include "game/cost/cost.h"
 #include "game/cost/costorder.h"
+#include "game/gamebeg/calls.h"
 #include "game/shared/game.h"
 #include "game/main/desktop.h"
 #include "game/main/mission.h"
@@ -21,6 +22,7 @@ class Commands : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        Game_ProvideCalls();
         MissionModes = MissionModesRecord{};
         DesktopModes = DesktopModesRecord{};
         Game.PlayerNo = 0;

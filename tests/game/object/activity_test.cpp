@@ -4,6 +4,8 @@
 
 #include <memory>
 
+#include "game/gamebeg/calls.h"
+
 #include "tests/game/object/objecttest.h"
 #include "tests/support/gamefiles.h"
 #include "tools/datawriters/activity_writer.h"
@@ -19,6 +21,7 @@ class ActivityTest : public ObjectFixture {
 protected:
     void SetUp() override
     {
+        Game_ProvideCalls();
         ObjectFixture::SetUp();
         type_ = AddType("HumanTank");
         set_ = std::make_unique<ActivitySet>();

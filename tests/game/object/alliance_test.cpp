@@ -1,5 +1,6 @@
 // Alliances and the movement checks.
 
+#include "game/gamebeg/calls.h"
 #include "game/qjnet/qjnet.h"
 #include "tests/game/object/objecttest.h"
 #include "tests/support/testsupport.h"
@@ -64,6 +65,7 @@ class CheckMoveTest : public ObjectFixture {
 protected:
     void SetUp() override
     {
+        Game_ProvideCalls();
         ObjectFixture::SetUp();
         AddType("HumanTank", 16);
         AddType("HumanTwitch", 16);

@@ -2,6 +2,8 @@
 
 #include "game/object/damage.h"
 
+#include "game/gamebeg/calls.h"
+
 #include "tests/game/object/objecttest.h"
 #include "tests/support/testsupport.h"
 
@@ -13,6 +15,7 @@ class DamageTest : public ObjectFixture {
 protected:
     void SetUp() override
     {
+        Game_ProvideCalls();
         ObjectFixture::SetUp();
         AddType("HumanTank", 16, SURFACE_LAND, RecordingProc);
         AddType("Crate", 8);

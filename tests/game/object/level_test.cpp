@@ -4,6 +4,7 @@
 #include "game/object/level.h"
 
 #include "game/building/buildtype.h"
+#include "game/gamebeg/calls.h"
 
 #include "engine/palette/palette.h"
 #include "engine/sprites/sprites.h"
@@ -33,6 +34,7 @@ class LevelStartTest : public ObjectFixture {
 protected:
     void SetUp() override
     {
+        Game_ProvideCalls();
         ObjectFixture::SetUp();
         MorphTable = {};
         std::snprintf(Game.WorkPath, sizeof Game.WorkPath, "work");

@@ -6,6 +6,7 @@
 #include <array>
 
 #include "engine/maths/maths.h"
+#include "game/gamebeg/calls.h"
 #include "game/shared/game.h"
 #include "game/generic/script.h"
 #include "game/screen/panelevent.h"
@@ -20,6 +21,7 @@ class ObjectTableTest : public ObjectFixture {
 protected:
     void SetUp() override
     {
+        Game_ProvideCalls();
         ObjectFixture::SetUp();
         tank = AddType("HumanTank", 16);
         AddType("AlienMineLayer", 8);

@@ -12,6 +12,7 @@
 #include "engine/keys/keys.h"
 #include "game/building/create.h"
 #include "game/cost/cost.h"
+#include "game/gamebeg/calls.h"
 #include "game/misc/fx.h"
 #include "game/object/alliance.h"
 #include "game/object/object.h"
@@ -77,6 +78,7 @@ class ObjectFixture : public terraintest::TerrainFixture {
 protected:
     void SetUp() override
     {
+        Game_ProvideCalls();
         TerrainFixture::SetUp();
         ResetObjectState();
     }

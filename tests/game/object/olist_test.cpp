@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <functional>
 
+#include "game/gamebeg/calls.h"
 #include "game/main/mission.h"
 #include "game/main/view.h"
 #include "game/qjnet/qjnet.h"
@@ -22,6 +23,7 @@ class OListTest : public ObjectFixture {
 protected:
     void SetUp() override
     {
+        Game_ProvideCalls();
         ObjectFixture::SetUp();
         LoadAscii(std::vector<std::string>(40, std::string(40, '.')));
         AddType("HumanTank", 8);

@@ -4,6 +4,7 @@
 
 #include <functional>
 
+#include "game/gamebeg/calls.h"
 #include "game/shared/game.h"
 #include "tests/game/object/objecttest.h"
 
@@ -15,6 +16,7 @@ class QueryTest : public ObjectFixture {
 protected:
     void SetUp() override
     {
+        Game_ProvideCalls();
         ObjectFixture::SetUp();
         Game.NetworkOn = 0;
         Game.Players = 2;

@@ -9,6 +9,7 @@
 
 #include "game/building/buildtype.h"
 #include "game/cost/cost.h"
+#include "game/gamebeg/calls.h"
 #include "game/shared/game.h"
 #include "game/generic/script.h"
 #include "game/main/mission.h"
@@ -22,6 +23,7 @@ class ResultsTest : public ObjectFixture {
 protected:
     void SetUp() override
     {
+        Game_ProvideCalls();
         ObjectFixture::SetUp();
         saved_ = Game;
         std::snprintf(Game.WorkPath, sizeof Game.WorkPath, "work");

@@ -4,6 +4,7 @@
 #include "game/object/select.h"
 
 #include "game/building/create.h"
+#include "game/gamebeg/calls.h"
 #include "game/shared/game.h"
 #include "game/main/mission.h"
 #include "game/qjnet/qjnet.h"
@@ -17,6 +18,7 @@ class SelectTest : public ObjectFixture {
 protected:
     void SetUp() override
     {
+        Game_ProvideCalls();
         ObjectFixture::SetUp();
         Populate();
     }

@@ -8,6 +8,7 @@
 #include "engine/mouse/mouse.h"
 #include "engine/portals/portals.h"
 #include "engine/sprites/sprites.h"
+#include "game/gamebeg/calls.h"
 #include "game/shared/game.h"
 #include "game/object/level.h"
 #include "tests/game/object/objecttest.h"
@@ -42,6 +43,7 @@ class FrameTest : public ObjectFixture {
 protected:
     void SetUp() override
     {
+        Game_ProvideCalls();
         ObjectFixture::SetUp();
         SeenInput.clear();
         SpawnOnUpdate = -1;
@@ -268,6 +270,7 @@ class OverlayTest : public FrameTest {
 protected:
     void SetUp() override
     {
+        Game_ProvideCalls();
         FrameTest::SetUp();
         portal_ = Portal_Create(512, 584, 448, 448, 64, 64, 2, 0);
         Portal_Select(portal_);

@@ -13,13 +13,13 @@
 #include <vector>
 
 #include "engine/network/network.h"
+#include "game/gamebeg/calls.h"
 #include "game/shared/game.h"
 #include "game/main/frame.h"
 #include "game/qjnet/framesync.h"
 #include "game/qjnet/qjnet.h"
 #include "game/qjnet/world.h"
 #include "tests/engine/network/mesh.h"
-#include "tests/game/object/missioncalls.h"
 #include "tests/support/testsupport.h"
 
 namespace {
@@ -224,11 +224,7 @@ void WxFillTables(uint8_t owner)
 
 class NetExchange : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        QjNet_ProvideCalls();
-        test::ProvideMissionCalls();
-    }
+    void SetUp() override { Game_ProvideCalls(); }
     void TearDown() override
     {
         WxClearTables();

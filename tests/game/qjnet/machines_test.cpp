@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/network/network.h"
+#include "game/gamebeg/calls.h"
 #include "game/shared/game.h"
 #include "game/qjnet/framesync.h"
 #include "game/qjnet/qjnet.h"
@@ -18,7 +19,6 @@
 #include "platform/headless/headless.h"
 #include "platform/net/session.h"
 #include "platform/platform.h"
-#include "tests/game/object/missioncalls.h"
 #include "tests/game/qjnet/machines.h"
 #include "tests/support/processes.h"
 
@@ -64,8 +64,7 @@ void MtRawPlayer(test::ChildLink& link, platform::net::Session& session)
 int MtMachine(test::ChildLink& link, const std::string& address, const MtPlan& plan, uint32_t side, int32_t level)
 {
     platform::Install(platform::CreateHeadless(false));
-    QjNet_ProvideCalls();   // the frames pass through the exchange's slots
-    test::ProvideMissionCalls();
+    Game_ProvideCalls();   // the frames pass through the slots of the exchange and the simulation
     mtGiveUpAt = MtNow() + 40000;
     auto provider = platform::net::CreateTcpProvider();
     std::unique_ptr<platform::net::Session> session;

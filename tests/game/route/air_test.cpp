@@ -1,5 +1,7 @@
 // Aircraft: reserving spots, flying legs and waypoints, landing on pads.
 
+#include "game/gamebeg/calls.h"
+
 #include "tests/game/route/routetest.h"
 
 namespace {
@@ -10,6 +12,7 @@ class Air : public RouteFixture {
 protected:
     void SetUp() override
     {
+        Game_ProvideCalls();
         RouteFixture::SetUp();
         AddType("HumanHarrier", 8, SURFACE_AIR);
         AddType("AlienGlidder", 8, SURFACE_AIR);

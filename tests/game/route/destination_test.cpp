@@ -1,5 +1,7 @@
 // Destinations and waypoints: where a unit's leg goes, and what is refused.
 
+#include "game/gamebeg/calls.h"
+
 #include "tests/game/object/objecttest.h"
 
 namespace {
@@ -10,6 +12,7 @@ class DestinationTest : public ObjectFixture {
 protected:
     void SetUp() override
     {
+        Game_ProvideCalls();
         ObjectFixture::SetUp();
         // Grass with a rock pillar at cells (10..11, 10..11) and a river down column 20.
         std::string river(32, '.');

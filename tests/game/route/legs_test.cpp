@@ -1,6 +1,8 @@
 // Leg to leg: waypoints and patrols, detours and their resumption, dodging, and the
 // group centre of a move order.
 
+#include "game/gamebeg/calls.h"
+
 #include "tests/game/route/routetest.h"
 #include "tests/support/testsupport.h"
 
@@ -13,6 +15,7 @@ class Legs : public RouteFixture {
 protected:
     void SetUp() override
     {
+        Game_ProvideCalls();
         RouteFixture::SetUp();
         LoadField(20, 20);
     }

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "game/gamebeg/calls.h"
 #include "game/route/air.h"
 #include "game/route/move.h"
 #include "game/route/routedebug.h"
@@ -17,6 +18,7 @@ class RouteFixture : public objecttest::ObjectFixture {
 protected:
     void SetUp() override
     {
+        Game_ProvideCalls();
         ObjectFixture::SetUp();
         RouteSearchCount = 0;
         SearchRadius = 0;

@@ -22,6 +22,7 @@
 #include "engine/yrl/yrl.h"
 #include "game/fileread/areas.h"
 #include "game/fileread/research.h"
+#include "game/gamebeg/calls.h"
 #include "game/gamebeg/flow.h"
 #include "game/shared/game.h"
 #include "game/gamebeg/gamebeg.h"
@@ -66,6 +67,7 @@ class CampaignScreens : public satstest::DeskFixture {
 protected:
     void SetUp() override
     {
+        Game_ProvideCalls();
         ASSERT_NO_FATAL_FAILURE(DeskFixture::SetUp());
         Game.Side = 1;
         MusicOn = 0;

@@ -9,6 +9,7 @@
 #include "engine/maths/sintable.h"
 #include "engine/memory/memory.h"
 #include "engine/portals/portals.h"
+#include "game/gamebeg/calls.h"
 #include "game/gamework/areas.h"
 #include "game/sats/globe.h"
 #include "game/shared/hittest.h"
@@ -141,6 +142,7 @@ class SatsPictures : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        Game_ProvideCalls();
         ASSERT_NE(Mem_Init(1 << 22), nullptr);
         Portal_Init();
         SinTable_SetInitial();

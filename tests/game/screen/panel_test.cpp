@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "game/building/building.h"
+#include "game/gamebeg/calls.h"
 #include "game/object/object.h"
 #include "tests/support/testsupport.h"
 
@@ -20,6 +21,7 @@ class TrackedPosition : public ::testing::TestWithParam<TrackCase> {
 protected:
     void SetUp() override
     {
+        Game_ProvideCalls();
         ObjectTable = {};
         ObjectCount = 1;
         BuildingCount = 2;
@@ -122,6 +124,7 @@ class PanelState : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        Game_ProvideCalls();
         for (InfoPanelRecord& p : InfoPanel)
             p = InfoPanelRecord{};
         ClearTables();
@@ -139,6 +142,7 @@ class PanelStarted : public desktoptest::DesktopFixture {
 protected:
     void SetUp() override
     {
+        Game_ProvideCalls();
         DesktopFixture::SetUp();
         Build(1);
         ClearTables();

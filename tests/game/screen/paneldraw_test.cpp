@@ -10,6 +10,7 @@
 #include "engine/error/error.h"
 #include "game/building/building.h"
 #include "game/cost/cost.h"
+#include "game/gamebeg/calls.h"
 #include "game/shared/game.h"
 #include "game/object/object.h"
 #include "game/object/objtype.h"
@@ -26,6 +27,7 @@ class PanelDrawing : public desktoptest::DesktopFixture {
 protected:
     void SetUp() override
     {
+        Game_ProvideCalls();
         DesktopFixture::SetUp();
         Build(1);
         Game.HitSuccess = Game.HitFail = Game.PlayerAssetCount = Game.PlayerHealth = {};

@@ -1,6 +1,7 @@
 // Panel events: which kind may replace which, the numbered events of events.txt and
 // the unit properties of stats.txt.
 
+#include "game/gamebeg/calls.h"
 #include "game/shared/game.h"
 #include "game/screen/panel.h"
 #include "game/screen/panelevent.h"
@@ -18,6 +19,7 @@ class PanelEvents : public ObjectFixture {
 protected:
     void SetUp() override
     {
+        Game_ProvideCalls();
         ObjectFixture::SetUp();
         LoadAscii(std::vector<std::string>(20, std::string(20, '.')));
         PanelEvent = {};

@@ -4,6 +4,7 @@
 
 #include "engine/memory/memory.h"
 #include "engine/sprites/sprites.h"
+#include "game/gamebeg/calls.h"
 #include "game/shared/hittest.h"
 #include "tests/support/spritefile.h"
 
@@ -16,6 +17,7 @@ class IconHit : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        Game_ProvideCalls();
         ASSERT_NE(Mem_Init(1 << 20), nullptr);
         Sprite_Init();
     }

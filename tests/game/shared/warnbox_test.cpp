@@ -14,6 +14,7 @@
 #include "engine/portals/portals.h"
 #include "engine/system/system.h"
 #include "engine/text/text.h"
+#include "game/gamebeg/calls.h"
 #include "tests/support/testsupport.h"
 
 namespace {
@@ -65,6 +66,7 @@ class WarningBox : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        Game_ProvideCalls();
         ASSERT_NE(Mem_Init(1 << 22), nullptr);
         System_Init(0);
         Text_SetFont(0);

@@ -1,4 +1,3 @@
-#include "game/gamebeg/calls.h"
 #include "game/shell/shell.h"
 
 #include <gtest/gtest.h>
@@ -18,6 +17,7 @@
 #include "engine/file/file.h"
 #include "engine/memory/memory.h"
 #include "engine/winshell/winshell.h"
+#include "game/gamebeg/calls.h"
 #include "game/gamebeg/flow.h"
 #include "game/shared/game.h"
 #include "game/shared/libraries.h"
@@ -175,6 +175,7 @@ class LongFolders : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        Game_ProvideCalls();
         std::string path = folder.Root().string();
         const std::string name(200, 'd');
         while (path.size() + 1 + name.size() < PATH_MAX - 4) {

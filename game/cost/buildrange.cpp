@@ -10,7 +10,7 @@
 #include "game/building/buildtype.h"
 #include "game/cost/cost.h"
 #include "game/shared/game.h"
-#include "game/main/view.h"
+#include "game/shared/viewstate.h"
 #include "game/power/power.h"
 
 namespace {

@@ -4,7 +4,8 @@
 
 #include <cstdio>
 
-#include "game/main/view.h"
+#include "game/gamebeg/calls.h"
+#include "game/shared/viewstate.h"
 #include "game/power/power.h"
 #include "tests/game/object/objecttest.h"
 #include "tests/support/testsupport.h"
@@ -15,6 +16,7 @@ class BuildRange : public objecttest::ObjectFixture {
 protected:
     void SetUp() override
     {
+        Game_ProvideCalls();
         ObjectFixture::SetUp();
         LoadAscii(std::vector<std::string>(80, std::string(80, '.')));
         Game.PlayerSide[0] = 1;

@@ -1,0 +1,3 @@
+#include "game/shared/commandparse.h"
+
+CommandParseCalls CommandParser;

@@ -1,0 +1,3 @@
+#include "game/shared/computerplayer.h"
+
+int32_t ComputerPlayer = 0;

@@ -1,0 +1,3 @@
+#include "game/shared/costquery.h"
+
+CostQueryCalls CostQuery;

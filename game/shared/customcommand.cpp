@@ -1,0 +1,3 @@
+#include "game/shared/customcommand.h"
+
+CustomCommand LastCommand;

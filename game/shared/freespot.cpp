@@ -1,0 +1,3 @@
+#include "game/shared/freespot.h"
+
+FreeSpotCalls FreeSpot;

@@ -1,0 +1,3 @@
+#include "game/shared/levelscript.h"
+
+LevelScriptCalls LevelScript;

@@ -1,0 +1,3 @@
+#include "game/shared/panelpost.h"
+
+PanelPostCalls PanelPost;

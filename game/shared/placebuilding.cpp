@@ -1,0 +1,3 @@
+#include "game/shared/placebuilding.h"
+
+PlaceBuildingCalls BuildingPlacement;

@@ -1,0 +1,3 @@
+#include "game/shared/unittouch.h"
+
+UnitTouchCalls UnitTouch;
