@@ -6,11 +6,11 @@
 #include <cstring>
 
 #include "bench/support/reference.h"
+#include "game/gamebeg/calls.h"
 #include "game/shared/game.h"
 #include "game/object/object.h"
 #include "game/object/objtype.h"
 #include "game/object/update.h"
-#include "tests/game/object/missioncalls.h"
 
 namespace {
 
@@ -20,7 +20,7 @@ int32_t QuietProc(int32_t, int32_t, intptr_t) { return 1; }
 
 void FillTable()
 {
-    test::ProvideMissionCalls();
+    Game_ProvideCalls();   // the frame reaches the script, the effects, the buildings and the shots through slots
     ObjectCount = 0;
     Object_ClearKeys();
     TypeCount = 0;
