@@ -1,6 +1,7 @@
 #pragma once
-// What the layers below the buildings ask of them: a row, the building standing at a
-// point, a footprint; and the removal that the terrain and the compaction make.
+// What the layers below the buildings ask of the building table: a row, the building
+// standing at a point, a footprint, answered here from the records alone; and the
+// removal that the terrain and the compaction make, which the building module provides.
 
 #include <cstdint>
 
