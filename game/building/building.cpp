@@ -17,35 +17,7 @@
 #include "game/terain/grids.h"
 #include "game/terain/radar.h"
 
-std::array<BuildingType, kBuildingTypes> BuildingTypeTable;
-int32_t BuildingTypeCount = 0;
-
-std::array<Building, kBuildingTableSize> BuildingTable;
-int32_t BuildingCount = 0;
 int32_t BuildingsChanged = 0;
-
-int32_t BuildingType_CellsWide(const BuildingType& t)
-{
-    return (t.Width + 31) / 32;
-}
-
-int32_t BuildingType_CellsHigh(const BuildingType& t)
-{
-    return (t.Height + 31) / 32;
-}
-
-BuildingFootprint Building_FootprintOf(int32_t type, int32_t x, int32_t z)
-{
-    BuildingFootprint f;
-    if (!BuildingType_IsId(type))
-        return f;
-    const BuildingType& t = BuildingTypeTable[static_cast<size_t>(type)];
-    f.Width = BuildingType_CellsWide(t);
-    f.Height = BuildingType_CellsHigh(t);
-    f.CellX = (x >> 5) - f.Width / 2;
-    f.CellZ = (z >> 5) - f.Height / 2;
-    return f;
-}
 
 namespace {
 
@@ -159,13 +131,6 @@ void Building_WriteWire(const Building& b, std::span<uint8_t, kBuildingWireSize>
 void Building_ReadWire(std::span<const uint8_t, kBuildingWireSize> in, Building& b)
 {
     Fields_Read(kBuildingWire, in, b);
-}
-
-Building* Building_Row(int32_t row)
-{
-    if (row < 0 || row >= BuildingCount || row >= kBuildingTableSize)
-        return nullptr;
-    return &BuildingTable[static_cast<size_t>(row)];
 }
 
 int32_t Building_FindByTypeName(const char* name)
@@ -307,7 +272,9 @@ int32_t Building_DemolishTick(int32_t row)
     return 1;
 }
 
-int32_t Building_Remove(int32_t row)
+namespace {
+
+int32_t RemoveBuilding(int32_t row)
 {
     if (row < 0 || row >= BuildingCount)
         return 0;
@@ -334,4 +301,16 @@ int32_t Building_Remove(int32_t row)
     Terrain_UnmarkBuildingLogged(b.Type, f.CellX, f.CellZ, f.Width, f.Height);
     Fx_KillByOwner(b.Key);
     return BuildingCount;
+}
+
+}  // namespace
+
+void Building_ProvideCalls()
+{
+    Building_ProvideCreateCalls();
+    Building_ProvideUpdateCalls();
+    Building_ProvideLoadCalls();
+    Building_ProvidePlacementCalls();
+    Building_ProvideDrawCalls();
+    BuildingQuery.remove = &RemoveBuilding;
 }

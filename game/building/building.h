@@ -66,3 +66,13 @@ int32_t Building_Quadrant(int32_t row, int32_t x, int32_t z);
 // cell; each output only when given.
 void BuildingType_GetSize(int32_t type, int32_t x, int32_t z, int32_t* outXOff, int32_t* outZOff,
                           int32_t* outWidth, int32_t* outHeight);
+
+// Fills the slots through which the lower layers remove buildings and the object
+// module loads, creates, steps and draws them.
+void Building_ProvideCalls();
+// Fill the slots of one file each; Building_ProvideCalls calls them.
+void Building_ProvideCreateCalls();
+void Building_ProvideUpdateCalls();
+void Building_ProvideLoadCalls();
+void Building_ProvidePlacementCalls();
+void Building_ProvideDrawCalls();

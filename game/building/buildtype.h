@@ -35,6 +35,3 @@ extern int32_t RadarRate11;
 // 1 when a line of the list file at path begins with the word name, case aside.
 int32_t BuildingList_Contains(const char* path, const char* name);
 
-// The footprint in collision cells: Width and Height rounded up to whole cells.
-int32_t BuildingType_CellsWide(const BuildingType& t);
-int32_t BuildingType_CellsHigh(const BuildingType& t);

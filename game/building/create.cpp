@@ -82,19 +82,7 @@ int32_t CreateComplete(int32_t type, int32_t key, bool keyGiven, int32_t side, i
     return row;
 }
 
-}  // namespace
-
-int32_t BuildingType_FindByName(const char* name)
-{
-    if (!name)
-        return -1;
-    for (int32_t i = 0; i < BuildingTypeCount && i < kBuildingTypes; ++i)
-        if (std::strcmp(BuildingTypeTable[static_cast<size_t>(i)].Name, name) == 0)
-            return i;
-    return -1;
-}
-
-int32_t Building_CreateWithId(const char* typeName, int32_t key, int32_t side, int32_t x, int32_t y, int32_t z)
+int32_t CreateBuildingWithId(const char* typeName, int32_t key, int32_t side, int32_t x, int32_t y, int32_t z)
 {
     if (BuildingCount >= kBuildingTableSize)
         return -1;
@@ -103,6 +91,8 @@ int32_t Building_CreateWithId(const char* typeName, int32_t key, int32_t side, i
         return -1;
     return CreateComplete(type, key, true, side, x, y, z);
 }
+
+}  // namespace
 
 int32_t Building_Create(const char* typeName, int32_t side, int32_t x, int32_t y, int32_t z)
 {
@@ -149,4 +139,9 @@ int32_t Building_Construct(int32_t type, int32_t side, int32_t x, int32_t y, int
     if (side == Game.PlayerNo && type != kWall)
         GameSound_Play(0, kBuildingSample);
     return row;
+}
+
+void Building_ProvideCreateCalls()
+{
+    BuildingRun.createWithId = &CreateBuildingWithId;
 }

@@ -195,9 +195,7 @@ void SiliconPieces(const Building& b, const BuildingType& t, const At& at)
 
 bool TypeKnown(const Building& b) { return b.Type < BuildingTypeCount && BuildingType_IsId(b.Type); }
 
-}  // namespace
-
-void Building_Draw(const DrawEntry& entry)
+void DrawBuilding(const DrawEntry& entry)
 {
     const At at = Where(entry);
     const Building* row = Building_Row(at.row);
@@ -250,6 +248,8 @@ void Building_Draw(const DrawEntry& entry)
     NoPowerSparks(b, t, at);
     SiliconPieces(b, t, at);
 }
+
+}  // namespace
 
 void Building_DrawConstruction(const DrawEntry& entry)
 {
@@ -360,4 +360,9 @@ void BuildingType_DrawGhost(int32_t type, int32_t x, int32_t y, int32_t scale, i
     const BuildingType& t = BuildingTypeTable[static_cast<size_t>(type)];
     ShadeScope keep(shade);
     Plot(x, y, scale, type == kAlienPowerPlant ? t.ConstructionFrame : t.Main[0], kModeGhost);
+}
+
+void Building_ProvideDrawCalls()
+{
+    BuildingRun.draw = &DrawBuilding;
 }

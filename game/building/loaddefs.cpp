@@ -313,7 +313,9 @@ int32_t BuildingList_Contains(const char* path, const char* name)
     return found;
 }
 
-int32_t Building_LoadDefs()
+namespace {
+
+int32_t LoadBuildingDefs()
 {
     char listPath[kGamePathSize + 16];
     std::snprintf(listPath, sizeof listPath, "%s\\building.txt", Game.WorkPath);
@@ -367,4 +369,11 @@ int32_t Building_LoadDefs()
     File_Close(dir);
     BuildingTypeCount = count;
     return 1;
+}
+
+}  // namespace
+
+void Building_ProvideLoadCalls()
+{
+    BuildingRun.loadDefs = &LoadBuildingDefs;
 }

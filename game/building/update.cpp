@@ -331,7 +331,9 @@ int32_t Building_DamageLevel(int32_t health)
     return 3 - std::min(quarters, 3);
 }
 
-void Building_Update(int32_t side)
+namespace {
+
+void UpdateBuildings(int32_t side)
 {
     for (int32_t row = 0; row < BuildingCount; ++row) {
         const Building& b = BuildingTable[static_cast<size_t>(row)];
@@ -341,6 +343,8 @@ void Building_Update(int32_t side)
         UpdateOne(row, side);
     }
 }
+
+}  // namespace
 
 void Building_Damage(int32_t row, int32_t weapon)
 {
@@ -513,4 +517,9 @@ void Building_EffectRing(int32_t x, int32_t z, int32_t radius, int32_t row, int3
                   z + (radius * SinTable[static_cast<size_t>(a & 4095)] >> 12), 0, 0, 0, 0);
         b->DamageStep = static_cast<uint8_t>(b->DamageStep + 1);
     }
+}
+
+void Building_ProvideUpdateCalls()
+{
+    BuildingRun.update = &UpdateBuildings;
 }

@@ -2,16 +2,21 @@
 
 #include "game/ai/ai.h"
 #include "game/alienres/alienres.h"
+#include "game/building/building.h"
 #include "game/cost/cost.h"
 #include "game/gamebeg/gamebeg.h"
 #include "game/generic/script.h"
 #include "game/lobby/lobby.h"
+#include "game/misc/fx.h"
 #include "game/modify/command.h"
+#include "game/object/object.h"
 #include "game/qjnet/qjnet.h"
+#include "game/route/jobs.h"
 #include "game/sats/sats.h"
 #include "game/screen/panel.h"
 #include "game/select/side.h"
 #include "game/sgselect/missionsave.h"
+#include "game/weapon/weapon.h"
 
 void Game_ProvideCalls()
 {
@@ -27,4 +32,9 @@ void Game_ProvideCalls()
     Generic_ProvideCalls();
     AI_ProvideCalls();
     Screen_ProvideCalls();
+    Object_ProvideCalls();
+    Route_ProvideCalls();
+    Misc_ProvideCalls();
+    Building_ProvideCalls();
+    Weapon_ProvideCalls();
 }

@@ -41,15 +41,6 @@ void Debug_Log(const char* text) { WriteLog(text, "a"); }
 
 void Debug_LogNew(const char* text) { WriteLog(text, "wt"); }
 
-int32_t Misc_FileExists(const char* path)
-{
-    YRL_File* file = path ? File_Open(path, "r") : nullptr;
-    if (!file)
-        return 0;
-    File_Close(file);
-    return 1;
-}
-
 int32_t Misc_Stub(int32_t) { return 0; }
 
 void Debug_PagePrint(const char* format, ...)

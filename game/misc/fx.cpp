@@ -11,8 +11,6 @@
 #include "game/misc/fxtypes.h"
 #include "game/object/object.h"
 
-std::array<FxEffect, kFxRows> FxTable;
-int32_t FxCount = 0;
 std::array<FxSound, kFxSoundTypes> FxSoundTable;
 
 namespace {
@@ -95,7 +93,9 @@ void Fx_ReadWire(std::span<const uint8_t, kFxWireSize> in, FxEffect& e)
     Fields_Read(kFxWire, in, e);
 }
 
-int32_t Fx_Load(const char* fileName)
+namespace {
+
+int32_t LoadEffects(const char* fileName)
 {
     YRL_File* f = File_Open(fileName, "r");
     if (!f) {
@@ -120,6 +120,8 @@ int32_t Fx_Load(const char* fileName)
     FxCount = 0;
     return 1;
 }
+
+}  // namespace
 
 int32_t Fx_Create(int32_t type, int32_t key, int32_t x, int32_t y, int32_t z, int32_t /*p1*/, int32_t p2,
                   int32_t p3, int32_t p4)
@@ -162,7 +164,9 @@ int32_t Fx_Exists(int32_t key)
     return 0;
 }
 
-void Fx_Update(int32_t player)
+namespace {
+
+void UpdateEffects(int32_t player)
 {
     // FxCount is read again for every row: effects appended by a tick are stepped too.
     for (int32_t i = 0; i < FxCount; ++i) {
@@ -181,7 +185,7 @@ void Fx_Update(int32_t player)
     }
 }
 
-void Fx_Compact(int32_t player)
+void CompactEffects(int32_t player)
 {
     int32_t kept = 0;
     for (int32_t i = 0; i < FxCount; ++i) {
@@ -193,4 +197,14 @@ void Fx_Compact(int32_t player)
         ++kept;
     }
     FxCount = kept;
+}
+
+}  // namespace
+
+void Misc_ProvideCalls()
+{
+    Fx_ProvideDrawCalls();
+    FxRun.load = &LoadEffects;
+    FxRun.update = &UpdateEffects;
+    FxRun.compact = &CompactEffects;
 }

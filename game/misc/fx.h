@@ -109,3 +109,9 @@ void Fx_KillByOwner(int32_t key);
 // 1 while some row up to FxCount, ended or not, has the key; ended rows count until the
 // compaction drops them.
 int32_t Fx_Exists(int32_t key);
+
+// Fills the slots through which the object module loads, steps, draws and packs the
+// effects.
+void Misc_ProvideCalls();
+// Fills the effect drawing's slot; Misc_ProvideCalls calls it.
+void Fx_ProvideDrawCalls();

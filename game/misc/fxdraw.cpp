@@ -223,7 +223,9 @@ void FxType_Draw(int32_t row, const FxPlace& at)
     }
 }
 
-void Fx_Draw(int32_t entry)
+namespace {
+
+void DrawEffect(int32_t entry)
 {
     if (entry < 0 || entry >= kDrawEntries)
         return;
@@ -231,4 +233,11 @@ void Fx_Draw(int32_t entry)
     if (d.kind != DRAW_EFFECT || d.index < 0 || d.index >= FxCount)
         return;
     FxType_Draw(d.index, FxPlace{d.sx, d.sy, d.gx, d.gy, d.scale, d.zoom});
+}
+
+}  // namespace
+
+void Fx_ProvideDrawCalls()
+{
+    FxRun.draw = &DrawEffect;
 }

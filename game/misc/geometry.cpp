@@ -10,61 +10,14 @@ namespace {
 
 constexpr const char* kModule = "misc";
 
-// Shifts in 64 bits: far points and large zooms never overflow.
-int32_t ToWorld(int32_t view, int32_t origin, int32_t zoom)
-{
-    return static_cast<int32_t>(origin + (static_cast<int64_t>(view - kViewCentre) << zoom));
-}
-
 int32_t ToView(int32_t world, int32_t origin, int32_t zoom)
 {
     return static_cast<int32_t>((int64_t{world} - origin) >> zoom);
 }
 
-int32_t ToPortalClipped(int32_t world, int32_t origin, int32_t zoom)
-{
-    int64_t v = ((int64_t{world} - origin) >> zoom) + kViewCentre;
-    if (v > kViewSize)
-        v = kViewSize;
-    if (v < -1)
-        v = -1;
-    return static_cast<int32_t>(v) + kViewMargin;
-}
-
 uint32_t MiscIdCounter = 0;
 
 }  // namespace
-
-// clang-format off
-const std::array<std::array<int32_t, 16>, 16> AngleTurnTable{{
-    { 0, -1, -1, -1, -1, -1, -1, -1,  1,  1,  1,  1,  1,  1,  1,  1},
-    { 1,  0, -1, -1, -1, -1, -1, -1, -1,  1,  1,  1,  1,  1,  1,  1},
-    { 1,  1,  0, -1, -1, -1, -1, -1, -1, -1,  1,  1,  1,  1,  1,  1},
-    { 1,  1,  1,  0, -1, -1, -1, -1, -1, -1, -1,  1,  1,  1,  1,  1},
-    { 1,  1,  1,  1,  0, -1, -1, -1, -1, -1, -1, -1,  1,  1,  1,  1},
-    { 1,  1,  1,  1,  1,  0, -1, -1, -1, -1, -1, -1, -1,  1,  1,  1},
-    { 1,  1,  1,  1,  1,  1,  0, -1, -1, -1, -1, -1, -1, -1,  1,  1},
-    { 1,  1,  1,  1,  1,  1,  1,  0, -1, -1, -1, -1, -1, -1, -1, -1},
-    {-1,  1,  1,  1,  1,  1,  1,  1,  0, -1, -1, -1, -1, -1, -1, -1},
-    {-1, -1,  1,  1,  1,  1,  1,  1,  1,  0, -1, -1, -1, -1, -1, -1},
-    {-1, -1, -1,  1,  1,  1,  1,  1,  1,  1,  0, -1, -1, -1, -1, -1},
-    {-1, -1, -1, -1,  1,  1,  1,  1,  1,  1,  1,  0, -1, -1, -1, -1},
-    {-1, -1, -1, -1, -1,  1,  1,  1,  1,  1,  1,  1,  0, -1, -1, -1},
-    {-1, -1, -1, -1, -1, -1,  1,  1,  1,  1,  1,  1,  1,  0, -1, -1},
-    {-1, -1, -1, -1, -1, -1, -1,  1,  1,  1,  1,  1,  1,  1,  0, -1},
-    {-1, -1, -1, -1, -1, -1, -1, -1,  1,  1,  1,  1,  1,  1,  1,  0},
-}};
-// clang-format on
-
-int32_t View_ScreenToWorldX(int32_t viewX, int32_t originX, int32_t zoom)
-{
-    return ToWorld(viewX, originX, zoom);
-}
-
-int32_t View_ScreenToWorldZ(int32_t viewY, int32_t originZ, int32_t zoom)
-{
-    return ToWorld(viewY, originZ, zoom);
-}
 
 int32_t View_WorldToScreenX(int32_t worldX, int32_t originX, int32_t zoom)
 {
@@ -74,16 +27,6 @@ int32_t View_WorldToScreenX(int32_t worldX, int32_t originX, int32_t zoom)
 int32_t View_WorldToScreenZ(int32_t worldZ, int32_t originZ, int32_t zoom)
 {
     return ToView(worldZ, originZ, zoom) + kViewCentre + kViewMargin;
-}
-
-int32_t View_WorldToScreenXClip(int32_t worldX, int32_t originX, int32_t zoom)
-{
-    return ToPortalClipped(worldX, originX, zoom);
-}
-
-int32_t View_WorldToScreenZClip(int32_t worldZ, int32_t originZ, int32_t zoom)
-{
-    return ToPortalClipped(worldZ, originZ, zoom);
 }
 
 int32_t Misc_Distance(int32_t x1, int32_t y1, int32_t z1, int32_t x2, int32_t y2, int32_t z2)
@@ -97,11 +40,6 @@ int32_t Misc_Distance(int32_t x1, int32_t y1, int32_t z1, int32_t x2, int32_t y2
         return 0;
     const double root = Maths_Sqrt(squared, kModule, __LINE__);
     return root >= static_cast<double>(INT32_MAX) ? INT32_MAX : static_cast<int32_t>(root);
-}
-
-int32_t Angle_TurnDirection(int32_t current, int32_t wanted)
-{
-    return AngleTurnTable[static_cast<size_t>((wanted >> 8) & 15)][static_cast<size_t>((current >> 8) & 15)];
 }
 
 int32_t Angle_TurnDirectionExact(int32_t current, int32_t wanted)
@@ -127,12 +65,3 @@ void View_ClampCentre(int32_t* x, int32_t* z, int32_t zoom)
     *z = std::min(std::max(*z, margin), TerrainMap.BlockMapHeight * cell - margin);
 }
 
-void Viewport_ClampCentre(int32_t* x, int32_t* z, int32_t zoom)
-{
-    const int32_t cell = Game.SmallCells ? 32 : 64;
-    const int32_t shift = std::clamp(zoom, 0, 3);
-    const int32_t marginX = (80 << shift) + 64;
-    const int32_t marginZ = (50 << shift) + 64;
-    *x = std::min(std::max(*x, marginX), TerrainMap.BlockMapWidth * cell - marginX);
-    *z = std::min(std::max(*z, marginZ), TerrainMap.BlockMapHeight * cell - marginZ);
-}

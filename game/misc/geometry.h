@@ -8,22 +8,12 @@
 
 #include "game/shared/viewmath.h"
 
-// The 448 x 448 main view is drawn into a portal with a 64-pixel margin: view pixel
-// (224, 224), the view centre, is portal pixel (288, 288).
-constexpr int32_t kViewSize = 448;
-constexpr int32_t kViewCentre = 224;
-constexpr int32_t kViewMargin = 64;
-
 // Portal pixel of a world position (z: of a point at height 0), unclipped.
 int32_t View_WorldToScreenX(int32_t worldX, int32_t originX, int32_t zoom);
 int32_t View_WorldToScreenZ(int32_t worldZ, int32_t originZ, int32_t zoom);
 
 // Whole-unit distance, truncated; 0 for equal points.
 int32_t Misc_Distance(int32_t x1, int32_t y1, int32_t z1, int32_t x2, int32_t y2, int32_t z2);
-
-// [wanted sector][current sector] (a sector is bits 8..11 of a heading): +1 turn toward
-// larger angles, -1 toward smaller, 0 in the same sector.
-extern const std::array<std::array<int32_t, 16>, 16> AngleTurnTable;
 
 // The exact turn: 0 when equal and when exactly opposite.
 int32_t Angle_TurnDirectionExact(int32_t current, int32_t wanted);

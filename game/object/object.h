@@ -217,3 +217,6 @@ int32_t Object_FindOverlap(int32_t radius, int32_t skip, int32_t x, int32_t y, i
 // The first live object, other than row and not left out of collisions, whose centre
 // lies nearer to (x, y, z) than the two radii together; -1 none (also when row is dead).
 int32_t Object_CollisionAt(int32_t row, int32_t x, int32_t y, int32_t z);
+
+// Fills the slot through which the terrain's views draw the objects.
+void Object_ProvideCalls();

@@ -309,7 +309,9 @@ void Object_CollectDrawList(int32_t viewX, int32_t viewZ, int32_t width, int32_t
     });
 }
 
-void Object_BuildDrawList(int32_t ignored, int32_t viewX, int32_t viewZ, int32_t width, int32_t height, int32_t zoom)
+namespace {
+
+void BuildObjectDrawList(int32_t ignored, int32_t viewX, int32_t viewZ, int32_t width, int32_t height, int32_t zoom)
 {
     (void)ignored;
     ObjectInput.Ctrl = KeyByte(kScanRightCtrl) ? 1 : 0;
@@ -356,4 +358,11 @@ void Object_BuildDrawList(int32_t ignored, int32_t viewX, int32_t viewZ, int32_t
     ObjectInput.Move = ObjectInput.MoveRequest;
     ObjectInput.FireRequest = 0;
     ObjectInput.MoveRequest = 0;
+}
+
+}  // namespace
+
+void Object_ProvideCalls()
+{
+    DrawObjects.buildDrawList = &BuildObjectDrawList;
 }

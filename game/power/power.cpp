@@ -19,24 +19,12 @@
 #include "game/object/objtype.h"
 #include "game/shared/netplayers.h"
 
-std::array<PowerEntry, kPowerEntries> PowerTable;
-int32_t PowerEntryCount = 0;
 int32_t PowerPlantType = kHumanPowerPlant;
 
 namespace {
 
 constexpr int32_t kLowPower = 20;
 constexpr int32_t kLowPowerSample = 100;
-
-const PowerEntry* Find(const char* name)
-{
-    if (!name)
-        return nullptr;
-    for (int32_t i = 0; i < PowerEntryCount; ++i)
-        if (std::strcmp(PowerTable[static_cast<size_t>(i)].Name, name) == 0)
-            return &PowerTable[static_cast<size_t>(i)];
-    return nullptr;
-}
 
 bool Working(const Building& b) { return b.X != kBuildingRemoved && b.State == 0 && b.Health > 75; }
 
@@ -112,7 +100,7 @@ void UpdatePlayer(int32_t player, bool& wasPowered)
             continue;
         // The side first: the table is searched by name only for this side's own.
         const BuildingType& t = BuildingTypeTable[b.Type];
-        const PowerEntry* e = t.Race == side ? Find(t.Name) : nullptr;
+        const PowerEntry* e = t.Race == side ? Power_Find(t.Name) : nullptr;
         if (!e)
             continue;
         const int32_t use = e->Use & 0xFF;
@@ -124,7 +112,7 @@ void UpdatePlayer(int32_t player, bool& wasPowered)
     for (int32_t i = 0; i < ObjectCount; ++i) {
         Object& o = ObjectTable[static_cast<size_t>(i)];
         const ObjectType* t = o.Type >= 0 && o.Type < TypeCount ? &TypeTable[static_cast<size_t>(o.Type)] : nullptr;
-        const PowerEntry* e = t && t->side == side ? Find(t->name) : nullptr;
+        const PowerEntry* e = t && t->side == side ? Power_Find(t->name) : nullptr;
         if (!e)
             continue;
         const int32_t use = e->Use & 0xFF;
@@ -164,29 +152,28 @@ void Power_Load()
     File_Close(f);
 }
 
-int32_t Power_IsListed(const char* name) { return Find(name) ? 1 : 0; }
 
 int32_t Power_GetUse(const char* name)
 {
-    const PowerEntry* e = Find(name);
+    const PowerEntry* e = Power_Find(name);
     return e ? e->Use : 0;
 }
 
 int32_t Power_GetRange(const char* name)
 {
-    const PowerEntry* e = Find(name);
+    const PowerEntry* e = Power_Find(name);
     return e ? e->Range : -1;
 }
 
 int32_t Power_GetLinkRange(const char* name)
 {
-    const PowerEntry* e = Find(name);
+    const PowerEntry* e = Power_Find(name);
     return e ? e->LinkRange : -1;
 }
 
 int32_t Power_GetFalloff(const char* name)
 {
-    const PowerEntry* e = Find(name);
+    const PowerEntry* e = Power_Find(name);
     return e ? e->Falloff : -1;
 }
 
@@ -221,7 +208,7 @@ void Power_UpdateSide(int32_t player)
         Building& b = BuildingTable[static_cast<size_t>(i)];
         if (b.X == kBuildingRemoved || b.PNO != player || !BuildingType_IsId(b.Type))
             continue;
-        const PowerEntry* e = Find(BuildingTypeTable[b.Type].Name);
+        const PowerEntry* e = Power_Find(BuildingTypeTable[b.Type].Name);
         if (!e)
             continue;
         const int32_t use = e->Use & 0xFF;

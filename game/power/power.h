@@ -9,19 +9,6 @@
 
 #include "game/shared/powerlist.h"
 
-constexpr int32_t kPowerEntries = 30;
-
-struct PowerEntry {
-    char Name[20] = {};
-    int32_t Use = 0;         // power drawn; the grid takes the low 8 bits
-    int32_t Range = 0;       // supply range in cells around the power plant
-    int32_t LinkRange = 0;
-    int32_t Falloff = 0;     // efficiency lost per cell beyond Range, in percent
-    int32_t Fourth = 0;      // stored, not read
-};
-
-extern std::array<PowerEntry, kPowerEntries> PowerTable;
-extern int32_t PowerEntryCount;
 // Building type counted as a power plant by the one-side update: 3 on the alien
 // desktop, else 4.
 extern int32_t PowerPlantType;

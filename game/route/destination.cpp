@@ -17,8 +17,6 @@
 #include "game/terain/grids.h"
 #include "game/terain/terrain.h"
 
-GroupCentreRecord GroupCentre;
-
 namespace {
 
 constexpr int32_t kAirSpotReach = 40;
@@ -118,7 +116,9 @@ int32_t Route_CanReach(int32_t row, int32_t x, int32_t z)
     return 1;
 }
 
-void Route_SetDestination(int32_t row, int32_t x, int32_t y, int32_t z, int32_t unused)
+namespace {
+
+void SetRouteDestination(int32_t row, int32_t x, int32_t y, int32_t z, int32_t unused)
 {
     (void)unused;
     Object* o = Object_Row(row);
@@ -150,6 +150,8 @@ void Route_SetDestination(int32_t row, int32_t x, int32_t y, int32_t z, int32_t 
     if (Route_CanReach(row, x, z))
         StartGroundLeg(*o, x, z);
 }
+
+}  // namespace
 
 void Route_FindGroupCentre()
 {
@@ -285,4 +287,9 @@ int32_t Route_ProbeSpot(int32_t row, int32_t x, int32_t y, int32_t z, int32_t mo
 int32_t Route_SpotIsFree(int32_t row, int32_t x, int32_t y, int32_t z, int32_t moveClass)
 {
     return Route_ProbeSpot(row, x, y, z, moveClass) == -1 ? 1 : 0;
+}
+
+void Route_ProvideDestinationCalls()
+{
+    RouteOrders.setDestination = &SetRouteDestination;
 }

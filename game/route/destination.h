@@ -31,3 +31,6 @@ int32_t Route_ProbeSpot(int32_t row, int32_t x, int32_t y, int32_t z, int32_t mo
 int32_t Route_SpotIsFree(int32_t row, int32_t x, int32_t y, int32_t z, int32_t moveClass);
 // The unit-length perpendicular of (dx, dz) in 16.16.
 void Route_Perpendicular(int32_t dx, int32_t dz, int32_t* outX, int32_t* outZ);
+
+// Fills the destination setter's slot; Route_ProvideCalls calls it.
+void Route_ProvideDestinationCalls();

@@ -60,9 +60,7 @@ void StartAirLegToCell(Object& o, int32_t cellX, int32_t cellZ)
     SetLegMeasure(o, 1);
 }
 
-}  // namespace
-
-void Route_Init()
+void InitRoutes()
 {
     for (RouteJob& j : RouteJobs) {
         j.InUse = 0;
@@ -73,6 +71,8 @@ void Route_Init()
     MaxPathLength = 0;
 }
 
+}  // namespace
+
 int32_t Route_Heading(int32_t dx, int32_t dz) { return (Maths_Angle(dx, dz) + 1024) & 4095; }
 
 void Route_DropJob(Object& o)
@@ -82,7 +82,9 @@ void Route_DropJob(Object& o)
     o.Route = -1;
 }
 
-void Route_Clear(int32_t row)
+namespace {
+
+void ClearRoute(int32_t row)
 {
     Object* o = Object_Row(row);
     if (!o)
@@ -95,7 +97,7 @@ void Route_Clear(int32_t row)
     Route_DropJob(*o);
 }
 
-void Route_QueueWaypoint(int32_t row, int32_t x, int32_t y, int32_t z, int32_t unused)
+void QueueRouteWaypoint(int32_t row, int32_t x, int32_t y, int32_t z, int32_t unused)
 {
     (void)y;
     (void)unused;
@@ -131,6 +133,8 @@ void Route_QueueWaypoint(int32_t row, int32_t x, int32_t y, int32_t z, int32_t u
     if (t->SURFACE == SURFACE_AIR)
         StartAirLegToCell(*o, toX, toZ);
 }
+
+}  // namespace
 
 
 void Route_NextLeg(int32_t row)
@@ -221,4 +225,13 @@ int32_t Route_ReturnToBase(int32_t row)
     o->Landing = 0;
     Route_SetDestination(row, o->X >> 16, 0, o->Z >> 16, 0);
     return 1;
+}
+
+void Route_ProvideCalls()
+{
+    Route_ProvideRegionCalls();
+    Route_ProvideDestinationCalls();
+    RouteOrders.init = &InitRoutes;
+    RouteOrders.clear = &ClearRoute;
+    RouteOrders.queueWaypoint = &QueueRouteWaypoint;
 }

@@ -55,3 +55,7 @@ int32_t Route_GoToBuilding(int32_t row, int32_t buildingKey);
 int32_t Route_ReturnToBase(int32_t row);
 // Heading of a vector, 0 toward decreasing z, 1024 toward increasing x.
 int32_t Route_Heading(int32_t dx, int32_t dz);
+
+// Fills the slots through which the object table and the terrain reach the routes: the
+// route orders and the region maps.
+void Route_ProvideCalls();

@@ -192,25 +192,29 @@ int32_t Route_CellOpenForUnit(int32_t cellX, int32_t cellZ, int32_t row)
     return type ? Route_CellOpenForSize(cellX, cellZ, type->RADIUS, type->SURFACE) : 0;
 }
 
-int32_t Region_BuildSmall()
+namespace {
+
+int32_t BuildSmallRegions()
 {
     return BuildRegions(TerrainMap.RegionSmall, RegionSize::Small, 0);
 }
 
-int32_t Region_BuildLarge()
+int32_t BuildLargeRegions()
 {
     return BuildRegions(TerrainMap.RegionLarge, RegionSize::Large, 0);
 }
 
-int32_t Region_BuildSmallLenient()
+int32_t BuildSmallRegionsLenient()
 {
     return BuildRegions(TerrainMap.RegionSmallAlt, RegionSize::Small, 1);
 }
 
-int32_t Region_BuildLargeLenient()
+int32_t BuildLargeRegionsLenient()
 {
     return BuildRegions(TerrainMap.RegionLargeAlt, RegionSize::Large, 1);
 }
+
+}  // namespace
 
 int32_t Route_SameRegion(int32_t cellX1, int32_t cellZ1, int32_t cellX2, int32_t cellZ2, int32_t radius,
                          int32_t moveClass)
@@ -222,4 +226,12 @@ int32_t Route_SameRegion(int32_t cellX1, int32_t cellZ1, int32_t cellX2, int32_t
                                                    : (large ? TerrainMap.RegionLargeAlt : TerrainMap.RegionSmallAlt);
     const int32_t a = LabelAt(grid, cellX1, cellZ1);
     return a != 0 && a == LabelAt(grid, cellX2, cellZ2) ? 1 : 0;
+}
+
+void Route_ProvideRegionCalls()
+{
+    RegionMaps.buildSmall = &BuildSmallRegions;
+    RegionMaps.buildLarge = &BuildLargeRegions;
+    RegionMaps.buildSmallLenient = &BuildSmallRegionsLenient;
+    RegionMaps.buildLargeLenient = &BuildLargeRegionsLenient;
 }

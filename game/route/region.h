@@ -86,3 +86,6 @@ int32_t Route_ClearFlag(int32_t cellX, int32_t cellZ);
 // threshold and the unit's size; air and sea units always 1.
 int32_t Route_SameRegion(int32_t cellX1, int32_t cellZ1, int32_t cellX2, int32_t cellZ2, int32_t radius,
                          int32_t moveClass);
+
+// Fills the region maps' slots; Route_ProvideCalls calls it.
+void Route_ProvideRegionCalls();

@@ -25,7 +25,7 @@
 #include "game/sats/satstext.h"
 #include "game/select/score.h"
 #include "game/sgselect/slots.h"
-#include "game/misc/warnbox.h"
+#include "game/shared/missingdata.h"
 #include "engine/portals/portals.h"
 #include "engine/text/text.h"
 

@@ -14,7 +14,7 @@
 #include "engine/text/text.h"
 #include "game/shared/game.h"
 #include "game/intro/frontend.h"
-#include "game/misc/warnbox.h"
+#include "game/shared/missingdata.h"
 #include "game/select/debrief.h"
 #include "game/select/score.h"
 #include "game/select/side.h"

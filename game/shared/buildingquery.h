@@ -1,10 +1,12 @@
 #pragma once
-// What the layers below the buildings ask of them: a row, the building standing at a
-// point, a footprint; and the removal that the terrain and the compaction make.
+// What the layers below the buildings ask of the building table: a row, the building
+// standing at a point, a footprint, answered here from the records alone; and the
+// removal that the terrain and the compaction make, which the building module provides.
 
 #include <cstdint>
 
 #include "game/shared/buildingrecord.h"
+#include "game/shared/seam.h"
 
 // The row, or null for a row outside the used rows.
 Building* Building_Row(int32_t row);
@@ -28,7 +30,16 @@ int32_t Building_FindAt(int32_t x, int32_t z);
 void BuildingGrid_Stale();
 int32_t BuildingGrid_FindAt(int32_t x, int32_t z);
 
+// Filled by Building_ProvideCalls.
+struct BuildingQueryCalls {
+    int32_t (*remove)(int32_t row) = nullptr;
+};
+extern BuildingQueryCalls BuildingQuery;
+
 // Takes the building out of play: counts it as lost for its owner, marks the row
 // removed, takes its linked child with it and frees its footprint. Returns
 // BuildingCount, or 0 for a row already removed (or not in use).
-int32_t Building_Remove(int32_t row);
+inline int32_t Building_Remove(int32_t row)
+{
+    return Seam_Call(BuildingQuery.remove, "Building_Remove")(row);
+}

@@ -59,6 +59,14 @@ extern int32_t BuildingTypeCount;
 
 constexpr bool BuildingType_IsId(int32_t type) { return type >= 0 && type < kBuildingTypes; }
 
+// The footprint in collision cells: Width and Height rounded up to whole cells.
+int32_t BuildingType_CellsWide(const BuildingType& t);
+int32_t BuildingType_CellsHigh(const BuildingType& t);
+
+// Id of the building type of exactly that name among ids 0..BuildingTypeCount-1; -1
+// none.
+int32_t BuildingType_FindByName(const char* name);
+
 // The footprint value of a cell; cells beyond the 16 x 16 grid are not part of it.
 inline int32_t BuildingType_FootprintAt(const BuildingType& t, int32_t column, int32_t row)
 {

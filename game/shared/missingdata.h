@@ -1,6 +1,7 @@
 #pragma once
 // What the loaders of every layer do about missing data: test whether a file is there,
-// and show the warning box, which may wait, ask or end the program.
+// and show the warning box, which may wait, ask or end the program. A program ended
+// here exits with a non-zero code after the shutdown hook.
 
 #include <cstdint>
 
@@ -24,3 +25,10 @@ struct WarningRequest {
 
 // Shows the box as the flags ask; a question's answer goes to request.result.
 void Misc_WarningBox(WarningRequest& request);
+
+// Set for the rest of the run once the player answers a question with I: later boxes
+// are not shown, but a request to end the program still ends it.
+extern int32_t IgnoreWarnings;
+
+constexpr int32_t kWarnKeyQuit = 16, kWarnKeyContinue = 46, kWarnKeyIgnore = 23;   // Q, C, I
+constexpr int32_t kWarnExitCode = 1;

@@ -21,7 +21,6 @@
 #include "game/shared/drawobjects.h"
 #include "game/shared/game.h"
 #include "game/shared/missionstate.h"
-#include "game/shared/viewmath.h"
 #include "game/terain/grids.h"
 #include "game/terain/prints.h"
 #include "game/terain/terrain.h"
@@ -641,6 +640,16 @@ void Viewport_DrawTerrain(int32_t portal, int32_t x, int32_t z, int32_t width, i
         return;
     Portal_Select(portal);
     DrawViewport(x, z, width, height, zoom, 0);
+}
+
+void Viewport_ClampCentre(int32_t* x, int32_t* z, int32_t zoom)
+{
+    const int32_t cell = Game.SmallCells ? 32 : 64;
+    const int32_t shift = std::clamp(zoom, 0, 3);
+    const int32_t marginX = (80 << shift) + 64;
+    const int32_t marginZ = (50 << shift) + 64;
+    *x = std::min(std::max(*x, marginX), TerrainMap.BlockMapWidth * cell - marginX);
+    *z = std::min(std::max(*z, marginZ), TerrainMap.BlockMapHeight * cell - marginZ);
 }
 
 void Viewport_DrawMap(int32_t portal, int32_t x, int32_t z, int32_t width, int32_t height, int32_t zoom)

@@ -54,6 +54,9 @@ void Viewport_DrawTerrain(int32_t portal, int32_t x, int32_t z, int32_t width, i
 // The same with the centre clamped for a panel window, one row more, and the objects of
 // the 160 x 100 window around the clamped centre drawn over it.
 void Viewport_DrawMap(int32_t portal, int32_t x, int32_t z, int32_t width, int32_t height, int32_t zoom);
+// Clamps the centre of a 160 by 100 panel window to the map at the zoom: margins
+// (80 << zoom) + 64 across and (50 << zoom) + 64 down.
+void Viewport_ClampCentre(int32_t* x, int32_t* z, int32_t zoom);
 
 // ---- shared with the cloud overlay
 

@@ -147,7 +147,9 @@ int32_t Projectile_PlanDraw(int32_t row, const ShotView& v, std::span<ShotDrawOp
     return plan.Count();
 }
 
-void Projectile_DrawShot(int32_t row, const ShotView& view)
+namespace {
+
+void DrawProjectileShot(int32_t row, const ShotView& view)
 {
     std::array<ShotDrawOp, kShotDrawOps> ops{};
     const int32_t n = Projectile_PlanDraw(row, view, ops);
@@ -165,4 +167,11 @@ void Projectile_DrawShot(int32_t row, const ShotView& view)
             break;
         }
     }
+}
+
+}  // namespace
+
+void Projectile_ProvideDrawCalls()
+{
+    ProjectileStep.drawShot = &DrawProjectileShot;
 }

@@ -26,9 +26,6 @@
 #include "game/weapon/shot.h"
 #include "game/weapon/weapon.h"
 
-std::array<Projectile, kProjectileRows> ProjectileTable;
-int32_t ProjectileCount = 0;
-
 const std::array<int32_t, 10> ShellSpeedTable = {4, 8, 16, 16, 16, 16, 16, 16, 16, 16};
 const std::array<int32_t, 10> FlameSpeedTable = {1, 1, 1, 1, 3, 3, 3, 4, 4, 4};
 
@@ -37,7 +34,9 @@ Projectile* Projectile_Row(int32_t row)
     return row >= 0 && row < ProjectileCount ? &ProjectileTable[static_cast<size_t>(row)] : nullptr;
 }
 
-void Projectile_Compact(int32_t player)
+namespace {
+
+void CompactProjectiles(int32_t player)
 {
     int32_t kept = 0;
     for (int32_t i = 0; i < ProjectileCount; ++i) {
@@ -50,6 +49,8 @@ void Projectile_Compact(int32_t player)
     }
     ProjectileCount = kept;
 }
+
+}  // namespace
 
 // ---- wire form
 
@@ -491,9 +492,7 @@ void HalfStep(int32_t row, int32_t player)
     Finish(row, counted);
 }
 
-}  // namespace
-
-void Projectile_Update(int32_t player)
+void UpdateProjectiles(int32_t player)
 {
     LargestRadius = WidestRadius();
     // Anything may have moved since the last frame.
@@ -506,4 +505,12 @@ void Projectile_Update(int32_t player)
     for (int32_t pass = 0; pass < 2; ++pass)
         for (int32_t row = 0; row < ProjectileCount; ++row)
             HalfStep(row, player);
+}
+
+}  // namespace
+
+void Projectile_ProvideCalls()
+{
+    ProjectileStep.compact = &CompactProjectiles;
+    ProjectileStep.update = &UpdateProjectiles;
 }

@@ -44,3 +44,8 @@ constexpr int32_t kShotDrawOps = 6;
 // The steps that draw the row's shot, by its weapon type; their count (0 for a type
 // that is not drawn or a row not in use).
 int32_t Projectile_PlanDraw(int32_t row, const ShotView& view, std::span<ShotDrawOp, kShotDrawOps> out);
+
+// Fill the projectile step's and the shot drawing's slots; Weapon_ProvideCalls calls
+// them.
+void Projectile_ProvideCalls();
+void Projectile_ProvideDrawCalls();

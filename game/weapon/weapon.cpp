@@ -20,9 +20,7 @@
 #include "game/weapon/projectile.h"
 #include "game/weapon/shot.h"
 
-std::array<WeaponDef, kWeaponTypes> WeaponDefs;
 WeaponSpriteSet WeaponSprites;
-int32_t HitMessageCount = 0;
 
 const WeaponDef* Weapon_Def(int32_t type)
 {
@@ -98,7 +96,9 @@ int32_t Weapon_ReadList(const char* fileName)
     return 0;
 }
 
-int32_t Weapon_Load()
+namespace {
+
+int32_t LoadWeapons()
 {
     Weapon_ReadList("WLIST.TXT");
     // The handles in the order of the file list.
@@ -132,6 +132,8 @@ int32_t Weapon_Load()
     ProjectileCount = 0;
     return 1;
 }
+
+}  // namespace
 
 // ---- shared unit tests of a shot
 
@@ -433,4 +435,11 @@ int32_t Weapon_Fire(int32_t type, int32_t ownerKey, int32_t x, int32_t y, int32_
     else
         ProjectileTable[static_cast<size_t>(row)].Life = 0;
     return -1;
+}
+
+void Weapon_ProvideCalls()
+{
+    Projectile_ProvideCalls();
+    Projectile_ProvideDrawCalls();
+    WeaponLoad.load = &LoadWeapons;
 }

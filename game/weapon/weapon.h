@@ -79,3 +79,7 @@ int32_t Weapon_ReadList(const char* fileName);
 // (dealt and gone), or when the type has no launch.
 int32_t Weapon_Fire(int32_t type, int32_t ownerKey, int32_t x, int32_t y, int32_t z, int32_t heading,
                     int32_t targetX, int32_t targetY, int32_t targetZ);
+
+// Fills the slots through which the object module loads the weapons and steps and draws
+// the projectiles.
+void Weapon_ProvideCalls();

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "bench/support/reference.h"
+#include "game/gamebeg/calls.h"
 #include "game/shared/game.h"
 #include "game/object/object.h"
 #include "game/object/objtype.h"
@@ -19,6 +20,7 @@ int32_t QuietProc(int32_t, int32_t, intptr_t) { return 1; }
 
 void FillTable()
 {
+    Game_ProvideCalls();   // the frame reaches the script, the effects, the buildings and the shots through slots
     ObjectCount = 0;
     Object_ClearKeys();
     TypeCount = 0;

@@ -22,6 +22,7 @@
 #include "game/route/move.h"
 #include "game/route/search.h"
 #include "game/terain/terrain.h"
+#include "tests/game/object/missioncalls.h"
 #include "tests/support/datafolder.h"
 #include "tools/datawriters/level_writer.h"
 
@@ -76,6 +77,7 @@ class World {
 public:
     explicit World(const std::vector<std::string>& rows)
     {
+        test::ProvideMissionCalls();
         Mem_Init(64 << 20);
         Palette_Init(kPaletteSlots);
         Sprite_Init();

@@ -24,6 +24,7 @@
 #include "game/terain/drawing.h"
 #include "game/terain/grids.h"
 #include "game/terain/terrain.h"
+#include "tests/game/object/missioncalls.h"
 #include "tools/datawriters/level_writer.h"
 #include "tools/datawriters/wad_writer.h"
 #include "tools/gendata/dataset.h"
@@ -36,6 +37,7 @@ class LevelFolder {
 public:
     LevelFolder()
     {
+        test::ProvideMissionCalls();
         std::string pattern = (std::filesystem::temp_directory_path() / "tavrosk-bench-XXXXXX").string();
         dir_ = ::mkdtemp(pattern.data());
         YRL_ClearDataFolders();

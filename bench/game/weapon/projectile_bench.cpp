@@ -24,6 +24,7 @@
 #include "game/terain/terrain.h"
 #include "game/weapon/projectile.h"
 #include "game/weapon/weapon.h"
+#include "tests/game/object/missioncalls.h"
 #include "tools/datawriters/level_writer.h"
 
 namespace {
@@ -37,6 +38,7 @@ class Battle {
 public:
     Battle()
     {
+        test::ProvideMissionCalls();
         std::string pattern = (std::filesystem::temp_directory_path() / "tavrosk-bench-XXXXXX").string();
         dir_ = ::mkdtemp(pattern.data());
         YRL_ClearDataFolders();

@@ -3,21 +3,29 @@
 #include <gtest/gtest.h>
 
 #include "game/gamebeg/calls.h"
+#include "game/shared/buildingquery.h"
+#include "game/shared/buildingrun.h"
 #include "game/shared/campaignsave.h"
 #include "game/shared/commandparse.h"
 #include "game/shared/costquery.h"
 #include "game/shared/desktoptext.h"
+#include "game/shared/drawobjects.h"
 #include "game/shared/framestep.h"
 #include "game/shared/freespot.h"
+#include "game/shared/fxrun.h"
 #include "game/shared/gameflow.h"
 #include "game/shared/levelscript.h"
 #include "game/shared/lobbyrun.h"
 #include "game/shared/panelpost.h"
 #include "game/shared/placebuilding.h"
+#include "game/shared/projectilestep.h"
+#include "game/shared/regionmaps.h"
 #include "game/shared/researchday.h"
+#include "game/shared/routeorders.h"
 #include "game/shared/saveslots.h"
 #include "game/shared/sidescreen.h"
 #include "game/shared/unittouch.h"
+#include "game/shared/weaponload.h"
 
 namespace {
 
@@ -38,6 +46,14 @@ TEST(GameCalls, TheProgramFillsEverySlot)
     CommandParser = {};
     UnitTouch = {};
     FreeSpot = {};
+    BuildingQuery = {};
+    BuildingRun = {};
+    DrawObjects = {};
+    FxRun = {};
+    ProjectileStep = {};
+    RegionMaps = {};
+    RouteOrders = {};
+    WeaponLoad = {};
 
     Game_ProvideCalls();
 
@@ -77,6 +93,29 @@ TEST(GameCalls, TheProgramFillsEverySlot)
         {"UnitTouch.collect", UnitTouch.collect != nullptr},
         {"UnitTouch.collect2", UnitTouch.collect2 != nullptr},
         {"FreeSpot.find", FreeSpot.find != nullptr},
+        {"BuildingQuery.remove", BuildingQuery.remove != nullptr},
+        {"BuildingRun.loadDefs", BuildingRun.loadDefs != nullptr},
+        {"BuildingRun.createWithId", BuildingRun.createWithId != nullptr},
+        {"BuildingRun.update", BuildingRun.update != nullptr},
+        {"BuildingRun.draw", BuildingRun.draw != nullptr},
+        {"BuildingRun.drawPlacement", BuildingRun.drawPlacement != nullptr},
+        {"DrawObjects.buildDrawList", DrawObjects.buildDrawList != nullptr},
+        {"FxRun.load", FxRun.load != nullptr},
+        {"FxRun.update", FxRun.update != nullptr},
+        {"FxRun.draw", FxRun.draw != nullptr},
+        {"FxRun.compact", FxRun.compact != nullptr},
+        {"ProjectileStep.compact", ProjectileStep.compact != nullptr},
+        {"ProjectileStep.update", ProjectileStep.update != nullptr},
+        {"ProjectileStep.drawShot", ProjectileStep.drawShot != nullptr},
+        {"RegionMaps.buildSmall", RegionMaps.buildSmall != nullptr},
+        {"RegionMaps.buildLarge", RegionMaps.buildLarge != nullptr},
+        {"RegionMaps.buildSmallLenient", RegionMaps.buildSmallLenient != nullptr},
+        {"RegionMaps.buildLargeLenient", RegionMaps.buildLargeLenient != nullptr},
+        {"RouteOrders.init", RouteOrders.init != nullptr},
+        {"RouteOrders.clear", RouteOrders.clear != nullptr},
+        {"RouteOrders.queueWaypoint", RouteOrders.queueWaypoint != nullptr},
+        {"RouteOrders.setDestination", RouteOrders.setDestination != nullptr},
+        {"WeaponLoad.load", WeaponLoad.load != nullptr},
     };
     for (const Slot& slot : slots)
         EXPECT_TRUE(slot.filled) << slot.name;

@@ -35,7 +35,7 @@
 #include "game/shared/art.h"
 #include "game/main/bind.h"
 #include "game/main/slider.h"
-#include "game/misc/warnbox.h"
+#include "game/shared/missingdata.h"
 #include "game/object/results.h"
 #include "game/power/power.h"
 #include "game/prereq/prereq.h"
@@ -45,6 +45,7 @@
 #include "game/select/briefing.h"
 #include "game/select/score.h"
 #include "game/shell/shell.h"
+#include "tests/game/object/missioncalls.h"
 #include "tests/support/fuzzmodes.h"
 #include "tests/support/fuzzsupport.h"
 #include "tools/datawriters/briefing_writer.h"
@@ -91,6 +92,7 @@ void FreshWorkspace()
 
 void Init()
 {
+    test::ProvideMissionCalls();
     Mem_Init(1 << 23);
     Folder() = fuzz::MakeDataFolder("tavrosk-gamefilesfuzz");
     Game = GameRecord{};

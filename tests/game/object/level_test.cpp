@@ -9,7 +9,7 @@
 #include "engine/palette/palette.h"
 #include "engine/sprites/sprites.h"
 #include "game/main/mission.h"
-#include "game/misc/warnbox.h"
+#include "game/shared/missingdata.h"
 #include "game/weapon/weapon.h"
 #include "tests/game/object/objecttest.h"
 #include "tests/support/gamefiles.h"

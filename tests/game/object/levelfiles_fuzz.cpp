@@ -22,7 +22,7 @@
 #include "game/building/buildtype.h"
 #include "game/shared/game.h"
 #include "game/misc/fx.h"
-#include "game/misc/warnbox.h"
+#include "game/shared/missingdata.h"
 #include "game/object/activity.h"
 #include "game/object/level.h"
 #include "game/object/object.h"
@@ -32,6 +32,7 @@
 #include "game/terain/grids.h"
 #include "game/terain/terrain.h"
 #include "game/weapon/projectile.h"
+#include "tests/game/object/missioncalls.h"
 #include "tests/support/fuzzmodes.h"
 #include "tests/support/fuzzsupport.h"
 #include "tools/datawriters/activity_writer.h"
@@ -152,6 +153,7 @@ void RestoreWorld()
 
 void Init()
 {
+    test::ProvideMissionCalls();
     Mem_Init(1 << 22);
     Folder() = fuzz::MakeDataFolder("tavrosk-levelfuzz");
     Game = GameRecord{};

@@ -6,7 +6,7 @@
 
 #include <filesystem>
 
-#include "game/misc/warnbox.h"
+#include "game/shared/missingdata.h"
 #include "tests/game/terain/terraintest.h"
 #include "tests/support/testsupport.h"
 #include "tools/datawriters/map_writer.h"

@@ -21,12 +21,14 @@
 #include "game/route/region.h"
 #include "game/terain/grids.h"
 #include "game/terain/terrain.h"
+#include "tests/game/object/missioncalls.h"
 #include "tests/support/datafolder.h"
 #include "tools/datawriters/level_writer.h"
 
 namespace terraintest {
 
 constexpr const char* kDataPath = "qj_data";
+
 
 // Collision cells of an ASCII map: '.' grass, ',' sand, '~' water, '#' rock, 'x' class
 // 0 (closed to every search), a digit its terrain class.
@@ -64,6 +66,7 @@ class TerrainFixture : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        test::ProvideMissionCalls();
         ASSERT_NE(Mem_Init(1 << 23), nullptr);
         ASSERT_EQ(Palette_Init(kPaletteSlots), 0);
         Sprite_Init();

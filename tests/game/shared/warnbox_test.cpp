@@ -1,4 +1,4 @@
-#include "game/misc/warnbox.h"
+#include "game/shared/missingdata.h"
 
 #include <gtest/gtest.h>
 

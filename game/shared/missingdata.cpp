@@ -1,4 +1,4 @@
-#include "game/misc/warnbox.h"
+#include "game/shared/missingdata.h"
 
 #include <cstdio>
 #include <cstring>
@@ -6,6 +6,7 @@
 #include "engine/colour/colour.h"
 #include "engine/draw/draw.h"
 #include "engine/error/error.h"
+#include "engine/file/file.h"
 #include "engine/keys/keys.h"
 #include "engine/mouse/mouse.h"
 #include "engine/portals/portals.h"
@@ -13,6 +14,15 @@
 #include "platform/platform.h"
 
 int32_t IgnoreWarnings = 0;
+
+int32_t Misc_FileExists(const char* path)
+{
+    YRL_File* file = path ? File_Open(path, "r") : nullptr;
+    if (!file)
+        return 0;
+    File_Close(file);
+    return 1;
+}
 
 namespace {
 

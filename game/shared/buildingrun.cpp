@@ -1,0 +1,3 @@
+#include "game/shared/buildingrun.h"
+
+BuildingRunCalls BuildingRun;

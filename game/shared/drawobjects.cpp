@@ -1,0 +1,3 @@
+#include "game/shared/drawobjects.h"
+
+DrawObjectsCalls DrawObjects;

@@ -1,0 +1,3 @@
+#include "game/shared/fxrun.h"
+
+FxRunCalls FxRun;

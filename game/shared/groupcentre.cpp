@@ -1,0 +1,3 @@
+#include "game/shared/groupcentre.h"
+
+GroupCentreRecord GroupCentre;

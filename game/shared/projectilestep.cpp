@@ -1,0 +1,3 @@
+#include "game/shared/projectilestep.h"
+
+ProjectileStepCalls ProjectileStep;

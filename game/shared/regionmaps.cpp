@@ -1,0 +1,3 @@
+#include "game/shared/regionmaps.h"
+
+RegionMapsCalls RegionMaps;

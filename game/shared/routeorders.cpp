@@ -1,0 +1,3 @@
+#include "game/shared/routeorders.h"
+
+RouteOrdersCalls RouteOrders;

@@ -1,0 +1,3 @@
+#include "game/shared/weaponload.h"
+
+WeaponLoadCalls WeaponLoad;
