@@ -1,7 +1,8 @@
 # Fails when engine/, game/ or ostrevin/ include an SDL header, or when engine/ or
 # platform/ include anything of the game, or when a game module includes a header of a
 # higher layer, or when an engine module includes a header of a higher layer or names a
-# higher layer in its link lists. Counts the game's upward link entries.
+# higher layer in its link lists, or when a game module names a higher layer in its link
+# lists.
 
 cmake_policy(VERSION 3.25)
 
@@ -145,13 +146,13 @@ endfunction()
 read_layers(game README.md "")
 upward_includes(game _upward _bad)
 message(STATUS "Upward includes between game modules: ${_upward}")
+upward_links(game _upward_links _total _bad_links)
+message(STATUS "Upward link entries between game modules: ${_upward_links} of ${_total}")
+list(APPEND _bad ${_bad_links})
 if(_bad)
   list(JOIN _bad "\n  " _text)
   message(FATAL_ERROR "Game layering broken:\n  ${_text}")
 endif()
-# Counted only, for now: the game's link lists still name higher layers.
-upward_links(game _upward _total _bad)
-message(STATUS "Upward link entries between game modules: ${_upward} of ${_total}")
 
 # The engine's layers are docs/layers.md's "Engine layers" table (E1 lowest).
 read_layers(engine docs/layers.md "E")

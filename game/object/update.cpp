@@ -299,13 +299,17 @@ void Object_CollectDrawList(int32_t viewX, int32_t viewZ, int32_t width, int32_t
         Collect(view, bd.X, bd.Y, bd.Z, DRAW_BUILDING, b, [](DrawEntry& e) { e.pass = 1; });
     }
 
-    // Ascending height, then depth; ties keep the order of collection.
+    // Ascending height, then depth; ties keep the order of collection. The order of
+    // collection is the last key, so a plain sort gives the stable order without the
+    // buffer a stable sort allocates at every drawing.
     for (int32_t i = 0; i < DrawCount; ++i)
         DrawOrder[static_cast<size_t>(i)] = i;
-    std::stable_sort(DrawOrder.begin(), DrawOrder.begin() + DrawCount, [](int32_t a, int32_t b) {
+    std::sort(DrawOrder.begin(), DrawOrder.begin() + DrawCount, [](int32_t a, int32_t b) {
         const DrawEntry& ea = DrawList[static_cast<size_t>(a)];
         const DrawEntry& eb = DrawList[static_cast<size_t>(b)];
-        return ea.height != eb.height ? ea.height < eb.height : ea.depth < eb.depth;
+        if (ea.height != eb.height)
+            return ea.height < eb.height;
+        return ea.depth != eb.depth ? ea.depth < eb.depth : a < b;
     });
 }
 
