@@ -141,27 +141,23 @@ function(upward_links tree count total bad)
   set(${bad} "${_lines}" PARENT_SCOPE)
 endfunction()
 
-# The game's layers are the README's "Game layers" table; its records and seams that
-# lower layers need live in the bottom module, `shared`.
-read_layers(game README.md "")
-upward_includes(game _upward _bad)
-message(STATUS "Upward includes between game modules: ${_upward}")
-upward_links(game _upward_links _total _bad_links)
-message(STATUS "Upward link entries between game modules: ${_upward_links} of ${_total}")
-list(APPEND _bad ${_bad_links})
-if(_bad)
-  list(JOIN _bad "\n  " _text)
-  message(FATAL_ERROR "Game layering broken:\n  ${_text}")
-endif()
+# Reads `tree`'s layers from `table` and fails, naming each, on an upward include or link
+# entry; prints how many there are.
+function(check_layers tree table prefix)
+  read_layers(${tree} ${table} "${prefix}")
+  upward_includes(${tree} _upward _bad)
+  message(STATUS "Upward includes between ${tree} modules: ${_upward}")
+  upward_links(${tree} _upward_links _total _bad_links)
+  message(STATUS "Upward link entries between ${tree} modules: ${_upward_links} of ${_total}")
+  list(APPEND _bad ${_bad_links})
+  if(_bad)
+    list(JOIN _bad "\n  " _text)
+    message(FATAL_ERROR "Layering of ${tree}/ broken:\n  ${_text}")
+  endif()
+endfunction()
 
+# The game's layers are the README's "Game layers" table; the records, helpers and slots
+# that lower layers need live in the bottom module, `shared`.
+check_layers(game README.md "")
 # The engine's layers are docs/layers.md's "Engine layers" table (E1 lowest).
-read_layers(engine docs/layers.md "E")
-upward_includes(engine _upward _bad)
-message(STATUS "Upward includes between engine modules: ${_upward}")
-upward_links(engine _upward_links _total _bad_links)
-message(STATUS "Upward link entries between engine modules: ${_upward_links} of ${_total}")
-list(APPEND _bad ${_bad_links})
-if(_bad)
-  list(JOIN _bad "\n  " _text)
-  message(FATAL_ERROR "Engine layering broken:\n  ${_text}")
-endif()
+check_layers(engine docs/layers.md "E")
