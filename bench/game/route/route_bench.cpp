@@ -22,7 +22,7 @@
 #include "game/route/move.h"
 #include "game/route/search.h"
 #include "game/terain/terrain.h"
-#include "tests/game/object/missioncalls.h"
+#include "tests/support/missioncalls.h"
 #include "tests/support/datafolder.h"
 #include "tools/datawriters/level_writer.h"
 

@@ -24,7 +24,7 @@
 #include "game/terain/drawing.h"
 #include "game/terain/grids.h"
 #include "game/terain/terrain.h"
-#include "tests/game/object/missioncalls.h"
+#include "tests/support/missioncalls.h"
 #include "tools/datawriters/level_writer.h"
 #include "tools/datawriters/wad_writer.h"
 #include "tools/gendata/dataset.h"

@@ -24,7 +24,7 @@
 #include "game/terain/terrain.h"
 #include "game/weapon/projectile.h"
 #include "game/weapon/weapon.h"
-#include "tests/game/object/missioncalls.h"
+#include "tests/support/missioncalls.h"
 #include "tools/datawriters/level_writer.h"
 
 namespace {

@@ -45,7 +45,7 @@
 #include "game/select/briefing.h"
 #include "game/select/score.h"
 #include "game/shell/shell.h"
-#include "tests/game/object/missioncalls.h"
+#include "tests/support/missioncalls.h"
 #include "tests/support/fuzzmodes.h"
 #include "tests/support/fuzzsupport.h"
 #include "tools/datawriters/briefing_writer.h"

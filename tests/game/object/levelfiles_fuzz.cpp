@@ -32,7 +32,7 @@
 #include "game/terain/grids.h"
 #include "game/terain/terrain.h"
 #include "game/weapon/projectile.h"
-#include "tests/game/object/missioncalls.h"
+#include "tests/support/missioncalls.h"
 #include "tests/support/fuzzmodes.h"
 #include "tests/support/fuzzsupport.h"
 #include "tools/datawriters/activity_writer.h"

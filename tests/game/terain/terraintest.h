@@ -21,7 +21,7 @@
 #include "game/route/region.h"
 #include "game/terain/grids.h"
 #include "game/terain/terrain.h"
-#include "tests/game/object/missioncalls.h"
+#include "tests/support/missioncalls.h"
 #include "tests/support/datafolder.h"
 #include "tools/datawriters/level_writer.h"
 
