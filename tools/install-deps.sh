@@ -4,7 +4,7 @@
 set -euo pipefail
 packages=(cmake ninja-build g++ clang libclang-rt-14-dev lld pkg-config libgtest-dev libgmock-dev
           libbenchmark-dev libsdl2-dev libx11-dev libsndfile1-dev libasio-dev
-          xvfb xdotool x11-apps imagemagick)
+          xvfb xdotool x11-apps x11-utils imagemagick)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -74,12 +74,17 @@ public:
         SDL_Rect usable{0, 0, 0, 0};
         if (SDL_GetDisplayUsableBounds(0, &usable) != 0)
             usable = SDL_Rect{0, 0, 0, 0};
-        window_ = SDL_CreateWindow(t.c_str(), usable.x, usable.y, width, height, SDL_WINDOW_RESIZABLE);
+        // Hidden until the renderer exists: making it may replace the window (SDL
+        // re-creates it for OpenGL, also behind a software renderer's surface), and
+        // only the window that stays should ever be shown.
+        window_ = SDL_CreateWindow(t.c_str(), usable.x, usable.y, width, height,
+                                   SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN);
         if (!window_)
             return false;
         renderer_ = SDL_CreateRenderer(window_, -1, 0);
         if (!renderer_)
             renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+        SDL_ShowWindow(window_);
         return true;
     }
 

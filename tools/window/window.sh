@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Plays the game in a real window, as a player does: the SDL backend on a private X
-# server (Xvfb, display picked with -displayfd), real X input at a person's pace
+# server (Xvfb, on a display number locked as its own), real X input at a person's pace
 # (xdotool, each press held 100 ms) and screenshots of the window (xwd) checked for
 # what the game draws where the pointer is. Four plays in each given build, side by
 # side, each on its own X server:
@@ -9,7 +9,8 @@
 #   mission  a right click on a soldier selects him, the marks drawn on him; a key let
 #            go while Alt is held stops the view scrolling; Alt+X opens the quit
 #            question and a tap of Y answers it (status 0)
-#   close    the window's close ends the program with status 0
+#   close    the window's close ends the program with status 0; the game's window is
+#            the only one it ever showed
 #   xgone    the X server killed under the menu ends the program with a message and a
 #            non-zero status within a few seconds
 #
@@ -59,7 +60,8 @@ trap cleanup EXIT
 # ---- one play: its X server, its game, its checks (run in a subshell of its own)
 
 fail() {
-  echo "window: $play: $*" >&2
+  echo "window: $play: $* (display ${DISPLAY:-none})" >&2
+  [ -s "$run/xvfb.log" ] && sed 's/^/  xvfb| /' "$run/xvfb.log" | tail -n 10 >&2
   [ -s "$run/game.log" ] && sed 's/^/  game| /' "$run/game.log" | grep -v "ALSA lib" | tail -n 20 >&2
   exit 1
 }
@@ -74,17 +76,43 @@ waitfor() {
   done
 }
 
+# start_x WIDTH HEIGHT: this play's own X server. The number is chosen here, clear of
+# the low ones desktops and other test runs take, and given to Xvfb explicitly: then
+# Xvfb takes the display's lock file and refuses a number another server holds. A
+# number Xvfb picks itself (-displayfd) is not locked, and two servers started at once
+# can both end up listening as one display, each reached by some of the clients. The
+# server is used once its lock names it and it answers with its size. It does not reset
+# when its last client leaves: the checks' short connections would otherwise reset it
+# under a game just connecting, which then finds no display.
 start_x() {
-  local width=$1 height=$2
-  Xvfb -displayfd 3 -screen 0 "${width}x${height}x24" -nolisten tcp 3>"$run/display" >"$run/xvfb.log" 2>&1 &
-  xpid=$!
-  waitfor 60 test -s "$run/display" || fail "Xvfb did not start"
-  export DISPLAY=":$(head -n 1 "$run/display")"
+  local width=$1 height=$2 try n
+  for try in 1 2 3 4 5 6 7 8; do
+    n=$((100 + $(od -An -N2 -tu2 /dev/urandom) % 900))
+    Xvfb ":$n" -screen 0 "${width}x${height}x24" -nolisten tcp -noreset >"$run/xvfb.log" 2>&1 &
+    xpid=$!
+    if waitfor 60 x_settled "$n" "$width" "$height" && x_ours "$n" "$width" "$height"; then
+      export DISPLAY=":$n"
+      return 0
+    fi
+    kill "$xpid" 2>/dev/null || true
+    wait "$xpid" 2>/dev/null || true
+    echo "window: $play: display :$n is taken; another" >&2
+  done
+  sed 's/^/  xvfb| /' "$run/xvfb.log" | tail -n 20 >&2
+  fail "no X server of its own could be started"
+}
+# The server answers as this play's own, or has ended (its number was taken).
+x_settled() { x_ours "$@" || ! kill -0 "$xpid" 2>/dev/null; }
+x_ours() {
+  local n=$1 width=$2 height=$3
+  kill -0 "$xpid" 2>/dev/null || return 1
+  [ "$(tr -d ' \n' 2>/dev/null <"/tmp/.X$n-lock")" = "$xpid" ] || return 1
+  [ "$(DISPLAY=":$n" xdotool getdisplaygeometry 2>/dev/null)" = "$width $height" ]
 }
 
 find_window() {
   alive || fail "the game ended before its window showed"
-  win=$(xdotool search --name '^Tavrosk$' 2>/dev/null | head -n 1)
+  win=$(xdotool search --onlyvisible --name '^Tavrosk$' 2>/dev/null | head -n 1)
   [ -n "$win" ]
 }
 
@@ -277,10 +305,20 @@ play_mission() {
   expect_end 60 0
 }
 
+# Windows mapped on the server, as xev saw them on the root (hexadecimal ids).
+mapped_windows() {
+  awk '/^MapNotify/ { getline; if (match($0, /window 0x[0-9a-f]+/)) print substr($0, RSTART + 7, RLENGTH - 7) }' "$run/xev.log" | sort -u
+}
+
 play_close() {
   start_x 1024 768
+  xev -root -event substructure >"$run/xev.log" 2>&1 &
   start_game menu
   waitfor 60 hover_row 0 || fail "the menu did not come"
+  # The only window ever shown is the one that stays (SDL may replace the first one it
+  # makes; a player would see it come and go, and an X tool could hold its stale id).
+  [ "$(mapped_windows)" = "$(printf '0x%x' "$win")" ] ||
+    fail "windows shown: $(mapped_windows | tr '\n' ' ')where only the game's $(printf '0x%x' "$win") should be"
   "$build/tools/window/xclose" "$win" || fail "xclose failed"
   expect_end 60 0
 }
