@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, then builds and runs every test in two builds: the
-# optimised build (clang, benchmarks compiled too) and one clang build that serves both
-# the AddressSanitizer + UndefinedBehaviorSanitizer tests and a short run of each fuzz
+# optimised build (clang, benchmarks compiled too), which runs the whole-program plays
+# too long for the sanitizers, and one clang build that serves both every unit test
+# under AddressSanitizer + UndefinedBehaviorSanitizer and a short run of each fuzz
 # target, the recorded demo replayed in both builds (tools/replay/replay.sh), the
 # screens toured in both (tools/tour/tour.sh) and the game played in a real window on a
 # private X server in both (tools/window/window.sh). Prints
@@ -56,7 +57,9 @@ stage() {
 
 # (Called under ||, where set -e does not hold: hence the &&.)
 build() {
-  cmake --preset "$1" >/dev/null && cmake --build --preset "$1" -j "$jobs"
+  local preset=$1
+  shift
+  cmake --preset "$preset" "$@" >/dev/null && cmake --build --preset "$preset" -j "$jobs"
 }
 
 # behind NAME COMMAND...: starts a stage in the background, its output kept aside, so
@@ -90,8 +93,11 @@ join() {
 }
 
 stage "dependencies" tools/install-deps.sh
-stage "release: build" build release
-behind "release: tests" ctest --preset release -j "$test_jobs" --no-tests=error
+# The unit tests run once, in the sanitizer build, which checks more; compiling them a
+# second time, optimised, cost a third of a 2-core machine's time. The optimised build
+# keeps the programs that play the whole game (WHOLE in their folder's list).
+stage "release: build" build release -DTAVROSK_TEST_SET=whole
+behind "release: whole plays" ctest --preset release -j "$test_jobs" --no-tests=error
 stage "asan: build" build asan
 join
 # The game played in a window on its own X server with real X input, in both builds,

@@ -26,6 +26,11 @@ endif()
 # The tests' own code is most of what a build compiles. A preset may compile it at a
 # lower optimisation than the code under test, which keeps the build type's.
 set(TAVROSK_TEST_OPTIMISE "" CACHE STRING "Optimisation flag for the tests' own code (empty: the build type's)")
+# "whole": only the test programs marked WHOLE, the whole-program plays too long for the
+# sanitizer build; the test command's optimised build takes these, as its sanitizer
+# build runs every unit test.
+set(TAVROSK_TEST_SET "all" CACHE STRING "Test programs to build: all, or whole")
+set_property(CACHE TAVROSK_TEST_SET PROPERTY STRINGS all whole)
 set(TAVROSK_TEST_FLAGS ${TAVROSK_TEST_OPTIMISE})
 
 # The fuzz targets share the sanitizer build: every library carries libFuzzer's
@@ -121,10 +126,14 @@ endfunction()
 # group. Cases of one folder therefore share one process and one set of globals:
 # fixtures reset what they change. SEPARATE compiles the folder's files one by one, for
 # files whose file-local helpers share names. Every test gets the label "unit" unless it
-# names its own.
+# names its own. WHOLE marks a program that plays the whole game, built also when
+# TAVROSK_TEST_SET is "whole".
 function(tavrosk_test name)
-  cmake_parse_arguments(T "SEPARATE" "" "SOURCES;LIBS;LABELS" ${ARGN})
+  cmake_parse_arguments(T "SEPARATE;WHOLE" "" "SOURCES;LIBS;LABELS" ${ARGN})
   if(NOT TAVROSK_TESTS)
+    return()
+  endif()
+  if(TAVROSK_TEST_SET STREQUAL "whole" AND NOT T_WHOLE)
     return()
   endif()
   file(RELATIVE_PATH _rel ${PROJECT_SOURCE_DIR}/tests ${CMAKE_CURRENT_SOURCE_DIR})
