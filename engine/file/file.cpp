@@ -126,7 +126,9 @@ YRL_File* File_OpenWhole(const char* name)
 int32_t File_Close(YRL_File* handle)
 {
     const int32_t result = YRL_Close(handle);
-    if (result == 0)
+    // A write that fails on its way to disc still releases the slot: its entry goes
+    // too, or the close-all at the end would close a slot another file has by then.
+    if (result != YRL_NULLPOINTER)
         File_Untrack(handle);
     return result;
 }

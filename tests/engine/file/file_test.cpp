@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -176,6 +177,18 @@ TEST_F(FileTest, CloseAllReportsAndClosesEveryTrackedFile)
     EXPECT_EQ(Tracked(), 0);
     for (const YRL_File& f : YRL_Files)
         EXPECT_EQ(f.flags, 0u);
+}
+
+TEST_F(FileTest, AFailedCloseStillFreesTheEntry)
+{
+    std::filesystem::create_directory(folder.Root() / "taken.txt");   // cannot be replaced
+    YRL_File* f = File_OpenWhole("taken.txt");
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(File_PutString("lost", f), 0);
+    EXPECT_NE(File_Close(f), 0);
+    EXPECT_EQ(Tracked(), 0);
+    EXPECT_EQ(File_Save("taken.txt", "x", 1), -1);
+    EXPECT_EQ(Tracked(), 0);
 }
 
 struct ChunkCase {
