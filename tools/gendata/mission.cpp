@@ -238,7 +238,10 @@ void AddMission(DataSet& set)
         // in its upper left (x 17..41 and 58..82 from its left edge, the desk's hit
         // areas inside them): the question stands below them.
         const bool alien = std::string(d.name).find("ALIEN") != std::string::npos;
-        const int32_t w = quit ? 202 : 160, h = quit ? 96 : 60, top = alien ? 58 : quit ? 44 : 16;
+        // The alien view ends 88 pixels below the box's top, where the panel covers it:
+        // its box keeps its lines above that.
+        const int32_t w = quit ? 202 : 160, h = alien ? 84 : quit ? 96 : 60, top = alien ? 56 : quit ? 44 : 16;
+        const int32_t gap = alien ? 13 : 22;
         Canvas c(w, h, d.fill);
         c.Bevel(0, 0, w, h, {200, 200, 200}, {100, 100, 100});
         if (alien) {
@@ -248,7 +251,7 @@ void AddMission(DataSet& set)
             c.TextCentred(70, 26, "N", d.ink);
         }
         c.TextCentred(w / 2, top, d.question, d.ink);
-        c.TextCentred(w / 2, top + 22, "Y = YES   N = NO", d.ink);
+        c.TextCentred(w / 2, top + gap, "Y = YES   N = NO", d.ink);
         wad.AddFile(MissionSpr(d.name), datawriters::SpriteFile({c.Frame(quit ? -50 : 0, 0)}), true);
     }
     for (const auto& [file, word, fill] : {std::tuple<const char*, const char*, Colour>{"SATS\\SPRITES\\HDIABUTY", "YES", {40, 140, 40}},
