@@ -3,8 +3,6 @@
 // the whole program, started on it, plays past the launch screen into the demo's
 // mission.
 
-#include <unistd.h>
-
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -15,31 +13,10 @@
 #include "game/gamebeg/flow.h"
 #include "game/shell/shell.h"
 #include "platform/platform.h"
+#include "tests/support/tempfolder.h"
 #include "tools/gendata/dataset.h"
 
 namespace bench {
-
-class TempFolder {
-public:
-    TempFolder()
-    {
-        std::string pattern = (std::filesystem::temp_directory_path() / "tavrosk-bench-XXXXXX").string();
-        if (::mkdtemp(pattern.data()))
-            path_ = pattern;
-    }
-    ~TempFolder()
-    {
-        std::error_code ec;
-        if (!path_.empty())
-            std::filesystem::remove_all(path_, ec);
-    }
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
-    const std::filesystem::path& Path() const { return path_; }
-
-private:
-    std::filesystem::path path_;
-};
 
 // Writes the set into folder and uncomments its desktop's PLAY line; false with the
 // reason in error otherwise.

@@ -339,7 +339,7 @@ void BattleMission(int32_t level)
 // battle fell short of what it stands for.
 void RunBattle(benchmark::State& state, int32_t heavyZoom)
 {
-    bench::TempFolder folder;
+    test::TempFolder folder("tavrosk-bench");
     std::string error;
     if (!bench::WriteDemoSet(folder.Path(), error)) {
         state.SkipWithError(error.c_str());

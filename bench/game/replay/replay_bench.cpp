@@ -53,7 +53,7 @@ void UnpacedMission(int32_t level)
 
 void BM_DemoMissionFrames(benchmark::State& state)
 {
-    bench::TempFolder folder;
+    test::TempFolder folder("tavrosk-bench");
     std::string error;
     if (!bench::WriteDemoSet(folder.Path(), error)) {
         state.SkipWithError(error.c_str());
@@ -92,7 +92,7 @@ BENCHMARK(BM_DemoMissionFrames)->UseManualTime()->Iterations(3)->Unit(benchmark:
 
 void BM_GenerateDataSet(benchmark::State& state)
 {
-    bench::TempFolder folder;
+    test::TempFolder folder("tavrosk-bench");
     double generate = 0, write = 0;
     for (auto _ : state) {
         const auto start = Clock::now();
