@@ -1,7 +1,8 @@
 #pragma once
 // A record's byte form as one table: each row gives a member's offset and width, and
 // writing and reading walk the same rows, so every offset stands in one place. Fields
-// are little-endian (bytes.h); an array member is its elements one after another.
+// are little-endian (bytes.h); an array member (std::array or a plain array) is its
+// elements one after another.
 //
 //   constexpr std::array kPairFields = {Fields_At<&Pair::A>(0), Fields_At<&Pair::B>(4)};
 //   static_assert(Fields_Cover(kPairFields, kPairSize));
@@ -44,6 +45,12 @@ struct Element<std::array<T, N>> {
     static constexpr size_t count = N;
     static constexpr bool array = true;
 };
+template <class T, size_t N>
+struct Element<T[N]> {
+    using Type = T;
+    static constexpr size_t count = N;
+    static constexpr bool array = true;
+};
 
 template <class T>
 void Put(uint8_t* at, const T& value)
@@ -52,7 +59,7 @@ void Put(uint8_t* at, const T& value)
     if constexpr (!Element<T>::array)
         Bytes_PutLe<T>(at, value);
     else
-        for (size_t i = 0; i < value.size(); ++i)
+        for (size_t i = 0; i < Element<T>::count; ++i)
             Bytes_PutLe<E>(at + i * sizeof(E), value[i]);
 }
 
@@ -63,7 +70,7 @@ void Get(const uint8_t* at, T& value)
     if constexpr (!Element<T>::array)
         value = Bytes_GetLe<T>(at);
     else
-        for (size_t i = 0; i < value.size(); ++i)
+        for (size_t i = 0; i < Element<T>::count; ++i)
             value[i] = Bytes_GetLe<E>(at + i * sizeof(E));
 }
 

@@ -12,6 +12,7 @@
 #include "engine/error/error.h"
 #include "engine/file/file.h"
 #include "engine/maths/bytes.h"
+#include "engine/maths/fields.h"
 #include "game/alien/alien.h"
 #include "game/alienres/alienres.h"
 #include "game/alienres/screen.h"
@@ -617,6 +618,13 @@ void ReadCounters(CampSaveIn& in, CampaignSaveTables& t)
              "the running terraform subject is out of range");
 }
 
+// The battle summary's 21 bytes in the desk's block.
+constexpr std::array kBattleSummaryFields = {
+    Fields_At<&BattleSummaryRecord::level>(0),         Fields_At<&BattleSummaryRecord::siliconLeft>(1),
+    Fields_At<&BattleSummaryRecord::battleLength>(2),  Fields_At<&BattleSummaryRecord::siliconMined>(12),
+    Fields_At<&BattleSummaryRecord::resourcesLeft>(13), Fields_At<&BattleSummaryRecord::missionScore>(17)};
+static_assert(Fields_Cover(kBattleSummaryFields, kBattleSummaryBytes));
+
 void WriteDesk(CampSaveOut& out, const CampaignSaveTables& t)
 {
     out.Le<int32_t>(t.attackMarker.x);
@@ -629,12 +637,7 @@ void WriteDesk(CampSaveOut& out, const CampaignSaveTables& t)
     out.Le<int32_t>(t.surveyArea);
     out.Le<uint8_t>(t.currentArea);
     std::array<uint8_t, kBattleSummaryBytes> battle{};
-    battle[0] = t.battle.level;
-    battle[1] = t.battle.siliconLeft;
-    std::memcpy(&battle[2], t.battle.battleLength, sizeof t.battle.battleLength);
-    battle[12] = t.battle.siliconMined;
-    Bytes_PutLe<int32_t>(&battle[13], t.battle.resourcesLeft);
-    Bytes_PutLe<int32_t>(&battle[17], t.battle.missionScore);
+    Fields_Write(kBattleSummaryFields, t.battle, std::span(battle));
     out.Raw(battle);
     for (const int32_t v : {t.clock.Day, t.clock.Month, t.clock.Year, t.clock.Hours, t.clock.Minutes, t.clock.Elapsed})
         out.Le<int32_t>(v);
@@ -673,13 +676,8 @@ void ReadDesk(CampSaveIn& in, CampaignSaveTables& t)
     in.Check(t.currentArea <= kCampaignAreas, "the current area is out of range");
     const auto battle = in.Raw(kBattleSummaryBytes, "the battle summary");
     if (in.Ok()) {
-        t.battle.level = battle[0];
-        t.battle.siliconLeft = battle[1];
-        std::memcpy(t.battle.battleLength, &battle[2], sizeof t.battle.battleLength);
+        Fields_Read(kBattleSummaryFields, battle.first<kBattleSummaryBytes>(), t.battle);
         t.battle.battleLength[sizeof t.battle.battleLength - 1] = '\0';
-        t.battle.siliconMined = battle[12];
-        t.battle.resourcesLeft = Bytes_GetLe<int32_t>(&battle[13]);
-        t.battle.missionScore = Bytes_GetLe<int32_t>(&battle[17]);
     }
     for (int32_t* v : {&t.clock.Day, &t.clock.Month, &t.clock.Year, &t.clock.Hours, &t.clock.Minutes, &t.clock.Elapsed})
         *v = in.Le<int32_t>("the clock");

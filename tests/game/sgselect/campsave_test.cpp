@@ -363,6 +363,32 @@ TEST_F(CampaignSaveTest, TextsAndFloatsAsStored)
     EXPECT_EQ(CampaignSatellites[0].Fuel, 12.5F);
 }
 
+// Each field of the battle summary at its own offset of the summary's 21 bytes, found by
+// their values in the file, and read back from there.
+TEST_F(CampaignSaveTest, TheBattleSummaryAsStored)
+{
+    BattleSummary = {};
+    BattleSummary.level = 0xA1;
+    BattleSummary.siliconLeft = 0xA2;
+    std::snprintf(BattleSummary.battleLength, sizeof BattleSummary.battleLength, "12:34:56");
+    BattleSummary.siliconMined = 0xA3;
+    BattleSummary.resourcesLeft = 0x0B0C0D0E;
+    BattleSummary.missionScore = 0x01020304;
+    const std::vector<uint8_t> file = CampaignSave_Encode();
+    const std::vector<uint8_t> expected = {0xA1, 0xA2, '1', '2', ':', '3', '4', ':', '5', '6', 0, 0,
+                                           0xA3, 0x0E, 0x0D, 0x0C, 0x0B, 0x04, 0x03, 0x02, 0x01};
+    EXPECT_NE(std::search(file.begin(), file.end(), expected.begin(), expected.end()), file.end());
+
+    BattleSummary = {};
+    ASSERT_EQ(CampaignSave_Decode(file), "");
+    EXPECT_EQ(BattleSummary.level, 0xA1);
+    EXPECT_EQ(BattleSummary.siliconLeft, 0xA2);
+    EXPECT_STREQ(BattleSummary.battleLength, "12:34:56");
+    EXPECT_EQ(BattleSummary.siliconMined, 0xA3);
+    EXPECT_EQ(BattleSummary.resourcesLeft, 0x0B0C0D0E);
+    EXPECT_EQ(BattleSummary.missionScore, 0x01020304);
+}
+
 TEST_F(CampaignSaveTest, ReaderTakesWhatTheOriginalLayoutHolds)
 {
     CampSaveFillAll(1);
