@@ -1,10 +1,12 @@
 #include "game/qjnet/world.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <vector>
 
 #include "engine/maths/bytes.h"
+#include "engine/maths/fields.h"
 #include "game/shared/game.h"
 
 namespace {
@@ -124,23 +126,30 @@ void ReadKeys(const std::vector<uint8_t>& bytes, std::array<int32_t, kObjectKeys
         keys[i] = Bytes_GetLe<int32_t>(bytes.data() + 4 * i);
 }
 
+// Each block's header: its type, the packed body's length, and whether a body follows.
+struct BlockHeader {
+    int32_t type = 0;
+    int32_t packed = 0;
+    int32_t hasBody = 0;
+};
+constexpr std::array kBlockHeaderFields = {Fields_At<&BlockHeader::type>(0), Fields_At<&BlockHeader::packed>(4),
+                                           Fields_At<&BlockHeader::hasBody>(8)};
+static_assert(Fields_Cover(kBlockHeaderFields, kWorldBlockHeader));
+
 }  // namespace
 
 bool GameNet_PushBlock(GameNetPacketOut& packet, std::span<const uint8_t> data, int32_t type)
 {
     if (packet.at > packet.buffer.size() || packet.buffer.size() - packet.at < kWorldBlockHeader)
         return false;
-    uint8_t* head = packet.buffer.data() + packet.at;
-    int32_t packed = 0;
+    BlockHeader head{type, 0, data.empty() ? 0 : 1};
     if (!data.empty()) {
-        packed = Net_PackRuns(data, packet.buffer.subspan(packet.at + kWorldBlockHeader));
-        if (packed < 0)
+        head.packed = Net_PackRuns(data, packet.buffer.subspan(packet.at + kWorldBlockHeader));
+        if (head.packed < 0)
             return false;
     }
-    Bytes_PutLe<int32_t>(head, type);
-    Bytes_PutLe<int32_t>(head + 4, packed);
-    Bytes_PutLe<int32_t>(head + 8, data.empty() ? 0 : 1);
-    packet.at += kWorldBlockHeader + static_cast<size_t>(packed);
+    Fields_Write(kBlockHeaderFields, head, packet.buffer.subspan(packet.at).first<kWorldBlockHeader>());
+    packet.at += kWorldBlockHeader + static_cast<size_t>(head.packed);
     return true;
 }
 
@@ -151,10 +160,9 @@ BlockRead GameNet_PopBlock(GameNetPacketIn& packet, std::span<uint8_t> dest, int
     const size_t total = packet.buffer.size();
     if (packet.at > total || total - packet.at < kWorldBlockHeader)
         return BlockRead::Malformed;
-    const uint8_t* head = packet.buffer.data() + packet.at;
-    const int32_t blockType = Bytes_GetLe<int32_t>(head);
-    const int32_t packed = Bytes_GetLe<int32_t>(head + 4);
-    const int32_t flag = Bytes_GetLe<int32_t>(head + 8);
+    BlockHeader head;
+    Fields_Read(kBlockHeaderFields, packet.buffer.subspan(packet.at).first<kWorldBlockHeader>(), head);
+    const int32_t blockType = head.type, packed = head.packed, flag = head.hasBody;
     if (packed < 0 || static_cast<size_t>(packed) > total - packet.at - kWorldBlockHeader || flag < 0 || flag > 1 ||
         (flag == 1 && packed < 4))
         return BlockRead::Malformed;
