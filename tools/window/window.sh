@@ -78,10 +78,9 @@ waitfor() {
 
 # start_x WIDTH HEIGHT: this play's own X server. The number is chosen here, clear of
 # the low ones desktops and other test runs take, and given to Xvfb explicitly: then
-# Xvfb takes the display's lock file and refuses a number another server holds. A
-# number Xvfb picks itself (-displayfd) is not locked, and two servers started at once
-# can both end up listening as one display, each reached by some of the clients. The
-# server is used once its lock names it and it answers with its size. It does not reset
+# Xvfb takes the display's lock file and refuses a number another server holds (a
+# number Xvfb picks itself with -displayfd is not locked). The server is used once its
+# lock names it and it answers with its size. It does not reset
 # when its last client leaves: the checks' short connections would otherwise reset it
 # under a game just connecting, which then finds no display.
 start_x() {
@@ -98,7 +97,6 @@ start_x() {
     wait "$xpid" 2>/dev/null || true
     echo "window: $play: display :$n is taken; another" >&2
   done
-  sed 's/^/  xvfb| /' "$run/xvfb.log" | tail -n 20 >&2
   fail "no X server of its own could be started"
 }
 # The server answers as this play's own, or has ended (its number was taken).
@@ -317,8 +315,9 @@ play_close() {
   waitfor 60 hover_row 0 || fail "the menu did not come"
   # The only window ever shown is the one that stays (SDL may replace the first one it
   # makes; a player would see it come and go, and an X tool could hold its stale id).
-  [ "$(mapped_windows)" = "$(printf '0x%x' "$win")" ] ||
-    fail "windows shown: $(mapped_windows | tr '\n' ' ')where only the game's $(printf '0x%x' "$win") should be"
+  local others
+  others=$(mapped_windows | grep -vx "$(printf '0x%x' "$win")" || true)
+  [ -z "$others" ] || fail "windows shown besides the game's $(printf '0x%x' "$win"): $(echo $others)"
   "$build/tools/window/xclose" "$win" || fail "xclose failed"
   expect_end 60 0
 }
