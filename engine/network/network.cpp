@@ -1,12 +1,14 @@
 #include "engine/network/network.h"
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <thread>
 
 #include "engine/maths/bytes.h"
+#include "engine/maths/fields.h"
 #include "engine/timer/timer.h"
 #include "platform/stop.h"
 
@@ -99,29 +101,23 @@ void Idle(NetStateRecord& s)
         s.session->Wait(1);
 }
 
+constexpr std::array kNetHeaderFields = {
+    Fields_At<&NetHeader::reserved>(0),    Fields_At<&NetHeader::type>(4),        Fields_At<&NetHeader::dataSize>(8),
+    Fields_At<&NetHeader::pieceCount>(12), Fields_At<&NetHeader::pieceIndex>(16), Fields_At<&NetHeader::senderSlot>(20),
+    Fields_At<&NetHeader::sequence>(24)};
+static_assert(Fields_Cover(kNetHeaderFields, kNetHeaderSize));
+
 }  // namespace
 
 void NetHeader_Write(std::span<uint8_t, kNetHeaderSize> out, const NetHeader& h)
 {
-    Bytes_PutLe<int32_t>(&out[0], h.reserved);
-    Bytes_PutLe<int32_t>(&out[4], h.type);
-    Bytes_PutLe<int32_t>(&out[8], h.dataSize);
-    Bytes_PutLe<int32_t>(&out[12], h.pieceCount);
-    Bytes_PutLe<int32_t>(&out[16], h.pieceIndex);
-    Bytes_PutLe<int32_t>(&out[20], h.senderSlot);
-    Bytes_PutLe<int32_t>(&out[24], h.sequence);
+    Fields_Write(kNetHeaderFields, h, out);
 }
 
 NetHeader NetHeader_Read(std::span<const uint8_t, kNetHeaderSize> in)
 {
     NetHeader h;
-    h.reserved = Bytes_GetLe<int32_t>(&in[0]);
-    h.type = Bytes_GetLe<int32_t>(&in[4]);
-    h.dataSize = Bytes_GetLe<int32_t>(&in[8]);
-    h.pieceCount = Bytes_GetLe<int32_t>(&in[12]);
-    h.pieceIndex = Bytes_GetLe<int32_t>(&in[16]);
-    h.senderSlot = Bytes_GetLe<int32_t>(&in[20]);
-    h.sequence = Bytes_GetLe<int32_t>(&in[24]);
+    Fields_Read(kNetHeaderFields, in, h);
     return h;
 }
 

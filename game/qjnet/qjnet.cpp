@@ -1,11 +1,13 @@
 #include "game/qjnet/qjnet.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <vector>
 
 #include "engine/error/error.h"
 #include "engine/maths/bytes.h"
+#include "engine/maths/fields.h"
 
 namespace {
 constexpr const char* kModule = "..\\qjnet\\qjnet";
@@ -17,6 +19,11 @@ std::vector<uint8_t>& SmallBuffer()
     thread_local std::vector<uint8_t> buffer(kGameNetSmallBuffer);
     return buffer;
 }
+
+// One player's row of the players' table.
+constexpr std::array kNetPlayerFields = {Fields_At<&NetPlayer::present>(0), Fields_At<&NetPlayer::id>(4),
+                                         Fields_At<&NetPlayer::name>(8)};
+static_assert(Fields_Cover(kNetPlayerFields, kNetPlayerWireSize));
 
 }  // namespace
 
@@ -34,21 +41,14 @@ void GameNet_BadPacket(int32_t slot, const char* what)
 
 void NetPlayers_Write(std::span<const NetPlayer, kNetSlots> players, std::span<uint8_t, kNetPlayersWireSize> out)
 {
-    for (size_t i = 0; i < players.size(); ++i) {
-        uint8_t* p = out.data() + i * kNetPlayerWireSize;
-        Bytes_PutLe<uint32_t>(p, static_cast<uint32_t>(players[i].present));
-        Bytes_PutLe<uint32_t>(p + 4, players[i].id);
-        std::memcpy(p + 8, players[i].name.data(), players[i].name.size());
-    }
+    for (size_t i = 0; i < players.size(); ++i)
+        Fields_Write(kNetPlayerFields, players[i], out.subspan(i * kNetPlayerWireSize).first<kNetPlayerWireSize>());
 }
 
 void NetPlayers_Read(std::span<const uint8_t, kNetPlayersWireSize> in, std::span<NetPlayer, kNetSlots> players)
 {
     for (size_t i = 0; i < players.size(); ++i) {
-        const uint8_t* p = in.data() + i * kNetPlayerWireSize;
-        players[i].present = static_cast<int32_t>(Bytes_GetLe<uint32_t>(p));
-        players[i].id = Bytes_GetLe<uint32_t>(p + 4);
-        std::memcpy(players[i].name.data(), p + 8, players[i].name.size());
+        Fields_Read(kNetPlayerFields, in.subspan(i * kNetPlayerWireSize).first<kNetPlayerWireSize>(), players[i]);
         players[i].name.back() = '\0';
     }
 }

@@ -127,6 +127,10 @@ TEST(Header, WritesLittleEndianFieldsAndReadsThemBack)
     EXPECT_EQ(r.pieceIndex, 2);
     EXPECT_EQ(r.senderSlot, 5);
     EXPECT_EQ(r.sequence, 1001);
+    // Each field's own mark at its own offset, in the order of the header.
+    NetHeader_Write(raw, NetHeader{0x11, 0x22, 0x33, 0x44, 0x55, 0x66, 0x77});
+    for (size_t field = 0; field < 7; ++field)
+        EXPECT_EQ(raw[4 * field], 0x11 * (field + 1)) << "field " << field;
 }
 
 struct CheckCase {
