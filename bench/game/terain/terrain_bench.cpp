@@ -3,13 +3,12 @@
 // is the block map's side; the collision map has twice that side.
 #include <benchmark/benchmark.h>
 
-#include <unistd.h>
-
 #include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "bench/support/levelfolder.h"
 #include "bench/support/reference.h"
 #include "engine/memory/memory.h"
 #include "engine/palette/palette.h"
@@ -31,46 +30,7 @@
 
 namespace {
 
-// The engine state a level loads into, over a temporary data folder, and the level's
-// number set for loading.
-class LevelFolder {
-public:
-    LevelFolder()
-    {
-        test::ProvideMissionCalls();
-        std::string pattern = (std::filesystem::temp_directory_path() / "tavrosk-bench-XXXXXX").string();
-        dir_ = ::mkdtemp(pattern.data());
-        YRL_ClearDataFolders();
-        YRL_AddDataFolder(dir_.c_str());
-    }
-    ~LevelFolder()
-    {
-        Sprite_RemoveAll();
-        Palette_FreeAll();
-        Mem_Close();
-        YRL_CloseLibrary(YRL_LISTED);
-        YRL_ClearDataFolders();
-        std::error_code ec;
-        std::filesystem::remove_all(dir_, ec);
-    }
-    LevelFolder(const LevelFolder&) = delete;
-    LevelFolder& operator=(const LevelFolder&) = delete;
-    const std::string& Path() const { return dir_; }
-
-    // Called once the folder holds the level's files.
-    static void StartEngine()
-    {
-        Mem_Init(64 << 20);
-        Palette_Init(kPaletteSlots);
-        Sprite_Init();
-        Game = GameRecord{};
-        std::snprintf(Game.DataPath, sizeof Game.DataPath, "QJ_DATA");
-        Game.Level = 1;
-    }
-
-private:
-    std::string dir_;
-};
+using bench::LevelFolder;
 
 // A temporary data folder holding one archive library with the level and its art.
 class ArchiveLevel {

@@ -3,13 +3,12 @@
 // pairs: the step's cost over the unavoidable pair loop.
 #include <benchmark/benchmark.h>
 
-#include <unistd.h>
-
 #include <array>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "bench/support/levelfolder.h"
 #include "engine/maths/maths.h"
 #include "engine/maths/sintable.h"
 #include "engine/memory/memory.h"
@@ -38,11 +37,6 @@ class Battle {
 public:
     Battle()
     {
-        test::ProvideMissionCalls();
-        std::string pattern = (std::filesystem::temp_directory_path() / "tavrosk-bench-XXXXXX").string();
-        dir_ = ::mkdtemp(pattern.data());
-        YRL_ClearDataFolders();
-        YRL_AddDataFolder(dir_.c_str());
         std::vector<datawriters::DataFile> files = datawriters::LevelFiles("QJ_DATA", datawriters::SampleLevel(1, 64, 64));
         for (datawriters::DataFile& f : datawriters::TerrainArtFiles())
             files.push_back(std::move(f));
@@ -50,18 +44,13 @@ public:
             std::string path = f.path;
             for (char& c : path)
                 c = c == '\\' ? '/' : c;
-            const std::filesystem::path p = std::filesystem::path(dir_) / path;
+            const std::filesystem::path p = std::filesystem::path(folder_.Path()) / path;
             std::filesystem::create_directories(p.parent_path());
             FILE* out = std::fopen(p.c_str(), "wb");
             std::fwrite(f.bytes.data(), 1, f.bytes.size(), out);
             std::fclose(out);
         }
-        Mem_Init(64 << 20);
-        Palette_Init(kPaletteSlots);
-        Sprite_Init();
-        Game = GameRecord{};
-        std::snprintf(Game.DataPath, sizeof Game.DataPath, "QJ_DATA");
-        Game.Level = 1;
+        bench::LevelFolder::StartEngine();
         Terrain_LoadMap();
         SinTable_Recompute();
         Maths_SetRandomSeed(0);
@@ -94,24 +83,14 @@ public:
                                                         .Life = 30000,
                                                         .Age = 1};
     }
-    ~Battle()
-    {
-        Sprite_RemoveAll();
-        Palette_FreeAll();
-        Mem_Close();
-        YRL_ClearDataFolders();
-        std::error_code ec;
-        std::filesystem::remove_all(dir_, ec);
-    }
     void Reset()
     {
         std::copy(start_.begin(), start_.end(), ProjectileTable.begin());
         ProjectileCount = kShots;
     }
-    const std::string& Dir() const { return dir_; }
 
 private:
-    std::string dir_;
+    bench::LevelFolder folder_;
     std::array<Projectile, kShots> start_{};
 };
 
