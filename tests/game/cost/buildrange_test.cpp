@@ -9,6 +9,7 @@
 #include "game/power/power.h"
 #include "tests/game/object/objecttest.h"
 #include "tests/support/testsupport.h"
+#include "tests/support/tablerows.h"
 
 namespace {
 
@@ -33,21 +34,9 @@ protected:
     }
     static void Power(const char* name, int32_t use, int32_t range, int32_t linkRange, int32_t falloff)
     {
-        PowerEntry& e = PowerTable[static_cast<size_t>(PowerEntryCount++)];
-        e = PowerEntry{};
-        std::snprintf(e.Name, sizeof e.Name, "%s", name);
-        e.Use = use;
-        e.Range = range;
-        e.LinkRange = linkRange;
-        e.Falloff = falloff;
+        test::AddPowerRow(name, range, linkRange, falloff).Use = use;
     }
-    static void Entry(const char* name, const char* type)
-    {
-        CostEntry& e = CostTable[static_cast<size_t>(++CostLastIndex)];
-        e = CostEntry{};
-        std::snprintf(e.Name, sizeof e.Name, "%s", name);
-        std::snprintf(e.Type, sizeof e.Type, "%s", type);
-    }
+    static void Entry(const char* name, const char* type) { test::AddCostRow(name, type); }
     int32_t plant = -1;
 };
 

@@ -18,6 +18,7 @@
 #include "game/screen/panelevent.h"
 #include "tests/game/object/objecttest.h"
 #include "tests/support/testsupport.h"
+#include "tests/support/tablerows.h"
 
 namespace {
 
@@ -27,21 +28,12 @@ constexpr int32_t kPlantX = 1600, kPlantZ = 1600;
 
 void Entry(const char* name, const char* type, int32_t price)
 {
-    CostEntry& e = CostTable[static_cast<size_t>(++CostLastIndex)];
-    e = CostEntry{};
-    std::snprintf(e.Name, sizeof e.Name, "%s", name);
-    std::snprintf(e.Type, sizeof e.Type, "%s", type);
-    e.Price = price;
+    test::AddCostRow(name, type).Price = price;
 }
 
 void Power(const char* name, int32_t range, int32_t linkRange, int32_t falloff)
 {
-    PowerEntry& e = PowerTable[static_cast<size_t>(PowerEntryCount++)];
-    e = PowerEntry{};
-    std::snprintf(e.Name, sizeof e.Name, "%s", name);
-    e.Range = range;
-    e.LinkRange = linkRange;
-    e.Falloff = falloff;
+    test::AddPowerRow(name, range, linkRange, falloff);
 }
 
 // A 2 x 2 cell building type of the human side.

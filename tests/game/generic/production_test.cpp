@@ -14,6 +14,7 @@
 #include "game/shared/customcommand.h"
 #include "tests/game/generic/scriptworld.h"
 #include "tests/support/testsupport.h"
+#include "tests/support/tablerows.h"
 
 namespace {
 
@@ -32,9 +33,7 @@ protected:
     }
     void Price(const char* name, int32_t price, int32_t sellValue = 0)
     {
-        CostEntry& e = CostTable[static_cast<size_t>(++CostLastIndex)];
-        e = CostEntry{};
-        std::snprintf(e.Name, sizeof e.Name, "%s", name);
+        CostEntry& e = test::AddCostRow(name);
         e.Price = price;
         e.SellValue = sellValue;
         e.HasSellValue = 1;

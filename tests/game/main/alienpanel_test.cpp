@@ -28,6 +28,7 @@
 #include "tests/game/main/paneltest.h"
 #include "tests/game/object/objecttest.h"
 #include "tests/support/testsupport.h"
+#include "tests/support/tablerows.h"
 #include "tools/datawriters/sprite_writer.h"
 
 namespace {
@@ -100,10 +101,7 @@ protected:
     }
     static int32_t Entry(const char* name, const char* type, int32_t price)
     {
-        CostEntry& e = CostTable[static_cast<size_t>(++CostLastIndex)];
-        e = CostEntry{};
-        std::snprintf(e.Name, sizeof e.Name, "%s", name);
-        std::snprintf(e.Type, sizeof e.Type, "%s", type);
+        CostEntry& e = test::AddCostRow(name, type);
         std::snprintf(e.IconName, sizeof e.IconName, "NULL");
         e.Price = price;
         e.SideCode = 2;

@@ -36,6 +36,7 @@
 #include "tests/game/object/objecttest.h"
 #include "tests/support/gamefiles.h"
 #include "tests/support/testsupport.h"
+#include "tests/support/tablerows.h"
 #include "tools/datawriters/sprite_writer.h"
 
 namespace {
@@ -77,10 +78,7 @@ protected:
     }
     static int32_t Entry(const char* name, const char* type, int32_t price, int32_t side = 1)
     {
-        CostEntry& e = CostTable[static_cast<size_t>(++CostLastIndex)];
-        e = CostEntry{};
-        std::snprintf(e.Name, sizeof e.Name, "%s", name);
-        std::snprintf(e.Type, sizeof e.Type, "%s", type);
+        CostEntry& e = test::AddCostRow(name, type);
         std::snprintf(e.IconName, sizeof e.IconName, "NULL");
         e.Price = price;
         e.SideCode = side;

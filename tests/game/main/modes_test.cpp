@@ -25,6 +25,7 @@
 #include "game/screen/panelevent.h"
 #include "tests/game/object/objecttest.h"
 #include "tests/support/testsupport.h"
+#include "tests/support/tablerows.h"
 
 namespace {
 
@@ -82,10 +83,7 @@ protected:
     }
     static void Entry(const char* name, int32_t price, int32_t sell)
     {
-        CostEntry& e = CostTable[static_cast<size_t>(++CostLastIndex)];
-        e = CostEntry{};
-        std::snprintf(e.Name, sizeof e.Name, "%s", name);
-        std::snprintf(e.Type, sizeof e.Type, "BUILD");
+        CostEntry& e = test::AddCostRow(name, "BUILD");
         e.Price = price;
         e.SellValue = sell;
     }

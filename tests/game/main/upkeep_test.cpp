@@ -8,6 +8,7 @@
 #include "game/gamebeg/calls.h"
 #include "game/shared/game.h"
 #include "tests/game/object/objecttest.h"
+#include "tests/support/tablerows.h"
 
 namespace {
 
@@ -31,10 +32,7 @@ protected:
     }
     static void Entry(const char* name, int32_t price)
     {
-        CostEntry& e = CostTable[static_cast<size_t>(++CostLastIndex)];
-        e = CostEntry{};
-        std::snprintf(e.Name, sizeof e.Name, "%s", name);
-        e.Price = price;
+        test::AddCostRow(name).Price = price;
     }
     // An alien power plant of player 1 at the health, in the given state.
     static int32_t Plant(int32_t health, int32_t state = 0)
