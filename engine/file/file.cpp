@@ -237,6 +237,18 @@ int32_t File_Remove(const char* name)
     return std::remove(host.c_str()) == 0 ? 0 : -1;
 }
 
+std::string File_WriteErrorText(int error, const char* folder)
+{
+    switch (error) {
+    case EACCES:
+    case EPERM:
+    case EROFS: return std::string(folder ? folder : "the folder") + " cannot be written";
+    case ENOSPC:
+    case EDQUOT: return "the disc is full";
+    default: return std::strerror(error);
+    }
+}
+
 int32_t File_Size(const char* name)
 {
     const int32_t size = YRL_FileSize(YRL_LISTED_PATH, name);

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 
 #include "engine/memory/memory.h"
 #include "engine/yrl/yrl.h"
@@ -49,6 +50,9 @@ int32_t File_Size(const char* name);
 int32_t File_Rename(const char* from, const char* to);
 // Deletes a disc file; 0 or -1.
 int32_t File_Remove(const char* name);
+// Why a write into the folder failed (its errno, as File_Close or File_Save left it),
+// in the player's words: "the work folder cannot be written", "the disc is full".
+std::string File_WriteErrorText(int error, const char* folder);
 MemHandle File_LoadHandle(const char* name);
 int32_t File_SaveHandle(const char* name, MemHandle handle);
 

@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -71,6 +72,36 @@ std::FILE* OpenPlain(const std::string& host)
     return PlainStream(::open(host.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC), 0, "rb");
 }
 
+// A fresh file's name: "." name "." process "." count ".tmp", hidden beside its file.
+constexpr char kFreshEnd[] = ".tmp";
+
+// The process whose fresh file the name is; 0 when it is no such name.
+pid_t FreshFileOwner(std::string_view name)
+{
+    const std::string_view end = kFreshEnd;
+    if (name.size() <= end.size() || name.front() != '.' || !name.ends_with(end))
+        return 0;
+    name.remove_suffix(end.size());
+    // The count, then the process, each digits after a dot; the file's name before them.
+    std::string_view fields[2];
+    for (std::string_view& field : fields) {
+        const size_t dot = name.rfind('.');
+        if (dot == std::string_view::npos)
+            return 0;
+        field = name.substr(dot + 1);
+        name = name.substr(0, dot);
+        if (field.empty() || field.size() > 9 ||
+            !std::all_of(field.begin(), field.end(), [](char c) { return c >= '0' && c <= '9'; }))
+            return 0;
+    }
+    if (name.size() < 2)
+        return 0;
+    pid_t pid = 0;
+    for (const char c : fields[1])
+        pid = pid * 10 + (c - '0');
+    return pid;
+}
+
 // Makes a new file beside host under a fresh name, exclusively: nothing that stands
 // there already (a link included) is opened. The descriptor, or -1.
 int CreateFresh(const std::string& host, std::string& temp)
@@ -82,7 +113,7 @@ int CreateFresh(const std::string& host, std::string& temp)
     // Names already taken (left by a killed program, or planted) are passed over.
     for (uint32_t attempt = 0; attempt < 1000000; ++attempt) {
         char suffix[48];
-        std::snprintf(suffix, sizeof suffix, ".%ld.%u.tmp", static_cast<long>(::getpid()), ++counter);
+        std::snprintf(suffix, sizeof suffix, ".%ld.%u%s", static_cast<long>(::getpid()), ++counter, kFreshEnd);
         temp = folder + "." + base + suffix;
         const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
         if (fd >= 0 || errno != EEXIST)
@@ -828,6 +859,32 @@ YRL_File* CreateDisk(const char* name, CreateKind kind)
 }  // namespace
 
 int (*YRL_DiscFault)(YrlDiscStep step) = nullptr;
+
+int32_t YRL_RemoveLeftFiles(const char* folder)
+{
+    std::string host;
+    if (!folder || !YRL_ResolveName(folder, YrlResolve::Folder, host))
+        return 0;
+    DIR* dir = ::opendir(host.c_str());
+    if (!dir)
+        return 0;
+    const int at = ::dirfd(dir);
+    int32_t removed = 0;
+    while (const dirent* e = ::readdir(dir)) {
+        const pid_t owner = FreshFileOwner(e->d_name);
+        struct stat st {};
+        if (owner <= 0 || owner == ::getpid() || ::fstatat(at, e->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0 ||
+            !S_ISREG(st.st_mode))
+            continue;
+        // Only a process that is gone: a running program is still writing its file.
+        if (::kill(owner, 0) == 0 || errno != ESRCH)
+            continue;
+        if (::unlinkat(at, e->d_name, 0) == 0)
+            ++removed;
+    }
+    ::closedir(dir);
+    return removed;
+}
 
 YRL_File* YRL_Create(const char* name) { return CreateDisk(name, CreateKind::InPlace); }
 

@@ -103,6 +103,10 @@ YRL_File* YRL_OpenFile(YRL_Library* library, const char* name);
 // killed program leaves the old file, and YRL_Close returns YRL_FILEERROR).
 YRL_File* YRL_Create(const char* name);
 YRL_File* YRL_CreateWhole(const char* name);
+// Removes from a folder (a name inside the data folders) the fresh files that writes
+// left behind when their program was killed: those of processes that have ended. A
+// running program's file stays. The number removed.
+int32_t YRL_RemoveLeftFiles(const char* folder);
 // Opens a disk file for writing at its end, creating it when it is missing.
 YRL_File* YRL_Append(const char* name);
 int32_t YRL_Close(YRL_File* file);

@@ -13,6 +13,7 @@
 #include "engine/portals/portals.h"
 #include "game/ai/units.h"
 #include "game/gamebeg/calls.h"
+#include "game/gamebeg/flow.h"
 #include "game/lobby/lobby.h"
 #include "game/main/digest.h"
 #include "game/qjnet/framesync.h"
@@ -46,6 +47,26 @@ void EndWhenNothingToPlay(const char* step)
                  "play (a line PLAY file.rec): there is nothing to do without a player\n",
                  programName);
     platform::ExitProcess(3);
+}
+
+// Headless without --input nothing presses a key: a recording plays only in a mission.
+// A wait for a key (a warning box, the start-up banner) or the menus would wait for
+// ever; the run ends there instead, once the wait has said what it waits for.
+[[noreturn]] void EndUnansweredWait()
+{
+    std::fprintf(stderr,
+                 "%s: nothing can answer this wait: no window can be shown (no display, or --headless) and no "
+                 "--input gives keys\n",
+                 programName);
+    platform::ExitProcess(3);
+}
+
+void EndAtWaitForKey(int32_t) { EndUnansweredWait(); }
+
+void EndAtTheMenus()
+{
+    Keys_SayWaiting("the main menu");
+    EndUnansweredWait();
 }
 
 // The scripted input of --input, played a presentation at a time.
@@ -158,8 +179,11 @@ int main(int argc, char** argv)
     if (headless) {
         platform::Install(platform::CreateHeadless(false));
         programName = program;
-        if (options.inputRoute.empty())
+        if (options.inputRoute.empty()) {
             Shell_ObserveSteps(EndWhenNothingToPlay);
+            KeysWaitHook = EndAtWaitForKey;
+            GameFlow.introRun = EndAtTheMenus;
+        }
     }
 
     Unit_BindTypeProcs();

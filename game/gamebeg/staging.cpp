@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -20,12 +21,25 @@ namespace {
 constexpr const char* kStagingModule = "gamebeg";
 
 // Names the error texts use for each stager and file.
+[[noreturn]] void Fatal(const char* text)
+{
+    Error_Handler(text, 1, ERROR_PLACE(kStagingModule));
+    std::abort();
+}
+
 [[noreturn]] void Fail(const char* stager, const char* what)
 {
     char text[160];
     std::snprintf(text, sizeof text, " Unable to open a file in %s function  %s", stager, what);
-    Error_Handler(text, 1, ERROR_PLACE(kStagingModule));
-    std::abort();
+    Fatal(text);
+}
+
+[[noreturn]] void FailWrite(const char* stager, const char* what, int error)
+{
+    char text[224];
+    std::snprintf(text, sizeof text, " Unable to write a file in %s function  %s: %s", stager, what,
+                  File_WriteErrorText(error, "the work folder").c_str());
+    Fatal(text);
 }
 
 std::string Source(const char* pattern, const char* a = nullptr, int32_t n = 0)
@@ -42,6 +56,19 @@ std::string Target(const char* name) { return std::string(Game.WorkPath) + "\\" 
 
 const char* SideWord() { return Game.Side == 1 ? "human" : "alien"; }
 
+// A staged file is written whole or not at all: the old one stays until the close has
+// the new one on the disc. A full disc or a folder that cannot be written shows at the
+// close, and is fatal there, so that no mission runs on a part of a file.
+YRL_File* OpenTarget(const std::string& to) { return File_OpenWhole(to.c_str()); }
+
+void CloseTarget(YRL_File* out, bool written, const char* stager, const char* what)
+{
+    const bool closed = File_Close(out) == 0;
+    const int error = errno;
+    if (!written || !closed)
+        FailWrite(stager, what, error);
+}
+
 struct Files {
     YRL_File* in = nullptr;
     YRL_File* out = nullptr;
@@ -52,7 +79,7 @@ Files OpenBoth(const std::string& from, const std::string& to, bool binary, cons
     Files f;
     f.in = File_Open(from.c_str(), binary ? "rb" : "r");
     if (f.in)
-        f.out = File_Open(to.c_str(), binary ? "wb" : "wt");
+        f.out = OpenTarget(to);
     if (!f.in || !f.out) {
         if (f.in)
             File_Close(f.in);
@@ -65,10 +92,11 @@ void CopyText(const std::string& from, const std::string& to, const char* stager
 {
     const Files f = OpenBoth(from, to, false, stager, what);
     char line[256];
-    while (File_GetString(line, sizeof line, f.in))
-        File_PutString(line, f.out);
+    bool written = true;
+    while (written && File_GetString(line, sizeof line, f.in))
+        written = File_PutString(line, f.out) == 0;
     File_Close(f.in);
-    File_Close(f.out);
+    CloseTarget(f.out, written, stager, what);
 }
 
 void CopyBinary(const std::string& from, const std::string& to, const char* stager, const char* what)
@@ -76,10 +104,11 @@ void CopyBinary(const std::string& from, const std::string& to, const char* stag
     const Files f = OpenBoth(from, to, true, stager, what);
     std::array<uint8_t, 4096> buffer;
     int32_t n;
-    while ((n = File_Read(buffer.data(), 1, static_cast<int32_t>(buffer.size()), f.in)) > 0)
-        File_Write(buffer.data(), 1, n, f.out);
+    bool written = true;
+    while (written && (n = File_Read(buffer.data(), 1, static_cast<int32_t>(buffer.size()), f.in)) > 0)
+        written = File_Write(buffer.data(), 1, n, f.out) == n;
     File_Close(f.in);
-    File_Close(f.out);
+    CloseTarget(f.out, written, stager, what);
 }
 
 // A whole text file through the file layer; false when it cannot be opened.
@@ -95,14 +124,14 @@ bool ReadText(const std::string& name, std::string& text)
     return true;
 }
 
-bool WriteText(const std::string& name, const std::string& text)
+// False when the file cannot be opened; a write that fails is fatal.
+bool WriteText(const std::string& name, const std::string& text, const char* stager, const char* what)
 {
-    YRL_File* out = File_Open(name.c_str(), "wt");
+    YRL_File* out = OpenTarget(name);
     if (!out)
         return false;
-    if (!text.empty())
-        File_Write(text.data(), 1, static_cast<int32_t>(text.size()), out);
-    File_Close(out);
+    const auto size = static_cast<int32_t>(text.size());
+    CloseTarget(out, text.empty() || File_Write(text.data(), 1, size, out) == size, stager, what);
     return true;
 }
 
@@ -258,10 +287,10 @@ void Move_StrategyData(int32_t mission)
     if (!ReadText(Source("\\olist\\%s\\strategy\\olist_%02d.txt", side, mission), olist))
         Fail(s, "OLIST");
     const std::string temp = Staging_FilterOwnSide(olist);
-    if (!WriteText(Target("temp.txt"), temp))
+    if (!WriteText(Target("temp.txt"), temp, s, "OLIST"))
         Fail(s, "OLIST");
     std::string staged;
-    if (!ReadText(Target("temp.txt"), staged) || !WriteText(Target("olist.txt"), Staging_FilterEnemySide(staged)))
+    if (!ReadText(Target("temp.txt"), staged) || !WriteText(Target("olist.txt"), Staging_FilterEnemySide(staged), s, "OLIST"))
         Fail(s, "OLIST");
     const int32_t r = Maths_Random() % 3;
     static constexpr const char* kHuman[3] = {"humane", "humanm", "humanh"};

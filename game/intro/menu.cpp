@@ -246,7 +246,7 @@ bool Menu_WaitForDisc(int32_t screen, int32_t prompt, bool fade)
             break;
         if (!said) {
             said = true;
-            std::fprintf(stderr, "Waiting for the game disc: %s not open (Esc goes on without)\n",
+            std::fprintf(stderr, "Waiting for the game disc: %s not open (Esc ends the game)\n",
                          Shell_LibrariesNotOpen().c_str());
         }
         if (!marker) {

@@ -1,6 +1,7 @@
 // The screens around the main menu: options, the side file, the side screen before a
 // load, the menu's rebuild after another screen, and the credits roll.
 #include <array>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -183,13 +184,18 @@ void Menu_Options(int32_t variant)
 
 void Menu_SaveSide()
 {
+    // Written whole or not at all: a full disc leaves the old side, and says so.
     const std::string path = std::string(Game.WorkPath) + "\\menu.cfg";
-    YRL_File* f = File_Open(path.c_str(), "wt");
+    YRL_File* f = File_OpenWhole(path.c_str());
     if (!f)
         Menu_FatalText("CANNOT OPEN THE MENU.CFG FILE FOR WRITING");
     const char* word = Game.Side == 1 ? "HUMAN" : "ALIEN";
-    File_Write(word, 1, static_cast<int32_t>(std::strlen(word)), f);
-    File_Close(f);
+    const auto length = static_cast<int32_t>(std::strlen(word));
+    const bool written = File_Write(word, 1, length, f) == length;
+    const bool closed = File_Close(f) == 0;
+    const int error = errno;
+    if (!written || !closed)
+        Menu_FatalText("CANNOT WRITE THE MENU.CFG FILE: " + File_WriteErrorText(error, "the work folder"));
 }
 
 void Menu_LoadSide()

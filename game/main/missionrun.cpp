@@ -1,6 +1,8 @@
 #include "game/main/missionrun.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 
@@ -357,7 +359,11 @@ void Mission_CleanUp()
         Mouse_EndPlayback();
     if (RecordOn)
         Mouse_EndRecord();
-    Object_SaveResults();
+    // The debriefing and the campaign read the results next: a file that could not be
+    // written would leave them the last mission's, read as this one's. The mission's
+    // end is cleaned up first, then the failure ends the program.
+    const bool resultsSaved = Object_SaveResults() == 1;
+    const int resultsError = errno;
     Sound_StopAll();
     GameSound_FreeAll();
     Panel_CloseFlics();
@@ -375,6 +381,12 @@ void Mission_CleanUp()
     // the timer closes, flics timed on the counter wait for ticks that never come.
     Flic_StopTimer();
     Mission_WriteGameInf();
+    if (!resultsSaved) {
+        const std::string text =
+            "FAILED TO WRITE ( results.txt ) FILE: " + File_WriteErrorText(resultsError, "the work folder");
+        Error_Handler(text.c_str(), 1, ERROR_PLACE("main"));
+        std::exit(1);
+    }
 }
 
 std::string Mission_GameInfText()

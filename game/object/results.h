@@ -11,5 +11,6 @@
 int32_t Object_HitAverage(int32_t hits, int32_t misses);
 // The whole file as it is written.
 std::string Object_ResultsText();
-// Writes the file whole or not at all: 1, or 0 when it could not be written.
+// Writes the file whole or not at all: 1, or 0 (errno says why) when it could not be
+// written; the last whole file is then left.
 int32_t Object_SaveResults();

@@ -1,7 +1,9 @@
 #pragma once
 // Staging: before every mission the mission's files are copied from the data folder
 // into the work folder, where the set-up and the other modules read them under fixed
-// names. Every copy overwrites; a file that cannot be opened on either side is fatal.
+// names. Every copy overwrites, whole or not at all; a file that cannot be opened, or
+// a copy that cannot be written whole (a full disc, a work folder that cannot be
+// written), is fatal, so that no mission runs on a part of a file.
 
 #include <cstdint>
 #include <string>

@@ -136,7 +136,9 @@ std::string Shell_HelpText(const char* program)
            "desktop.txt's line PLAY demo.rec plays the generated set's recorded demo.\n"
            "\n"
            "Exit status: 0 when the game ends normally, 1 after a fatal error, 2 for a\n"
-           "refused option.\n";
+           "refused option, 3 when a run without a window and without --input has no\n"
+           "recording to play or comes to what only a player can answer (the menus, a\n"
+           "wait for a key).\n";
 }
 
 std::string Shell_VersionText()

@@ -109,6 +109,9 @@ void Shell_Startup()
 {
     shutdownDone = false;
     Shell_SetPaths();
+    // A save or another whole write whose program was killed left its fresh file.
+    YRL_RemoveLeftFiles(Game.GamePath);
+    YRL_RemoveLeftFiles(Game.WorkPath);
     Step("Shell_SetPaths");
     Setup_Init(0);
     Step("Setup_Init");

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -672,6 +673,41 @@ TEST(YrlWholeWrite, AFailureAtAnyStepKeepsTheOldFile)
         fs::permissions(folder.Root() / "work", fs::perms::owner_all);
         EXPECT_EQ(test::ReadText(folder.Root() / "work/save.gme"), "old save");
     }
+}
+
+// The fresh files of a killed program's writes go; everything else in the folder stays:
+// a running program's, other names, a link or a folder named like one.
+TEST(YrlLeftFiles, OnlyFreshFilesOfEndedProgramsGo)
+{
+    test::DataFolder folder;
+    const pid_t child = ::fork();
+    if (child == 0)
+        ::_exit(0);
+    ASSERT_GT(child, 0);
+    ASSERT_EQ(::waitpid(child, nullptr, 0), child);
+    const std::string ended = std::to_string(child);
+    const std::string running = std::to_string(::getppid());
+    const std::string self = std::to_string(::getpid());
+    const std::vector<std::string> gone = {".save.gme." + ended + ".1.tmp", ".results.txt." + ended + ".12.tmp"};
+    const std::vector<std::string> kept = {
+        ".save.gme." + running + ".1.tmp", ".save.gme." + self + ".3.tmp", "save.gme",
+        "save.gme." + ended + ".1.tmp",    ".save.gme." + ended + ".tmp",  "." + ended + ".1.tmp",
+        ".save.gme." + ended + ".x1.tmp",  ".save.gme." + ended + ".1.bak"};
+    for (const std::vector<std::string>* names : {&gone, &kept})
+        for (const std::string& name : *names)
+            folder.Put("work/" + name, std::string("bytes"));
+    folder.Put("outside.txt", std::string("outside"));
+    fs::create_symlink(folder.Root() / "outside.txt", folder.Root() / "work" / (".link." + ended + ".1.tmp"));
+    fs::create_directory(folder.Root() / "work" / (".dir." + ended + ".1.tmp"));
+
+    EXPECT_EQ(YRL_RemoveLeftFiles("work"), 2);
+    std::vector<std::string> left = kept;
+    left.push_back(".link." + ended + ".1.tmp");
+    left.push_back(".dir." + ended + ".1.tmp");
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(Listing(folder.Root() / "work"), left);
+    EXPECT_EQ(test::ReadText(folder.Root() / "outside.txt"), "outside");
+    EXPECT_EQ(YRL_RemoveLeftFiles("nosuchfolder"), 0);
 }
 
 TEST(YrlAppend, AddsToAPlainFileOrMakesIt)

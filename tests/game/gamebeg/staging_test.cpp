@@ -3,7 +3,10 @@
 // object-list filter.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <filesystem>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -14,6 +17,7 @@
 #include "game/gamework/areas.h"
 #include "game/gamework/campaign.h"
 #include "tests/support/datafolder.h"
+#include "tests/support/discfault.h"
 
 namespace {
 
@@ -154,6 +158,77 @@ TEST_F(StagingTest, AMissingSourceEndsTheProgramNamingTheFile)
         for (const std::string& p : c.present)
             fresh.Put("QJ_DATA/" + p, "x\n");
         EXPECT_EXIT(c.stage(), ::testing::ExitedWithCode(1), c.text) << c.text;
+    }
+}
+
+// A full disc, or a work folder that cannot be written, at any staged file ends the
+// program saying so; every target is then its old file or its new one whole, never a
+// part of one, and no mission runs.
+TEST_F(StagingTest, AFileNotWrittenWholeEndsTheProgramSayingWhy)
+{
+    struct Case {
+        const char* stager;
+        void (*stage)();
+        int32_t network;
+        std::vector<std::pair<std::string, std::string>> files;   // target, source, in staging order
+    };
+    const Case cases[] = {
+        {"Move_GameData", [] { Move_GameData(1); }, 0,
+         {{"building.txt", "building/human/build_01.txt"}, {"olist.txt", "olist/human/olist_01.txt"},
+          {"cost.txt", "cost/human/cost_01.txt"}, {"aa_costs.txt", "cost/alien/aacost01.txt"},
+          {"local.txt", "local/local_01.txt"}, {"ai.npl", "ai/human/ai_01.npl"}, {"slider.txt", "sliders/slide_01.txt"}}},
+        {"Move_BuildData", [] { Move_BuildData(); }, 1,
+         {{"building.txt", "building/netbuild/netbuild.txt"}, {"cost.txt", "cost/netcost/cost_01.txt"},
+          {"aa_costs.txt", "cost/netcost/aacost01.txt"}, {"local.txt", "netlocal/local_01.txt"},
+          {"ai.npl", "ai/network/nethuman.npl"}, {"slider.txt", "sliders/netslide.txt"}}},
+        {"Move_StrategyData", [] { Move_StrategyData(5); }, 0,
+         {{"building.txt", "building/human/strbuild.txt"}, {"temp.txt", "olist/human/strategy/olist_05.txt"},
+          {"olist.txt", "olist/human/strategy/olist_05.txt"}, {"ai.npl", "ai/strategy/blank.npl"},
+          {"slider.txt", "sliders/slide_05.txt"}}},
+    };
+    const std::map<std::string, std::string> what = {
+        {"building.txt", "BUILDING.TXT"}, {"temp.txt", "OLIST"}, {"olist.txt", "OLIST"}, {"cost.txt", "COST"},
+        {"aa_costs.txt", "AACOST"}, {"local.txt", "LOCAL"}, {"ai.npl", "AI"}, {"slider.txt", "SLIDER"}};
+    Game.Side = 1;
+    for (const Case& c : cases) {
+        Game.NetworkOn = c.network;
+        std::vector<std::string> sources;
+        for (const auto& f : c.files)
+            sources.push_back(f.second);
+        PutSources(sources);
+        const auto putOld = [&] {
+            for (const auto& f : c.files)
+                folder_.Put("workarea/" + f.first, "old " + f.first + "\n");
+        };
+        putOld();
+        // Each file is made, written in one step, taken to the disc and renamed.
+        const int steps = discfault::Run(0, c.stage);
+        ASSERT_EQ(steps, 4 * static_cast<int>(c.files.size())) << c.stager;
+        for (size_t i = 0; i < c.files.size(); ++i) {
+            const std::string& target = c.files[i].first;
+            const std::string text =
+                std::string(" Unable to write a file in ") + c.stager + " function  " + what.at(target);
+            putOld();
+            EXPECT_EXIT(discfault::Run(static_cast<int>(4 * i + 2), c.stage), ::testing::ExitedWithCode(1),
+                        text + ": the disc is full")
+                << c.stager << ": " << target;
+            // The files before it are staged, it and those after it are the old ones.
+            for (size_t j = 0; j < c.files.size(); ++j) {
+                const auto& [t, source] = c.files[j];
+                const bool filtered = c.stage == cases[2].stage && (t == "temp.txt" || t == "olist.txt");
+                if (j >= i)
+                    EXPECT_EQ(Work(t), "old " + t + "\n") << c.stager << ": " << target << " failed; " << t;
+                else if (!filtered)
+                    EXPECT_EQ(folder_.Get("workarea/" + t), folder_.Get("QJ_DATA/" + source)) << t;
+            }
+            for (const auto& entry : std::filesystem::directory_iterator(folder_.Root() / "workarea"))
+                EXPECT_NE(entry.path().extension(), ".tmp") << entry.path();
+        }
+        // A work folder that cannot be written says so.
+        EXPECT_EXIT(discfault::Run(1, c.stage, EACCES), ::testing::ExitedWithCode(1),
+                    std::string(" Unable to write a file in ") + c.stager +
+                        " function  BUILDING.TXT: the work folder cannot be written")
+            << c.stager;
     }
 }
 

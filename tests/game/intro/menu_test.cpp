@@ -1,7 +1,9 @@
 // The menu's keyboard navigation and the side file menu.cfg.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/keys/keys.h"
@@ -9,6 +11,7 @@
 #include "game/intro/menu.h"
 #include "game/intro/menupointer.h"
 #include "tests/support/datafolder.h"
+#include "tests/support/discfault.h"
 #include "tests/support/playerinput.h"
 #include "tests/support/testsupport.h"
 
@@ -123,6 +126,25 @@ TEST_F(MenuSideFile, AWorkFolderThatCannotBeWrittenIsFatal)
 {
     std::snprintf(Game.WorkPath, sizeof Game.WorkPath, "\\nosuchfolder");
     EXPECT_EXIT(Menu_SaveSide(), ::testing::ExitedWithCode(1), "CANNOT OPEN THE MENU.CFG FILE FOR WRITING");
+}
+
+// A write that fails on its way to the disc is fatal too, and leaves the old side whole.
+TEST_F(MenuSideFile, AWriteThatFailsIsFatalAndKeepsTheOldSide)
+{
+    folder_.Put("workarea/menu.cfg", "ALIEN");
+    Game.Side = 1;
+    const int steps = discfault::Run(0, [] { Menu_SaveSide(); });
+    ASSERT_GT(steps, 0) << "menu.cfg is written whole";
+    for (const auto& [error, text] : {std::pair{ENOSPC, "the disc is full"},
+                                      std::pair{EROFS, "the work folder cannot be written"}})
+        for (int n = 1; n <= steps; ++n) {
+            folder_.Put("workarea/menu.cfg", "ALIEN");
+            EXPECT_EXIT(discfault::Run(n, [] { Menu_SaveSide(); }, error), ::testing::ExitedWithCode(1),
+                        std::string("CANNOT WRITE THE MENU.CFG FILE: ") + text)
+                << n;
+            const std::vector<uint8_t> bytes = folder_.Get("workarea/menu.cfg");
+            EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "ALIEN") << n;
+        }
 }
 
 }  // namespace

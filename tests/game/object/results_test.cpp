@@ -3,6 +3,7 @@
 
 #include "game/object/results.h"
 
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -13,7 +14,9 @@
 #include "game/shared/game.h"
 #include "game/generic/script.h"
 #include "game/main/mission.h"
+#include "game/main/missionrun.h"
 #include "tests/game/object/objecttest.h"
+#include "tests/support/discfault.h"
 
 namespace {
 
@@ -144,6 +147,24 @@ TEST_F(ResultsTest, AFailedWriteIsReportedAndLeavesNoPartialFile)
     std::filesystem::create_directory(data_->Root() / "work" / "results.txt");   // cannot be replaced
     EXPECT_EQ(Object_SaveResults(), 0);
     EXPECT_FALSE(std::filesystem::exists(data_->Root() / "work" / "results.txt.tmp"));
+}
+
+// At the mission's end a results file that cannot be written ends the program saying
+// so: the debriefing or the campaign would read the last mission's file as this one's.
+TEST_F(ResultsTest, AResultsFileNotWrittenAtTheMissionsEndIsFatal)
+{
+    const int steps = discfault::Run(0, [] { Mission_CleanUp(); });
+    ASSERT_GT(steps, 0);
+    EXPECT_EQ(ReadWork("results.txt"), Object_ResultsText());
+    for (int n = 1; n <= steps; ++n) {
+        Put("work/results.txt", "# the last mission's results\n");
+        EXPECT_EXIT(discfault::Run(n, [] { Mission_CleanUp(); }), ::testing::ExitedWithCode(1),
+                    "FAILED TO WRITE \\( results.txt \\) FILE: the disc is full")
+            << n;
+        EXPECT_EQ(ReadWork("results.txt"), "# the last mission's results\n") << n;
+    }
+    EXPECT_EXIT(discfault::Run(1, [] { Mission_CleanUp(); }, EACCES), ::testing::ExitedWithCode(1),
+                "FAILED TO WRITE \\( results.txt \\) FILE: the work folder cannot be written");
 }
 
 }  // namespace

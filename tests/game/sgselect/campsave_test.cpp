@@ -23,7 +23,7 @@
 #include "game/sats/satstext.h"
 #include "game/select/score.h"
 #include "game/sgselect/campsave.h"
-#include "tests/game/sgselect/discfault.h"
+#include "tests/support/discfault.h"
 #include "tests/support/datafolder.h"
 
 namespace {

@@ -23,7 +23,7 @@
 #include "game/sgselect/missionsave.h"
 #include "game/sgselect/slots.h"
 #include "platform/stop.h"
-#include "tests/game/sgselect/discfault.h"
+#include "tests/support/discfault.h"
 #include "tests/support/generateddata.h"
 #include "tests/support/playerinput.h"
 #include "tests/support/readfile.h"

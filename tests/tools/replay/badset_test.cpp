@@ -1,8 +1,8 @@
 // The game program on copies of the generated data set with one file removed or cut
 // short: it ends with a message naming the file and a non-zero exit (or, for the type
-// lists, waits at a question naming it), and never crashes or hangs silently. Each copy
-// plays a recording of a few frames that leaves the mission, so a run on a whole set
-// ends by itself.
+// lists, asks a question naming it and, with nobody to answer, ends there), and never
+// crashes or hangs silently. Each copy plays a recording of a few frames that leaves the
+// mission, so a run on a whole set ends by itself.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -14,6 +14,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <thread>
@@ -37,7 +38,7 @@ enum class Damage { Removed, CutShort };
 
 enum class Outcome {
     Fatal,      // non-zero exit, the output names the file
-    Question,   // a warning box naming the file waits for a key (the player may go on, or end)
+    Question,   // a warning box naming the file waits for a key; nobody can answer, so the run ends
     Ends,       // the file is not needed, or its shorter form is still sound: exit 0
 };
 
@@ -120,6 +121,33 @@ TEST_F(DamagedSet, NothingToPlayEndsAtOnceWithAMessage)
     EXPECT_NE(r.output.find("no recording to play"), std::string::npos) << r.output;
 }
 
+// A headless run has no keys but those of its recording, which plays only in a mission:
+// a wait for a key before it, or the menus of a set that starts there, end the run with
+// the wait's message instead of waiting for ever.
+TEST_F(DamagedSet, AWaitNothingCanAnswerEndsTheRunWithItsMessage)
+{
+    const struct {
+        const char* name;
+        const char* line;      // in desktop.txt
+        const char* becomes;
+        const char* message;
+    } cases[] = {
+        {"banner", "ORUK_TEXT_SCREEN OFF", "ORUK_TEXT_SCREEN ON", "Waiting for a key: the start-up banner"},
+        {"menus", "\nINTRO OFF 1", "\n#INTRO OFF 1", "Waiting for a key: the main menu"},
+    };
+    for (const auto& c : cases) {
+        const fs::path folder = Copy(c.name);
+        std::string desktop = ReadText(folder / "desktop.txt");
+        ASSERT_NE(desktop.find(c.line), std::string::npos) << c.name;
+        desktop.replace(desktop.find(c.line), std::strlen(c.line), c.becomes);
+        std::ofstream(folder / "desktop.txt", std::ios::binary) << desktop;
+        const GameRun r = RunGame(folder, 60);
+        EXPECT_EQ(r.status, 3) << c.name << "\n" << r.output;
+        EXPECT_NE(r.output.find(c.message), std::string::npos) << c.name << "\n" << r.output;
+        EXPECT_NE(r.output.find("nothing can answer this wait"), std::string::npos) << c.name << "\n" << r.output;
+    }
+}
+
 TEST_F(DamagedSet, OneFileRemovedOrCutShort)
 {
     std::vector<fs::path> copies;
@@ -155,6 +183,7 @@ TEST_F(DamagedSet, OneFileRemovedOrCutShort)
             break;
         case Outcome::Question:
             EXPECT_TRUE(r.asked) << what << ": status " << r.status << "\n" << r.output;
+            EXPECT_EQ(r.status, 3) << what << "\n" << r.output;
             EXPECT_NE(r.output.find(c.named), std::string::npos) << what << "\n" << r.output;
             break;
         case Outcome::Ends:

@@ -25,14 +25,14 @@ using test::ReadText;
 inline constexpr const char* kQuestion = "Warning (waiting for a key): ";
 
 struct GameRun {
-    int status = -1;         // exit code; -1 stopped (asked a question or out of time); 128 + n killed by signal n
-    bool asked = false;      // stopped once it asked a question
+    int status = -1;         // exit code; -1 stopped (out of time); 128 + n killed by signal n
+    bool asked = false;      // it asked a question
     std::string output;
 };
 
 // The program on the folder: with a route (--input), played by it; without one, a run
-// that asks a question is stopped there (nobody answers). A run still going after
-// `seconds` is stopped too.
+// that comes to a question ends there by itself (nobody can answer). A run still going
+// after `seconds` is stopped.
 inline GameRun RunGame(const std::filesystem::path& folder, int seconds, const std::filesystem::path& route = {})
 {
     const std::filesystem::path out = folder.parent_path() / (folder.filename().string() + ".out");
@@ -65,8 +65,7 @@ inline GameRun RunGame(const std::filesystem::path& folder, int seconds, const s
                 r.status = 128 + WTERMSIG(raw);
             break;
         }
-        r.asked = route.empty() && ReadText(out).find(kQuestion) != std::string::npos;
-        if (r.asked || std::chrono::steady_clock::now() > end) {
+        if (std::chrono::steady_clock::now() > end) {
             kill(pid, SIGKILL);
             waitpid(pid, &raw, 0);
             break;
@@ -74,6 +73,7 @@ inline GameRun RunGame(const std::filesystem::path& folder, int seconds, const s
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     r.output = ReadText(out);
+    r.asked = r.output.find(kQuestion) != std::string::npos;
     return r;
 }
 

@@ -77,6 +77,7 @@ struct Planted {
     void (*change)(const fs::path& copy);   // anything else the case needs, or null
     int status;                        // the exit the run must end with
     std::vector<std::string> said;     // what its output must hold
+    const char* unsaid = nullptr;      // what it must not hold
 };
 
 class PlantedSet : public ::testing::Test {
@@ -165,7 +166,9 @@ TEST_F(PlantedSet, NothingOutsideTheFoldersIsWrittenOrReadAndEveryWaitIsAnswered
          {},
          [](const fs::path& copy) { fs::remove(copy / "LANG.WAD"); },
          0,
-         {"Waiting for the game disc: LANG.WAD not open"}},
+         // Esc ends the game there, before the route's end, as the wait says.
+         {"Waiting for the game disc: LANG.WAD not open (Esc ends the game)"},
+         kRouteEnded},
     };
 
     struct Copy {
@@ -209,6 +212,8 @@ TEST_F(PlantedSet, NothingOutsideTheFoldersIsWrittenOrReadAndEveryWaitIsAnswered
         EXPECT_EQ(r.status, c.status) << c.name << "\n" << r.output;
         for (const std::string& text : c.said)
             EXPECT_NE(r.output.find(text), std::string::npos) << c.name << ": " << text << "\n" << r.output;
+        if (c.unsaid)
+            EXPECT_EQ(r.output.find(c.unsaid), std::string::npos) << c.name << ": " << c.unsaid << "\n" << r.output;
         EXPECT_EQ(Listing(copies[i].outside), copies[i].before) << c.name;
     }
 }

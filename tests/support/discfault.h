@@ -1,6 +1,7 @@
 #pragma once
-// A save that meets a failing disc: the program killed (SIGKILL) at one step of its
-// disc writes, in a child process, or the disc full at that step.
+// A write that meets a failing disc: the program killed (SIGKILL) at one step of its
+// disc writes of whole files, in a child process, or the step failing with an error
+// (a full disc, a folder that cannot be written).
 
 #include <sys/wait.h>
 #include <unistd.h>
@@ -17,7 +18,8 @@ namespace discfault {
 
 inline int StepsTaken = 0;
 inline int FailAt = 0;      // the step that fails (from 1); 0 none
-inline bool Kill = false;   // fail it by killing the program, else as a full disc
+inline bool Kill = false;   // fail it by killing the program, else with Error
+inline int Error = ENOSPC;
 
 inline int Fault(YrlDiscStep)
 {
@@ -25,15 +27,16 @@ inline int Fault(YrlDiscStep)
         return 0;
     if (Kill)
         std::raise(SIGKILL);
-    return ENOSPC;
+    return Error;
 }
 
-// Runs save with the disc failing at step n (0: never); the steps it took.
-inline int Run(int n, const std::function<void()>& save)
+// Runs save with the disc failing at step n (0: never) with the error; the steps it took.
+inline int Run(int n, const std::function<void()>& save, int error = ENOSPC)
 {
     StepsTaken = 0;
     FailAt = n;
     Kill = false;
+    Error = error;
     YRL_DiscFault = Fault;
     save();
     YRL_DiscFault = nullptr;
