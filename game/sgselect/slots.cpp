@@ -550,8 +550,9 @@ int32_t SaveSlots_Close()
     for (const int32_t sp : s.decoration)
         if (sp >= 0)
             Sprite_Remove(sp);
-    Menu_ClearPointer();
-    // The Escape that closed the screen must not act on the screen below.
+    // The click that picked the slot or answered the question must not act on the screen
+    // below, nor the Escape that closed the screen.
+    Menu_SpendPress();
     if (s.result < 0)
         MenuKeyLatch = KEY_ESC;
     const int32_t result = s.result;

@@ -124,8 +124,8 @@ protected:
         h.score = 4321;
         return h;
     }
-    // Every presentation of a running modal screen clicks the scripted slot (with the
-    // key held, 0 none).
+    // The presentations of a running modal screen click the scripted slot, the button
+    // down at one and up at the next (with the key held, 0 none).
     static void ScriptSlotClick(int32_t slot, int32_t key = 0)
     {
         ScriptedSlot = slot;
@@ -133,7 +133,9 @@ protected:
         PortalDisplayHook = [](int32_t) {
             Mouse_SetPos(kSlotPoints[static_cast<size_t>(ScriptedSlot)][0],
                          kSlotPoints[static_cast<size_t>(ScriptedSlot)][1]);
-            if (!(InputState.buttons.load() & 1))
+            if (InputState.buttons.load() & 1)
+                Win_LeftUp();
+            else
                 Win_LeftDown(0);
             if (ScriptedKey)
                 KeyState[static_cast<size_t>(ScriptedKey)] = 255;
