@@ -14,10 +14,10 @@
 #include "engine/text/text.h"
 #include "game/shared/game.h"
 #include "game/intro/frontend.h"
-#include "game/shared/missingdata.h"
 #include "game/select/debrief.h"
 #include "game/select/score.h"
 #include "game/select/side.h"
+#include "game/sgselect/savebox.h"
 #include "game/sgselect/slots.h"
 
 namespace {
@@ -27,19 +27,6 @@ std::string MissionSaveWorkName(const char* format, int32_t slot)
     char name[kGamePathSize + 32];
     std::snprintf(name, sizeof name, format, Game.WorkPath, slot);
     return name;
-}
-
-// The box a failed save or load shows until a key, as the campaign save's.
-void ShowMissionSaveBox(const std::string& text)
-{
-    // The slot screen has let its fonts go: the box writes in the built-in one.
-    const int32_t font = Text_CurrentFont;
-    Text_SetFont(0);
-    WarningRequest box;
-    box.message = text.c_str();
-    box.flags = WARN_WAIT_KEY;
-    Misc_WarningBox(box);
-    Text_CurrentFont = font;
 }
 
 }  // namespace
@@ -174,11 +161,9 @@ void SaveHeader(int32_t)
     }
     // The player hears of it and goes on: the mission's result stays, unsaved, and can
     // be saved again.
-    const int error = errno;
-    const std::string why = error == ELOOP ? "a link or no plain file stands in its place"
-                            : error        ? std::strerror(error)
-                                           : "the file cannot be written";
-    ShowMissionSaveBox("SAVE FAILED ( " + MissionSave_HeaderName(Game.Side, slot) + " ): " + why + ", NOT SAVED");
+    const std::string why = SaveGame_WriteReason(errno);
+    SaveGame_ShowFailure(SaveGame_SlotText("SAVE FAILED", slot, MissionSave_HeaderName(Game.Side, slot)) + ": " + why +
+                         ". NOT SAVED");
 }
 
 int32_t LoadHeader(int32_t)
@@ -192,10 +177,12 @@ int32_t LoadHeader(int32_t)
     const std::string name = MissionSave_HeaderName(Game.Side, slot);
     MissionSaveHeader h;
     const int32_t length = MissionSave_ReadFile(name.c_str(), h);
-    const std::string problem = length < 0 ? "FAILED TO OPEN ( " + name + " ) FILE"
-                                           : MissionSave_Check(h, length, Game.Side, Game.GameMode);
-    if (!problem.empty()) {
-        ShowMissionSaveBox(length < 0 ? problem : "DAMAGED MISSION SAVE ( " + name + " ): " + problem);
+    if (length < 0) {
+        SaveGame_ShowFailure(SaveGame_SlotText("FAILED TO OPEN THE SAVE", slot, name));
+        return 0;
+    }
+    if (const std::string problem = MissionSave_Check(h, length, Game.Side, Game.GameMode); !problem.empty()) {
+        SaveGame_ShowFailure(SaveGame_SlotText("DAMAGED MISSION SAVE", slot, name) + ": " + problem);
         return 0;
     }
     SeriesLevel = h.mission;
