@@ -29,6 +29,14 @@ std::string MissionSaveWorkName(const char* format, int32_t slot)
     return name;
 }
 
+// A staged file dropped after a failure, errno kept for the report.
+void MissionSaveDrop(const std::string& name)
+{
+    const int error = errno;
+    File_Remove(name.c_str());
+    errno = error;
+}
+
 }  // namespace
 
 std::array<uint8_t, kMissionSaveBytes> MissionSave_Encode(const MissionSaveHeader& header)
@@ -120,17 +128,21 @@ bool MissionSave_Write(int32_t slot)
 {
     const std::string headerName = MissionSave_HeaderName(Game.Side, slot);
     const std::string pictureName = MissionSave_PictureName(Game.Side, slot);
-    // Each file is written whole or not at all: a failure, a full disc or a killed
-    // program keeps the slot's old save.
-    // Without the mission's snapshot (it could not be written) the save goes on without
-    // its picture.
+    const std::string headerNew = headerName + ".new", pictureNew = pictureName + ".new";
+    // Both files are written whole beside the slot's before either is put in place: a
+    // failure or a full disc keeps the old save. The old picture goes first, so that a
+    // program killed between the steps leaves a header with its own picture or none,
+    // never another save's.
+    // Without the mission's snapshot (it could not be written) the save has no picture.
     const std::string snapshotName = MissionSaveWorkName("%s\\snapshot.raw", 0);
     const int32_t snapshot = File_Size(snapshotName.c_str()) > 0 ? Sprite_Load(snapshotName.c_str()) : -1;
-    const bool pictured = snapshot < 0 || Sprite_Save(snapshot, pictureName.c_str()) == 0;
+    const bool pictured = snapshot >= 0 && Sprite_Save(snapshot, pictureNew.c_str()) == 0;
     if (snapshot >= 0)
         Sprite_Remove(snapshot);
-    if (!pictured)
+    if (snapshot >= 0 && !pictured) {
+        MissionSaveDrop(pictureNew);
         return false;
+    }
 
     MissionSaveHeader h;
     h.mission = static_cast<uint8_t>(SeriesLevel);
@@ -140,7 +152,21 @@ bool MissionSave_Write(int32_t slot)
     h.score = BattleSummary.missionScore;
     h.mode = Game.GameMode;
     const auto bytes = MissionSave_Encode(h);
-    return File_Save(headerName.c_str(), bytes.data(), static_cast<int32_t>(bytes.size())) == 0;
+    errno = 0;
+    bool done = File_Save(headerNew.c_str(), bytes.data(), static_cast<int32_t>(bytes.size())) == 0;
+    // An old picture that cannot be taken away would stay beside the new header.
+    done = done && (File_Remove(pictureName.c_str()) == 0 || errno == ENOENT);
+    done = done && File_Rename(headerNew.c_str(), headerName.c_str()) == 0;
+    if (!done) {
+        MissionSaveDrop(headerNew);
+        if (pictured)
+            MissionSaveDrop(pictureNew);
+        return false;
+    }
+    // The save stands; a picture that cannot be put in place is only missing.
+    if (pictured && File_Rename(pictureNew.c_str(), pictureName.c_str()) != 0)
+        MissionSaveDrop(pictureNew);
+    return true;
 }
 
 namespace {

@@ -337,9 +337,9 @@ TEST_F(SlotScreens, BackingOutOfTheSaveLeavesNoFiles)
     EXPECT_FALSE(std::filesystem::exists(slotData_->Folder().Root() / "workarea/hsgsp01.raw"));
 }
 
-// Killed at any step of the save's disc writes, the slot keeps its old header, and its
-// picture is the old or the new one whole; out of disc, the player is told and goes on
-// with nothing counted as saved.
+// Killed at any step of the save's disc writes, the slot keeps its old header with its
+// old picture: a header never stands beside another save's picture. Out of disc, the
+// player is told and goes on with nothing counted as saved.
 TEST_F(SlotScreens, AMissionSaveThatFailsKeepsTheOldSave)
 {
     datawriters::SpriteFrame f;
@@ -372,8 +372,7 @@ TEST_F(SlotScreens, AMissionSaveThatFailsKeepsTheOldSave)
         putOld();
         EXPECT_TRUE(discfault::KilledAt(n, save)) << n;
         EXPECT_EQ(slotData_->Folder().Get("workarea/hgame03.gme"), oldHeader) << "killed at step " << n;
-        const auto picture = slotData_->Folder().Get("workarea/hsgsp03.raw");
-        EXPECT_TRUE(picture == oldPicture || picture == newPicture) << "killed at step " << n;
+        EXPECT_EQ(slotData_->Folder().Get("workarea/hsgsp03.raw"), oldPicture) << "killed at step " << n;
 
         // The same step out of disc, through the debriefing's save.
         putOld();
@@ -392,11 +391,40 @@ TEST_F(SlotScreens, AMissionSaveThatFailsKeepsTheOldSave)
                   std::string::npos)
             << said;
         EXPECT_EQ(slotData_->Folder().Get("workarea/hgame03.gme"), oldHeader) << "out of disc at step " << n;
+        EXPECT_EQ(slotData_->Folder().Get("workarea/hsgsp03.raw"), oldPicture) << "out of disc at step " << n;
     }
     // A save that failed leaves no file of its own behind (a killed one cannot clear up).
     const std::string ours = "." + std::to_string(::getpid()) + ".";
-    for (const auto& e : std::filesystem::directory_iterator(root / "workarea"))
+    for (const auto& e : std::filesystem::directory_iterator(root / "workarea")) {
         EXPECT_EQ(e.path().filename().string().find(ours), std::string::npos) << e.path();
+        EXPECT_NE(e.path().extension(), ".new") << e.path();
+    }
+}
+
+// A save made when the mission left no snapshot has no picture: the slot does not keep
+// the picture of the save it replaced.
+TEST_F(SlotScreens, ASaveWithoutASnapshotLeavesTheSlotWithoutAPicture)
+{
+    datawriters::SpriteFrame f;
+    f.width = 4;
+    f.height = 4;
+    f.pixels.assign(16, 0xF800);
+    slotData_->Folder().Put("workarea/snapshot.raw", datawriters::SpriteFile({f}));
+    SeriesLevel = 4;
+    Game.Difficulty = 2;
+    ASSERT_TRUE(MissionSave_Write(3));
+    const auto root = slotData_->Folder().Root();
+    ASSERT_TRUE(std::filesystem::exists(root / "workarea/hsgsp03.raw"));
+    std::filesystem::remove(root / "workarea/snapshot.raw");
+    SeriesLevel = 5;
+    ASSERT_TRUE(MissionSave_Write(3));
+    EXPECT_EQ(test::ReadBytes(root / "workarea/hgame03.gme")[8], 5);
+    EXPECT_FALSE(std::filesystem::exists(root / "workarea/hsgsp03.raw"));
+    SaveSlots_Open(true, kSlotsLoad);
+    EXPECT_EQ(SaveSlots[2].used, 1);
+    EXPECT_EQ(SaveSlots[2].picture, -1);
+    EXPECT_TRUE(Pass(KEY_ESC, 320, 240));
+    SaveSlots_Close();
 }
 
 // A damaged save is refused with its reason in a box, and the game goes on with
