@@ -872,8 +872,8 @@ void SaveGame_SaveCampaign()
     // The old save is kept when the new one cannot be written, and the player is told why.
     if (slot >= 1 && slot <= kCampaignSaveSlots && SaveGame_WriteCampaign(slot) == 0) {
         const std::string why = SaveGame_WriteReason(errno);
-        SaveGame_ShowFailure(SaveGame_SlotText("SAVE FAILED", slot, CampaignSave_Path(static_cast<int32_t>(Game.Side), slot)) +
-                             ": " + why + ". " + kCampaignNotSaved);
+        const std::string path = CampaignSave_Path(static_cast<int32_t>(Game.Side), slot);
+        SaveGame_ShowFailure(SaveGame_SlotText("SAVE FAILED", slot, path) + ": " + why + ". " + kCampaignNotSaved);
         if (portal >= 0 && Portal_Active(portal))
             Portal_Display(portal);
     }

@@ -118,6 +118,15 @@ protected:
         const auto bytes = MissionSave_Encode(h);
         slotData_->Folder().Put(std::string("workarea/") + name, std::vector<uint8_t>(bytes.begin(), bytes.end()));
     }
+    // The picture the mission's end leaves in the work folder: a square of one colour.
+    static void PutSnapshot(int32_t side, uint16_t colour)
+    {
+        datawriters::SpriteFrame f;
+        f.width = side;
+        f.height = side;
+        f.pixels.assign(static_cast<size_t>(side * side), colour);
+        slotData_->Folder().Put("workarea/snapshot.raw", datawriters::SpriteFile({f}));
+    }
     static MissionSaveHeader Header(uint8_t mission, uint8_t side)
     {
         MissionSaveHeader h;
@@ -288,11 +297,7 @@ TEST_F(SlotScreens, ADamagedSlotIsMarkedOnTheScreen)
 
 TEST_F(SlotScreens, MissionSaveWrittenThroughTheScreenLoadsBack)
 {
-    datawriters::SpriteFrame f;
-    f.width = 4;
-    f.height = 4;
-    f.pixels.assign(16, 0xF800);
-    slotData_->Folder().Put("workarea/snapshot.raw", datawriters::SpriteFile({f}));
+    PutSnapshot(4, 0xF800);
     SeriesLevel = 9;
     Game.Difficulty = 3;
     Game.MissionFlag = 1;
@@ -342,19 +347,14 @@ TEST_F(SlotScreens, BackingOutOfTheSaveLeavesNoFiles)
 // player is told and goes on with nothing counted as saved.
 TEST_F(SlotScreens, AMissionSaveThatFailsKeepsTheOldSave)
 {
-    datawriters::SpriteFrame f;
-    f.width = 64;
-    f.height = 64;
-    f.pixels.assign(64 * 64, 0xF800);
-    slotData_->Folder().Put("workarea/snapshot.raw", datawriters::SpriteFile({f}));
+    PutSnapshot(64, 0xF800);
     SeriesLevel = 4;
     Game.Difficulty = 2;
     ASSERT_TRUE(MissionSave_Write(3));
     const auto root = slotData_->Folder().Root();
     const auto oldHeader = slotData_->Folder().Get("workarea/hgame03.gme");
     const auto oldPicture = slotData_->Folder().Get("workarea/hsgsp03.raw");
-    f.pixels.assign(64 * 64, 0x07E0);
-    slotData_->Folder().Put("workarea/snapshot.raw", datawriters::SpriteFile({f}));
+    PutSnapshot(64, 0x07E0);
     SeriesLevel = 9;
     const auto save = [] { MissionSave_Write(3); };
     const int steps = discfault::Run(0, save);
@@ -387,8 +387,9 @@ TEST_F(SlotScreens, AMissionSaveThatFailsKeepsTheOldSave)
         const std::string said = testing::internal::GetCapturedStderr();
         Release();
         EXPECT_EQ(DebriefSaved, 0) << n;
-        EXPECT_NE(said.find("Warning (waiting for a key): SAVE FAILED IN SLOT 3 ( workarea\\hgame03.gme ): No space left"),
-                  std::string::npos)
+        EXPECT_NE(
+            said.find("Warning (waiting for a key): SAVE FAILED IN SLOT 3 ( workarea\\hgame03.gme ): No space left"),
+            std::string::npos)
             << said;
         EXPECT_EQ(slotData_->Folder().Get("workarea/hgame03.gme"), oldHeader) << "out of disc at step " << n;
         EXPECT_EQ(slotData_->Folder().Get("workarea/hsgsp03.raw"), oldPicture) << "out of disc at step " << n;
@@ -405,13 +406,8 @@ TEST_F(SlotScreens, AMissionSaveThatFailsKeepsTheOldSave)
 // the picture of the save it replaced.
 TEST_F(SlotScreens, ASaveWithoutASnapshotLeavesTheSlotWithoutAPicture)
 {
-    datawriters::SpriteFrame f;
-    f.width = 4;
-    f.height = 4;
-    f.pixels.assign(16, 0xF800);
-    slotData_->Folder().Put("workarea/snapshot.raw", datawriters::SpriteFile({f}));
+    PutSnapshot(4, 0xF800);
     SeriesLevel = 4;
-    Game.Difficulty = 2;
     ASSERT_TRUE(MissionSave_Write(3));
     const auto root = slotData_->Folder().Root();
     ASSERT_TRUE(std::filesystem::exists(root / "workarea/hsgsp03.raw"));

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -171,8 +172,10 @@ TEST_F(WarningBox, ALongMessageIsWrappedInsideTheBox)
     static std::vector<uint16_t> shown;
     PortalDisplayHook = [](int32_t portal) {
         PortalPicture p;
-        if (Portal_Picture16(portal, p) && p.width == 320)
-            shown.assign(reinterpret_cast<const uint16_t*>(p.base), reinterpret_cast<const uint16_t*>(p.base) + 320 * 100);
+        if (!Portal_Picture16(portal, p) || p.width != 320)
+            return;
+        shown.resize(320 * 100);
+        std::memcpy(shown.data(), p.base, shown.size() * 2);
     };
     WarningRequest request{"DAMAGED CAMPAIGN SAVE IN SLOT 5 ( workarea\\sagame05.gme ): the file ends inside a "
                            "research product",
