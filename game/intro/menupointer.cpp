@@ -6,10 +6,20 @@ MenuPointerState MenuPointer;
 int32_t MenuClick = 0;
 int32_t MenuKeyLatch = 0;
 
+namespace {
+
+bool pressSpent = false;
+
+}  // namespace
+
 void Menu_ReadPointer()
 {
     MenuPointer.previous = MenuPointer.buttons;
     Mouse_GetState(&MenuPointer.x, &MenuPointer.y, &MenuPointer.buttons);
+    if (pressSpent) {
+        pressSpent = MenuPointer.buttons != 0;
+        MenuPointer.buttons = 0;
+    }
     MenuClick = (MenuPointer.buttons ^ MenuPointer.previous) & MenuPointer.buttons;
 }
 
@@ -18,4 +28,10 @@ void Menu_ClearPointer()
     MenuPointer.buttons = 0;
     MenuPointer.previous = 0;
     MenuClick = 0;
+}
+
+void Menu_SpendPress()
+{
+    Menu_ClearPointer();
+    pressSpent = true;
 }

@@ -19,3 +19,6 @@ extern int32_t MenuKeyLatch;
 void Menu_ReadPointer();
 // A screen that ends forgets the buttons, so the next screen never sees a stale press.
 void Menu_ClearPointer();
+// The press that answered a question is used up: the buttons held now read as up
+// until every button has been let go, so the screen below does not take it as its own.
+void Menu_SpendPress();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -9,7 +10,6 @@
 #include <cstring>
 #include <memory>
 
-#include "engine/error/error.h"
 #include "engine/file/file.h"
 #include "engine/maths/bytes.h"
 #include "engine/maths/fields.h"
@@ -25,8 +25,8 @@
 #include "game/sats/sats.h"
 #include "game/sats/satstext.h"
 #include "game/select/score.h"
+#include "game/sgselect/savebox.h"
 #include "game/sgselect/slots.h"
-#include "game/shared/missingdata.h"
 #include "engine/portals/portals.h"
 #include "engine/text/text.h"
 
@@ -806,6 +806,47 @@ std::string CampaignSave_Decode(std::span<const uint8_t> bytes)
     return error;
 }
 
+std::string CampaignSave_Check(std::span<const uint8_t> bytes)
+{
+    auto tables = std::make_unique<CampaignSaveTables>();
+    CampSaveCapture(*tables);
+    return CampSaveDecodeTables(bytes, *tables);
+}
+
+namespace {
+
+// The slot's file read whole: empty, or why not, the slot and the file named.
+std::string CampSaveReadSlot(int32_t side, int32_t slot, std::vector<uint8_t>& bytes)
+{
+    if (slot < 1 || slot > kCampaignSaveSlots)
+        return "NO CAMPAIGN SAVE SLOT " + std::to_string(slot);
+    const std::string path = CampaignSave_Path(side, slot);
+    YRL_File* file = File_Open(path.c_str(), "rb");
+    if (!file)
+        return SaveGame_SlotText("FAILED TO OPEN THE SAVE", slot, path);
+    const int32_t length = File_Length(file);
+    bytes.assign(static_cast<size_t>(std::max(length, 0)), 0);
+    const bool read = length >= 0 && (bytes.empty() || File_Read(bytes.data(), length, 1, file) == length);
+    File_Close(file);
+    return read ? std::string() : SaveGame_SlotText("FAILED TO READ THE SAVE", slot, path);
+}
+
+std::string CampSaveDamaged(int32_t side, int32_t slot, const std::string& error)
+{
+    return SaveGame_SlotText("DAMAGED CAMPAIGN SAVE", slot, CampaignSave_Path(side, slot)) + ": " + error;
+}
+
+}  // namespace
+
+std::string CampaignSave_SlotProblem(int32_t side, int32_t slot)
+{
+    std::vector<uint8_t> bytes;
+    if (std::string problem = CampSaveReadSlot(side, slot, bytes); !problem.empty())
+        return problem;
+    const std::string error = CampaignSave_Check(bytes);
+    return error.empty() ? error : CampSaveDamaged(side, slot, error);
+}
+
 int32_t SaveGame_WriteCampaign(int32_t slot)
 {
     if (slot < 1 || slot > kCampaignSaveSlots)
@@ -813,11 +854,8 @@ int32_t SaveGame_WriteCampaign(int32_t slot)
     const std::string path = CampaignSave_Path(static_cast<int32_t>(Game.Side), slot);
     // Written whole or not at all: a full disc or a crash keeps the previous save.
     const std::vector<uint8_t> bytes = CampaignSave_Encode();
-    if (File_Save(path.c_str(), bytes.data(), static_cast<int32_t>(bytes.size())) == 0)
-        return 1;
-    const std::string text = "FAILED TO WRITE ( " + path + " ) FILE";
-    Error_Handler(text.c_str(), 0, ERROR_PLACE("sgselect"));
-    return 0;
+    errno = 0;
+    return File_Save(path.c_str(), bytes.data(), static_cast<int32_t>(bytes.size())) == 0 ? 1 : 0;
 }
 
 void SaveGame_SaveCampaign()
@@ -831,12 +869,11 @@ void SaveGame_SaveCampaign()
         Portal_Select(portal);
         Portal_Display(portal);
     }
-    // The old save is kept when the new one cannot be written, and the player is told.
+    // The old save is kept when the new one cannot be written, and the player is told why.
     if (slot >= 1 && slot <= kCampaignSaveSlots && SaveGame_WriteCampaign(slot) == 0) {
-        WarningRequest box;
-        box.message = kCampaignNotSaved;
-        box.flags = WARN_WAIT_KEY;
-        Misc_WarningBox(box);
+        const std::string why = SaveGame_WriteReason(errno);
+        const std::string path = CampaignSave_Path(static_cast<int32_t>(Game.Side), slot);
+        SaveGame_ShowFailure(SaveGame_SlotText("SAVE FAILED", slot, path) + ": " + why + ". " + kCampaignNotSaved);
         if (portal >= 0 && Portal_Active(portal))
             Portal_Display(portal);
     }
@@ -844,21 +881,12 @@ void SaveGame_SaveCampaign()
 
 std::string SaveGame_ReadCampaign(int32_t slot)
 {
-    const std::string path = CampaignSave_Path(static_cast<int32_t>(Game.Side), slot);
-    if (slot < 1 || slot > kCampaignSaveSlots)
-        return "NO CAMPAIGN SAVE SLOT " + std::to_string(slot);
-    YRL_File* file = File_Open(path.c_str(), "rb");
-    if (!file)
-        return "FAILED TO OPEN ( " + path + " ) FILE";
-    const int32_t length = File_Length(file);
-    std::vector<uint8_t> bytes(static_cast<size_t>(std::max(length, 0)));
-    const bool read = length >= 0 && (bytes.empty() || File_Read(bytes.data(), length, 1, file) == length);
-    File_Close(file);
-    if (!read)
-        return "FAILED TO READ ( " + path + " ) FILE";
-    const std::string error = CampaignSave_Decode(bytes);
-    if (!error.empty())
-        return "DAMAGED CAMPAIGN SAVE ( " + path + " ): " + error;
+    const auto side = static_cast<int32_t>(Game.Side);
+    std::vector<uint8_t> bytes;
+    if (std::string problem = CampSaveReadSlot(side, slot, bytes); !problem.empty())
+        return problem;
+    if (const std::string error = CampaignSave_Decode(bytes); !error.empty())
+        return CampSaveDamaged(side, slot, error);
     // The clock goes on from the second it was saved at, not from when the menu set it.
     Campaign_ClockResume();
     return {};
@@ -869,9 +897,6 @@ int32_t SaveGame_LoadCampaign(int32_t slot)
     const std::string error = SaveGame_ReadCampaign(slot);
     if (error.empty())
         return 1;
-    WarningRequest box;
-    box.message = error.c_str();
-    box.flags = WARN_WAIT_KEY;
-    Misc_WarningBox(box);
+    SaveGame_ShowFailure(error);
     return 0;
 }

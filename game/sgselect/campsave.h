@@ -21,17 +21,25 @@ std::vector<uint8_t> CampaignSave_Encode();
 // (empty on success).
 std::string CampaignSave_Decode(std::span<const uint8_t> bytes);
 
+// The reason the file's bytes would be refused by a load (empty when they would not);
+// nothing changes.
+std::string CampaignSave_Check(std::span<const uint8_t> bytes);
+// The same for the file of the side and slot, read whole: empty when it would load,
+// else why, with the slot and the file named.
+std::string CampaignSave_SlotProblem(int32_t side, int32_t slot);
+
 // Writes the campaign into the slot 1..6 of the current side, whole or not at all: the
-// previous save stays until the new one is complete. 0 (after a warning) when the file
-// cannot be written; the campaign goes on either way.
+// previous save stays until the new one is complete. 0 (errno set) when the file cannot
+// be written; the campaign goes on either way.
 int32_t SaveGame_WriteCampaign(int32_t slot);
 // The desktops' save: the slot screen, then the file of the slot chosen (none after
-// Escape); a file that cannot be written is told in a warning box. The current portal
-// and font come back.
+// Escape); a file that cannot be written is told, with why, in a box that waits for a
+// key. The current portal and font come back.
 void SaveGame_SaveCampaign();
 inline constexpr const char* kCampaignNotSaved = "THE CAMPAIGN WAS NOT SAVED";
 // Reads the slot 1..6 of the current side into the campaign tables: empty on success,
-// else the reason (missing, short or malformed file), with nothing changed.
+// else the reason (missing, short or malformed file) with the slot and the file named,
+// and nothing changed.
 std::string SaveGame_ReadCampaign(int32_t slot);
 // SaveGame_ReadCampaign, showing the reason in a box that waits for a key: 1 loaded, 0
 // refused with nothing changed.

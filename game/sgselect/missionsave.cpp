@@ -14,10 +14,10 @@
 #include "engine/text/text.h"
 #include "game/shared/game.h"
 #include "game/intro/frontend.h"
-#include "game/shared/missingdata.h"
 #include "game/select/debrief.h"
 #include "game/select/score.h"
 #include "game/select/side.h"
+#include "game/sgselect/savebox.h"
 #include "game/sgselect/slots.h"
 
 namespace {
@@ -29,17 +29,12 @@ std::string MissionSaveWorkName(const char* format, int32_t slot)
     return name;
 }
 
-// The box a failed save or load shows until a key, as the campaign save's.
-void ShowMissionSaveBox(const std::string& text)
+// A staged file dropped after a failure, errno kept for the report.
+void MissionSaveDrop(const std::string& name)
 {
-    // The slot screen has let its fonts go: the box writes in the built-in one.
-    const int32_t font = Text_CurrentFont;
-    Text_SetFont(0);
-    WarningRequest box;
-    box.message = text.c_str();
-    box.flags = WARN_WAIT_KEY;
-    Misc_WarningBox(box);
-    Text_CurrentFont = font;
+    const int error = errno;
+    File_Remove(name.c_str());
+    errno = error;
 }
 
 }  // namespace
@@ -133,17 +128,21 @@ bool MissionSave_Write(int32_t slot)
 {
     const std::string headerName = MissionSave_HeaderName(Game.Side, slot);
     const std::string pictureName = MissionSave_PictureName(Game.Side, slot);
-    // Each file is written whole or not at all: a failure, a full disc or a killed
-    // program keeps the slot's old save.
-    // Without the mission's snapshot (it could not be written) the save goes on without
-    // its picture.
+    const std::string headerNew = headerName + ".new", pictureNew = pictureName + ".new";
+    // Both files are written whole beside the slot's before either is put in place: a
+    // failure or a full disc keeps the old save. The old picture goes first, so that a
+    // program killed between the steps leaves a header with its own picture or none,
+    // never another save's.
+    // Without the mission's snapshot (it could not be written) the save has no picture.
     const std::string snapshotName = MissionSaveWorkName("%s\\snapshot.raw", 0);
     const int32_t snapshot = File_Size(snapshotName.c_str()) > 0 ? Sprite_Load(snapshotName.c_str()) : -1;
-    const bool pictured = snapshot < 0 || Sprite_Save(snapshot, pictureName.c_str()) == 0;
+    const bool pictured = snapshot >= 0 && Sprite_Save(snapshot, pictureNew.c_str()) == 0;
     if (snapshot >= 0)
         Sprite_Remove(snapshot);
-    if (!pictured)
+    if (snapshot >= 0 && !pictured) {
+        MissionSaveDrop(pictureNew);
         return false;
+    }
 
     MissionSaveHeader h;
     h.mission = static_cast<uint8_t>(SeriesLevel);
@@ -153,7 +152,21 @@ bool MissionSave_Write(int32_t slot)
     h.score = BattleSummary.missionScore;
     h.mode = Game.GameMode;
     const auto bytes = MissionSave_Encode(h);
-    return File_Save(headerName.c_str(), bytes.data(), static_cast<int32_t>(bytes.size())) == 0;
+    errno = 0;
+    bool done = File_Save(headerNew.c_str(), bytes.data(), static_cast<int32_t>(bytes.size())) == 0;
+    // An old picture that cannot be taken away would stay beside the new header.
+    done = done && (File_Remove(pictureName.c_str()) == 0 || errno == ENOENT);
+    done = done && File_Rename(headerNew.c_str(), headerName.c_str()) == 0;
+    if (!done) {
+        MissionSaveDrop(headerNew);
+        if (pictured)
+            MissionSaveDrop(pictureNew);
+        return false;
+    }
+    // The save stands; a picture that cannot be put in place is only missing.
+    if (pictured && File_Rename(pictureNew.c_str(), pictureName.c_str()) != 0)
+        MissionSaveDrop(pictureNew);
+    return true;
 }
 
 namespace {
@@ -174,11 +187,9 @@ void SaveHeader(int32_t)
     }
     // The player hears of it and goes on: the mission's result stays, unsaved, and can
     // be saved again.
-    const int error = errno;
-    const std::string why = error == ELOOP ? "a link or no plain file stands in its place"
-                            : error        ? std::strerror(error)
-                                           : "the file cannot be written";
-    ShowMissionSaveBox("SAVE FAILED ( " + MissionSave_HeaderName(Game.Side, slot) + " ): " + why + ", NOT SAVED");
+    const std::string why = SaveGame_WriteReason(errno);
+    SaveGame_ShowFailure(SaveGame_SlotText("SAVE FAILED", slot, MissionSave_HeaderName(Game.Side, slot)) + ": " + why +
+                         ". NOT SAVED");
 }
 
 int32_t LoadHeader(int32_t)
@@ -192,10 +203,12 @@ int32_t LoadHeader(int32_t)
     const std::string name = MissionSave_HeaderName(Game.Side, slot);
     MissionSaveHeader h;
     const int32_t length = MissionSave_ReadFile(name.c_str(), h);
-    const std::string problem = length < 0 ? "FAILED TO OPEN ( " + name + " ) FILE"
-                                           : MissionSave_Check(h, length, Game.Side, Game.GameMode);
-    if (!problem.empty()) {
-        ShowMissionSaveBox(length < 0 ? problem : "DAMAGED MISSION SAVE ( " + name + " ): " + problem);
+    if (length < 0) {
+        SaveGame_ShowFailure(SaveGame_SlotText("FAILED TO OPEN THE SAVE", slot, name));
+        return 0;
+    }
+    if (const std::string problem = MissionSave_Check(h, length, Game.Side, Game.GameMode); !problem.empty()) {
+        SaveGame_ShowFailure(SaveGame_SlotText("DAMAGED MISSION SAVE", slot, name) + ": " + problem);
         return 0;
     }
     SeriesLevel = h.mission;

@@ -46,9 +46,10 @@ std::string MissionSave_PictureName(uint32_t side, int32_t slot);
 // Reads up to 17 bytes of the file into the header: how many it read, or -1 when it
 // cannot be opened.
 int32_t MissionSave_ReadFile(const char* name, MissionSaveHeader& header);
-// Writes the slot 1..6 of the current side (its picture from the work folder's
-// snapshot, then its header), each file whole or not at all; false (errno set) when
-// the save failed.
+// Writes the slot 1..6 of the current side: its header and its picture from the work
+// folder's snapshot (none without one). The slot keeps its old save whole until the new
+// one is written, and its picture always belongs to its header or is missing; false
+// (errno set) when the save failed.
 bool MissionSave_Write(int32_t slot);
 
 // Fills the slots through which the main menu and the debriefing run the slot screens.

@@ -21,6 +21,8 @@
 #include "game/intro/menupointer.h"
 #include "game/misc/debuglog.h"
 #include "game/shared/hittest.h"
+#include "game/shared/shownname.h"
+#include "game/sgselect/campsave.h"
 #include "game/sgselect/missionsave.h"
 #include "platform/stop.h"
 
@@ -116,7 +118,7 @@ void SlotsPlayFlic(const char* name, int32_t x, int32_t y, int32_t screen)
         SlotsFatal("Could not create 'hSG_fPortal'");
     const int32_t flic = Flic_Open(path, portal, 0, 0, FLIC_NO_SOUND);
     if (flic < 0)
-        SlotsFatal(std::string("Failed to open Flic : ") + path);
+        SlotsFatal("Failed to open Flic : " + Game_ShownName(path));
     // The flic clock where the machine has it, else a frame a pass, as the other screens.
     Flic_SetRate(flic, MemoryOver16MB == 1 ? 25 << 16 : 0);
     Portal_Select(portal);
@@ -200,7 +202,7 @@ void SlotsDrawDetails()
         s.fade = std::min(255, s.fade + l.fadeStep);
         s.zoom = std::min(100, s.zoom + 4);
         const SaveSlot& slot = SaveSlots[static_cast<size_t>(s.current)];
-        if (slot.used && s.hovered >= 0 && slot.picture >= 0) {
+        if (slot.used && !slot.damaged && s.hovered >= 0 && slot.picture >= 0) {
             Sprite_SetShade(s.fade);
             if (!s.human)
                 Sprite_Direct(520, 269, slot.picture, 9);
@@ -216,16 +218,23 @@ void SlotsDrawDetails()
         Sprite_SetShade(255);
         if (s.current >= 0 && SaveSlots[static_cast<size_t>(s.current)].used) {
             const SaveSlot& slot = SaveSlots[static_cast<size_t>(s.current)];
-            if (slot.difficulty >= 1 && slot.difficulty <= 3)
+            if (slot.damaged)
+                Text_Print(l.wordX, l.wordY, SaveSlotText.damaged);
+            else if (slot.difficulty >= 1 && slot.difficulty <= 3)
                 Text_Print(l.wordX, l.wordY, SaveSlotText.difficulty[static_cast<size_t>(slot.difficulty - 1)]);
-            Text_Printf(l.wordX, l.scoreY, "%s %d", SaveSlotText.score, slot.score);
+            if (!slot.damaged)
+                Text_Printf(l.wordX, l.scoreY, "%s %d", SaveSlotText.score, slot.score);
         }
     } else if (s.hovered >= 0) {
         Text_SetFont(s.lcdFont);
         Text_PrintMode = 3;
         Sprite_SetShade(255);
-        Text_Print(l.dateX, l.dateY, SaveSlotText.date);
-        Text_Print(l.dateX, l.dateValueY, SaveSlots_FormatDate(s.hovered).c_str());
+        if (SaveSlots[static_cast<size_t>(s.hovered)].damaged) {
+            Text_Print(l.dateX, l.dateY, SaveSlotText.damaged);
+        } else {
+            Text_Print(l.dateX, l.dateY, SaveSlotText.date);
+            Text_Print(l.dateX, l.dateValueY, SaveSlots_FormatDate(s.hovered).c_str());
+        }
     }
     if (s.hovered < 0) {
         s.placeholderZoom = std::min(100, s.placeholderZoom + 4);
@@ -246,11 +255,11 @@ void SlotsDrawDetails()
 void SaveSlots_SetTexts()
 {
     static constexpr std::array<SaveSlotTexts, 5> kTexts = {{
-        {"mission", {"easy", "medium", "hard"}, "Score :", "Date :"},
-        {"niveau", {"facile", "moyen", "difficile"}, "Score :", ""},
-        {"mission", {"einfach", "mittel", "schwierig"}, "Punkte :", "Date :"},
-        {"nivel", {"facil", "medio", "dificil"}, "Score :", ""},
-        {"livello", {"facile", "medio", "difficile"}, "Punteggio :", "Date :"},
+        {"mission", {"easy", "medium", "hard"}, "Score :", "Date :", "damaged"},
+        {"niveau", {"facile", "moyen", "difficile"}, "Score :", "", "abime"},
+        {"mission", {"einfach", "mittel", "schwierig"}, "Punkte :", "Date :", "defekt"},
+        {"nivel", {"facil", "medio", "dificil"}, "Score :", "", "danado"},
+        {"livello", {"facile", "medio", "difficile"}, "Punteggio :", "Date :", "danneggiato"},
     }};
     SaveSlotText = kTexts[Game.Language < kTexts.size() ? Game.Language : 0];
 }
@@ -300,10 +309,13 @@ void SaveSlots_Build(bool human, int32_t flags)
             slot.day = word(0);
             slot.month = word(4);
             slot.year = word(8);
+            slot.damaged = CampaignSave_SlotProblem(human ? 1 : 2, n).empty() ? 0 : 1;
             continue;
         }
         MissionSaveHeader h;
-        if (MissionSave_ReadFile(name.c_str(), h) >= 0 && MissionSave_MagicMatches(h)) {
+        const int32_t length = MissionSave_ReadFile(name.c_str(), h);
+        slot.damaged = length < 0 || !MissionSave_Check(h, length, human ? 1 : 2, Game.GameMode).empty() ? 1 : 0;
+        if (length >= 0 && MissionSave_MagicMatches(h)) {
             slot.mission = h.mission;
             slot.difficulty = h.difficulty;
             slot.missionFlag = h.missionFlag;
@@ -334,13 +346,16 @@ int32_t SaveSlots_DrawSlots(int32_t x, int32_t y, int32_t buttons, int32_t flags
             } else {
                 Sprite_SetShade(100);
             }
+            const bool campaign = (flags & kSlotsCampaign) != 0;
             Text_SetFont(s.digitFont);
-            if (flags & kSlotsCampaign) {
+            if (campaign)
                 Text_PrintNumber(slot.boxX - 10, slot.boxY, static_cast<int32_t>(i) + 1);
-            } else {
+            else if (!slot.damaged)
                 Text_PrintNumber(slot.boxX - 10, slot.boxY, slot.mission);
+            // A damaged save shows no mission of its own: it says what it is.
+            if (!campaign || slot.damaged) {
                 Text_SetFont(s.lcdFont);
-                Text_Print(slot.boxX - 25, slot.boxY - 15, SaveSlotText.level);
+                Text_Print(slot.boxX - 25, slot.boxY - 15, slot.damaged ? SaveSlotText.damaged : SaveSlotText.level);
             }
         } else {
             Sprite_Direct(slot.boxX, slot.boxY, s.emptyBox, 2);
@@ -550,8 +565,9 @@ int32_t SaveSlots_Close()
     for (const int32_t sp : s.decoration)
         if (sp >= 0)
             Sprite_Remove(sp);
-    Menu_ClearPointer();
-    // The Escape that closed the screen must not act on the screen below.
+    // The click that picked the slot or answered the question must not act on the screen
+    // below, nor the Escape that closed the screen.
+    Menu_SpendPress();
     if (s.result < 0)
         MenuKeyLatch = KEY_ESC;
     const int32_t result = s.result;

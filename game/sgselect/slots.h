@@ -15,6 +15,7 @@ constexpr int32_t kSlotsCampaign = 4;   // campaign files and the date
 
 struct SaveSlot {
     int32_t used = 0;
+    int32_t damaged = 0;       // used, but its file would be refused by a load
     int32_t mission = 0;
     int32_t boxX = 0, boxY = 0;
     int32_t picture = -1;      // sprite of the slot picture, -1 none
@@ -30,6 +31,7 @@ struct SaveSlotTexts {
     std::array<const char*, 3> difficulty;
     const char* score;
     const char* date;
+    const char* damaged;   // said of a slot whose file a load would refuse
 };
 extern SaveSlotTexts SaveSlotText;
 
@@ -67,7 +69,8 @@ int32_t SaveSlots_AlienScreen(int32_t flags);
 void SaveSlots_Open(bool human, int32_t flags);
 bool SaveSlots_Pass();          // true when the screen ends
 int32_t SaveSlots_Close();      // the result
-// Fills SaveSlots from the work folder's files.
+// Fills SaveSlots from the work folder's files; a file that a load would refuse marks its
+// slot damaged.
 void SaveSlots_Build(bool human, int32_t flags);
 // The slot the pointer clicked (-1 none); `hovered` gets the used slot under it.
 int32_t SaveSlots_DrawSlots(int32_t x, int32_t y, int32_t buttons, int32_t flags, int32_t& hovered);

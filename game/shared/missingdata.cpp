@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "engine/colour/colour.h"
 #include "engine/draw/draw.h"
@@ -25,6 +26,8 @@ int32_t Misc_FileExists(const char* path)
 }
 
 namespace {
+
+constexpr int32_t kWarnTextLeft = 10, kWarnTextTop = 26, kWarnTextBottom = 88;
 
 [[noreturn]] void EndProgram(const char* message)
 {
@@ -71,7 +74,15 @@ void DrawFrame(const char* message)
     Draw_Line(0, 20, 319, 20);
     Text_Print(121, 5, "Warning");
     const auto length = static_cast<int32_t>(std::strlen(message));
-    Text_Print((320 - 10 * length) / 2, 40, message);
+    const int32_t x = (320 - 10 * length) / 2;
+    if (x >= 0 && x + Text_StringWidth(message) <= 320) {
+        Text_Print(x, 40, message);
+        return;
+    }
+    // A longer message is broken at its blanks into lines inside the box, between the
+    // title's rule and the answer line.
+    std::string lines(message);
+    Text_WordWrap(kWarnTextLeft, kWarnTextTop, 320 - 2 * kWarnTextLeft, kWarnTextBottom - kWarnTextTop, lines.data());
 }
 
 // Waits for Q, C or I; the key found.
@@ -92,8 +103,10 @@ void Misc_WarningBox(WarningRequest& request)
     const char* message = request.message ? request.message : "";
     if (request.flags & WARN_END_NOW)
         EndProgram(message);
-    if (IgnoreWarnings) {
-        // Ignoring hides the boxes; a caller that asked to end must not go on without its data.
+    // Ignore answers the question about missing data: later questions are not asked, but
+    // a box that tells of a failure is always shown. A caller that asked to end must not
+    // go on without its data.
+    if (IgnoreWarnings && (request.flags & WARN_ASK)) {
         if (request.flags & WARN_END_AFTER)
             EndProgram(message);
         return;

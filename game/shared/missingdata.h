@@ -23,11 +23,13 @@ struct WarningRequest {
     int32_t result = 0;   // written by the question
 };
 
-// Shows the box as the flags ask; a question's answer goes to request.result.
+// Shows the box as the flags ask; a question's answer goes to request.result. A message
+// too long for one line is broken at its blanks inside the box.
 void Misc_WarningBox(WarningRequest& request);
 
-// Set for the rest of the run once the player answers a question with I: later boxes
-// are not shown, but a request to end the program still ends it.
+// Set for the rest of the run once the player answers a question with I: later
+// questions are not asked (a request to end the program still ends it); every other box
+// is shown.
 extern int32_t IgnoreWarnings;
 
 constexpr int32_t kWarnKeyQuit = 16, kWarnKeyContinue = 46, kWarnKeyIgnore = 23;   // Q, C, I

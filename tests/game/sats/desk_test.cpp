@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "engine/keys/keys.h"
 #include "engine/maths/maths.h"
@@ -32,6 +33,7 @@
 #include "game/sats/globe.h"
 #include "game/sats/sats.h"
 #include "game/sats/satstext.h"
+#include "game/sgselect/slots.h"
 #include "platform/stop.h"
 #include "tests/game/sats/desktest.h"
 #include "tests/game/sats/spritecolour.h"
@@ -236,6 +238,53 @@ TEST_F(SatsDesktop, AClickOnTheGlobePointsTheSatelliteAtTheNearestArea)
     Frames(1);
     Win_LeftUp();
     EXPECT_EQ(s.Area, before);
+}
+
+// The player's hand on the slot screen: the first slot clicked, then YES to the
+// question about overwriting it, pressed and still held as the screen closes.
+int32_t overwriteStep = 0;
+
+void OverwriteWithYesHeld(int32_t portal)
+{
+    if (SaveSlotScreen.screen < 0 || portal != SaveSlotScreen.screen)
+        return;
+    switch (overwriteStep++) {
+    case 0:
+        Mouse_StoreMove(150, 175);
+        Win_LeftUp();   // the press on the desk's save button
+        break;
+    case 1: Win_LeftDown(0); break;
+    case 2: Win_LeftUp(); break;
+    case 3: Mouse_StoreMove(244, 250); break;
+    case 4: Win_LeftDown(0); break;
+    default: break;
+    }
+}
+
+// The click that answers the overwrite question is used up there: held on over the
+// globe it picks no area, and GO still starts the mission of the watched area.
+TEST_F(SatsDesktop, YesToOverwritingASaveIsNoClickOnTheGlobe)
+{
+    StartVisit();
+    const int32_t area = AttackedArea();
+    std::snprintf(Game.WorkPath, sizeof Game.WorkPath, "\\workarea");
+    folder_->Put("workarea/shgame01.gme", std::vector<uint8_t>(12, 0));
+    Frames(2);
+    overwriteStep = 0;
+    PortalDisplayHook = OverwriteWithYesHeld;
+    ClickAt(275 + 5, 17 + 5);
+    EXPECT_EQ(Frames(1), 1);
+    PortalDisplayHook = nullptr;
+    ASSERT_GT(overwriteStep, 4);
+    EXPECT_GT(folder_->Get("workarea/shgame01.gme").size(), 12u) << "saved over the slot";
+    ASSERT_NE(InputState.buttons.load() & 1, 0) << "YES still held";
+    EXPECT_EQ(Frames(5), 1);
+    EXPECT_EQ(CampaignSatellites[static_cast<size_t>(SatsDesk.currentSatellite)].Area, area);
+    Win_LeftUp();
+    Frames(2);
+    ClickAt(25, 17);
+    EXPECT_EQ(Frames(2), 0) << "GO";
+    EXPECT_EQ(CurrentArea, area + 1);
 }
 
 // The screen point of the globe that shows the map point nearest to (x, y).

@@ -15,11 +15,14 @@
 #include "engine/keys/keys.h"
 #include "engine/mouse/mouse.h"
 #include "engine/portals/portals.h"
+#include "engine/text/text.h"
 #include "game/shared/game.h"
 #include "game/intro/frontend.h"
 #include "game/intro/menupointer.h"
 #include "game/select/debrief.h"
 #include "game/select/score.h"
+#include "game/shared/missingdata.h"
+#include "game/sgselect/campsave.h"
 #include "game/sgselect/missionsave.h"
 #include "game/sgselect/slots.h"
 #include "platform/stop.h"
@@ -81,6 +84,7 @@ protected:
         BattleSummary = BattleSummaryRecord{};
         DebriefSaved = 0;
         ScriptedSlot = -1;
+        IgnoreWarnings = 0;
     }
 
     static void Release()
@@ -114,6 +118,15 @@ protected:
         const auto bytes = MissionSave_Encode(h);
         slotData_->Folder().Put(std::string("workarea/") + name, std::vector<uint8_t>(bytes.begin(), bytes.end()));
     }
+    // The picture the mission's end leaves in the work folder: a square of one colour.
+    static void PutSnapshot(int32_t side, uint16_t colour)
+    {
+        datawriters::SpriteFrame f;
+        f.width = side;
+        f.height = side;
+        f.pixels.assign(static_cast<size_t>(side * side), colour);
+        slotData_->Folder().Put("workarea/snapshot.raw", datawriters::SpriteFile({f}));
+    }
     static MissionSaveHeader Header(uint8_t mission, uint8_t side)
     {
         MissionSaveHeader h;
@@ -124,8 +137,8 @@ protected:
         h.score = 4321;
         return h;
     }
-    // Every presentation of a running modal screen clicks the scripted slot (with the
-    // key held, 0 none).
+    // The presentations of a running modal screen click the scripted slot, the button
+    // down at one and up at the next (with the key held, 0 none).
     static void ScriptSlotClick(int32_t slot, int32_t key = 0)
     {
         ScriptedSlot = slot;
@@ -133,7 +146,9 @@ protected:
         PortalDisplayHook = [](int32_t) {
             Mouse_SetPos(kSlotPoints[static_cast<size_t>(ScriptedSlot)][0],
                          kSlotPoints[static_cast<size_t>(ScriptedSlot)][1]);
-            if (!(InputState.buttons.load() & 1))
+            if (InputState.buttons.load() & 1)
+                Win_LeftUp();
+            else
                 Win_LeftDown(0);
             if (ScriptedKey)
                 KeyState[static_cast<size_t>(ScriptedKey)] = 255;
@@ -144,6 +159,7 @@ protected:
     test::HeadlessPlatform platform_{false};
     static inline int32_t ScriptedSlot = -1;
     static inline int32_t ScriptedKey = 0;
+    static inline int32_t BoxesShown = 0;
 };
 
 TEST_F(SlotScreens, LoadTableShowsSavedDetailsAndIgnoresEmptyAndWrongButtons)
@@ -155,6 +171,8 @@ TEST_F(SlotScreens, LoadTableShowsSavedDetailsAndIgnoresEmptyAndWrongButtons)
     EXPECT_EQ(SaveSlots[1].mission, 7);
     EXPECT_EQ(SaveSlots[1].score, 4321);
     EXPECT_EQ(SaveSlots[3].used, 1) << "a bad magic still marks the slot used";
+    EXPECT_EQ(SaveSlots[3].damaged, 1);
+    EXPECT_EQ(SaveSlots[1].damaged, 0);
     EXPECT_EQ(SaveSlots[3].mission, 0);
     EXPECT_EQ(SaveSlots[0].used, 0);
 
@@ -229,13 +247,57 @@ TEST_F(SlotScreens, CampaignVariantReadsTheDate)
     EXPECT_EQ(SaveSlots_Close(), 4);
 }
 
+// A slot whose file a load would refuse says so where a sound one names its mission
+// (or, for a campaign, nothing).
+TEST_F(SlotScreens, ADamagedSlotIsMarkedOnTheScreen)
+{
+    const auto header = MissionSave_Encode(Header(7, 1));
+    Game.GameMode = 1;
+    const std::vector<uint8_t> campaign = CampaignSave_Encode();
+    Game.GameMode = 0;
+    SaveSlots_SetTexts();
+    struct Variant {
+        int32_t flags;
+        const char* file;
+        std::vector<uint8_t> sound, damaged;
+    };
+    const Variant variants[] = {
+        {kSlotsLoad, "workarea/hgame02.gme", std::vector<uint8_t>(header.begin(), header.end()),
+         std::vector<uint8_t>(header.begin(), header.begin() + 16)},
+        {kSlotsLoad | kSlotsCampaign, "workarea/shgame02.gme", campaign, std::vector<uint8_t>(12, 0)},
+    };
+    // What is drawn above the second slot's box, over the width of two boxes.
+    const auto label = [] {
+        PortalPicture p;
+        std::vector<uint16_t> pixels;
+        if (!Portal_Picture16(SaveSlotScreen.screen, p))
+            return pixels;
+        for (int32_t y = 130 - 15; y < 130; ++y)
+            for (int32_t x = 220 - 25; x < 220 + 75; ++x)
+                pixels.push_back(Pixel_Load(p.base + (int64_t{y} * p.width + x) * 2));
+        return pixels;
+    };
+    for (const Variant& v : variants) {
+        std::vector<uint16_t> shown[2];
+        for (const int32_t damaged : {0, 1}) {
+            slotData_->Folder().Put(v.file, damaged ? v.damaged : v.sound);
+            SaveSlots_Open(true, v.flags);
+            EXPECT_EQ(SaveSlots[1].used, 1) << v.file;
+            EXPECT_EQ(SaveSlots[1].damaged, damaged) << v.file;
+            EXPECT_FALSE(Pass(0, 600, 450));
+            shown[damaged] = label();
+            EXPECT_TRUE(Pass(KEY_ESC, 600, 450));
+            SaveSlots_Close();
+        }
+        ASSERT_FALSE(shown[0].empty());
+        EXPECT_NE(shown[0], shown[1]) << v.file;
+        std::filesystem::remove(slotData_->Folder().Root() / v.file);
+    }
+}
+
 TEST_F(SlotScreens, MissionSaveWrittenThroughTheScreenLoadsBack)
 {
-    datawriters::SpriteFrame f;
-    f.width = 4;
-    f.height = 4;
-    f.pixels.assign(16, 0xF800);
-    slotData_->Folder().Put("workarea/snapshot.raw", datawriters::SpriteFile({f}));
+    PutSnapshot(4, 0xF800);
     SeriesLevel = 9;
     Game.Difficulty = 3;
     Game.MissionFlag = 1;
@@ -280,24 +342,19 @@ TEST_F(SlotScreens, BackingOutOfTheSaveLeavesNoFiles)
     EXPECT_FALSE(std::filesystem::exists(slotData_->Folder().Root() / "workarea/hsgsp01.raw"));
 }
 
-// Killed at any step of the save's disc writes, the slot keeps its old header, and its
-// picture is the old or the new one whole; out of disc, the player is told and goes on
-// with nothing counted as saved.
+// Killed at any step of the save's disc writes, the slot keeps its old header with its
+// old picture: a header never stands beside another save's picture. Out of disc, the
+// player is told and goes on with nothing counted as saved.
 TEST_F(SlotScreens, AMissionSaveThatFailsKeepsTheOldSave)
 {
-    datawriters::SpriteFrame f;
-    f.width = 64;
-    f.height = 64;
-    f.pixels.assign(64 * 64, 0xF800);
-    slotData_->Folder().Put("workarea/snapshot.raw", datawriters::SpriteFile({f}));
+    PutSnapshot(64, 0xF800);
     SeriesLevel = 4;
     Game.Difficulty = 2;
     ASSERT_TRUE(MissionSave_Write(3));
     const auto root = slotData_->Folder().Root();
     const auto oldHeader = slotData_->Folder().Get("workarea/hgame03.gme");
     const auto oldPicture = slotData_->Folder().Get("workarea/hsgsp03.raw");
-    f.pixels.assign(64 * 64, 0x07E0);
-    slotData_->Folder().Put("workarea/snapshot.raw", datawriters::SpriteFile({f}));
+    PutSnapshot(64, 0x07E0);
     SeriesLevel = 9;
     const auto save = [] { MissionSave_Write(3); };
     const int steps = discfault::Run(0, save);
@@ -315,8 +372,7 @@ TEST_F(SlotScreens, AMissionSaveThatFailsKeepsTheOldSave)
         putOld();
         EXPECT_TRUE(discfault::KilledAt(n, save)) << n;
         EXPECT_EQ(slotData_->Folder().Get("workarea/hgame03.gme"), oldHeader) << "killed at step " << n;
-        const auto picture = slotData_->Folder().Get("workarea/hsgsp03.raw");
-        EXPECT_TRUE(picture == oldPicture || picture == newPicture) << "killed at step " << n;
+        EXPECT_EQ(slotData_->Folder().Get("workarea/hsgsp03.raw"), oldPicture) << "killed at step " << n;
 
         // The same step out of disc, through the debriefing's save.
         putOld();
@@ -331,15 +387,40 @@ TEST_F(SlotScreens, AMissionSaveThatFailsKeepsTheOldSave)
         const std::string said = testing::internal::GetCapturedStderr();
         Release();
         EXPECT_EQ(DebriefSaved, 0) << n;
-        EXPECT_NE(said.find("Warning (waiting for a key): SAVE FAILED ( \\workarea\\hgame03.gme ): No space left"),
-                  std::string::npos)
+        EXPECT_NE(
+            said.find("Warning (waiting for a key): SAVE FAILED IN SLOT 3 ( workarea\\hgame03.gme ): No space left"),
+            std::string::npos)
             << said;
         EXPECT_EQ(slotData_->Folder().Get("workarea/hgame03.gme"), oldHeader) << "out of disc at step " << n;
+        EXPECT_EQ(slotData_->Folder().Get("workarea/hsgsp03.raw"), oldPicture) << "out of disc at step " << n;
     }
     // A save that failed leaves no file of its own behind (a killed one cannot clear up).
     const std::string ours = "." + std::to_string(::getpid()) + ".";
-    for (const auto& e : std::filesystem::directory_iterator(root / "workarea"))
+    for (const auto& e : std::filesystem::directory_iterator(root / "workarea")) {
         EXPECT_EQ(e.path().filename().string().find(ours), std::string::npos) << e.path();
+        EXPECT_NE(e.path().extension(), ".new") << e.path();
+    }
+}
+
+// A save made when the mission left no snapshot has no picture: the slot does not keep
+// the picture of the save it replaced.
+TEST_F(SlotScreens, ASaveWithoutASnapshotLeavesTheSlotWithoutAPicture)
+{
+    PutSnapshot(4, 0xF800);
+    SeriesLevel = 4;
+    ASSERT_TRUE(MissionSave_Write(3));
+    const auto root = slotData_->Folder().Root();
+    ASSERT_TRUE(std::filesystem::exists(root / "workarea/hsgsp03.raw"));
+    std::filesystem::remove(root / "workarea/snapshot.raw");
+    SeriesLevel = 5;
+    ASSERT_TRUE(MissionSave_Write(3));
+    EXPECT_EQ(test::ReadBytes(root / "workarea/hgame03.gme")[8], 5);
+    EXPECT_FALSE(std::filesystem::exists(root / "workarea/hsgsp03.raw"));
+    SaveSlots_Open(true, kSlotsLoad);
+    EXPECT_EQ(SaveSlots[2].used, 1);
+    EXPECT_EQ(SaveSlots[2].picture, -1);
+    EXPECT_TRUE(Pass(KEY_ESC, 320, 240));
+    SaveSlots_Close();
 }
 
 // A damaged save is refused with its reason in a box, and the game goes on with
@@ -370,12 +451,68 @@ TEST_F(SlotScreens, ADamagedMissionSaveShowsWhy)
         const std::string said = testing::internal::GetCapturedStderr();
         PortalDisplayHook = nullptr;
         Release();
-        EXPECT_NE(said.find(std::string("DAMAGED MISSION SAVE ( \\workarea\\hgame04.gme ): ") + c.reason),
+        EXPECT_NE(said.find(std::string("DAMAGED MISSION SAVE IN SLOT 4 ( workarea\\hgame04.gme ): ") + c.reason),
                   std::string::npos)
             << said;
         EXPECT_EQ(SeriesLevel, 2);
         EXPECT_EQ(BattleSummary.missionScore, 7);
     }
+}
+
+// An unrelated warning answered with Ignore hides only the questions it answered: a
+// save or a load that fails afterwards is still told, with why.
+TEST_F(SlotScreens, FailedSavesAndLoadsAreToldAfterAnUnrelatedWarningWasIgnored)
+{
+    // A loader's question about a missing file, answered with I.
+    Text_SetFont(0);
+    PortalDisplayHook = [](int32_t) { KeyState[kWarnKeyIgnore] = 255; };
+    WarningRequest question{"CD Read Error", WARN_ASK, 0};
+    Misc_WarningBox(question);
+    Release();
+    ASSERT_EQ(IgnoreWarnings, 1);
+
+    slotData_->Folder().Put("workarea/hgame02.gme", std::string("not a save file"));
+    slotData_->Folder().Put("workarea/shgame02.gme", std::vector<uint8_t>(12, 0));
+    struct Failure {
+        const char* name;
+        const char* work;   // the saves go to a work folder that is not there
+        void (*act)();
+        const char* told;
+    };
+    const Failure failures[] = {
+        {"mission load", "\\workarea", [] { EXPECT_EQ(SaveGame_LoadHeader(0), 0); },
+         "DAMAGED MISSION SAVE IN SLOT 2 ( workarea\\hgame02.gme ): the file ends after 15 of 17 bytes"},
+        {"campaign load", "\\workarea", [] { EXPECT_EQ(SaveGame_LoadCampaign(2), 0); },
+         "DAMAGED CAMPAIGN SAVE IN SLOT 2 ( workarea\\shgame02.gme ): the file ends inside"},
+        {"mission save", "\\nowhere", [] { SaveGame_SaveHeader(1); },
+         "SAVE FAILED IN SLOT 2 ( nowhere\\hgame02.gme ): No such file or directory. NOT SAVED"},
+        {"campaign save", "\\nowhere", [] { SaveGame_SaveCampaign(); },
+         "SAVE FAILED IN SLOT 2 ( nowhere\\shgame02.gme ): No such file or directory. THE CAMPAIGN WAS NOT SAVED"},
+    };
+    for (const Failure& f : failures) {
+        std::snprintf(Game.WorkPath, sizeof Game.WorkPath, "%s", f.work);
+        BoxesShown = 0;
+        PortalDisplayHook = [](int32_t portal) {
+            const Portal* p = Portal_GetInfo(portal);
+            if (p && p->width == 320 && p->height == 100) {
+                ++BoxesShown;
+                return;
+            }
+            Mouse_SetPos(kSlotPoints[1][0], kSlotPoints[1][1]);
+            if (InputState.buttons.load() & 1)
+                Win_LeftUp();
+            else
+                Win_LeftDown(0);
+        };
+        testing::internal::CaptureStderr();
+        f.act();
+        const std::string said = testing::internal::GetCapturedStderr();
+        PortalDisplayHook = nullptr;
+        Release();
+        EXPECT_EQ(BoxesShown, 1) << f.name;
+        EXPECT_NE(said.find(std::string("Warning (waiting for a key): ") + f.told), std::string::npos) << said;
+    }
+    EXPECT_EQ(DebriefSaved, 0);
 }
 
 TEST_F(SlotScreens, CampaignLoadChoiceWaitsForTheGameFlow)

@@ -1,4 +1,5 @@
 #include "game/shared/game.h"
+#include "game/shared/shownname.h"
 
 #include <cstring>
 
@@ -64,4 +65,29 @@ TEST(GameRecord, PlayerEntriesRefuseMinusOneAndNumbersPastTheArray) {
     EXPECT_EQ(Game.Resources[3], 500);
     Game.PlayerNo = -1;
     EXPECT_EQ(Game_LocalEntry(Game.Resources), nullptr);
+}
+
+// The player is shown a file as the game names it: inside its folders, one kind of
+// slash, nothing of this machine's paths.
+TEST(GameRecord, AFileIsShownByItsNameWithinTheGamesFolders) {
+    Game = GameRecord{};
+    std::strcpy(Game.GamePath, "/home/player/games/tavrosk");
+    struct Case {
+        const char* path;
+        const char* shown;
+    };
+    for (const Case c : {
+             Case{"/home/player/games/tavrosk\\workarea\\hgame01.gme", "workarea\\hgame01.gme"},
+             Case{"/home/player/games/tavrosk/workarea/results.txt", "workarea\\results.txt"},
+             Case{"\\workarea\\shgame03.gme", "workarea\\shgame03.gme"},
+             Case{"D:\\QJ_DATA\\config\\maps.txt", "QJ_DATA\\config\\maps.txt"},
+             Case{"fonts\\lcd2.fnt", "fonts\\lcd2.fnt"},
+             // Another folder of this machine, or one whose name only begins the same.
+             Case{"/tmp/elsewhere/snapshot.raw", "snapshot.raw"},
+             Case{"/home/player/games/tavrosk2\\workarea\\agame02.gme", "agame02.gme"},
+         })
+        EXPECT_EQ(Game_ShownName(c.path), c.shown) << c.path;
+    // Before the folders are set the names are shown as given, less the leading slash.
+    Game.GamePath[0] = 0;
+    EXPECT_EQ(Game_ShownName("\\qj_flic\\hbrief.flh"), "qj_flic\\hbrief.flh");
 }

@@ -2,11 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
 #include "engine/error/error.h"
 #include "engine/keys/keys.h"
@@ -136,7 +139,9 @@ INSTANTIATE_TEST_SUITE_P(
                       AnswerCase{"Ignore", WARN_ASK, kWarnKeyIgnore, WARN_IGNORE, 1}),
     test::CaseName{});
 
-TEST_F(WarningBox, AfterIgnoreNoLaterBoxShows)
+// Ignore answers the question about missing data: no later question is asked, but a
+// box that tells of something else still shows.
+TEST_F(WarningBox, AfterIgnoreOnlyLaterQuestionsAreHidden)
 {
     answerKey = kWarnKeyIgnore;
     WarningRequest first{"CD Read Error", WARN_ASK, 0};
@@ -144,12 +149,55 @@ TEST_F(WarningBox, AfterIgnoreNoLaterBoxShows)
     ASSERT_EQ(IgnoreWarnings, 1);
     ReleaseAll();
     answerKey = 0;
-    for (const int32_t flags : {0, int32_t{WARN_WAIT_KEY}, int32_t{WARN_ASK}}) {
-        WarningRequest later{"again", flags, 0};
-        Misc_WarningBox(later);
-        EXPECT_EQ(later.result, 0);
+    struct Later {
+        int32_t flags;
+        int32_t shown;
+    };
+    for (const Later c : {Later{WARN_ASK, 0}, Later{0, 1}, Later{WARN_WAIT_KEY, 1}}) {
+        displays = 0;
+        WarningRequest later{"again", c.flags, 0};
+        {
+            const KeyTapper tapper;
+            Misc_WarningBox(later);
+        }
+        EXPECT_EQ(later.result, 0) << c.flags;
+        EXPECT_EQ(displays, c.shown) << c.flags;
     }
-    EXPECT_EQ(displays, 1);
+}
+
+// A message longer than a line is broken at its blanks into lines inside the box,
+// between the title's rule and the answer line.
+TEST_F(WarningBox, ALongMessageIsWrappedInsideTheBox)
+{
+    static std::vector<uint16_t> shown;
+    PortalDisplayHook = [](int32_t portal) {
+        PortalPicture p;
+        if (!Portal_Picture16(portal, p) || p.width != 320)
+            return;
+        shown.resize(320 * 100);
+        std::memcpy(shown.data(), p.base, shown.size() * 2);
+    };
+    WarningRequest request{"DAMAGED CAMPAIGN SAVE IN SLOT 5 ( workarea\\sagame05.gme ): the file ends inside a "
+                           "research product",
+                           0, 0};
+    Misc_WarningBox(request);
+    ASSERT_EQ(shown.size(), 320u * 100);
+    const uint16_t ground = shown[50 * 320 + 1];   // beside the frame, left of any text
+    int32_t left = 320, right = -1, top = 100, bottom = -1;
+    for (int32_t y = 21; y < 99; ++y)
+        for (int32_t x = 1; x < 319; ++x)
+            if (shown[static_cast<size_t>(y * 320 + x)] != ground) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+    ASSERT_GE(right, 0) << "the message is drawn";
+    EXPECT_GE(left, 4);
+    EXPECT_LE(right, 315);
+    EXPECT_GT(top, 21);
+    EXPECT_LT(bottom, 88) << "above the answer line";
+    EXPECT_GT(bottom - top, 2 * kBuiltInFontHeight) << "on more than two lines";
 }
 
 struct EndCase {
@@ -183,7 +231,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(EndCase{"Quit", WARN_ASK, kWarnKeyQuit, false, "hook ran"},
                       EndCase{"KeyThenEnd", WARN_WAIT_KEY | WARN_END_AFTER, 0, false, "hook ran"},
                       EndCase{"AtOnce", WARN_END_NOW, 0, false, "hook ran.*CD read error on maps.level1.map"},
-                      EndCase{"EndWhileIgnoring", WARN_END_AFTER, 0, true, "hook ran.*CD read error"},
+                      EndCase{"EndWhileIgnoring", WARN_ASK | WARN_END_AFTER, 0, true, "hook ran.*CD read error"},
                       EndCase{"AtOnceWhileIgnoring", WARN_END_NOW | WARN_ASK, 0, true, "hook ran"}),
     test::CaseName{});
 

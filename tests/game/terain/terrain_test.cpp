@@ -6,6 +6,9 @@
 
 #include <filesystem>
 
+#include "engine/keys/keys.h"
+#include "engine/portals/portals.h"
+#include "engine/text/text.h"
 #include "game/shared/missingdata.h"
 #include "tests/game/terain/terraintest.h"
 #include "tests/support/testsupport.h"
@@ -255,12 +258,20 @@ TEST_P(BadLevel, EndsTheProgramNamingTheFile)
     if (GetParam().files)
         GetParam().files(files);
     Put(files);
-    // A missing map list ends in the warning box: answered at once, its message on
-    // standard output, which the check reads with the error output.
+    // A missing map list ends in the warning box, which is shown even after an earlier
+    // Ignore and is answered at once; the box says its message on the error output too,
+    // and the other ends theirs on standard output, which the check reads with it.
     EXPECT_EXIT(
         {
             ::dup2(2, 1);
             IgnoreWarnings = 1;
+            Portal_Init();
+            Text_Init();
+            Text_SetFont(0);
+            KeysWaitHook = [](int32_t) {
+                Keys_ScanCodeIn(0x1C);
+                Keys_ScanCodeIn(0x9C);
+            };
             Terrain_LoadMap();
         },
         ::testing::ExitedWithCode(1), GetParam().message);

@@ -1,0 +1,32 @@
+#include "game/sgselect/savebox.h"
+
+#include <cerrno>
+#include <cstring>
+
+#include "engine/text/text.h"
+#include "game/shared/missingdata.h"
+#include "game/shared/shownname.h"
+
+std::string SaveGame_SlotText(const char* what, int32_t slot, const std::string& path)
+{
+    return std::string(what) + " IN SLOT " + std::to_string(slot) + " ( " + Game_ShownName(path) + " )";
+}
+
+std::string SaveGame_WriteReason(int error)
+{
+    if (error == ELOOP)
+        return "a link or no plain file stands in its place";
+    return error ? std::strerror(error) : "the file cannot be written";
+}
+
+void SaveGame_ShowFailure(const std::string& text)
+{
+    // The slot screen has let its fonts go: the box writes in the built-in one.
+    const int32_t font = Text_CurrentFont;
+    Text_SetFont(0);
+    WarningRequest box;
+    box.message = text.c_str();
+    box.flags = WARN_WAIT_KEY;
+    Misc_WarningBox(box);
+    Text_CurrentFont = font;
+}
