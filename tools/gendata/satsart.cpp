@@ -294,9 +294,8 @@ void AddSatsSprites(datawriters::WadWriter& wad)
     // The quit and pause pictures of the other languages (the English ones come with
     // the mission's art).
     const char* quits[] = {"HFQUIT", "HGQUIT", "HSQUIT", "HIQUIT"};
-    const char* quitWords[] = {"QUITTER ?", "BEENDEN ?", "SALIR ?", "USCIRE ?"};
     for (int32_t i = 0; i < 4; ++i)
-        SatsSprite(wad, std::string("DESKTOP\\HUMAN\\") + quits[i], SatsButton(160, 60, Rgb565(40, 60, 110), quitWords[i], false));
+        wad.AddFile(std::string("DESKTOP\\HUMAN\\") + quits[i] + ".SPR", HumanQuitQuestion(i + 1), true);
     const char* shadows[] = {"FRENPSHA", "GERMPSHA", "SPANPSHA", "ITALPSHA"};
     const char* pauses[] = {"FRENPAUS", "GERMPAUS", "SPANPAUS", "ITALPAUS"};
     const char* pauseWords[] = {"PAUSE", "PAUSE", "PAUSA", "PAUSA"};
