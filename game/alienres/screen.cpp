@@ -479,9 +479,13 @@ void DrawWindowTexts()
     }
 }
 
+// The hand's reach: over the tubes and windows, and turned, up the right side to the
+// buttons at the top.
+constexpr int32_t kHandTop = 298, kTurnedLeft = 510;
+
 void SetNormalPointer(bool move)
 {
-    Mouse_SetLimits(20, 640, 298, 450);
+    Mouse_SetLimits(20, 640, kHandTop, 450);
     if (move)
         Mouse_SetPos(320, 340);
 }
@@ -603,8 +607,13 @@ void ResFrame(bool& leave)
     }
     if (!r.turnedHand && x >= 630) {
         r.turnedHand = 1;
-        Mouse_SetLimits(510, 635, 10, 480);
+        Mouse_SetLimits(kTurnedLeft, 635, 10, 480);
         Mouse_SetPos(570, 470);
+    } else if (!r.turnedHand && x >= kTurnedLeft && y <= kHandTop) {
+        // Held against the top of its reach under the buttons it turns too, where it is:
+        // a pointer led straight to them gets there.
+        r.turnedHand = 1;
+        Mouse_SetLimits(kTurnedLeft, 635, 10, 480);
     } else if (r.turnedHand && x <= 560 && y > 400) {
         r.turnedHand = 0;
         SetNormalPointer(true);

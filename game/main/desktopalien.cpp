@@ -550,6 +550,15 @@ void AlienTextBox(const char* text, int32_t x, int32_t y)
     Desktop_TextBox(text, x + 80, y + 80, AlienColour(kAlienFill), AlienColour(kAlienBorder));
 }
 
+// The building page's words stand centred over its item, above the item's picture: clear
+// of the cycle, repair and sell buttons and off the view's edge.
+void AlienItemCaption(const char* text, int32_t offset)
+{
+    const int32_t width = 8 * static_cast<int32_t>(std::strlen(text)) + 4;
+    const int32_t x = std::max((kAlienItem.x1 + kAlienItem.x2 - width) / 2, 4);
+    Desktop_TextBox(text, x + 64, kAlienItem.y1 + offset + 64, AlienColour(kAlienFill), AlienColour(kAlienBorder));
+}
+
 // A picture centred on a view rectangle, moved down by the slide offset. A page
 // button's picture is lifted to end above the edge buttons.
 void AlienCentred(int32_t sprite, const AlienRect& at, int32_t offset, uint32_t mode, bool aboveEdge = false)
@@ -620,7 +629,8 @@ void AlienDrawAbilities(int32_t offset)
 }
 
 // The building page: the item on offer (a ghost when it cannot be bought) and the cycle,
-// repair and sell buttons; the price over the item or the cycle button.
+// repair and sell buttons; the price over the item while the pointer is on it or on the
+// cycle button.
 void AlienDrawBuildPage(int32_t x, int32_t y, int32_t offset)
 {
     if (const CostEntry* e = AlienItemEntry()) {
@@ -642,7 +652,7 @@ void AlienDrawBuildPage(int32_t x, int32_t y, int32_t offset)
         if (kAlienItem.Inside(x, y) || kAlienCycle.Inside(x, y)) {
             char text[300];
             std::snprintf(text, sizeof text, "%s %d/%d", e->Description, e->Price, AlienMoney());
-            AlienTextBox(text, x, y);
+            AlienItemCaption(text, offset);
         }
     }
     // Cycle, repair, sell; repair and sell blink while the pointer is on them.

@@ -819,7 +819,11 @@ int32_t Sats_Frame(int32_t /*previous*/)
         if (d.quitBlink < 2)
             DeskSprite(a.screen, onYes ? 150 : 198, 202, onYes ? a.yes : a.no, 2);
         d.quitBlink = static_cast<uint8_t>((d.quitBlink + 1) % 4);
-        Sats_BlitRect(144, 190, 202, 96);
+        int32_t qx = 0, qy = 0;
+        if (a.quit >= 0) {
+            Sprite_GetOrigin(a.quit, &qx, &qy);
+            Sats_BlitRect(194 + qx, 190 + qy, Sprite_GetWidth(a.quit), Sprite_GetHeight(a.quit));
+        }
         if (DeskHeld(DeskYesKey())) {
             DeskLeave();
         } else if (DeskHeld(49)) {

@@ -174,7 +174,8 @@ void ResearchDrawTimeBar(int32_t x, int32_t left, int32_t total)
         Sprite_Direct(x, 382, p.timeFull, 2);
     if (p.timeEmpty < 0 || total <= 0)
         return;
-    Plot_Section = PlotSection{0, 0, 60 - 60 * left / total, Sprite_GetHeight(p.timeEmpty)};
+    // The bar drains from the top: as many rows of the empty one as days have gone.
+    Plot_Section = PlotSection{0, 0, Sprite_GetWidth(p.timeEmpty), 60 - 60 * left / total};
     Sprite_Direct(x, 382, p.timeEmpty, PLOT_SECTION);
 }
 

@@ -141,8 +141,12 @@ datawriters::SpriteFrame HandFrame(int32_t frame)
         c.Fill(x, 2 + curl + f * 2, x + 6, 24, kAlFleshLight);
         c.Fill(x, 2 + curl + f * 2, x + 6, 4 + curl + f * 2, kAlInk);
     }
-    datawriters::SpriteFrame out = c.Frame();
-    out.points.push_back({"FIRE", 4, 2});
+    // The fingertip at (4, 2) is the pointer's spot. The research screen draws the hand
+    // turned by 3584 about its origin, placed 162 right of and 117 below the pointer:
+    // the origin lies so that the turned fingertip comes back onto the pointer.
+    constexpr int32_t kTipX = -32, kTipY = -197;   // from the origin
+    datawriters::SpriteFrame out = c.Frame(kTipX - 4, kTipY - 2);
+    out.points.push_back({"FIRE", kTipX, kTipY});
     return out;
 }
 

@@ -108,6 +108,9 @@ struct SoldThing {
 };
 std::vector<SoldThing> SoldThings();
 
+// The human quit question of a language (0 English .. 4 Italian), a sprite file.
+std::vector<uint8_t> HumanQuitQuestion(int32_t language);
+
 // The desktop pictures of both sides: status words, panel buttons and pages, menu marks.
 void AddMissionArt(DataSet& set);
 // The desktops' backgrounds, gauge, panel pieces, side windows and panel places.

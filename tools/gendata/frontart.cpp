@@ -192,13 +192,13 @@ void AddFrontEnd(DataSet& set)
         wad.AddFile(f.name, FrontFont(f.scale, f.colour, Rgb565(8, 8, 8)), true);
 
     // The dialog pictures the side screen loads for the mission, in every language.
-    for (const char* letter : {"F", "G", "S", "I"}) {
-        for (const char* side : {"HUMAN\\H", "ALIEN\\A"}) {
-            Picture16 p(160, 60, Rgb565(40, 60, 110));
-            p.Frame(0, 0, 160, 60, Rgb565(200, 200, 200), 2);
-            p.Centred(80, 22, "QUIT?", Rgb565(255, 255, 255), 2);
-            wad.AddFile(std::string("DESKTOP\\") + side + letter + "QUIT.SPR", p.SpriteFile(), true);
-        }
+    for (int32_t language = 1; language <= 4; ++language) {
+        const std::string letter(1, "EFGSI"[language]);
+        wad.AddFile("DESKTOP\\HUMAN\\H" + letter + "QUIT.SPR", HumanQuitQuestion(language), true);
+        Picture16 p(160, 60, Rgb565(40, 60, 110));
+        p.Frame(0, 0, 160, 60, Rgb565(200, 200, 200), 2);
+        p.Centred(80, 22, "QUIT?", Rgb565(255, 255, 255), 2);
+        wad.AddFile("DESKTOP\\ALIEN\\A" + letter + "QUIT.SPR", p.SpriteFile(), true);
     }
     for (const char* button : {"HDIABUTY", "HDIABUTN"}) {
         Picture16 p(40, 20, button[7] == 'Y' ? Rgb565(40, 140, 40) : Rgb565(160, 40, 40));

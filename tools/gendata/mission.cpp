@@ -194,6 +194,27 @@ void AddDialogPictures(datawriters::WadWriter& wad)
     }
 }
 
+// The human quit question of a language (0 English .. 4 Italian). The campaign desk
+// draws it at (194, 190) and lights its yes and no buttons at (150, 202) and
+// (198, 202); the debriefing draws it at (224, 240) with its buttons at (224, 240) and
+// (268, 240). Each screen takes it away by drawing over it again: the desk its globe (a
+// disc of radius 150 round (181, 188)), the debriefing the area (134, 172, 175 by 130).
+// So the box reaches from 88 left of and 24 above the point it is drawn at to 83 right
+// of and 55 below it, and the buttons light in its middle band, between the question
+// and the keys.
+std::vector<uint8_t> HumanQuitQuestion(int32_t language)
+{
+    static constexpr const char* kQuestions[5] = {"QUIT?", "QUITTER ?", "BEENDEN ?", "SALIR ?", "USCIRE ?"};
+    const Colour ink{200, 230, 255};
+    constexpr int32_t w = 172, h = 80, left = 88, top = 24;
+    Canvas c(w, h, Colour{40, 60, 110});
+    c.Bevel(0, 0, w, h, {200, 200, 200}, {100, 100, 100});
+    c.TextCentred(w / 2, 8, kQuestions[language >= 0 && language < 5 ? language : 0], ink);
+    if (language == 0)
+        c.TextCentred(w / 2, top + 40, "Y = YES   N = NO", ink);
+    return datawriters::SpriteFile({c.Frame(-left, -top)});
+}
+
 void AddMission(DataSet& set)
 {
     datawriters::WadWriter& wad = set.Library(kMissionLibrary);
@@ -221,38 +242,22 @@ void AddMission(DataSet& set)
         wad.AddFile(MissionSpr(name), datawriters::SpriteFile({Disc(6, 180, MissionRgb(255, 40, 40), MissionRgb(255, 160, 120))}), true);
     }
     AddDialogPictures(wad);
-    // The questions say what they ask and how to answer.
-    const struct {
-        const char* name;
-        const char* question;
-        Colour fill, ink;
-    } dialogs[] = {
-        {"DESKTOP\\HUMAN\\HQUIT", "QUIT?", {40, 60, 110}, {200, 230, 255}},
-        {"DESKTOP\\ALIEN\\AQUIT", "QUIT?", {70, 20, 80}, {240, 170, 255}},
-    };
-    for (const auto& d : dialogs) {
-        // The quit question of the satellite desk stands at (194, 190) with its yes and
-        // no buttons at (150, 202) and (198, 202): its box reaches left over them.
-        const bool quit = std::string(d.name).ends_with("QUIT");
-        // The alien one is tested, and lit, by the rectangles of its yes and no marks
-        // in its upper left (x 17..41 and 58..82 from its left edge, the desk's hit
-        // areas inside them): the question stands below them.
-        const bool alien = std::string(d.name).find("ALIEN") != std::string::npos;
-        // The alien view ends 88 pixels below the box's top, where the panel covers it:
-        // its box keeps its lines above that.
-        const int32_t w = quit ? 202 : 160, h = alien ? 84 : quit ? 96 : 60, top = alien ? 56 : quit ? 44 : 16;
-        const int32_t gap = alien ? 13 : 22;
-        Canvas c(w, h, d.fill);
-        c.Bevel(0, 0, w, h, {200, 200, 200}, {100, 100, 100});
-        if (alien) {
-            c.Fill(17, 8, 42, 52, Colour{40, 140, 60});
-            c.TextCentred(29, 26, "Y", d.ink);
-            c.Fill(58, 8, 83, 52, Colour{150, 40, 40});
-            c.TextCentred(70, 26, "N", d.ink);
-        }
-        c.TextCentred(w / 2, top, d.question, d.ink);
-        c.TextCentred(w / 2, top + gap, "Y = YES   N = NO", d.ink);
-        wad.AddFile(MissionSpr(d.name), datawriters::SpriteFile({c.Frame(quit ? -50 : 0, 0)}), true);
+    wad.AddFile(MissionSpr("DESKTOP\\HUMAN\\HQUIT"), HumanQuitQuestion(0), true);
+    // The alien quit question is tested, and lit, by the rectangles of its yes and no
+    // marks in its upper left (x 17..41 and 58..82 from its left edge, the desk's hit
+    // areas inside them): the question stands below them. The alien view ends 88 pixels
+    // below the box's top, where the panel covers it: the box keeps its lines above that.
+    {
+        const Colour ink{240, 170, 255};
+        Canvas c(202, 84, Colour{70, 20, 80});
+        c.Bevel(0, 0, 202, 84, {200, 200, 200}, {100, 100, 100});
+        c.Fill(17, 8, 42, 52, Colour{40, 140, 60});
+        c.TextCentred(29, 26, "Y", ink);
+        c.Fill(58, 8, 83, 52, Colour{150, 40, 40});
+        c.TextCentred(70, 26, "N", ink);
+        c.TextCentred(101, 56, "QUIT?", ink);
+        c.TextCentred(101, 69, "Y = YES   N = NO", ink);
+        wad.AddFile(MissionSpr("DESKTOP\\ALIEN\\AQUIT"), datawriters::SpriteFile({c.Frame(-50, 0)}), true);
     }
     for (const auto& [file, word, fill] : {std::tuple<const char*, const char*, Colour>{"SATS\\SPRITES\\HDIABUTY", "YES", {40, 140, 40}},
                                            {"SATS\\SPRITES\\HDIABUTN", "NO", {160, 40, 40}}}) {

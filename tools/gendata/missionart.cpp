@@ -95,7 +95,7 @@ std::vector<MissionArtPicture> StatusPictures()
     };
 }
 
-// The human desktop: its lights, clock, placement boxes, side panel buttons and menu marks.
+// The human desktop: its lights, clock, side panel buttons and menu marks.
 std::vector<MissionArtPicture> HumanPictures()
 {
     const uint16_t button = MissionArtRgb(60, 80, 110);
@@ -105,8 +105,6 @@ std::vector<MissionArtPicture> HumanPictures()
         {"DESKTOP\\HUMAN\\MBUT0001", 20, 24, button, "o"},
         {"DESKTOP\\HUMAN\\MB2T0001", 20, 24, MissionArtRgb(120, 160, 220), "o"},
         {"DESKTOP\\HUMAN\\MCOS0001", 8, 12, MissionArtRgb(255, 200, 0), ""},
-        {"DESKTOP\\HUMAN\\BOX1", 32, 32, MissionArtRgb(0, 200, 0), ""},
-        {"DESKTOP\\HUMAN\\BOX2", 32, 32, MissionArtRgb(200, 0, 0), ""},
         {"DESKTOP\\HUMAN\\PANEL1\\MASK", 56, 20, MissionArtRgb(0, 0, 0), ""},
         {"DESKTOP\\HUMAN\\DOLLAR", 24, 24, MissionArtRgb(40, 120, 40), "$"},
         {"DESKTOP\\HUMAN\\SPANNER", 16, 16, MissionArtRgb(120, 120, 40), "F"},
@@ -251,18 +249,29 @@ datawriters::SpriteFrame Bar(int32_t w, int32_t h, int32_t filled)
     return f;
 }
 
-// A selection bracket: four corners of a square, the group digit in its middle.
-datawriters::SpriteFrame Bracket(int32_t side, uint16_t colour, const std::string& digit)
+// The status marks of a unit are drawn 32 pixels above its point (its radius less 16
+// above that again): the art hangs from there.
+constexpr int32_t kStatusLift = 32;
+// The selection brackets' square: room for a picture of 32 pixels round the unit's
+// point, a tank's barrel tip included.
+constexpr int32_t kBracketSide = 36;
+
+// A selection bracket: four corners of a square round the unit, and over the square its
+// label (the health digit), where the status box's halves are drawn.
+datawriters::SpriteFrame Bracket(int32_t side, uint16_t colour, const std::string& label)
 {
-    datawriters::SpriteFrame f = MissionArtPlate(side, side, 0, digit, false);
+    constexpr int32_t kLabelRows = kBuiltInFontHeight;
+    datawriters::SpriteFrame f = MissionArtPlate(side, kLabelRows, 0, label, false);
+    f.height = kLabelRows + side;
+    f.pixels.resize(static_cast<size_t>(side * f.height), 0);
     const int32_t arm = side / 4;
     for (int32_t i = 0; i < arm; ++i)
         for (const auto& [x, y] : {std::pair{i, 0}, std::pair{0, i}, std::pair{side - 1 - i, 0}, std::pair{side - 1, i},
                                    std::pair{i, side - 1}, std::pair{0, side - 1 - i}, std::pair{side - 1 - i, side - 1},
                                    std::pair{side - 1, side - 1 - i}})
-            f.pixels[static_cast<size_t>(y * side + x)] = colour;
-    // Drawn at the unit's feet point: the square stands on it, centred.
-    f.pointsBefore.push_back({"ORGN", -side / 2, 0});
+            f.pixels[static_cast<size_t>((kLabelRows + y) * side + x)] = colour;
+    // The square is centred on the unit's point, where its picture stands.
+    f.pointsBefore.push_back({"ORGN", -side / 2, kStatusLift - side / 2 - kLabelRows});
     return f;
 }
 
@@ -274,15 +283,19 @@ void AddStatusGraphics(datawriters::WadWriter& wad)
     for (int32_t i = 0; i < 10; ++i) {
         const std::string digit = i == 0 ? "" : std::to_string(i);
         std::snprintf(name, sizeof name, "GFX\\STATUS\\SELECT%02d.SPR", i);
-        wad.AddFile(name, datawriters::SpriteFile({Bracket(32, MissionArtRgb(80, 255, 80), digit)}), true);
+        wad.AddFile(name, datawriters::SpriteFile({Bracket(kBracketSide, MissionArtRgb(80, 255, 80), digit)}), true);
         std::snprintf(name, sizeof name, "GFX\\STATUS\\ASEL%04d.SPR", i);
-        wad.AddFile(name, datawriters::SpriteFile({Bracket(32, MissionArtRgb(200, 120, 255), digit)}), true);
+        wad.AddFile(name, datawriters::SpriteFile({Bracket(kBracketSide, MissionArtRgb(200, 120, 255), digit)}), true);
         std::snprintf(name, sizeof name, "GFX\\STATUS\\FUEL%02d.SPR", i);
         wad.AddFile(name, datawriters::SpriteFile({Bar(20, 4, 2 * i)}), true);
     }
-    wad.AddFile("GFX\\STATUS\\HANDSELE.SPR", datawriters::SpriteFile({Bracket(32, MissionArtRgb(255, 220, 0), "M")}), true);
-    wad.AddFile("GFX\\STATUS\\HANDSELA.SPR", datawriters::SpriteFile({Bracket(32, MissionArtRgb(255, 120, 200), "M")}), true);
-    wad.AddFile("GFX\\STATUS\\SBOXR01A.SPR", datawriters::SpriteFile({MissionArtPlate(8, 8, MissionArtRgb(128, 128, 128), "")}), true);
+    wad.AddFile("GFX\\STATUS\\HANDSELE.SPR", datawriters::SpriteFile({Bracket(kBracketSide, MissionArtRgb(255, 220, 0), "M")}), true);
+    wad.AddFile("GFX\\STATUS\\HANDSELA.SPR", datawriters::SpriteFile({Bracket(kBracketSide, MissionArtRgb(255, 120, 200), "M")}), true);
+    // The status box's two halves sit on the brackets, left and right of the unit's
+    // middle (the left one drawn mirrored).
+    datawriters::SpriteFrame box = MissionArtPlate(8, 8, MissionArtRgb(128, 128, 128), "");
+    box.pointsBefore.push_back({"ORGN", 0, kStatusLift - kBracketSide / 2 - 8});
+    wad.AddFile("GFX\\STATUS\\SBOXR01A.SPR", datawriters::SpriteFile({box}), true);
     wad.AddFile("GFX\\FAKESPR.SPR", datawriters::SpriteFile({MissionArtPlate(4, 4, MissionArtRgb(255, 0, 255), "", false)}), true);
     AddPictures(wad, {
                          {"GFX\\POWER\\SPARK2", 12, 12, MissionArtRgb(255, 160, 40), "*"},
@@ -400,6 +413,13 @@ void AddMissionArt(DataSet& set)
     datawriters::WadWriter& wad = set.Library(kMissionArtLibrary);
     AddPictures(wad, StatusPictures());
     AddPictures(wad, HumanPictures());
+    // The placing footprint's free and taken cell marks, drawn at the cell's middle.
+    for (const auto& [name, colour] : {std::pair{"DESKTOP\\HUMAN\\BOX1.SPR", MissionArtRgb(0, 200, 0)},
+                                       std::pair{"DESKTOP\\HUMAN\\BOX2.SPR", MissionArtRgb(200, 0, 0)}}) {
+        datawriters::SpriteFrame mark = MissionArtPlate(32, 32, colour, "");
+        mark.pointsBefore.push_back({"ORGN", -16, -16});
+        wad.AddFile(name, datawriters::SpriteFile({mark}), true);
+    }
     AddHumanPanelArt(wad);
     AddCostIcons(wad);
     AddPictures(wad, AlienPictures());

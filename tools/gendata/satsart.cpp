@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/text/text.h"
@@ -172,7 +173,8 @@ void AddPicture16s(datawriters::WadWriter& wad)
     // The research screen's strip: 640 columns of it show, sliding by 358 between the
     // research panel (its carousel around column 180) and the build panel (around 820).
     // Between them the two running jobs (subject and time bar at 366..490 and 516..640),
-    // whose boxes are also the tabs that slide the strip.
+    // whose boxes are also the tabs that slide the strip. Each box keeps 8 columns off
+    // the screen's edge when the strip stops with it at that edge.
     Picture16 strip(1000, 152, Rgb565(20, 30, 40));
     const uint16_t well = Rgb565(40, 60, 84), edge = Rgb565(90, 130, 170), ink = Rgb565(200, 220, 240);
     for (const int32_t centre : {180, 820}) {
@@ -180,11 +182,12 @@ void AddPicture16s(datawriters::WadWriter& wad)
         strip.Frame(centre - 160, 18, centre + 160, 134, edge, 2);
         strip.Centred(centre, 4, centre < 500 ? "RESEARCH: CLICK THE FRONT ITEM" : "BUILD: CLICK THE FRONT ITEM", ink);
     }
-    for (const int32_t left : {366, 516}) {
-        strip.Box(left, 18, left + 124, 134, Rgb565(30, 44, 60));
-        strip.Frame(left, 18, left + 124, 134, edge, 2);
-        strip.Centred(left + 62, 4, left < 500 ? "RESEARCHING" : "BUILDING", ink);
-        strip.Centred(left + 62, 138, left < 500 ? "< RESEARCH" : "BUILD >", ink);
+    for (const auto& [left, right] : {std::pair{366, 490}, std::pair{516, 632}}) {
+        const int32_t middle = (left + right) / 2;
+        strip.Box(left, 18, right, 134, Rgb565(30, 44, 60));
+        strip.Frame(left, 18, right, 134, edge, 2);
+        strip.Centred(middle, 4, left < 500 ? "RESEARCHING" : "BUILDING", ink);
+        strip.Centred(middle, 138, left < 500 ? "< RESEARCH" : "BUILD >", ink);
     }
     wad.AddFile("SATS\\BITMAPS\\RNDBOX.PCX", strip.Pcx(), true);
     // The research screen: the area list on the left, the dial and the figures in the middle.
@@ -294,9 +297,8 @@ void AddSatsSprites(datawriters::WadWriter& wad)
     // The quit and pause pictures of the other languages (the English ones come with
     // the mission's art).
     const char* quits[] = {"HFQUIT", "HGQUIT", "HSQUIT", "HIQUIT"};
-    const char* quitWords[] = {"QUITTER ?", "BEENDEN ?", "SALIR ?", "USCIRE ?"};
     for (int32_t i = 0; i < 4; ++i)
-        SatsSprite(wad, std::string("DESKTOP\\HUMAN\\") + quits[i], SatsButton(160, 60, Rgb565(40, 60, 110), quitWords[i], false));
+        wad.AddFile(std::string("DESKTOP\\HUMAN\\") + quits[i] + ".SPR", HumanQuitQuestion(i + 1), true);
     const char* shadows[] = {"FRENPSHA", "GERMPSHA", "SPANPSHA", "ITALPSHA"};
     const char* pauses[] = {"FRENPAUS", "GERMPAUS", "SPANPAUS", "ITALPAUS"};
     const char* pauseWords[] = {"PAUSE", "PAUSE", "PAUSA", "PAUSA"};
@@ -311,11 +313,11 @@ void AddSatsPanelSprites(datawriters::WadWriter& wad)
 {
     SatsSprite(wad, "SATS\\SPRITES\\ICONS\\OK_BUTOF", SatsButton(40, 24, Rgb565(40, 90, 40), "OK", false));
     SatsSprite(wad, "SATS\\SPRITES\\ICONS\\OK_BUTON", SatsButton(40, 24, Rgb565(60, 160, 60), "OK", true));
-    // The time bars drain over 60 pixels: the research screen covers the elapsed part of
-    // the full bar with as much of the empty one.
-    Picture16 timeEmpty(60, 10, Rgb565(40, 40, 40)), timeFull(60, 10, Rgb565(60, 200, 90));
-    timeEmpty.Frame(0, 0, 60, 10, Rgb565(120, 130, 140));
-    timeFull.Frame(0, 0, 60, 10, Rgb565(120, 130, 140));
+    // The time bars stand 60 pixels high and drain from the top: the research screen
+    // covers the elapsed part of the full bar with as many rows of the empty one.
+    Picture16 timeEmpty(10, 60, Rgb565(40, 40, 40)), timeFull(10, 60, Rgb565(60, 200, 90));
+    timeEmpty.Frame(0, 0, 10, 60, Rgb565(120, 130, 140));
+    timeFull.Frame(0, 0, 10, 60, Rgb565(120, 130, 140));
     SatsSprite(wad, "SATS\\SPRITES\\ICONS\\SATIMEBE", timeEmpty);
     SatsSprite(wad, "SATS\\SPRITES\\ICONS\\SATIMEBF", timeFull);
     Picture16 arrow(20, 20);

@@ -6,9 +6,10 @@
 # side, each on its own X server:
 #   menu     each main-menu row lit under the pointer; a click on EXIT GAME opens the
 #            question and a tap of Y answers it (status 0)
-#   mission  a right click on a soldier selects him, the marks drawn on him; a key let
-#            go while Alt is held stops the view scrolling; Alt+X opens the quit
-#            question and a tap of Y answers it (status 0)
+#   mission  a right click on a soldier selects him, the marks drawn round him, and on
+#            the tank likewise; a key let go while Alt is held stops the view
+#            scrolling; Alt+X opens the quit question and a tap of Y answers it
+#            (status 0)
 #   close    the window's close ends the program with status 0; the game's window is
 #            the only one it ever showed
 #   xgone    the X server killed under the menu ends the program with a message and a
@@ -236,31 +237,60 @@ pointer_at() {
     [ "$(count pointer $(($1 - 20)) $(($2 + 14)) 40 36 "$arrow")" -eq 0 ]
 }
 
+# marks_round SHOT AREA_X AREA_Y LEFT TOP RIGHT BOTTOM: the selection's marks in the
+# 90 by 90 area from (AREA_X, AREA_Y) reach round the rectangle.
+marks_round() {
+  local w h x y
+  # (No marks at all trim to nothing, which ImageMagick warns of.)
+  read -r w h x y <<<"$(convert "$run/$1.png" -crop "90x90+$2+$3" +repage -fx "($marks)?1:0" -trim \
+    -format '%w %h %X %Y' info: 2>/dev/null)"
+  [ -n "$y" ] || return 1
+  x=$(($2 + ${x#+}))
+  y=$(($3 + ${y#+}))
+  [ "$x" -le "$4" ] && [ "$y" -le "$5" ] && [ $((x + w - 1)) -ge "$6" ] && [ $((y + h - 1)) -ge "$7" ]
+}
+
 play_mission() {
   start_x 1024 768
   start_game mission
   waitfor 120 reach_view || fail "the mission's view never showed"
   waitfor 30 pointer_at 300 200 || fail "the game's pointer is not drawn where the X pointer is"
-  # The second soldier of the squad stands at (206, 360) of the window.
+  # The second soldier of the squad stands at (206, 360) of the window, his picture
+  # from row 352 to his feet on row 368; he is picked within 8 pixels of his feet.
   moveto 200 330
   sleep 0.3
   shot before
   [ "$(count before 190 320 60 60 "$marks")" -lt 10 ] || fail "selection marks before any click"
   # The brackets stand centred on him: as much of them left of his middle as right of
-  # it, and none past his right side.
+  # it, and none past his right side; and they reach round him from his head to his feet.
   selected() {
     shot selected
     [ "$(count selected 182 320 24 60 "$marks")" -gt 10 ] &&
       [ "$(count selected 207 320 24 60 "$marks")" -gt 10 ] &&
-      [ "$(count selected 232 320 24 60 "$marks")" -lt 5 ]
+      [ "$(count selected 232 320 24 60 "$marks")" -lt 5 ] &&
+      marks_round selected 170 310 204 352 211 368
   }
   # Clicked again as a player would while the desktop's start may still be running.
+  # The pointer leaves only once the click's release has been seen where it was made:
+  # let go of elsewhere, it would be an order to go there.
   select_soldier() {
-    click 206 360 3
+    click 206 364 3
+    sleep 0.2
     moveto 200 330
     waitfor 3 selected
   }
   waitfor 30 select_soldier || fail "a right click on the soldier did not draw his selection marks on him"
+  # The tank below the squad lies round its point, (224, 432) of the window: its
+  # brackets reach round its hull.
+  select_tank() {
+    click 224 432 3
+    sleep 0.2
+    moveto 200 330
+    sleep 0.3
+    shot tank
+    marks_round tank 180 374 216 420 232 442
+  }
+  waitfor 30 select_tank || fail "a right click on the tank did not draw its selection marks round it"
 
   # Up held scrolls the view; let go while Alt is held, the view stops (well before
   # the map's edge would stop it).

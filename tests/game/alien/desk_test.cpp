@@ -426,6 +426,44 @@ TEST_F(AlienDesk, TheResearchScreenShowsEachTubeFromItsOwnPicture)
     EXPECT_EQ(seen, expected);
 }
 
+// A pointer led straight up to the top right reaches the buttons there: the hand turns
+// at the top of its reach under them and is drawn turned with its fingers on the
+// pointer; the accept button starts the research.
+TEST_F(AlienDesk, TheHandLedStraightUpReachesTheTopButtons)
+{
+    static std::vector<uint16_t> at, away;
+    at.clear();
+    away.clear();
+    const int32_t screen = DeskOpenResearchAndChooseAMorph();
+    DeskMove(screen + 16, 560, 200);
+    DeskMove(screen + 18, 600, 100);
+    DeskMove(screen + 22, 600, 300);
+    DeskClick(screen + 26, 626, 29);
+    DeskLeave(screen + 36);
+    // What the screen shows round (600, 100) with the pointer there, and away from it.
+    static int32_t shotAt = 0;
+    shotAt = screen + 21;
+    PortalDisplayHook = [](int32_t portal) {
+        PortalPicture shown;
+        if ((DeskShown == shotAt || DeskShown == shotAt + 4) && Portal_Picture16(portal, shown) && shown.width == 640) {
+            std::vector<uint16_t>& into = DeskShown == shotAt ? at : away;
+            for (int32_t y = 60; y < 140; ++y)
+                for (int32_t x = 560; x < 640; ++x)
+                    into.push_back(DeskPixel(shown, x, y));
+        }
+        DeskHook(portal);
+    };
+    ASSERT_TRUE(RunDesk());
+    ASSERT_EQ(at.size(), away.size());
+    ASSERT_FALSE(at.empty());
+    int32_t hand = 0;
+    for (size_t i = 0; i < at.size(); ++i)
+        hand += at[i] != away[i];
+    EXPECT_GT(hand, 200) << "the turned hand is not drawn at the pointer";
+    EXPECT_TRUE(AlienResearch.flags & ALIENRES_MORPH_RUNNING);
+    EXPECT_EQ(AlienResearch.morphSubject, 1);
+}
+
 // The save button opens the slot screen over the desk; the slot clicked there holds
 // the campaign, and the desk goes on.
 int32_t DeskAfterSlots = -1;   // desk frames since the slot screen closed, -1 before it opened

@@ -3,10 +3,15 @@
 
 #include "game/cost/buy.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 
+#include "engine/draw/draw.h"
 #include "engine/mouse/mouse.h"
+#include "engine/portals/portals.h"
+#include "engine/sprites/sprites.h"
 #include "game/building/building.h"
 #include "game/gamebeg/calls.h"
 #include "game/shared/game.h"
@@ -16,7 +21,10 @@
 #include "game/power/power.h"
 #include "game/cost/costorder.h"
 #include "game/screen/panelevent.h"
+#include "game/shared/art.h"
 #include "tests/game/object/objecttest.h"
+#include "tests/support/generatedset.h"
+#include "tests/support/portalpixel.h"
 #include "tests/support/testsupport.h"
 #include "tests/support/tablerows.h"
 
@@ -241,6 +249,58 @@ TEST_F(PlaceBuilding, ATakenCellPlacesNothing)
     EXPECT_EQ(MissionModes.BuildingMode, 1);
     EXPECT_EQ(Money(), 1000);
     EXPECT_EQ(ShownRefusal(), REFUSED_PLACE);
+}
+
+// The footprint under the pointer, with the generated set's cell marks: each cell's mark
+// fills the cell outlined in white, and the outline is where a click puts the building.
+TEST_F(PlaceBuilding, TheCellMarksFillTheOutlinedCellsWhereTheBuildingLands)
+{
+    ASSERT_TRUE(test::OpenGeneratedSet(data_->Root()));
+    const auto art = DesktopArt;
+    DesktopArt.placeBox1 = Sprite_Load("desktop\\human\\box1");
+    DesktopArt.placeBox2 = Sprite_Load("desktop\\human\\box2");
+    ASSERT_GE(DesktopArt.placeBox1, 0);
+    const int32_t portal = Portal_Create(512, 584, 448, 448, 64, 64, 2, 0);
+    ASSERT_GE(portal, 0);
+    Portal_Select(portal);
+    Portal_Clear(0);
+    Draw_SetColour(0xFFFF, 0, 1);
+    // A pointer off the cells' corners, so that its cell is not the one it points at.
+    const int32_t x = kPlantX + 170, z = kPlantZ + 10;
+    MissionModes.BuildingMode = 1;
+    InputState.buttons = 0;
+    Cost_PlaceBuilding(kBarracks, 224, 224, x, z, x, z, 0);
+    int32_t outline[4] = {1 << 30, 1 << 30, -1, -1}, marks[4] = {1 << 30, 1 << 30, -1, -1};
+    const auto add = [](int32_t* box, int32_t px, int32_t py) {
+        box[0] = std::min(box[0], px);
+        box[1] = std::min(box[1], py);
+        box[2] = std::max(box[2], px);
+        box[3] = std::max(box[3], py);
+    };
+    for (int32_t py = 0; py < 584; ++py)
+        for (int32_t px = 0; px < 512; ++px) {
+            const uint16_t c = test::PortalPixel(portal, px, py);
+            if (c == 0xFFFF)
+                add(outline, px, py);
+            else if (((c >> 5) & 63) / 2 > (c >> 11) && ((c >> 5) & 63) / 2 > (c & 31))
+                add(marks, px, py);
+        }
+    Portal_Destroy(portal);
+    DesktopArt = art;
+    ASSERT_GE(outline[2], 0);
+    ASSERT_GE(marks[2], 0);
+    // The marks' green lies inside the outline, within their grey rims of its lines.
+    for (int32_t side = 0; side < 4; ++side)
+        EXPECT_LE(std::abs(marks[side] - outline[side]), 2) << "side " << side << ": marks " << marks[side]
+                                                              << ", outline " << outline[side];
+    // The click there builds on the outlined cells: the footprint's first cell is the
+    // outline's corner (the view's left edge is its centre less 224, drawn at 64).
+    Click(kBarracks, x, z);
+    ASSERT_EQ(BuildingCount, 2);
+    const Building& b = BuildingTable[1];
+    const int32_t firstX = ((b.X >> 5) - 1) * 32, firstZ = ((b.Z >> 5) - 1) * 32;
+    EXPECT_EQ(firstX - (x - 224) + 64, outline[0]);
+    EXPECT_EQ(firstZ - (z - 224) + 64, outline[1]);
 }
 
 }  // namespace

@@ -5,15 +5,19 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "game/building/building.h"
 #include "game/building/buildtype.h"
+#include "engine/colour/colour.h"
 #include "engine/memory/memory.h"
 #include "engine/portals/portals.h"
 #include "engine/sprites/sprites.h"
+#include "engine/text/text.h"
 #include "game/gamebeg/calls.h"
 #include "game/shared/art.h"
 #include "game/cost/abilities.h"
@@ -431,6 +435,50 @@ INSTANTIATE_TEST_SUITE_P(
                       AlienBuyCase{"GunTower", "AlienGunTower", "ARTLR", 400, false, 0, 1, STATIC_UNIT},
                       AlienBuyCase{"LaserManNeedsNoCommand", "AlienLaserMan", "MUNIT", 150, false, 0, 1, 0}),
     test::CaseName());
+
+// The building page's words over its item stand clear of the cycle, repair and sell
+// buttons and off the view's edge, with the pointer on the item or on the cycle button.
+TEST_F(AlienPanelFixture, TheCarouselsWordsStandClearOfItsButtonsAndTheViewsEdge)
+{
+    AlienPanelItem = Entry("AlienGenerator", "BUILD", 700);
+    std::snprintf(CostTable[static_cast<size_t>(AlienPanelItem)].Description, sizeof CostTable[0].Description,
+                  "Grows alien forms");
+    Open(6);
+    Text_Init();   // the built-in font prints the words
+    const int32_t portal = Portal_Create(640, 584, 640, 584, 0, 0, 2, 0);
+    ASSERT_GE(portal, 0);
+    const int32_t savedBack = BackScreen;
+    BackScreen = portal;
+    const Portal& p = Portals[static_cast<size_t>(portal)];
+    const uint16_t border = static_cast<uint16_t>(Col_RGBTo565(120, 96, 152));
+    struct Rect {
+        const char* name;
+        int32_t x1, x2, y1, y2;   // view pixels
+    };
+    const Rect buttons[] = {{"cycle", 338, 369, 360, 392}, {"repair", 323, 340, 403, 422}, {"sell", 347, 367, 408, 430}};
+    for (const auto& [px, py] : {std::pair{235, 375}, std::pair{353, 376}}) {
+        Portal_Select(portal);
+        Portal_Clear(0);
+        Text_SetFont(0);
+        AlienPanel_DrawPage(px, py, 1);
+        int32_t left = 1 << 30, top = 1 << 30, right = -1, bottom = -1;
+        for (int32_t y = 0; y < 584; ++y)
+            for (int32_t x = 0; x < 640; ++x)
+                if (Pixel_Load(Mem_GetAddress(p.pixels) + y * p.stride + x * 2) == border) {
+                    left = std::min(left, x - 64);
+                    top = std::min(top, y - 64);
+                    right = std::max(right, x - 64);
+                    bottom = std::max(bottom, y - 64);
+                }
+        ASSERT_GE(right, 0) << "no words with the pointer at " << px << ", " << py;
+        for (const Rect& b : buttons)
+            EXPECT_TRUE(right < b.x1 || left > b.x2 || bottom < b.y1 || top > b.y2)
+                << "over the " << b.name << " button with the pointer at " << px << ", " << py;
+        EXPECT_LE(right, 448 - 8) << "at the view's edge with the pointer at " << px << ", " << py;
+    }
+    Portal_Destroy(portal);
+    BackScreen = savedBack;
+}
 
 TEST_F(AlienPanelFixture, RepairSellAndTheRightButtonEndTheBuildingPage)
 {

@@ -39,6 +39,7 @@
 #include "tests/game/sats/spritecolour.h"
 #include "tests/support/datafolder.h"
 #include "tests/support/playerinput.h"
+#include "tests/support/portalpixel.h"
 #include "tests/support/testsupport.h"
 #include "tests/support/generatedset.h"
 #include "tools/gendata/dataset.h"
@@ -147,6 +148,33 @@ TEST_F(SatsDesktop, EscapeTogglesTheQuitDialogOncePerPressAndYesLeaves)
     Frames(1, {KEY_ESC});
     EXPECT_EQ(Frames(1, {21}), 0);
     EXPECT_EQ(EndState, 2);
+}
+
+// N takes the whole quit question away: the desk draws its globe again over it every
+// frame, and nothing of the question stands outside the globe.
+TEST_F(SatsDesktop, NLeavesNothingOfTheQuitQuestionOnTheScreen)
+{
+    StartVisit();
+    const auto faces = [](uint16_t face) {
+        int32_t n = 0;
+        for (int32_t y = 150; y < 300; ++y)
+            for (int32_t x = 100; x < 360; ++x)
+                n += test::PortalPixel(SatsArt.screen, x, y) == face;
+        return n;
+    };
+    Frames(2);
+    Frames(1, {KEY_ESC});
+    Frames(2);
+    ASSERT_EQ(SatsDesk.quitDialogUp, 1);
+    // The question's face, between its yes and no buttons.
+    const uint16_t face = test::PortalPixel(SatsArt.screen, 194, 200);
+    Frames(1);
+    const int32_t asked = faces(face);
+    Frames(1, {49});
+    ASSERT_EQ(SatsDesk.quitDialogUp, 0);
+    Frames(2);
+    EXPECT_GT(asked, 5000);
+    EXPECT_EQ(faces(face), 0);
 }
 
 TEST_F(SatsDesktop, AMissionIsChosenOnlyForAnOpenAttackedAreaThatIsNotLost)

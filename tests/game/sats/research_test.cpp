@@ -40,6 +40,7 @@
 #include "tests/support/datafolder.h"
 #include "tests/support/generatedset.h"
 #include "tests/support/playerinput.h"
+#include "tests/support/portalpixel.h"
 #include "tests/support/testsupport.h"
 #include "tools/gendata/dataset.h"
 
@@ -211,6 +212,35 @@ TEST_F(CampaignScreens, ResearchAndManufactureStartFromTheScreenAndTheClockFinis
         offered = offered || product == ManufactureItems[AreaManufactureList[0][static_cast<size_t>(k)]].Type;
     EXPECT_TRUE(offered) << product;
     EXPECT_EQ(AreaResearchCount[0], researchCount - 1);
+}
+
+// With both jobs running, each job's time bar stands whole in its own box: the build
+// box's bar, at the strip's right, is not cut by the screen's edge.
+TEST_F(CampaignScreens, EachRunningJobsTimeBarStandsWholeInItsBox)
+{
+    StartVisit();
+    CampaignAreas[0].Funds = 100000;
+    const uint16_t full = static_cast<uint16_t>(((60 >> 3) << 11) | ((200 >> 2) << 5) | (90 >> 3));
+    int32_t inBox[2] = {-1, -1};
+    // Enter starts the research; Space slides to the manufacture panel, where Enter starts
+    // the front item; Space slides back; the screen is read, then left.
+    Command(125, [&](int32_t f) {
+        Hold(KEY_RETURN, (f >= 6 && f <= 7) || (f >= 50 && f <= 51));
+        Hold(KEY_SPACE, (f >= 10 && f <= 11) || (f >= 60 && f <= 61));
+        if (f == 100 && Research_StripOffset(ResearchScreen.slide) == 0)
+            for (int32_t box = 0; box < 2; ++box) {
+                inBox[box] = 0;
+                for (int32_t y = 346; y < 462; ++y)
+                    for (int32_t x = box == 0 ? 366 : 516; x < (box == 0 ? 490 : 640); ++x)
+                        inBox[box] += test::PortalPixel(SatsPanel.screen, x, y) == full;
+            }
+        Hold(KEY_ESC, f > 110);
+    });
+    const AreaRecord& a = CampaignAreas[0];
+    ASSERT_TRUE(a.Flags & AREA_RESEARCH_RUNNING);
+    ASSERT_TRUE(a.Flags & AREA_MANUFACTURE_RUNNING);
+    EXPECT_GT(inBox[0], 0);
+    EXPECT_EQ(inBox[1], inBox[0]);
 }
 
 // A product just researched is offered on the manufacture carousel when the screen is
