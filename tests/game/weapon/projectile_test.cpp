@@ -66,6 +66,7 @@ TEST(ProjectileWire, EveryFieldFillsItsOwnBytes)
 
 TEST(Projectiles, PackingForOnePlayerKeepsTheShotsOfOthers)
 {
+    Game_ProvideCalls();
     ProjectileCount = 4;
     for (int16_t i = 0; i < 4; ++i) {
         ProjectileTable[static_cast<size_t>(i)] = Projectile{};
