@@ -3,6 +3,8 @@
 // filter and rings, and the rocket's launch and orbit.
 
 #include <algorithm>
+#include <cmath>
+#include <numbers>
 #include <string>
 #include <vector>
 
@@ -308,6 +310,37 @@ TEST_F(Guns, TowerShootsFromItsOwnHeightAndStartsDying)
         ++updates;
     }
     EXPECT_EQ(updates, 20);   // 19 updates of smoke, then the scorch and the end
+}
+
+struct PointerCase {
+    const char* name;
+    int32_t dx, dz;   // the pointer from the tower; north is toward smaller z
+};
+
+TEST_F(Guns, SelectedTowerShootsTowardThePointer)
+{
+    const PointerCase cases[] = {
+        {"north", 0, -200}, {"north-east", 141, -141}, {"east", 200, 0},   {"south-east", 141, 141},
+        {"south", 0, 200},  {"south-west", -141, 141}, {"west", -200, 0}, {"north-west", -141, -141},
+    };
+    for (const PointerCase& c : cases) {
+        Fresh();
+        const int32_t gun = Gun("HumanGunTower");
+        Select(gun);
+        ObjectInputRecord in;
+        in.FireRequest = 1;
+        in.PointerX = kX + c.dx;
+        in.PointerY = kZ + c.dz;
+        const int32_t before = ProjectileCount;
+        for (int32_t u = 0; u < 100 && ProjectileCount == before; ++u)
+            Update(gun, in);
+        ASSERT_GT(ProjectileCount, before) << c.name;
+        // The sweep swings the aim a little about the pointer: well within a sixteenth of a turn.
+        const Projectile& p = ProjectileTable[static_cast<size_t>(before)];
+        const double cosine = (p.VelX * static_cast<double>(c.dx) + p.VelZ * static_cast<double>(c.dz)) /
+                              (std::hypot(p.VelX, p.VelZ) * std::hypot(c.dx, c.dz));
+        EXPECT_GT(cosine, std::cos(std::numbers::pi / 16)) << c.name << ": shot (" << p.VelX << ", " << p.VelZ << ")";
+    }
 }
 
 // ---- SAM

@@ -290,8 +290,8 @@ TEST_F(TankModes, AHuntingTankFiresThroughHillsAndBuildings)
 }
 
 // A large target counts as in reach by half its radius beyond the weapon's range: at the
-// edge the hunter aims at it; a unit further on it does
-// not. No other enemy is near.
+// edge the hunter aims at it and takes its next route leg (the waypoint queued behind
+// the leg toward the target); a unit further on it does not. No other enemy is near.
 TEST_F(TankModes, AHunterReachesALargeTargetByHalfItsRadius)
 {
     const int32_t big = AddType("Walker", 60);   // reach 100 + 30
@@ -308,9 +308,13 @@ TEST_F(TankModes, AHunterReachesALargeTargetByHalfItsRadius)
         ASSERT_EQ(Row(target).Type, big);
         Row(self).hunt = Row(target).Key;
         Route_SetDestination(self, 100 + c.distance, 0, 100, 0);
+        Route_QueueWaypoint(self, 100, 0, 300, 0);
+        ASSERT_EQ(Row(self).WayZ[0], 300 / 32);
         Run(self);
         EXPECT_EQ(Row(self).AttackOn != 0, c.aims);
         EXPECT_EQ(Row(self).AttackX, c.aims ? 100 + c.distance : 0);
+        EXPECT_EQ(Row(self).EndZ == 300 / 32, c.aims) << "its leg ends at cell z " << Row(self).EndZ;
+        EXPECT_EQ(Row(self).WayZ[0] == -1, c.aims) << "queued: cell z " << Row(self).WayZ[0];
     }
 }
 

@@ -16,6 +16,10 @@
 #include "game/gamebeg/calls.h"
 #include "game/shared/game.h"
 #include "game/generic/script.h"
+#include "game/shared/buildingrun.h"
+#include "game/shared/desktopstate.h"
+#include "game/main/desktop.h"
+#include "game/main/mapinput.h"
 #include "game/main/mission.h"
 #include "game/main/view.h"
 #include "game/power/power.h"
@@ -302,5 +306,60 @@ TEST_F(PlaceBuilding, TheCellMarksFillTheOutlinedCellsWhereTheBuildingLands)
     EXPECT_EQ(firstX - (x - 224) + 64, outline[0]);
     EXPECT_EQ(firstZ - (z - 224) + 64, outline[1]);
 }
+
+// The click that puts a purchase down is the purchase's alone for as long as the button
+// stays down: the map takes no fire order from it for the selected unit, and the desktop
+// is not idle, so units that fire while the button is held hold their fire.
+struct PlacingClickCase {
+    const char* name;
+    bool building;   // a barracks in building mode, else a SAM at the pointer
+};
+
+class PlacingClick : public Buying, public ::testing::WithParamInterface<PlacingClickCase> {
+protected:
+    // One frame of the local player's input in the mission's order: the purchase at the
+    // pointer, the map, the building placement of the objects' update, the frame's end.
+    static void InputFrame(int32_t buttons)
+    {
+        InputState.buttons = buttons;
+        MouseButtons = buttons;
+        Cost_BuyAtCursor(0);
+        Mouse_MapInput(ViewState.pointerX, ViewState.pointerZ, buttons, 0, 0);
+        Build_DrawPlacement();
+        Desktop_EndOfFrameFlags();
+    }
+};
+
+TEST_P(PlacingClick, DoesNotReachTheMap)
+{
+    const PlacingClickCase& c = GetParam();
+    const int32_t tank = Object_Create("HumanTank", 0, 0, kPlantX - 160, 0, kPlantZ, 0);
+    ObjectTable[static_cast<size_t>(tank)].Status |= OBJ_SELECTED;
+    const int32_t x = kPlantX + (c.building ? 160 : 96), z = kPlantZ;
+    ViewState.centreX = ViewState.pointerX = x;
+    ViewState.centreZ = ViewState.pointerZ = z;
+    ViewState.pointerViewX = ViewState.pointerViewY = 224;
+    if (c.building) {
+        MissionModes.BuildingMode = 1;
+        MissionModes.PlaceBuildingType = kBarracks;
+    } else {
+        StartPurchase("HumanSAM");
+    }
+    ObjectInput.FireRequest = 0;
+    InputFrame(0);
+    for (int32_t frame = 0; frame < 6; ++frame) {   // pressed, then held
+        InputFrame(1);
+        EXPECT_EQ(ObjectInput.FireRequest, 0) << "frame " << frame;
+        EXPECT_EQ(Desktop_Idle(), 0) << "frame " << frame;
+    }
+    EXPECT_EQ(c.building ? BuildingCount - 1 : CountOf("HumanSAM"), 1);
+    EXPECT_EQ(ObjectTable[static_cast<size_t>(tank)].Status & OBJ_SELECTED, OBJ_SELECTED);
+    EXPECT_EQ(ObjectTable[static_cast<size_t>(tank)].Move, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, PlacingClick,
+                         ::testing::Values(PlacingClickCase{"DefenceAtThePointer", false},
+                                           PlacingClickCase{"Building", true}),
+                         test::CaseName());
 
 }  // namespace

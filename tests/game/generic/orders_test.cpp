@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+
 #include "game/generic/stats.h"
 #include "tests/game/generic/scriptworld.h"
 #include "tests/support/testsupport.h"
@@ -152,6 +154,47 @@ TEST_F(ScriptWorld, BioFormingAndTurningBackAskTheProcedureToMorph)
     objecttest::Received.clear();
     Value("TerraformBack");
     EXPECT_EQ(objecttest::CountMessages(ObjMsg_Morph), 0);
+}
+
+struct CloakCase {
+    const char* builtin;
+    bool shield;                  // the field it changes: Shield, else Invis
+    uint8_t start;                // of every unit
+    std::array<uint8_t, 4> after;   // of the trooper, laser man, sulphur man and laser man
+};
+
+TEST_F(ScriptWorld, CloakAndShieldChangeOnlyLaserMenOfAMixedGroup)
+{
+    const CloakCase cases[] = {
+        {"DoInvis", false, 0, {0, 1, 0, 0}},          {"UndoInvis", false, 1, {1, 0, 1, 1}},
+        {"ToggleInvis", false, 0, {0, 1, 0, 1}},      {"DoShield", true, 0, {0, 255, 0, 0}},
+        {"UndoShield", true, 255, {255, 0, 255, 255}}, {"ToggleShield", true, 0, {0, 255, 0, 255}},
+    };
+    ComputerPlayer = 1;
+    const int32_t sulphur = AddType("AlienSulphurMan", 10);
+    for (const CloakCase& c : cases) {
+        ObjectCount = 0;
+        const int32_t types[] = {trooper, laser, sulphur, laser};
+        for (const int32_t type : types) {
+            const int32_t row = Add(type, 1, 100 + 20 * ObjectCount, 100, AI_RAMPAGE);
+            if (c.shield)
+                Row(row).Shield = c.start;
+            else
+                Row(row).Invis = c.start;
+        }
+        Value(c.builtin);
+        constexpr const char* kNames[] = {"trooper", "laser man", "sulphur man", "second laser man"};
+        for (int32_t row = 0; row < 4; ++row) {
+            const Object& o = Row(row);
+            const char* name = kNames[row];
+            const int32_t want = c.after[static_cast<size_t>(row)];
+            EXPECT_EQ(c.shield ? o.Shield : o.Invis, want) << c.builtin << ": " << name;
+            if (want == c.start) {
+                EXPECT_EQ(o.AI, AI_RAMPAGE) << c.builtin << ": " << name << " is left alone";
+                EXPECT_EQ(o.hunt, 7) << c.builtin << ": " << name << " is left alone";
+            }
+        }
+    }
 }
 
 }  // namespace

@@ -269,7 +269,11 @@ TEST(ScriptBuiltinTable, EveryIndexKeepsItsNameAndKind)
 
 class ScriptLoad : public ::testing::Test {
 protected:
-    void SetUp() override { Mem_Init(1 << 20); }
+    void SetUp() override
+    {
+        Game_ProvideCalls();
+        Mem_Init(1 << 20);
+    }
     void TearDown() override
     {
         ScriptState = {};

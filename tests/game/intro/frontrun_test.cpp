@@ -53,6 +53,12 @@ Shown ScreenOf(int32_t portal)
     return Shown::Other;
 }
 
+void PrintTo(Shown s, std::ostream* os)
+{
+    constexpr const char* kNames[] = {"menu", "side before a load", "side choice", "difficulty", "slots", "lobby", "other"};
+    *os << kNames[static_cast<int>(s)];
+}
+
 using test::ClickAt;
 using test::ReleaseInput;
 
@@ -154,6 +160,15 @@ protected:
         std::string line;
         return WinMain(nullptr, nullptr, line.data(), 1);
     }
+    // A run still on one screen after 200 frames has lost its way: the window is closed,
+    // so that it ends, and closed_ tells.
+    void CloseWhenStuck(int32_t frame)
+    {
+        if (frame == 200) {
+            closed_ = true;
+            platform_.Window().PostQuit();
+        }
+    }
     std::string MenuCfg() const
     {
         const std::vector<uint8_t> bytes = folder_.Get("workarea/menu.cfg");
@@ -164,6 +179,7 @@ protected:
     test::DataFolder folder_;
     test::HeadlessPlatform platform_;
     GameFlowCalls saved_{};
+    bool closed_ = false;
 };
 const gendata::DataSet* FrontEndRun::data_ = nullptr;
 
@@ -311,7 +327,6 @@ TEST_F(FrontEndRun, OptionsToggleTheMusicAndReturnToTheMenu)
 TEST_F(FrontEndRun, EscLeavesTheOptions)
 {
     Player p;
-    bool closed = false;
     p.act = [&](Shown s, int32_t frame) {
         if (s != Shown::Menu)
             return;
@@ -319,13 +334,121 @@ TEST_F(FrontEndRun, EscLeavesTheOptions)
         Tap(KEY_RETURN, frame, {13});
         Tap(KEY_ESC, frame, {17, 21});
         test::HoldKey(21, frame >= 24);
-        if (frame == 200) {   // still on a screen: the window is closed instead
-            closed = true;
-            platform_.Window().PostQuit();
+        CloseWhenStuck(frame);
+    };
+    EXPECT_EQ(Run(p), 0);
+    EXPECT_FALSE(closed_);
+    EXPECT_EQ(played.missions, 0);
+}
+
+// The rows as the player sees them on the human side: centred on x 320, 55 apart and 35
+// high; the main menu's from y 50, the options' from y 170, the exit question's from y 210.
+constexpr int32_t kMainY = 50, kOptionsY = 170, kExitY = 210;
+int32_t RowMiddle(int32_t firstY, int32_t row) { return firstY + 55 * row + 17; }
+
+// The pointer moved onto (320, y) with the button down or up.
+void PointAt(int32_t y, bool press)
+{
+    Mouse_StoreMove(320, y);
+    InputState.buttons = press ? 1 : 0;
+}
+
+// A click on (320, y) as a person makes it: the pointer glides onto the point over
+// frames `at` and `at` + 1, the button goes down on the next and up on the one after.
+void ClickRow(int32_t frame, int32_t at, int32_t y)
+{
+    if (frame >= at && frame <= at + 3)
+        PointAt(frame == at ? y - 4 : y, frame == at + 2);
+}
+
+// The pointer rests on each row in turn for two frames, from frame `from`; lit[i] is the
+// row lit while it rests on row i.
+void WalkRows(int32_t frame, int32_t from, int32_t firstY, std::vector<int32_t>& lit)
+{
+    const int32_t step = frame - from;
+    if (step < 0 || step >= 2 * static_cast<int32_t>(lit.size()))
+        return;
+    if (step % 2 == 0)
+        PointAt(RowMiddle(firstY, step / 2), false);
+    else
+        lit[static_cast<size_t>(step / 2)] = MenuState.highlighted;
+}
+
+// Each row that leads to another screen, clicked; Escape there brings the menu back.
+struct MenuClickCase {
+    const char* name;
+    int32_t row;
+    Shown next;
+    int32_t mode;   // the game mode the next screen is for
+};
+class FrontEndMenuClicks : public FrontEndRun, public ::testing::WithParamInterface<MenuClickCase> {};
+
+TEST_P(FrontEndMenuClicks, AClickedRowOpensItsScreen)
+{
+    const MenuClickCase& c = GetParam();
+    Shown seen = Shown::Other;
+    int32_t mode = -1;
+    Player p;
+    p.act = [&](Shown s, int32_t frame) {
+        CloseWhenStuck(frame);
+        if (s == Shown::Menu && p.menuVisits == 1) {
+            ClickRow(frame, 3, RowMiddle(kMainY, c.row));
+        } else if (s == Shown::Menu) {
+            LeaveFromTheMenu(frame);
+        } else {
+            if (seen == Shown::Other) {
+                seen = s;
+                mode = Game.GameMode;
+            }
+            test::HoldKey(KEY_ESC, frame > 2);
         }
     };
     EXPECT_EQ(Run(p), 0);
-    EXPECT_FALSE(closed);
+    EXPECT_EQ(seen, c.next);
+    EXPECT_EQ(mode, c.mode);
+    EXPECT_EQ(p.menuVisits, 2);
+    EXPECT_EQ(played.missions, 0);
+    EXPECT_FALSE(closed_);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, FrontEndMenuClicks,
+                         ::testing::Values(MenuClickCase{"NewMission", 0, Shown::SideChoice, 0},
+                                           MenuClickCase{"NewCampaign", 1, Shown::SideChoice, 1},
+                                           MenuClickCase{"LoadMission", 2, Shown::LoadSide, 0},
+                                           MenuClickCase{"LoadCampaign", 3, Shown::LoadSide, 1},
+                                           MenuClickCase{"Network", 4, Shown::SideChoice, 0}),
+                         test::CaseName{});
+
+// The pointer lights every row of the menu and of the options; MUSIC, SOUND and MAIN
+// MENU clicked, then EXIT GAME and YES.
+TEST_F(FrontEndRun, EveryRowOfTheMenuAndTheOptionsAnswersThePointer)
+{
+    MusicOn = 1;
+    SoundOn = 1;
+    std::vector<int32_t> mainLit(7, -1), optionsLit(3, -1);
+    Player p;
+    p.act = [&](Shown s, int32_t frame) {
+        CloseWhenStuck(frame);
+        if (s != Shown::Menu)
+            return;
+        WalkRows(frame, 2, kMainY, mainLit);
+        ClickRow(frame, 17, RowMiddle(kMainY, 5));   // OPTIONS
+        WalkRows(frame, 24, kOptionsY, optionsLit);
+        ClickRow(frame, 31, RowMiddle(kOptionsY, 0));
+        ClickRow(frame, 36, RowMiddle(kOptionsY, 1));
+        ClickRow(frame, 41, RowMiddle(kOptionsY, 2));
+        ClickRow(frame, 46, RowMiddle(kMainY, 6));   // EXIT GAME
+        ClickRow(frame, 51, RowMiddle(kExitY, 0));   // YES
+    };
+    EXPECT_EQ(Run(p), 0);
+    const int32_t music = MusicOn, sound = SoundOn;
+    MusicOn = SoundOn = 1;
+    EXPECT_EQ(mainLit, (std::vector<int32_t>{0, 1, 2, 3, 4, 5, 6}));
+    EXPECT_EQ(optionsLit, (std::vector<int32_t>{0, 1, 2}));
+    EXPECT_FALSE(closed_);
+    EXPECT_EQ(music, 0);
+    EXPECT_EQ(sound, 0);
+    EXPECT_EQ(MenuResult, 1);
     EXPECT_EQ(played.missions, 0);
 }
 

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -64,6 +66,7 @@ TEST(ProjectileWire, EveryFieldFillsItsOwnBytes)
 
 TEST(Projectiles, PackingForOnePlayerKeepsTheShotsOfOthers)
 {
+    Game_ProvideCalls();
     ProjectileCount = 4;
     for (int16_t i = 0; i < 4; ++i) {
         ProjectileTable[static_cast<size_t>(i)] = Projectile{};
@@ -180,6 +183,35 @@ TEST_F(ProjectileFlight, TheArcAndTheLoopFollowTheSineTable)
     EXPECT_EQ(p.X, start.VelX + SinTable[2048 - 16] * SinTable[1024] / 2);
     EXPECT_EQ(p.Z, start.VelZ + SinTable[2048 - 8] * -SinTable[2048] / 2 + 1 - 128);
     EXPECT_EQ(p.Y, 256 * U);
+}
+
+struct LoopCase {
+    const char* name;
+    int32_t heading;
+    int32_t dx, dz;   // the way the loop reaches out from its centre
+};
+
+TEST_F(ProjectileFlight, TheSamLoopTurnsRoundAPointAboveItsMuzzleAlongItsHeading)
+{
+    // The muzzle's x and z differ, so that a centre taken from the wrong one shows.
+    constexpr int32_t kMuzzleX = 100, kMuzzleZ = 300, kCentreZ = kMuzzleZ + 128;
+    const LoopCase cases[] = {{"north", 0, 0, -1}, {"east", 1024, 1, 0}, {"south", 2048, 0, 1}, {"west", 3072, -1, 0}};
+    for (const LoopCase& c : cases) {
+        ProjectileCount = 0;
+        ASSERT_EQ(Weapon_Fire(29, -1, kMuzzleX, 0, kMuzzleZ, c.heading, 500, 0, 500), 0) << c.name;
+        int32_t reach = 0;
+        for (int32_t frame = 0; Shot(0).Life > 0; ++frame) {
+            Projectile_Update(-1);
+            const int32_t x = (Shot(0).X >> 16) - kMuzzleX;
+            const int32_t z = (Shot(0).Z >> 16) - kCentreZ;
+            const int32_t along = x * c.dx + z * c.dz;
+            const int32_t across = std::abs(x * c.dz) + std::abs(z * c.dx);
+            ASSERT_TRUE(along >= -1 && along <= 128 && across <= 1)
+                << c.name << " frame " << frame << ": (" << x << ", " << z << ") from the centre";
+            reach = std::max(reach, along);
+        }
+        EXPECT_GE(reach, 64) << c.name;
+    }
 }
 
 TEST_F(ProjectileFlight, AHitInTheFirstHalfStepCountsOnce)
