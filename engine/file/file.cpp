@@ -249,6 +249,15 @@ std::string File_WriteErrorText(int error, const char* folder)
     }
 }
 
+std::string File_CloseWhole(YRL_File* handle, bool written, const char* folder)
+{
+    const bool closed = File_Close(handle) == 0;
+    const int error = errno;
+    if (written && closed)
+        return {};
+    return File_WriteErrorText(error != 0 ? error : EIO, folder);
+}
+
 int32_t File_Size(const char* name)
 {
     const int32_t size = YRL_FileSize(YRL_LISTED_PATH, name);

@@ -3,6 +3,7 @@
 #include <dirent.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <climits>
@@ -143,6 +144,22 @@ std::string YRL_DataFolderText()
     std::string text;
     for (int32_t i = 0; i < DataFolderCount; ++i)
         text += (i ? ", " : "") + DataFolders[static_cast<size_t>(i)];
+    return text;
+}
+
+std::string YRL_NameInFolders(const std::string& name)
+{
+    std::string text(name);
+    std::replace(text.begin(), text.end(), '\\', '/');
+    for (int32_t i = 0; i < DataFolderCount; ++i) {
+        const std::string& f = DataFolders[static_cast<size_t>(i)];
+        if (f.size() > 1 && text.size() > f.size() && text.compare(0, f.size(), f) == 0 && text[f.size()] == '/') {
+            text.erase(0, f.size());
+            break;
+        }
+    }
+    text.erase(0, std::min(text.find_first_not_of('/'), text.size()));
+    std::replace(text.begin(), text.end(), '/', '\\');
     return text;
 }
 

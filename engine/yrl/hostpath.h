@@ -19,6 +19,10 @@ int32_t YRL_AddDataFolder(const char* hostPath);
 void YRL_ClearDataFolders();
 // The data folders in search order, for reports ("the current folder" with none).
 std::string YRL_DataFolderText();
+// A name as the reports show it, within the data folders: a data folder's own path and
+// the leading separators taken off, backslashes between its parts ("workarea\slider.txt"
+// for <data folder>/workarea\slider.txt).
+std::string YRL_NameInFolders(const std::string& name);
 // Names that begin with this drive letter (either case) and a colon resolve inside
 // this folder only: the folder that stands for the game's CD. Null or empty forgets
 // the drive. 0, or -1 when it is not a folder.

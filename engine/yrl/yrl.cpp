@@ -773,14 +773,17 @@ void MissContext(const char* message, char* out, size_t outSize)
 {
     if (LastMiss.name.empty() || outSize == 0)
         return;
-    const std::string text = Lowered(message);
-    std::string name = Lowered(LastMiss.name);
+    // The report may name the file as the game shows it, within its folders.
+    const std::string shown = YRL_NameInFolders(LastMiss.name);
+    std::string text = Lowered(message);
+    std::replace(text.begin(), text.end(), '/', '\\');
+    std::string name = Lowered(shown);
     bool named = text.find(name) != std::string::npos;
     const size_t dot = name.rfind('.');
     if (!named && dot != std::string::npos && dot >= 3 && name.find_first_of("\\/", dot) == std::string::npos)
         named = text.find(name.substr(0, dot)) != std::string::npos;
     if (named)
-        std::snprintf(out, outSize, "\n\n%s was looked for in %s.", LastMiss.name.c_str(), LastMiss.places.c_str());
+        std::snprintf(out, outSize, "\n\n%s was looked for in %s.", shown.c_str(), LastMiss.places.c_str());
 }
 
 [[maybe_unused]] const bool MissContextInstalled = (ErrorState.fileContext = &MissContext, true);

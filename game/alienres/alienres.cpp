@@ -160,40 +160,35 @@ void Campaign_WriteAlienCosts(int32_t)
     char source[kGamePathSize + 32], destination[kGamePathSize + 32];
     std::snprintf(source, sizeof source, "%s\\config\\aa_costs.txt", Game.DataPath);
     std::snprintf(destination, sizeof destination, "%s\\aa_costs.txt", Game.WorkPath);
-    CampaignFilePair f;
-    f.in = File_Open(source, "r");
-    if (!f.in)
-        AlienResFatal(std::string("FAILED TO OPEN ( ") + source + " ) FILE");
-    f.out = File_Open(destination, "w");
-    if (!f.out)
-        AlienResFatal(std::string("FAILED TO CREATE ( ") + destination + " ) FILE");
+    CampaignFilePair f(source, destination);
     char line[kAlienLineSize];
     // Morphs: up to and including the BIO_FORMING line.
-    while (File_GetString(line, kAlienLineSize, f.in)) {
+    while (f.GetLine(line, kAlienLineSize)) {
         const AlienWords w = SplitAlienLine(line);
         if (w[0] == "declare") {
             const int32_t i = FirstResult(MorphResearch, 10, w[1]);
-            File_PutString(DeclareLine(w, i >= 0 && MorphLocked[static_cast<size_t>(i)] == 0).c_str(), f.out);
+            f.Put(DeclareLine(w, i >= 0 && MorphLocked[static_cast<size_t>(i)] == 0).c_str());
         } else {
-            File_PutString(line, f.out);
+            f.Put(line);
         }
         if (w[1] == "BIO_FORMING")
             break;
     }
     // Terraforms: up to the first of the two ability lines, which close the file.
-    while (File_GetString(line, kAlienLineSize, f.in)) {
+    while (f.GetLine(line, kAlienLineSize)) {
         const AlienWords w = SplitAlienLine(line);
         if (w[1] == "SHIELD_ABILITY" || w[1] == "INVIS_ABILITY") {
-            File_PutString(DeclareLine(w, TerraformDone[4] != 1).c_str(), f.out);
-            if (File_GetString(line, kAlienLineSize, f.in))
-                File_PutString(DeclareLine(SplitAlienLine(line), TerraformDone[5] != 1).c_str(), f.out);
+            f.Put(DeclareLine(w, TerraformDone[4] != 1).c_str());
+            if (f.GetLine(line, kAlienLineSize))
+                f.Put(DeclareLine(SplitAlienLine(line), TerraformDone[5] != 1).c_str());
             break;
         }
         if (w[0] == "declare") {
             const int32_t i = FirstResult(TerraformResearch, 6, w[1]);
-            File_PutString(DeclareLine(w, i >= 0 && TerraformDone[static_cast<size_t>(i)] == 0).c_str(), f.out);
+            f.Put(DeclareLine(w, i >= 0 && TerraformDone[static_cast<size_t>(i)] == 0).c_str());
         } else {
-            File_PutString(line, f.out);
+            f.Put(line);
         }
     }
+    f.Finish();
 }

@@ -18,7 +18,8 @@ extern int32_t CounterpartCount;
 // extras.txt, then alienres.txt; then the two glider upgrades are locked.
 void Alien_InfoRead();
 // The work folder's aa_costs.txt from the master one, with what is not researched
-// switched off. Fatal when a file fails. The level is not used.
+// switched off. Fatal when a file cannot be opened or aa_costs.txt is not written
+// whole. The level is not used.
 void Campaign_WriteAlienCosts(int32_t level);
 
 // CampaignAvail 0..59 becomes exactly the alien objects that a researched morph or

@@ -31,6 +31,7 @@
 #include "game/intro/frontend.h"
 #include "game/intro/menupointer.h"
 #include "game/shared/hittest.h"
+#include "game/shared/shownname.h"
 #include "game/sats/sats.h"
 
 namespace {
@@ -366,7 +367,7 @@ void OpenSubjectFlic(int32_t& handle, int32_t portal, int32_t table)
     const std::string name = std::string(Game.FlicPath) + "\\" + ResSubjectText(table, true);
     handle = Flic_Open(name.c_str(), portal, 0, 0, FrontFlicFlags);
     if (handle < 0)
-        AlienDesk_Missing(name);
+        AlienDesk_Missing(Game_ShownName(name));
     Flic_SetRate(handle, 0);
 }
 

@@ -10,6 +10,7 @@
 #include "engine/sprites/sprites.h"
 #include "game/building/building.h"
 #include "game/shared/game.h"
+#include "game/shared/shownname.h"
 #include "game/object/textline.h"
 
 BuildingSpriteSet BuildingSprites;
@@ -328,7 +329,7 @@ int32_t LoadBuildingDefs()
         File_Close(list);
     } else {
         File_Close(dir);
-        const std::string text = std::string("Failed To Open : \n\t") + listPath;
+        const std::string text = "Failed To Open : \n\t" + Game_ShownName(listPath);
         Error_Handler(text.c_str(), 1, kModule, __LINE__, __TIME__, __DATE__);
         return 0;
     }

@@ -7,6 +7,7 @@
 #include "engine/error/error.h"
 #include "engine/file/file.h"
 #include "game/shared/config.h"
+#include "game/shared/shownname.h"
 #include "game/cost/costload.h"
 
 std::array<int32_t, kMorphCosts> MorphCosts{};
@@ -58,7 +59,7 @@ void AbilityCosts_Load(const char* path)
     YRL_File* file = File_Open(path, "r");
     if (file == nullptr) {
         char message[600];
-        std::snprintf(message, sizeof message, "Could not open '%s'", path);
+        std::snprintf(message, sizeof message, "Could not open '%s'", Game_ShownName(path).c_str());
         Error_Handler(message, 1, ERROR_PLACE("main.c"));
         return;
     }

@@ -13,6 +13,7 @@
 #include "game/building/building.h"
 #include "game/cost/cost.h"
 #include "game/shared/game.h"
+#include "game/shared/shownname.h"
 
 std::array<CostExtra, kCostExtras> ExtrasTable{};
 int32_t CostBuildCount = 0, CostArtlrCount = 0, CostMunitCount = 0;
@@ -206,9 +207,7 @@ void Cost_Load(const char* path)
 
     YRL_File* file = File_Open(LevelPath().c_str(), "r");
     if (file == nullptr) {
-        char message[kGamePathSize + 40];
-        std::snprintf(message, sizeof message, "Failed to open : \n\t%s\\cost.txt", Game.WorkPath);
-        Fatal(message);
+        Fatal(("Failed to open : \n\t" + Game_ShownName(LevelPath())).c_str());
     }
     char line[kLineSize];
     while (File_GetString(line, kLineSize, file)) {

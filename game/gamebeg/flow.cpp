@@ -35,6 +35,7 @@
 #include "game/select/debrief.h"
 #include "game/select/score.h"
 #include "game/shared/libraries.h"
+#include "game/shared/shownname.h"
 #include "game/shell/shell.h"
 
 namespace {
@@ -406,7 +407,7 @@ void Intro_HumanDesktop()
     std::snprintf(name, sizeof name, "%s\\huscreen.flh", Game.FlicPath);
     const int32_t flic = Flic_Open(name, screen, 0, 0, FrontFlicFlags | FLIC_NO_SOUND);
     if (flic < 0) {
-        const std::string text = std::string(name) + " has not been found";
+        const std::string text = Game_ShownName(name) + " has not been found";
         Error_Handler(text.c_str(), 1, ERROR_PLACE(kFlowModule));
         std::exit(1);
     }

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -34,11 +33,10 @@ constexpr const char* kStagingModule = "gamebeg";
     Fatal(text);
 }
 
-[[noreturn]] void FailWrite(const char* stager, const char* what, int error)
+[[noreturn]] void FailWrite(const char* stager, const char* what, const std::string& why)
 {
     char text[224];
-    std::snprintf(text, sizeof text, " Unable to write a file in %s function  %s: %s", stager, what,
-                  File_WriteErrorText(error, "the work folder").c_str());
+    std::snprintf(text, sizeof text, " Unable to write a file in %s function  %s: %s", stager, what, why.c_str());
     Fatal(text);
 }
 
@@ -63,10 +61,9 @@ YRL_File* OpenTarget(const std::string& to) { return File_OpenWhole(to.c_str());
 
 void CloseTarget(YRL_File* out, bool written, const char* stager, const char* what)
 {
-    const bool closed = File_Close(out) == 0;
-    const int error = errno;
-    if (!written || !closed)
-        FailWrite(stager, what, error);
+    const std::string why = File_CloseWhole(out, written, "the work folder");
+    if (!why.empty())
+        FailWrite(stager, what, why);
 }
 
 struct Files {

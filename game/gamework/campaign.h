@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 
 constexpr int32_t kCampaignObjects = 64;
 constexpr int32_t kCampaignLoopObjects = 60;   // the entries every availability loop covers
@@ -72,14 +73,27 @@ void Campaign_MarkBoughtAlienObjects();
 void Campaign_MarkAlienAbilities();
 
 struct YRL_File;
-// The source and destination of a campaign file writer; both closed at the end.
-struct CampaignFilePair {
-    YRL_File* in = nullptr;
-    YRL_File* out = nullptr;
-    CampaignFilePair() = default;
+// The source and destination of a campaign file writer. The destination, a work file
+// a mission reads, is written whole or not at all: Finish puts it on the disc, or ends
+// the program saying why (a full disc, a work folder that cannot be written), so that
+// no mission starts on a part of it. A source or destination that cannot be opened is
+// fatal at once.
+class CampaignFilePair {
+public:
+    CampaignFilePair(const char* source, const char* destination);
     CampaignFilePair(const CampaignFilePair&) = delete;
     CampaignFilePair& operator=(const CampaignFilePair&) = delete;
     ~CampaignFilePair();
+    // The next source line (at most size - 1 characters); false at the end.
+    bool GetLine(char* line, int32_t size);
+    void Put(const char* text);
+    void Finish();
+
+private:
+    std::string destination_;
+    YRL_File* in_ = nullptr;
+    YRL_File* out_ = nullptr;
+    bool written_ = true;   // every Put went in
 };
 
 // Reads the campaign's price list (cost.txt) into CampaignPrices; fatal when missing.
@@ -87,7 +101,8 @@ void costing_read();
 // Reads mapsize.txt into MapSizes; fatal when missing.
 void Campaign_ReadMapSizes();
 // Writes the campaign mission's level cost file (free units, then the extras) from the
-// source price list; area is the area number 1..30. Fatal when a file fails.
+// source price list; area is the area number 1..30. Fatal when a file cannot be opened
+// or the destination is not written whole.
 void Campaign_WriteLevelCost(const char* source, const char* destination, int32_t area, int32_t flag);
 
 // 1 when desktop.txt has DEBUG_ON before any DEBUG_OFF; fatal when it is missing.

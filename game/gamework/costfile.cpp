@@ -14,6 +14,7 @@
 #include "game/shared/game.h"
 #include "game/gamework/campaign.h"
 #include "game/shared/config.h"
+#include "game/shared/shownname.h"
 
 namespace {
 
@@ -33,11 +34,11 @@ bool LightBuilding(std::string_view name)
     return false;
 }
 
-void PutCostText(YRL_File* out, const char* format, const char* name, int32_t a)
+void PutCostText(CampaignFilePair& f, const char* format, const char* name, int32_t a)
 {
     char text[128];
     std::snprintf(text, sizeof text, format, name, a);
-    File_PutString(text, out);
+    f.Put(text);
 }
 
 // Whether the area (index) makes or stocks an item of the type.
@@ -65,12 +66,32 @@ bool MorphResearched(uint8_t entry) { return entry < MorphLocked.size() && Morph
 
 }  // namespace
 
+CampaignFilePair::CampaignFilePair(const char* source, const char* destination) : destination_(destination)
+{
+    in_ = File_Open(source, "r");
+    if (!in_)
+        CostFileFatal("FAILED TO OPEN ( " + Game_ShownName(source) + " ) FILE");
+    out_ = File_OpenWhole(destination);
+    if (!out_)
+        CostFileFatal("FAILED TO CREATE ( " + Game_ShownName(destination) + " ) FILE");
+}
+
 CampaignFilePair::~CampaignFilePair()
 {
-    if (in)
-        File_Close(in);
-    if (out)
-        File_Close(out);
+    if (in_)
+        File_Close(in_);
+}
+
+bool CampaignFilePair::GetLine(char* line, int32_t size) { return File_GetString(line, size, in_) != nullptr; }
+
+void CampaignFilePair::Put(const char* text) { written_ = File_PutString(text, out_) == 0 && written_; }
+
+void CampaignFilePair::Finish()
+{
+    const std::string why = File_CloseWhole(out_, written_, "the work folder");
+    out_ = nullptr;
+    if (!why.empty())
+        CostFileFatal("FAILED TO WRITE ( " + Game_ShownName(destination_) + " ) FILE: " + why);
 }
 
 void costing_read()
@@ -125,20 +146,14 @@ void Campaign_ReadMapSizes()
 
 void Campaign_WriteLevelCost(const char* source, const char* destination, int32_t area, int32_t flag)
 {
-    CampaignFilePair f;
-    f.in = File_Open(source, "r");
-    if (!f.in)
-        CostFileFatal(std::string("FAILED TO OPEN ( ") + source + " ) FILE");
-    f.out = File_Open(destination, "w");
-    if (!f.out)
-        CostFileFatal(std::string("FAILED TO CREATE ( ") + destination + " ) FILE");
+    CampaignFilePair f(source, destination);
     const int32_t side = static_cast<int32_t>(Game.Side);
     if (side == 2)
         for (size_t i = 46; i < kCampaignLoopObjects; ++i)
             if (CampaignStock[i] == 255)
-                PutCostText(f.out, "%s\t%d\n", CampaignObjectNames[i], 255);
+                PutCostText(f, "%s\t%d\n", CampaignObjectNames[i], 255);
     char line[kCostFileLineSize];
-    while (File_GetString(line, kCostFileLineSize, f.in)) {
+    while (f.GetLine(line, kCostFileLineSize)) {
         if (line[0] == '#')
             continue;
         std::string_view rest(line);
@@ -149,7 +164,7 @@ void Campaign_WriteLevelCost(const char* source, const char* destination, int32_
             if (name != CampaignObjectNames[i])
                 continue;
             if (CampaignAvail[i])
-                PutCostText(f.out, "%s\t%d\n", CampaignObjectNames[i], CampaignStock[i]);
+                PutCostText(f, "%s\t%d\n", CampaignObjectNames[i], CampaignStock[i]);
             break;
         }
     }
@@ -157,20 +172,21 @@ void Campaign_WriteLevelCost(const char* source, const char* destination, int32_
         char text[128];
         std::snprintf(text, sizeof text, "%s\t%d\t%d\n", CampaignExtraNames[static_cast<size_t>(extra)], available,
                       CampaignExtraValues[static_cast<size_t>(extra)]);
-        File_PutString(text, f.out);
+        f.Put(text);
     };
     if (side == 1) {
-        File_PutString("EXTRAS\n", f.out);
+        f.Put("EXTRAS\n");
         for (int32_t e = EXTRA_HARRIER_STANDARD_MISSILES; e <= EXTRA_LASER_SATELLITE; ++e)
             extraLine(e, AreaHasItemType(area - 1, CampaignExtraNames[static_cast<size_t>(e)]) ? 1 : 0);
         extraLine(EXTRA_GLIDDER_UPGRADE_ONE, 0);
         extraLine(EXTRA_GLIDDER_UPGRADE_TWO, 0);
     } else if (side == 2 && flag == 0) {
-        File_PutString("EXTRAS\n", f.out);
+        f.Put("EXTRAS\n");
         for (int32_t e = EXTRA_HARRIER_STANDARD_MISSILES; e <= EXTRA_LASER_SATELLITE; ++e)
             extraLine(e, 0);
         const bool one = MorphResearched(GlidderIndex) && MorphResearched(UpgradeOneIndex);
         extraLine(EXTRA_GLIDDER_UPGRADE_ONE, one ? 1 : 0);
         extraLine(EXTRA_GLIDDER_UPGRADE_TWO, one && MorphResearched(UpgradeTwoIndex) ? 1 : 0);
     }
+    f.Finish();
 }

@@ -19,6 +19,7 @@
 #include "game/shared/frontstate.h"
 #include "game/shared/alienresearch.h"
 #include "game/shared/desktoptext.h"
+#include "game/shared/shownname.h"
 
 namespace {
 
@@ -55,7 +56,7 @@ ResultsNode ResultsRead()
     std::snprintf(path, sizeof path, "%s\\results.txt", Game.WorkPath);
     YRL_File* file = File_Open(path, "r");
     if (!file) {
-        const std::string text = std::string("FAILED TO OPEN ( ") + path + " ) FILE";
+        const std::string text = "FAILED TO OPEN ( " + Game_ShownName(path) + " ) FILE";
         Error_Handler(text.c_str(), 1, ERROR_PLACE("gamework"));
         std::exit(1);
     }

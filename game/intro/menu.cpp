@@ -33,6 +33,7 @@
 #include "game/shared/saveslots.h"
 #include "game/shared/sidescreen.h"
 #include "game/shared/startstate.h"
+#include "game/shared/shownname.h"
 
 MenuStateRecord MenuState;
 int32_t MenuSide = 99;
@@ -116,7 +117,7 @@ void ShowLogo(int32_t& logo, int32_t picture, int32_t loading)
     const std::string flicName = IntroFlicName("nqf.flc");
     const uint8_t* header = Flic_GetFileHeader(flicName.c_str());
     if (!header)
-        Menu_FatalText(flicName + "cannot be loaded");
+        Menu_FatalText(Game_ShownName(flicName) + "cannot be loaded");
     std::array<uint8_t, kFlicHeaderSize> bytes{};
     std::memcpy(bytes.data(), header, bytes.size());
     const FlicHeaderInfo info = Flic_ParseHeader(bytes);
@@ -124,7 +125,7 @@ void ShowLogo(int32_t& logo, int32_t picture, int32_t loading)
     logo = Menu_CreatePortal(info.width > 0 ? info.width : 640, info.height > 0 ? info.height : 480);
     const int32_t flic = Flic_Open(flicName.c_str(), logo, 0, 0, FLIC_CATCH_UP | FLIC_NO_SOUND);
     if (flic < 0)
-        Menu_FatalText(flicName + "cannot be loaded");
+        Menu_FatalText(Game_ShownName(flicName) + "cannot be loaded");
     Vesa_SetMode(0x8001);
     Keys_Flush();
     if (sample >= 0)

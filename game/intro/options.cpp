@@ -1,7 +1,6 @@
 // The screens around the main menu: options, the side file, the side screen before a
 // load, the menu's rebuild after another screen, and the credits roll.
 #include <array>
-#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -191,11 +190,9 @@ void Menu_SaveSide()
         Menu_FatalText("CANNOT OPEN THE MENU.CFG FILE FOR WRITING");
     const char* word = Game.Side == 1 ? "HUMAN" : "ALIEN";
     const auto length = static_cast<int32_t>(std::strlen(word));
-    const bool written = File_Write(word, 1, length, f) == length;
-    const bool closed = File_Close(f) == 0;
-    const int error = errno;
-    if (!written || !closed)
-        Menu_FatalText("CANNOT WRITE THE MENU.CFG FILE: " + File_WriteErrorText(error, "the work folder"));
+    const std::string why = File_CloseWhole(f, File_Write(word, 1, length, f) == length, "the work folder");
+    if (!why.empty())
+        Menu_FatalText("CANNOT WRITE THE MENU.CFG FILE: " + why);
 }
 
 void Menu_LoadSide()

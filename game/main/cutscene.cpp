@@ -17,6 +17,7 @@
 #include "game/shared/game.h"
 #include "game/shared/switches.h"
 #include "game/shared/staging.h"
+#include "game/shared/shownname.h"
 #include "game/main/desktop.h"
 #include "game/main/frame.h"
 #include "game/main/mission.h"
@@ -51,7 +52,7 @@ void Play(const char* file, int32_t soundMode, int32_t x, int32_t y, int32_t shi
     const int32_t flic = Flic_Open(file, portal, 0, 0, flags);
     if (flic < 0) {
         char text[kFlicNameLength + 32];
-        std::snprintf(text, sizeof text, "Failed to open Flic : %s", file);
+        std::snprintf(text, sizeof text, "Failed to open Flic : %s", Game_ShownName(file).c_str());
         Fatal(text);
     }
     Flic_SetRate(flic, 25 << 16);

@@ -9,6 +9,7 @@
 #include "engine/text/text.h"
 #include "game/shared/game.h"
 #include "game/shared/art.h"
+#include "game/shared/shownname.h"
 #include "game/main/mission.h"
 #include "game/main/missionrun.h"
 #include "game/object/activity.h"
@@ -124,7 +125,7 @@ void OpenLoadFlic()
     LoadFlic = Flic_Open(path.c_str(), LoadFlicPortal, 0, 0, FLIC_NO_SOUND);
     if (LoadFlic < 0) {
         // The text names the animation, so that a missing one is found at once.
-        const std::string text = "fhandle was -1 (" + path + ")";
+        const std::string text = "fhandle was -1 (" + Game_ShownName(path) + ")";
         Error_Handler(text.c_str(), 1, ERROR_PLACE(kMissionInitModule));
         return;
     }

@@ -10,6 +10,7 @@
 #include "engine/file/file.h"
 #include "game/shared/game.h"
 #include "game/shared/config.h"
+#include "game/shared/shownname.h"
 
 std::array<SliderEntryRecord, kSliderEntries> SliderEntry;
 int32_t SliderLast = 0;
@@ -34,7 +35,7 @@ void Slider_Load()
     YRL_File* file = File_Open(path.c_str(), "rt");
     if (file == nullptr) {
         char message[kGamePathSize + 32];
-        std::snprintf(message, sizeof message, "Could not open \n\t\t'%s'", path.c_str());
+        std::snprintf(message, sizeof message, "Could not open \n\t\t'%s'", Game_ShownName(path).c_str());
         Error_Handler(message, 1, ERROR_PLACE("main.c"));
         return;
     }

@@ -18,6 +18,7 @@
 #include "game/object/olist.h"
 #include "game/object/textline.h"
 #include "game/shared/weaponload.h"
+#include "game/shared/shownname.h"
 
 std::array<MorphRecord, kMorphRows> MorphTable;
 StatusGraphicsRecord StatusGraphics;
@@ -107,7 +108,8 @@ int32_t Object_InitLevel()
     if (!Object_LoadTypes(olist, dlist)) {
         // The player may go on without the objects that were not read, but the level
         // start reports that it is incomplete.
-        WarningRequest box{dlist, WARN_ASK, 0};
+        const std::string shown = Game_ShownName(dlist);
+        WarningRequest box{shown.c_str(), WARN_ASK, 0};
         Misc_WarningBox(box);
         result = 0;
     }

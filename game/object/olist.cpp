@@ -22,6 +22,7 @@
 #include "game/object/objtype.h"
 #include "game/object/textline.h"
 #include "game/shared/netplayers.h"
+#include "game/shared/shownname.h"
 #include "game/terain/terrain.h"
 
 namespace {
@@ -39,7 +40,7 @@ using objtext::Words;
 [[noreturn]] void LineError(int32_t line, const char* file, const char* what)
 {
     char text[512];
-    std::snprintf(text, sizeof text, "ERROR at line %04d of %s%s", line, file, what);
+    std::snprintf(text, sizeof text, "ERROR at line %04d of %s%s", line, Game_ShownName(file).c_str(), what);
     Error_Handler(text, 1, ERROR_PLACE(kObjectListModule));
     // A fatal report does not come back.
     std::abort();
@@ -513,7 +514,7 @@ int32_t LoadingList_Contains(const char* path, std::string_view name)
     YRL_File* f = File_Open(path, "r");
     if (!f) {
         char text[kGamePathSize + 64];
-        std::snprintf(text, sizeof text, "Failed To Open : \n\t%s", path);
+        std::snprintf(text, sizeof text, "Failed To Open : \n\t%s", Game_ShownName(path).c_str());
         Error_Handler(text, 1, ERROR_PLACE(kObjectListModule));
         return 0;
     }

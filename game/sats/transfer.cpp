@@ -27,6 +27,7 @@
 #include "game/gamework/clock.h"
 #include "game/intro/menupointer.h"
 #include "game/shared/hittest.h"
+#include "game/shared/shownname.h"
 #include "game/sats/panel.h"
 #include "game/sats/research.h"
 #include "game/sats/sats.h"
@@ -339,7 +340,7 @@ void Transfer_Open()
     std::snprintf(path, sizeof path, "%s\\tslide.flc", Game.FlicPath);
     s.flic = Flic_Open(path, p.work, 68, 358, FLIC_NO_SOUND);
     if (s.flic < 0) {
-        Error_Handler(path, 1, ERROR_PLACE(kTransferModule));
+        Error_Handler(Game_ShownName(path).c_str(), 1, ERROR_PLACE(kTransferModule));
         std::exit(1);
     }
     Flic_SetRate(s.flic, 0);

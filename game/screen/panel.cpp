@@ -39,6 +39,7 @@
 #include "game/screen/properties.h"
 #include "game/terain/drawing.h"
 #include "game/shared/panelpost.h"
+#include "game/shared/shownname.h"
 
 std::array<InfoPanelRecord, kInfoPanels> InfoPanel;
 int32_t PanelLastUsed = 0;
@@ -176,7 +177,8 @@ void StepStatic(InfoPanelRecord& p)
         p.flic = Flic_Open(Art.staticFlic, Art.staticPortal, 0, 0, SoundOn ? FLIC_PLAY_ONCE : 10u);
         if (p.flic < 0) {
             char text[kGamePathSize + 64];
-            std::snprintf(text, sizeof text, "SCREEN -> TFSpecial : Failed to open %s", Art.staticFlic);
+            std::snprintf(text, sizeof text, "SCREEN -> TFSpecial : Failed to open %s",
+                          Game_ShownName(Art.staticFlic).c_str());
             Error_Handler(text, 0, ERROR_PLACE(kModule));
             return;
         }
@@ -985,7 +987,7 @@ void Panel_OpenInfoFlic(const char* flic, const char* entryName)
     p.flic = Flic_Open(path, Art.eventPortal, 0, 0, SoundOn ? 0u : 8u);
     if (p.flic < 0) {
         char text[sizeof path + 48];
-        std::snprintf(text, sizeof text, "Failed to open information flic '%s'", path);
+        std::snprintf(text, sizeof text, "Failed to open information flic '%s'", Game_ShownName(path).c_str());
         Error_Handler(text, 0, ERROR_PLACE(kModule));
         Panel_Reset(2);
         ClearPortal(Art.eventPortal);

@@ -20,6 +20,7 @@
 #include "game/intro/menupointer.h"
 #include "game/main/cutscene.h"
 #include "game/shared/hittest.h"
+#include "game/shared/shownname.h"
 #include "game/select/debrief.h"
 #include "game/select/lines.h"
 #include "game/select/screen.h"
@@ -210,7 +211,7 @@ void Front_Briefing(int32_t mission)
     const std::string path = std::string(Game.FlicPath) + "\\" + side.animation;
     const int32_t flic = Flic_Open(path.c_str(), screen, 0, side.animationY, FLIC_NO_SOUND);
     if (flic < 0)
-        Select_Fatal(Front_FlicErrorText(path + side.failure));
+        Select_Fatal(Front_FlicErrorText(Game_ShownName(path) + side.failure));
     Flic_SetRate(flic, 0);
     const int32_t frames = FlicHandles[static_cast<size_t>(flic)].record.info.frames;
     const int32_t voice = Sound_LoadWav(side.voice);

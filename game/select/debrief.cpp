@@ -24,6 +24,7 @@
 #include "game/select/screen.h"
 #include "game/select/side.h"
 #include "game/shared/saveslots.h"
+#include "game/shared/shownname.h"
 #include "platform/stop.h"
 
 int32_t FrontDebriefAnimation = -1;
@@ -474,7 +475,8 @@ void DebriefOpenMain(const char* name, int32_t y)
     FrontDebriefAnimation = Flic_Open(path.c_str(), DebriefLoaded.screen, 0, y,
                                       (MemoryOver23MB == 1 ? uint32_t{FLIC_IN_MEMORY} : 0u) | FLIC_NO_SOUND);
     if (FrontDebriefAnimation < 0)
-        Select_Fatal(Front_FlicErrorText(path + (DebriefScreen.human ? " failed to work" : " has failed")));
+        Select_Fatal(
+            Front_FlicErrorText(Game_ShownName(path) + (DebriefScreen.human ? " failed to work" : " has failed")));
 }
 
 void DebriefStepSideFlics()

@@ -9,6 +9,7 @@
 #include "engine/file/file.h"
 #include "engine/portals/portals.h"
 #include "game/shared/game.h"
+#include "game/shared/shownname.h"
 #include "game/intro/frontend.h"
 #include "game/select/lines.h"
 
@@ -233,7 +234,7 @@ int32_t Debrief_ReadResults(int32_t)
     const std::string path = std::string(Game.WorkPath) + "\\results.txt";
     YRL_File* file = File_Open(path.c_str(), "rt");
     if (!file)
-        Select_Fatal("FAILED TO OPEN ( " + path + " ) FILE");
+        Select_Fatal("FAILED TO OPEN ( " + Game_ShownName(path) + " ) FILE");
     ScorePlayer = kDebriefNone;
     BattleSummary.siliconMined = 0;
     ScoreResultsReader reader{file, {}};

@@ -12,6 +12,7 @@
 #include "engine/yrl/hostpath.h"
 #include "game/shared/game.h"
 #include "game/shared/startstate.h"
+#include "game/shared/shownname.h"
 
 std::array<YRL_Library*, kShellLibraries> LibraryHandles{};
 
@@ -249,8 +250,9 @@ void Shell_LibFatal(const char* path, YRL_File* log)
 {
     const int32_t code = YRL_GetLastError();
     const int32_t dos = Shell_DosErrorNumber(errno);
-    const std::string message = Format("%s - %s", path ? path : "", Shell_LibErrorText(code));
-    Log(log, Format("\nRandString = %s", message.c_str()));
+    const char* failure = Shell_LibErrorText(code);
+    // The log keeps where the library was; the box names it as the game does.
+    Log(log, Format("\nRandString = %s - %s", path ? path : "", failure));
     Log(log, Format("\nLastDosError=%d", dos));
     Log(log, Format("\nDosErrorNumToString(LastDosError) = %s", DosErrorNumToString(dos)));
     Flush(log);
@@ -258,7 +260,8 @@ void Shell_LibFatal(const char* path, YRL_File* log)
     case LibFailure::Fatal:
         Log(log, "\nFatal YRL Lib error..");
         Flush(log);
-        Error_Handler(message.c_str(), 1, ERROR_PLACE(kLibrariesModule));
+        Error_Handler(Format("%s - %s", Game_ShownName(path ? path : "").c_str(), failure).c_str(), 1,
+                      ERROR_PLACE(kLibrariesModule));
         break;
     case LibFailure::FatalDos:
         Log(log, "\nFatal DOS error on with an YRL Lib..");

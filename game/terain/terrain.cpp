@@ -23,6 +23,7 @@
 #include "game/terain/cloud.h"
 #include "game/terain/grids.h"
 #include "game/terain/prints.h"
+#include "game/shared/shownname.h"
 
 TerrainMapRecord TerrainMap;
 
@@ -45,6 +46,15 @@ template <class... Args>
     char text[kGamePathSize + 512];   // room for a whole path
     std::snprintf(text, sizeof text, format, args...);
     Fatal(text);
+}
+
+// A level file whose contents cannot be trusted, named as the game names it.
+template <class... Args>
+[[noreturn]] void BadLevelFile(const char* path, const char* format, Args... args)
+{
+    char what[256];
+    std::snprintf(what, sizeof what, format, args...);
+    FatalF("Bad level file %s: %s", Game_ShownName(path).c_str(), what);
 }
 
 // The path of a level file named in maps.txt.
@@ -120,7 +130,7 @@ void ReadMapList(LevelFiles& files)
     if (!f) {
         // The player is told in the warning box, and the program ends after a key.
         char text[kGamePathSize + 64];
-        std::snprintf(text, sizeof text, "CD read error on %s", path);
+        std::snprintf(text, sizeof text, "CD read error on %s", Game_ShownName(path).c_str());
         WarningRequest box{text, WARN_WAIT_KEY | WARN_END_AFTER, 0};
         Misc_WarningBox(box);
         Fatal(text);   // the box ends the program; this only tells the compiler
@@ -166,7 +176,7 @@ void ReadMapList(LevelFiles& files)
                                                         {TerrainMap.CollisionMap, files.collisionMap}};
     for (const auto& [handle, name] : loaded)
         if (handle < 0)
-            FatalF("CD Read Error On Map Files (%s)", *name ? name : path);
+            FatalF("CD Read Error On Map Files (%s)", Game_ShownName(*name ? name : path).c_str());
 }
 
 // ---- the headers are checked against the file sizes before anything trusts them
@@ -181,14 +191,14 @@ GridSize CheckGrid(MemHandle handle, const char* path, int32_t minSide)
     const int64_t size = Mem_BlockSize(handle);
     const uint8_t* p = Mem_GetAddress(handle);
     if (!p || size < kTerrainGridHeader)
-        FatalF("Bad level file %s: %lld bytes hold no grid header", path, static_cast<long long>(size));
+        BadLevelFile(path, "%lld bytes hold no grid header", static_cast<long long>(size));
     const GridSize g{Bytes_GetLe<int32_t>(p + 8), Bytes_GetLe<int32_t>(p + 12)};
     if (g.width < minSide || g.height < minSide)
-        FatalF("Bad level file %s: a grid of %d x %d cells", path, g.width, g.height);
+        BadLevelFile(path, "a grid of %d x %d cells", g.width, g.height);
     const int64_t need = kTerrainGridHeader + 2 * int64_t{g.width} * g.height;
     if (need > size)
-        FatalF("Bad level file %s: %d x %d cells need %lld bytes, the file has %lld", path, g.width, g.height,
-               static_cast<long long>(need), static_cast<long long>(size));
+        BadLevelFile(path, "%d x %d cells need %lld bytes, the file has %lld", g.width, g.height,
+                     static_cast<long long>(need), static_cast<long long>(size));
     return g;
 }
 
@@ -198,17 +208,17 @@ int32_t CheckBlockSet(MemHandle handle, const char* path, int32_t bytesPerPixel)
     const int64_t size = Mem_BlockSize(handle);
     const uint8_t* p = Mem_GetAddress(handle);
     if (!p || size < kTerrainBlockSetHeader)
-        FatalF("Bad level file %s: %lld bytes hold no block-set header", path, static_cast<long long>(size));
+        BadLevelFile(path, "%lld bytes hold no block-set header", static_cast<long long>(size));
     const int32_t count = Bytes_GetLe<int32_t>(p + 8);
     const int64_t base = kTerrainBlockSetHeader + 4 * int64_t{count};
     if (count < 0 || base > size)
-        FatalF("Bad level file %s: %d blocks need %lld bytes of offsets, the file has %lld", path, count,
-               static_cast<long long>(base), static_cast<long long>(size));
+        BadLevelFile(path, "%d blocks need %lld bytes of offsets, the file has %lld", count,
+                     static_cast<long long>(base), static_cast<long long>(size));
     const int64_t blockBytes = kTerrainBlockHeader + int64_t{kTerrainBlockSide} * kTerrainBlockSide * bytesPerPixel;
     for (int32_t k = 0; k < count; ++k) {
         const int32_t offset = Bytes_GetLe<int32_t>(p + kTerrainBlockSetHeader + 4 * k);
         if (offset < 0 || base + offset + blockBytes > size)
-            FatalF("Bad level file %s: block %d at offset %d lies outside the file", path, k + 1, offset);
+            BadLevelFile(path, "block %d at offset %d lies outside the file", k + 1, offset);
     }
     return count;
 }
@@ -221,7 +231,7 @@ void CheckBlockNumbers(MemHandle blockMap, const GridSize& g, int32_t blocks, co
             const int32_t block = Bytes_GetLe<uint16_t>(cells + 2 * (static_cast<size_t>(z) * g.width + x)) &
                                   kTerrainBlockNumberMask;
             if (block > blocks)
-                FatalF("Bad level file %s: cell (%d, %d) names block %d of %d", path, x, z, block, blocks);
+                BadLevelFile(path, "cell (%d, %d) names block %d of %d", x, z, block, blocks);
         }
     }
 }

@@ -408,6 +408,14 @@ TEST(YrlReports, AFatalReportOnAMissedFileNamesWhereItWasLookedFor)
     YRL_Close(f);
     Error_FormatBox(text, sizeof text, "No Such Sprite fonts\\gone", 1, "m", 1, "t", "d");
     EXPECT_EQ(std::string(text).find("looked for"), std::string::npos) << text;
+    // A file missed under a data folder's own path, named within the folders as the
+    // game's boxes name it, is named so in the addition too.
+    const std::string root = std::filesystem::canonical(folder.Root()).string();
+    EXPECT_EQ(YRL_OpenFile(YRL_LISTED, (root + "\\work\\gone.txt").c_str()), nullptr);
+    Error_FormatBox(text, sizeof text, "Could not open 'work\\gone.txt'", 1, "m", 1, "t", "d");
+    EXPECT_NE(std::string(text).find("\n\nwork\\gone.txt was looked for in the libraries A.WAD, B.WAD"),
+              std::string::npos)
+        << text;
 }
 
 // Names on disk: any case, backslashes, drive letters and ".", never out of the data.

@@ -154,7 +154,7 @@ TEST_F(AlienResearchTest, AbilityCostFileSwitchesOffWhatIsNotResearched)
     Game.WorkPath[0] = 0;
     std::snprintf(Game.DataPath, sizeof Game.DataPath, "\\elsewhere");
     EXPECT_EXIT(Campaign_WriteAlienCosts(3), ::testing::ExitedWithCode(1),
-                "FAILED TO OPEN \\( .elsewhere.config.aa_costs.txt \\) FILE");
+                "FAILED TO OPEN \\( elsewhere.config.aa_costs.txt \\) FILE");
 }
 
 TEST_F(AlienResearchTest, HumanCounterpartsOfTheAlienPlayersObjects)

@@ -2,8 +2,10 @@
 // them in: marking, the two cost files of the work folder, the counterparts.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -13,6 +15,7 @@
 #include "game/shared/game.h"
 #include "game/gamework/campaign.h"
 #include "tests/support/datafolder.h"
+#include "tests/support/discfault.h"
 #include "tools/datawriters/campaign_writer.h"
 
 namespace {
@@ -62,6 +65,50 @@ TEST_F(CampaignFlowCalls, HumanMissionMarksWritesBothCostFilesAndTakesCounterpar
     calls.applyCounterparts(1);
     EXPECT_EQ(CampaignAvail[FlowObject("AlienTank", 2)], 1);
     EXPECT_EQ(CampaignAvail[FlowObject("AlienLaserMan", 2)], 1);
+}
+
+// A full disc, or a work folder that cannot be written, at either cost file ends the
+// program saying so, naming the file within the game folder; the file before it is
+// written, it is its old one whole, and no mission runs.
+TEST_F(CampaignFlowCalls, ACostFileNotWrittenWholeEndsTheProgramSayingWhy)
+{
+    test::DataFolder folder;
+    folder.Put("cost.txt", "HumanTank MUNIT HUMAN 600\n");
+    folder.Put("QJ_DATA/config/aa_costs.txt", "declare AlienTank costs 5\nSECTION BIO_FORMING\n");
+    // The folders as the program sets them.
+    const std::string game = std::filesystem::canonical(folder.Root()).string();
+    std::snprintf(Game.GamePath, sizeof Game.GamePath, "%s", game.c_str());
+    std::snprintf(Game.WorkPath, sizeof Game.WorkPath, "%s\\workarea", game.c_str());
+    std::snprintf(Game.DataPath, sizeof Game.DataPath, "\\QJ_DATA");
+    Game.Side = 1;
+    CampaignAvail[FlowObject("HumanTank", 1)] = 1;
+    const auto write = [] { GameFlow_Defaults().writeCampaignCosts(3, 17); };
+    const auto putOld = [&] {
+        folder.Put("workarea/cost.txt", "old cost\n");
+        folder.Put("workarea/aa_costs.txt", "old aa_costs\n");
+    };
+    const auto text = [&](const char* name) {
+        const std::vector<uint8_t> bytes = folder.Get(std::string("workarea/") + name);
+        return std::string(bytes.begin(), bytes.end());
+    };
+    putOld();
+    // Each file is made, written in one step, taken to the disc and renamed.
+    ASSERT_EQ(discfault::Run(0, write), 8);
+    const std::string cost = text("cost.txt"), abilities = text("aa_costs.txt");
+    ASSERT_EQ(cost.rfind("HumanTank\t0\nEXTRAS\n", 0), 0u);
+    ASSERT_EQ(abilities, "declare AlienTank costs 5\nSECTION BIO_FORMING\n");
+
+    putOld();
+    EXPECT_EXIT(discfault::Run(2, write), ::testing::ExitedWithCode(1),
+                "FAILED TO WRITE \\( workarea\\\\cost\\.txt \\) FILE: the disc is full");
+    EXPECT_EQ(text("cost.txt"), "old cost\n");
+    EXPECT_EQ(text("aa_costs.txt"), "old aa_costs\n");
+    EXPECT_EXIT(discfault::Run(6, write), ::testing::ExitedWithCode(1),
+                "FAILED TO WRITE \\( workarea\\\\aa_costs\\.txt \\) FILE: the disc is full");
+    EXPECT_EQ(text("cost.txt"), cost);
+    EXPECT_EQ(text("aa_costs.txt"), "old aa_costs\n");
+    EXPECT_EXIT(discfault::Run(1, write, EACCES), ::testing::ExitedWithCode(1),
+                "FAILED TO WRITE \\( workarea\\\\cost\\.txt \\) FILE: the work folder cannot be written");
 }
 
 }  // namespace

@@ -94,7 +94,7 @@ TEST_F(CampaignRulesTest, MissingFilesAreFatal)
                 "FAILED TO OPEN \\( cost.txt \\) FILE");
     folder.Put("cost.txt", "");
     EXPECT_EXIT(Campaign_WriteLevelCost("cost.txt", "\\nowhere\\deeper\\cost.txt", 1, 0), ::testing::ExitedWithCode(1),
-                "FAILED TO CREATE \\( .nowhere.deeper.cost.txt \\) FILE");
+                "FAILED TO CREATE \\( nowhere.deeper.cost.txt \\) FILE");
 }
 
 TEST_F(CampaignRulesTest, HumanMarksFollowTheAreasListsForTheLocalSide)

@@ -233,7 +233,7 @@ TEST_F(CampaignResults, AlienMissionsMoveBothMetersAndEndTheCampaign)
 
 TEST_F(CampaignResults, AMissingResultsFileIsFatal)
 {
-    EXPECT_EXIT(Results_ReadHuman(1), ::testing::ExitedWithCode(1), "FAILED TO OPEN \\( .work.results.txt \\) FILE");
+    EXPECT_EXIT(Results_ReadHuman(1), ::testing::ExitedWithCode(1), "FAILED TO OPEN \\( work.results.txt \\) FILE");
 }
 
 }  // namespace

@@ -173,7 +173,7 @@ TEST_P(TypeListChoice, FollowsGameDifficultyAndSide)
     char path[300];
     const bool found = Object_TypeListPath(c.network, c.difficulty, c.side, path, sizeof path);
     EXPECT_EQ(found, c.file != nullptr);
-    EXPECT_EQ(std::string(path), c.file ? std::string("qj_data\\config\\") + c.file : std::string());
+    EXPECT_EQ(std::string(path), c.file ? std::string("\\qj_data\\config\\") + c.file : std::string());
 }
 
 INSTANTIATE_TEST_SUITE_P(Object, TypeListChoice,

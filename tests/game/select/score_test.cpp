@@ -123,7 +123,7 @@ TEST_F(ScoreFiles, ResultsEdges)
 
 TEST_F(ScoreFiles, MissingFilesAreFatal)
 {
-    EXPECT_EXIT(Debrief_ReadResults(0), ::testing::ExitedWithCode(1), "FAILED TO OPEN \\( .workarea.results.txt \\) FILE");
+    EXPECT_EXIT(Debrief_ReadResults(0), ::testing::ExitedWithCode(1), "FAILED TO OPEN \\( workarea.results.txt \\) FILE");
     EXPECT_EXIT(Debrief_ReadScoreFile("score.txt", 1), ::testing::ExitedWithCode(1),
                 "FAILED TO OPEN \\( score.txt \\) FILE");
 }

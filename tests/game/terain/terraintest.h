@@ -75,7 +75,8 @@ protected:
         Put(art);
         TerrainMap = TerrainMapRecord{};
         Game = GameRecord{};
-        std::snprintf(Game.DataPath, sizeof Game.DataPath, "%s", kDataPath);
+        // From the top of the game folder, as the program sets it.
+        std::snprintf(Game.DataPath, sizeof Game.DataPath, "\\%s", kDataPath);
         Game.Level = 1;
         BuildingTypeTable = {};
         BuildingCount = 0;
