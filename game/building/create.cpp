@@ -75,10 +75,12 @@ int32_t CreateComplete(int32_t type, int32_t key, bool keyGiven, int32_t side, i
     BuildingsChanged = 1;
     ++BuildingCount;
     const BuildingType& t = BuildingTypeTable[static_cast<size_t>(type)];
-    if (t.Kind == kSandbagKind || (keyGiven && type == kWall))
+    if (t.Kind == kSandbagKind || (keyGiven && type == kWall)) {
         JoinWalls(row);
-    else
-        Terrain_PrintFoundation(type, b.X - t.Width / 2, b.Z - t.Height / 2);
+    } else {
+        const BuildingCentre c = Building_PictureCentre(b);
+        Terrain_PrintFoundation(type, c.x - t.Width / 2, c.z - t.Height / 2);
+    }
     return row;
 }
 

@@ -22,7 +22,7 @@ std::vector<BuildingPlot>* BuildingDrawTrace = nullptr;
 
 namespace {
 
-// Where the entry puts the building: the portal point of its centre, the plot scale in
+// Where the entry puts the building: the portal point of its X and Z, the plot scale in
 // percent (100 >> zoom), the zoom shift and the row.
 struct At {
     int32_t x;
@@ -31,7 +31,21 @@ struct At {
     int32_t zoom;
     int32_t row;
 };
-At Where(const DrawEntry& e) { return {e.sx, e.sy, e.scale, e.zoom, e.index}; }
+At EntryPoint(const DrawEntry& e) { return {e.sx, e.sy, e.scale, e.zoom, e.index}; }
+
+// Where the building's pictures and marks stand: the portal point of the middle of its
+// footprint. The entry keeps X and Z, so that what is drawn and in which order does not
+// change.
+At Where(const DrawEntry& e)
+{
+    At at = EntryPoint(e);
+    if (const Building* b = Building_Row(e.index); b && b->X != kBuildingRemoved) {
+        const BuildingCentre c = Building_PictureCentre(*b);
+        at.x += (c.x - b->X) >> at.zoom;
+        at.y += (c.z - b->Z) >> at.zoom;
+    }
+    return at;
+}
 
 constexpr int32_t kModeKeyed = 2;
 constexpr int32_t kModeAdd = 3;
@@ -204,7 +218,9 @@ void DrawBuilding(const DrawEntry& entry)
     const Building& b = *row;
     const BuildingType& t = BuildingTypeTable[b.Type];
     if (MissionModes.DebugMode3) {
-        DebugOutlines(b, t, at);
+        // The outlines show where the rules look for the building: its pick rectangle and
+        // exits lie about X and Z.
+        DebugOutlines(b, t, EntryPoint(entry));
         return;
     }
     if (BuildingsChanged) {
@@ -262,20 +278,21 @@ void Building_DrawConstruction(const DrawEntry& entry)
     const int32_t wc = BuildingType_CellsWide(t);
     const int32_t hc = BuildingType_CellsHigh(t);
     if (b.Tm == t.CreationTime - 2) {
-        if (t.Kind != 3)
-            Terrain_PrintFoundation(b.Type, b.X - t.Width / 2, b.Z - t.Height / 2);
+        if (t.Kind != 3) {
+            const BuildingCentre c = Building_PictureCentre(b);
+            Terrain_PrintFoundation(b.Type, c.x - t.Width / 2, c.z - t.Height / 2);
+        }
         Terrain_MarkBuildingLogged(b.Type, (b.X >> 5) - wc / 2, (b.Z >> 5) - hc / 2, wc, hc);
     }
     const int32_t main = t.Main[0];
     if (t.Race == 1) {
+        // A block on each cell, from the footprint's corner.
         const int32_t g = 32 >> at.zoom;
-        const int32_t ox = (wc & 1) ? 16 >> at.zoom : 0;
-        const int32_t oy = (hc & 1) ? 16 >> at.zoom : 0;
         for (int32_t i = 0; i < wc && i < kBuildingGrid; ++i)
             for (int32_t j = 0; j < hc && j < kBuildingGrid; ++j) {
                 const int32_t v = t.Collision[static_cast<size_t>(j)][static_cast<size_t>(i)];
                 if (v >= 1 && v <= kScaffoldBlocks)
-                    Plot(at.x + i * g + ox - ((wc * g) >> 1), at.y + j * g + oy - ((hc * g) >> 1), at.scale,
+                    Plot(at.x + i * g - ((wc * g) >> 1), at.y + j * g - ((hc * g) >> 1), at.scale,
                          BuildingSprites.Scaffold[static_cast<size_t>(v - 1)], kModeKeyed);
             }
         if (main != -1) {

@@ -108,6 +108,14 @@ int32_t Building_Quadrant(int32_t row, int32_t x, int32_t z)
     return -1;
 }
 
+BuildingCentre Building_PictureCentre(const Building& b)
+{
+    if (b.Type == kWall || !BuildingType_IsId(b.Type))
+        return {b.X, b.Z};
+    const BuildingFootprint f = Building_FootprintOf(b.Type, b.X, b.Z);
+    return {32 * f.CellX + 16 * f.Width, 32 * f.CellZ + 16 * f.Height};
+}
+
 void BuildingType_GetSize(int32_t type, int32_t x, int32_t z, int32_t* outXOff, int32_t* outZOff,
                           int32_t* outWidth, int32_t* outHeight)
 {

@@ -244,10 +244,13 @@ bool Destruction(int32_t row, Building& b)
     }
     if (b.DamageStep < 20)
         return true;
-    if (b.Type == kWall)
+    if (b.Type == kWall) {
         Terrain_PrintMark(0, b.X - 5, b.Z - 8, BuildingSprites.DeadSandbag);
-    else
-        Terrain_PrintMark(0, b.X, b.Z, BuildingSprites.Scorch[Maths_Random() % 2]);
+    } else {
+        // The scorch lies where the picture stood.
+        const BuildingCentre c = Building_PictureCentre(b);
+        Terrain_PrintMark(0, c.x, c.z, BuildingSprites.Scorch[Maths_Random() % 2]);
+    }
     Building_Remove(row);
     return false;
 }

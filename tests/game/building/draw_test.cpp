@@ -4,6 +4,7 @@
 
 #include "game/building/draw.h"
 
+#include <algorithm>
 #include <map>
 
 #include "engine/portals/portals.h"
@@ -13,7 +14,10 @@
 #include "game/main/mission.h"
 #include "game/object/level.h"
 #include "game/screen/properties.h"
+#include "game/shared/drawobjects.h"
+#include "game/terain/prints.h"
 #include "tests/game/object/objecttest.h"
+#include "tests/support/portalpixel.h"
 #include "tests/support/testsupport.h"
 #include "tools/datawriters/panel_writer.h"
 #include "tools/datawriters/sprite_writer.h"
@@ -24,6 +28,10 @@ using namespace objecttest;
 
 constexpr int32_t kX = 200;
 constexpr int32_t kY = 200;
+// The barracks, generator and silo below span an odd number of cells each way: their
+// pictures and marks stand at the footprint's middle, half a cell right of and below the
+// entry's point.
+constexpr int32_t kHalfCell = 16;
 
 class Drawing : public ObjectFixture {
 protected:
@@ -232,8 +240,9 @@ TEST_F(Drawing, TheHealthBarOfASelectedBuildingSitsHigherOnAlienTypes)
     DefineType(kZoomOnLoss, {"###", "###", "###"});
     BuildingTypeTable[kZoomOnLoss].Race = 2;
     BuildingTypeTable[kZoomOnLoss].Main.fill(-1);
-    for (const Case c : {Case{kAlienGenerator, 100, 9, kY - 72}, Case{kAlienGenerator, 9, 0, kY - 72},
-                         Case{kZoomOnLoss, 55, 5, kY - 48}}) {
+    constexpr int32_t y = kY + kHalfCell;
+    for (const Case c : {Case{kAlienGenerator, 100, 9, y - 72}, Case{kAlienGenerator, 9, 0, y - 72},
+                         Case{kZoomOnLoss, 55, 5, y - 48}}) {
         const int32_t row = Place(c.type);
         B(row).Health = c.health;
         B(row).STATUS = kBuildingSelected;
@@ -259,11 +268,11 @@ TEST_F(Drawing, AProducingBarracksRaisesItsFlagAndADamagedOneHoldsItsTimer)
     B(row).Order = 3;   // a HumanTrooper, 200 ticks
     std::vector<BuildingPlot> plots = Draw(row);
     EXPECT_EQ(names_[plots.back().sprite], "flag1");
-    EXPECT_EQ(plots.back().x, kX - 59);
-    EXPECT_EQ(plots.back().y, kY + 55);
+    EXPECT_EQ(plots.back().x, kX + kHalfCell - 59);
+    EXPECT_EQ(plots.back().y, kY + kHalfCell + 55);
     plots = Draw(row, 1);
-    EXPECT_EQ(plots.back().x, kX - 29);
-    EXPECT_EQ(plots.back().y, kY + 27);
+    EXPECT_EQ(plots.back().x, kX + kHalfCell / 2 - 29);
+    EXPECT_EQ(plots.back().y, kY + kHalfCell / 2 + 27);
     B(row).DM = 1;
     plots = Draw(row);
     EXPECT_NE(names_[plots.back().sprite], "flag1");
@@ -279,7 +288,7 @@ TEST_F(Drawing, ASiloShowsAPieceAtTheHotSpotOfEachFilledBit)
     std::vector<std::pair<int32_t, int32_t>> at;
     for (const BuildingPlot& p : plots)
         if (names_[p.sprite] == "piece3")
-            at.push_back({p.x - kX, p.y - kY});
+            at.push_back({p.x - kX - kHalfCell, p.y - kY - kHalfCell});
     EXPECT_EQ(at, (std::vector<std::pair<int32_t, int32_t>>{{4, 5}, {-6, 7}, {8, -9}}));
 }
 
@@ -313,6 +322,159 @@ TEST_F(Drawing, AnUnpoweredBuildingStandsStill)
     EXPECT_EQ(Names(Draw(row))[1], "sec0/3");
     B(row).EFF = 1;
     EXPECT_EQ(Names(Draw(row))[1], "sec1/3");
+}
+
+// The smallest rectangle round the points added, edges included.
+struct Box {
+    int32_t left = 1 << 30, top = 1 << 30, right = -(1 << 30), bottom = -(1 << 30);
+    void Add(int32_t x, int32_t y)
+    {
+        left = std::min(left, x);
+        top = std::min(top, y);
+        right = std::max(right, x);
+        bottom = std::max(bottom, y);
+    }
+    bool operator==(const Box&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const Box& b)
+{
+    return out << "(" << b.left << ", " << b.top << ") .. (" << b.right << ", " << b.bottom << ")";
+}
+
+// Buildings of every size drawn by the view's draw pass, on a portal, with their ground.
+class Footprints : public Drawing {
+protected:
+    void SetUp() override
+    {
+        Drawing::SetUp();
+        portal_ = Portal_Create(512, 584, 448, 448, 64, 64, 2, 0);
+        ASSERT_GE(portal_, 0);
+        // A solid dirt tile of 8 x 8 units that stands from its point.
+        datawriters::SpriteFrame dirt;
+        dirt.width = dirt.height = 4;
+        dirt.pixels.assign(16, 0xF800);
+        dirt.points.push_back({"ORGN", 0, 0});
+        Put({{"art\\dirt.spr", datawriters::SpriteFile({dirt})}});
+        TerrainMap.DirtSprites[0] = Sprite_Load("art\\dirt");
+    }
+    void TearDown() override
+    {
+        Portal_Destroy(portal_);
+        Drawing::TearDown();
+    }
+    // A type of the size whose picture is drawn about its point, as the set's pictures
+    // are (a wall's from its corner), and whose foundation is one tile, at the first of
+    // two columns and rows.
+    void Define(int32_t type, int32_t columns, int32_t rows)
+    {
+        BuildingType& t = BuildingTypeTable[static_cast<size_t>(type)];
+        t = BuildingType{};
+        const std::string row(static_cast<size_t>(columns), '#');
+        DefineType(type, std::vector<std::string>(static_cast<size_t>(rows), row));
+        std::snprintf(t.Name, sizeof t.Name, "type%d", type);
+        datawriters::SpriteFrame f;
+        f.width = t.Width;
+        f.height = t.Height;
+        f.pixels.assign(static_cast<size_t>(f.width * f.height), 0x001F);
+        f.points.push_back({"ORGN", type == kWall ? 0 : -f.width / 2, type == kWall ? 0 : -f.height / 2});
+        const std::string name = "art\\pic" + std::to_string(type);
+        Put({{name + ".spr", datawriters::SpriteFile({f})}});
+        t.Main.fill(-1);
+        t.Main[0] = Sprite_Load(name.c_str());
+        t.ConstructionFrame = -1;
+        for (auto& event : t.EventFrames)
+            event.fill(-1);
+        t.Race = 1;
+        t.CreationTime = 100;
+        if (type == kWall) {
+            t.Kind = 3;
+        } else {
+            t.MudColumns = t.MudRows = 2;
+            t.MudTile[0][0] = 1;
+        }
+    }
+    // The portal pixels the draw pass of a view centred on (kViewX, kViewZ) draws.
+    Box Drawn(int32_t zoom) const
+    {
+        Portal_Select(portal_);
+        Portal_Clear(0);
+        Object_BuildDrawList(-1, kViewX, kViewZ, 448, 448, zoom);
+        Box drawn;
+        for (int32_t y = 0; y < 584; ++y)
+            for (int32_t x = 0; x < 512; ++x)
+                if (test::PortalPixel(portal_, x, y) != 0)
+                    drawn.Add(x, y);
+        return drawn;
+    }
+    // The occupied cells in portal pixels, as the view shows them at the zoom.
+    static Box OccupiedOnView(int32_t zoom)
+    {
+        Box cells;
+        for (int32_t cz = 0; cz < 40; ++cz)
+            for (int32_t cx = 0; cx < 40; ++cx)
+                if (Occupancy(cx, cz) != 0)
+                    cells.Add(cx, cz);
+        const auto at = [zoom](int32_t w) { return (w >> zoom) - (kViewX >> zoom) + 224 + 64; };
+        return {at(32 * cells.left), at(32 * cells.top), at(32 * (cells.right + 1)) - 1,
+                at(32 * (cells.bottom + 1)) - 1};
+    }
+    // The printed ground in portal pixels at zoom 0.
+    static Box PrintedOnView()
+    {
+        Box ground;
+        for (int32_t bz = 0; bz < 640; ++bz)
+            for (int32_t bx = 0; bx < 640; ++bx) {
+                int32_t copy = 0;
+                const uint8_t* printed = Terrain_PrintedPixels(bx >> 5, bz >> 5, copy);
+                if (printed && Bytes_GetLe<uint16_t>(printed + 2 * ((bz & 31) * 32 + (bx & 31))) != 0x07E0)
+                    ground.Add(2 * bx - kViewX + 288, 2 * bz - kViewZ + 288);
+            }
+        return ground;
+    }
+    static std::pair<int32_t, int32_t> Corner(const Box& b) { return {b.left, b.top}; }
+
+    static constexpr int32_t kViewX = 640;
+    static constexpr int32_t kViewZ = 640;
+    int32_t portal_ = -1;
+};
+
+// Whatever the number of its cells, a building's picture stands on the cells it
+// occupies, at either zoom; its construction site, and its foundation laid when it is
+// placed finished or two ticks into its construction, start at their corner. X and Z are
+// kept to whole cells, so along an odd number of cells the footprint's middle lies half a
+// cell past them.
+TEST_F(Footprints, ThePictureFoundationAndSiteStandOnTheOccupiedCells)
+{
+    struct Case {
+        int32_t type;
+        int32_t columns;
+        int32_t rows;
+    };
+    for (const Case c : {Case{kWall, 1, 1}, Case{kSiliconSilo, 1, 1}, Case{kAlienPowerPlant, 2, 2},
+                         Case{kBarracks, 3, 2}, Case{kAlienGenerator, 3, 3}, Case{kFactory, 4, 3}}) {
+        Define(c.type, c.columns, c.rows);
+        const char* name = BuildingTypeTable[static_cast<size_t>(c.type)].Name;
+        Terrain_ForgetPrints();
+        BuildingCount = 0;
+        const int32_t row = Building_Create(name, 0, kViewX + 10, 0, kViewZ + 20);
+        ASSERT_EQ(row, 0) << name;
+        for (const int32_t zoom : {0, 1})
+            EXPECT_EQ(Drawn(zoom), OccupiedOnView(zoom)) << name << " at zoom " << zoom;
+        const std::pair<int32_t, int32_t> corner = Corner(OccupiedOnView(0));
+        if (c.type != kWall)
+            EXPECT_EQ(Corner(PrintedOnView()), corner) << name << " placed finished";
+        // The site's blocks stand from each cell's corner (the rising picture left out);
+        // a wall's site is one block.
+        Terrain_ForgetPrints();
+        BuildingTypeTable[static_cast<size_t>(c.type)].Main[0] = -1;
+        B(row).State = 2;
+        B(row).Tm = BuildingTypeTable[static_cast<size_t>(c.type)].CreationTime - 2;   // the foundation's tick
+        EXPECT_EQ(Corner(Drawn(0)), corner) << name << " under construction";
+        if (c.type != kWall)
+            EXPECT_EQ(Corner(PrintedOnView()), corner) << name << " under construction";
+        Building_Remove(row);
+    }
 }
 
 TEST_F(Drawing, TypePicturesAndGhosts)
