@@ -313,19 +313,35 @@ void Menu_RestoreRows(const MenuRows& rows, int32_t firstY)
     }
 }
 
+MenuRect Menu_PointerRect(int32_t sprite, int32_t x, int32_t y)
+{
+    MenuRect r;
+    if (sprite < 0)
+        return r;
+    int32_t ox = 0, oy = 0;
+    Sprite_GetFrameOrigin(sprite, 0, &ox, &oy);
+    r.x = x + ox < 1 ? 0 : x + ox;
+    r.y = y + oy < 1 ? 0 : y + oy;
+    r.w = Sprite_GetFrameWidth(sprite, 0);
+    r.h = Sprite_GetFrameHeight(sprite, 0);
+    return r;
+}
+
 void Menu_DrawPointer(bool show)
 {
     MenuStateRecord& s = MenuState;
     static constexpr std::array<size_t, 6> kCycle = {0, 1, 2, 3, 2, 1};
-    const int32_t px = MenuPointer.x - 20, py = MenuPointer.y - 20;
-    Portal_BlockCopy(s.screen, px, py, 40, 40, s.scratch, 0, 400, 1);
-    Portal_Select(s.screen);
     const int32_t sprite = s.pointers[kCycle[static_cast<size_t>(s.pointerFrame % 6)]];
+    // What the picture covers is saved, not a square round the point: the picture hangs
+    // from the point, and its parts outside such a square stayed on the screen.
+    const MenuRect under = Menu_PointerRect(sprite, MenuPointer.x, MenuPointer.y);
+    Portal_BlockCopy(s.screen, under.x, under.y, under.w, under.h, s.scratch, 0, 400, 1);
+    Portal_Select(s.screen);
     if (sprite >= 0)
         Sprite_Direct(MenuPointer.x, MenuPointer.y, sprite, 2);
     if (show)
         Portal_Display(s.screen);
-    Portal_BlockCopy(s.scratch, 0, 400, 40, 40, s.screen, px < 0 ? 0 : px, py < 0 ? 0 : py, 1);
+    Portal_BlockCopy(s.scratch, 0, 400, under.w, under.h, s.screen, under.x, under.y, 1);
 }
 
 void Menu_AmbientStep()

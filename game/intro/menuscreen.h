@@ -24,8 +24,14 @@ void Menu_SetMainRows();
 // The music and sound labels from MusicOn and SoundOn, and the options' third row.
 void Menu_SetSwitchRows(bool opening);
 void Menu_RestoreRows(const MenuRows& rows, int32_t firstY);
-// Saves the 40 by 40 background, draws the pointer, shows the screen when asked and
-// puts the background back.
+// The rectangle a pointer picture covers at (x, y): its frame's size there, moved by
+// the frame's origin, a coordinate below 1 taken as 0. Empty for no picture.
+struct MenuRect {
+    int32_t x = 0, y = 0, w = 0, h = 0;
+};
+MenuRect Menu_PointerRect(int32_t sprite, int32_t x, int32_t y);
+// Saves the background under the pointer's picture, draws the pointer, shows the screen
+// when asked and puts the background back.
 void Menu_DrawPointer(bool show);
 void Menu_AmbientStep();
 void Menu_LoadSideArt(int32_t side);

@@ -276,16 +276,9 @@ int32_t Menu_ChooseSide(int32_t)
         Menu_ReadPointer();
         Flic_NextFrame(both);
         const int32_t sprite = pointers[kCycle[static_cast<size_t>(frame)]];
-        int32_t ox = 0, oy = 0, w = 0, h = 0;
-        if (sprite >= 0) {
-            Sprite_GetFrameOrigin(sprite, 0, &ox, &oy);
-            w = Sprite_GetFrameWidth(sprite, 0);
-            h = Sprite_GetFrameHeight(sprite, 0);
-        }
-        const int32_t rx = MenuPointer.x + ox < 1 ? 0 : MenuPointer.x + ox;
-        const int32_t ry = MenuPointer.y + oy < 1 ? 0 : MenuPointer.y + oy;
-        if (w > 0 && h > 0)
-            Portal_BlockCopy(s.screen, rx, ry, w, h, s.tiny, 0, 0, 1);
+        const MenuRect under = Menu_PointerRect(sprite, MenuPointer.x, MenuPointer.y);
+        if (under.w > 0 && under.h > 0)
+            Portal_BlockCopy(s.screen, under.x, under.y, under.w, under.h, s.tiny, 0, 0, 1);
         if (Front_PickSide(0) == 1) {
             chosen = true;
             break;
@@ -294,8 +287,8 @@ int32_t Menu_ChooseSide(int32_t)
         if (sprite >= 0)
             Sprite_Direct(MenuPointer.x, MenuPointer.y, sprite, 2);
         Front_ShowRect(0, 0, 640, 450);
-        if (w > 0 && h > 0)
-            Portal_BlockCopy(s.tiny, 0, 0, w, h, s.screen, rx, ry, 1);
+        if (under.w > 0 && under.h > 0)
+            Portal_BlockCopy(s.tiny, 0, 0, under.w, under.h, s.screen, under.x, under.y, 1);
         if (KeyDown(KEY_ESC)) {
             MenuKeyLatch = 1;
             break;

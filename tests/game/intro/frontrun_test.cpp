@@ -11,6 +11,7 @@
 #include "engine/mouse/mouse.h"
 #include "engine/palette/palette.h"
 #include "engine/portals/portals.h"
+#include "engine/sprites/sprites.h"
 #include "game/alien/alien.h"
 #include "game/gamebeg/calls.h"
 #include "game/gamebeg/flow.h"
@@ -28,6 +29,7 @@
 #include "platform/stop.h"
 #include "tests/support/datafolder.h"
 #include "tests/support/playerinput.h"
+#include "tests/support/portalpixel.h"
 #include "tests/support/testsupport.h"
 #include "tests/support/generatedset.h"
 #include "tools/gendata/dataset.h"
@@ -346,19 +348,19 @@ TEST_F(FrontEndRun, EscLeavesTheOptions)
 constexpr int32_t kMainY = 50, kOptionsY = 170, kExitY = 210;
 int32_t RowMiddle(int32_t firstY, int32_t row) { return firstY + 55 * row + 17; }
 
-// The pointer moved onto (320, y) with the button down or up.
-void PointAt(int32_t y, bool press)
+// The pointer moved onto (x, y) with the button down or up.
+void PointAt(int32_t y, bool press, int32_t x = 320)
 {
-    Mouse_StoreMove(320, y);
+    Mouse_StoreMove(x, y);
     InputState.buttons = press ? 1 : 0;
 }
 
-// A click on (320, y) as a person makes it: the pointer glides onto the point over
+// A click on (x, y) as a person makes it: the pointer glides onto the point over
 // frames `at` and `at` + 1, the button goes down on the next and up on the one after.
-void ClickRow(int32_t frame, int32_t at, int32_t y)
+void ClickRow(int32_t frame, int32_t at, int32_t y, int32_t x = 320)
 {
     if (frame >= at && frame <= at + 3)
-        PointAt(frame == at ? y - 4 : y, frame == at + 2);
+        PointAt(frame == at ? y - 4 : y, frame == at + 2, x);
 }
 
 // The pointer rests on each row in turn for two frames, from frame `from`; lit[i] is the
@@ -450,6 +452,78 @@ TEST_F(FrontEndRun, EveryRowOfTheMenuAndTheOptionsAnswersThePointer)
     EXPECT_EQ(sound, 0);
     EXPECT_EQ(MenuResult, 1);
     EXPECT_EQ(played.missions, 0);
+}
+
+// The menu screen under the pointer's picture put at (x, y).
+std::vector<uint16_t> UnderPointer(int32_t x, int32_t y)
+{
+    const int32_t sprite = MenuState.pointers[0];
+    int32_t ox = 0, oy = 0;
+    Sprite_GetFrameOrigin(sprite, 0, &ox, &oy);
+    std::vector<uint16_t> pixels;
+    for (int32_t j = 0; j < Sprite_GetFrameHeight(sprite, 0); ++j)
+        for (int32_t i = 0; i < Sprite_GetFrameWidth(sprite, 0); ++i)
+            pixels.push_back(test::PortalPixel(MenuState.screen, x + ox + i, y + oy + j));
+    return pixels;
+}
+
+// Where the screen changes under the pointer (OPTIONS, MAIN MENU, EXIT GAME and NO
+// clicked), none of its picture stays behind once it has gone: with the flic stood
+// still (Space), the screen there is as it was before the pointer came.
+TEST_F(FrontEndRun, ThePointerLeavesNothingWhereTheScreenChangedUnderIt)
+{
+    struct Spot {
+        const char* name;
+        int32_t clickedAt;   // menu frame
+        int32_t x, y;
+        std::vector<uint16_t> before;
+    };
+    std::vector<Spot> spots;
+    const auto leftBehind = [](const Spot& s) {
+        const std::vector<uint16_t> now = UnderPointer(s.x, s.y);
+        int32_t changed = 0;
+        for (size_t i = 0; i < now.size(); ++i)
+            changed += now[i] != s.before[i] ? 1 : 0;
+        return changed;
+    };
+    int32_t litOnTheOptions = -1;
+    Player p;
+    p.act = [&](Shown s, int32_t frame) {
+        CloseWhenStuck(frame);
+        if (s != Shown::Menu)
+            return;
+        Tap(KEY_SPACE, frame, {2});
+        if (frame == 5) {
+            // Beside the words of OPTIONS, MAIN MENU and EXIT GAME, inside their boxes;
+            // on NO.
+            const MenuStateRecord& m = MenuState;
+            const auto beside = [](const MenuRows& rows, size_t row) { return rows.x[row] + rows.width[row] - 8; };
+            spots = {{"OPTIONS", 7, beside(m.main, 5), RowMiddle(kMainY, 5), {}},
+                     {"MAIN MENU", 18, beside(m.options, 2), RowMiddle(kOptionsY, 2), {}},
+                     {"EXIT GAME", 27, beside(m.main, 6), RowMiddle(kMainY, 6), {}},
+                     {"NO", 33, m.exit.x[1] + m.exit.width[1] / 2, RowMiddle(kExitY, 1), {}}};
+            for (Spot& spot : spots)
+                spot.before = UnderPointer(spot.x, spot.y);
+        }
+        for (const Spot& spot : spots)
+            ClickRow(frame, spot.clickedAt, spot.y, spot.x);
+        // After each change the pointer goes off every row.
+        if (frame == 14 || frame == 25 || frame == 39)
+            PointAt(450, false, 580);
+        if (frame == 16)
+            EXPECT_EQ(leftBehind(spots[0]), 0) << "on the options";
+        if (frame == 20)
+            litOnTheOptions = MenuState.highlighted;
+        if (frame == 41)
+            for (const Spot& spot : spots)
+                EXPECT_EQ(leftBehind(spot), 0) << spot.name << ", back on the menu";
+        Tap(KEY_ESC, frame, {43});
+        test::HoldKey(21, frame >= 46);
+    };
+    EXPECT_EQ(Run(p), 0);
+    EXPECT_EQ(litOnTheOptions, 2);   // the options were up, MAIN MENU under the pointer
+    EXPECT_FALSE(closed_);
+    EXPECT_EQ(MenuResult, 1);
 }
 
 // Three hundred frames without input start the credits roll; moving the pointer ends
