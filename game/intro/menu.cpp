@@ -755,7 +755,9 @@ void Menu_Main()
     // 1, 2.
     s.highlighted = 0;
     s.done = 0;
-    MenuKeyLatch = 0;
+    // An Escape still held left the screen before (the side screen comes straight back
+    // here): that press has acted and must not ask to leave the program too.
+    MenuKeyLatch = Held(KEY_ESC) ? KEY_ESC : 0;
     s.flicFrozen = false;
     s.ambientCounter = 0;
     // A new campaign starts on the first of January at eight (a German one five years

@@ -45,7 +45,9 @@ int32_t Input_MatchSequence(int32_t key, const char* sequence, int32_t& position
             done = 1;
         }
     } else {
-        Keys_Flush();
+        // The buffer only: the key states stay, or a key the screen reads as held
+        // (Escape, typed and so fed here first) would be let go before it is read.
+        Keys_FlushBuffer();
         position = 0;
     }
     CurrentPortal = saved;

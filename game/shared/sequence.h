@@ -9,5 +9,5 @@
 // caller's match position, starting at 0. key -1 (no key) changes nothing. Returns 1
 // when this key completed the sequence; then the picture, when given, is shown centred
 // until a key is pressed, and the position starts again at 0. A wrong key empties the
-// key buffer and starts again without counting itself.
+// key buffer (the keys held stay held) and starts again without counting itself.
 int32_t Input_MatchSequence(int32_t key, const char* sequence, int32_t& position, const char* picture);

@@ -278,6 +278,38 @@ TEST_F(FrontEndRun, EscapeOnTheSideScreenBringsTheMenuBack)
     EXPECT_EQ(IntroSkip, 2);
 }
 
+// Escape typed as the window thread gives it: into the key states and the key buffer,
+// whose characters the screen also matches against its hidden sequences. On the side
+// screen it is still held when the menu comes straight back, where that one press must
+// not act again (Return then starts a new game); on the difficulty panel it is there
+// before the panel's first pass reads a character.
+TEST_F(FrontEndRun, EscapeTypedOnTheSideAndDifficultyScreenActsOnce)
+{
+    int32_t sideRuns = 0;
+    Player p;
+    p.act = [&](Shown s, int32_t frame) {
+        CloseWhenStuck(frame);
+        if (s == Shown::SideChoice && frame == 1)
+            ++sideRuns;
+        if (s == Shown::Menu && p.menuVisits <= 2)
+            test::HoldKey(KEY_RETURN, frame > 2);   // NEW MISSION
+        else if (s == Shown::Menu)
+            LeaveFromTheMenu(frame);
+        else if (s == Shown::SideChoice && sideRuns == 1 && frame == 3)
+            Keys_ScanCodeIn(KEY_ESC);
+        else if (s == Shown::SideChoice && sideRuns == 2)
+            ClickAt(100, 240, frame);   // the human side
+        else if (s == Shown::SideChoice && sideRuns == 3 && frame == 1)
+            CutShort();   // its animation
+        else if (s == Shown::Difficulty && frame == 1)
+            Keys_ScanCodeIn(KEY_ESC);
+    };
+    EXPECT_EQ(Run(p), 0);
+    EXPECT_FALSE(closed_);
+    EXPECT_EQ(p.menuVisits, 3);
+    EXPECT_EQ(played.missions, 0);
+}
+
 // A window close while the menu runs ends the program: no screen loop hangs on it.
 TEST_F(FrontEndRun, AWindowCloseEndsTheMenu)
 {
