@@ -105,7 +105,7 @@ inline void Tap(uint8_t code, bool extended = false)
 }
 
 // The view scrolled with the arrow keys until its centre is near the point, or the
-// map's edge stops it.
+// map's edges stop it (one edge stops one direction only).
 inline void ViewTo(int32_t x, int32_t z)
 {
     constexpr uint8_t kUp = 0x48, kDown = 0x50, kLeft = 0x4B, kRight = 0x4D;
@@ -115,7 +115,7 @@ inline void ViewTo(int32_t x, int32_t z)
             Tap(kRight, true);
         else if (cx > x + 32)
             Tap(kLeft, true);
-        else if (cz < z - 32)
+        if (cz < z - 32)
             Tap(kDown, true);
         else if (cz > z + 32)
             Tap(kUp, true);
