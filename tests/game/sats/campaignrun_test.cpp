@@ -370,11 +370,7 @@ protected:
         runFiles = RunFiles{};
         campaignPlayer = nullptr;
         GameFlow = saved_;
-        Shell_SetGameFolder(nullptr);
-        test::ReleaseInput();
-        PaletteTable.clear();
-        PaletteCount = -1;
-        platform::ResetGameStop();
+        missionplay::ClearProgramRun();
         SatsFrameMicros = 40000;
     }
     int32_t Run()

@@ -14,6 +14,7 @@
 #include "engine/flic/flic.h"
 #include "engine/keys/keys.h"
 #include "engine/mouse/mouse.h"
+#include "engine/palette/palette.h"
 #include "game/ai/units.h"
 #include "game/building/building.h"
 #include "game/cost/cost.h"
@@ -31,6 +32,7 @@
 #include "platform/stop.h"
 #include "tests/support/datafolder.h"
 #include "tests/support/generatedset.h"
+#include "tests/support/playerinput.h"
 #include "tests/support/testsupport.h"
 
 namespace missionplay {
@@ -206,6 +208,18 @@ inline void SetUp(int32_t level)
         if (std::strcmp(s.name, "Brief_LaunchScreen") != 0 && std::strcmp(s.name, "Mission_PlayStartFlic") != 0 &&
             (s.applies == nullptr || s.applies()))
             s.run();
+}
+
+// What a whole-program run leaves behind, cleared for the next: the game folder, the
+// input, the palette table (the shutdown closes the workspace but keeps it, and the
+// next engine start would take it for a second one) and a window close's stop request.
+inline void ClearProgramRun()
+{
+    Shell_SetGameFolder(nullptr);
+    test::ReleaseInput();
+    PaletteTable.clear();
+    PaletteCount = -1;
+    platform::ResetGameStop();
 }
 
 // The program's start-up and game flow on a fresh generated set (by default the one

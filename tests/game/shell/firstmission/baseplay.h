@@ -167,8 +167,8 @@ struct CleanUpAtEnd {
 };
 
 // The mission started on the human side: the base built, the army bought, the attack
-// held, then the army on rampage until the mission ends.
-inline void BuildBaseHoldAndAttack()
+// held, then the army on rampage.
+inline void BuildBaseHoldAndRampage()
 {
     ASSERT_EQ(DesktopSide, 1);
     Point(224, 240);
@@ -207,6 +207,12 @@ inline void BuildBaseHoldAndAttack()
     // Then every unit in sight on rampage: they seek out what is left of the aliens.
     ViewTo(384, 640);
     SelectInViewAndPress(kKeyR);
+}
+
+// The same, played until the mission ends.
+inline void BuildBaseHoldAndAttack()
+{
+    BuildBaseHoldAndRampage();
     End();
 }
 

@@ -55,6 +55,11 @@ struct SeriesLog {
     bool debriefing = false;
     Seen last = Seen::Other;
     int32_t frames = 0;
+    // A run lost on the screens is ended as a window close would, far beyond what the
+    // screens between three missions take.
+    platform::HeadlessWindow* window = nullptr;
+    int32_t screenFrames = 0;
+    bool overBudget = false;
 };
 SeriesLog* series = nullptr;
 
@@ -75,6 +80,10 @@ Seen SeenOf(int32_t portal)
 void OnPresent(int32_t portal)
 {
     SeriesLog& s = *series;
+    if (++s.screenFrames == 1000000) {
+        s.overBudget = true;
+        s.window->PostQuit();
+    }
     const Seen seen = SeenOf(portal);
     if (seen != s.last) {
         s.frames = 0;
@@ -112,7 +121,7 @@ void OnPresent(int32_t portal)
     }
 }
 
-// ---- the alien side's way to win
+// ---- hunting the enemy down, and the alien side's way to win
 
 inline constexpr int32_t kAlienArmy = 20;
 inline constexpr uint8_t kKeyH = 35;
@@ -139,6 +148,24 @@ struct Place {
     int32_t x = -1000, z = -1000;
 };
 Place home, lastFront, avoid;
+// The key of the unit the last orders went at, and how many orders in a row did.
+int32_t lastTarget = -1, ordersAtIt = 0;
+
+// The enemy's building nearest to the point, or null.
+const Building* EnemyBuildingNear(int32_t x, int32_t z)
+{
+    const Building* best = nullptr;
+    int64_t bestDistance = INT64_MAX;
+    for (int32_t r = 0; r < BuildingCount; ++r) {
+        const Building& b = BuildingTable[static_cast<size_t>(r)];
+        const int64_t dx = b.X - x, dz = b.Z - z;
+        if (b.X != kBuildingRemoved && b.PNO == Enemy() && dx * dx + dz * dz < bestDistance) {
+            bestDistance = dx * dx + dz * dz;
+            best = &b;
+        }
+    }
+    return best;
+}
 
 // The enemy's fighting unit nearest to the player's base, and the player's fighting unit
 // nearest to that one (the army's front); false when either side has none.
@@ -175,7 +202,8 @@ bool FrontAndTarget(int32_t& x, int32_t& z, const Object*& target)
 // (a box over the view) and sent at the enemy's unit nearest to the base. From afar a
 // right click on the ground a step toward it; once near, hunt mode (H) and a click on
 // the unit. Rampage (R) instead when the unit stands in the map's border, or when the
-// front has not moved since the last order (its way there is blocked). The pointer
+// front has not moved since the last order (its way there is blocked); a building of
+// the enemy's when the unit outlasts many orders. The pointer
 // rests in the middle of the view while the keys scroll it.
 void HuntTheNearest()
 {
@@ -190,7 +218,17 @@ void HuntTheNearest()
     else if (!stuck)
         avoid = {};
     lastFront = {x, z};
-    const int32_t tx = target->X >> 16, tz = target->Z >> 16;
+    ordersAtIt = target->Key == lastTarget ? ordersAtIt + 1 : 0;
+    lastTarget = target->Key;
+    int32_t tx = target->X >> 16, tz = target->Z >> 16;
+    // A unit that outlasts many orders is walled in by its side's buildings: the nearest
+    // of them is attacked instead.
+    if (ordersAtIt >= 8 && ordersAtIt % 2 == 0) {
+        if (const Building* b = EnemyBuildingNear(tx, tz)) {
+            tx = b->X;
+            tz = b->Z;
+        }
+    }
     const int32_t dx = tx - x, dz = tz - z, d = std::max(std::abs(dx), std::abs(dz));
     Point(224, 224);
     ViewTo(x, z);
@@ -209,6 +247,17 @@ void HuntTheNearest()
     Point(224, 224);
 }
 
+// The enemy hunted down, nearest first, until the mission ends.
+void HuntUntilTheEnd()
+{
+    for (int32_t i = 0; i < 40000 && Game.MissionResult == 0; ++i) {
+        if (i % 300 == 0)
+            HuntTheNearest();
+        Frame();
+    }
+    End();
+}
+
 // A generator beside the plant and laser men bred one after another; once the army
 // stands it is sent to hunt down the enemy, nearest first, and fresh laser men keep it
 // at strength.
@@ -217,8 +266,6 @@ void BreedAndHunt()
     ASSERT_EQ(DesktopSide, 2);
     const Building* plant = OwnBuilding(kAlienPowerPlant);
     ASSERT_NE(plant, nullptr);
-    home = {plant->X, plant->Z};
-    lastFront = avoid = {};
     const int32_t x = plant->X + 160, z = plant->Z + 64;
     AlienBuy("AGen");
     ViewTo(x, z);
@@ -258,10 +305,18 @@ void PlaySeriesMission(int32_t level)
     {
         const CleanUpAtEnd cleanUp;
         SetUp(level);
-        if (s.human)
-            BuildBaseHoldAndAttack();
-        else
+        const Building* plant = OwnBuilding(s.human ? kHumanPowerPlant : kAlienPowerPlant);
+        EXPECT_NE(plant, nullptr);
+        home = plant ? Place{plant->X, plant->Z} : Place{};
+        lastFront = avoid = {};
+        lastTarget = -1;
+        if (s.human) {
+            // As the briefing says; what the rampage leaves is hunted down.
+            BuildBaseHoldAndRampage();
+            HuntUntilTheEnd();
+        } else {
             BreedAndHunt();
+        }
     }
     std::printf("[ mission  ] %d (level %d): result %d at frame %d; player %d units built, %d at the end; "
                 "computer %d at the end\n",
@@ -317,11 +372,7 @@ protected:
         PortalDisplayHook = nullptr;
         series = nullptr;
         GameFlow = saved_;
-        Shell_SetGameFolder(nullptr);
-        test::ReleaseInput();
-        PaletteTable.clear();
-        PaletteCount = -1;
-        platform::ResetGameStop();
+        missionplay::ClearProgramRun();
     }
     test::DataFolder folder_;
     test::HeadlessPlatform platform_{false};
@@ -333,9 +384,11 @@ TEST_P(SeriesWon, EveryMissionWonFromNewMissionToTheSeriesEndAndTheMenu)
     const SideCase& c = GetParam();
     SeriesLog log;
     log.human = c.human;
+    log.window = &platform_.Window();
     series = &log;
     std::string line;
     EXPECT_EQ(WinMain(nullptr, nullptr, line.data(), 1), 0);
+    EXPECT_FALSE(log.overBudget) << "the run did not end within its frames";
     EXPECT_EQ(log.missions, (std::vector<int32_t>{1, 2, 3}));
     EXPECT_EQ(log.levels, c.levels);
     const std::string word = c.human ? "MISSION " : "CONQUEST ";
