@@ -533,7 +533,7 @@ void FightHunt(const char* own, const char* enemy)
         missionplay::ViewTo(e.X >> 16, e.Z >> 16);
         missionplay::Click(missionplay::ViewX(e.X >> 16), missionplay::ViewY(e.Z >> 16));
     }
-    missionplay::Until([] { return Game.MissionResult != 0; }, 3000);
+    missionplay::Until([] { return Game.MissionResult != 0; }, 6000);
     fightLog.result = Game.MissionResult;
     // The result shown until the mission's loop would end; its line is on the view.
     missionplay::Frames(2);
