@@ -243,7 +243,7 @@ std::string SeriesMissionObjects(bool humanSide, int32_t mission)
     struct Base {
         int32_t x, z;
     };
-    static constexpr Base kAlienBases[kSeriesMissions] = {{1600, 1792}, {1600, 384}, {1728, 1344}};
+    static constexpr Base kAlienBases[kSeriesMissions] = {{1600, 1792}, {1600, 384}, {1536, 1408}};
     static constexpr Base kHumanBases[kSeriesMissions] = {{192, 640}, {448, 1280}, {640, 1472}};
     const int32_t m = mission >= 1 && mission <= kSeriesMissions ? mission : 1;
     const Base enemy = (humanSide ? kAlienBases : kHumanBases)[m - 1];
@@ -258,7 +258,9 @@ std::string SeriesMissionObjects(bool humanSide, int32_t mission)
     // Both squads start on guard: the player's answers an attack before the player has
     // learnt the orders, the computer's holds its ground until its script sends it.
     const std::string mode = "Guard";
-    // Four to a row, the rows going away from the plant.
+    // Four to a row, the rows going away from the plant. The bases are picked where no
+    // soldier starts against one of the level's rocks (they lie by a fixed pattern): a
+    // soldier there was seen to outlast every attack.
     const auto row = [](int32_t i) { return i / 4; };
     const auto column = [](int32_t i) { return i % 4; };
     if (humanSide) {
