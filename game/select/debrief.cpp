@@ -239,8 +239,9 @@ void DebriefCloseQuestion()
     DebriefRestoreQuestion();
 }
 
-// The series' last level has no save: 15 of an easy series, 30 of the others.
-bool DebriefLastLevel() { return SeriesLevel == (Game.Difficulty == 1 ? 15 : 30); }
+// The series' last level has no save: a save would start the series again on a level
+// after its end.
+bool DebriefLastLevel() { return SeriesLevel >= MissionCount; }
 
 // The human no button stands beside the yes button: at one place the yes button,
 // tested first, would take every click.

@@ -6,27 +6,30 @@ namespace gendata {
 // one comparison. Producers pace the orders (a busy building refuses the next one), and
 // the placement built-ins try one random spot near the base per tick. The last two
 // lines end the mission: the player wins when the computer has no fighting units left,
-// and loses when the player has none; on the human side's campaign mission not in the
-// first minute, since its first unit takes a while to buy. Left to right, "time < N or
-// units" is false only once both have run out.
+// and loses when the player has none. Left to right, "money > N or units < 1" is
+// false only once both have run out.
 // GameTime counts frames: 16800 are four minutes at 70 frames a second, the time the
 // single mission's computer waits before it hunts, so a newcomer can build.
 std::string ComputerScriptText(bool human, bool campaign)
 {
-    const std::string loss =
-        campaign ? "GameTime < 4200 or GetUserUsefull < 1 GameOver ;\n" : "GetUserUsefull < 1 GameOver ;\n";
     // A campaign mission is a short fight: the computer keeps what its area's object list
-    // gives it and builds nothing. The alien player's units are all bought with the
-    // silicon its research screen set aside: it loses once it has no fighting unit and
-    // not the price of a laser man (150) left, never while it can still buy one.
+    // gives it and builds nothing, and the player starts with a power plant and money.
+    // The player loses only once it cannot field a fighting unit any more. An alien
+    // player's units are all bought with the silicon its research screen set aside: it
+    // loses with no fighting unit and not the price of a laser man (150) left. A human
+    // player trains them in a barracks or a factory: it loses with no fighting unit, no
+    // barracks or factory standing or being built, and not the price of a barracks and a
+    // trooper (500) left. (Its computer is alien: every barracks and factory counted
+    // is the player's.)
     if (campaign && human)
         return "# An alien campaign mission's computer: it stands with what it has.\n"
                "GetCompUsefull < 1 GameWin ;\n"
                "GetUserResource > 149 or GetUserUsefull < 1 GameOver ;\n";
     if (campaign)
-        return "# A campaign mission's computer: it stands with what it has.\n"
-               "GetCompUsefull < 1 GameWin ;\n" +
-               loss;
+        return "# A human campaign mission's computer: it stands with what it has.\n"
+               "GetCompUsefull < 1 GameWin ;\n"
+               "GetUserResource > 499 or GetUserUsefull or GetHBarrack or GetHFactory < 1 GameOver ;\n";
+    const std::string loss = "GetUserUsefull < 1 GameOver ;\n";
     if (human)
         return std::string("# The human computer: a barracks and a factory by its power plant, an army of\n"
                "# troopers and tanks; once it has a few and four minutes have gone, the guards\n"

@@ -7,7 +7,7 @@
 namespace gendata {
 
 // The script of a computer player of the human side (human true) or of the alien side;
-// a campaign mission's gives the player a minute before the loss.
+// a campaign mission's loses the player only once it cannot field a fighting unit.
 std::string ComputerScriptText(bool human, bool campaign = false);
 
 }  // namespace gendata

@@ -14,10 +14,10 @@ namespace gendata {
 
 namespace {
 
-// Every level a campaign area can send the player to (up to 30), but the two the set
-// already has in full (1 and 17).
-constexpr int32_t kCampaignLevels[] = {2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13, 14, 15, 16,
-                                       18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30};
+// Every level a campaign area can send the player to (up to 30), but those the set
+// already has in full (level 1 and the series' levels).
+constexpr int32_t kCampaignLevels[] = {3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13, 14,
+                                       15, 16, 19, 20, 21, 23, 24, 25, 26, 27, 28, 30};
 constexpr int32_t kCampaignBlocks = 32;
 
 // One side's mission: its plant, and the other side's guard and plant.

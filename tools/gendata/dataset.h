@@ -80,15 +80,20 @@ std::vector<datawriters::DListType> AlienTypes();
 // The aircraft and light vehicles: their art, and their types.
 void AddAirUnitArt(DataSet& set);
 std::vector<datawriters::DListType> AirUnitTypes();
-// Mission 1's object list for a side: two squads facing each other across the middle
-// of level 1, west of its river.
-std::string FirstMissionObjects(bool humanSide);
+// The missions of the series chosen in the menus, on either side; desktop.txt declares
+// their number (QJ_LEVELS), and the set holds the files of each.
+inline constexpr int32_t kSeriesMissions = 3;
+// A mission's object list for a side (mission 1 is also the developer start's): the
+// player's squad and the computer's, each by its power plant; the computer's squad
+// grows from mission to mission.
+std::string SeriesMissionObjects(bool humanSide, int32_t mission);
 // A network level's object list: places for four players of each side.
 std::string NetworkMissionObjects(int32_t level);
 // Every unit kind the type lists define, in their order: the loading list names them
 // all, so each kind's pictures are loaded before play.
 std::vector<std::string> UnitKindNames();
-// The files staging copies for a mission, and the work folder as staged for mission 1.
+// The files staging copies for each mission of the series, and the work folder as staged
+// for mission 1.
 void AddStagedMission(DataSet& set, StartAt start = StartAt::Mission);
 // The work folder as staging leaves it for mission 1 of a side, by file name.
 std::map<std::string, std::vector<uint8_t>> StagedWorkFiles(bool humanSide);

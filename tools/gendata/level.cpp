@@ -1,6 +1,6 @@
 // The sample battlefield of grass, a river with a ford and a few rocks, as level 1 (the
-// developer start's mission) and level 17 (the first mission of either side's series
-// chosen in the menus), and the dirt and cloud sprites every level draws with.
+// developer start's mission) and the levels of the series chosen in the menus, and the
+// dirt and cloud sprites every level draws with.
 #include <algorithm>
 #include <string>
 
@@ -11,7 +11,9 @@ namespace gendata {
 
 namespace {
 
-constexpr int32_t kLevels[] = {1, 17};
+// Level 1, and the series' levels: the human side's missions are fought on levels 17, 22
+// and 29, the alien side's on 17, 18 and 2.
+constexpr int32_t kLevels[] = {1, 2, 17, 18, 22, 29};
 constexpr int32_t kBlocks = 32;   // 2048 by 2048 world units
 constexpr uint16_t kGrassBlock = 1, kRockBlock = 4;
 

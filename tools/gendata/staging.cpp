@@ -1,6 +1,6 @@
-// What staging copies into the work folder before a mission: the files of arcade
-// mission 1 on each side in the data library, and the work folder as staging leaves it
-// for the human side's mission 1, which the INTRO OFF shortcut plays without staging.
+// What staging copies into the work folder before a mission: the files of every mission
+// of the series on each side in the data library, and the work folder as staging leaves
+// it for the human side's mission 1, which the INTRO OFF shortcut plays without staging.
 #include <cstdint>
 #include <cstdio>
 #include <map>
@@ -20,14 +20,15 @@ namespace {
 
 // The level options: clear sky by day, money by difficulty for players 0 (the humans)
 // and 1 (the aliens). On the easy difficulty the computer can pay for its base and
-// a first army, and no more.
+// a first army, and no more; against an alien player, whose laser men are no match for
+// tanks, that army has troopers and hardly a tank.
 std::string LocalTxt()
 {
     return "# Level options: clouds and night per side (human, alien), start money\n"
            "CLOUDS ON ON\n"
            "NIGHT OFF OFF 0\n"
            "HRESOURCE 20000 4000 15000 15000 10000 10000\n"
-           "ARESOURCE 4000 20000 15000 15000 10000 10000\n";
+           "ARESOURCE 2000 20000 15000 15000 10000 10000\n";
 }
 
 // The level's loading list: its buildings, then every unit kind.
@@ -99,7 +100,7 @@ std::vector<uint8_t> StagedBytes(const std::string& s) { return std::vector<uint
 std::map<std::string, std::vector<uint8_t>> StagedWorkFiles(bool humanSide)
 {
     return {
-        {"building.txt", StagedBytes(StagedBuildingList())}, {"olist.txt", StagedBytes(FirstMissionObjects(humanSide))},
+        {"building.txt", StagedBytes(StagedBuildingList())}, {"olist.txt", StagedBytes(SeriesMissionObjects(humanSide, 1))},
         {"cost.txt", StagedBytes(StagedCostText())},         {"aa_costs.txt", StagedBytes(StagedAbilityText())},
         {"local.txt", StagedBytes(LocalTxt())},              {"ai.npl", StagedComputerScript(humanSide)},
         {"slider.txt", StagedBytes(StagedSliderText())},
@@ -117,32 +118,40 @@ void AddStagedMission(DataSet& set, StartAt start)
     const std::string slider = StagedSliderText();
     datawriters::WadWriter& wad = set.Library("QJ_DATA.WAD");
     const auto text = [](const std::string& s) { return std::vector<uint8_t>(s.begin(), s.end()); };
-    for (const char* side : {"HUMAN", "ALIEN"}) {
-        const std::string s = side;
-        wad.AddFile("BUILDING\\" + s + "\\BUILD_01.TXT", text(building), false);
-        wad.AddFile("OLIST\\" + s + "\\OLIST_01.TXT", text(FirstMissionObjects(s == "HUMAN")), false);
-        wad.AddFile("COST\\" + s + "\\COST_01.TXT", text(cost), false);
-        wad.AddFile("AI\\" + s + "\\AI_01.NPL", s == "HUMAN" ? alienComputer : humanComputer, false);
+    char n[8];
+    for (int32_t mission = 1; mission <= kSeriesMissions; ++mission) {
+        std::snprintf(n, sizeof n, "%02d", mission);
+        const std::string nn = n;
+        const std::string humanObjects = SeriesMissionObjects(true, mission);
+        const std::string alienObjects = SeriesMissionObjects(false, mission);
+        for (const char* side : {"HUMAN", "ALIEN"}) {
+            const std::string s = side;
+            wad.AddFile("BUILDING\\" + s + "\\BUILD_" + nn + ".TXT", text(building), false);
+            wad.AddFile("OLIST\\" + s + "\\OLIST_" + nn + ".TXT", text(s == "HUMAN" ? humanObjects : alienObjects), false);
+            wad.AddFile("COST\\" + s + "\\COST_" + nn + ".TXT", text(cost), false);
+            wad.AddFile("AI\\" + s + "\\AI_" + nn + ".NPL", s == "HUMAN" ? alienComputer : humanComputer, false);
+        }
+        wad.AddFile("COST\\ALIEN\\AACOST" + nn + ".TXT", text(abilities), false);
+        wad.AddFile("LOCAL\\LOCAL_" + nn + ".TXT", text(LocalTxt()), false);
+        wad.AddFile("SLIDERS\\SLIDE_" + nn + ".TXT", text(slider), false);
+        // Staging reads them by their data-folder paths, which resolve in the game folder.
+        for (const char* side : {"human", "alien"}) {
+            const std::string s = side;
+            set.AddFile("QJ_DATA/building/" + s + "/build_" + nn + ".txt", building);
+            set.AddFile("QJ_DATA/olist/" + s + "/olist_" + nn + ".txt", s == "human" ? humanObjects : alienObjects);
+            set.AddFile("QJ_DATA/cost/" + s + "/cost_" + nn + ".txt", cost);
+            set.AddFile("QJ_DATA/ai/" + s + "/ai_" + nn + ".npl", s == "human" ? alienComputer : humanComputer);
+        }
+        set.AddFile("QJ_DATA/cost/alien/aacost" + nn + ".txt", abilities);
+        set.AddFile("QJ_DATA/local/local_" + nn + ".txt", LocalTxt());
+        set.AddFile("QJ_DATA/sliders/slide_" + nn + ".txt", slider);
     }
-    wad.AddFile("COST\\ALIEN\\AACOST01.TXT", text(abilities), false);
-    wad.AddFile("LOCAL\\LOCAL_01.TXT", text(LocalTxt()), false);
-    wad.AddFile("SLIDERS\\SLIDE_01.TXT", text(slider), false);
-    // Staging reads them by their data-folder paths, which resolve in the game folder.
-    for (const char* side : {"human", "alien"}) {
-        const std::string s = side;
-        set.AddFile("QJ_DATA/building/" + s + "/build_01.txt", building);
-        set.AddFile("QJ_DATA/cost/" + s + "/cost_01.txt", cost);
-        set.AddFile("QJ_DATA/ai/" + s + "/ai_01.npl", s == "human" ? alienComputer : humanComputer);
-    }
-    set.AddFile("QJ_DATA/cost/alien/aacost01.txt", abilities);
-    set.AddFile("QJ_DATA/local/local_01.txt", LocalTxt());
-    set.AddFile("QJ_DATA/sliders/slide_01.txt", slider);
-    // A campaign mission's loading list and slider are the first mission's; its object
-    // lists are the campaign's own (AddCampaignMissions).
+    // A campaign mission's loading list and slider are the series' own; its object
+    // lists are the campaign's (AddCampaignMissions).
     char path[96];
     for (const char* side : {"human", "alien"})
         set.AddFile("QJ_DATA/building/" + std::string(side) + "/strbuild.txt", building);
-    for (int32_t mission = 2; mission <= 30; ++mission) {
+    for (int32_t mission = kSeriesMissions + 1; mission <= 30; ++mission) {
         std::snprintf(path, sizeof path, "QJ_DATA/sliders/slide_%02d.txt", mission);
         set.AddFile(path, slider);
     }

@@ -1,5 +1,7 @@
 // What the start-up reads: the seven archive libraries, the language and the
 // developer configuration, and the work folder missions are staged into.
+#include <string>
+
 #include "tools/datawriters/config_writer.h"
 #include "tools/gendata/dataset.h"
 
@@ -16,10 +18,10 @@ std::string DesktopText(StartAt start)
         .Key("FILETRACK", "OFF")
         .Comment("ORUK_TEXT_SCREEN ON shows the start-up banner pages")
         .Key("ORUK_TEXT_SCREEN", "OFF")
-        .Comment("Folders of the flics and of the game data, and the number of missions")
+        .Comment("Folders of the flics and of the game data, and the number of missions in a series")
         .Key("GAME_FLICPATH", "\\qj_flic")
         .Key("GAME_DATAPATH", "\\QJ_DATA")
-        .Key("QJ_LEVELS", "30")
+        .Key("QJ_LEVELS", std::to_string(kSeriesMissions))
         .Comment("INTRO OFF n plays level n at once, without the front end")
         .Line(frontEnd ? "#INTRO OFF 1" : "INTRO OFF 1")
         .Key("DESKTOP", start == StartAt::AlienMission ? "ALIEN" : "HUMAN")

@@ -1,6 +1,6 @@
 // The units: the trooper's animation set (a small figure in eight directions, drawn in
 // code through twelve uniform palettes), its body prints and shadows, the type lists
-// that define it, and a first mission's object lists with troopers on both sides.
+// that define it, and the series' object lists with troopers on both sides.
 #include <algorithm>
 #include <array>
 #include <cstdint>
@@ -230,12 +230,24 @@ datawriters::OListObject Trooper(int32_t key, int32_t x, int32_t z, int32_t angl
 
 }  // namespace
 
-// Two squads on either side of the river, each with a power plant: the computer's script
-// places its buildings around it. The player's squad, west of the river, guards where
-// it stands until ordered; the computer's guards its plant far to the south-east until
-// its script sends it hunting.
-std::string FirstMissionObjects(bool humanSide)
+// Each mission of the series: two squads, each side with a power plant, where the
+// computer's script places its buildings. The player's squad guards where it stands
+// until ordered; the computer's guards its plant until its script sends it hunting.
+// Mission by mission the computer's base stands elsewhere and its squad is two
+// soldiers larger. On the human side its base is across the river (first far to the
+// south-east), and its hunters come over the ford; an alien player starts by its plant
+// at the top of the map, and the computer's humans are on the same bank, further south
+// mission by mission.
+std::string SeriesMissionObjects(bool humanSide, int32_t mission)
 {
+    struct Base {
+        int32_t x, z;
+    };
+    static constexpr Base kAlienBases[kSeriesMissions] = {{1600, 1792}, {1600, 384}, {1536, 1408}};
+    static constexpr Base kHumanBases[kSeriesMissions] = {{192, 640}, {448, 1280}, {640, 1472}};
+    const int32_t m = mission >= 1 && mission <= kSeriesMissions ? mission : 1;
+    const Base enemy = (humanSide ? kAlienBases : kHumanBases)[m - 1];
+    const int32_t enemies = 4 + 2 * (m - 1);
     datawriters::OListSpec spec;
     spec.level = 1;
     // The view starts over the player's squad.
@@ -245,28 +257,42 @@ std::string FirstMissionObjects(bool humanSide)
     datawriters::OListSide aliens{1, humanSide ? "COMPUTER" : "HUMAN", "ALIENS", {}, {}};
     // Both squads start on guard: the player's answers an attack before the player has
     // learnt the orders, the computer's holds its ground until its script sends it.
-    const std::string humanMode = "Guard";
-    const std::string alienMode = "Guard";
-    for (int32_t i = 0; i < 4; ++i) {
-        humans.objects.push_back(Trooper(100 + i, 320 + 32 * i, 480, 0, humanMode));
-        // On the human side the computer's squad stands by its plant across the river,
-        // far to the south-east: its hunters come over the ford. An alien player's squad
-        // starts by its plant at the top of the map.
-        datawriters::OListObject laser =
-            humanSide ? Trooper(200 + i, 1472 + 32 * i, 1696, 2048, alienMode) : Trooper(200 + i, 480 + 32 * i, 96, 2048, alienMode);
-        laser.type = "AlienLaserMan";
-        aliens.objects.push_back(laser);
+    const std::string mode = "Guard";
+    // Four to a row, the rows going away from the plant. The bases are picked where no
+    // soldier starts against one of the level's rocks (they lie by a fixed pattern): a
+    // soldier there was seen to outlast every attack.
+    const auto row = [](int32_t i) { return i / 4; };
+    const auto column = [](int32_t i) { return i % 4; };
+    if (humanSide) {
+        for (int32_t i = 0; i < 4; ++i)
+            humans.objects.push_back(Trooper(100 + i, 320 + 32 * i, 480, 0, mode));
+        for (int32_t i = 0; i < enemies; ++i) {
+            datawriters::OListObject laser = Trooper(200 + i, enemy.x - 128 + 32 * column(i),
+                                                     enemy.z - 96 - 32 * row(i), 2048, mode);
+            laser.type = "AlienLaserMan";
+            aliens.objects.push_back(laser);
+        }
+    } else {
+        for (int32_t i = 0; i < enemies; ++i)
+            humans.objects.push_back(
+                Trooper(100 + i, enemy.x + 128 + 32 * column(i), enemy.z - 160 - 32 * row(i), 0, mode));
+        for (int32_t i = 0; i < 4; ++i) {
+            datawriters::OListObject laser = Trooper(200 + i, 480 + 32 * i, 96, 2048, mode);
+            laser.type = "AlienLaserMan";
+            aliens.objects.push_back(laser);
+        }
     }
     // The tank behind the human line, with a medical pack beside it.
-    datawriters::OListObject tank = Trooper(110, 368, 544, 0, humanMode);
+    const Base humanBase = humanSide ? Base{192, 640} : enemy;
+    datawriters::OListObject tank = Trooper(110, humanBase.x + 176, humanBase.z - 96, 0, mode);
     tank.type = "HumanTank";
-    datawriters::OListObject pack = Trooper(111, 304, 544, 0, "");
+    datawriters::OListObject pack = Trooper(111, humanBase.x + 112, humanBase.z - 96, 0, "");
     pack.type = "HumanMedicalPak";
     humans.objects.push_back(tank);
     humans.objects.push_back(pack);
-    humans.buildings.push_back({"HPower", 120, 192, 0, 640});
-    aliens.buildings.push_back(humanSide ? datawriters::OListBuilding{"APower", 220, 1600, 0, 1792}
-                                         : datawriters::OListBuilding{"APower", 220, 640, 0, 128});
+    humans.buildings.push_back({"HPower", 120, humanBase.x, 0, humanBase.z});
+    const Base alienBase = humanSide ? enemy : Base{640, 128};
+    aliens.buildings.push_back({"APower", 220, alienBase.x, 0, alienBase.z});
     spec.sides = humanSide ? std::vector{humans, aliens} : std::vector{aliens, humans};
     return datawriters::OList(spec);
 }
@@ -391,8 +417,6 @@ void AddUnits(DataSet& set)
     for (const auto& l : lists)
         set.AddFile(std::string("QJ_DATA/config/") + l.file,
                     datawriters::DList(ForDifficulty(DefinedTypes(), l.strength, l.playerSide)));
-    set.AddFile("QJ_DATA/olist/human/olist_01.txt", FirstMissionObjects(true));
-    set.AddFile("QJ_DATA/olist/alien/olist_01.txt", FirstMissionObjects(false));
 }
 
 }  // namespace gendata

@@ -280,16 +280,21 @@ TEST_F(FlowTest, ALoadedSaveKeepsItsScore)
     BattleSummary = BattleSummaryRecord{};
 }
 
-TEST_F(FlowTest, TheSeriesIsFifteenMissionsLongOnEasy)
+// The series is as long as desktop.txt says (QJ_LEVELS), 26 missions in a network game,
+// and 15 at most on easy.
+TEST_F(FlowTest, TheSeriesLengthFollowsTheSetTheDifficultyAndTheNetwork)
 {
     struct Case {
         uint8_t difficulty, mode;
         int32_t network, count;
+        int32_t limit = 30;
     };
-    for (const Case c : {Case{1, 0, 0, 15}, Case{2, 0, 0, 30}, Case{1, 0, 1, 15}, Case{3, 0, 1, 26}}) {
+    for (const Case c : {Case{1, 0, 0, 15}, Case{2, 0, 0, 30}, Case{1, 0, 1, 15}, Case{3, 0, 1, 26},
+                         Case{1, 0, 0, 3, 3}, Case{2, 0, 0, 3, 3}, Case{3, 0, 1, 26, 3}}) {
         TearDown();
         SetUp();
         Desktop("MISSION_BRIEF OFF\n");
+        MissionLimit = c.limit;   // as start-up reads it from QJ_LEVELS
         static Case now;
         now = c;
         // One game of the difficulty, then leave.
@@ -306,7 +311,7 @@ TEST_F(FlowTest, TheSeriesIsFifteenMissionsLongOnEasy)
                               "QJ_DATA/sliders/netslide.txt"})
             folder_.Put(p, "x\n");
         Game_Begin();
-        EXPECT_EQ(MissionCount, c.count) << int{c.difficulty} << " network " << c.network;
+        EXPECT_EQ(MissionCount, c.count) << int{c.difficulty} << " network " << c.network << " of " << c.limit;
         EXPECT_EQ(script_.levels.size(), 1u);
     }
 }

@@ -370,11 +370,7 @@ protected:
         runFiles = RunFiles{};
         campaignPlayer = nullptr;
         GameFlow = saved_;
-        Shell_SetGameFolder(nullptr);
-        test::ReleaseInput();
-        PaletteTable.clear();
-        PaletteCount = -1;
-        platform::ResetGameStop();
+        missionplay::ClearProgramRun();
         SatsFrameMicros = 40000;
     }
     int32_t Run()
@@ -400,10 +396,11 @@ const gendata::DataSet* CampaignRun::data_ = nullptr;
 test::DataFolder* campaignFolder = nullptr;
 
 // A campaign mission played by pointer and keys. On the human side the player starts
-// with the power plant alone: a barracks from the panel's building menu beside it,
-// three troopers from the unit menu. On the alien side the player has the plant and the
-// silicon set aside on the research screen: a generator from the alien panel's carousel
-// beside it, on the side away from the guard, then three laser men from the carousel.
+// with the power plant alone and takes a newcomer's time over the view: then a barracks
+// from the panel's building menu beside it, three troopers from the unit menu. On the
+// alien side the player has the plant and the silicon set aside on the research screen:
+// a generator from the alien panel's carousel beside it, on the side away from the
+// guard, then three laser men from the carousel.
 // Either way they are sent together at the enemy's lone guard; with him gone the
 // computer's script gives the mission up, and the result says why.
 struct FightLog {
@@ -418,6 +415,9 @@ struct FightLog {
 FightLog fightLog;
 constexpr uint8_t kFightKeyH = 35, kFightKeyShift = 0x2A;
 constexpr int32_t kFightUnits = 3;
+// Frames a newcomer spends on a campaign mission's view before buying: a minute, to
+// find the plant, the panel and its building menu.
+constexpr int32_t kNewcomerLooks = 60 * 70;
 
 std::vector<int32_t> FightUnits(const char* name, bool own)
 {
@@ -533,7 +533,7 @@ void FightHunt(const char* own, const char* enemy)
         missionplay::ViewTo(e.X >> 16, e.Z >> 16);
         missionplay::Click(missionplay::ViewX(e.X >> 16), missionplay::ViewY(e.Z >> 16));
     }
-    missionplay::Until([] { return Game.MissionResult != 0; }, 3000);
+    missionplay::Until([] { return Game.MissionResult != 0; }, 6000);
     fightLog.result = Game.MissionResult;
     // The result shown until the mission's loop would end; its line is on the view.
     missionplay::Frames(2);
@@ -546,6 +546,8 @@ void FightHunt(const char* own, const char* enemy)
 void CampaignFight(int32_t level)
 {
     FightSetUp(level);
+    // A newcomer looks the view over and finds the panel's building menu first.
+    missionplay::Frames(kNewcomerLooks);
     missionplay::Key(KEY_SPACE, true);
     missionplay::Until([] { return MissionModes.StripY == 482; }, 50);
     if (FightChoose(412, "Barracks"))
@@ -890,9 +892,9 @@ void NewcomerOnPresent(int32_t portal)
 
 // From the menu's NEW CAMPAIGN a newcomer lets the days pass until the message window
 // names an open area under attack, finds its red marker on the globe, clicks it, presses
-// GO and wins the mission; then lets the weeks pass, watching the satellites' fuel and
-// time bars fall on the window, until they wear out and the campaign is lost, and the
-// end film says so before the menu comes back.
+// GO and, after a minute spent finding the panel, wins the mission; then lets the weeks
+// pass, watching the satellites' fuel and time bars fall on the window, until they wear
+// out and the campaign is lost, and the end film says so before the menu comes back.
 TEST_F(CampaignRun, ANewcomerFindsTheAttackWinsItAndSeesTheCampaignEnd)
 {
     Newcomer player;

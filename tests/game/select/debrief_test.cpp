@@ -246,6 +246,7 @@ struct DebriefSaveCase {
     int32_t network, level;
     uint8_t difficulty, flag, result;
     bool settles;
+    int32_t missions = 30;   // of the series, as the game flow counts them
 };
 
 class DebriefSaves : public Debriefing, public ::testing::WithParamInterface<DebriefSaveCase> {};
@@ -260,6 +261,7 @@ TEST_P(DebriefSaves, SaveSettlesOnceWhereItIsAllowed)
     Game.MissionFlag = c.flag;
     Game.MissionResult = c.result;
     SeriesLevel = c.level;
+    MissionCount = c.missions;
     Debrief_Setup();
     EXPECT_FALSE(Pass());
     PortalDisplayHook = [](int32_t) {
@@ -290,9 +292,11 @@ INSTANTIATE_TEST_SUITE_P(Table, DebriefSaves,
                                            DebriefSaveCase{"WonLastStand", 0, 4, 2, 1, 1, true},
                                            DebriefSaveCase{"FlagZero", 0, 4, 2, 0, 1, false},
                                            DebriefSaveCase{"NetworkGame", 1, 4, 2, 255, 1, false},
-                                           DebriefSaveCase{"LastEasyLevel", 0, 15, 1, 255, 1, false},
+                                           DebriefSaveCase{"LastEasyLevel", 0, 15, 1, 255, 1, false, 15},
                                            DebriefSaveCase{"LastHardLevel", 0, 30, 3, 255, 1, false},
-                                           DebriefSaveCase{"Level15OfAHardSeries", 0, 15, 3, 255, 1, true}),
+                                           DebriefSaveCase{"Level15OfAHardSeries", 0, 15, 3, 255, 1, true},
+                                           DebriefSaveCase{"LastLevelOfAShortSeries", 0, 3, 2, 255, 1, false, 3},
+                                           DebriefSaveCase{"EarlierLevelOfAShortSeries", 0, 2, 1, 255, 1, true, 3}),
                          [](const ::testing::TestParamInfo<DebriefSaveCase>& p) { return std::string(p.param.name); });
 
 TEST_F(Debriefing, AlienSideContinuesAndGivesUpByItsZones)

@@ -14,6 +14,7 @@
 #include "engine/flic/flic.h"
 #include "engine/keys/keys.h"
 #include "engine/mouse/mouse.h"
+#include "engine/palette/palette.h"
 #include "game/ai/units.h"
 #include "game/building/building.h"
 #include "game/cost/cost.h"
@@ -31,6 +32,7 @@
 #include "platform/stop.h"
 #include "tests/support/datafolder.h"
 #include "tests/support/generatedset.h"
+#include "tests/support/playerinput.h"
 #include "tests/support/testsupport.h"
 
 namespace missionplay {
@@ -105,7 +107,7 @@ inline void Tap(uint8_t code, bool extended = false)
 }
 
 // The view scrolled with the arrow keys until its centre is near the point, or the
-// map's edge stops it.
+// map's edges stop it (one edge stops one direction only).
 inline void ViewTo(int32_t x, int32_t z)
 {
     constexpr uint8_t kUp = 0x48, kDown = 0x50, kLeft = 0x4B, kRight = 0x4D;
@@ -115,7 +117,7 @@ inline void ViewTo(int32_t x, int32_t z)
             Tap(kRight, true);
         else if (cx > x + 32)
             Tap(kLeft, true);
-        else if (cz < z - 32)
+        if (cz < z - 32)
             Tap(kDown, true);
         else if (cz > z + 32)
             Tap(kUp, true);
@@ -206,6 +208,18 @@ inline void SetUp(int32_t level)
         if (std::strcmp(s.name, "Brief_LaunchScreen") != 0 && std::strcmp(s.name, "Mission_PlayStartFlic") != 0 &&
             (s.applies == nullptr || s.applies()))
             s.run();
+}
+
+// What a whole-program run leaves behind, cleared for the next: the game folder, the
+// input, the palette table (the shutdown closes the workspace but keeps it, and the
+// next engine start would take it for a second one) and a window close's stop request.
+inline void ClearProgramRun()
+{
+    Shell_SetGameFolder(nullptr);
+    test::ReleaseInput();
+    PaletteTable.clear();
+    PaletteCount = -1;
+    platform::ResetGameStop();
 }
 
 // The program's start-up and game flow on a fresh generated set (by default the one

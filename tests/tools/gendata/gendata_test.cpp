@@ -106,16 +106,14 @@ TEST(GenerateData, AChangedLibraryIsPackedAgain)
     EXPECT_TRUE(set.LibraryBytes("B.WAD").empty());
 }
 
-// A player who starts with no units, as on an alien campaign mission, has a minute to
-// buy one before a campaign script ends the mission as lost; a single mission's script
-// ends it at once.
-// The end rules of the computer's scripts. A human player's campaign mission is not
-// lost in its first minute, while a first unit is bought; an alien player's, whose units
-// are all bought with the silicon set aside for it, is lost only once it has no fighting
-// unit and not the price of a laser man.
+// The end rules of the computer's scripts. A campaign mission's player starts with a
+// power plant and money, and loses only once it cannot field a fighting unit: a human
+// player with no fighting unit, no barracks or factory (standing or being built) and
+// not the price of a barracks and a trooper; an alien player with no fighting unit and
+// not the price of a laser man. A single mission is lost with the player's last unit.
 TEST(GenerateData, TheCampaignScriptsLoseOnlyAPlayerWhoCannotAct)
 {
-    static int32_t frames = 0, userUnits = 0, money = 0, losses = 0;
+    static int32_t userUnits = 0, money = 0, barracks = 0, factories = 0, losses = 0;
     std::array<NplBuiltin, kScriptBuiltins> table = ScriptBuiltinTable;
     for (NplBuiltin& b : table)
         b.function = [] { return int32_t{0}; };
@@ -124,9 +122,11 @@ TEST(GenerateData, TheCampaignScriptsLoseOnlyAPlayerWhoCannotAct)
         ASSERT_GE(i, 0) << name;
         table[static_cast<size_t>(i)].function = f;
     };
-    set("GameTime", [] { return frames; });
+    set("GameTime", [] { return int32_t{42000}; });   // ten minutes in
     set("GetUserUsefull", [] { return userUnits; });
     set("GetUserResource", [] { return money; });
+    set("GetHBarrack", [] { return barracks; });
+    set("GetHFactory", [] { return factories; });
     set("GetCompUsefull", [] { return int32_t{3}; });
     set("GameOver", [] {
         ++losses;
@@ -136,28 +136,31 @@ TEST(GenerateData, TheCampaignScriptsLoseOnlyAPlayerWhoCannotAct)
         const char* name;
         bool humanComputer;   // the script's side: a human computer plays an alien player
         bool campaign;
-        int32_t frames, userUnits, money;
+        int32_t userUnits, money, barracks, factories;
         bool lost;
     };
     static constexpr Case kCases[] = {
-        {"HumanCampaignFirstFrameWithoutUnits", false, true, 1, 0, 0, false},
-        {"HumanCampaignLastFrameOfTheMinute", false, true, 4199, 0, 5000, false},
-        {"HumanCampaignAfterTheMinuteWithoutUnits", false, true, 4200, 0, 5000, true},
-        {"HumanCampaignAfterTheMinuteWithUnits", false, true, 9000, 2, 0, false},
-        {"AlienCampaignWithMoneyForALaserMan", true, true, 9000, 0, 150, false},
-        {"AlienCampaignWithUnitsAndNoMoney", true, true, 9000, 2, 0, false},
-        {"AlienCampaignWithNeither", true, true, 1, 0, 149, true},
-        {"SingleMissionWithoutUnits", false, false, 1, 0, 5000, true},
-        {"SingleMissionWithoutUnitsAlien", true, false, 1, 0, 5000, true},
-        {"SingleMissionWithUnits", false, false, 1, 2, 0, false},
+        {"HumanCampaignStartWithMoneyAlone", false, true, 0, 5000, 0, 0, false},
+        {"HumanCampaignBarracksPlacedNoUnitYet", false, true, 0, 0, 1, 0, false},
+        {"HumanCampaignFactoryAlone", false, true, 0, 0, 0, 1, false},
+        {"HumanCampaignUnitsAndNothingElse", false, true, 2, 0, 0, 0, false},
+        {"HumanCampaignNotThePriceOfABarracksAndATrooper", false, true, 0, 499, 0, 0, true},
+        {"HumanCampaignThePriceOfABarracksAndATrooper", false, true, 0, 500, 0, 0, false},
+        {"AlienCampaignWithMoneyForALaserMan", true, true, 0, 150, 0, 0, false},
+        {"AlienCampaignWithUnitsAndNoMoney", true, true, 2, 0, 0, 0, false},
+        {"AlienCampaignWithNeither", true, true, 0, 149, 0, 0, true},
+        {"SingleMissionWithoutUnits", false, false, 0, 5000, 1, 1, true},
+        {"SingleMissionWithoutUnitsAlien", true, false, 0, 5000, 0, 0, true},
+        {"SingleMissionWithUnits", false, false, 2, 0, 0, 0, false},
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.name);
         const scriptasm::Result r = scriptasm::Assemble(gendata::ComputerScriptText(c.humanComputer, c.campaign));
         ASSERT_TRUE(r.ok()) << r.error;
-        frames = c.frames;
         userUnits = c.userUnits;
         money = c.money;
+        barracks = c.barracks;
+        factories = c.factories;
         losses = 0;
         Script_RunCells(r.cells, table);
         EXPECT_EQ(losses, c.lost ? 1 : 0);
