@@ -249,8 +249,7 @@ struct Game {
 
     // The three start at once. The creator hosts; the joiners join one after the other,
     // so that the second human takes slot 1 and the alien slot 2; the creator starts with
-    // the three in. A human thus serves after the creator: a server takes over an absent
-    // player's buildings, and an alien holding a human plant could not lose the skirmish.
+    // the three in. A human thus serves after the creator.
     void Meet()
     {
         machines = {{"anna", false, {}}, {"cleo", false, {}}, {"bart", true, {}}};
