@@ -1099,6 +1099,10 @@ private:
             return Refuse(c, Result::Started);
         if (static_cast<int>(members_.size() + admitted_.size()) >= info_.maxPlayers)
             return Refuse(c, Result::Full);
+        const auto taken = [&](const PlayerInfo& p) { return SameName(p.name.shortName, name.shortName); };
+        if (std::any_of(members_.begin(), members_.end(), [&](const TcpMember& m) { return taken(m.info); }) ||
+            std::any_of(admitted_.begin(), admitted_.end(), [&](const Admitted& a) { return taken(a.info); }))
+            return Refuse(c, Result::NameTaken);
         sockaddr_storage peer{};
         socklen_t len = sizeof peer;
         if (getpeername(c.fd.Get(), reinterpret_cast<sockaddr*>(&peer), &len) != 0)
@@ -1161,9 +1165,10 @@ private:
     {
         if (kind == kRefuse) {
             uint8_t why = r.U8();
-            joinResult_ = why == static_cast<uint8_t>(Result::Full)      ? Result::Full
-                          : why == static_cast<uint8_t>(Result::Started) ? Result::Started
-                                                                         : Result::NotFound;
+            joinResult_ = why == static_cast<uint8_t>(Result::Full)        ? Result::Full
+                          : why == static_cast<uint8_t>(Result::Started)   ? Result::Started
+                          : why == static_cast<uint8_t>(Result::NameTaken) ? Result::NameTaken
+                                                                           : Result::NotFound;
             c.dead = true;
             return;
         }

@@ -333,6 +333,22 @@ TEST_P(SessionTest, LockedSessionRefusesNewcomersAsStarted)
     EXPECT_EQ(JoinWhilePumping(*provider, sessions[0]->Info().address, "late", sessions, late), net::Result::Started);
 }
 
+// A name stands for one player: a newcomer whose name reads as a member's (whatever the
+// case or the blanks around it) is refused; another name gets in.
+TEST_P(SessionTest, ANameTakenInTheSessionIsRefused)
+{
+    Open(2);
+    for (const char* name : {"host", "HOST", " p1 "}) {
+        std::unique_ptr<net::Session> s;
+        EXPECT_EQ(JoinWhilePumping(*provider, address, name, sessions, s), net::Result::NameTaken) << name;
+        EXPECT_EQ(s, nullptr) << name;
+    }
+    std::unique_ptr<net::Session> other;
+    ASSERT_EQ(JoinWhilePumping(*provider, address, "hosts", sessions, other), net::Result::Ok);
+    sessions.push_back(std::move(other));
+    EXPECT_TRUE(Settle(sessions, 3));
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, SessionTest,
                          ::testing::Values(BackendCase{"Loopback", Kind::Loopback}, BackendCase{"Tcp", Kind::Tcp}),
                          test::CaseName());
