@@ -32,6 +32,9 @@ void Lobby_ProvideCalls();
 
 // The portal the lobby draws its screens in while it runs, -1 otherwise.
 extern int32_t LobbyScreen;
+// The games the session screen lists (as the last ask found them); 0 while the lobby
+// does not run.
+int32_t Lobby_GamesListed();
 
 // The open session: made by the lobby, kept for the mission, closed by the next lobby.
 extern std::unique_ptr<platform::net::Session> LobbySession;

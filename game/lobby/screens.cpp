@@ -1003,6 +1003,11 @@ int32_t RunLobby()
 
 }  // namespace
 
+int32_t Lobby_GamesListed()
+{
+    return LobbyScreen >= 0 ? static_cast<int32_t>(Lobby.sessions.size()) : 0;
+}
+
 void Lobby_ProvideCalls()
 {
     LobbyRun.run = &RunLobby;
