@@ -746,7 +746,7 @@ int32_t RoomFailure(const RoomState& room, const char* text)
 
 // The name the room knows a player by: the session's, or the last list's for a player
 // who has just left; "?" for one never in the room.
-std::string PlayerName(const RoomState& room, uint32_t id)
+std::string KnownName(const RoomState& room, uint32_t id)
 {
     for (const std::vector<net::PlayerInfo>& list : {LobbySession->Players(), room.list})
         for (const net::PlayerInfo& p : list)
@@ -783,7 +783,7 @@ int32_t TakeMessages(RoomState& room)
         const LobbyMessage m = Lobby_ReadMessage(bytes);
         if (m.kind == LobbyMessageKind::Chat) {
             // Shown under the name this room knows the sender by, whatever the line says.
-            const std::string line = Lobby_ChatFrom(PlayerName(room, r.from), m.chat);
+            const std::string line = Lobby_ChatFrom(KnownName(room, r.from), m.chat);
             if (!line.empty()) {
                 Lobby_ChatAdd(line.c_str());
                 ListChat();
