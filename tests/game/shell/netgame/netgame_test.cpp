@@ -290,7 +290,7 @@ struct Game {
         std::ofstream(Go("hosted")) << "go\n";
         ASSERT_TRUE(Said(machines[1], "lobby: joined")) << machines[1].Output();
         std::ofstream(Go("joined")) << "go\n";
-        ASSERT_TRUE(Said(machines[0], "lobby: 3 player(s)")) << machines[0].Output();
+        ASSERT_TRUE(Said(machines[0], "lobby: 3 player(s)")) << machines[0].Output() << machines[2].Output();
         if (c->killed < 0)
             Stranger(address);
         std::ofstream(Go("full")) << "go\n";
