@@ -80,7 +80,9 @@ struct ScriptedInput {
 ScriptedInput scripted;
 
 // The conditions a route waits for: "mission-frame N" (the mission has run N frames),
-// "mission-over" (a mission ran and has ended).
+// "mission-over" (a mission ran and has ended), "lobby-games N" (the lobby's session
+// screen lists N games or more: a route asks again, by its key, until a game is there
+// to click, however long a busy machine takes to answer).
 bool ScriptedCondition(const std::string& name, int32_t n)
 {
     if (MissionEnd == 0 && Game.FrameCount > 0) {
@@ -91,6 +93,8 @@ bool ScriptedCondition(const std::string& name, int32_t n)
         return MissionEnd == 0 && Game.FrameCount >= n;
     if (name == "mission-over")
         return scripted.missionRan && MissionEnd != 0;
+    if (name == "lobby-games")
+        return Lobby_GamesListed() >= n;
     return false;
 }
 

@@ -148,6 +148,13 @@ std::string Lobby_ChatLine(const std::string& name, const std::string& message)
     return Lobby_TrimRight(name + " : " + message);
 }
 
+std::string Lobby_ChatFrom(const std::string& sender, const std::string& text)
+{
+    const std::string name = Lobby_Printable(sender);
+    const std::string own = name + " : ";
+    return Lobby_ChatLine(name, text.compare(0, own.size(), own) == 0 ? text.substr(own.size()) : text);
+}
+
 int32_t Lobby_LevelValue(const std::string& text)
 {
     if (text.empty() || text.size() > 3 ||

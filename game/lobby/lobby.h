@@ -32,6 +32,9 @@ void Lobby_ProvideCalls();
 
 // The portal the lobby draws its screens in while it runs, -1 otherwise.
 extern int32_t LobbyScreen;
+// The games the session screen lists (as the last ask found them); 0 while the lobby
+// does not run.
+int32_t Lobby_GamesListed();
 
 // The open session: made by the lobby, kept for the mission, closed by the next lobby.
 extern std::unique_ptr<platform::net::Session> LobbySession;
@@ -82,6 +85,11 @@ void Lobby_ChatAdd(const char* line);
 std::vector<std::string> Lobby_ChatLines();
 // "name : message" with trailing blanks cut; empty when the message is empty.
 std::string Lobby_ChatLine(const std::string& name, const std::string& message);
+// A chat line that came from another player, as this machine shows it: the name its
+// own player table holds for the sender in front, then what the sender wrote without
+// the sender's own name and " : " (a line cannot speak for someone else). Empty when
+// nothing is left to show.
+std::string Lobby_ChatFrom(const std::string& sender, const std::string& text);
 
 // The level typed in the level box: 1..26, or -1 when it is not one.
 int32_t Lobby_LevelValue(const std::string& text);

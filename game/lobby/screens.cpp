@@ -80,6 +80,8 @@ constexpr const char* kCannotListen = "cannot listen at";
 constexpr const char* kPortInUse = "(is its port in use?)";
 constexpr const char* kFull = "is full (SPACE TO CONTINUE)";
 constexpr const char* kStarted = "has already started (SPACE TO CONTINUE)";
+constexpr const char* kNameTaken = "already has a player named";
+constexpr const char* kSpaceToGoOn = "(SPACE TO CONTINUE)";
 constexpr const char* kCreatorLeft = "the game's creator has left (SPACE TO CONTINUE)";
 constexpr const char* kEndedByCreator = "the game's creator ended it (SPACE TO CONTINUE)";
 constexpr const char* kConnectionLost = "the game is gone (SPACE TO CONTINUE)";
@@ -504,8 +506,13 @@ int32_t Join(const net::SessionInfo& info, int32_t window)
     LobbySession.reset();
     Lobby.server = false;
     Report("cannot join %s at %s: %s", Lobby.gameName.c_str(), info.address.c_str(), net::ResultName(r));
-    const char* why = r == net::Result::Full ? kFull : r == net::Result::Started ? kStarted : Text(kTextGone);
+    // A name already in the room would stand for two players: another one is needed.
+    const std::string why = r == net::Result::Full        ? kFull
+                            : r == net::Result::Started   ? kStarted
+                            : r == net::Result::NameTaken ? std::string(kNameTaken) + " " + Lobby.name + " " + kSpaceToGoOn
+                                                          : Text(kTextGone);
     const std::string line = std::string(Text(kTextGame)) + " " + Lobby.gameName + " " + why;
+    Report("%s", line.c_str());
     WaitSpace([&] {
         DrawSessions(false, false);
         Print(60, 260, std::string(Text(kTextJoining)) + " " + Lobby.gameName + ".");
@@ -737,6 +744,17 @@ int32_t RoomFailure(const RoomState& room, const char* text)
     return 4;
 }
 
+// The name the room knows a player by: the session's, or the last list's for a player
+// who has just left; "?" for one never in the room.
+std::string KnownName(const RoomState& room, uint32_t id)
+{
+    for (const std::vector<net::PlayerInfo>& list : {LobbySession->Players(), room.list})
+        for (const net::PlayerInfo& p : list)
+            if (p.id == id)
+                return p.name.shortName;
+    return "?";
+}
+
 // The messages that came: 3 the game starts, 4 the room ends (with what was shown), 0 on.
 // A start is the last message taken, so that the mission's own behind it stay for the
 // transport.
@@ -764,9 +782,13 @@ int32_t TakeMessages(RoomState& room)
         }
         const LobbyMessage m = Lobby_ReadMessage(bytes);
         if (m.kind == LobbyMessageKind::Chat) {
-            Lobby_ChatAdd(m.chat.c_str());
-            ListChat();
-            Report("chat %s", m.chat.c_str());
+            // Shown under the name this room knows the sender by, whatever the line says.
+            const std::string line = Lobby_ChatFrom(KnownName(room, r.from), m.chat);
+            if (!line.empty()) {
+                Lobby_ChatAdd(line.c_str());
+                ListChat();
+                Report("chat %s", line.c_str());
+            }
             continue;
         }
         if (m.kind == LobbyMessageKind::None)
@@ -980,6 +1002,11 @@ int32_t RunLobby()
 }
 
 }  // namespace
+
+int32_t Lobby_GamesListed()
+{
+    return LobbyScreen >= 0 ? static_cast<int32_t>(Lobby.sessions.size()) : 0;
+}
 
 void Lobby_ProvideCalls()
 {

@@ -3,6 +3,8 @@
 #include "engine/error/error.h"
 #include "engine/maths/bytes.h"
 #include "engine/network/network.h"
+#include "game/shared/buildingquery.h"
+#include "game/shared/buildingrecord.h"
 #include "game/shared/game.h"
 #include "game/object/damage.h"
 #include "game/qjnet/framesync.h"
@@ -128,6 +130,18 @@ void ClaimAbsentPlayers()
             continue;
         Object_DestroyPlayer(s);
         Object_ChangePlayer(s, server);
+    }
+    // Their buildings leave play too: nobody runs them, and one left standing would keep
+    // its ground taken and its owner counted for the rest of the mission. Each counts as
+    // its owner's loss, its footprint's release goes to the others in the log, and its
+    // row goes to the server, whose compaction drops it.
+    for (int32_t row = 0; row < BuildingCount; ++row) {
+        Building& b = BuildingTable[static_cast<size_t>(row)];
+        if (b.PNO >= kNetSlots || SetupSlotPresent(b.PNO))
+            continue;
+        if (b.X != kBuildingRemoved)
+            Building_Remove(row);
+        b.PNO = static_cast<uint8_t>(server);
     }
 }
 

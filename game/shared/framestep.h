@@ -34,8 +34,8 @@ inline int32_t GameNet_ExchangeSetup()
     return Seam_Call(FrameStep.exchangeSetup, "GameNet_ExchangeSetup")();
 }
 
-// On the server of a network game: the objects of every absent slot die and its rows
-// pass to the server's slot.
+// On the server of a network game: the objects of every absent slot die, its buildings
+// are removed, and its rows pass to the server's slot.
 inline void GameNet_ClaimAbsentPlayers()
 {
     Seam_Call(FrameStep.claimAbsentPlayers, "GameNet_ClaimAbsentPlayers")();

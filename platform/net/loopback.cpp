@@ -309,6 +309,9 @@ public:
             return Result::Started;
         if (static_cast<int>(s.members.size()) >= s.info.maxPlayers)
             return Result::Full;
+        if (std::any_of(s.members.begin(), s.members.end(),
+                        [&](const Member& m) { return SameName(m.info.name.shortName, player.shortName); }))
+            return Result::NameTaken;
         PlayerId id = hub_->NewId(s);
         s.members.push_back({{id, Trimmed(player)}, {}});
         s.info.players = static_cast<int>(s.members.size());

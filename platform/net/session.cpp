@@ -1,5 +1,7 @@
 #include "platform/net/session.h"
 
+#include <cctype>
+
 namespace platform::net {
 
 const char* ResultName(Result r)
@@ -15,8 +17,32 @@ const char* ResultName(Result r)
     case Result::NotFound: return "NotFound";
     case Result::Started: return "Started";
     case Result::Failed: return "Failed";
+    case Result::NameTaken: return "NameTaken";
     }
     return "?";
+}
+
+namespace {
+
+// The name as the lobby shows it, without case.
+std::string ShownName(const std::string& name)
+{
+    const size_t first = name.find_first_not_of(' ');
+    if (first == std::string::npos)
+        return {};
+    std::string out = name.substr(first, name.find_last_not_of(' ') - first + 1);
+    for (char& c : out) {
+        const auto u = static_cast<unsigned char>(c);
+        c = u < 32 || u >= 127 ? '?' : static_cast<char>(std::tolower(u));
+    }
+    return out;
+}
+
+}  // namespace
+
+bool SameName(const std::string& a, const std::string& b)
+{
+    return ShownName(a) == ShownName(b);
 }
 
 Result Session::Send(PlayerId to, std::span<const uint8_t> data)

@@ -66,6 +66,7 @@ enum class Result {
     NotFound,       // Join: nothing answered at the address, or it is not a host
     Started,        // Join: the session's game has started and takes no more players
     Failed,         // anything else (bad address, socket error, time-out)
+    NameTaken,      // Join: a player of the session already goes by that name (SameName)
 };
 const char* ResultName(Result r);
 
@@ -73,6 +74,12 @@ struct PlayerName {
     std::string shortName;  // at most kMaxNameLength bytes are kept
     std::string longName;
 };
+
+// True when two players' names would read as one: equal once blanks at either end are
+// cut, letters compared without case and every byte that cannot be shown taken as '?'.
+// A session takes no second player of the same name, so that a name (which is how the
+// players tell each other apart) stands for one player only.
+bool SameName(const std::string& a, const std::string& b);
 
 struct PlayerInfo {
     PlayerId id = 0;

@@ -1099,6 +1099,10 @@ private:
             return Refuse(c, Result::Started);
         if (static_cast<int>(members_.size() + admitted_.size()) >= info_.maxPlayers)
             return Refuse(c, Result::Full);
+        const auto taken = [&](const PlayerInfo& p) { return SameName(p.name.shortName, name.shortName); };
+        if (std::any_of(members_.begin(), members_.end(), [&](const TcpMember& m) { return taken(m.info); }) ||
+            std::any_of(admitted_.begin(), admitted_.end(), [&](const Admitted& a) { return taken(a.info); }))
+            return Refuse(c, Result::NameTaken);
         sockaddr_storage peer{};
         socklen_t len = sizeof peer;
         if (getpeername(c.fd.Get(), reinterpret_cast<sockaddr*>(&peer), &len) != 0)
@@ -1161,9 +1165,10 @@ private:
     {
         if (kind == kRefuse) {
             uint8_t why = r.U8();
-            joinResult_ = why == static_cast<uint8_t>(Result::Full)      ? Result::Full
-                          : why == static_cast<uint8_t>(Result::Started) ? Result::Started
-                                                                         : Result::NotFound;
+            joinResult_ = why == static_cast<uint8_t>(Result::Full)        ? Result::Full
+                          : why == static_cast<uint8_t>(Result::Started)   ? Result::Started
+                          : why == static_cast<uint8_t>(Result::NameTaken) ? Result::NameTaken
+                                                                           : Result::NotFound;
             c.dead = true;
             return;
         }
@@ -1257,52 +1262,128 @@ private:
     Result joinResult_ = Result::Ok;
 };
 
+// One address asked for its session: connecting, the request going out, the reply
+// coming in. Every address is asked at once, so that one that takes the connection and
+// never answers holds up none of the others.
+struct Asking {
+    Fd fd;
+    bool connected = false;
+    std::vector<uint8_t> out;   // what is left of the request
+    std::vector<uint8_t> in;
+    bool over = false;          // answered, or nothing more to wait for
+    bool answered = false;
+    SessionInfo info;
+};
+
+// The reply read so far, once it is whole: true when it is a session's.
+bool ReadEnumReply(const std::vector<uint8_t>& in, SessionInfo& info)
+{
+    Reader r(std::span<const uint8_t>(in).subspan(4));
+    if (r.U8() != kEnumReply)
+        return false;
+    info.instance = r.U64();
+    info.players = r.U8();
+    info.maxPlayers = r.U8();
+    info.name = r.Text();
+    return r.Ok() && r.AtEnd() && info.maxPlayers <= kMaxPlayers;
+}
+
+// Takes what the address has to say; over once the reply is whole, wrong or cut off.
+void TakeReply(Asking& a)
+{
+    uint8_t chunk[512];
+    const ssize_t n = ::recv(a.fd.Get(), chunk, sizeof chunk, 0);
+    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR))
+        return;
+    if (n <= 0) {
+        a.over = true;
+        return;
+    }
+    a.in.insert(a.in.end(), chunk, chunk + n);
+    if (a.in.size() > kHandshakeFrameLimit) {
+        a.over = true;
+        return;
+    }
+    if (a.in.size() < 4 || a.in.size() < 4 + static_cast<size_t>(GetU32(a.in.data())))
+        return;
+    a.over = true;
+    a.answered = a.in.size() == 4 + static_cast<size_t>(GetU32(a.in.data())) && ReadEnumReply(a.in, a.info);
+}
+
+// Sends what is left of the request once connected; over on a failed connection.
+void PutRequest(Asking& a)
+{
+    if (!a.connected) {
+        int err = 0;
+        socklen_t len = sizeof err;
+        if (getsockopt(a.fd.Get(), SOL_SOCKET, SO_ERROR, &err, &len) != 0 || err != 0) {
+            a.over = true;
+            return;
+        }
+        a.connected = true;
+    }
+    const ssize_t n = ::send(a.fd.Get(), a.out.data(), a.out.size(), MSG_NOSIGNAL);
+    if (n > 0)
+        a.out.erase(a.out.begin(), a.out.begin() + n);
+    else if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)
+        a.over = true;
+}
+
 class TcpProvider final : public Provider {
 public:
     std::vector<SessionInfo> Enumerate(std::span<const std::string> hosts, uint32_t timeoutMs) override
     {
-        std::vector<SessionInfo> out;
-        int64_t deadline = NowMillis() + timeoutMs;
-        for (const std::string& h : hosts) {
-            sockaddr_storage a{};
+        const int64_t deadline = NowMillis() + timeoutMs;
+        std::vector<Asking> asks(hosts.size());
+        for (size_t i = 0; i < hosts.size(); ++i) {
+            Asking& a = asks[i];
+            a.over = true;
+            sockaddr_storage address{};
             socklen_t len = 0;
-            if (!Resolve(h, a, len))
+            if (!Resolve(hosts[i], address, len))
                 continue;
-            Fd fd = ConnectTo(a, deadline);
-            if (!fd.Valid())
+            a.fd = Fd(::socket(address.ss_family, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
+            if (!a.fd.Valid())
                 continue;
-            std::vector<uint8_t> req = Writer(kEnumRequest).U32(kMagic).U16(kVersion).Finish();
-            if (::send(fd.Get(), req.data(), req.size(), MSG_NOSIGNAL) != static_cast<ssize_t>(req.size()))
+            if (::connect(a.fd.Get(), reinterpret_cast<const sockaddr*>(&address), AddressLength(address)) != 0 &&
+                errno != EINPROGRESS)
                 continue;
-            std::vector<uint8_t> in;
-            while (NowMillis() < deadline) {
-                pollfd p{fd.Get(), POLLIN, 0};
-                if (::poll(&p, 1, static_cast<int>(std::max<int64_t>(0, deadline - NowMillis()))) != 1)
-                    break;
-                uint8_t chunk[512];
-                ssize_t n = ::recv(fd.Get(), chunk, sizeof chunk, 0);
-                if (n <= 0)
-                    break;
-                in.insert(in.end(), chunk, chunk + n);
-                if (in.size() > kHandshakeFrameLimit)
-                    break;
-                if (in.size() >= 4 && in.size() >= 4 + static_cast<size_t>(GetU32(in.data())))
-                    break;
-            }
-            if (in.size() < 4 || in.size() != 4 + static_cast<size_t>(GetU32(in.data())))
-                continue;
-            Reader r(std::span<const uint8_t>(in).subspan(4));
-            if (r.U8() != kEnumReply)
-                continue;
-            SessionInfo info;
-            info.instance = r.U64();
-            info.players = r.U8();
-            info.maxPlayers = r.U8();
-            info.name = r.Text();
-            info.address = h;
-            if (r.Ok() && r.AtEnd() && info.maxPlayers <= kMaxPlayers)
-                out.push_back(info);
+            a.out = Writer(kEnumRequest).U32(kMagic).U16(kVersion).Finish();
+            a.over = false;
         }
+        std::vector<pollfd> fds;
+        std::vector<Asking*> polled;
+        for (int64_t left = deadline - NowMillis(); left > 0; left = deadline - NowMillis()) {
+            fds.clear();
+            polled.clear();
+            for (Asking& a : asks)
+                if (!a.over) {
+                    fds.push_back({a.fd.Get(), static_cast<short>(a.out.empty() ? POLLIN : POLLOUT), 0});
+                    polled.push_back(&a);
+                }
+            if (fds.empty())
+                break;
+            if (::poll(fds.data(), fds.size(), static_cast<int>(left)) < 0) {
+                if (errno == EINTR)
+                    continue;
+                break;
+            }
+            for (size_t i = 0; i < fds.size(); ++i) {
+                Asking& a = *polled[i];
+                if (fds[i].revents == 0)
+                    continue;
+                if (!a.out.empty())
+                    PutRequest(a);
+                else
+                    TakeReply(a);
+            }
+        }
+        std::vector<SessionInfo> out;
+        for (size_t i = 0; i < asks.size(); ++i)
+            if (asks[i].answered) {
+                asks[i].info.address = hosts[i];
+                out.push_back(asks[i].info);
+            }
         return out;
     }
 

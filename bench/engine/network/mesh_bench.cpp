@@ -88,12 +88,13 @@ void SendBare(net::Session& s, net::PlayerId to, std::span<const uint8_t> block)
 
 // A client: echoes every block to the server until the end (a one-byte block through
 // the transport, an empty message over the bare session).
-int Echo(const std::string& address, bool transport, size_t size)
+int Echo(const std::string& address, bool transport, size_t size, int order)
 {
     platform::Install(platform::CreateHeadless(false));
     auto provider = net::CreateTcpProvider();
     std::unique_ptr<net::Session> s;
-    if (provider->Join(address, {"echo", "ALIEN"}, 5000, s) != net::Result::Ok || !Settle(*s))
+    // Each its own name: a session takes no second player of a name.
+    if (provider->Join(address, {"echo" + std::to_string(order), "ALIEN"}, 5000, s) != net::Result::Ok || !Settle(*s))
         return 1;
     std::array<NetPlayer, kNetSlots> slots{};
     BindTransport(*s, slots);
@@ -134,7 +135,7 @@ void Exchange(benchmark::State& bench, bool transport)
         pid_t pid = ::fork();
         if (pid == 0) {
             ::close_range(3, ~0u, 0);  // none of the host's sockets in the clients
-            ::_exit(Echo(address, transport, size));
+            ::_exit(Echo(address, transport, size, i));
         }
         children.push_back(pid);
     }

@@ -123,7 +123,7 @@ int32_t EscapeWhenHopeless() { return NowMillis() > giveUpAt ? 1 : 0; }
 
 // One player: hosts (empty address) or joins, waits for the word to start, then
 // plays the rounds. A silent player never reads after it joined.
-int Player(ChildLink& link, const std::string& address, const Plan& plan, bool silent)
+int Player(ChildLink& link, const std::string& address, const Plan& plan, bool silent, int order = 0)
 {
     platform::Install(platform::CreateHeadless(false));
     giveUpAt = NowMillis() + kPlayMillis + 20000;
@@ -137,7 +137,8 @@ int Player(ChildLink& link, const std::string& address, const Plan& plan, bool s
             return 2;
         const std::string own = session->Info().address;
         link.Tell({kListening, 0, 0, 0, static_cast<uint32_t>(std::stoi(own.substr(own.rfind(':') + 1))), 0, 0});
-    } else if (provider->Join(address, {"guest", "ALIEN"}, kPatience, session) != platform::net::Result::Ok) {
+    } else if (provider->Join(address, {"guest" + std::to_string(order), "ALIEN"}, kPatience, session) !=
+               platform::net::Result::Ok) {
         return 3;
     }
     link.Tell({kJoined});
@@ -304,7 +305,7 @@ public:
         const std::string address = "127.0.0.1:" + std::to_string(port);
         for (int i = 1; i < plan.players; ++i) {
             const bool silent = i == silentSlot;
-            players.push_back(test::Spawn([&, silent](ChildLink& l) { return Player(l, address, plan, silent); }));
+            players.push_back(test::Spawn([&, silent, i](ChildLink& l) { return Player(l, address, plan, silent, i); }));
             if (!players.back() || !Await(*players.back(), kJoined))
                 return;
         }

@@ -49,7 +49,8 @@ int LrMachine(test::ChildLink& link, test::GeneratedData& data, const std::strin
     Game = GameRecord{};
     Game.Side = side;
     Game.Level = 3;
-    const int32_t result = LrLobby(link, join, host, side, "17", 3, "", leave);
+    // The one who leaves has a name of its own: the next alien takes the usual one.
+    const int32_t result = LrLobby(link, join, host, side, "17", 3, leave ? "dora" : "", leave);
     if (result != 1)
         return 3;
     link.Tell({kLrStarted, static_cast<uint8_t>(Net_GetLocalSlot()), static_cast<uint8_t>(Net_CountPlayers()),
@@ -61,12 +62,17 @@ int LrMachine(test::ChildLink& link, test::GeneratedData& data, const std::strin
     Game.PlayerSide.fill(-1);
     Game.PlayerNo = Net_GetLocalSlot();
     test::NetMachineWorld();
+    // As the mission's start does: while the machines set up and make their first
+    // exchange, one that comes later than the others (a busy machine, a slow lobby) is
+    // waited for, not dropped.
+    Net_State().boxSuppressed = 1;
     GameNet_ExchangeSetup();
     // Past kLrFrames the machine plays on until the test says it has seen enough: after
     // a host migration the machines' frame counts may differ by one (see TheServer).
     for (int f = 1; f <= kLrFrames + kLrMoreFrames && MissionEnd == 0; ++f) {
         ++Game.FrameCount;
         GameNet_FrameSync(2048, 2048, 0, 0);
+        Net_State().boxSuppressed = 0;
         link.Tell({kLrFrame, static_cast<uint8_t>(f), static_cast<uint8_t>(MissionEnd),
                    static_cast<uint8_t>(Net_CountPlayers()), test::NetMachineChecksum()});
         LrHoldIfOrdered(link, f);
@@ -118,6 +124,25 @@ protected:
 
     const test::Note* Last(size_t who, uint8_t kind, int frame = -1) const { return set_.Last(who, kind, frame); }
     bool Await(size_t who, uint8_t kind, int frame = -1) { return set_.Await(who, kind, frame, 40000); }
+    // A frame is waited for as long as the machines play on: a loaded machine may play
+    // slowly, but a game that stops fails.
+    bool AwaitFrame(size_t who, int frame) { return set_.AwaitGoing(who, kLrFrame, frame, 40000); }
+
+    // The machines played every frame to kLrFrames together: none of them lost a player
+    // or ended, whatever the machine's load (a peer dropped by a time-out shows here).
+    void ExpectPlayedTogether(std::initializer_list<size_t> machines)
+    {
+        for (size_t m : machines)
+            ASSERT_TRUE(AwaitFrame(m, kLrFrames)) << "machine " << m << " stopped at frame "
+                                                  << (Last(m, kLrFrame) ? Last(m, kLrFrame)->a : 0);
+        for (size_t m : machines)
+            for (int f = 1; f <= kLrFrames; ++f) {
+                const test::Note* n = Last(m, kLrFrame, f);
+                ASSERT_NE(n, nullptr) << "machine " << m << " frame " << f;
+                ASSERT_EQ(n->c, machines.size()) << "machine " << m << " lost a player at frame " << f;
+                ASSERT_EQ(n->b, 0) << "machine " << m << " ended at frame " << f;
+            }
+    }
 
     static std::unique_ptr<test::GeneratedData> data_;
     test::NetMachineSet set_;
@@ -137,13 +162,10 @@ TEST_F(LobbyRun, ThreeMachinesMeetStartAndPlayTheSameWorld)
         EXPECT_EQ(s->y, Last(0, kLrStarted)->y) << m;
     }
     EXPECT_EQ(Last(0, kLrStarted)->z, 17u);   // the level typed by the creator
-    for (size_t m = 0; m < 3; ++m)
-        ASSERT_TRUE(Await(m, kLrFrame, kLrFrames)) << m;
+    ExpectPlayedTogether({0, 1, 2});
     // The last machine served ends every frame with the server's world.
-    for (int f = 1; f <= kLrFrames; ++f) {
+    for (int f = 1; f <= kLrFrames; ++f)
         EXPECT_EQ(Last(0, kLrFrame, f)->x, Last(2, kLrFrame, f)->x) << f;
-        EXPECT_EQ(Last(1, kLrFrame, f)->c, 3) << f;
-    }
 }
 
 // A client that leaves the room with Esc leaves alone: the creator's room stays open,
@@ -169,8 +191,7 @@ TEST_F(LobbyRun, AClientsEscLeavesTheRoomOpenForTheOthers)
         EXPECT_EQ(Last(m, kLrStarted)->b, 3) << m;
         EXPECT_EQ(Last(m, kLrStarted)->x, Last(0, kLrStarted)->x) << m;
     }
-    for (size_t m : {0u, 2u, 3u})
-        ASSERT_TRUE(Await(m, kLrFrame, kLrFrames)) << m;
+    ExpectPlayedTogether({0, 2, 3});
 }
 
 class LobbyRunKill : public LobbyRun, public ::testing::WithParamInterface<LrKillCase> {};
@@ -181,8 +202,8 @@ TEST_P(LobbyRunKill, TheOthersPlayToTheEnd)
     ASSERT_TRUE(Meet(c.killed));
     ASSERT_TRUE(Await(c.killed, kLrFrame, kLrHoldAt));
     set_.machines[c.killed]->Signal(SIGKILL);
-    ASSERT_TRUE(Await(c.last, kLrFrame, kLrFrames));
-    ASSERT_TRUE(Await(c.server, kLrFrame, kLrFrames + 1));
+    ASSERT_TRUE(AwaitFrame(c.last, kLrFrames));
+    ASSERT_TRUE(AwaitFrame(c.server, kLrFrames + 1));
     const int ahead = LrServerAhead(set_, c, kLrFrames);
     ASSERT_NE(ahead, -1) << "the last machine's world is none of the server's";
     // From the first frame the killed machine can have had no part in. Its last note may

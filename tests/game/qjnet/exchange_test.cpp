@@ -16,6 +16,7 @@
 #include "game/gamebeg/calls.h"
 #include "game/shared/game.h"
 #include "game/main/frame.h"
+#include "game/object/object.h"
 #include "game/qjnet/framesync.h"
 #include "game/qjnet/qjnet.h"
 #include "game/qjnet/world.h"
@@ -676,6 +677,8 @@ TEST_F(NetExchange, AbortedTransportEndsTheMissionAndEmptiesTheTables)
     EXPECT_EQ(ObjectCount + FxCount + ProjectileCount + BuildingCount + FootprintCount, 0);
 }
 
+// Units and buildings alike: an absent slot keeps nothing in play, and what it had goes
+// to the server, whose compaction takes the rows out.
 TEST_F(NetExchange, ServerClaimsTheRowsOfAbsentSlots)
 {
     test::Mesh mesh(test::NetKind::Loopback, 2);
@@ -683,12 +686,24 @@ TEST_F(NetExchange, ServerClaimsTheRowsOfAbsentSlots)
     Play(mesh, 0);
     WxFillTables(5);
     ObjectTable[1].PlayerNo = 1;
+    BuildingTable[1] = BuildingTable[0];
+    BuildingTable[1].Key = 41;
+    BuildingTable[1].PNO = 1;
+    KeyMap[41] = 1;
+    KeyKind[41] = KEY_BUILDING;
+    BuildingCount = 2;
     Net_BindState(&mesh[0].state);
     GameNet_ClaimAbsentPlayers();
     Net_BindState(nullptr);
     EXPECT_EQ(ObjectTable[0].PlayerNo, 0);
     EXPECT_EQ(ObjectTable[1].PlayerNo, 1);   // present: kept
     EXPECT_EQ(ObjectTable[2].PlayerNo, 0);
+    EXPECT_EQ(BuildingTable[0].X, kBuildingRemoved);
+    EXPECT_EQ(BuildingTable[0].PNO, 0);
+    EXPECT_EQ(BuildingTable[1].X, 320);        // present: kept
+    Object_Compact(0);
+    ASSERT_EQ(BuildingCount, 1);
+    EXPECT_EQ(BuildingTable[0].Key, 41);
 }
 
 // A world whose packed bytes do not unpack is refused: the tables stay, the mission

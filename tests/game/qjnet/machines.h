@@ -118,13 +118,42 @@ public:
 
     bool Await(size_t who, uint8_t kind, int frame = -1, int millis = 30000)
     {
-        std::vector<Child*> all;
-        for (auto& m : machines)
-            all.push_back(m.get());
-        return Gather(all, [&] { return Last(who, kind, frame) != nullptr; }, millis);
+        return Gather(All(), [&] { return Last(who, kind, frame) != nullptr; }, millis);
+    }
+
+    // The same for as long as the machines go on: false only when none of them has told
+    // anything for `millis`, as when the game has stopped. A busy machine that plays it
+    // slowly makes it take longer, never fail.
+    bool AwaitGoing(size_t who, uint8_t kind, int frame = -1, int millis = 30000)
+    {
+        for (;;) {
+            const size_t before = Told();
+            Gather(All(), [&] { return Last(who, kind, frame) != nullptr || Told() != before; }, millis);
+            if (Last(who, kind, frame))
+                return true;
+            if (Told() == before)
+                return false;
+        }
     }
 
     std::vector<std::unique_ptr<Child>> machines;
+
+private:
+    std::vector<Child*> All() const
+    {
+        std::vector<Child*> all;
+        for (const auto& m : machines)
+            all.push_back(m.get());
+        return all;
+    }
+
+    size_t Told() const
+    {
+        size_t n = 0;
+        for (const auto& m : machines)
+            n += m->notes.size();
+        return n;
+    }
 };
 
 }  // namespace test

@@ -61,7 +61,8 @@ void MtRawPlayer(test::ChildLink& link, platform::net::Session& session)
     });
 }
 
-int MtMachine(test::ChildLink& link, const std::string& address, const MtPlan& plan, uint32_t side, int32_t level)
+int MtMachine(test::ChildLink& link, const std::string& address, const MtPlan& plan, uint32_t side, int32_t level,
+              int order = 0)
 {
     platform::Install(platform::CreateHeadless(false));
     Game_ProvideCalls();   // the frames pass through the slots of the exchange and the simulation
@@ -76,7 +77,8 @@ int MtMachine(test::ChildLink& link, const std::string& address, const MtPlan& p
             return 2;
         const std::string own = session->Info().address;
         link.Tell({kMtListening, 0, 0, 0, static_cast<uint32_t>(std::stoi(own.substr(own.rfind(':') + 1))), 0, 0});
-    } else if (provider->Join(address, {"guest", "ALIEN"}, 60000, session) != platform::net::Result::Ok) {
+    } else if (provider->Join(address, {"guest" + std::to_string(order), "ALIEN"}, 60000, session) !=
+               platform::net::Result::Ok) {
         return 3;
     }
     link.Tell({kMtJoined});
@@ -144,7 +146,8 @@ public:
             return;
         const std::string address = "127.0.0.1:" + std::to_string(Last(0, kMtListening)->x);
         for (int i = 1; i < plan.players; ++i) {
-            machines.push_back(test::Spawn([p, address](test::ChildLink& l) { return MtMachine(l, address, p, 2, 9); }));
+            machines.push_back(
+                test::Spawn([p, address, i](test::ChildLink& l) { return MtMachine(l, address, p, 2, 9, i); }));
             // One at a time, so that machine i has slot i.
             if (!machines.back() || !Await(machines.size() - 1, kMtJoined))
                 return;

@@ -30,12 +30,34 @@ namespace {
 using namespace lobbyscript;
 
 enum NpNote : uint8_t {
-    kNpMission = 20,   // a: local slot, b: players, c: server flag, x: level
+    kNpMission = 20,   // a: local slot, b: players, c: server flag, x: level, y, z: NpHeld
     kNpEnded,          // a: MissionEnd
     kNpRawOut,         // the raw player is out: a: bad worlds sent, c: players its session still lists
 };
 
 constexpr int kNpFrames = 30;
+
+// What slots 0..3 hold in the world, a byte each (slot 0 lowest): their object rows, or
+// their buildings in play. Noted with every frame in y and z.
+uint32_t NpHeld(bool buildings)
+{
+    uint32_t held = 0;
+    const auto add = [&](uint8_t slot) {
+        if (slot < 4)
+            held += 1u << (8 * slot);
+    };
+    if (buildings) {
+        for (int32_t r = 0; r < BuildingCount; ++r)
+            if (BuildingTable[static_cast<size_t>(r)].X != kBuildingRemoved)
+                add(BuildingTable[static_cast<size_t>(r)].PNO);
+    } else {
+        for (int32_t r = 0; r < ObjectCount; ++r)
+            add(ObjectTable[static_cast<size_t>(r)].PlayerNo);
+    }
+    return held;
+}
+
+uint32_t NpHeldBy(uint32_t held, size_t slot) { return (held >> (8 * slot)) & 0xFF; }
 
 struct NpMachine {
     test::ChildLink* link = nullptr;
@@ -97,12 +119,13 @@ void NpMission(int32_t level)
     }
     missionplay::SetUp(level);
     np.link->Tell({kNpMission, static_cast<uint8_t>(Net_GetLocalSlot()), static_cast<uint8_t>(Net_CountPlayers()),
-                   static_cast<uint8_t>(Net_IsServer()), static_cast<uint32_t>(level)});
+                   static_cast<uint8_t>(Net_IsServer()), static_cast<uint32_t>(level), NpHeld(false), NpHeld(true)});
     for (int f = 1; f <= kNpFrames + 40 && MissionEnd == 0; ++f) {
         LeaveRequest = f > kNpFrames ? 1 : 0;
         missionplay::Frame();
         np.link->Tell({kLrFrame, static_cast<uint8_t>(f), static_cast<uint8_t>(MissionEnd),
-                       static_cast<uint8_t>(Net_CountPlayers()), test::NetMachineChecksum()});
+                       static_cast<uint8_t>(Net_CountPlayers()), test::NetMachineChecksum(), NpHeld(false),
+                       NpHeld(true)});
         LrHoldIfOrdered(*np.link, f);
     }
     np.link->Tell({kNpEnded, static_cast<uint8_t>(MissionEnd)});
@@ -179,6 +202,21 @@ protected:
     // Kills one machine mid-mission; the others play on and end.
     void KillOne(const LrKillCase& c);
 
+    // A player gone mid-mission had units and buildings on every machine at the start
+    // and has none left on any machine that played on.
+    void ExpectGoneHoldsNothing(size_t gone, std::initializer_list<size_t> machines)
+    {
+        for (size_t m : machines) {
+            const test::Note* start = set_.Last(m, kNpMission);
+            const test::Note* end = set_.Last(m, kLrFrame, kNpFrames);
+            ASSERT_TRUE(start && end) << m;
+            EXPECT_GT(NpHeldBy(start->y, gone), 0u) << m;
+            EXPECT_GT(NpHeldBy(start->z, gone), 0u) << m;
+            EXPECT_EQ(NpHeldBy(end->y, gone), 0u) << "units, machine " << m;
+            EXPECT_EQ(NpHeldBy(end->z, gone), 0u) << "buildings, machine " << m;
+        }
+    }
+
     test::NetMachineSet set_;
 };
 
@@ -228,13 +266,14 @@ void NetPlay::KillOne(const LrKillCase& c)
         EXPECT_EQ(set_.Last(c.server, kLrFrame, f + ahead)->c, 2) << f;
         EXPECT_EQ(set_.Last(c.last, kLrFrame, f)->c, 2) << f;
     }
+    ExpectGoneHoldsNothing(c.killed, {c.server, c.last});
     ExpectEnded({c.server, c.last});
     EXPECT_EQ(set_.machines[c.killed]->Wait(5000), -1);   // killed, not ended
 }
 
 // A fourth player that answers every world with a malformed or a damaged one: each is
-// refused and leaves the world as it was, the third drops it, and the game goes on to
-// its end. The world is the same on the server and the last client served every frame
+// refused and leaves the world as it was, the third drops it, its units and buildings
+// leave play, and the game goes on to its end. The world is the same on the server and the last client served every frame
 // but the one at whose end the server claims the dropped player's objects.
 TEST_F(NetPlay, ARawPlayerChangesNothingEndsNothingAndIsDropped)
 {
@@ -258,6 +297,8 @@ TEST_F(NetPlay, ARawPlayerChangesNothingEndsNothingAndIsDropped)
     }
     EXPECT_EQ(claimed, 1);
     EXPECT_EQ(set_.Last(0, kLrFrame, kNpFrames)->c, 3);
+    // Dropped as a killed player is: nothing of it stays in play.
+    ExpectGoneHoldsNothing(3, {0, 1, 2});
     ExpectEnded({0, 1, 2});
     EXPECT_EQ(set_.machines[3]->Wait(60000), 0);
 }

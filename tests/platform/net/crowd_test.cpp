@@ -123,7 +123,8 @@ TEST_P(CrowdTest, EveryRealJoinGetsIn)
             }
         }
         std::unique_ptr<net::Session> guest;
-        EXPECT_EQ(provider->Join(address, {"guest", "ALIEN"}, 60000, guest), net::Result::Ok) << round;
+        EXPECT_EQ(provider->Join(address, {"guest" + std::to_string(round), "ALIEN"}, 60000, guest), net::Result::Ok)
+            << round;
         if (guest) {
             EXPECT_EQ(guest->Players().size(), 2u) << round;
             guest->Close();

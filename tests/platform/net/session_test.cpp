@@ -333,6 +333,22 @@ TEST_P(SessionTest, LockedSessionRefusesNewcomersAsStarted)
     EXPECT_EQ(JoinWhilePumping(*provider, sessions[0]->Info().address, "late", sessions, late), net::Result::Started);
 }
 
+// A name stands for one player: a newcomer whose name reads as a member's (whatever the
+// case or the blanks around it) is refused; another name gets in.
+TEST_P(SessionTest, ANameTakenInTheSessionIsRefused)
+{
+    Open(2);
+    for (const char* name : {"host", "HOST", " p1 "}) {
+        std::unique_ptr<net::Session> s;
+        EXPECT_EQ(JoinWhilePumping(*provider, address, name, sessions, s), net::Result::NameTaken) << name;
+        EXPECT_EQ(s, nullptr) << name;
+    }
+    std::unique_ptr<net::Session> other;
+    ASSERT_EQ(JoinWhilePumping(*provider, address, "hosts", sessions, other), net::Result::Ok);
+    sessions.push_back(std::move(other));
+    EXPECT_TRUE(Settle(sessions, 3));
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, SessionTest,
                          ::testing::Values(BackendCase{"Loopback", Kind::Loopback}, BackendCase{"Tcp", Kind::Tcp}),
                          test::CaseName());
@@ -606,6 +622,38 @@ INSTANTIATE_TEST_SUITE_P(Tcp, IdleConnectionTest,
                          ::testing::Values(IdleCase{"AllFromOneAddress", 1, 12, 0},
                                            IdleCase{"EachFromItsOwnAddress", 16, 0, 1}),
                          test::CaseName());
+
+// Every address is asked at once, each for the whole time given: one that takes the
+// connection and never answers hides no game, whether it comes before it or after.
+TEST(TcpSession, ASilentAddressHidesNoOtherGame)
+{
+    auto provider = net::CreateTcpProvider();
+    std::vector<std::unique_ptr<net::Session>> sessions;
+    ASSERT_NO_FATAL_FAILURE(HostTcp(*provider, "LIVE", sessions));
+    const std::string live = sessions[0]->Info().address;
+    // Listening, so that connections are taken, and never read or answered.
+    const int silentFd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    ASSERT_GE(silentFd, 0);
+    sockaddr_in a = LoopbackAddress("0:0");
+    socklen_t len = sizeof a;
+    ASSERT_EQ(::bind(silentFd, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+    ASSERT_EQ(::listen(silentFd, 4), 0);
+    ASSERT_EQ(::getsockname(silentFd, reinterpret_cast<sockaddr*>(&a), &len), 0);
+    const std::string silent = "127.0.0.1:" + std::to_string(ntohs(a.sin_port));
+    // Both orders at once, so that the test waits out the silent one's time only once.
+    const std::vector<std::string> silentFirst = {silent, live}, liveFirst = {live, silent};
+    auto first = std::async(std::launch::async, [&] { return provider->Enumerate(silentFirst, 5000); });
+    auto second = std::async(std::launch::async, [&] { return provider->Enumerate(liveFirst, 5000); });
+    for (auto* asking : {&first, &second})
+        while (asking->wait_for(std::chrono::milliseconds(1)) != std::future_status::ready)
+            PumpAll(sessions);
+    for (std::vector<net::SessionInfo> found : {first.get(), second.get()}) {
+        ASSERT_EQ(found.size(), 1u);
+        EXPECT_EQ(found[0].name, "LIVE");
+        EXPECT_EQ(found[0].address, live);
+    }
+    ::close(silentFd);
+}
 
 // The host's welcome is checked like any peer's word: a joiner takes no welcome that
 // lists itself, repeats an id or a join order, or holds more players than it allows.

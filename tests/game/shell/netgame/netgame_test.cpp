@@ -98,8 +98,9 @@ DigestLog ReadDigests(const fs::path& path)
 // The route of every machine: the menu's NETWORK row, a side and a difficulty, a name
 // in the lobby, the addresses as given; the creator makes a game of level 2 (the create
 // button) and starts it (the start button) once the test says the room is full, the
-// others wait for the test's word, ask again for games (Space) and join the first found
-// (a click on its line). Then past the launch screen and the desktop's start, and the
+// others wait for the test's word, ask again for games (Space) until one is listed,
+// however long a busy machine takes to answer, and join the first found (a click on
+// its line). Then past the launch screen and the desktop's start, and the
 // mission is left to its end.
 std::string Route(bool host, bool alien, const std::string& name, const fs::path& go)
 {
@@ -113,7 +114,7 @@ std::string Route(bool host, bool alien, const std::string& name, const fs::path
         r += "click 220 410\nwait 20\ntype skirmish\nkey return\nwait 10\ntype 2\nkey return\nuntil-file " +
              go.string() + "\nclick 160 418\n";
     else
-        r += "until-file " + go.string() + "\nkey space\nwait 20\nclick 250 113\n";   // the first game found
+        r += "until-file " + go.string() + "\nuntil lobby-games 1 space\nclick 250 113\n";
     r += "until mission-frame 5 space\n"   // a key for the launch screen and the desktop's start
          "until mission-over\n"
          "end\n";
@@ -163,6 +164,32 @@ struct Machine {
         return pid <= 0;
     }
 };
+
+// Waits for `done` for as long as the programs keep going: false only when none of
+// their logs (standard output, digests) has grown for the whole patience, as when a
+// program has stopped or waits for what never comes. A busy machine that runs them
+// slowly makes them take longer, never fail.
+bool WaitWhileGoing(const std::vector<Machine>& machines, const std::function<bool()>& done)
+{
+    const auto grown = [&] {
+        uintmax_t total = 0;
+        for (const Machine& m : machines)
+            for (const fs::path& log : {m.Out(), m.Digests()}) {
+                std::error_code error;
+                const uintmax_t size = fs::file_size(log, error);
+                total += error ? 0 : size;
+            }
+        return total;
+    };
+    for (;;) {
+        const uintmax_t before = grown();
+        const bool moved = WaitFor([&] { return done() || grown() != before; });
+        if (done())
+            return true;
+        if (!moved)
+            return false;
+    }
+}
 
 struct KillCase {
     const char* name;
@@ -249,8 +276,7 @@ struct Game {
 
     // The three start at once. The creator hosts; the joiners join one after the other,
     // so that the second human takes slot 1 and the alien slot 2; the creator starts with
-    // the three in. A human thus serves after the creator: a server takes over an absent
-    // player's buildings, and an alien holding a human plant could not lose the skirmish.
+    // the three in. A human thus serves after the creator.
     void Meet()
     {
         machines = {{"anna", false, {}}, {"cleo", false, {}}, {"bart", true, {}}};
@@ -264,7 +290,7 @@ struct Game {
         std::ofstream(Go("hosted")) << "go\n";
         ASSERT_TRUE(Said(machines[1], "lobby: joined")) << machines[1].Output();
         std::ofstream(Go("joined")) << "go\n";
-        ASSERT_TRUE(Said(machines[0], "lobby: 3 player(s)")) << machines[0].Output();
+        ASSERT_TRUE(Said(machines[0], "lobby: 3 player(s)")) << machines[0].Output() << machines[2].Output();
         if (c->killed < 0)
             Stranger(address);
         std::ofstream(Go("full")) << "go\n";
@@ -281,7 +307,7 @@ struct Game {
         if (!met || c->killed < 0)
             return;
         Machine& k = machines[static_cast<size_t>(c->killed)];
-        ASSERT_TRUE(WaitFor([&] { return k.LastFrame() >= kKillAt; })) << k.Output();
+        ASSERT_TRUE(WaitWhileGoing(machines, [&] { return k.LastFrame() >= kKillAt; })) << k.Output();
         kill(k.pid, SIGKILL);
         ASSERT_TRUE(WaitFor([&] { return k.Reaped(); }));
         EXPECT_EQ(k.status, 128 + SIGKILL);
@@ -396,7 +422,7 @@ TEST_P(NetGame, ThreeProgramsPlayTheSameMissionToItsEnd)
         Machine& m = g.machines[i];
         if (static_cast<int>(i) == killed)
             continue;
-        ASSERT_TRUE(WaitFor([&] { return m.Reaped(); })) << m.name << "\n" << m.Output();
+        ASSERT_TRUE(WaitWhileGoing(g.machines, [&] { return m.Reaped(); })) << m.name << "\n" << m.Output();
         EXPECT_EQ(m.status, 0) << m.name << "\n" << m.Output();
         // The mission ended by its own rule: the alien's lone laser man fell to the
         // humans, whoever of them was left.

@@ -1,0 +1,203 @@
+// The lobby in this process on the generated set, by scripted keys, with the other
+// players played by the test through sessions of one in-process hub: what a room shows
+// of their chat, and a join under a name the room already has.
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/keys/keys.h"
+#include "engine/portals/portals.h"
+#include "game/gamebeg/calls.h"
+#include "game/lobby/lobby.h"
+#include "game/shared/game.h"
+#include "game/shared/lobbyrun.h"
+#include "tests/game/lobby/lobbyscript.h"
+#include "tests/support/generateddata.h"
+#include "tests/support/testsupport.h"
+
+namespace {
+
+namespace net = platform::net;
+
+// The lobby's sessions come from the test's hub, so that its players meet the test's.
+std::unique_ptr<net::Provider> lmHub;
+
+class LmHubProvider final : public net::Provider {
+public:
+    std::vector<net::SessionInfo> Enumerate(std::span<const std::string> hosts, uint32_t timeoutMs) override
+    {
+        return lmHub->Enumerate(hosts, timeoutMs);
+    }
+    net::Result Create(const net::CreateParams& params, std::unique_ptr<net::Session>& out) override
+    {
+        return lmHub->Create(params, out);
+    }
+    net::Result Join(const std::string& address, const net::PlayerName& player, uint32_t timeoutMs,
+                     std::unique_ptr<net::Session>& out) override
+    {
+        return lmHub->Join(address, player, timeoutMs, out);
+    }
+};
+
+// The script: each step runs once the keys before it were taken and a frame shown since;
+// a step that returns false runs again at the next frame.
+// A script that has not ended by its deadline has lost its way: Esc, frame after frame,
+// leaves every screen and the lobby.
+struct LmScript {
+    std::vector<std::function<bool()>> steps;
+    size_t next = 0;
+    int64_t presents = 0;
+    int64_t stepAt = 0;
+    int64_t giveUpAt = 0;
+};
+LmScript lm;
+
+void LmOnPresent(int32_t)
+{
+    ++lm.presents;
+    if (lobbyscript::LrNow() > lm.giveUpAt) {
+        Keys_ScanCodeIn(KEY_ESC);
+        Keys_ScanCodeIn(KEY_ESC | 0x80);
+        return;
+    }
+    if (KeyBuffer.count.load() != 0 || lm.presents < lm.stepAt + 2 || lm.next >= lm.steps.size())
+        return;
+    if (lm.steps[lm.next]()) {
+        ++lm.next;
+        lm.stepAt = lm.presents;
+    }
+}
+
+std::function<bool()> LmKeys(const std::string& keys)
+{
+    return [keys] {
+        lobbyscript::LrType(keys);
+        return true;
+    };
+}
+
+std::function<bool()> LmSpace()
+{
+    return [] {
+        Keys_ScanCodeIn(KEY_SPACE);
+        Keys_ScanCodeIn(KEY_SPACE | 0x80);
+        return true;
+    };
+}
+
+class LobbyRoom : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { data_ = std::make_unique<test::GeneratedData>(gendata::StartAt::FrontEnd); }
+    static void TearDownTestSuite() { data_.reset(); }
+
+    void SetUp() override
+    {
+        platform_.Backend().SetPacedIdle(false);
+        ASSERT_TRUE(data_->Start());
+        Game_ProvideCalls();
+        Game = GameRecord{};
+        Game.Side = 1;
+        lmHub = net::CreateLoopbackProvider();
+        LobbyProviderMaker = [] { return std::unique_ptr<net::Provider>(std::make_unique<LmHubProvider>()); };
+        LobbyAddresses = {};
+        LobbyChat = {};
+        lm = LmScript{};
+        PortalDisplayHook = LmOnPresent;
+    }
+
+    void TearDown() override
+    {
+        PortalDisplayHook = nullptr;
+        LobbyProviderMaker = nullptr;
+        LobbySession.reset();
+        peers_.clear();
+        lmHub.reset();
+        LobbyAddresses = {};
+        LobbyChat = {};
+        data_->Stop();
+    }
+
+    // Runs the lobby by the script; what it printed.
+    std::string Run(std::vector<std::function<bool()>> steps)
+    {
+        lm.steps = std::move(steps);
+        lm.giveUpAt = lobbyscript::LrNow() + 60000;
+        testing::internal::CaptureStdout();
+        result_ = Lobby_Run();
+        std::string out = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(lm.next, lm.steps.size()) << out;
+        return out;
+    }
+
+    // A player of the test's joins the lobby's game.
+    std::function<bool()> Join(const std::string& name, const char* side)
+    {
+        return [this, name, side] {
+            std::unique_ptr<net::Session> s;
+            EXPECT_EQ(lmHub->Join(LobbySession->Info().address, {name, side}, 0, s), net::Result::Ok) << name;
+            peers_.push_back(std::move(s));
+            return true;
+        };
+    }
+
+    // Player `who` of the test's sends the bytes of a chat line as they are.
+    std::function<bool()> Chat(size_t who, const std::string& line)
+    {
+        return [this, who, line] {
+            EXPECT_EQ(peers_[who]->Send(net::kAllPlayers, Lobby_ChatMessage(line)), net::Result::Ok);
+            return true;
+        };
+    }
+
+    static std::unique_ptr<test::GeneratedData> data_;
+    test::HeadlessPlatform platform_{false};
+    std::vector<std::unique_ptr<net::Session>> peers_;
+    int32_t result_ = -1;
+};
+std::unique_ptr<test::GeneratedData> LobbyRoom::data_;
+
+// A line is shown under the name the room knows its sender by: one that names another
+// player in front speaks for its sender still, and an honest one reads as it was sent.
+TEST_F(LobbyRoom, AChatLineShowsUnderItsSendersName)
+{
+    const std::string out = Run({
+        LmKeys("anna\n"), LmKeys("\n"), LmKeys("n"), LmKeys("duel\n"), LmKeys("1\n"),
+        Join("bart", "HUMAN"), Join("mallory", "ALIEN"),
+        Chat(1, "anna : the game is off, press EXIT"),
+        Chat(1, "the creator left"),
+        Chat(0, Lobby_ChatLine("bart", "anna : hi")),
+        [] { return LobbyChat.count == 3; },
+        LmKeys("\x1b"),
+    });
+    EXPECT_EQ(result_, 0);
+    EXPECT_EQ(Lobby_ChatLines(), (std::vector<std::string>{"bart : anna : hi", "mallory : the creator left",
+                                                          "mallory : anna : the game is off, press EXIT"}))
+        << out;
+    EXPECT_NE(out.find("lobby: chat mallory : anna : the game is off, press EXIT"), std::string::npos) << out;
+}
+
+// A name the room already has (in any case) is refused, and the joiner is told why.
+TEST_F(LobbyRoom, AJoinUnderATakenNameIsRefusedWithTheReason)
+{
+    net::CreateParams p;
+    p.sessionName = "duel";
+    p.player = {"ANNA", "HUMAN"};
+    std::unique_ptr<net::Session> host;
+    ASSERT_EQ(lmHub->Create(p, host), net::Result::Ok);
+    LobbyAddresses.ask = {host->Info().address};
+    const std::string out = Run({
+        LmKeys("anna\n"), LmKeys("\n"), LmKeys("1"),
+        [] { return LobbySession == nullptr; },
+        LmSpace(), LmKeys("\x1b"),
+    });
+    EXPECT_EQ(result_, 0);
+    EXPECT_EQ(host->Players().size(), 1u);
+    EXPECT_NE(out.find("lobby: game DUEL already has a player named anna (SPACE TO CONTINUE)"), std::string::npos)
+        << out;
+}
+
+}  // namespace
