@@ -76,11 +76,13 @@ struct ScriptedInput {
     int32_t frame = 0;
     bool missionRan = false;   // a mission frame has run
     uint8_t result = 0;        // the last mission's result while it ran
+    bool keyWait = false;      // this step is a pass of a wait that presents nothing
 };
 ScriptedInput scripted;
 
 // The conditions a route waits for: "mission-frame N" (the mission has run N frames),
-// "mission-over" (a mission ran and has ended).
+// "mission-over" (a mission ran and has ended), "key-wait" (the program waits for a key
+// and presents nothing meanwhile: a box, the wait for the disc).
 bool ScriptedCondition(const std::string& name, int32_t n)
 {
     if (MissionEnd == 0 && Game.FrameCount > 0) {
@@ -91,6 +93,8 @@ bool ScriptedCondition(const std::string& name, int32_t n)
         return MissionEnd == 0 && Game.FrameCount >= n;
     if (name == "mission-over")
         return scripted.missionRan && MissionEnd != 0;
+    if (name == "key-wait")
+        return scripted.keyWait;
     return false;
 }
 
@@ -120,6 +124,13 @@ void ScriptedStep(int32_t)
         if (!InputRoute_Instant(c))
             return;
     }
+}
+
+void ScriptedWaitPass(int32_t)
+{
+    scripted.keyWait = true;
+    ScriptedStep(0);
+    scripted.keyWait = false;
 }
 
 }  // namespace
@@ -157,7 +168,7 @@ int main(int argc, char** argv)
         PortalDisplayHook = ScriptedStep;
         PortalDisplayRectHook = ScriptedStep;
         // A wait that presents nothing (a box waiting for a key) still takes the route's frames.
-        KeysWaitHook = ScriptedStep;
+        KeysWaitHook = ScriptedWaitPass;
     }
 
     LobbyAddresses.ask = options.join;
