@@ -76,13 +76,15 @@ struct ScriptedInput {
     int32_t frame = 0;
     bool missionRan = false;   // a mission frame has run
     uint8_t result = 0;        // the last mission's result while it ran
+    bool keyWait = false;      // this step is a pass of a wait that presents nothing
 };
 ScriptedInput scripted;
 
 // The conditions a route waits for: "mission-frame N" (the mission has run N frames),
 // "mission-over" (a mission ran and has ended), "lobby-games N" (the lobby's session
 // screen lists N games or more: a route asks again, by its key, until a game is there
-// to click, however long a busy machine takes to answer).
+// to click, however long a busy machine takes to answer), "key-wait" (the program waits
+// for a key and presents nothing meanwhile: a box, the wait for the disc).
 bool ScriptedCondition(const std::string& name, int32_t n)
 {
     if (MissionEnd == 0 && Game.FrameCount > 0) {
@@ -95,6 +97,8 @@ bool ScriptedCondition(const std::string& name, int32_t n)
         return scripted.missionRan && MissionEnd != 0;
     if (name == "lobby-games")
         return Lobby_GamesListed() >= n;
+    if (name == "key-wait")
+        return scripted.keyWait;
     return false;
 }
 
@@ -124,6 +128,13 @@ void ScriptedStep(int32_t)
         if (!InputRoute_Instant(c))
             return;
     }
+}
+
+void ScriptedWaitPass(int32_t)
+{
+    scripted.keyWait = true;
+    ScriptedStep(0);
+    scripted.keyWait = false;
 }
 
 }  // namespace
@@ -161,7 +172,7 @@ int main(int argc, char** argv)
         PortalDisplayHook = ScriptedStep;
         PortalDisplayRectHook = ScriptedStep;
         // A wait that presents nothing (a box waiting for a key) still takes the route's frames.
-        KeysWaitHook = ScriptedStep;
+        KeysWaitHook = ScriptedWaitPass;
     }
 
     LobbyAddresses.ask = options.join;

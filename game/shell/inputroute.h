@@ -18,7 +18,9 @@
 //                      wait for a condition the program names (with its number N), tapping
 //                      KEY as above
 // A program may read verbs of its own (the screen tour's pictures). A frame is one
-// presentation of the screen, so a route runs the same in every build.
+// presentation of the screen, so a route runs the same in every build; but a flic that
+// keeps time (the logo) is presented more or fewer times with the machine's load, so a
+// route waits for a condition to be sure of a screen past one.
 
 #include <cstdint>
 #include <functional>

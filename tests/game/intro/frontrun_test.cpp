@@ -3,10 +3,13 @@
 // mission, or out of the program.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "engine/flic/flic.h"
 #include "engine/keys/keys.h"
 #include "engine/mouse/mouse.h"
 #include "engine/palette/palette.h"
@@ -228,16 +231,20 @@ INSTANTIATE_TEST_SUITE_P(Table, FrontEndStarts,
                                            StartCase{"HumanMedium", 20, 2, 1, 17, "HUMAN"}),
                          test::CaseName{});
 
+// At the menu: Escape opens the exit question, and Y answers it.
+void EscapeAndYes(Shown s, int32_t frame)
+{
+    if (s != Shown::Menu)
+        return;
+    test::HoldKey(KEY_ESC, frame >= 3 && frame < 6);
+    test::HoldKey(21, frame >= 8);   // Y
+}
+
 // Escape opens the exit question with NO highlighted; the yes key ends the program.
 TEST_F(FrontEndRun, EscapeThenYesLeavesWithoutAMission)
 {
     Player p;
-    p.act = [&](Shown s, int32_t frame) {
-        if (s != Shown::Menu)
-            return;
-        test::HoldKey(KEY_ESC, frame >= 3 && frame < 6);
-        test::HoldKey(21, frame >= 8);   // Y
-    };
+    p.act = EscapeAndYes;
     CampaignClock.Year = 2031;
     CampaignClock.Day = 17;
     CampaignClock.Hours = 23;
@@ -320,6 +327,43 @@ TEST_F(FrontEndRun, AWindowCloseEndsTheMenu)
     };
     EXPECT_EQ(Run(p), 0);
     EXPECT_EQ(played.missions, 0);
+}
+
+// The logo's frames as presented, and whether the game has fallen behind it yet.
+std::vector<int32_t> logoFrames;
+bool logoLate = false;
+
+// The logo's flic clock moves on a frame a presentation until the logo nears its end;
+// there the game falls ten frames behind, as on a busy machine. Every other screen is
+// played as before.
+void PresentWithALateLogo(int32_t portal)
+{
+    for (const FlicHandleEntry& h : FlicHandles) {
+        if (!h.inUse || h.record.portal != portal || !std::strstr(h.record.name, "nqf.flc"))
+            continue;
+        logoFrames.push_back(h.record.frame);
+        const bool late = !logoLate && h.record.frame >= h.record.info.frames - 6;
+        logoLate = logoLate || late;
+        // 70 ticks a second, 25 frames: a frame is 2.8 ticks.
+        FlicTicks.fetch_add(late ? 28 : 3);
+        return;
+    }
+    OnPresent(portal);
+}
+
+// A game that falls behind the logo near its end catches up on the frames it missed,
+// but the logo still plays once: it never starts again from its first frames.
+TEST_F(FrontEndRun, ALateLogoEndsInsteadOfStartingAgain)
+{
+    logoFrames.clear();
+    logoLate = false;
+    PortalDisplayHook = PresentWithALateLogo;
+    Player p;
+    p.act = EscapeAndYes;
+    EXPECT_EQ(Run(p), 0);
+    EXPECT_TRUE(logoLate);
+    EXPECT_TRUE(std::is_sorted(logoFrames.begin(), logoFrames.end())) << ::testing::PrintToString(logoFrames);
+    EXPECT_EQ(MenuResult, 1);
 }
 
 }  // namespace

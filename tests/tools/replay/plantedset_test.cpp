@@ -61,9 +61,10 @@ constexpr const char* kLoadRoute =
     "wait 40\n"
     "end\n";
 
-// Past the logo the disc is waited for; Esc leaves it.
+// Past the logo the disc is waited for; Esc leaves it. The logo keeps time, so its
+// frames are fewer or more with the machine's load: the route waits for the wait.
 constexpr const char* kDiscRoute =
-    "wait 120\n"
+    "until key-wait\n"
     "key esc\n"
     "wait 60\n"
     "end\n";
