@@ -197,15 +197,20 @@ play_menu() {
   for row in 0 1 2 3 4 5 6; do
     waitfor 60 hover_row "$row" || fail "row $row is not lit under the pointer"
   done
-  # EXIT GAME clicked (the pointer brought there on both axes, so that the credits
-  # roll is not up): the question comes with its NO row lit.
-  moveto 300 $((50 + 55 * 6 + 8))
-  click 320 $((50 + 55 * 6 + 18))
+  # EXIT GAME clicked (the pointer brought there on both axes): the question comes with
+  # its NO row lit. The rows' checks above are slow on a busy machine and the pointer
+  # rests meanwhile, so the credits roll may be up: a click then only ends it, as it
+  # does for a player, who clicks again.
   question() {
     shot question
     [ "$(count question 120 265 400 36 "$highlight")" -gt 100 ]
   }
-  waitfor 60 question || fail "a click on EXIT GAME did not open the question"
+  exit_game() {
+    moveto 300 $((50 + 55 * 6 + 8))
+    click 320 $((50 + 55 * 6 + 18))
+    waitfor 5 question
+  }
+  waitfor 60 exit_game || fail "a click on EXIT GAME did not open the question"
   xdotool key y   # a tap: pressed and let go at once
   expect_end 60 0
 }
@@ -253,6 +258,10 @@ marks_round() {
 play_mission() {
   start_x 1024 768
   start_game mission
+  # The pointer rests on the view as the mission starts: left over the panel on the
+  # right, it would stand at the view's right edge and scroll it (the mission keeps the
+  # pointer within the view).
+  moveto 224 240
   waitfor 120 reach_view || fail "the mission's view never showed"
   waitfor 30 pointer_at 300 200 || fail "the game's pointer is not drawn where the X pointer is"
   # The second soldier of the squad stands at (206, 360) of the window, his picture
