@@ -237,6 +237,13 @@ void Begin()
 
 void Print(int32_t x, int32_t y, const std::string& text) { Text_Print(x, y, Lobby_Printable(text).c_str()); }
 
+// Measured in the lobby's own font: before the first frame another font (or none) is current.
+int32_t Width(const char* text)
+{
+    Text_SetFont(Lobby.font);
+    return Text_StringWidth(text);
+}
+
 void DrawButton(const LobbyButton& b, bool active)
 {
     const bool lit = active && Over(b);
@@ -375,7 +382,7 @@ bool SplitListen(const std::string& text, std::string& host, uint16_t& port)
 bool NameScreen()
 {
     LoadBackground(kPicName);
-    const int32_t x = 205 + Text_StringWidth(Text(kTextName)) + 8;
+    const int32_t x = 205 + Width(Text(kTextName)) + 8;
     for (;;) {
         std::string name;
         if (!ReadLine(name, kNameLength, x, 265, false, [] { Print(205, 265, Text(kTextName)); }))
@@ -425,7 +432,7 @@ bool AddressScreen()
         }
         if (key >= 0 && Upper(key) == 'A') {
             std::string address;
-            if (ReadLine(address, kAddressLength, 60 + Text_StringWidth(kAddressPrompt) + 8, 288, false, [] {
+            if (ReadLine(address, kAddressLength, 60 + Width(kAddressPrompt) + 8, 288, false, [] {
                     DrawAddressTexts();
                     Print(60, 288, kAddressPrompt);
                 }) &&
@@ -536,7 +543,7 @@ int32_t InputLevel(const std::string& name)
     };
     for (;;) {
         std::string typed;
-        if (!ReadLine(typed, 3, x + 10 + Text_StringWidth(Text(kTextLevel)) + 8, y + 8, true, draw))
+        if (!ReadLine(typed, 3, x + 10 + Width(Text(kTextLevel)) + 8, y + 8, true, draw))
             return -1;
         const int32_t level = Lobby_LevelValue(typed);
         if (level > 0)
@@ -548,7 +555,7 @@ int32_t InputLevel(const std::string& name)
 int32_t Create()
 {
     Keys_FlushBuffer();
-    const int32_t x = 60 + Text_StringWidth(Text(kTextCreate)) + 8;
+    const int32_t x = 60 + Width(Text(kTextCreate)) + 8;
     std::string name;
     for (;;) {
         if (!ReadLine(name, kGameNameLength, x, 260, false, [] {

@@ -16,6 +16,7 @@
 #include "game/shared/game.h"
 #include "game/shared/lobbyrun.h"
 #include "tests/game/lobby/lobbyscript.h"
+#include "tests/support/portalpixel.h"
 #include "tests/support/generateddata.h"
 #include "tests/support/testsupport.h"
 
@@ -55,10 +56,12 @@ struct LmScript {
     int64_t giveUpAt = 0;
 };
 LmScript lm;
+int32_t lmShown = -1;
 
-void LmOnPresent(int32_t)
+void LmOnPresent(int32_t index)
 {
     ++lm.presents;
+    lmShown = index;
     if (lobbyscript::LrNow() > lm.giveUpAt) {
         Keys_ScanCodeIn(KEY_ESC);
         Keys_ScanCodeIn(KEY_ESC | 0x80);
@@ -106,6 +109,7 @@ protected:
         LobbyAddresses = {};
         LobbyChat = {};
         lm = LmScript{};
+        lmShown = -1;
         PortalDisplayHook = LmOnPresent;
     }
 
@@ -201,3 +205,23 @@ TEST_F(LobbyRoom, AJoinUnderATakenNameIsRefusedWithTheReason)
 }
 
 }  // namespace
+
+// The name is typed right of its prompt "name:" (at 205, 265), never over it: the
+// prompt's pixels stay as they were before the first key.
+TEST_F(LobbyRoom, TheTypedNameLeavesItsPromptReadable)
+{
+    std::vector<uint16_t> before;
+    std::vector<uint16_t> after;
+    const auto prompt = [](std::vector<uint16_t>& into) {
+        return [&into] {
+            for (int32_t y = 262; y < 280; ++y)
+                for (int32_t x = 205; x < 240; ++x)
+                    into.push_back(test::PortalPixel(lmShown, x, y));
+            return true;
+        };
+    };
+    Run({prompt(before), LmKeys("mmmmmmmmm"), prompt(after), LmKeys("\x1b")});
+    EXPECT_EQ(result_, 0);
+    ASSERT_FALSE(before.empty());
+    EXPECT_EQ(before, after);
+}
