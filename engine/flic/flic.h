@@ -133,6 +133,13 @@ void Flic_CloseAll();
 int32_t Flic_Open(const char* fileName, int32_t portal, int32_t x, int32_t y, uint32_t flags);
 // The frame now shown (1..frames), or -1 for a bad handle.
 int32_t Flic_NextFrame(int32_t handle);
+// Whether a flic played through once has ended with the frame Flic_NextFrame just gave,
+// `before` being the frame it gave last: -1, or a frame lower than that one, as when a
+// late call catching up (FLIC_CATCH_UP) ran through the last frame back to the first.
+constexpr bool Flic_RanThrough(int32_t shown, int32_t before)
+{
+    return shown < 0 || shown < before;
+}
 int32_t Flic_GotoFrame(int32_t handle, int32_t frame);
 int32_t Flic_Close(int32_t handle);
 int32_t Flic_SetRate(int32_t handle, int32_t rate);

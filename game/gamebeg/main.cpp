@@ -14,9 +14,14 @@
 #include "game/ai/units.h"
 #include "game/gamebeg/calls.h"
 #include "game/gamebeg/flow.h"
+#include "game/intro/menu.h"
+#include "game/intro/menupointer.h"
 #include "game/lobby/lobby.h"
 #include "game/main/digest.h"
 #include "game/qjnet/framesync.h"
+#include "game/select/debrief.h"
+#include "game/select/side.h"
+#include "game/sgselect/slots.h"
 #include "game/shared/config.h"
 #include "game/shared/game.h"
 #include "game/shell/inputroute.h"
@@ -77,15 +82,49 @@ struct ScriptedInput {
     bool missionRan = false;   // a mission frame has run
     uint8_t result = 0;        // the last mission's result while it ran
     bool keyWait = false;      // this step is a pass of a wait that presents nothing
+    const char* screen = "";   // the screen taking input in this step's presentation ("" none)
+    uint32_t pointerReads = 0; // MenuPointerReads at the presentation before
 };
 ScriptedInput scripted;
+
+// The screens a route waits for.
+constexpr const char* kScreens[] = {"menu", "side", "difficulty", "slots", "debriefing", "lobby"};
+
+// The screen a presentation shows, when the loop that presented it takes input: it read
+// the pointer since the presentation before (the animations, fades and flics between
+// screens read none). The lobby presents its screen only from loops that read its keys.
+const char* ScreenTakingInput(int32_t portal)
+{
+    const bool read = MenuPointerReads != scripted.pointerReads;
+    scripted.pointerReads = MenuPointerReads;
+    if (portal < 0)
+        return "";
+    if (portal == LobbyScreen)
+        return "lobby";
+    if (!read)
+        return "";
+    if (portal == SaveSlotScreen.screen)
+        return "slots";
+    if (portal == DebriefPortal)
+        return "debriefing";
+    if (portal == SideScreenPortal)
+        return DifficultyPanelTop <= 100 ? "difficulty" : "side";
+    if (portal == MenuState.screen && MenuState.done == 0) {
+        // The side choice before a load shows the menu's portal but its lowest rows.
+        const Portal* p = Portal_GetInfo(portal);
+        return p && p->visibleHeight < 480 ? "side" : "menu";
+    }
+    return "";
+}
 
 // The conditions a route waits for: "mission-frame N" (the mission has run N frames),
 // "mission-over" (a mission ran and has ended), "lobby-games N" (the lobby's session
 // screen lists N games or more: a route asks again, by its key, until a game is there
 // to click, however long a busy machine takes to answer), "key-wait" (the program waits
-// for a key and presents nothing meanwhile: a box, the wait for the disc).
-bool ScriptedCondition(const std::string& name, int32_t n)
+// for a key and presents nothing meanwhile: a box, the wait for the disc), "screen NAME"
+// (the screen of kScreens is up and takes input: a click or key given now reaches it,
+// however long the screens before it took).
+bool ScriptedCondition(const std::string& name, const std::string& word, int32_t n)
 {
     if (MissionEnd == 0 && Game.FrameCount > 0) {
         scripted.missionRan = true;
@@ -99,14 +138,35 @@ bool ScriptedCondition(const std::string& name, int32_t n)
         return Lobby_GamesListed() >= n;
     if (name == "key-wait")
         return scripted.keyWait;
+    if (name == "screen")
+        return word == scripted.screen;
     return false;
+}
+
+// A condition the program knows, with a word where it takes one; else says why.
+bool ConditionKnown(const RouteCommand& c, const char* path)
+{
+    if (c.verb != "until")
+        return true;
+    bool known = false;
+    if (c.name == "screen") {
+        for (const char* s : kScreens)
+            known = known || c.word == s;
+    } else {
+        for (const char* s : {"mission-frame", "mission-over", "lobby-games", "key-wait"})
+            known = known || (c.name == s && c.word.empty());
+    }
+    if (!known)
+        std::fprintf(stderr, "%s:%d: no condition '%s%s%s' to wait for\n", path, c.line, c.name.c_str(),
+                     c.word.empty() ? "" : " ", c.word.c_str());
+    return known;
 }
 
 bool ReadEnd(RouteCommand& c, std::istringstream&) { return c.verb == "end"; }
 
-void ScriptedStep(int32_t)
+void ScriptedStep()
 {
-    ScriptedCondition("", 0);
+    ScriptedCondition("", "", 0);
     while (scripted.step < scripted.route.size()) {
         const RouteCommand& c = scripted.route[scripted.step];
         if (c.verb == "end") {
@@ -130,10 +190,18 @@ void ScriptedStep(int32_t)
     }
 }
 
+void ScriptedPresent(int32_t portal)
+{
+    scripted.screen = ScreenTakingInput(portal);
+    ScriptedStep();
+}
+
+// A box that waits for a key has the keys: no screen takes input.
 void ScriptedWaitPass(int32_t)
 {
+    scripted.screen = "";
     scripted.keyWait = true;
-    ScriptedStep(0);
+    ScriptedStep();
     scripted.keyWait = false;
 }
 
@@ -169,8 +237,11 @@ int main(int argc, char** argv)
     if (!options.inputRoute.empty()) {
         if (!InputRoute_Read(options.inputRoute.c_str(), scripted.route, ReadEnd))
             return 2;
-        PortalDisplayHook = ScriptedStep;
-        PortalDisplayRectHook = ScriptedStep;
+        for (const RouteCommand& c : scripted.route)
+            if (!ConditionKnown(c, options.inputRoute.c_str()))
+                return 2;
+        PortalDisplayHook = ScriptedPresent;
+        PortalDisplayRectHook = ScriptedPresent;
         // A wait that presents nothing (a box waiting for a key) still takes the route's frames.
         KeysWaitHook = ScriptedWaitPass;
     }

@@ -146,9 +146,7 @@ void ShowLogo(int32_t& logo, int32_t picture, int32_t loading)
             break;
         }
         const int32_t shown = Flic_NextFrame(flic);
-        // A late call catches up on several frames at once and can run through the last
-        // one back to the first: the logo has then played to its end.
-        if (shown < 0 || shown < frame)
+        if (Flic_RanThrough(shown, frame))
             break;
         frame = shown;
         Portal_Display(logo);

@@ -5,6 +5,7 @@
 MenuPointerState MenuPointer;
 int32_t MenuClick = 0;
 int32_t MenuKeyLatch = 0;
+uint32_t MenuPointerReads = 0;
 
 namespace {
 
@@ -14,6 +15,7 @@ bool pressSpent = false;
 
 void Menu_ReadPointer()
 {
+    ++MenuPointerReads;
     MenuPointer.previous = MenuPointer.buttons;
     Mouse_GetState(&MenuPointer.x, &MenuPointer.y, &MenuPointer.buttons);
     if (pressSpent) {

@@ -15,6 +15,10 @@ extern int32_t MenuClick;       // buttons newly pressed this frame
 // and a closing screen leaves Escape latched so the screen below does not act on it.
 extern int32_t MenuKeyLatch;
 
+// The reads of the pointer so far: a screen presented after one takes input (the
+// animations, fades and flics between screens read none).
+extern uint32_t MenuPointerReads;
+
 // Takes this frame's pointer position and buttons and the newly pressed bits.
 void Menu_ReadPointer();
 // A screen that ends forgets the buttons, so the next screen never sees a stale press.

@@ -29,6 +29,7 @@
 
 int32_t FrontDebriefAnimation = -1;
 uint8_t DebriefSaved = 0;
+int32_t DebriefPortal = -1;
 DebriefScreenRecord DebriefScreen;
 
 namespace {
@@ -982,9 +983,11 @@ void Debrief_Finish()
 void Front_Debrief(int32_t)
 {
     Debrief_Setup();
+    DebriefPortal = DebriefLoaded.screen;
     while (!Debrief_Pass())
         Keys_Idle();
     Debrief_Finish();
+    DebriefPortal = -1;
     if (DebriefLoaded.group >= 0)
         GUI_DeleteGroup(DebriefLoaded.group);
     DebriefLoaded.group = -1;

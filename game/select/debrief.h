@@ -10,6 +10,8 @@
 extern int32_t FrontDebriefAnimation;
 // 1 once this screen has written a mission save.
 extern uint8_t DebriefSaved;
+// The screen's portal while Front_Debrief runs, -1 otherwise.
+extern int32_t DebriefPortal;
 
 // Scan codes the screen reads.
 enum DebriefKey : int32_t {

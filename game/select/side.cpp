@@ -24,6 +24,7 @@
 #include "game/intro/menupointer.h"
 #include "game/shared/sequence.h"
 
+int32_t SideScreenPortal = -1;
 int32_t DifficultyPanelTop = 480;
 std::array<int32_t, 2> ChoiceSamples{-1, -1};
 
@@ -392,6 +393,7 @@ int32_t RunSideScreen()
     sideScreen.background = Portal_Create(640, 480, 640, 480, 0, 0, 2, 0);
     sideScreen.strip = Portal_Create(640, 40, 640, 40, 0, 0, 2, 0);
     sideScreen.picture = Portal_Create(640, 480, 640, 480, 0, 0, 2, 0);
+    SideScreenPortal = sideScreen.screen;
     for (const int32_t p : {sideScreen.screen, sideScreen.background, sideScreen.strip, sideScreen.picture}) {
         if (p < 0)
             SideFatal("Front_Main: no room for the screen's portals");
@@ -490,6 +492,7 @@ int32_t RunSideScreen()
             Flic_Close(f);
         FreeChoiceSamples(loopSample);
         GameSound_CdStop();
+        SideScreenPortal = -1;
         return -1;
     }
 
@@ -572,6 +575,7 @@ int32_t RunSideScreen()
     else if (pendingLevel >= 20 && (Game.Difficulty == 2 || Game.Difficulty == 3))
         SeriesLevel = pendingLevel;
     GameSound_CdStop();
+    SideScreenPortal = -1;
     return escaped ? -1 : 0;
 }
 

@@ -8,6 +8,8 @@
 
 #include "game/shared/sidescreen.h"
 
+// The side and difficulty screen's portal while the screen runs, -1 otherwise.
+extern int32_t SideScreenPortal;
 // Top row of the difficulty panel: 480 hidden below the screen, 100 in place.
 extern int32_t DifficultyPanelTop;
 // The human and the alien choice sounds; -1 when not loaded.

@@ -24,10 +24,14 @@ bool KeyWaiting() { return Keys_GetBuffered() != -1; }
 
 void PlayFrames(bool stopOnKey, bool& cut)
 {
-    for (;;) {
+    for (int32_t before = 0;;) {
         const int32_t frame = Flic_NextFrame(BriefingFlic);
+        // Checked before the frame is shown: a late call may have run on to the first frames.
+        if (Flic_RanThrough(frame, before))
+            break;
+        before = frame;
         Portal_Display(BriefingPortal);
-        if (frame < 0 || frame >= BriefingFrames)
+        if (frame >= BriefingFrames)
             break;
         if (stopOnKey && KeyWaiting()) {
             cut = true;

@@ -115,12 +115,16 @@ bool InputRoute_Read(const char* path, std::vector<RouteCommand>& route, const R
         } else if (c.verb == "until") {
             ok = static_cast<bool>(words >> c.name);
             if (ok && words >> w) {
+                // The number, else the key (a name alone, then the key), else the word.
                 char* end = nullptr;
                 c.a = static_cast<int32_t>(std::strtol(w.c_str(), &end, 10));
-                if (*end != '\0')
-                    ok = ParseKey(w, c.c);   // a name without a number, then the key
-                else
+                if (*end == '\0') {
                     ok = ReadTapKey(words, c.c);
+                } else if (!ParseKey(w, c.c)) {
+                    c.a = 0;
+                    c.word = w;
+                    ok = ReadTapKey(words, c.c);
+                }
             }
         } else {
             ok = extra && extra(c, words);
@@ -179,7 +183,8 @@ bool InputRoute_Step(const RouteCommand& c, int32_t f, bool& done, const RouteCo
         done = f >= c.a;
     } else if (c.verb == "until-file" || c.verb == "until") {
         std::error_code error;
-        done = c.verb == "until-file" ? std::filesystem::exists(c.name, error) : condition && condition(c.name, c.a);
+        done = c.verb == "until-file" ? std::filesystem::exists(c.name, error)
+                                      : condition && condition(c.name, c.word, c.a);
         if (!done && c.c != 0 && f % 30 == 10)
             KeyEvent(c.c, true);
         if (c.c != 0 && f % 30 == (done ? 11 : 12))

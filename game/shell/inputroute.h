@@ -14,13 +14,13 @@
 //   until-file PATH [KEY]
 //                      wait until the file exists (another program says when); with KEY,
 //                      tap that key every 30 frames meanwhile
-//   until NAME [N] [KEY]
-//                      wait for a condition the program names (with its number N), tapping
-//                      KEY as above
+//   until NAME [WORD|N] [KEY]
+//                      wait for a condition the program names (with its word, one that
+//                      names no key, or its number N), tapping KEY as above
 // A program may read verbs of its own (the screen tour's pictures). A frame is one
-// presentation of the screen, so a route runs the same in every build; but a flic that
-// keeps time (the logo) is presented more or fewer times with the machine's load, so a
-// route waits for a condition to be sure of a screen past one.
+// presentation of the screen, so a route runs the same in every build; but a screen that
+// keeps time (the logo, a side's animation) is presented more or fewer times with the
+// machine's load, so a route waits for a condition to be sure of a screen past one.
 
 #include <cstdint>
 #include <functional>
@@ -30,6 +30,7 @@
 
 struct RouteCommand {
     std::string verb, name;
+    std::string word;   // until: the condition's word ("until screen menu": menu)
     int32_t a = 0, b = 0, c = 0;
     int line = 0;
 };
@@ -39,8 +40,8 @@ struct RouteCommand {
 using RouteVerbReader = std::function<bool(RouteCommand&, std::istringstream&)>;
 bool InputRoute_Read(const char* path, std::vector<RouteCommand>& route, const RouteVerbReader& extra = nullptr);
 
-// A condition `until` waits for: the program's answer for the name and number.
-using RouteCondition = std::function<bool(const std::string& name, int32_t n)>;
+// A condition `until` waits for: the program's answer for the name, word and number.
+using RouteCondition = std::function<bool(const std::string& name, const std::string& word, int32_t n)>;
 
 // Runs frame `f` (from 0) of a shared command: sets `done` when it has finished. False
 // for a verb that is the program's own.

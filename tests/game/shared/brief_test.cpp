@@ -2,14 +2,18 @@
 // launch screen, never in campaign and network missions.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "engine/flic/flic.h"
 #include "engine/keys/keys.h"
 #include "engine/memory/memory.h"
 #include "engine/portals/portals.h"
 #include "engine/system/system.h"
+#include "engine/timer/timer.h"
 #include "engine/yrl/yrl.h"
 #include "game/shared/game.h"
 #include "game/shared/brief.h"
@@ -27,7 +31,7 @@ protected:
 
     void SetUp() override
     {
-        // The real clock, but no sleep between frames: the frames wait for nothing checked.
+        // No sleep between frames: the frames wait for nothing checked.
         platform_.Backend().SetPacedIdle(false);
         ASSERT_TRUE(briefData_->Start());
         Game = GameRecord{};
@@ -61,7 +65,8 @@ protected:
     static inline int32_t shown_ = 0;
     static inline int32_t keysAt_[2] = {-1, -1};
     static inline std::unique_ptr<test::GeneratedData> briefData_;
-    test::HeadlessPlatform platform_{false};
+    // The clock moves only as a test moves it: a flic's timer ticks when the test says.
+    test::HeadlessPlatform platform_;
     int32_t portal_ = -1;
 };
 
@@ -116,6 +121,39 @@ TEST_F(StartBriefing, TheLaunchScreenWaitsForAKeyAndASecondKeyCutsTheFlic)
         EXPECT_EQ(shown_, 5) << side;
         EXPECT_EQ(BriefingFlic, -1) << side;
     }
+}
+
+// The frames the flic showed, and whether the game has fallen behind it yet.
+std::vector<int32_t> briefFrames;
+bool briefLate = false;
+
+// The flic's clock moves on a frame a presentation (70 ticks a second, 25 frames: a
+// frame is 2.8 ticks) until the frame before the last; there the game falls three
+// frames behind, as on a busy machine.
+void PresentLate(int32_t)
+{
+    const FlicRecord& f = FlicHandles[static_cast<size_t>(BriefingFlic)].record;
+    briefFrames.push_back(f.frame);
+    const bool late = !briefLate && f.frame == f.info.frames - 1;
+    briefLate = briefLate || late;
+    FlicTicks.fetch_add(late ? 9 : 3);
+}
+
+// A game that falls behind the flic near its end catches up on the frames it missed,
+// but the briefing still plays once: it never starts again from its first frames.
+TEST_F(StartBriefing, ALateFlicEndsInsteadOfStartingAgain)
+{
+    ASSERT_EQ(Timer_Open(), 0);   // the flic keeps time by its timer's ticks
+    briefFrames.clear();
+    briefLate = false;
+    PortalDisplayHook = PresentLate;
+    Brief_Init(portal_);
+    PressKey();
+    Brief_Play();
+    Timer_Close();
+    EXPECT_TRUE(briefLate);
+    EXPECT_TRUE(std::is_sorted(briefFrames.begin(), briefFrames.end())) << ::testing::PrintToString(briefFrames);
+    EXPECT_EQ(BriefingFlic, -1);
 }
 
 }  // namespace

@@ -21,6 +21,7 @@ struct RouteCase {
     bool read;
     const char* verb;   // of the only command read
     int32_t a, b, c;
+    const char* word = "";
 };
 
 class InputRoute : public ::testing::TestWithParam<RouteCase> {};
@@ -48,6 +49,7 @@ TEST_P(InputRoute, ReadsOrRefusesTheLine)
     EXPECT_EQ(route[0].a, c.a);
     EXPECT_EQ(route[0].b, c.b);
     EXPECT_EQ(route[0].c, c.c);
+    EXPECT_EQ(route[0].word, c.word);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -59,6 +61,9 @@ INSTANTIATE_TEST_SUITE_P(
                       RouteCase{"UntilFileTapping", "until-file /tmp/go space\n", true, "until-file", 0, 0, 0x39},
                       RouteCase{"UntilWithNumberAndKey", "until mission-frame 5 space\n", true, "until", 5, 0, 0x39},
                       RouteCase{"UntilWithKeyOnly", "until mission-over esc\n", true, "until", 0, 0, 0x01},
+                      RouteCase{"UntilWithWord", "until screen menu\n", true, "until", 0, 0, 0, "menu"},
+                      RouteCase{"UntilWithWordAndKey", "until screen lobby space\n", true, "until", 0, 0, 0x39, "lobby"},
+                      RouteCase{"UntilWithWordAndNoKey", "until screen lobby nosuchkey\n", false, "", 0, 0, 0},
                       RouteCase{"TypeLettersAndDigits", "type anna15\n", true, "type", 0, 0, 0},
                       RouteCase{"UnknownKey", "key nosuchkey\n", false, "", 0, 0, 0},
                       RouteCase{"KeyCodeTooLarge", "key 0x100\n", false, "", 0, 0, 0},

@@ -26,37 +26,39 @@ using gamerun::GameRun;
 using gamerun::ReadText;
 
 // From the menu: a new human mission on easy, left at once, and the debriefing's save
-// into the first slot; Return answers a box, and the route ends.
+// into the first slot; Return answers the box, and the route ends. Each click waits for
+// its screen to take input: the screens between keep time, so their frames are fewer or
+// more with the machine's load.
 constexpr const char* kSaveRoute =
-    "wait 150\n"
+    "until screen menu\n"
     "click 320 63\n"    // NEW MISSION
-    "wait 40\n"
+    "until screen side\n"
     "click 100 240\n"   // the human side
-    "wait 60\n"
+    "until screen difficulty\n"
     "click 400 135\n"   // EASY
     "until mission-frame 5 space\n"
     "down lshift\n"
     "key esc\n"
     "up lshift\n"
     "until mission-over\n"
-    "wait 200\n"
+    "until screen debriefing\n"
     "click 90 233\n"    // SAVE
-    "wait 60\n"
+    "until screen slots\n"
     "click 150 175\n"   // the first slot
-    "wait 30\n"
+    "until key-wait\n"
     "key return\n"
     "wait 60\n"
     "end\n";
 
-// From the menu: LOAD MISSION, the human side, the second slot; Return answers a box.
+// From the menu: LOAD MISSION, the human side, the second slot; Return answers the box.
 constexpr const char* kLoadRoute =
-    "wait 150\n"
+    "until screen menu\n"
     "click 320 173\n"
-    "wait 40\n"
+    "until screen side\n"
     "click 100 240\n"
-    "wait 60\n"
+    "until screen slots\n"
     "click 260 175\n"
-    "wait 30\n"
+    "until key-wait\n"
     "key return\n"
     "wait 40\n"
     "end\n";
@@ -216,6 +218,19 @@ TEST_F(PlantedSet, NothingOutsideTheFoldersIsWrittenOrReadAndEveryWaitIsAnswered
         if (c.unsaid)
             EXPECT_EQ(r.output.find(c.unsaid), std::string::npos) << c.name << ": " << c.unsaid << "\n" << r.output;
         EXPECT_EQ(Listing(copies[i].outside), copies[i].before) << c.name;
+    }
+}
+
+// A route that waits for what the program cannot tell is refused before the game starts,
+// not waited on until the run is stopped.
+TEST_F(PlantedSet, ARouteWaitingForAnUnknownConditionIsRefused)
+{
+    for (const char* line : {"until screen nosuch", "until screen", "until lobby-games menu", "until nosuch"}) {
+        const fs::path route = folder_->Outside() / "unknown.txt";
+        std::ofstream(route) << "wait 1\n" << line << "\nend\n";
+        const GameRun r = gamerun::RunGame(Base(), 60, route);
+        EXPECT_EQ(r.status, 2) << line << "\n" << r.output;
+        EXPECT_NE(r.output.find("unknown.txt:2: no condition"), std::string::npos) << line << "\n" << r.output;
     }
 }
 

@@ -101,15 +101,17 @@ DigestLog ReadDigests(const fs::path& path)
 // others wait for the test's word, ask again for games (Space) until one is listed,
 // however long a busy machine takes to answer, and join the first found (a click on
 // its line). Then past the launch screen and the desktop's start, and the
-// mission is left to its end.
+// mission is left to its end. Each click waits for its screen to take input: the logo,
+// the side's animation and the panel's slides keep time, so their frames are fewer or
+// more with the machine's load.
 std::string Route(bool host, bool alien, const std::string& name, const fs::path& go)
 {
-    std::string r = "wait 150\n"                           // the logo, then the menu
-                    "click 320 283\n"                      // NETWORK
-                    "wait 40\n";
-    r += alien ? "click 500 240\nwait 60\nclick 150 135\n"   // the alien side, EASY
-               : "click 100 240\nwait 60\nclick 400 135\n";  // the human side, EASY
-    r += "wait 40\ntype " + name + "\nkey return\nwait 30\nkey return\nwait 30\n";
+    std::string r = "until screen menu\n"
+                    "click 320 283\n"   // NETWORK
+                    "until screen side\n";
+    r += alien ? "click 500 240\nuntil screen difficulty\nclick 150 135\n"   // the alien side, EASY
+               : "click 100 240\nuntil screen difficulty\nclick 400 135\n";  // the human side, EASY
+    r += "until screen lobby\ntype " + name + "\nkey return\nwait 30\nkey return\nwait 30\n";
     if (host)
         r += "click 220 410\nwait 20\ntype skirmish\nkey return\nwait 10\ntype 2\nkey return\nuntil-file " +
              go.string() + "\nclick 160 418\n";
