@@ -214,14 +214,16 @@ struct Game {
     std::vector<Machine> machines;
     bool met = false;
     int killedAt = -1;   // the killed machine's last frame
+    int play = 0;        // the play of the case (it is played again when its kill came late)
 
-    fs::path Go(const char* what) const { return base / (std::string(c->name) + "-" + what); }
+    std::string Name() const { return std::string(c->name) + std::to_string(play); }
+    fs::path Go(const char* what) const { return base / (Name() + "-" + what); }
 
     // A fresh set and route for the machine, then the program on them; `go` is the
     // file whose making lets its route go on in the lobby.
     bool Start(Machine& m, const std::string& address, bool host, const fs::path& go)
     {
-        m.dir = base / (std::string(c->name) + "-" + m.name);
+        m.dir = base / (Name() + "-" + m.name);
         if (const auto written = test::WriteGeneratedSet(m.dir / "data", gendata::StartAt::FrontEnd); !written) {
             ADD_FAILURE() << written.message();
             return false;
@@ -305,15 +307,36 @@ struct Game {
     // Meets and, by the case, kills a machine mid-mission.
     void Play()
     {
-        Meet();
-        if (!met || c->killed < 0)
+        for (;; ++play) {
+            Meet();
+            if (!met || c->killed < 0)
+                return;
+            Machine& k = machines[static_cast<size_t>(c->killed)];
+            ASSERT_TRUE(WaitWhileGoing(machines, [&] { return k.LastFrame() >= kKillAt; })) << k.Output();
+            kill(k.pid, SIGKILL);
+            ASSERT_TRUE(WaitFor([&] { return k.Reaped(); }));
+            // The skirmish is short: a test held back on a busy machine may kill only after
+            // the machine played it to its end and left. That play shows no drop; it is
+            // played again (a machine that fell by itself has another status).
+            if (k.status == 0 && play < 2) {
+                EndAll();
+                continue;
+            }
+            EXPECT_EQ(k.status, 128 + SIGKILL) << k.Output();
+            killedAt = k.LastFrame();
             return;
-        Machine& k = machines[static_cast<size_t>(c->killed)];
-        ASSERT_TRUE(WaitWhileGoing(machines, [&] { return k.LastFrame() >= kKillAt; })) << k.Output();
-        kill(k.pid, SIGKILL);
-        ASSERT_TRUE(WaitFor([&] { return k.Reaped(); }));
-        EXPECT_EQ(k.status, 128 + SIGKILL);
-        killedAt = k.LastFrame();
+        }
+    }
+
+    // Ends every program of the play.
+    void EndAll()
+    {
+        for (Machine& m : machines)
+            if (!m.Reaped()) {
+                kill(m.pid, SIGKILL);
+                WaitFor([&] { return m.Reaped(); });
+            }
+        met = false;
     }
 
     // Every client's world as taken and handed back against what its server sent and
