@@ -3,7 +3,6 @@
 #include "game/shared/campaignsave.h"
 #include "game/shared/gameflow.h"
 
-#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -353,11 +352,7 @@ Next MenusAndMissions()
     for (;;) {
         Game.Clouds = 1;
         Game_ResetPlayerLists();
-        MissionCount = Game.NetworkOn ? 26 : MissionLimit;
-        // An easy series is 15 missions long at most; a data set that holds fewer
-        // missions ends it at its last one.
-        if (Game.Difficulty == 1 && Game.GameMode == 0)
-            MissionCount = std::min(MissionCount, 15);
+        MissionCount = Series_MissionCount(Game.Difficulty, Game.GameMode, Game.NetworkOn != 0);
         static constexpr const char* kFonts[5] = {"fonts\\lcd2.fnt", "fonts\\lcdfren.fnt", "fonts\\lcdgerm.fnt",
                                                   "fonts\\lcdspan.fnt", "fonts\\lcdital.fnt"};
         LoadFont(kFonts[Game.Language < 5 ? Game.Language : 0], "FAILED TO OPEN ( fonts\\lcd.fnt ) FILE");

@@ -23,6 +23,7 @@
 #include "game/intro/menu.h"
 #include "game/intro/menupointer.h"
 #include "game/shared/sequence.h"
+#include "game/shared/startstate.h"
 
 int32_t SideScreenPortal = -1;
 int32_t DifficultyPanelTop = 480;
@@ -570,16 +571,20 @@ int32_t RunSideScreen()
     FreeChoiceSamples(loopSample);
 
     // 13. A start level typed on the panel.
-    if (pendingLevel >= 5 && pendingLevel <= 15)
-        SeriesLevel = pendingLevel;
-    else if (pendingLevel >= 20 && (Game.Difficulty == 2 || Game.Difficulty == 3))
-        SeriesLevel = pendingLevel;
+    Front_TakeStartLevel(pendingLevel);
     GameSound_CdStop();
     SideScreenPortal = -1;
     return escaped ? -1 : 0;
 }
 
 }  // namespace
+
+void Front_TakeStartLevel(int32_t level)
+{
+    // A level the data set does not hold would end in staging's fatal box.
+    if (level >= 1 && level <= Series_MissionCount(Game.Difficulty, 0, false))
+        SeriesLevel = level;
+}
 
 void Select_ProvideCalls()
 {

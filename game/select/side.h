@@ -20,6 +20,10 @@ extern std::array<int32_t, 2> ChoiceSamples;
 int32_t Front_DifficultySlideIn(int32_t panel);
 int32_t Front_DifficultySlideOut(int32_t panel);
 int32_t Front_DifficultyPanel(int32_t panel);
+// A start level typed on the difficulty panel (5 to 30, 0 for none) becomes SeriesLevel
+// when the series of single missions at Difficulty reaches it: not beyond 15 on easy, nor
+// beyond the missions the data set holds.
+void Front_TakeStartLevel(int32_t level);
 // Fades the palette slot (-1: every 16-bit slot in use) toward red in place:
 // brightness 255 keeps the colours, 0 makes every entry (247, 0, 0).
 void Front_FadePalettes(int32_t slot, int32_t brightness);

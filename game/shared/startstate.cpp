@@ -1,5 +1,15 @@
 #include "game/shared/startstate.h"
 
+#include <algorithm>
+
 ShellStartResults ShellStart;
 QuickStartRecord QuickStart;
 ShellArgsRecord ShellArgs;
+int32_t MissionLimit = 30;
+
+int32_t Series_MissionCount(int32_t difficulty, int32_t gameMode, bool network)
+{
+    const int32_t count = network ? 26 : MissionLimit;
+    // A data set that holds fewer missions ends an easy series at its last one.
+    return difficulty == 1 && gameMode == 0 ? std::min(count, 15) : count;
+}

@@ -26,6 +26,12 @@ struct QuickStartRecord {
 };
 extern QuickStartRecord QuickStart;
 
+// desktop.txt QJ_LEVELS: the missions of a side the data set holds (30 unless it says).
+extern int32_t MissionLimit;
+// The missions of a series: 26 in a network game, else MissionLimit; a series of single
+// missions on easy (difficulty 1, game mode 0) is 15 long at most.
+int32_t Series_MissionCount(int32_t difficulty, int32_t gameMode, bool network);
+
 // The command line split into words (the library-folder switch is read from it).
 constexpr int kShellArgs = 16;
 struct ShellArgsRecord {

@@ -119,8 +119,9 @@ std::string Shell_HelpText(const char* program)
            "Switches (either case):\n"
            "  /M16           low-memory mode: a 14 MB workspace and the low-memory art and\n"
            "                 samples (/M016 is the same)\n"
-           "  /QH:n          quick start: play human mission n (1 to 30) at once\n"
-           "  /QA:n          quick start: play alien mission n (1 to 30) at once\n"
+           "  /QH:n          quick start: play human mission n at once (1 to the number of\n"
+           "                 missions desktop.txt's QJ_LEVELS gives, 30 unless it says)\n"
+           "  /QA:n          quick start: play alien mission n at once (the same)\n"
            "  /W:DIR         look for the archive libraries in DIR first (also -W:DIR, \\W:DIR)\n"
            "  DEBUG          accepted for compatibility; debug mode comes from desktop.txt\n"
            "\n"
@@ -136,9 +137,9 @@ std::string Shell_HelpText(const char* program)
            "desktop.txt's line PLAY demo.rec plays the generated set's recorded demo.\n"
            "\n"
            "Exit status: 0 when the game ends normally, 1 after a fatal error, 2 for a\n"
-           "refused option, 3 when a run without a window and without --input has no\n"
-           "recording to play or comes to what only a player can answer (the menus, a\n"
-           "wait for a key).\n";
+           "refused option or a quick start of a mission the data set does not hold, 3\n"
+           "when a run without a window and without --input has no recording to play or\n"
+           "comes to what only a player can answer (the menus, a wait for a key).\n";
 }
 
 std::string Shell_VersionText()

@@ -16,8 +16,6 @@
 #include "game/shared/config.h"
 #include "game/shell/shell.h"
 
-int32_t MissionLimit = 30;
-
 namespace {
 
 constexpr const char* kSettingsModule = "shell";
@@ -121,6 +119,37 @@ void Shell_ReadSwitches()
             }
         }
     }
+}
+
+std::string Shell_QuickStartRefusal()
+{
+    Shell_ReadSwitches();
+    if (QuickStart.state != QUICKSTART_REQUESTED || QuickStart.mission > 30)
+        return {};
+    // Before the start-up, which points the file layer at the game folder; a folder or
+    // a desktop.txt that is not there is the start-up's to report.
+    const std::string asked = gameFolder.empty() ? std::string(".") : gameFolder;
+    char real[PATH_MAX];
+    if (!::realpath(asked.c_str(), real))
+        return {};
+    YRL_ClearDataFolders();
+    YRL_AddDataFolder(real);
+    int32_t limit = 30;
+    Config_ReadLines(DesktopFileName, 255, [&](const ConfigLine& line) {
+        if (line.key == "QJ_LEVELS")
+            Config_Number(line.value, limit);
+        return true;
+    });
+    YRL_ClearDataFolders();
+    if (QuickStart.mission <= limit)
+        return {};
+    const char side = QuickStart.side == 0 ? 'H' : 'A';
+    char text[200];
+    std::snprintf(text, sizeof text,
+                  "The quick start /Q%c:%d asks for mission %d, but the data set holds missions 1 to %d of a side "
+                  "(desktop.txt QJ_LEVELS %d)",
+                  side, QuickStart.mission, QuickStart.mission, limit, limit);
+    return text;
 }
 
 void Shell_ReadCountry()

@@ -56,6 +56,12 @@ constexpr const char* kNoMouse[5] = {
 int32_t WinMain(void* instance, void* previous, char* commandLine, int32_t show)
 {
     Shell_ParseCommandLine(commandLine);
+    // A quick start of a mission the data set does not hold could only end in staging's
+    // fatal box: it is refused before the window opens.
+    if (const std::string refusal = Shell_QuickStartRefusal(); !refusal.empty()) {
+        std::fprintf(stderr, "%s\n", refusal.c_str());
+        return 2;
+    }
     Win_SetProgram(Shell_GameThread, Shell_Shutdown);
     return Win_Main(instance, previous, commandLine, show);
 }

@@ -6,6 +6,7 @@
 #include <array>
 #include <climits>
 #include <cstdint>
+#include <string>
 
 #include "game/shared/startstate.h"
 
@@ -16,9 +17,6 @@ extern int32_t MemorySize;
 
 constexpr int32_t kShellMemoryDefault = 23068672;   // 22 MB
 constexpr int32_t kShellMemorySmall = 14680064;     // 14 MB, with /M16
-
-// desktop.txt QJ_LEVELS; the game flow derives the number of missions from it.
-extern int32_t MissionLimit;
 
 // ---- entry, start-up and shutdown
 int32_t WinMain(void* instance, void* previous, char* commandLine, int32_t show);
@@ -51,6 +49,10 @@ inline constexpr char kShellCdLetter = 'D';
 
 // ---- switches, language, developer keys
 void Shell_ReadSwitches();
+// Empty when the command line asks for no quick start of a mission, or for one the data
+// set holds (desktop.txt QJ_LEVELS); else why it is refused. Reads the switches; runs
+// before the start-up and the window.
+std::string Shell_QuickStartRefusal();
 void Shell_ReadCountry();
 // 1 for desktop.txt FILETRACK ON, else 0.
 int32_t Shell_FileTrackOn();

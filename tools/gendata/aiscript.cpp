@@ -15,16 +15,17 @@ std::string ComputerScriptText(bool human, bool campaign)
     // A campaign mission is a short fight: the computer keeps what its area's object list
     // gives it and builds nothing, and the player starts with a power plant and money.
     // The player loses only once it cannot field a fighting unit any more. An alien
-    // player's units are all bought with the silicon its research screen set aside: it
-    // loses with no fighting unit and not the price of a laser man (150) left. A human
-    // player trains them in a barracks or a factory: it loses with no fighting unit, no
-    // barracks or factory standing or being built, and not the price of a barracks and a
-    // trooper (500) left. (Its computer is alien: every barracks and factory counted
+    // player breeds them in a generator with the silicon its research screen set aside:
+    // it loses with no fighting unit, no generator standing or being built, and not the
+    // price of a generator and a laser man (850) left. A human player trains them in a
+    // barracks or a factory: it loses with no fighting unit, no barracks or factory
+    // standing or being built, and not the price of a barracks and a trooper (500) left.
+    // (The computer is of the other side: every generator, barracks and factory counted
     // is the player's.)
     if (campaign && human)
         return "# An alien campaign mission's computer: it stands with what it has.\n"
                "GetCompUsefull < 1 GameWin ;\n"
-               "GetUserResource > 149 or GetUserUsefull < 1 GameOver ;\n";
+               "GetUserResource > 849 or GetUserUsefull or GetAGen < 1 GameOver ;\n";
     if (campaign)
         return "# A human campaign mission's computer: it stands with what it has.\n"
                "GetCompUsefull < 1 GameWin ;\n"

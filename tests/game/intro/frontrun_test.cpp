@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -188,6 +189,18 @@ protected:
 };
 const gendata::DataSet* FrontEndRun::data_ = nullptr;
 
+// A key typed as the keyboard sends it, for screens that read the typed keys.
+void Typed(uint8_t scan)
+{
+    Keys_ScanCodeIn(scan);
+    Keys_ScanCodeIn(static_cast<uint8_t>(scan | 0x80));
+}
+
+// The hidden start levels 5 and 20 as the difficulty panel reads them: "levelv" and
+// "levelxx", in scan codes.
+constexpr char kTypedFive[] = {0x26, 0x12, 0x2F, 0x12, 0x26, 0x2F, 0};
+constexpr char kTypedTwenty[] = {0x26, 0x12, 0x2F, 0x12, 0x26, 0x2D, 0x2D, 0};
+
 // The difficulty words' rows on the panel in place (top 100), by side.
 constexpr int32_t kWordX[3] = {400, 150, 0};
 int32_t WordY(int32_t difficulty) { return 100 + 120 * (difficulty - 1) + 35; }
@@ -199,6 +212,7 @@ struct StartCase {
     uint32_t side;
     int32_t level;          // mission 1's level of the side
     const char* menuCfg;
+    const char* typed = "";   // scan codes typed on the difficulty panel before the click
 };
 
 class FrontEndStarts : public FrontEndRun, public ::testing::WithParamInterface<StartCase> {};
@@ -212,6 +226,10 @@ TEST_P(FrontEndStarts, MenuSideAndDifficultyLeadIntoTheMission)
             test::HoldKey(KEY_RETURN, frame > 2);   // NEW MISSION is highlighted
         else if (s == Shown::SideChoice)
             ClickAt(c.sideX, 240, frame), CutShort();
+        else if (frame < 3)
+            ;   // the Space that cut the side animation short goes first
+        else if (frame - 3 < static_cast<int32_t>(std::strlen(c.typed)))
+            Typed(static_cast<uint8_t>(c.typed[frame - 3]));
         else
             ClickAt(kWordX[c.side == 1 ? 0 : 1], WordY(c.difficulty), frame);
     };
@@ -228,7 +246,11 @@ TEST_P(FrontEndStarts, MenuSideAndDifficultyLeadIntoTheMission)
 INSTANTIATE_TEST_SUITE_P(Table, FrontEndStarts,
                          ::testing::Values(StartCase{"HumanEasy", 100, 1, 1, 17, "HUMAN"},
                                            StartCase{"AlienHard", 500, 3, 2, 17, "ALIEN"},
-                                           StartCase{"HumanMedium", 20, 2, 1, 17, "HUMAN"}),
+                                           StartCase{"HumanMedium", 20, 2, 1, 17, "HUMAN"},
+                                           // A start level the three-mission set does not hold
+                                           // is not taken: mission 1 is played, not staged in vain.
+                                           StartCase{"HumanEasyTypedFive", 100, 1, 1, 17, "HUMAN", kTypedFive},
+                                           StartCase{"AlienMediumTypedTwenty", 500, 2, 2, 17, "ALIEN", kTypedTwenty}),
                          test::CaseName{});
 
 // At the menu: Escape opens the exit question, and Y answers it.
@@ -654,6 +676,23 @@ TEST_F(FrontEndRun, QuickStartAboveThirtyEndsTheMenu)
     EXPECT_EQ(played.missions, 0);
 }
 
+// A quick start of a mission the generated set does not hold ends before the start-up
+// and the window, with status 2, instead of in staging's fatal box.
+TEST_F(FrontEndRun, QuickStartOfAMissionTheSetDoesNotHoldIsRefused)
+{
+    Player p;
+    bool menus = false;
+    p.act = [&](Shown, int32_t) {
+        menus = true;
+        platform_.Window().PostQuit();
+    };
+    player = &p;
+    std::string line = "/QH:4";
+    EXPECT_EQ(WinMain(nullptr, nullptr, line.data(), 1), 2);
+    EXPECT_FALSE(menus);
+    EXPECT_FALSE(std::filesystem::exists(folder_.Root() / "winpath.rec")) << "the start-up ran";
+}
+
 // LOAD MISSION runs the side screen and the slot screen; Escape there brings the menu
 // back as after a cancelled load, for the side it had.
 TEST_F(FrontEndRun, LoadMissionComesBackToTheMenu)
@@ -725,13 +764,6 @@ TEST_F(FrontEndRun, LoadMissionStartsTheSavedMission)
     EXPECT_EQ(played.difficulty, 3);
     EXPECT_EQ(played.mode, 0);
     EXPECT_EQ(Game.MissionFlag, 1);
-}
-
-// A key typed as the keyboard sends it, for screens that read the typed keys.
-void Typed(uint8_t scan)
-{
-    Keys_ScanCodeIn(scan);
-    Keys_ScanCodeIn(static_cast<uint8_t>(scan | 0x80));
 }
 
 // NETWORK runs the side and difficulty screen and then the lobby; a game created

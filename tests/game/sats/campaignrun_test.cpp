@@ -548,6 +548,10 @@ void CampaignFight(int32_t level)
     FightSetUp(level);
     // A newcomer looks the view over and finds the panel's building menu first.
     missionplay::Frames(kNewcomerLooks);
+    // A laser satellite over the area passes in that minute when the campaign put it
+    // there: the view zooms out for its beam and comes back in over the map's middle.
+    // The player scrolls back to the plant.
+    missionplay::ViewTo(288, 576);
     missionplay::Key(KEY_SPACE, true);
     missionplay::Until([] { return MissionModes.StripY == 482; }, 50);
     if (FightChoose(412, "Barracks"))

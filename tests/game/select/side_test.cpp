@@ -8,6 +8,8 @@
 #include "game/intro/menu.h"
 #include "game/intro/menupointer.h"
 #include "game/select/side.h"
+#include "game/shared/frontstate.h"
+#include "game/shared/startstate.h"
 #include "tests/support/testsupport.h"
 
 namespace {
@@ -61,6 +63,48 @@ INSTANTIATE_TEST_SUITE_P(Columns, FrontPickSide,
                                            PickCase{"GermanAlien", 411, 1, 2, 1, 2},
                                            PickCase{"NoNewPress", 100, 0, 0, 0, 0},
                                            PickCase{"RightButtonCounts", 500, 4, 0, 1, 2}),
+                         test::CaseName{});
+
+// A start level typed on the difficulty panel is taken when the series at the chosen
+// difficulty reaches it: 15 missions at most on easy, and never beyond what the data set
+// holds (QJ_LEVELS), whose staging would not find the level's files.
+struct StartLevelCase {
+    const char* name;
+    int32_t limit, difficulty, typed, seriesLevel;   // SeriesLevel after (1: unchanged)
+};
+
+class FrontStartLevel : public ::testing::TestWithParam<StartLevelCase> {
+protected:
+    void SetUp() override { saved_ = Game; }
+    void TearDown() override
+    {
+        Game = saved_;
+        MissionLimit = 30;
+        SeriesLevel = 1;
+    }
+    GameRecord saved_;
+};
+
+TEST_P(FrontStartLevel, IsTakenWhenTheSeriesReachesIt)
+{
+    const StartLevelCase& c = GetParam();
+    MissionLimit = c.limit;
+    Game.Difficulty = static_cast<uint8_t>(c.difficulty);
+    SeriesLevel = 1;
+    Front_TakeStartLevel(c.typed);
+    EXPECT_EQ(SeriesLevel, c.seriesLevel);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, FrontStartLevel,
+                         ::testing::Values(StartLevelCase{"NoneTyped", 30, 2, 0, 1},
+                                           StartLevelCase{"FifteenOnEasy", 30, 1, 15, 15},
+                                           StartLevelCase{"TwentyNotOnEasy", 30, 1, 20, 1},
+                                           StartLevelCase{"TwentyOnMedium", 30, 2, 20, 20},
+                                           StartLevelCase{"ThirtyOnHard", 30, 3, 30, 30},
+                                           StartLevelCase{"TenOfTwelveHeld", 12, 2, 10, 10},
+                                           StartLevelCase{"FifteenOfTwelveNot", 12, 3, 15, 1},
+                                           StartLevelCase{"FiveOfThreeNotOnEasy", 3, 1, 5, 1},
+                                           StartLevelCase{"ThirtyOfThreeNotOnHard", 3, 3, 30, 1}),
                          test::CaseName{});
 
 // Brightness 255 keeps a colour within a step of each channel; 0 makes every entry

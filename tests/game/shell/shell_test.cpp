@@ -110,6 +110,54 @@ INSTANTIATE_TEST_SUITE_P(
         SwitchCase{"LaterWins", "/QH:3 /QA:4 /M16", kShellMemorySmall, 16, {QUICKSTART_REQUESTED, 1, 4}}),
     test::CaseName());
 
+// A quick start of a mission the data set does not hold (desktop.txt QJ_LEVELS, 30
+// unless it says) is refused before the start-up, with why; what no staging reaches
+// (31 leaves at the menu, 0 asks nothing) is not.
+struct QuickStartCase {
+    const char* name;
+    const char* desktop;   // desktop.txt's text
+    const char* line;
+    const char* refusal;   // the start of the refusal; empty: none
+};
+
+class QuickStartRefusal : public ::testing::TestWithParam<QuickStartCase> {
+protected:
+    void TearDown() override
+    {
+        Shell_SetGameFolder(nullptr);
+        QuickStart = QuickStartRecord{};
+    }
+    test::DataFolder folder_;
+};
+
+TEST_P(QuickStartRefusal, RefusesAMissionTheDataSetDoesNotHold)
+{
+    const QuickStartCase& c = GetParam();
+    const std::string desktop = c.desktop;
+    folder_.Put("desktop.txt", std::vector<uint8_t>(desktop.begin(), desktop.end()));
+    Shell_SetGameFolder(folder_.Root().c_str());
+    std::string buffer = c.line;
+    Shell_ParseCommandLine(buffer.data());
+    QuickStart = QuickStartRecord{};
+    const std::string refusal = Shell_QuickStartRefusal();
+    EXPECT_EQ(refusal.substr(0, std::strlen(c.refusal)), c.refusal);
+    EXPECT_EQ(refusal.empty(), c.refusal[0] == 0) << refusal;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, QuickStartRefusal,
+    ::testing::Values(
+        QuickStartCase{"NoQuickStart", "QJ_LEVELS 3\n", "/M16", ""},
+        QuickStartCase{"TheLastHeld", "QJ_LEVELS 3\n", "/QH:3", ""},
+        QuickStartCase{"BeyondTheSet", "QJ_LEVELS 3\n", "/QA:4",
+                       "The quick start /QA:4 asks for mission 4, but the data set holds missions 1 to 3"},
+        QuickStartCase{"TheLastSwitchCounts", "QJ_LEVELS 3\n", "/QH:9 /QH:2", ""},
+        QuickStartCase{"TheLastLineCounts", "QJ_LEVELS 30\nQJ_LEVELS 2\n", "/qh:3", "The quick start /QH:3"},
+        QuickStartCase{"ThirtyWithoutTheKey", "INTRO ON\n", "/QA:30", ""},
+        QuickStartCase{"ThirtyOneLeavesAtTheMenu", "QJ_LEVELS 3\n", "/QH:31", ""},
+        QuickStartCase{"ZeroAsksNothing", "QJ_LEVELS 3\n", "/QH:0", ""}),
+    test::CaseName());
+
 // ---- folders
 
 // The program reads its command line before the start-up; the line an earlier test
@@ -317,7 +365,7 @@ TEST_P(ProgramRun, StartsOnTheGeneratedDataAndEndsCleanly)
     // are elsewhere, here it ends at once.
     const GameFlowCalls saved = GameFlow;
     GameFlow.missionRun = [](int32_t) {};
-    std::string line = "/M16 /QA:7";
+    std::string line = "/M16 /QA:3";
     EXPECT_EQ(WinMain(nullptr, nullptr, line.data(), 1), 0);
     // The program would end here with the stop it asked of its game thread still set;
     // the tests after this one go on, and their waits would see it.

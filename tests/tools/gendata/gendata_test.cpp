@@ -109,11 +109,12 @@ TEST(GenerateData, AChangedLibraryIsPackedAgain)
 // The end rules of the computer's scripts. A campaign mission's player starts with a
 // power plant and money, and loses only once it cannot field a fighting unit: a human
 // player with no fighting unit, no barracks or factory (standing or being built) and
-// not the price of a barracks and a trooper; an alien player with no fighting unit and
-// not the price of a laser man. A single mission is lost with the player's last unit.
+// not the price of a barracks and a trooper; an alien player with no fighting unit, no
+// generator and not the price of a generator and a laser man. A single mission is lost
+// with the player's last unit.
 TEST(GenerateData, TheCampaignScriptsLoseOnlyAPlayerWhoCannotAct)
 {
-    static int32_t userUnits = 0, money = 0, barracks = 0, factories = 0, losses = 0;
+    static int32_t userUnits = 0, money = 0, barracks = 0, factories = 0, generators = 0, losses = 0;
     std::array<NplBuiltin, kScriptBuiltins> table = ScriptBuiltinTable;
     for (NplBuiltin& b : table)
         b.function = [] { return int32_t{0}; };
@@ -127,6 +128,7 @@ TEST(GenerateData, TheCampaignScriptsLoseOnlyAPlayerWhoCannotAct)
     set("GetUserResource", [] { return money; });
     set("GetHBarrack", [] { return barracks; });
     set("GetHFactory", [] { return factories; });
+    set("GetAGen", [] { return generators; });
     set("GetCompUsefull", [] { return int32_t{3}; });
     set("GameOver", [] {
         ++losses;
@@ -136,22 +138,25 @@ TEST(GenerateData, TheCampaignScriptsLoseOnlyAPlayerWhoCannotAct)
         const char* name;
         bool humanComputer;   // the script's side: a human computer plays an alien player
         bool campaign;
-        int32_t userUnits, money, barracks, factories;
+        int32_t userUnits, money, barracks, factories, generators;
         bool lost;
     };
     static constexpr Case kCases[] = {
-        {"HumanCampaignStartWithMoneyAlone", false, true, 0, 5000, 0, 0, false},
-        {"HumanCampaignBarracksPlacedNoUnitYet", false, true, 0, 0, 1, 0, false},
-        {"HumanCampaignFactoryAlone", false, true, 0, 0, 0, 1, false},
-        {"HumanCampaignUnitsAndNothingElse", false, true, 2, 0, 0, 0, false},
-        {"HumanCampaignNotThePriceOfABarracksAndATrooper", false, true, 0, 499, 0, 0, true},
-        {"HumanCampaignThePriceOfABarracksAndATrooper", false, true, 0, 500, 0, 0, false},
-        {"AlienCampaignWithMoneyForALaserMan", true, true, 0, 150, 0, 0, false},
-        {"AlienCampaignWithUnitsAndNoMoney", true, true, 2, 0, 0, 0, false},
-        {"AlienCampaignWithNeither", true, true, 0, 149, 0, 0, true},
-        {"SingleMissionWithoutUnits", false, false, 0, 5000, 1, 1, true},
-        {"SingleMissionWithoutUnitsAlien", true, false, 0, 5000, 0, 0, true},
-        {"SingleMissionWithUnits", false, false, 2, 0, 0, 0, false},
+        {"HumanCampaignStartWithMoneyAlone", false, true, 0, 5000, 0, 0, 0, false},
+        {"HumanCampaignBarracksPlacedNoUnitYet", false, true, 0, 0, 1, 0, 0, false},
+        {"HumanCampaignFactoryAlone", false, true, 0, 0, 0, 1, 0, false},
+        {"HumanCampaignUnitsAndNothingElse", false, true, 2, 0, 0, 0, 0, false},
+        {"HumanCampaignNotThePriceOfABarracksAndATrooper", false, true, 0, 499, 0, 0, 0, true},
+        {"HumanCampaignThePriceOfABarracksAndATrooper", false, true, 0, 500, 0, 0, 0, false},
+        {"AlienCampaignStartWithSiliconAlone", true, true, 0, 5000, 0, 0, 0, false},
+        {"AlienCampaignGeneratorPlacedNoUnitYet", true, true, 0, 0, 0, 0, 1, false},
+        {"AlienCampaignWithUnitsAndNoSilicon", true, true, 2, 0, 0, 0, 0, false},
+        {"AlienCampaignSiliconForALaserManButNoGenerator", true, true, 0, 150, 0, 0, 0, true},
+        {"AlienCampaignNotThePriceOfAGeneratorAndALaserMan", true, true, 0, 849, 0, 0, 0, true},
+        {"AlienCampaignThePriceOfAGeneratorAndALaserMan", true, true, 0, 850, 0, 0, 0, false},
+        {"SingleMissionWithoutUnits", false, false, 0, 5000, 1, 1, 0, true},
+        {"SingleMissionWithoutUnitsAlien", true, false, 0, 5000, 0, 0, 1, true},
+        {"SingleMissionWithUnits", false, false, 2, 0, 0, 0, 0, false},
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.name);
@@ -161,6 +166,7 @@ TEST(GenerateData, TheCampaignScriptsLoseOnlyAPlayerWhoCannotAct)
         money = c.money;
         barracks = c.barracks;
         factories = c.factories;
+        generators = c.generators;
         losses = 0;
         Script_RunCells(r.cells, table);
         EXPECT_EQ(losses, c.lost ? 1 : 0);
