@@ -673,12 +673,13 @@ int32_t Menu_Loop()
     MenuStateRecord& s = MenuState;
     int32_t mx = 0, my = 0;
     Mouse_GetMotion(&mx, &my);
-    if (mx != 0 || my != 0)
+    if (mx != 0 || my != 0 || s.pointerWoke)
         for (int32_t i = 0; i < s.main.count; ++i)
             if (InsideRow(s.main, i, s.firstRowY, false)) {
                 s.highlighted = i;
                 break;
             }
+    s.pointerWoke = false;
     if (!Held(KEY_LEFT) && !Held(KEY_RIGHT))
         s.adjust = false;
     if (mx != 0 && my != 0) {
@@ -785,6 +786,7 @@ void Menu_Main()
     Vesa_SetMode(273);
     s.idleFrames = 0;
     s.creditsOn = false;
+    s.pointerWoke = false;
     Game.Side = static_cast<uint32_t>(side);
     MenuSide = side;
     // 6, 7.

@@ -24,6 +24,7 @@ struct MenuStateRecord {
     int32_t pointerFrame = 0;    // 0..5 into the six pointer pictures
     int32_t idleFrames = 0;      // frames since the last input; above 300 the credits roll
     bool creditsOn = false;
+    bool pointerWoke = false;    // the pointer ended the credits roll: its row lights next frame
     bool flicFrozen = false;     // Space: the menu flic stands and the exit flic is skipped
     bool adjust = false;         // the row was chosen with Left or Right
     bool loading = false;        // a saved game is being loaded

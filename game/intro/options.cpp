@@ -116,7 +116,9 @@ void Menu_Options(int32_t variant)
             }
             int32_t mx = 0, my = 0;
             Mouse_GetMotion(&mx, &my);
-            if (mx != 0 || my != 0)
+            const bool hover = mx != 0 || my != 0 || s.pointerWoke;
+            s.pointerWoke = false;
+            if (hover)
                 for (int32_t i = 0; i < 3; ++i) {
                     const auto r = static_cast<size_t>(i);
                     const int32_t top = kOptionsFirstY + s.rowSpacing * i;
@@ -502,10 +504,17 @@ void Intro_Credits()
     int32_t frameCount = 0;
     for (;;) {
         Keys_Idle();
+        // The pointer ends the roll by moving or by a press (which does no more). The
+        // roll takes that movement from the menu's hover, so the menu lights the row
+        // under the pointer all the same: a pointer that jumped onto a row, and clicks
+        // there, finds that row lit.
+        Menu_ReadPointer();
         int32_t mx = 0, my = 0;
         Mouse_GetMotion(&mx, &my);
-        if (mx != 0 || my != 0)
+        if (mx != 0 || my != 0 || MenuClick != 0) {
+            s.pointerWoke = true;
             break;
+        }
         if (!s.flicFrozen)
             Flic_NextFrame(s.loopFlic);
         saveRows();

@@ -624,8 +624,8 @@ TEST_F(FrontEndRun, ThePointerLeavesNothingWhereTheScreenChangedUnderIt)
     EXPECT_EQ(MenuResult, 1);
 }
 
-// Three hundred frames without input start the credits roll; moving the pointer ends
-// it with row 0 highlighted.
+// Three hundred frames without input start the credits roll; moving the pointer (off
+// every row) ends it with row 0 highlighted.
 TEST_F(FrontEndRun, IdleMenuRollsTheCreditsUntilThePointerMoves)
 {
     Player p;
@@ -646,7 +646,7 @@ TEST_F(FrontEndRun, IdleMenuRollsTheCreditsUntilThePointerMoves)
             EXPECT_TRUE(MenuState.creditsOn);
         }
         if (MenuState.creditsOn && ++creditFrames == 20)
-            Mouse_StoreMove(300, 300);
+            Mouse_StoreMove(600, 300);
         if (creditFrames >= 20 && !MenuState.creditsOn && !highlightAfter) {
             highlightAfter = true;
             backAt = frame;
@@ -661,6 +661,62 @@ TEST_F(FrontEndRun, IdleMenuRollsTheCreditsUntilThePointerMoves)
     EXPECT_EQ(creditFrames, 20);
     EXPECT_TRUE(highlightAfter);
 }
+
+// The pointer that ends the credits roll on a row, by jumping there in one move or by a
+// press where it rests, finds that row lit; the press does no more, and the next click
+// there acts: EXIT GAME opens the exit question (the yes key answers it), the options'
+// MAIN MENU goes back (then Escape and yes).
+struct RollEndCase {
+    const char* name;
+    bool jump;      // else a press with the pointer resting on the row
+    bool options;   // the roll over the options, else over the menu
+};
+class FrontEndRollEnd : public FrontEndRun, public ::testing::WithParamInterface<RollEndCase> {};
+
+TEST_P(FrontEndRollEnd, ThePointerThatEndsTheCreditsRollLightsItsRow)
+{
+    const RollEndCase& c = GetParam();
+    const int32_t rowY = c.options ? RowMiddle(kOptionsY, 2) : RowMiddle(kMainY, 6);
+    Player p;
+    int32_t creditFrames = 0, backAt = 0, litAfter = -1;
+    p.act = [&](Shown s, int32_t frame) {
+        CloseWhenStuck(frame);
+        if (s != Shown::Menu)
+            return;
+        if (c.options)
+            ClickRow(frame, 3, RowMiddle(kMainY, 5));   // OPTIONS
+        if (frame == 8)
+            Mouse_StoreMove(c.jump ? 600 : 320, c.jump ? 300 : rowY);
+        if (frame == 10)
+            MenuState.idleFrames = 295;
+        if (MenuState.creditsOn && ++creditFrames == 20) {
+            if (c.jump)
+                Mouse_StoreMove(320, rowY);
+            else
+                InputState.buttons = 1;
+        }
+        if (creditFrames >= 20 && !MenuState.creditsOn && backAt == 0)
+            backAt = frame;
+        if (backAt != 0) {
+            // Still the same screen (the question would light NO), with the row lit.
+            if (frame == backAt + 3)
+                litAfter = MenuState.highlighted;
+            InputState.buttons = frame >= backAt + 4 && frame < backAt + 6 ? 1 : 0;
+            test::HoldKey(KEY_ESC, c.options && frame >= backAt + 8 && frame < backAt + 10);
+            test::HoldKey(21, frame >= backAt + 12);
+        }
+    };
+    EXPECT_EQ(Run(p), 0);
+    EXPECT_EQ(creditFrames, 20) << "the roll ends on the pointer's frame";
+    EXPECT_EQ(litAfter, c.options ? 2 : 6) << "the row under the pointer lit, and nothing chosen yet";
+    EXPECT_FALSE(closed_);
+    EXPECT_EQ(MenuResult, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, FrontEndRollEnd,
+                         ::testing::Values(RollEndCase{"Jump", true, false}, RollEndCase{"Press", false, false},
+                                           RollEndCase{"JumpOnTheOptions", true, true}),
+                         test::CaseName{});
 
 // A quick start asking for a mission above 30 ends the menu at once.
 TEST_F(FrontEndRun, QuickStartAboveThirtyEndsTheMenu)
