@@ -341,8 +341,9 @@ void Menu_RememberSide()
 void Menu_Reopen()
 {
     MenuStateRecord& s = MenuState;
-    // 1.
+    // 1. The disc prompt went with every other picture: the menu's exit loads its own.
     Intro_Reinit();
+    s.prompt = -1;
     Mouse_SetLimits(20, 620, 20, 460);
     Mouse_SetPos(320, 240);
     // 2. The menu comes back for the side it had before the side screen.

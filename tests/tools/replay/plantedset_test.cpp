@@ -221,6 +221,33 @@ TEST_F(PlantedSet, NothingOutsideTheFoldersIsWrittenOrReadAndEveryWaitIsAnswered
     }
 }
 
+// The menu made again after a load left on its slot screen leaves for a new mission
+// without freeing a picture of the menu it replaced: with the debug switch on, the
+// warning would end the program.
+TEST_F(PlantedSet, TheMenuMadeAgainAfterALoadLeavesForANewMission)
+{
+    const fs::path copy = folder_->Outside() / "reopened";
+    fs::copy(Base(), copy, fs::copy_options::recursive);
+    const std::string desktop = ReadText(copy / "desktop.txt");
+    std::ofstream(copy / "desktop.txt", std::ios::binary) << "DEBUG_ON\n" << desktop;
+    const fs::path route = folder_->Outside() / "reopened.txt";
+    std::ofstream(route) << "until screen menu\n"
+                            "click 320 173\n"   // LOAD MISSION
+                            "until screen side\n"
+                            "click 500 240\n"   // the alien side
+                            "until screen slots\n"
+                            "key esc\n"
+                            "until screen menu\n"
+                            "click 320 63\n"    // NEW MISSION
+                            "until screen side\n"
+                            "key esc\n"
+                            "until screen menu\n"
+                            "end\n";
+    const GameRun r = gamerun::RunGame(copy, 120, route);
+    EXPECT_EQ(r.status, 0) << r.output;
+    EXPECT_NE(r.output.find(kRouteEnded), std::string::npos) << r.output;
+}
+
 // A route that waits for what the program cannot tell is refused before the game starts,
 // not waited on until the run is stopped.
 TEST_F(PlantedSet, ARouteWaitingForAnUnknownConditionIsRefused)
