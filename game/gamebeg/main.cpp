@@ -87,8 +87,9 @@ struct ScriptedInput {
 };
 ScriptedInput scripted;
 
-// The screens a route waits for.
+// The screens a route waits for, and its other conditions (each without a word).
 constexpr const char* kScreens[] = {"menu", "side", "difficulty", "slots", "debriefing", "lobby"};
+constexpr const char* kConditions[] = {"mission-frame", "mission-over", "lobby-games", "key-wait"};
 
 // The screen a presentation shows, when the loop that presented it takes input: it read
 // the pointer since the presentation before (the animations, fades and flics between
@@ -109,7 +110,8 @@ const char* ScreenTakingInput(int32_t portal)
         return "debriefing";
     if (portal == SideScreenPortal)
         return DifficultyPanelTop <= 100 ? "difficulty" : "side";
-    if (portal == MenuState.screen && MenuState.done == 0) {
+    // The credits roll shows the menu's portal too, but a click there only ends the roll.
+    if (portal == MenuState.screen && MenuState.done == 0 && !MenuState.creditsOn) {
         // The side choice before a load shows the menu's portal but its lowest rows.
         const Portal* p = Portal_GetInfo(portal);
         return p && p->visibleHeight < 480 ? "side" : "menu";
@@ -153,7 +155,7 @@ bool ConditionKnown(const RouteCommand& c, const char* path)
         for (const char* s : kScreens)
             known = known || c.word == s;
     } else {
-        for (const char* s : {"mission-frame", "mission-over", "lobby-games", "key-wait"})
+        for (const char* s : kConditions)
             known = known || (c.name == s && c.word.empty());
     }
     if (!known)

@@ -19,13 +19,13 @@ namespace {
 
 constexpr const char* kStagingModule = "gamebeg";
 
-// Names the error texts use for each stager and file.
 [[noreturn]] void Fatal(const char* text)
 {
     Error_Handler(text, 1, ERROR_PLACE(kStagingModule));
     std::abort();
 }
 
+// Names the error texts use for each stager and file.
 [[noreturn]] void Fail(const char* stager, const char* what)
 {
     char text[160];
@@ -54,11 +54,9 @@ std::string Target(const char* name) { return std::string(Game.WorkPath) + "\\" 
 
 const char* SideWord() { return Game.Side == 1 ? "human" : "alien"; }
 
-// A staged file is written whole or not at all: the old one stays until the close has
-// the new one on the disc. A full disc or a folder that cannot be written shows at the
-// close, and is fatal there, so that no mission runs on a part of a file.
-YRL_File* OpenTarget(const std::string& to) { return File_OpenWhole(to.c_str()); }
-
+// A staged file is written whole or not at all (File_OpenWhole): the old one stays until
+// the close has the new one on the disc. A full disc or a folder that cannot be written
+// shows at the close, and is fatal there, so that no mission runs on a part of a file.
 void CloseTarget(YRL_File* out, bool written, const char* stager, const char* what)
 {
     const std::string why = File_CloseWhole(out, written, "the work folder");
@@ -76,7 +74,7 @@ Files OpenBoth(const std::string& from, const std::string& to, bool binary, cons
     Files f;
     f.in = File_Open(from.c_str(), binary ? "rb" : "r");
     if (f.in)
-        f.out = OpenTarget(to);
+        f.out = File_OpenWhole(to.c_str());
     if (!f.in || !f.out) {
         if (f.in)
             File_Close(f.in);
@@ -124,7 +122,7 @@ bool ReadText(const std::string& name, std::string& text)
 // False when the file cannot be opened; a write that fails is fatal.
 bool WriteText(const std::string& name, const std::string& text, const char* stager, const char* what)
 {
-    YRL_File* out = OpenTarget(name);
+    YRL_File* out = File_OpenWhole(name.c_str());
     if (!out)
         return false;
     const auto size = static_cast<int32_t>(text.size());

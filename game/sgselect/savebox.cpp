@@ -1,8 +1,8 @@
 #include "game/sgselect/savebox.h"
 
 #include <cerrno>
-#include <cstring>
 
+#include "engine/file/file.h"
 #include "engine/text/text.h"
 #include "game/shared/missingdata.h"
 #include "game/shared/shownname.h"
@@ -16,7 +16,7 @@ std::string SaveGame_WriteReason(int error)
 {
     if (error == ELOOP)
         return "a link or no plain file stands in its place";
-    return error ? std::strerror(error) : "the file cannot be written";
+    return error ? File_WriteErrorText(error, "the work folder") : "the file cannot be written";
 }
 
 void SaveGame_ShowFailure(const std::string& text)

@@ -287,14 +287,8 @@ void SaveSlots_Build(bool human, int32_t flags)
         slot.boxX = kSlotBoxes[i][0];
         slot.boxY = kSlotBoxes[i][1];
         const int32_t n = static_cast<int32_t>(i) + 1;
-        std::string name;
-        if (campaign) {
-            char text[kGamePathSize + 32];
-            std::snprintf(text, sizeof text, human ? "%s\\shgame%02d.gme" : "%s\\sagame%02d.gme", Game.WorkPath, n);
-            name = text;
-        } else {
-            name = MissionSave_HeaderName(human ? 1 : 2, n);
-        }
+        const std::string name =
+            campaign ? CampaignSave_Path(human ? 1 : 2, n) : MissionSave_HeaderName(human ? 1 : 2, n);
         if (!Misc_FileExists(name.c_str()))
             continue;
         slot.used = 1;

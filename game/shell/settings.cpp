@@ -121,6 +121,17 @@ void Shell_ReadSwitches()
     }
 }
 
+namespace {
+
+// desktop.txt's QJ_LEVELS line, read alike by the start-up and the quick start's check.
+void TakeMissionLimit(const ConfigLine& line, int32_t& limit)
+{
+    if (line.key == "QJ_LEVELS" && !line.value.empty())
+        Config_Number(line.value, limit);
+}
+
+}  // namespace
+
 std::string Shell_QuickStartRefusal()
 {
     Shell_ReadSwitches();
@@ -136,8 +147,7 @@ std::string Shell_QuickStartRefusal()
     YRL_AddDataFolder(real);
     int32_t limit = 30;
     Config_ReadLines(DesktopFileName, 255, [&](const ConfigLine& line) {
-        if (line.key == "QJ_LEVELS")
-            Config_Number(line.value, limit);
+        TakeMissionLimit(line, limit);
         return true;
     });
     YRL_ClearDataFolders();
@@ -198,8 +208,8 @@ int32_t Shell_ReadDesktopKeys()
             banner = line.value == "ON";
         else if (line.key == "GAME_FLICPATH")
             SetFolder(Game.FlicPath, std::string(line.value), "flic folder's");
-        else if (line.key == "QJ_LEVELS")
-            Config_Number(line.value, MissionLimit);
+        else
+            TakeMissionLimit(line, MissionLimit);
         return true;
     });
     if (!opened)

@@ -115,7 +115,7 @@ void Shell_Startup()
 {
     shutdownDone = false;
     Shell_SetPaths();
-    // A save or another whole write whose program was killed left its fresh file.
+    // A whole write (a save among them) whose program was killed left its fresh file.
     YRL_RemoveLeftFiles(Game.GamePath);
     YRL_RemoveLeftFiles(Game.WorkPath);
     Step("Shell_SetPaths");
