@@ -10,9 +10,9 @@
 #include <chrono>
 #include <csignal>
 #include <functional>
-#include <thread>
 
 #include "engine/yrl/yrl.h"
+#include "tests/support/waitfor.h"
 
 namespace discfault {
 
@@ -58,15 +58,11 @@ inline bool KilledAt(int n, const std::function<void()>& save)
     }
     if (pid < 0)
         return false;
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     int status = 0;
-    while (::waitpid(pid, &status, WNOHANG) != pid) {
-        if (std::chrono::steady_clock::now() > until) {
-            ::kill(pid, SIGKILL);
-            ::waitpid(pid, &status, 0);
-            return false;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    if (!test::WaitFor([&] { return ::waitpid(pid, &status, WNOHANG) == pid; }, std::chrono::seconds(60))) {
+        ::kill(pid, SIGKILL);
+        ::waitpid(pid, &status, 0);
+        return false;
     }
     return WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
 }

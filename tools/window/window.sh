@@ -291,13 +291,15 @@ play_mission() {
   waitfor 30 select_soldier || fail "a right click on the soldier did not draw his selection marks on him"
   # The tank below the squad lies round its point, (224, 432) of the window: its
   # brackets reach round its hull.
+  tank_marked() {
+    shot tank
+    marks_round tank 180 374 216 420 232 442
+  }
   select_tank() {
     click 224 432 3
     sleep 0.2
     moveto 200 330
-    sleep 0.3
-    shot tank
-    marks_round tank 180 374 216 420 232 442
+    waitfor 3 tank_marked
   }
   waitfor 30 select_tank || fail "a right click on the tank did not draw its selection marks round it"
 

@@ -189,13 +189,6 @@ protected:
 };
 const gendata::DataSet* FrontEndRun::data_ = nullptr;
 
-// A key typed as the keyboard sends it, for screens that read the typed keys.
-void Typed(uint8_t scan)
-{
-    Keys_ScanCodeIn(scan);
-    Keys_ScanCodeIn(static_cast<uint8_t>(scan | 0x80));
-}
-
 // The hidden start levels 5 and 20 as the difficulty panel reads them: "levelv" and
 // "levelxx", in scan codes.
 constexpr char kTypedFive[] = {0x26, 0x12, 0x2F, 0x12, 0x26, 0x2F, 0};
@@ -229,7 +222,7 @@ TEST_P(FrontEndStarts, MenuSideAndDifficultyLeadIntoTheMission)
         else if (frame < 3)
             ;   // the Space that cut the side animation short goes first
         else if (frame - 3 < static_cast<int32_t>(std::strlen(c.typed)))
-            Typed(static_cast<uint8_t>(c.typed[frame - 3]));
+            test::TapKey(static_cast<uint8_t>(c.typed[frame - 3]));
         else
             ClickAt(kWordX[c.side == 1 ? 0 : 1], WordY(c.difficulty), frame);
     };
@@ -852,7 +845,7 @@ TEST_P(FrontEndNetwork, TheLobbyIsLeftForTheMenu)
         } else if (s == Shown::Lobby) {
             hosted = hosted || (LobbySession && LobbySession->IsHost());
             if (frame % 3 == 0 && typed < c.lobbyKeys.size())
-                Typed(c.lobbyKeys[typed++]);
+                test::TapKey(c.lobbyKeys[typed++]);
         } else if (s == Shown::Menu) {
             LeaveFromTheMenu(frame);
         }

@@ -388,7 +388,7 @@ TEST_F(SlotScreens, AMissionSaveThatFailsKeepsTheOldSave)
         Release();
         EXPECT_EQ(DebriefSaved, 0) << n;
         EXPECT_NE(
-            said.find("Warning (waiting for a key): SAVE FAILED IN SLOT 3 ( workarea\\hgame03.gme ): No space left"),
+            said.find("Warning (waiting for a key): SAVE FAILED IN SLOT 3 ( workarea\\hgame03.gme ): the disc is full"),
             std::string::npos)
             << said;
         EXPECT_EQ(slotData_->Folder().Get("workarea/hgame03.gme"), oldHeader) << "out of disc at step " << n;

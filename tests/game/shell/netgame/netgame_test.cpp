@@ -334,7 +334,7 @@ struct Game {
         for (Machine& m : machines)
             if (!m.Reaped()) {
                 kill(m.pid, SIGKILL);
-                WaitFor([&] { return m.Reaped(); });
+                EXPECT_TRUE(WaitFor([&] { return m.Reaped(); })) << m.Output();
             }
         met = false;
     }
