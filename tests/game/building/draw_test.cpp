@@ -466,8 +466,9 @@ TEST_F(Footprints, ThePictureFoundationAndSiteStandOnTheOccupiedCells)
         for (const int32_t zoom : {0, 1})
             EXPECT_EQ(Drawn(zoom), OccupiedOnView(zoom)) << name << " at zoom " << zoom;
         const std::pair<int32_t, int32_t> corner = Corner(OccupiedOnView(0));
-        if (c.type != kWall)
+        if (c.type != kWall) {
             EXPECT_EQ(Corner(PrintedOnView()), corner) << name << " placed finished";
+        }
         // The site's blocks stand from each cell's corner (the rising picture left out);
         // a wall's site is one block.
         Terrain_ForgetPrints();
@@ -475,8 +476,9 @@ TEST_F(Footprints, ThePictureFoundationAndSiteStandOnTheOccupiedCells)
         B(row).State = 2;
         B(row).Tm = BuildingTypeTable[static_cast<size_t>(c.type)].CreationTime - 2;   // the foundation's tick
         EXPECT_EQ(Corner(Drawn(0)), corner) << name << " under construction";
-        if (c.type != kWall)
+        if (c.type != kWall) {
             EXPECT_EQ(Corner(PrintedOnView()), corner) << name << " under construction";
+        }
         Building_Remove(row);
     }
 }
