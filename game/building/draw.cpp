@@ -250,11 +250,11 @@ void DrawBuilding(const DrawEntry& entry)
     Sprite_SetShade(kept);
     Sections(b, t, at);
     if (b.Type == kPulseRadar && b.DM == 0 && t.SectionCount[0][0] > 0 && b.Frame % t.SectionCount[0][0] == 8 &&
-        b.EFF > 0 && b.State == 0)
-        for (int32_t i = 0; i < 3; ++i) {
-            const BuildingCentre c = Building_Centre(b);
+        b.EFF > 0 && b.State == 0) {
+        const BuildingCentre c = Building_Centre(b);
+        for (int32_t i = 0; i < 3; ++i)
             Fx_Create(kFxGas, b.Key, c.x, 32, c.z - 50 + 10 * i, 0, 0, 0, 0);
-        }
+    }
     EventPicture(b, t, at);
     HealthBar(b, at);
     ProductionFlag(at.row, b, at);
