@@ -62,14 +62,6 @@ int32_t Building_WallPiece(int32_t x, int32_t z);
 // Quarter of the building's rectangle holding (x, z): 0 top-left, 1 top-right,
 // 2 bottom-right, 3 bottom-left, -1 outside.
 int32_t Building_Quadrant(int32_t row, int32_t x, int32_t z);
-// The world point about which a building's pictures and ground prints stand: the middle
-// of its footprint. X and Z are whole cells, so along an odd number of cells the middle
-// lies 16 units right of (or below) them. A wall's pictures stand from its corner, X, Z.
-struct BuildingCentre {
-    int32_t x;
-    int32_t z;
-};
-BuildingCentre Building_PictureCentre(const Building& b);
 // The type's footprint rounded up to whole cells and the point's offset within its
 // cell; each output only when given.
 void BuildingType_GetSize(int32_t type, int32_t x, int32_t z, int32_t* outXOff, int32_t* outZOff,

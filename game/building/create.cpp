@@ -78,7 +78,7 @@ int32_t CreateComplete(int32_t type, int32_t key, bool keyGiven, int32_t side, i
     if (t.Kind == kSandbagKind || (keyGiven && type == kWall)) {
         JoinWalls(row);
     } else {
-        const BuildingCentre c = Building_PictureCentre(b);
+        const BuildingCentre c = Building_Centre(b);
         Terrain_PrintFoundation(type, c.x - t.Width / 2, c.z - t.Height / 2);
     }
     return row;

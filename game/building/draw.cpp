@@ -33,14 +33,14 @@ struct At {
 };
 At EntryPoint(const DrawEntry& e) { return {e.sx, e.sy, e.scale, e.zoom, e.index}; }
 
-// Where the building's pictures and marks stand: the portal point of the middle of its
-// footprint. The entry keeps X and Z, so that what is drawn and in which order does not
-// change.
+// Where the building's pictures and marks stand: the portal point of its centre, the
+// middle of its footprint. The entry keeps X and Z, so that what is drawn and in which
+// order does not change.
 At Where(const DrawEntry& e)
 {
     At at = EntryPoint(e);
     if (const Building* b = Building_Row(e.index); b && b->X != kBuildingRemoved) {
-        const BuildingCentre c = Building_PictureCentre(*b);
+        const BuildingCentre c = Building_Centre(*b);
         at.x += (c.x - b->X) >> at.zoom;
         at.y += (c.z - b->Z) >> at.zoom;
     }
@@ -55,6 +55,9 @@ constexpr int32_t kModeSection = 13;
 constexpr int32_t kDrawShade = 128;
 constexpr int32_t kMarkerShade = 180;
 constexpr int32_t kHealthBarShade = 110;
+// The status marks hang from a point this far above the centre of what they mark, as a
+// unit's do: the selection brackets then stand round that centre.
+constexpr int32_t kStatusLift = 32;
 constexpr int32_t kFxGas = 31;
 
 void Plot(int32_t x, int32_t y, int32_t scale, int32_t sprite, int32_t mode, bool frame = false)
@@ -145,13 +148,11 @@ void EventPicture(const Building& b, const BuildingType& t, const At& at)
         Plot(at.x, at.y, at.scale, t.EventFrames[0][0], kModeKeyed);
 }
 
-void HealthBar(const Building& b, const BuildingType& t, const At& at)
+void HealthBar(const Building& b, const At& at)
 {
     if (b.PNO != Game.PlayerNo || !(b.STATUS & kBuildingSelected) || b.Type == kPowerExtension)
         return;
-    int32_t bar = at.y - ((t.Height >> 1) >> at.zoom);
-    if (t.Race == 2 && b.Type != kZoomOnLoss)
-        bar -= (t.Height >> 2) >> at.zoom;
+    const int32_t bar = at.y - (kStatusLift >> at.zoom);
     ShadeScope shade(kHealthBarShade);
     const int32_t index = std::clamp(b.Health / 10, 0, 9);
     Plot(at.x, bar, at.scale, StatusGraphics.SelectSprites[static_cast<size_t>(index)], kModeAdd);
@@ -218,9 +219,7 @@ void DrawBuilding(const DrawEntry& entry)
     const Building& b = *row;
     const BuildingType& t = BuildingTypeTable[b.Type];
     if (MissionModes.DebugMode3) {
-        // The outlines show where the rules look for the building: its pick rectangle and
-        // exits lie about X and Z.
-        DebugOutlines(b, t, EntryPoint(entry));
+        DebugOutlines(b, t, at);
         return;
     }
     if (BuildingsChanged) {
@@ -251,11 +250,13 @@ void DrawBuilding(const DrawEntry& entry)
     Sprite_SetShade(kept);
     Sections(b, t, at);
     if (b.Type == kPulseRadar && b.DM == 0 && t.SectionCount[0][0] > 0 && b.Frame % t.SectionCount[0][0] == 8 &&
-        b.EFF > 0 && b.State == 0)
+        b.EFF > 0 && b.State == 0) {
+        const BuildingCentre c = Building_Centre(b);
         for (int32_t i = 0; i < 3; ++i)
-            Fx_Create(kFxGas, b.Key, b.X, 32, b.Z - 50 + 10 * i, 0, 0, 0, 0);
+            Fx_Create(kFxGas, b.Key, c.x, 32, c.z - 50 + 10 * i, 0, 0, 0, 0);
+    }
     EventPicture(b, t, at);
-    HealthBar(b, t, at);
+    HealthBar(b, at);
     ProductionFlag(at.row, b, at);
     if (b.RepairShow != 0) {
         Plot(at.x, at.y, at.scale + 20, BuildingSprites.Spanner, kModeAdd);
@@ -279,7 +280,7 @@ void Building_DrawConstruction(const DrawEntry& entry)
     const int32_t hc = BuildingType_CellsHigh(t);
     if (b.Tm == t.CreationTime - 2) {
         if (t.Kind != 3) {
-            const BuildingCentre c = Building_PictureCentre(b);
+            const BuildingCentre c = Building_Centre(b);
             Terrain_PrintFoundation(b.Type, c.x - t.Width / 2, c.z - t.Height / 2);
         }
         Terrain_MarkBuildingLogged(b.Type, (b.X >> 5) - wc / 2, (b.Z >> 5) - hc / 2, wc, hc);

@@ -57,7 +57,8 @@ bool NameIn(const char* name, std::initializer_list<const char*> names)
 // -1 free, -2 blocked ground, else the row of the unit on the point.
 int32_t TestPoint(const Building& b, Point p, int32_t radius)
 {
-    return Object_CheckMove(-radius, b.X + p.dx, 0, b.Z + p.dz, 0);
+    const BuildingCentre c = Building_Centre(b);
+    return Object_CheckMove(-radius, c.x + p.dx, 0, c.z + p.dz, 0);
 }
 
 bool IsAlienMan(int32_t unit)
@@ -129,7 +130,8 @@ void EndGenerator(const Building& b)
     if (TestPoint(b, kGeneratorDoors[door], 16) != -1)
         return;
     const Point p = kGeneratorDoors[door];
-    const int32_t unit = Object_Create2("AlienLaserMan", b.PNO, 0, b.X + p.dx, 0, b.Z + p.dz, kGeneratorDoorHeading[door]);
+    const BuildingCentre c = Building_Centre(b);
+    const int32_t unit = Object_Create2("AlienLaserMan", b.PNO, 0, c.x + p.dx, 0, c.z + p.dz, kGeneratorDoorHeading[door]);
     if (unit != -1 && Game.NetworkOn == 0 && b.PNO == ComputerPlayer)
         ObjectTable[static_cast<size_t>(unit)].AI = AI_GUARD;
 }
@@ -168,7 +170,8 @@ void TriggerPowerPlant(Building& b)
         return;
     if (!o.Docking)
         return;
-    if (Object_CheckMoveDebug(12, unit, b.X + kPlantIntake.dx, 0, b.Z + kPlantIntake.dz, 0) == -1) {
+    const BuildingCentre c = Building_Centre(b);
+    if (Object_CheckMoveDebug(12, unit, c.x + kPlantIntake.dx, 0, c.z + kPlantIntake.dz, 0) == -1) {
         b.HeldTimer = o.Timer;
         b.Tg = static_cast<uint8_t>((3 - o.Health / 26) & 3);
         Object_Kill(unit);
@@ -238,10 +241,11 @@ int32_t Building_TriggerEvent(int32_t row, int32_t argument)
             return 0;
         }
         if (ObjectCount < kObjectRows) {
+            const BuildingCentre c = Building_Centre(*b);
             if (b->Type == kBarracks)
-                Fx_Create(kBarracksExitFx, b->Key, b->X, 0, b->Z - 16, 0, 0, 0, argument);
+                Fx_Create(kBarracksExitFx, b->Key, c.x, 0, c.z - 16, 0, 0, 0, argument);
             else
-                Fx_Create(kFactoryExitFx, b->Key, b->X, 0, b->Z, 0, 0, 0, argument);
+                Fx_Create(kFactoryExitFx, b->Key, c.x, 0, c.z, 0, 0, 0, argument);
         }
         break;
     case kAlienGenerator:
@@ -277,7 +281,8 @@ void Building_EventStep(int32_t row)
         bool advance = true;
         if (b->Type == kBarracks) {
             const BuildingFootprint f = Building_FootprintOf(b->Type, b->X, b->Z);
-            advance = Object_CollisionAt(-1, b->X - 80, 0, b->Z + 96) == -1 &&
+            const BuildingCentre c = Building_Centre(*b);
+            advance = Object_CollisionAt(-1, c.x - 80, 0, c.z + 96) == -1 &&
                       Building_CanPlace(b->Type, f.CellX, f.CellZ, f.Width, f.Height) == 1;
         } else if (b->Type == kAlienGenerator) {
             advance = StepGenerator(*b);
@@ -295,9 +300,11 @@ void Building_EventStep(int32_t row)
         EndGenerator(*b);
         break;
     case kAlienPowerPlant:
-        if (TestPoint(*b, kPlantIntake, 6) == -1)
-            Fx_Create(kPlantExitFx, b->Key, b->X + kPlantIntake.dx, 32, b->Z + kPlantIntake.dz, 0, 0, b->Aux,
+        if (TestPoint(*b, kPlantIntake, 6) == -1) {
+            const BuildingCentre c = Building_Centre(*b);
+            Fx_Create(kPlantExitFx, b->Key, c.x + kPlantIntake.dx, 32, c.z + kPlantIntake.dz, 0, 0, b->Aux,
                       b->HeldTimer);
+        }
         break;
     case kRocketLauncher:
         if (Object_KeyKind(b->CHILD) == KEY_OBJECT) {

@@ -91,8 +91,9 @@ int32_t Building_Quadrant(int32_t row, int32_t x, int32_t z)
     const BuildingType& t = BuildingTypeTable[b.Type];
     const int32_t w = 32 * BuildingType_CellsWide(t);
     const int32_t h = 32 * BuildingType_CellsHigh(t);
-    const int32_t left = b.X - w / 2;
-    const int32_t top = b.Z - h / 2;
+    const BuildingCentre c = Building_Centre(b);
+    const int32_t left = c.x - w / 2;
+    const int32_t top = c.z - h / 2;
     const bool west = x >= left && x <= left + w / 2;
     const bool east = x >= left + w / 2 && x <= left + w;
     const bool north = z >= top && z <= top + h / 2;
@@ -106,14 +107,6 @@ int32_t Building_Quadrant(int32_t row, int32_t x, int32_t z)
     if (west && south)
         return 3;
     return -1;
-}
-
-BuildingCentre Building_PictureCentre(const Building& b)
-{
-    if (b.Type == kWall || !BuildingType_IsId(b.Type))
-        return {b.X, b.Z};
-    const BuildingFootprint f = Building_FootprintOf(b.Type, b.X, b.Z);
-    return {32 * f.CellX + 16 * f.Width, 32 * f.CellZ + 16 * f.Height};
 }
 
 void BuildingType_GetSize(int32_t type, int32_t x, int32_t z, int32_t* outXOff, int32_t* outZOff,

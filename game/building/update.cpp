@@ -92,7 +92,8 @@ void Burst(const Building& b)
         }
         return;
     }
-    Fx_Create(kFxExplosion, kNoOwner, b.X, 32, b.Z + 32, 0, 0, 0, TypeOf(b).Race == 2 ? 1 : 0);
+    const BuildingCentre c = Building_Centre(b);
+    Fx_Create(kFxExplosion, kNoOwner, c.x, 32, c.z + 32, 0, 0, 0, TypeOf(b).Race == 2 ? 1 : 0);
 }
 
 // Panel events of the local player's building starting its destruction, by type.
@@ -214,17 +215,18 @@ void LaunchComputerSilos()
 void Damaged(int32_t row, Building& b)
 {
     const BuildingType& t = TypeOf(b);
+    const BuildingCentre c = Building_Centre(b);
     if (b.Health > 10 && b.Health < 50) {
         if (Maths_Random() % 7 == 6 && b.Type != kWall) {
             const uint16_t r1 = Maths_Random();
             const uint16_t r2 = Maths_Random();
-            Fx_Create(kFxSmoke, b.Key, b.X + Spread(r1, t.Width) - t.Width / 2, 32,
-                      b.Z + Spread(r2, t.Height) - t.Height / 2, 0, 0, 0, 0);
+            Fx_Create(kFxSmoke, b.Key, c.x + Spread(r1, t.Width) - t.Width / 2, 32,
+                      c.z + Spread(r2, t.Height) - t.Height / 2, 0, 0, 0, 0);
         }
         if (b.FireStarted == 0 && b.Type != kWall && b.Type != kPowerExtension) {
             const uint16_t r1 = Maths_Random();
             const uint16_t r2 = Maths_Random();
-            Fx_Create(kFxFire, b.Key, b.X + r2 % 20 - 10, 32, b.Z + r1 % 40, 0, 0, 0, 0);
+            Fx_Create(kFxFire, b.Key, c.x + r2 % 20 - 10, 32, c.z + r1 % 40, 0, 0, 0, 0);
             ++b.FireStarted;
         }
     }
@@ -248,7 +250,7 @@ bool Destruction(int32_t row, Building& b)
         Terrain_PrintMark(0, b.X - 5, b.Z - 8, BuildingSprites.DeadSandbag);
     } else {
         // The scorch lies where the picture stood.
-        const BuildingCentre c = Building_PictureCentre(b);
+        const BuildingCentre c = Building_Centre(b);
         Terrain_PrintMark(0, c.x, c.z, BuildingSprites.Scorch[Maths_Random() % 2]);
     }
     Building_Remove(row);
@@ -361,13 +363,14 @@ void Building_Damage(int32_t row, int32_t weapon)
         b->Tm = std::min(b->Tm + 2 * hit, t.CreationTime);
         if (b->Tm < t.CreationTime - 10)
             return;
+        const BuildingCentre c = Building_Centre(*b);
         if (t.Race == 1) {
             if (b->Type == kWall)
                 Fx_Create(kFxSandbagBlast, kNoOwner, b->X + 16, 32, b->Z + 24, 0, 0, 0, 0);
             else
-                Fx_Create(kFxExplosion, kNoOwner, b->X, 32, b->Z, 0, 0, 0, 0);
+                Fx_Create(kFxExplosion, kNoOwner, c.x, 32, c.z, 0, 0, 0, 0);
         } else if (t.Race == 2) {
-            Fx_Create(kFxExplosion, kNoOwner, b->X, 32, b->Z, 0, 0, 0, 1);
+            Fx_Create(kFxExplosion, kNoOwner, c.x, 32, c.z, 0, 0, 0, 1);
         }
         Building_Remove(row);
         return;

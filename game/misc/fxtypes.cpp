@@ -189,8 +189,9 @@ void VehicleExit(int32_t row)
     const Building* factory =
         Object_KeyKind(e.KEY) == KEY_BUILDING ? Building_Row(Object_FromKey(e.KEY)) : nullptr;
     if (factory) {
-        const int32_t ex = factory->X - 65;
-        const int32_t ez = factory->Z + 65;
+        const BuildingCentre c = Building_Centre(*factory);
+        const int32_t ex = c.x - 65;
+        const int32_t ez = c.z + 65;
         const int32_t blocker = Object_CheckMove(-29, ex, 0, ez, 0);
         if (blocker >= 0) {
             if (Object* o = Object_Row(blocker)) {

@@ -32,6 +32,14 @@ BuildingFootprint Building_FootprintOf(int32_t type, int32_t x, int32_t z)
     return f;
 }
 
+BuildingCentre Building_Centre(const Building& b)
+{
+    if (b.Type == kWall || !BuildingType_IsId(b.Type))
+        return {b.X, b.Z};
+    const BuildingFootprint f = Building_FootprintOf(b.Type, b.X, b.Z);
+    return {32 * f.CellX + 16 * f.Width, 32 * f.CellZ + 16 * f.Height};
+}
+
 Building* Building_Row(int32_t row)
 {
     if (row < 0 || row >= BuildingCount || row >= kBuildingTableSize)
@@ -42,8 +50,9 @@ Building* Building_Row(int32_t row)
 namespace {
 
 // The world rectangle in which a building answers Building_FindAt, and the corner from
-// which its footprint cells count. Walls are anchored at their corner and include their
-// left and top edges; every other building is centred and includes no edge.
+// which its footprint cells count: the cells it occupies. Walls are anchored at their
+// corner and include their left and top edges; every other building is centred on its
+// footprint and includes no edge.
 struct LookupRect {
     int32_t left = 0;
     int32_t top = 0;
@@ -64,9 +73,10 @@ LookupRect LookupRectOf(const Building& b, const BuildingType& t)
     LookupRect r;
     r.width = 32 * BuildingType_CellsWide(t);
     r.height = 32 * BuildingType_CellsHigh(t);
-    r.anchored = b.Type == 0;
-    r.left = r.anchored ? b.X : b.X - r.width / 2;
-    r.top = r.anchored ? b.Z : b.Z - r.height / 2;
+    r.anchored = b.Type == kWall;
+    const BuildingCentre c = Building_Centre(b);
+    r.left = r.anchored ? c.x : c.x - r.width / 2;
+    r.top = r.anchored ? c.z : c.z - r.height / 2;
     return r;
 }
 

@@ -21,8 +21,19 @@ struct BuildingFootprint {
 // For a building of the type standing at (x, z).
 BuildingFootprint Building_FootprintOf(int32_t type, int32_t x, int32_t z);
 
+// The world point a building stands about: the middle of its footprint, where its picture
+// is drawn, where it is found under a click and where its effects and exits are placed.
+// X and Z are whole cells, so along an odd number of cells the middle lies 16 units right
+// of (or below) them. A wall stands from its corner, X, Z.
+struct BuildingCentre {
+    int32_t x;
+    int32_t z;
+};
+BuildingCentre Building_Centre(const Building& b);
+
 // Row of the first building, in table order, whose footprint covers (x, z) with a cell
-// that is neither free nor placement-only; -1 none. Points off the map are answered too.
+// that is neither free nor placement-only (the footprint's outer edges excepted; a wall's
+// left and top edges are its own); -1 none. Points off the map are answered too.
 int32_t Building_FindAt(int32_t x, int32_t z);
 // Building_FindAt answered from a grid of where the buildings stand, for the many
 // questions of a frame's shots. Creation, removal and compaction mark it stale, and so

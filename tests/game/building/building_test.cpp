@@ -30,9 +30,9 @@ class FindAt : public Buildings, public ::testing::WithParamInterface<FindCase> 
 
 TEST_P(FindAt, FindsTheFirstRowWhoseOccupiedFootprintCellHoldsThePoint)
 {
-    AddBuilding(1, 320, 320);     // row 0: centred, lookup 272 < x < 368
+    AddBuilding(1, 320, 320);     // row 0: on its cells 9..11, lookup 288 < x < 384
     AddBuilding(0, 320, 640);     // row 1: a wall, anchored at its corner
-    AddBuilding(2, 640, 320);     // row 2: 96 x 64, lookup 592 < x < 688, 288 < z < 352
+    AddBuilding(2, 640, 320);     // row 2: 96 x 64, lookup 608 < x < 704, 288 < z < 352
     AddBuilding(1, 352, 320);     // row 3: overlaps row 0
     const int32_t removed = AddBuilding(1, 960, 960);
     BuildingTable[static_cast<size_t>(removed)].X = kBuildingRemoved;
@@ -43,13 +43,15 @@ TEST_P(FindAt, FindsTheFirstRowWhoseOccupiedFootprintCellHoldsThePoint)
 
 INSTANTIATE_TEST_SUITE_P(
     Points, FindAt,
-    ::testing::Values(FindCase{"FirstFootprintColumn", 290, 320, 0}, FindCase{"PastTheRightEdge", 370, 320, 3},
-                      FindCase{"PastEveryBuilding", 400, 320, -1}, FindCase{"OnTheLeftEdge", 272, 320, -1},
-                      FindCase{"JustInsideTheLeftEdge", 273, 320, 0}, FindCase{"OnTheTopEdge", 300, 272, -1},
-                      FindCase{"OverlapGoesToTheFirstRow", 340, 320, 0}, FindCase{"WallLeftEdge", 320, 640, 1},
-                      FindCase{"WallRightEdge", 352, 640, -1}, FindCase{"PlacementOnlyCell", 600, 300, -1},
-                      FindCase{"OccupiedCell", 630, 300, 2}, FindCase{"FreeCell", 680, 300, -1},
-                      FindCase{"LowerRow", 680, 340, 2}, FindCase{"RemovedRow", 960, 960, -1}),
+    ::testing::Values(FindCase{"FirstFootprintColumn", 290, 320, 0}, FindCase{"LastFootprintColumn", 380, 320, 0},
+                      FindCase{"PastTheRightEdge", 390, 320, 3}, FindCase{"PastEveryBuilding", 420, 320, -1},
+                      FindCase{"HalfACellLeftOfTheFootprint", 275, 320, -1}, FindCase{"OnTheLeftEdge", 288, 320, -1},
+                      FindCase{"JustInsideTheLeftEdge", 289, 320, 0}, FindCase{"OnTheTopEdge", 300, 288, -1},
+                      FindCase{"LastFootprintRow", 300, 380, 0}, FindCase{"OverlapGoesToTheFirstRow", 340, 320, 0},
+                      FindCase{"WallLeftEdge", 320, 640, 1}, FindCase{"WallRightEdge", 352, 640, -1},
+                      FindCase{"PlacementOnlyCell", 620, 300, -1}, FindCase{"OccupiedCell", 650, 300, 2},
+                      FindCase{"FreeCell", 690, 300, -1}, FindCase{"LowerRow", 690, 340, 2},
+                      FindCase{"RemovedRow", 960, 960, -1}),
     test::CaseName());
 
 // The grid answers as the scan does wherever the buildings stand: overlapping, across
@@ -171,12 +173,12 @@ TEST_F(Buildings, SizeRoundsUpToWholeCellsAndGivesTheOffsetInTheCell)
 
 TEST_F(Buildings, QuadrantsTakeSharedBordersInOrder)
 {
-    const int32_t row = AddBuilding(1, 320, 320);   // 272..368 both ways, halves at 320
+    const int32_t row = AddBuilding(1, 320, 320);   // on its cells, 288..384 both ways, halves at 336
     struct Case {
         int32_t x, z, quadrant;
     };
-    for (const Case& c : {Case{280, 280, 0}, Case{330, 280, 1}, Case{330, 330, 2}, Case{280, 330, 3},
-                          Case{320, 320, 0}, Case{368, 320, 1}, Case{320, 368, 2}, Case{271, 300, -1}})
+    for (const Case& c : {Case{296, 296, 0}, Case{346, 296, 1}, Case{346, 346, 2}, Case{296, 346, 3},
+                          Case{336, 336, 0}, Case{384, 336, 1}, Case{336, 384, 2}, Case{287, 300, -1}})
         EXPECT_EQ(Building_Quadrant(row, c.x, c.z), c.quadrant) << c.x << "," << c.z;
     EXPECT_EQ(Building_Quadrant(BuildingCount, 320, 320), -1);
 }

@@ -228,31 +228,35 @@ TEST_F(Drawing, TheFoundationIsLaidTwoTicksIntoConstruction)
     EXPECT_EQ(Occupancy(19, 19), 0);
 }
 
-TEST_F(Drawing, TheHealthBarOfASelectedBuildingSitsHigherOnAlienTypes)
+// A selected building's marks hang, as a unit's do, from 32 pixels above its centre, so
+// that the brackets stand round the picture whatever the building's height or race.
+TEST_F(Drawing, TheSelectionMarksOfABuildingStandAboutItsCentre)
 {
     struct Case {
         int32_t type;
         int16_t health;
         int32_t status;
-        int32_t barY;
+        int32_t half;   // the centre's offset from the entry's point: odd sizes only
     };
     BuildingTypeTable[kAlienGenerator].Height = 96;
     DefineType(kZoomOnLoss, {"###", "###", "###"});
     BuildingTypeTable[kZoomOnLoss].Race = 2;
     BuildingTypeTable[kZoomOnLoss].Main.fill(-1);
-    constexpr int32_t y = kY + kHalfCell;
-    for (const Case c : {Case{kAlienGenerator, 100, 9, y - 72}, Case{kAlienGenerator, 9, 0, y - 72},
-                         Case{kZoomOnLoss, 55, 5, y - 48}}) {
+    for (const Case c : {Case{kAlienGenerator, 100, 9, kHalfCell}, Case{kAlienGenerator, 9, 0, kHalfCell},
+                         Case{kZoomOnLoss, 55, 5, kHalfCell}, Case{kAlienPowerPlant, 100, 9, 0}}) {
         const int32_t row = Place(c.type);
         B(row).Health = c.health;
         B(row).STATUS = kBuildingSelected;
         B(row).DM = 0;
-        const std::vector<BuildingPlot> plots = Draw(row);
-        ASSERT_FALSE(plots.empty());
-        EXPECT_EQ(names_[plots.back().sprite], "status" + std::to_string(c.status));
-        EXPECT_EQ(plots.back().y, c.barY);
-        EXPECT_EQ(plots.back().mode, 3);
-        EXPECT_EQ(plots.back().shade, 110);
+        for (const int32_t zoom : {0, 1}) {
+            const std::vector<BuildingPlot> plots = Draw(row, zoom);
+            ASSERT_FALSE(plots.empty());
+            EXPECT_EQ(names_[plots.back().sprite], "status" + std::to_string(c.status));
+            EXPECT_EQ(plots.back().x, kX + (c.half >> zoom)) << c.type << " at zoom " << zoom;
+            EXPECT_EQ(plots.back().y, kY + (c.half >> zoom) - (32 >> zoom)) << c.type << " at zoom " << zoom;
+            EXPECT_EQ(plots.back().mode, 3);
+            EXPECT_EQ(plots.back().shade, 110);
+        }
     }
     const int32_t theirs = Place(kAlienGenerator);
     B(theirs).PNO = 1;
@@ -462,8 +466,9 @@ TEST_F(Footprints, ThePictureFoundationAndSiteStandOnTheOccupiedCells)
         for (const int32_t zoom : {0, 1})
             EXPECT_EQ(Drawn(zoom), OccupiedOnView(zoom)) << name << " at zoom " << zoom;
         const std::pair<int32_t, int32_t> corner = Corner(OccupiedOnView(0));
-        if (c.type != kWall)
+        if (c.type != kWall) {
             EXPECT_EQ(Corner(PrintedOnView()), corner) << name << " placed finished";
+        }
         // The site's blocks stand from each cell's corner (the rising picture left out);
         // a wall's site is one block.
         Terrain_ForgetPrints();
@@ -471,8 +476,9 @@ TEST_F(Footprints, ThePictureFoundationAndSiteStandOnTheOccupiedCells)
         B(row).State = 2;
         B(row).Tm = BuildingTypeTable[static_cast<size_t>(c.type)].CreationTime - 2;   // the foundation's tick
         EXPECT_EQ(Corner(Drawn(0)), corner) << name << " under construction";
-        if (c.type != kWall)
+        if (c.type != kWall) {
             EXPECT_EQ(Corner(PrintedOnView()), corner) << name << " under construction";
+        }
         Building_Remove(row);
     }
 }

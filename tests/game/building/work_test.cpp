@@ -2,10 +2,14 @@
 // repair.
 
 #include "game/building/events.h"
+
+#include <cstring>
+
 #include "game/building/update.h"
 #include "game/gamebeg/calls.h"
 #include "game/generic/script.h"
 #include "game/main/mission.h"
+#include "game/misc/fx.h"
 #include "game/screen/panelevent.h"
 #include "game/screen/properties.h"
 #include "tests/game/object/objecttest.h"
@@ -202,11 +206,14 @@ TEST_F(Work, TheBarracksDoorWaitsForAClearExitAndStaysOpenWhileTheSoldierComesOu
     const int32_t row = Place(kBarracks, 640, 640);
     BuildingTypeTable[kBarracks].EventCount[0] = 3;
     B(row).Tg = 0;
-    const int32_t inTheWay = Unit("HumanTrooper", 640 - 80, 640 + 96);
+    // Three cells wide: the exit lies about the footprint's middle, half a cell right of X.
+    const BuildingCentre c = Building_Centre(B(row));
+    ASSERT_EQ(c.x, 656);
+    const int32_t inTheWay = Unit("HumanTrooper", c.x - 80, c.z + 96);
     Building_EventStep(row);
     EXPECT_EQ(B(row).EventFrame, 0);
     ObjectTable[static_cast<size_t>(inTheWay)].X = 1500 << 16;
-    Fx_Create(15, B(row).Key, 640, 0, 640 - 16, 0, 0, 0, 3);
+    Fx_Create(15, B(row).Key, c.x, 0, c.z - 16, 0, 0, 0, 3);
     Building_EventStep(row);
     Building_EventStep(row);
     EXPECT_EQ(B(row).EventFrame, 2);
@@ -403,6 +410,57 @@ TEST_F(Work, AHelipadServesFromItsOwnersMoney)
     EXPECT_FALSE(B(pad).STATUS & kBuildingPadOccupied);
 }
 
+// A building three cells wide stands, with its picture and door, half a cell right of its
+// X: its soldier and its vehicle come out at the door's side of the picture, by the same
+// offsets from the footprint's middle as from an even building's.
+TEST_F(Work, UnitsLeaveWhereThePictureOfAnOddSizedBuildingStands)
+{
+    AddType("HumanTank", 10);
+    struct Case {
+        const char* name;
+        int32_t type;
+        int32_t kind;
+        const char* unit;
+        int32_t dx, dz;   // from the footprint's middle
+    };
+    for (const Case c : {Case{"barracks", kBarracks, 3, "HumanTrooper", -48, 48},
+                         Case{"factory", kFactory, 1, "HumanTank", -66, 66}}) {
+        SCOPED_TRACE(c.name);
+        const int32_t row = Place(c.type, 640, 640);
+        const BuildingFootprint f = Building_FootprintOf(c.type, 640, 640);
+        ASSERT_EQ(f.Width, 3);
+        ASSERT_EQ(Building_TriggerEvent(row, c.kind), 1);
+        const auto made = [&c] {
+            for (int32_t i = 0; i < ObjectCount; ++i)
+                if (std::strcmp(Object_TypeOf(i)->name, c.unit) == 0)
+                    return i;
+            return -1;
+        };
+        for (int32_t tick = 0; tick < 60 && made() == -1; ++tick)
+            Fx_Update(-1);
+        ASSERT_NE(made(), -1);
+        const Object& o = ObjectTable[static_cast<size_t>(made())];
+        EXPECT_EQ(o.X >> 16, 32 * f.CellX + 16 * f.Width + c.dx);
+        EXPECT_EQ(o.Z >> 16, 32 * f.CellZ + 16 * f.Height + c.dz);
+        Object_Kill(made());
+        Object_Compact(-1);
+        Building_Remove(row);
+        FxCount = 0;
+    }
+    // The factory's vehicle waits for a unit standing in its exit there (and half a cell
+    // from where the exit would be about X).
+    const int32_t row = Place(kFactory, 640, 640);
+    const BuildingFootprint f = Building_FootprintOf(kFactory, 640, 640);
+    const int32_t inTheWay =
+        Unit("HumanTrooper", 32 * f.CellX + 16 * f.Width - 65 + 30, 32 * f.CellZ + 16 * f.Height + 65);
+    ObjectTable[static_cast<size_t>(inTheWay)].g = 1;   // on a route of its own
+    ASSERT_EQ(Building_TriggerEvent(row, 1), 1);
+    for (int32_t tick = 0; tick < 60; ++tick)
+        Fx_Update(-1);
+    EXPECT_EQ(ObjectCount, 1);
+    EXPECT_EQ(ObjectTable[static_cast<size_t>(inTheWay)].Move, 1);   // asked to move on
+}
+
 TEST_F(Work, DamagedBuildingsSmokeWithinTheirFootprintAndCatchFireOnce)
 {
     const int32_t row = Place(kBarracks, 640, 640);
@@ -415,18 +473,23 @@ TEST_F(Work, DamagedBuildingsSmokeWithinTheirFootprintAndCatchFireOnce)
     EXPECT_EQ(CountFx(kFire), 1);   // once, never for an extension or a wall
     EXPECT_EQ(B(row).FireStarted, 1);
     EXPECT_EQ(B(ext).FireStarted, 0);
+    // Both are three cells wide, so their cells (and pictures) stand half a cell right of
+    // X: the fire burns about that middle, under the picture's centre.
     int32_t smokes = 0;
     for (int32_t i = 0; i < FxCount; ++i) {
         const FxEffect& e = FxTable[static_cast<size_t>(i)];
         const int32_t x = e.X >> 16;
         const int32_t z = e.Z >> 16;
         if (e.NUMBER == kFire) {
-            EXPECT_TRUE(x >= 630 && x < 650 && z >= 640 && z < 680) << x << "," << z;
+            EXPECT_TRUE(x >= 646 && x < 666 && z >= 640 && z < 680) << x << "," << z;
         } else if (e.NUMBER == kSmoke) {
             ++smokes;
             EXPECT_EQ(e.KEY == B(row).Key ? 1 : e.KEY == B(ext).Key ? 2 : 0, x < 1000 ? 1 : 2);
-            const int32_t centre = x < 1000 ? 640 : 1280;
-            EXPECT_TRUE(x >= centre - 48 && x < centre + 48 && z >= centre - 48 && z < centre + 48) << x << "," << z;
+            const Building& b = B(x < 1000 ? row : ext);
+            const BuildingFootprint f = Building_FootprintOf(b.Type, b.X, b.Z);
+            EXPECT_TRUE(x >= 32 * f.CellX && x < 32 * (f.CellX + f.Width) && z >= 32 * f.CellZ &&
+                        z < 32 * (f.CellZ + f.Height))
+                << x << "," << z;
         }
     }
     // About one tick in seven for each of the two that smoke.
