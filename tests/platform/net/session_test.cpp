@@ -917,7 +917,7 @@ public:
         stop_ = true;
         if (thread_.joinable())
             thread_.join();
-        for (int fd : {listen_, host_, aim_})
+        for (int fd : {listen_, host_, aim_.load()})
             if (fd >= 0)
                 ::close(fd);
         for (int fd : peers_)
@@ -1013,7 +1013,7 @@ private:
 
     int listen_ = -1;
     int host_ = -1;
-    int aim_ = -1;
+    std::atomic<int> aim_{-1};
     std::vector<int> peers_;
     std::vector<uint8_t> in_;
     uint16_t port_ = 0;
