@@ -1056,10 +1056,17 @@ TEST(TcpSession, NoMemberCanPassForTheNewcomer)
     sessions.push_back(std::move(bob));
     ASSERT_TRUE(Settle(sessions, 3));
     impostor->Aim(sessions[1]->Info().address);
-    ASSERT_EQ(JoinWhilePumping(*provider, address, "carol", sessions, carol), net::Result::Ok);
+    // Bob is left to his own service thread meanwhile, which reads now and then: the
+    // impostor, who acts the moment it is told, comes before carol.
+    auto joining = std::async(std::launch::async, [&] {
+        return provider->Join(address, {"carol", "HUMAN"}, kPatienceMillis, carol);
+    });
+    while (joining.wait_for(std::chrono::milliseconds(1)) != std::future_status::ready)
+        sessions[0]->Players();
+    ASSERT_EQ(joining.get(), net::Result::Ok);
     sessions.push_back(std::move(carol));
     ASSERT_TRUE(Settle(sessions, 4));
-    ASSERT_TRUE(impostor->HelloSent());
+    ASSERT_TRUE(Eventually(sessions, [&] { return impostor->HelloSent(); }));
     EXPECT_TRUE(Eventually(sessions, [&] { return impostor->AimClosed(); })) << "the impostor was let in";
 
     // Every room lists the same four, carol under her own id; bob hears her, she him.
