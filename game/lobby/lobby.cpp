@@ -23,6 +23,9 @@ constexpr char kKillMark[kLobbyMarkSize] = "Tavrosk network kill!!";
 static_assert(sizeof kStartMark == kLobbyMarkSize && sizeof kKillMark == kLobbyMarkSize);
 
 constexpr int32_t kChatSplit = 62;
+// What a continued line begins with: no line its sender did not begin starts where a
+// name does.
+constexpr const char* kChatContinued = "  ";
 constexpr int32_t kLastLevel = 26;
 
 std::vector<uint8_t> Marked(uint32_t word, const char (&mark)[kLobbyMarkSize], size_t size)
@@ -127,7 +130,7 @@ void Lobby_ChatAdd(const char* text)
     }
     // The end of the line is stored first, as the older one, so that the newest-first
     // list reads it in order.
-    StoreChatLine(second);
+    StoreChatLine(kChatContinued + second);
     StoreChatLine(first);
 }
 

@@ -79,7 +79,8 @@ struct LobbyChatRecord {
 };
 extern LobbyChatRecord LobbyChat;
 // Adds a line; one longer than 62 characters is split at the last blank before
-// position 62 that lies beyond the sender's name and its " : ", else after 63.
+// position 62 that lies beyond the sender's name and its " : ", else after 63; the
+// rest is stored after two blanks, so that it cannot pass for a line of its own.
 void Lobby_ChatAdd(const char* line);
 // The stored lines, newest first.
 std::vector<std::string> Lobby_ChatLines();

@@ -81,6 +81,7 @@ constexpr const char* kPortInUse = "(is its port in use?)";
 constexpr const char* kFull = "is full (SPACE TO CONTINUE)";
 constexpr const char* kStarted = "has already started (SPACE TO CONTINUE)";
 constexpr const char* kNameTaken = "already has a player named";
+constexpr const char* kNameRefused = "cannot show the name";
 constexpr const char* kSpaceToGoOn = "(SPACE TO CONTINUE)";
 constexpr const char* kCreatorLeft = "the game's creator has left (SPACE TO CONTINUE)";
 constexpr const char* kEndedByCreator = "the game's creator ended it (SPACE TO CONTINUE)";
@@ -387,7 +388,9 @@ bool NameScreen()
         std::string name;
         if (!ReadLine(name, kNameLength, x, 265, false, [] { Print(205, 265, Text(kTextName)); }))
             return false;
+        // A name is shown as the rooms take it: no blanks at either end.
         Lobby.name = Lobby_TrimRight(name);
+        Lobby.name.erase(0, Lobby.name.find_first_not_of(' '));
         if (!Lobby.name.empty())
             return true;
         WaitSpace([] {
@@ -517,6 +520,8 @@ int32_t Join(const net::SessionInfo& info, int32_t window)
     const std::string why = r == net::Result::Full        ? kFull
                             : r == net::Result::Started   ? kStarted
                             : r == net::Result::NameTaken ? std::string(kNameTaken) + " " + Lobby.name + " " + kSpaceToGoOn
+                            : r == net::Result::BadName   ? std::string(kNameRefused) + " " + Lobby_Printable(Lobby.name) + " " +
+                                                              kSpaceToGoOn
                                                           : Text(kTextGone);
     const std::string line = std::string(Text(kTextGame)) + " " + Lobby.gameName + " " + why;
     Report("%s", line.c_str());

@@ -65,8 +65,10 @@ uint8_t ReceiveWorld(int32_t slot, int32_t lastType, bool* received)
         return 0;
     uint8_t flag = 0;
     int32_t wrong = 0;
+    // The server takes back from a client no more than the client's frame may change.
+    const int32_t sender = Net_IsServer() && SyncSlot(slot) ? slot : -1;
     const WorldRead r = GameNet_ReadWorld(std::span<const uint8_t>(buffer.data(), static_cast<size_t>(size)), lastType,
-                                          &flag, &wrong);
+                                          &flag, &wrong, sender);
     for (int32_t i = 0; i < wrong; ++i)
         Error_Handler("Wrong type in decompession", 0, ERROR_PLACE(kSyncModule));
     if (r == WorldRead::Ok && NetWorldNotes.keep) {
@@ -83,6 +85,8 @@ uint8_t ReceiveWorld(int32_t slot, int32_t lastType, bool* received)
         GameNet_BadPacket(from, "Compressed packet gave an error decompressing");
     if (r == WorldRead::Malformed)
         GameNet_BadPacket(from, "Malformed world packet ignored");
+    if (r == WorldRead::NotItsOwn)
+        GameNet_BadPacket(from, "World packet that takes another player's units ignored");
     return r == WorldRead::Ok && flag != 0 ? 1 : 0;
 }
 

@@ -111,6 +111,30 @@ bool KeysSound(std::span<const uint8_t> map, std::span<const uint8_t> kind)
     return true;
 }
 
+// Every row of the tables that is not the sender's comes back, in order (rows of the
+// sender's may come between them), with its key, its type and its owner; only a row
+// that was dead already may be missing (a leaving player's frame drops every dead row).
+template <size_t Size, typename Row, typename Reader, typename Owner, typename Dead>
+bool OthersKept(std::span<const Row> now, std::span<const uint8_t> back, int32_t sender, Reader read, Owner owner,
+                Dead dead)
+{
+    size_t at = 0;
+    for (const Row& row : now) {
+        if (owner(row) == sender || dead(row))
+            continue;
+        for (;;) {
+            if (back.size() - at < Size)
+                return false;
+            Row got;
+            read(std::span<const uint8_t, Size>(back.data() + at, Size), got);
+            at += Size;
+            if (got.Key == row.Key && got.Type == row.Type && owner(got) == owner(row))
+                break;
+        }
+    }
+    return true;
+}
+
 template <size_t Size, typename Row, typename Reader>
 int32_t ReadRows(const std::vector<uint8_t>& bytes, int32_t length, std::span<Row> rows, Reader read)
 {
@@ -211,7 +235,7 @@ int32_t GameNet_BuildWorld(std::span<uint8_t> buffer, int32_t lastType, uint8_t 
 }
 
 WorldRead GameNet_ReadWorld(std::span<const uint8_t> packet, int32_t lastType, uint8_t* lastFlag,
-                            int32_t* wrongTypes)
+                            int32_t* wrongTypes, int32_t sender)
 {
     if (lastFlag)
         *lastFlag = 0;
@@ -258,6 +282,20 @@ WorldRead GameNet_ReadWorld(std::span<const uint8_t> packet, int32_t lastType, u
             WriteKeys(KeyKind, kind);
         if (!KeysSound(map, kind))
             return WorldRead::Malformed;
+    }
+    if (sender >= 0) {
+        const auto objects = std::span<const Object>(ObjectTable).first(
+            static_cast<size_t>(std::clamp<int32_t>(ObjectCount, 0, kObjectRows)));
+        const auto buildings = std::span<const Building>(BuildingTable).first(
+            static_cast<size_t>(std::clamp<int32_t>(BuildingCount, 0, kBuildingTableSize)));
+        if ((s.take[0] && !OthersKept<kObjectWireSize>(
+                              objects, view(0), sender, Object_ReadWire,
+                              [](const Object& o) { return int32_t{o.PlayerNo}; },
+                              [](const Object& o) { return (o.Status & OBJ_DEAD) != 0; })) ||
+            (s.take[3] && !OthersKept<kBuildingWireSize>(buildings, view(3), sender, Building_ReadWire,
+                                                         [](const Building& b) { return int32_t{b.PNO}; },
+                                                         [](const Building&) { return false; })))
+            return WorldRead::NotItsOwn;
     }
 
     if (s.take[0])

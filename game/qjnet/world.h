@@ -93,12 +93,17 @@ enum class WorldRead {
     Ok,          // tables replaced (blocks of a wrong type leave their table as it was)
     Malformed,   // nothing changed: sizes, counts, keys or rows a table cannot hold
     Damaged,     // nothing changed: a block whose packed bytes do not unpack
+    NotItsOwn,   // nothing changed: another player's unit or building gone or changed hands
 };
 // Reads a world packet into the tables, all or nothing: every block is checked
 // before any table changes. lastFlag gets the last block's flag (0 unless Ok).
-// wrongTypes counts blocks of an unexpected type.
+// wrongTypes counts blocks of an unexpected type. With a sender (a client's slot, on
+// the server) the packet must bring back every unit and building of the other
+// players that the tables hold, in their order, each of the same kind and owner: a
+// client's frame runs only its own rows, which may hit and kill the others' but
+// never take them out of the table or over (its compaction drops its own alone).
 WorldRead GameNet_ReadWorld(std::span<const uint8_t> packet, int32_t lastType, uint8_t* lastFlag,
-                            int32_t* wrongTypes);
+                            int32_t* wrongTypes, int32_t sender = -1);
 
 // The leave table: the leave flag of each slot and the new server's slot (255 none).
 constexpr size_t kQuitTableSize = kNetSlots + 1;

@@ -312,6 +312,8 @@ public:
         if (std::any_of(s.members.begin(), s.members.end(),
                         [&](const Member& m) { return SameName(m.info.name.shortName, player.shortName); }))
             return Result::NameTaken;
+        if (!NameShown(player.shortName))
+            return Result::BadName;
         PlayerId id = hub_->NewId(s);
         s.members.push_back({{id, Trimmed(player)}, {}});
         s.info.players = static_cast<int>(s.members.size());

@@ -1,5 +1,6 @@
 #include "platform/net/session.h"
 
+#include <algorithm>
 #include <cctype>
 
 namespace platform::net {
@@ -18,6 +19,7 @@ const char* ResultName(Result r)
     case Result::Started: return "Started";
     case Result::Failed: return "Failed";
     case Result::NameTaken: return "NameTaken";
+    case Result::BadName: return "BadName";
     }
     return "?";
 }
@@ -30,7 +32,8 @@ std::string ShownName(const std::string& name)
     const size_t first = name.find_first_not_of(' ');
     if (first == std::string::npos)
         return {};
-    std::string out = name.substr(first, name.find_last_not_of(' ') - first + 1);
+    std::string out = name.substr(first, kShownNameLength);
+    out.erase(out.find_last_not_of(' ') + 1);
     for (char& c : out) {
         const auto u = static_cast<unsigned char>(c);
         c = u < 32 || u >= 127 ? '?' : static_cast<char>(std::tolower(u));
@@ -39,6 +42,15 @@ std::string ShownName(const std::string& name)
 }
 
 }  // namespace
+
+bool NameShown(const std::string& name)
+{
+    return !name.empty() && name.size() <= kShownNameLength && name.front() != ' ' && name.back() != ' ' &&
+           std::all_of(name.begin(), name.end(), [](char c) {
+               const auto u = static_cast<unsigned char>(c);
+               return u >= 32 && u < 127;
+           });
+}
 
 bool SameName(const std::string& a, const std::string& b)
 {

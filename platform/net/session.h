@@ -67,6 +67,7 @@ enum class Result {
     Started,        // Join: the session's game has started and takes no more players
     Failed,         // anything else (bad address, socket error, time-out)
     NameTaken,      // Join: a player of the session already goes by that name (SameName)
+    BadName,        // Join: the name cannot be shown as it is (NameShown)
 };
 const char* ResultName(Result r);
 
@@ -75,10 +76,19 @@ struct PlayerName {
     std::string longName;
 };
 
+// The most of a name every screen shows: the mission's player panel has room for 16
+// characters (the start table holds 30 bytes).
+constexpr size_t kShownNameLength = 16;
+
+// True when a name shows as it is everywhere: printable bytes only, no blank at either
+// end, not empty and no longer than kShownNameLength. A session takes no other, so
+// that no byte of a name is hidden from the players who tell each other apart by it.
+bool NameShown(const std::string& name);
+
 // True when two players' names would read as one: equal once blanks at either end are
-// cut, letters compared without case and every byte that cannot be shown taken as '?'.
-// A session takes no second player of the same name, so that a name (which is how the
-// players tell each other apart) stands for one player only.
+// cut, letters compared without case, every byte that cannot be shown taken as '?' and
+// cut at kShownNameLength. A session takes no second player of the same name, so that
+// a name (which is how the players tell each other apart) stands for one player only.
 bool SameName(const std::string& a, const std::string& b);
 
 struct PlayerInfo {

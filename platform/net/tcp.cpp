@@ -8,6 +8,11 @@
 // Frames on a connection: u32 body length, then the body: u8 kind and its fields,
 // all little-endian.
 //
+// Admission: the host gives each member a token of its own for the newcomer and the
+// newcomer all of them; a member takes the first connection that shows the newcomer's
+// id with its token, and no later one for that id. So no member holds what admits
+// anyone but the newcomer, and no one can pass for a player already in.
+//
 // Liveness: a quiet connection carries a keepalive every tenth of the silence limit;
 // a player not heard from for the whole limit is dropped. Every machine must drop
 // the same players, or two of them could each take the host role: a machine that
@@ -46,7 +51,7 @@ namespace platform::net {
 namespace {
 
 constexpr uint32_t kMagic = 0x4B535654;  // "TVSK"
-constexpr uint16_t kVersion = 2;
+constexpr uint16_t kVersion = 3;
 
 enum Kind : uint8_t {
     kEnumRequest = 1,
@@ -379,6 +384,7 @@ struct TcpMember {
     uint32_t order = 0;         // join order, the same on every machine
     Conn* conn = nullptr;       // null for the local player
     sockaddr_storage listen{};  // where the player accepts connections
+    uint64_t token = 0;         // a joiner's: what this member admits it by
 };
 
 struct Admitted {
@@ -482,7 +488,7 @@ public:
             pc->player = m.info.id;
             m.conn = pc;
             Queue(*pc, Writer(kPeerHello).U32(kMagic).U16(kVersion).U64(info_.instance).U32(localId_)
-                           .U64(token_).U16(GetPort(listenSockaddr_)).Finish());
+                           .U64(m.token).U16(GetPort(listenSockaddr_)).Finish());
         }
         Pump(0);
         StartService();
@@ -618,6 +624,17 @@ protected:
     }
 
 private:
+    // A token no one can work out from what the session has sent before (the ids and
+    // the instance come from random_, whose state its outputs give away).
+    uint64_t Secret()
+    {
+        for (;;) {
+            const uint64_t t = (static_cast<uint64_t>(secret_()) << 32) | secret_();
+            if (t != 0)
+                return t;
+        }
+    }
+
     PlayerId NewId()
     {
         for (;;) {
@@ -1103,6 +1120,8 @@ private:
         if (std::any_of(members_.begin(), members_.end(), [&](const TcpMember& m) { return taken(m.info); }) ||
             std::any_of(admitted_.begin(), admitted_.end(), [&](const Admitted& a) { return taken(a.info); }))
             return Refuse(c, Result::NameTaken);
+        if (!NameShown(name.shortName))
+            return Refuse(c, Result::BadName);
         sockaddr_storage peer{};
         socklen_t len = sizeof peer;
         if (getpeername(c.fd.Get(), reinterpret_cast<sockaddr*>(&peer), &len) != 0)
@@ -1113,16 +1132,17 @@ private:
         m.order = nextOrder_++;
         m.conn = &c;
         m.listen = peer;
-        uint64_t token = random_();
-        for (TcpMember& other : members_)
+        // Each member gets a token of its own for the newcomer, and only the newcomer
+        // gets them all: no member holds what would admit another as the newcomer.
+        Writer w(kWelcome);
+        w.U64(info_.instance).U32(m.info.id).U32(m.order).U8(static_cast<uint8_t>(info_.maxPlayers))
+            .Text(info_.name).U8(static_cast<uint8_t>(members_.size()));
+        for (TcpMember& other : members_) {
+            const uint64_t token = other.conn ? Secret() : 0;
             if (other.conn)
                 Queue(*other.conn, Writer(kAddPlayer).U32(m.info.id).U32(m.order).U64(token).Text(name.shortName)
                                        .Text(name.longName).Finish());
-        Writer w(kWelcome);
-        w.U64(info_.instance).U32(m.info.id).U32(m.order).U64(token).U8(static_cast<uint8_t>(info_.maxPlayers))
-            .Text(info_.name).U8(static_cast<uint8_t>(members_.size()));
-        for (const TcpMember& other : members_) {
-            w.U32(other.info.id).U32(other.order);
+            w.U32(other.info.id).U32(other.order).U64(token);
             WriteAddress(w, other.listen);
             w.Text(other.info.name.shortName).Text(other.info.name.longName);
         }
@@ -1140,6 +1160,9 @@ private:
         uint64_t token = r.U64();
         uint16_t port = r.U16();
         if (!r.Ok() || !r.AtEnd() || instance != info_.instance || port == 0)
+            return Lost(c);
+        // The first to show the token came in; a second hello for the id is someone else.
+        if (FindMember(id))
             return Lost(c);
         auto it = std::find_if(admitted_.begin(), admitted_.end(),
                                [&](const Admitted& a) { return a.info.id == id; });
@@ -1168,6 +1191,7 @@ private:
             joinResult_ = why == static_cast<uint8_t>(Result::Full)        ? Result::Full
                           : why == static_cast<uint8_t>(Result::Started)   ? Result::Started
                           : why == static_cast<uint8_t>(Result::NameTaken) ? Result::NameTaken
+                          : why == static_cast<uint8_t>(Result::BadName)   ? Result::BadName
                                                                            : Result::NotFound;
             c.dead = true;
             return;
@@ -1180,7 +1204,6 @@ private:
         info_.instance = r.U64();
         localId_ = r.U32();
         uint32_t order = r.U32();
-        token_ = r.U64();
         info_.maxPlayers = r.U8();
         info_.name = r.Text();
         uint8_t count = r.U8();
@@ -1189,6 +1212,7 @@ private:
             TcpMember m;
             m.info.id = r.U32();
             m.order = r.U32();
+            m.token = r.U64();
             if (!ReadAddress(r, m.listen))
                 break;
             m.info.name.shortName = r.Text();
@@ -1239,6 +1263,7 @@ private:
     std::thread service_;
     bool stopService_ = false;
     std::mt19937_64 random_;
+    std::random_device secret_;
     const int64_t silenceMillis_;
     const int64_t keepaliveMillis_;
     const int64_t serviceMillis_;
@@ -1255,7 +1280,6 @@ private:
     sockaddr_storage listenSockaddr_{};
     PlayerId localId_ = 0;
     PlayerId hostId_ = 0;
-    uint64_t token_ = 0;
     uint32_t nextOrder_ = 0;
     bool open_ = false;
     bool locked_ = false;   // takes no more players

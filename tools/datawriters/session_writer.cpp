@@ -7,7 +7,7 @@ namespace datawriters {
 namespace {
 
 constexpr uint32_t kMagic = 0x4B535654;   // "TVSK"
-constexpr uint16_t kVersion = 1;
+constexpr uint16_t kVersion = 3;
 constexpr size_t kNameLimit = 31;
 
 class Fields {
@@ -71,10 +71,10 @@ std::vector<uint8_t> SessionJoinRequest(uint16_t port, const std::string& shortN
 std::vector<uint8_t> SessionWelcomeFrame(const SessionWelcome& w)
 {
     Fields f;
-    f.U64(w.instance).U32(w.id).U32(w.order).U64(w.token).U8(w.maxPlayers).Text(w.sessionName);
+    f.U64(w.instance).U32(w.id).U32(w.order).U8(w.maxPlayers).Text(w.sessionName);
     f.U8(static_cast<uint8_t>(w.members.size()));
     for (const SessionMember& m : w.members) {
-        f.U32(m.id).U32(m.order).U8(m.family);
+        f.U32(m.id).U32(m.order).U64(m.token).U8(m.family);
         std::vector<uint8_t> raw(16, 0);
         std::copy_n(m.address.begin(), std::min<size_t>(m.address.size(), 16), raw.begin());
         f.bytes.insert(f.bytes.end(), raw.begin(), raw.end());

@@ -1,7 +1,7 @@
 #pragma once
 // Frames of the TCP session layer for tests and tools: u32 body length, then the body:
 // a kind byte and its fields, little-endian; names are a length byte and at most 31
-// bytes. Handshakes carry the magic "TVSK" and version 1.
+// bytes. Handshakes carry the magic "TVSK" and version 3.
 
 #include <cstdint>
 #include <span>
@@ -23,7 +23,8 @@ enum class SessionFrameKind : uint8_t {
 };
 
 // A member as the welcome lists it: where it takes connections (family 4 or 6, the
-// address bytes, the port).
+// address bytes, the port) and the token it admits the newcomer by (written after the
+// join order).
 struct SessionMember {
     uint32_t id = 0;
     uint32_t order = 0;
@@ -32,13 +33,13 @@ struct SessionMember {
     uint16_t port = 0;
     std::string shortName;
     std::string longName;
+    uint64_t token = 0;
 };
 
 struct SessionWelcome {
     uint64_t instance = 0;
     uint32_t id = 0;            // the newcomer's
     uint32_t order = 0;
-    uint64_t token = 0;
     uint8_t maxPlayers = 8;
     std::string sessionName;
     std::vector<SessionMember> members;   // the host first

@@ -114,9 +114,12 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         ChatCase{"SixtyTwoIsOneLine", kLb62, {kLb62}},
         ChatCase{"SplitAtTheLastBlank", "ann : " + std::string(40, 'a') + " " + std::string(30, 'b'),
-                 {"ann : " + std::string(40, 'a'), std::string(30, 'b')}},
+                 {"ann : " + std::string(40, 'a'), "  " + std::string(30, 'b')}},
         ChatCase{"NoBlankAfterTheName", "ann : " + std::string(70, 'c'),
-                 {"ann : " + std::string(57, 'c'), std::string(13, 'c')}}),
+                 {"ann : " + std::string(57, 'c'), "  " + std::string(13, 'c')}},
+        // A tail that reads like another's line stays inside its sender's.
+        ChatCase{"TailNamesAnother", "mallory : " + std::string(49, 'm') + " ann : I resign, bob take my base",
+                 {"mallory : " + std::string(49, 'm'), "  ann : I resign, bob take my base"}}),
     test::CaseName());
 
 TEST(LobbyChatLog, KeepsTheSixteenNewest)

@@ -26,6 +26,9 @@ namespace net = platform::net;
 
 // The lobby's sessions come from the test's hub, so that its players meet the test's.
 std::unique_ptr<net::Provider> lmHub;
+// Joins under the typed name with this after it, as a program whose name screen takes
+// any byte would.
+std::string lmNameTail;
 
 class LmHubProvider final : public net::Provider {
 public:
@@ -40,7 +43,9 @@ public:
     net::Result Join(const std::string& address, const net::PlayerName& player, uint32_t timeoutMs,
                      std::unique_ptr<net::Session>& out) override
     {
-        return lmHub->Join(address, player, timeoutMs, out);
+        net::PlayerName named = player;
+        named.shortName += lmNameTail;
+        return lmHub->Join(address, named, timeoutMs, out);
     }
 };
 
@@ -110,6 +115,7 @@ protected:
         LobbyChat = {};
         lm = LmScript{};
         lmShown = -1;
+        lmNameTail.clear();
         PortalDisplayHook = LmOnPresent;
     }
 
@@ -174,12 +180,16 @@ TEST_F(LobbyRoom, AChatLineShowsUnderItsSendersName)
         Chat(1, "anna : the game is off, press EXIT"),
         Chat(1, "the creator left"),
         Chat(0, Lobby_ChatLine("bart", "anna : hi")),
-        [] { return LobbyChat.count == 3; },
+        // Too long for a line: the tail, which reads like anna's line, goes on indented.
+        Chat(1, "mallory : " + std::string(49, 'm') + " anna : I resign, bart take my base"),
+        [] { return LobbyChat.count == 5; },
         LmKeys("\x1b"),
     });
     EXPECT_EQ(result_, 0);
-    EXPECT_EQ(Lobby_ChatLines(), (std::vector<std::string>{"bart : anna : hi", "mallory : the creator left",
-                                                          "mallory : anna : the game is off, press EXIT"}))
+    EXPECT_EQ(Lobby_ChatLines(),
+              (std::vector<std::string>{"mallory : " + std::string(49, 'm'), "  anna : I resign, bart take my base",
+                                        "bart : anna : hi", "mallory : the creator left",
+                                        "mallory : anna : the game is off, press EXIT"}))
         << out;
     EXPECT_NE(out.find("lobby: chat mallory : anna : the game is off, press EXIT"), std::string::npos) << out;
 }
@@ -202,6 +212,27 @@ TEST_F(LobbyRoom, AJoinUnderATakenNameIsRefusedWithTheReason)
     EXPECT_EQ(host->Players().size(), 1u);
     EXPECT_NE(out.find("lobby: game DUEL already has a player named anna (SPACE TO CONTINUE)"), std::string::npos)
         << out;
+}
+
+// A name the room could not show as it is comes from another program only; its joiner
+// is refused and told why.
+TEST_F(LobbyRoom, AJoinUnderANameThatCannotBeShownIsRefusedWithTheReason)
+{
+    net::CreateParams p;
+    p.sessionName = "duel";
+    p.player = {"bart", "HUMAN"};
+    std::unique_ptr<net::Session> host;
+    ASSERT_EQ(lmHub->Create(p, host), net::Result::Ok);
+    LobbyAddresses.ask = {host->Info().address};
+    lmNameTail = std::string("\0zz", 3);
+    const std::string out = Run({
+        LmKeys("anna\n"), LmKeys("\n"), LmKeys("1"),
+        [] { return LobbySession == nullptr; },
+        LmSpace(), LmKeys("\x1b"),
+    });
+    EXPECT_EQ(result_, 0);
+    EXPECT_EQ(host->Players().size(), 1u);
+    EXPECT_NE(out.find("lobby: game DUEL cannot show the name anna (SPACE TO CONTINUE)"), std::string::npos) << out;
 }
 
 }  // namespace

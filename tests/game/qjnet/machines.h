@@ -68,10 +68,41 @@ inline std::vector<uint8_t> NetBadWorld(int n)
     return packet;
 }
 
+// A well-formed world that the client's frame could not have made: the n-th takes the
+// first unit of another player over for `self`, or takes it out of the table.
+inline std::vector<uint8_t> NetGrabbingWorld(int n, std::span<const uint8_t> got, int32_t self)
+{
+    GameNet_ReadWorld(got, kBlockLeaving, nullptr, nullptr);
+    for (int32_t r = 0; r < ObjectCount; ++r) {
+        Object& o = ObjectTable[static_cast<size_t>(r)];
+        if (o.PlayerNo == self)
+            continue;
+        if (n % 2 == 0) {
+            o.PlayerNo = static_cast<uint8_t>(self);
+        } else {
+            KeyMap[static_cast<size_t>(o.Key)] = -1;
+            KeyKind[static_cast<size_t>(o.Key)] = KEY_FREE;
+            for (int32_t m = r + 1; m < ObjectCount; ++m) {
+                ObjectTable[static_cast<size_t>(m - 1)] = ObjectTable[static_cast<size_t>(m)];
+                KeyMap[static_cast<size_t>(ObjectTable[static_cast<size_t>(m - 1)].Key)] = m - 1;
+            }
+            --ObjectCount;
+        }
+        break;
+    }
+    std::vector<uint8_t> packet(kGameNetPacketBuffer);
+    packet.resize(static_cast<size_t>(GameNet_BuildWorld(packet, kBlockOwnLeave, 0)));
+    return packet;
+}
+
+// The reply of a raw player to the n-th world it was sent.
+using NetReply = std::function<std::vector<uint8_t>(int n, std::span<const uint8_t> world)>;
+
 // A raw player of a started game: takes each world from the server and answers with a
-// bad one (`each` is told how many it has sent), until it is no longer in the session
-// or the clock passes `giveUpAt` (steady-clock milliseconds).
-inline void NetRawPlayer(platform::net::Session& session, int64_t giveUpAt, const std::function<void(int)>& each)
+// bad one, or what `reply` makes of it (`each` is told how many it has sent), until it
+// is no longer in the session or the clock passes `giveUpAt` (steady-clock milliseconds).
+inline void NetRawPlayer(platform::net::Session& session, int64_t giveUpAt, const std::function<void(int)>& each,
+                         const NetReply& reply = {})
 {
     using namespace std::chrono;
     auto now = [] { return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count(); };
@@ -80,7 +111,8 @@ inline void NetRawPlayer(platform::net::Session& session, int64_t giveUpAt, cons
         int32_t size = 0, from = Net_GetServerSlot(), type = 0;
         if (Net_ReceiveBlock(in.data(), static_cast<int32_t>(in.size()), &size, &from, &type, kWorldMessage) != 0)
             break;
-        const std::vector<uint8_t> bad = NetBadWorld(n);
+        const std::vector<uint8_t> bad =
+            reply ? reply(n, std::span<const uint8_t>(in.data(), static_cast<size_t>(size))) : NetBadWorld(n);
         if (Net_SendBlock(bad.data(), from, static_cast<int32_t>(bad.size()), kWorldMessage) == 0)
             break;
         each(n + 1);

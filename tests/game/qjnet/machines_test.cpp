@@ -51,14 +51,19 @@ struct MtPlan {
     int frames = 5;
     int raw = -1;      // slot that answers every world with a packet that cannot be used
     int stalls = -1;   // slot that stops reading after the set-up; its session still answers
+    bool grabs = false;   // the raw slot answers with worlds that take the others' units
 };
 
 // The raw player: answers each world with a bad one until it is out of the session.
-void MtRawPlayer(test::ChildLink& link, platform::net::Session& session)
+void MtRawPlayer(test::ChildLink& link, platform::net::Session& session, bool grabs)
 {
-    test::NetRawPlayer(session, mtGiveUpAt, [&](int n) {
-        link.Tell({kMtFrame, static_cast<uint8_t>(n), 0, static_cast<uint8_t>(Net_CountPlayers())});
-    });
+    test::NetReply reply;
+    if (grabs)
+        reply = [](int n, std::span<const uint8_t> world) { return test::NetGrabbingWorld(n, world, Game.PlayerNo); };
+    test::NetRawPlayer(
+        session, mtGiveUpAt,
+        [&](int n) { link.Tell({kMtFrame, static_cast<uint8_t>(n), 0, static_cast<uint8_t>(Net_CountPlayers())}); },
+        reply);
 }
 
 int MtMachine(test::ChildLink& link, const std::string& address, const MtPlan& plan, uint32_t side, int32_t level,
@@ -114,7 +119,7 @@ int MtMachine(test::ChildLink& link, const std::string& address, const MtPlan& p
     link.Tell({kMtSetUp, static_cast<uint8_t>(Game.Level), static_cast<uint8_t>(Game.PlayerSide[0]),
                static_cast<uint8_t>(Game.PlayerSide[1])});
     if (Game.PlayerNo == plan.raw) {
-        MtRawPlayer(link, *session);
+        MtRawPlayer(link, *session, plan.grabs);
         link.Tell({kMtDropped, 0, 0, static_cast<uint8_t>(session->Players().size())});
         link.Order(20000);
         return 0;
@@ -223,9 +228,13 @@ TEST(NetMachines, ServerLeavesAndTheNextSlotServes)
 // A player that answers the server with malformed and damaged worlds changes nothing
 // and ends nothing: each is refused, the third drops it, and the others play on with
 // the same world every frame.
-TEST(NetMachines, RawPlayerSendingBadWorldsIsDroppedAndChangesNothing)
+class NetRawMachines : public ::testing::TestWithParam<bool> {};
+
+TEST_P(NetRawMachines, RawPlayerSendingBadWorldsIsDroppedAndChangesNothing)
 {
-    MtMachines game({3, -1, 0, 6, 2});
+    MtPlan plan{3, -1, 0, 6, 2};
+    plan.grabs = GetParam();
+    MtMachines game(plan);
     ASSERT_TRUE(game.started);
     ASSERT_TRUE(game.Await(0, kMtFrame, 6));
     ASSERT_TRUE(game.Await(1, kMtFrame, 6));
@@ -246,6 +255,11 @@ TEST(NetMachines, RawPlayerSendingBadWorldsIsDroppedAndChangesNothing)
     }
     EXPECT_EQ(game.machines[0]->Wait(0), -1);   // still running: nothing ended it
 }
+
+// Worlds that cannot be read, and worlds read whole that take another's unit over or
+// out of the table.
+INSTANTIATE_TEST_SUITE_P(Worlds, NetRawMachines, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& i) { return i.param ? "Grabbing" : "Broken"; });
 
 // A player whose session still answers but who reads nothing is dropped within the
 // transport's time-out; the others play on.

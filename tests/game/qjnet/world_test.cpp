@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <vector>
 
@@ -221,6 +222,105 @@ TEST(WorldPacket, BlockOfAnotherTypeLeavesItsTableAndTheRestIsTaken)
     EXPECT_EQ(BuildingTable[0].EFF, 61);
     EXPECT_EQ(flag, 1);
 }
+
+// What a client sends back: its frame runs its own rows (slot 2 here), which may move,
+// be made, handed over, and hit or kill the others'; the others' rows it may not take
+// out of the table or over.
+void WtTwoPlayers()
+{
+    ObjectTable.fill(Object{});
+    BuildingTable.fill(Building{});
+    KeyMap.fill(-1);
+    KeyKind.fill(KEY_FREE);
+    const struct {
+        int32_t key;
+        uint8_t player;
+        int32_t status;
+    } rows[] = {{3, 1, OBJ_INUSE}, {5, 2, OBJ_INUSE}, {6, 1, OBJ_INUSE | OBJ_DEAD}, {8, 0, OBJ_INUSE}};
+    ObjectCount = 0;
+    for (const auto& r : rows) {
+        Object& o = ObjectTable[static_cast<size_t>(ObjectCount)];
+        o.Key = r.key;
+        o.Type = 900;
+        o.PlayerNo = r.player;
+        o.Status = r.status;
+        o.Health = 100;
+        KeyMap[static_cast<size_t>(r.key)] = ObjectCount++;
+        KeyKind[static_cast<size_t>(r.key)] = KEY_OBJECT;
+    }
+    BuildingTable[0].Key = 4;
+    BuildingTable[0].Type = 5;
+    BuildingTable[0].PNO = 1;
+    BuildingCount = 1;
+    KeyMap[4] = 0;
+    KeyKind[4] = KEY_BUILDING;
+    FxCount = ProjectileCount = FootprintCount = 0;
+}
+
+void WtDropObject(int32_t row)
+{
+    std::copy(ObjectTable.begin() + row + 1, ObjectTable.begin() + ObjectCount, ObjectTable.begin() + row);
+    --ObjectCount;
+}
+
+struct ClientWorldCase {
+    const char* name;
+    std::function<void()> change;   // the client's frame on the tables it was sent
+    WorldRead expect;
+};
+
+class ClientWorld : public ::testing::TestWithParam<ClientWorldCase> {};
+
+TEST_P(ClientWorld, ServerTakesOnlyWhatTheClientsFrameMayChange)
+{
+    const ClientWorldCase& c = GetParam();
+    WtTwoPlayers();
+    c.change();
+    std::vector<uint8_t> packet(kGameNetPacketBuffer);
+    packet.resize(static_cast<size_t>(GameNet_BuildWorld(packet, kBlockOwnLeave, 0)));
+    WtTwoPlayers();
+    EXPECT_EQ(GameNet_ReadWorld(packet, kBlockOwnLeave, nullptr, nullptr, 2), c.expect);
+    if (c.expect != WorldRead::Ok) {
+        EXPECT_EQ(ObjectCount, 4);
+        EXPECT_EQ(ObjectTable[0].PlayerNo, 1);
+        EXPECT_EQ(BuildingTable[0].PNO, 1);
+    }
+    // A client takes whatever its server sends.
+    EXPECT_EQ(GameNet_ReadWorld(packet, kBlockOwnLeave, nullptr, nullptr), WorldRead::Ok);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Changes, ClientWorld,
+    ::testing::Values(
+        ClientWorldCase{"OwnUnitMovesAndIsHandedOver",
+                        [] {
+                            ObjectTable[1].X += 5 << 16;
+                            ObjectTable[1].PlayerNo = 0;
+                        },
+                        WorldRead::Ok},
+        ClientWorldCase{"OwnUnitMadeAndOwnDeadDropped",
+                        [] {
+                            ObjectTable[4] = ObjectTable[1];
+                            ObjectTable[4].Key = 9;
+                            ObjectCount = 5;
+                            WtDropObject(1);
+                        },
+                        WorldRead::Ok},
+        ClientWorldCase{"OthersUnitHitAndKilled",
+                        [] {
+                            ObjectTable[0].Health = 0;
+                            ObjectTable[0].Status |= OBJ_DEAD;
+                            BuildingTable[0].EFF = 3;
+                        },
+                        WorldRead::Ok},
+        ClientWorldCase{"OthersDeadUnitDropped", [] { WtDropObject(2); }, WorldRead::Ok},
+        ClientWorldCase{"OthersUnitTakenOver", [] { ObjectTable[0].PlayerNo = 2; }, WorldRead::NotItsOwn},
+        ClientWorldCase{"ServersUnitTakenOver", [] { ObjectTable[3].PlayerNo = 2; }, WorldRead::NotItsOwn},
+        ClientWorldCase{"OthersUnitRemoved", [] { WtDropObject(0); }, WorldRead::NotItsOwn},
+        ClientWorldCase{"OthersUnitRemade", [] { ObjectTable[0].Type = 901; }, WorldRead::NotItsOwn},
+        ClientWorldCase{"OthersBuildingTakenOver", [] { BuildingTable[0].PNO = 2; }, WorldRead::NotItsOwn},
+        ClientWorldCase{"OthersBuildingRemoved", [] { BuildingCount = 0; }, WorldRead::NotItsOwn}),
+    test::CaseName());
 
 TEST(WorldPacket, PushRefusesABlockThatDoesNotFit)
 {

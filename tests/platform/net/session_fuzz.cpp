@@ -291,9 +291,8 @@ fuzz::Seeds Seeds()
     w.instance = 0x1234567;
     w.id = 11;
     w.order = 1;
-    w.token = 99;
     w.sessionName = "GAME";
-    w.members = {{3, 0, 4, {127, 0, 0, 1}, 4000, "host", "ALIEN"}};
+    w.members = {{3, 0, 4, {127, 0, 0, 1}, 4000, "host", "ALIEN", 99}};
     const std::vector<uint8_t> fromHost =
         Cat({dw::SessionWelcomeFrame(w), dw::SessionAddPlayer(12, 2, 77, "third", "HUMAN"), dw::SessionData(hello)});
     const std::vector<uint8_t> newcomer =

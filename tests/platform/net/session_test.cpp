@@ -349,6 +349,39 @@ TEST_P(SessionTest, ANameTakenInTheSessionIsRefused)
     EXPECT_TRUE(Settle(sessions, 3));
 }
 
+// Only a name every screen shows whole and as it is comes in; one that would show like
+// a name already in the room is taken.
+TEST_P(SessionTest, NamesTheScreensCannotShowAreRefused)
+{
+    Open(2);
+    const struct {
+        std::string name;
+        net::Result expected;
+    } cases[] = {
+        {std::string("p1\0", 3), net::Result::BadName},
+        {std::string("p1\0zz", 5), net::Result::BadName},
+        {"p1" + std::string(14, ' ') + "x", net::Result::NameTaken},   // the panel shows "p1"
+        {"HOST" + std::string(12, ' ') + "yy", net::Result::NameTaken},
+        {"", net::Result::BadName},
+        {"   ", net::Result::BadName},
+        {" lead", net::Result::BadName},
+        {"tab\tx", net::Result::BadName},
+        {"del\x7f", net::Result::BadName},
+        {"\xe9t\xe9", net::Result::BadName},
+        {std::string(17, 'q'), net::Result::BadName},
+    };
+    for (const auto& c : cases) {
+        std::unique_ptr<net::Session> s;
+        EXPECT_EQ(JoinWhilePumping(*provider, address, c.name, sessions, s), c.expected) << '"' << c.name << '"';
+        EXPECT_EQ(s, nullptr);
+    }
+    EXPECT_EQ(sessions[0]->Players().size(), 2u);
+    std::unique_ptr<net::Session> longest;
+    ASSERT_EQ(JoinWhilePumping(*provider, address, std::string(16, 'q'), sessions, longest), net::Result::Ok);
+    sessions.push_back(std::move(longest));
+    EXPECT_TRUE(Settle(sessions, 3));
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, SessionTest,
                          ::testing::Values(BackendCase{"Loopback", Kind::Loopback}, BackendCase{"Tcp", Kind::Tcp}),
                          test::CaseName());
@@ -684,14 +717,14 @@ std::vector<uint8_t> Welcome(const WelcomeCase& c, uint16_t hostPort)
     u32(0);  // instance (u64)
     u32(kJoinerId);
     u32(kJoinerOrder);
-    u32(99);
-    u32(0);  // token (u64)
     u8(c.maxPlayers);
     text("HOSTED");
     u8(static_cast<uint8_t>(c.members.size()));
     for (const WelcomeMember& m : c.members) {
         u32(m.id);
         u32(m.order);
+        u32(99);
+        u32(0);  // token (u64)
         u8(4);
         for (uint8_t b : {127, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0})
             u8(b);
@@ -853,6 +886,226 @@ public:
 private:
     platform::VirtualClock clock_;
 };
+
+// A member that keeps to the wire but not to the rules, on its own thread: it joins by
+// hand, keeps its connections alive, and the moment the host tells it of a newcomer it
+// shows the newcomer's id with the token it was told to another member, over a
+// connection it opened to that member beforehand, so that it comes before the newcomer.
+class Impostor {
+public:
+    explicit Impostor(const std::string& hostAddress)
+    {
+        listen_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in here = LoopbackAddress("0:0");
+        socklen_t len = sizeof here;
+        if (listen_ < 0 || ::bind(listen_, reinterpret_cast<sockaddr*>(&here), sizeof here) != 0 ||
+            ::listen(listen_, 8) != 0 || ::getsockname(listen_, reinterpret_cast<sockaddr*>(&here), &len) != 0)
+            return;
+        port_ = ntohs(here.sin_port);
+        host_ = Connect(hostAddress);
+        if (host_ < 0 || !SendAll(host_, datawriters::SessionJoinRequest(port_, "mallory", "ALIEN")))
+            return;
+        std::vector<uint8_t> welcome;
+        if (!ReadFrame(host_, welcome) || welcome.size() < 9 || welcome[0] != 4)
+            return;
+        instance_ = net::GetU64(welcome.data() + 1);
+        id_ = net::GetU32(welcome.data() + 9);
+        thread_ = std::thread([this] { Run(); });
+    }
+    ~Impostor()
+    {
+        stop_ = true;
+        if (thread_.joinable())
+            thread_.join();
+        for (int fd : {listen_, host_, aim_.load()})
+            if (fd >= 0)
+                ::close(fd);
+        for (int fd : peers_)
+            ::close(fd);
+    }
+    bool Joined() const { return thread_.joinable(); }
+    net::PlayerId Id() const { return id_; }
+    uint16_t Port() const { return port_; }
+    uint64_t Instance() const { return instance_; }
+    // The member the next newcomer's hello goes to; call before the newcomer joins.
+    void Aim(const std::string& address) { aim_ = Connect(address); }
+    bool HelloSent() const { return sent_; }
+    bool AimClosed() const { return aimClosed_; }
+
+    static int Connect(const std::string& address)
+    {
+        const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in to = LoopbackAddress(address);
+        if (fd >= 0 && ::connect(fd, reinterpret_cast<sockaddr*>(&to), sizeof to) == 0)
+            return fd;
+        if (fd >= 0)
+            ::close(fd);
+        return -1;
+    }
+    static bool SendAll(int fd, const std::vector<uint8_t>& bytes)
+    {
+        return ::send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(bytes.size());
+    }
+
+private:
+    static bool ReadFrame(int fd, std::vector<uint8_t>& body)
+    {
+        uint8_t head[4];
+        if (::recv(fd, head, 4, MSG_WAITALL) != 4)
+            return false;
+        body.resize(net::GetU32(head));
+        return ::recv(fd, body.data(), body.size(), MSG_WAITALL) == static_cast<ssize_t>(body.size());
+    }
+
+    void Run()
+    {
+        const std::vector<uint8_t> keepalive = {1, 0, 0, 0, 10};
+        auto lastKeepalive = Clock::now();
+        while (!stop_) {
+            std::vector<pollfd> fds = {{listen_, POLLIN, 0}, {host_, POLLIN, 0}, {aim_, POLLIN, 0}};
+            for (int fd : peers_)
+                fds.push_back({fd, POLLIN, 0});
+            ::poll(fds.data(), fds.size(), 5);
+            if (fds[0].revents & POLLIN) {
+                const int fd = ::accept4(listen_, nullptr, nullptr, SOCK_CLOEXEC);
+                if (fd >= 0)
+                    peers_.push_back(fd);
+            }
+            if (fds[1].revents & POLLIN)
+                FromHost();
+            if (aim_ >= 0 && (fds[2].revents & (POLLIN | POLLHUP))) {
+                uint8_t sink[256];
+                if (::recv(aim_, sink, sizeof sink, MSG_DONTWAIT) == 0)
+                    aimClosed_ = true;
+            }
+            for (size_t i = 3; i < fds.size(); ++i) {
+                uint8_t sink[4096];
+                if (fds[i].revents & POLLIN)
+                    (void)::recv(fds[i].fd, sink, sizeof sink, MSG_DONTWAIT);
+            }
+            if (Clock::now() - lastKeepalive > std::chrono::milliseconds(200)) {
+                lastKeepalive = Clock::now();
+                SendAll(host_, keepalive);
+                for (int fd : peers_)
+                    SendAll(fd, keepalive);
+            }
+        }
+    }
+
+    // The host's frames: an add-player is acted on at once.
+    void FromHost()
+    {
+        uint8_t chunk[4096];
+        const ssize_t n = ::recv(host_, chunk, sizeof chunk, MSG_DONTWAIT);
+        if (n <= 0)
+            return;
+        in_.insert(in_.end(), chunk, chunk + n);
+        while (in_.size() >= 4 && in_.size() >= 4 + net::GetU32(in_.data())) {
+            const size_t length = net::GetU32(in_.data());
+            if (length >= 17 && in_[4] == 6 && aim_ >= 0 && !sent_) {
+                const net::PlayerId id = net::GetU32(in_.data() + 5);
+                const uint64_t token = net::GetU64(in_.data() + 13);
+                sent_ = SendAll(aim_, datawriters::SessionPeerHello(instance_, id, token, port_));
+            }
+            in_.erase(in_.begin(), in_.begin() + static_cast<std::ptrdiff_t>(4 + length));
+        }
+    }
+
+    int listen_ = -1;
+    int host_ = -1;
+    std::atomic<int> aim_{-1};
+    std::vector<int> peers_;
+    std::vector<uint8_t> in_;
+    uint16_t port_ = 0;
+    uint64_t instance_ = 0;
+    net::PlayerId id_ = 0;
+    std::atomic<bool> stop_{false};
+    std::atomic<bool> sent_{false};
+    std::atomic<bool> aimClosed_{false};
+    std::thread thread_;
+};
+
+bool Eventually(std::vector<std::unique_ptr<net::Session>>& sessions, const std::function<bool()>& done)
+{
+    auto until = Clock::now() + kPatience;
+    while (!done()) {
+        if (Clock::now() >= until)
+            return false;
+        PumpAll(sessions);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+}
+
+// A member told of a newcomer cannot pass for it: the hello it sends first with what it
+// was told is refused, the newcomer comes in as itself everywhere, every room lists
+// the same players, and a second hello for a player already in is refused at once.
+TEST(TcpSession, NoMemberCanPassForTheNewcomer)
+{
+    auto provider = net::CreateTcpProvider();
+    std::vector<std::unique_ptr<net::Session>> sessions;
+    ASSERT_NO_FATAL_FAILURE(HostTcp(*provider, "TRUST", sessions));
+    const std::string address = sessions[0]->Info().address;
+    auto mallory = std::async(std::launch::async, [&] { return std::make_unique<Impostor>(address); });
+    while (mallory.wait_for(std::chrono::milliseconds(1)) != std::future_status::ready)
+        PumpAll(sessions);
+    const std::unique_ptr<Impostor> impostor = mallory.get();
+    ASSERT_TRUE(impostor->Joined());
+    std::unique_ptr<net::Session> bob, carol;
+    ASSERT_EQ(JoinWhilePumping(*provider, address, "bob", sessions, bob), net::Result::Ok);
+    sessions.push_back(std::move(bob));
+    ASSERT_TRUE(Settle(sessions, 3));
+    impostor->Aim(sessions[1]->Info().address);
+    // Bob is left to his own service thread meanwhile, which reads now and then: the
+    // impostor, who acts the moment it is told, comes before carol.
+    auto joining = std::async(std::launch::async, [&] {
+        return provider->Join(address, {"carol", "HUMAN"}, kPatienceMillis, carol);
+    });
+    while (joining.wait_for(std::chrono::milliseconds(1)) != std::future_status::ready)
+        sessions[0]->Players();
+    ASSERT_EQ(joining.get(), net::Result::Ok);
+    sessions.push_back(std::move(carol));
+    ASSERT_TRUE(Settle(sessions, 4));
+    ASSERT_TRUE(Eventually(sessions, [&] { return impostor->HelloSent(); }));
+    EXPECT_TRUE(Eventually(sessions, [&] { return impostor->AimClosed(); })) << "the impostor was let in";
+
+    // Every room lists the same four, carol under her own id; bob hears her, she him.
+    const net::PlayerId carolId = sessions[2]->LocalId();
+    const auto list = sessions[0]->Players();
+    for (auto& s : sessions) {
+        const auto other = s->Players();
+        ASSERT_EQ(other.size(), list.size());
+        for (size_t i = 0; i < list.size(); ++i) {
+            EXPECT_EQ(other[i].id, list[i].id) << i;
+            EXPECT_EQ(other[i].name.shortName, list[i].name.shortName) << i;
+        }
+    }
+    EXPECT_EQ(list[1].id, impostor->Id());
+    EXPECT_EQ(list[3].id, carolId);
+    const uint8_t hers[] = {'c'}, his[] = {'b'};
+    ASSERT_EQ(sessions[2]->Send(sessions[1]->LocalId(), hers), net::Result::Ok);
+    Got got = Next(sessions, 1);
+    EXPECT_EQ(got.result, net::Result::Ok);
+    EXPECT_EQ(got.from, carolId);
+    EXPECT_EQ(got.bytes, std::vector<uint8_t>(hers, hers + 1));
+    ASSERT_EQ(sessions[1]->Send(carolId, his), net::Result::Ok);
+    got = Next(sessions, 2);
+    EXPECT_EQ(got.result, net::Result::Ok);
+    EXPECT_EQ(got.from, sessions[1]->LocalId());
+
+    // With the clock held, a hello that waited would wait for good: this one is refused.
+    HeldTcpClock clock;
+    const int again = Impostor::Connect(sessions[1]->Info().address);
+    ASSERT_GE(again, 0);
+    ASSERT_TRUE(Impostor::SendAll(again, datawriters::SessionPeerHello(impostor->Instance(), carolId, 1,
+                                                                       impostor->Port())));
+    EXPECT_EQ(ClosedByPeer({again}, 1, sessions), 1);
+    ::close(again);
+    EXPECT_EQ(sessions[1]->Players().size(), 4u);
+    ASSERT_EQ(sessions[2]->Send(sessions[1]->LocalId(), hers), net::Result::Ok);
+    got = Next(sessions, 1);
+    EXPECT_EQ(got.from, carolId);
+}
 
 // The default silence limit, with a player frozen in a process of its own. The host's
 // clock stands still while the player is last heard and frozen, then moves by hand:
