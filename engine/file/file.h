@@ -53,8 +53,9 @@ int32_t File_Remove(const char* name);
 // Why a write into the folder failed (its errno, as File_Close or File_Save left it),
 // in the player's words: "the work folder cannot be written", "the disc is full".
 std::string File_WriteErrorText(int error, const char* folder);
-// Closes a file opened by File_OpenWhole after its writes (written: every one went in).
-// Empty when the new file is on the disc; else why not, as File_WriteErrorText says it.
+// Closes a file opened by File_OpenWhole after its writes (written: every one went in;
+// when one did not, the file is dropped and the old one kept). Empty when the new file
+// is on the disc; else why not, as File_WriteErrorText says it.
 std::string File_CloseWhole(YRL_File* handle, bool written, const char* folder);
 MemHandle File_LoadHandle(const char* name);
 int32_t File_SaveHandle(const char* name, MemHandle handle);
