@@ -44,6 +44,8 @@ char* File_GetString(char* buffer, int32_t size, YRL_File* handle);
 // Reads a file into buffer, which holds bufferSize bytes: from offset, length bytes
 // or (length -1) to the end. 0, or -1 with a warning when it cannot be opened.
 int32_t File_Load(const char* name, void* buffer, int32_t offset, int32_t length, int32_t bufferSize);
+// Writes the buffer as the whole file: 0, or -1 with the old file kept (a write that
+// failed puts nothing in place).
 int32_t File_Save(const char* name, const void* buffer, int32_t length);
 int32_t File_Size(const char* name);
 // Moves a disc file over another in one step (the old one stays whole until then); 0 or -1.
