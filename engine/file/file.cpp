@@ -208,6 +208,23 @@ int32_t File_Load(const char* name, void* buffer, int32_t offset, int32_t length
     return 0;
 }
 
+namespace {
+
+// Closes a file opened whole: put in place when every write went in, else dropped with
+// the old file kept. True when the new file is on the disc.
+bool CloseWhole(YRL_File* handle, bool written)
+{
+    if (written)
+        return File_Close(handle) == 0;
+    const int error = errno;
+    if (YRL_Discard(handle) != YRL_NULLPOINTER)
+        File_Untrack(handle);
+    errno = error;
+    return false;
+}
+
+}  // namespace
+
 int32_t File_Save(const char* name, const void* buffer, int32_t length)
 {
     YRL_File* f = File_OpenWhole(name);
@@ -216,8 +233,7 @@ int32_t File_Save(const char* name, const void* buffer, int32_t length)
         return -1;
     }
     const bool written = length <= 0 || File_Write(buffer, length, 1, f) == length;
-    const int32_t closed = File_Close(f);
-    return written && closed == 0 ? 0 : -1;
+    return CloseWhole(f, written) ? 0 : -1;
 }
 
 int32_t File_Rename(const char* from, const char* to)
@@ -245,16 +261,16 @@ std::string File_WriteErrorText(int error, const char* folder)
     case EROFS: return std::string(folder ? folder : "the folder") + " cannot be written";
     case ENOSPC:
     case EDQUOT: return "the disc is full";
+    case ENOTDIR: return std::string(folder ? folder : "the folder") + " is not a folder";
     default: return std::strerror(error);
     }
 }
 
 std::string File_CloseWhole(YRL_File* handle, bool written, const char* folder)
 {
-    const bool closed = File_Close(handle) == 0;
-    const int error = errno;
-    if (written && closed)
+    if (CloseWhole(handle, written))
         return {};
+    const int error = errno;
     return File_WriteErrorText(error != 0 ? error : EIO, folder);
 }
 

@@ -44,6 +44,8 @@ char* File_GetString(char* buffer, int32_t size, YRL_File* handle);
 // Reads a file into buffer, which holds bufferSize bytes: from offset, length bytes
 // or (length -1) to the end. 0, or -1 with a warning when it cannot be opened.
 int32_t File_Load(const char* name, void* buffer, int32_t offset, int32_t length, int32_t bufferSize);
+// Writes the buffer as the whole file: 0, or -1 with the old file kept (a write that
+// failed puts nothing in place).
 int32_t File_Save(const char* name, const void* buffer, int32_t length);
 int32_t File_Size(const char* name);
 // Moves a disc file over another in one step (the old one stays whole until then); 0 or -1.
@@ -53,8 +55,9 @@ int32_t File_Remove(const char* name);
 // Why a write into the folder failed (its errno, as File_Close or File_Save left it),
 // in the player's words: "the work folder cannot be written", "the disc is full".
 std::string File_WriteErrorText(int error, const char* folder);
-// Closes a file opened by File_OpenWhole after its writes (written: every one went in).
-// Empty when the new file is on the disc; else why not, as File_WriteErrorText says it.
+// Closes a file opened by File_OpenWhole after its writes (written: every one went in;
+// when one did not, the file is dropped and the old one kept). Empty when the new file
+// is on the disc; else why not, as File_WriteErrorText says it.
 std::string File_CloseWhole(YRL_File* handle, bool written, const char* folder);
 MemHandle File_LoadHandle(const char* name);
 int32_t File_SaveHandle(const char* name, MemHandle handle);

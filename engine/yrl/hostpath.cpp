@@ -92,7 +92,7 @@ bool FindComponent(const std::string& folder, const std::string& component, std:
     return any;
 }
 
-enum class Found { Yes, No, Refused };
+enum class Found { Yes, No, NotFolder, Refused };
 
 Found ResolveIn(const std::string& root, const std::vector<std::string>& parts, YrlResolve kind, std::string& out)
 {
@@ -108,7 +108,7 @@ Found ResolveIn(const std::string& root, const std::vector<std::string>& parts, 
                 return Found::Refused;
             }
             if (!last && !S_ISDIR(mode))
-                return Found::No;
+                return Found::NotFolder;
         } else if (last && kind == YrlResolve::ForCreate) {
             path += "/" + parts[i];
         } else {
@@ -241,6 +241,8 @@ bool YRL_ResolveName(const char* name, YrlResolve kind, std::string& hostPath)
     if (parts.empty() && kind != YrlResolve::Folder)
         return false;
 
+    // A folder on the way that is a file says so, as the system would.
+    bool notFolder = false;
     for (const std::string& root : roots) {
         const Found found = ResolveIn(root, parts, kind, hostPath);
         if (found == Found::Refused) {
@@ -251,7 +253,8 @@ bool YRL_ResolveName(const char* name, YrlResolve kind, std::string& hostPath)
             errno = 0;
             return true;
         }
+        notFolder = notFolder || found == Found::NotFolder;
     }
-    errno = ENOENT;
+    errno = notFolder ? ENOTDIR : ENOENT;
     return false;
 }

@@ -75,8 +75,9 @@ std::FILE* OpenPlain(const std::string& host)
 // A fresh file's name: "." name "." process "." count ".tmp", hidden beside its file.
 constexpr char kFreshEnd[] = ".tmp";
 
-// The process whose fresh file the name is; 0 when it is no such name.
-pid_t FreshFileOwner(std::string_view name)
+// The process whose fresh file the name is, and the name of the file it was to become;
+// 0 when it is no such name.
+pid_t FreshFileOwner(std::string_view name, std::string_view& target)
 {
     const std::string_view end = kFreshEnd;
     if (name.size() <= end.size() || name.front() != '.' || !name.ends_with(end))
@@ -96,6 +97,7 @@ pid_t FreshFileOwner(std::string_view name)
     }
     if (name.size() < 2)
         return 0;
+    target = name.substr(1);
     pid_t pid = 0;
     for (const char c : fields[1])
         pid = pid * 10 + (c - '0');
@@ -863,10 +865,11 @@ YRL_File* CreateDisk(const char* name, CreateKind kind)
 
 int (*YRL_DiscFault)(YrlDiscStep step) = nullptr;
 
-int32_t YRL_RemoveLeftFiles(const char* folder)
+int32_t YRL_RemoveLeftFiles(const char* folder, bool (*owned)(std::string_view name),
+                            bool (*left)(std::string_view name))
 {
     std::string host;
-    if (!folder || !YRL_ResolveName(folder, YrlResolve::Folder, host))
+    if (!folder || !owned || !YRL_ResolveName(folder, YrlResolve::Folder, host))
         return 0;
     DIR* dir = ::opendir(host.c_str());
     if (!dir)
@@ -874,13 +877,16 @@ int32_t YRL_RemoveLeftFiles(const char* folder)
     const int at = ::dirfd(dir);
     int32_t removed = 0;
     while (const dirent* e = ::readdir(dir)) {
-        const pid_t owner = FreshFileOwner(e->d_name);
+        std::string_view target;
+        const pid_t owner = FreshFileOwner(e->d_name, target);
+        // Only the caller's own files: another program's (or a person's) of the same shape stays.
+        const bool fresh = owner > 0 && owner != ::getpid() && owned(target);
+        const bool step = left && left(e->d_name);
         struct stat st {};
-        if (owner <= 0 || owner == ::getpid() || ::fstatat(at, e->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0 ||
-            !S_ISREG(st.st_mode))
+        if ((!fresh && !step) || ::fstatat(at, e->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode))
             continue;
         // Only a process that is gone: a running program is still writing its file.
-        if (::kill(owner, 0) == 0 || errno != ESRCH)
+        if (fresh && (::kill(owner, 0) == 0 || errno != ESRCH))
             continue;
         if (::unlinkat(at, e->d_name, 0) == 0)
             ++removed;
@@ -895,15 +901,18 @@ YRL_File* YRL_CreateWhole(const char* name) { return CreateDisk(name, CreateKind
 
 YRL_File* YRL_Append(const char* name) { return CreateDisk(name, CreateKind::Append); }
 
-int32_t YRL_Close(YRL_File* file)
+namespace {
+
+// Closes the slot; a file written whole goes to the disc only when commit is set.
+int32_t CloseSlot(YRL_File* file, bool commit)
 {
     if (!file || !IsSlot(file))
         return YRL_NULLPOINTER;
     // A write that only fails when the buffer goes to disc shows here.
     bool failed = file->stream && std::fclose(file->stream) != 0;
     if (!file->wholeTarget.empty()) {
-        failed = failed || !CommitWhole(file->wholeTarget, reinterpret_cast<const uint8_t*>(file->wholeBytes),
-                                        file->wholeSize);
+        failed = failed || (commit && !CommitWhole(file->wholeTarget, reinterpret_cast<const uint8_t*>(file->wholeBytes),
+                                                   file->wholeSize));
         std::free(file->wholeBytes);
         file->wholeBytes = nullptr;
         file->wholeSize = 0;
@@ -919,6 +928,12 @@ int32_t YRL_Close(YRL_File* file)
     }
     return 0;
 }
+
+}  // namespace
+
+int32_t YRL_Close(YRL_File* file) { return CloseSlot(file, true); }
+
+int32_t YRL_Discard(YRL_File* file) { return CloseSlot(file, false); }
 
 int32_t YRL_Read(YRL_File* file, void* buffer, int32_t length)
 {

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <string_view>
 #include <vector>
 
 enum YrlError : int32_t {
@@ -104,12 +105,18 @@ YRL_File* YRL_OpenFile(YRL_Library* library, const char* name);
 YRL_File* YRL_Create(const char* name);
 YRL_File* YRL_CreateWhole(const char* name);
 // Removes from a folder (a name inside the data folders) the fresh files that writes
-// left behind when their program was killed: those of processes that have ended. A
-// running program's file stays. The number removed.
-int32_t YRL_RemoveLeftFiles(const char* folder);
+// left behind when their program was killed: those of processes that have ended, made
+// for a file whose name owned accepts. A running program's file stays, and so does
+// one for a name the caller does not write. Plain files whose name left accepts (the
+// caller's own unfinished steps; null: none) go too. The number removed.
+int32_t YRL_RemoveLeftFiles(const char* folder, bool (*owned)(std::string_view name),
+                            bool (*left)(std::string_view name));
 // Opens a disk file for writing at its end, creating it when it is missing.
 YRL_File* YRL_Append(const char* name);
 int32_t YRL_Close(YRL_File* file);
+// Closes a file written whole without putting it in place: the old file stays. Any
+// other file closes as with YRL_Close.
+int32_t YRL_Discard(YRL_File* file);
 int32_t YRL_Read(YRL_File* file, void* buffer, int32_t length);
 int32_t YRL_Write(YRL_File* file, const void* buffer, int32_t length);
 int32_t YRL_PutString(const char* text, YRL_File* file);

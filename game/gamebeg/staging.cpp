@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -64,6 +65,18 @@ void CloseTarget(YRL_File* out, bool written, const char* stager, const char* wh
         FailWrite(stager, what, why);
 }
 
+// A target opened to be written whole; one that cannot be (the work folder is gone or
+// is no folder) ends the program saying why.
+YRL_File* OpenTarget(const std::string& to, const char* stager, const char* what)
+{
+    errno = 0;
+    YRL_File* out = File_OpenWhole(to.c_str());
+    const int error = errno;
+    if (!out)
+        FailWrite(stager, what, error != 0 ? File_WriteErrorText(error, "the work folder") : "it cannot be made");
+    return out;
+}
+
 struct Files {
     YRL_File* in = nullptr;
     YRL_File* out = nullptr;
@@ -73,13 +86,9 @@ Files OpenBoth(const std::string& from, const std::string& to, bool binary, cons
 {
     Files f;
     f.in = File_Open(from.c_str(), binary ? "rb" : "r");
-    if (f.in)
-        f.out = File_OpenWhole(to.c_str());
-    if (!f.in || !f.out) {
-        if (f.in)
-            File_Close(f.in);
+    if (!f.in)
         Fail(stager, what);
-    }
+    f.out = OpenTarget(to, stager, what);
     return f;
 }
 
@@ -119,15 +128,12 @@ bool ReadText(const std::string& name, std::string& text)
     return true;
 }
 
-// False when the file cannot be opened; a write that fails is fatal.
-bool WriteText(const std::string& name, const std::string& text, const char* stager, const char* what)
+// A write that fails, or a file that cannot be made, is fatal.
+void WriteText(const std::string& name, const std::string& text, const char* stager, const char* what)
 {
-    YRL_File* out = File_OpenWhole(name.c_str());
-    if (!out)
-        return false;
+    YRL_File* out = OpenTarget(name, stager, what);
     const auto size = static_cast<int32_t>(text.size());
     CloseTarget(out, text.empty() || File_Write(text.data(), 1, size, out) == size, stager, what);
-    return true;
 }
 
 // Lines of a text, each with its line end; a last line without one stays so.
@@ -282,11 +288,11 @@ void Move_StrategyData(int32_t mission)
     if (!ReadText(Source("\\olist\\%s\\strategy\\olist_%02d.txt", side, mission), olist))
         Fail(s, "OLIST");
     const std::string temp = Staging_FilterOwnSide(olist);
-    if (!WriteText(Target("temp.txt"), temp, s, "OLIST"))
-        Fail(s, "OLIST");
+    WriteText(Target("temp.txt"), temp, s, "OLIST");
     std::string staged;
-    if (!ReadText(Target("temp.txt"), staged) || !WriteText(Target("olist.txt"), Staging_FilterEnemySide(staged), s, "OLIST"))
+    if (!ReadText(Target("temp.txt"), staged))
         Fail(s, "OLIST");
+    WriteText(Target("olist.txt"), Staging_FilterEnemySide(staged), s, "OLIST");
     const int32_t r = Maths_Random() % 3;
     static constexpr const char* kHuman[3] = {"humane", "humanm", "humanh"};
     static constexpr const char* kAlien[3] = {"aliene", "alienm", "alienh"};

@@ -25,6 +25,7 @@
 #include "game/shared/game.h"
 #include "game/shared/gameflow.h"
 #include "game/shared/libraries.h"
+#include "game/shared/ownfiles.h"
 
 int32_t MemorySize = 0;
 
@@ -115,9 +116,9 @@ void Shell_Startup()
 {
     shutdownDone = false;
     Shell_SetPaths();
-    // A whole write (a save among them) whose program was killed left its fresh file.
-    YRL_RemoveLeftFiles(Game.GamePath);
-    YRL_RemoveLeftFiles(Game.WorkPath);
+    // A whole write (a save among them) whose program was killed left its fresh file,
+    // and a save killed between its steps its staged files.
+    Game_RemoveLeftFiles();
     Step("Shell_SetPaths");
     Setup_Init(0);
     Step("Setup_Init");

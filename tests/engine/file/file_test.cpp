@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -189,6 +190,31 @@ TEST_F(FileTest, AFailedCloseStillFreesTheEntry)
     EXPECT_EQ(Tracked(), 0);
     EXPECT_EQ(File_Save("taken.txt", "x", 1), -1);
     EXPECT_EQ(Tracked(), 0);
+}
+
+// A file opened whole whose writes did not all go in is dropped: the old file stays,
+// nothing is left beside it, and the caller hears why.
+TEST_F(FileTest, AWholeFileWithAFailedWriteKeepsTheOldFile)
+{
+    folder.Put("kept.txt", std::string("old"));
+    YRL_File* f = File_OpenWhole("kept.txt");
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(File_PutString("half", f), 0);
+    errno = ENOSPC;
+    EXPECT_EQ(File_CloseWhole(f, false, "the work folder"), "the disc is full");
+    EXPECT_EQ(Tracked(), 0);
+    // A buffer that cannot be read is a write that fails.
+    EXPECT_EQ(File_Save("kept.txt", nullptr, 4), -1);
+    EXPECT_EQ(Tracked(), 0);
+    EXPECT_EQ(folder.Get("kept.txt"), Bytes({'o', 'l', 'd'}));
+    for (const auto& entry : std::filesystem::directory_iterator(folder.Root()))
+        EXPECT_NE(entry.path().extension(), ".tmp") << entry.path();
+    // Written whole, it takes the old one's place.
+    f = File_OpenWhole("kept.txt");
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(File_PutString("new", f), 0);
+    EXPECT_EQ(File_CloseWhole(f, true, "the work folder"), "");
+    EXPECT_EQ(folder.Get("kept.txt"), Bytes({'n', 'e', 'w'}));
 }
 
 struct ChunkCase {

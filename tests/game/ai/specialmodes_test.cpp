@@ -142,6 +142,33 @@ TEST_F(SpecialModes, BuilderSearchTakesTheNearestOpenSiteOfAnyPlayer)
     EXPECT_EQ(Row(row).Move, 1);
 }
 
+// Taken under the player's keys, every special unit forgets the route it was walking:
+// with no key held it stands, and its old route is gone.
+TEST_F(SpecialModes, ManualControlDropsTheOldRoute)
+{
+    const struct {
+        const char* name;
+        AiHandler handler;
+    } cases[] = {
+        {"builder", AI_BuilderControlled}, {"spy", AI_SpyControlled},       {"mine layer", AI_MineLayer},
+        {"bike", AI_BikeControl},          {"purifier", AI_PurifierControl},
+    };
+    for (const auto& c : cases) {
+        ObjectCount = 0;
+        Object_ClearKeys();
+        BuildingCount = 0;
+        const int32_t row = Unit(64, 300);
+        Route_SetDestination(row, 400, 0, 300, 0);
+        ASSERT_EQ(Row(row).g, 1) << c.name;
+        Row(row).Status |= OBJ_MANUAL;
+        for (int32_t frame = 0; frame < 3; ++frame) {
+            const Outputs out = Run(c.handler, row);
+            EXPECT_EQ(out.thrust, 0) << c.name << " frame " << frame;
+        }
+        EXPECT_EQ(Row(row).g, 0) << c.name;
+    }
+}
+
 // ---- bike
 
 TEST_F(SpecialModes, BikeMomentum)

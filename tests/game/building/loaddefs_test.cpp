@@ -107,6 +107,31 @@ TEST_F(LoadDefs, ReadsEveryKeyOfADefinition)
     EXPECT_EQ(RadarRate11, 16);
 }
 
+// A blank line where a picture's name belongs gives that frame no picture, never one
+// loaded before (the shared sprites are loaded first).
+TEST_F(LoadDefs, ABlankPictureLineGivesNoPicture)
+{
+    for (const char* s : {"s1", "e1"})
+        Sprite(std::string("build\\hq\\") + s);
+    Dir({{0, "hq", "STATIC"}});
+    BuildingDefWriter def;
+    def.Name("Hq").Main("").Section(0, "PLAIN", {"s1", "", "s1"}).Event(0, {"", "e1"});
+    def.ConstructionFrame("");
+    Def("hq", def);
+    ASSERT_EQ(Building_LoadDefs(), 1);
+    const BuildingType& t = BuildingTypeTable[0];
+    ASSERT_NE(BuildingSprites.NoPower[0], -1);
+    EXPECT_EQ(t.Main[0], -1);
+    ASSERT_EQ(t.SectionCount[0][0], 3);
+    EXPECT_NE(t.SectionFrames[0][0][0], -1);
+    EXPECT_EQ(t.SectionFrames[0][0][1], -1);
+    EXPECT_EQ(t.SectionFrames[0][0][2], t.SectionFrames[0][0][0]);
+    ASSERT_EQ(t.EventCount[0], 2);
+    EXPECT_EQ(t.EventFrames[0][0], -1);
+    EXPECT_NE(t.EventFrames[0][1], -1);
+    EXPECT_EQ(t.ConstructionFrame, -1);
+}
+
 TEST_F(LoadDefs, CountsEveryIdSoTheLastTypeIsFoundAndRefusesIdsBeyondTheTable)
 {
     Dir({{0, "hq", "STATIC"}, {40, "far", "STATIC"}, {2, "wall", "SANDBAG"}, {1, "plant", "x"}});

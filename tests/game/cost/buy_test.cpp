@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <iterator>
 
 #include "engine/draw/draw.h"
 #include "engine/mouse/mouse.h"
@@ -190,6 +191,35 @@ TEST_F(Buying, AnOrderWithoutAFreeProducerIsRefusedInWords)
     EXPECT_EQ(ShownRefusal(), -1);
     EXPECT_EQ(Cost_CreateBarrackUnit(0, 0), 0);
     EXPECT_EQ(ShownRefusal(), REFUSED_PRODUCER);
+}
+
+// A placed purchase keeps the map deaf for a few frames, as a mission frame runs them
+// (the purchase, the map, the end of the frame): the button let go and pressed again
+// inside them is no click on the map; pressed after them, it is.
+TEST_F(Buying, APlacementKeepsTheNextClicksOffTheMapForAFewFrames)
+{
+    const int32_t x = kPlantX + 96, z = kPlantZ;
+    ViewState.pointerViewY = 224;
+    StartPurchase("HumanSAM");
+    Point(x, z);
+    const auto frame = [&](int32_t buttons) {
+        MouseButtons = buttons;
+        ObjectInput.FireRequest = 0;
+        Cost_BuyAtCursor(0);
+        Mouse_MapInput(x, z, buttons, 0, 0);
+        Desktop_EndOfFrameFlags();
+        if (buttons == 0)
+            MissionModes.DesktopActionFlag = 0;   // as the mission loop, no mode left and no button down
+        return ObjectInput.FireRequest;
+    };
+    EXPECT_EQ(frame(1), 0);
+    ASSERT_EQ(CountOf("HumanSAM"), 1);
+    ASSERT_EQ(MissionModes.UnitPlacementMode, 0);
+    const int32_t guarded[] = {0, 1, 0};
+    for (size_t f = 0; f < std::size(guarded); ++f)
+        EXPECT_EQ(frame(guarded[f]), 0) << "frame " << f + 1 << " after the placement";
+    EXPECT_EQ(frame(1), 1) << "the guard never ends";
+    EXPECT_EQ(CountOf("HumanSAM"), 1);
 }
 
 // The footprint sits under a pointer at view pixel (224, 224) of a view centred there.

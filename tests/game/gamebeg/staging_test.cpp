@@ -224,11 +224,19 @@ TEST_F(StagingTest, AFileNotWrittenWholeEndsTheProgramSayingWhy)
             for (const auto& entry : std::filesystem::directory_iterator(folder_.Root() / "workarea"))
                 EXPECT_NE(entry.path().extension(), ".tmp") << entry.path();
         }
-        // A work folder that cannot be written says so.
+        // A work folder that cannot be written says so, and one replaced by a file.
         EXPECT_EXIT(discfault::Run(1, c.stage, EACCES), ::testing::ExitedWithCode(1),
                     std::string(" Unable to write a file in ") + c.stager +
                         " function  BUILDING.TXT: the work folder cannot be written")
             << c.stager;
+        std::filesystem::rename(folder_.Root() / "workarea", folder_.Root() / "workarea.kept");
+        folder_.Put("workarea", "a file\n");
+        EXPECT_EXIT(c.stage(), ::testing::ExitedWithCode(1),
+                    std::string(" Unable to write a file in ") + c.stager +
+                        " function  BUILDING.TXT: the work folder is not a folder")
+            << c.stager;
+        std::filesystem::remove(folder_.Root() / "workarea");
+        std::filesystem::rename(folder_.Root() / "workarea.kept", folder_.Root() / "workarea");
     }
 }
 

@@ -35,6 +35,8 @@ TEST_F(SulphurDay, PlumesSpreadDownwindAndGrow)
         {"wraps past the last column", 2, 23, 1, 100, 3, 2, 0, 40, 200},
         {"wraps past the first row", 0, 4, 1, 100, 8, 11, 3, 40, 200},
         {"a weak source does not spread", 2, 5, 3, 1, 3, 2, 6, 0, 101},
+        // 2 -> 2, half of it is 1: the faint end still carries one.
+        {"the faint end carries one", 2, 5, 3, 2, 3, 2, 6, 1, 102},
         {"the source is held at 255", 2, 5, 1, 250, 0, 2, 5, 255, 255},
     };
     for (const Case& c : cases) {

@@ -107,6 +107,31 @@ void LeaveFromTheMenu(int32_t frame)
     test::HoldKey(21, frame >= 10);
 }
 
+// Where the menu holds the pointer pushed past the screen's corners: moved there on the
+// menu's frames 1 and 2, read on frames 2 and 3.
+struct PointerReach {
+    int32_t left = -1, top = -1, right = -1, bottom = -1;
+    bool operator==(const PointerReach&) const = default;
+};
+constexpr PointerReach kMenuReach{20, 20, 620, 460};
+
+void PushToCorners(PointerReach& reach, int32_t frame)
+{
+    if (frame == 2)
+        reach.left = MenuPointer.x, reach.top = MenuPointer.y;
+    if (frame == 3)
+        reach.right = MenuPointer.x, reach.bottom = MenuPointer.y;
+    if (frame == 1)
+        Mouse_StoreMove(0, 0);
+    if (frame == 2)
+        Mouse_StoreMove(639, 479);
+}
+
+void PrintTo(const PointerReach& r, std::ostream* os)
+{
+    *os << "(" << r.left << ", " << r.top << ") to (" << r.right << ", " << r.bottom << ")";
+}
+
 struct Played {
     int32_t missions = 0;
     int32_t level = 0;
@@ -748,6 +773,7 @@ TEST_F(FrontEndRun, LoadMissionComesBackToTheMenu)
 {
     Player p;
     bool sideScreen = false, slotScreen = false;
+    PointerReach reach;
     p.act = [&](Shown s, int32_t frame) {
         if (s == Shown::LoadSide) {
             sideScreen = true;
@@ -767,12 +793,14 @@ TEST_F(FrontEndRun, LoadMissionComesBackToTheMenu)
             Tap(KEY_RETURN, frame, {7});
             return;
         }
+        PushToCorners(reach, frame);
         Tap(KEY_ESC, frame, {3});
         test::HoldKey(21, frame >= 6);
     };
     EXPECT_EQ(Run(p), 0);
     EXPECT_TRUE(sideScreen);
     EXPECT_TRUE(slotScreen);
+    EXPECT_EQ(reach, kMenuReach) << "the pointer's limits after the cancelled load";
     EXPECT_EQ(played.missions, 0);
     EXPECT_EQ(Game.Side, 1u);
     EXPECT_EQ(MenuSide, 1);
@@ -832,6 +860,7 @@ TEST_P(FrontEndNetwork, TheLobbyIsLeftForTheMenu)
     LobbyAddresses.listen = "127.0.0.1:0";
     bool hosted = false;
     size_t typed = 0;
+    PointerReach reach;
     Player p;
     p.act = [&](Shown s, int32_t frame) {
         if (s == Shown::Menu && p.menuVisits == 1) {
@@ -847,12 +876,14 @@ TEST_P(FrontEndNetwork, TheLobbyIsLeftForTheMenu)
             if (frame % 3 == 0 && typed < c.lobbyKeys.size())
                 test::TapKey(c.lobbyKeys[typed++]);
         } else if (s == Shown::Menu) {
+            PushToCorners(reach, frame);
             LeaveFromTheMenu(frame);
         }
     };
     EXPECT_EQ(Run(p), 0);
     EXPECT_EQ(played.missions, 0);
     EXPECT_EQ(p.menuVisits, 2);
+    EXPECT_EQ(reach, kMenuReach) << "the pointer's limits after the lobby";
     EXPECT_EQ(Game.NetworkOn, 0);
     EXPECT_EQ(hosted, c.hosts);
     EXPECT_EQ(LobbySession, nullptr);   // the game left is closed

@@ -87,6 +87,9 @@ TEST_F(QueryTest, EachQueryPassesOverItsOwnRowsAndFindsTheLowestRow)
         {"3-4-0 gives 5", [] { return Object_Distance(0, 4); }, 5},
         {"square holds the body's neighbour", [] { return Object_AnyInSquare(130, 100, 1); }, 1},
         {"empty square", [] { return Object_AnyInSquare(500, 500, 50); }, 0},
+        {"objects on the square's east and west edges are outside", [] { return Object_AnyInSquare(120, 100, 10); }, 0},
+        {"one unit wider holds them", [] { return Object_AnyInSquare(120, 100, 11); }, 1},
+        {"an object on the square's north edge is outside", [] { return Object_AnyInSquare(100, 150, 10); }, 0},
     };
     for (const QueryCase& c : cases)
         EXPECT_EQ(c.ask(), c.expected) << c.name;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <memory>
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
@@ -17,6 +18,7 @@
 #include "engine/portals/portals.h"
 #include "engine/sprites/sprites.h"
 #include "engine/screenmode/screenmode.h"
+#include "engine/sound/sound.h"
 #include "engine/system/system.h"
 #include "engine/text/text.h"
 #include "engine/yrl/yrl.h"
@@ -42,6 +44,7 @@
 #include "tests/support/portalpixel.h"
 #include "tests/support/testsupport.h"
 #include "tests/support/generatedset.h"
+#include "tests/support/manualaudio.h"
 #include "tools/gendata/dataset.h"
 
 namespace {
@@ -266,6 +269,59 @@ TEST_F(SatsDesktop, AClickOnTheGlobePointsTheSatelliteAtTheNearestArea)
     Frames(1);
     Win_LeftUp();
     EXPECT_EQ(s.Area, before);
+}
+
+// The desk with sound on, on a device that never pulls: a voice started plays until
+// it is stopped.
+class SatsDeskSound : public SatsDesktop {
+protected:
+    void SetUp() override
+    {
+        platform_.Backend().SetAudio(std::make_unique<test::ManualAudio>());
+        SatsDesktop::SetUp();
+        ASSERT_EQ(Sound_InitSystem(""), 0);
+        ASSERT_EQ(Sound_OpenDigital(""), 1);
+        SoundOn = 1;
+    }
+    void TearDown() override
+    {
+        Sound_CloseDigital();
+        Sound_CloseSystem();
+        SatsDesktop::TearDown();
+    }
+    // The desk's background loop is playing.
+    static bool LoopPlaying()
+    {
+        const int32_t loop = SatsArt.samples[6];
+        for (int32_t v = 0; v < kSoundVoices; ++v)
+            if (loop >= 0 && SoundVoiceTable[static_cast<size_t>(v)] == loop && Sound_VoiceDone(v) == 0)
+                return true;
+        return false;
+    }
+    test::HeadlessPlatform platform_{false};
+};
+
+// Picking an area stops the desk's sounds and starts the background loop again; Shift+S
+// stops it and starts it.
+TEST_F(SatsDeskSound, TheBackgroundLoopPlaysOnAfterAnAreaIsPicked)
+{
+    StartVisit();
+    ASSERT_GE(SatsArt.samples[6], 0);
+    EXPECT_TRUE(LoopPlaying()) << "at set-up";
+    ASSERT_LT(SatsDesk.locatedX, 0);
+    ClickAt(31 + 150, 38 + 100);
+    Frames(1);
+    Win_LeftUp();
+    Frames(1);
+    ASSERT_GE(SatsDesk.locatedX, 0) << "no area was picked";
+    EXPECT_TRUE(LoopPlaying()) << "after the pick";
+    Frames(1, {KEY_LSHIFT, 31});
+    ASSERT_EQ(SoundOn, 0);
+    EXPECT_FALSE(LoopPlaying());
+    Frames(1);
+    Frames(1, {KEY_LSHIFT, 31});
+    ASSERT_EQ(SoundOn, 1);
+    EXPECT_TRUE(LoopPlaying());
 }
 
 // The player's hand on the slot screen: the first slot clicked, then YES to the

@@ -147,21 +147,26 @@ TEST_F(OverlayTest, CoveredCellsDrawTheFillClearOnesTheirPieceOrNothing)
         return Pixel_Load(Portal_PixelBase(p) + static_cast<size_t>(64 + 64 * (cz - 8) + r) * p.stride +
                           2 * (64 + 64 * (cx - 8) + c));
     };
-    const auto image = [](int32_t set, int32_t variant, int32_t c, int32_t r) {
-        return Pixel_Load(TerrainMap.CloudPieceSprites[static_cast<size_t>(set)].Pixels[static_cast<size_t>(variant)] +
-                          2 * (64 * r + c));
+    // A piece's pixels; a piece that lost its picture fails here instead of being read.
+    const auto piece = [](int32_t set, int32_t variant) {
+        return TerrainMap.CloudPieceSprites[static_cast<size_t>(set)].Pixels[static_cast<size_t>(variant)];
     };
+    const auto image = [](const uint8_t* pixels, int32_t c, int32_t r) { return Pixel_Load(pixels + 2 * (64 * r + c)); };
     // The middle of the hole shows the ground.
     EXPECT_EQ(at(10, 10, 5, 5), 0x1234);
     // A covered cell: the fill variant of its slot.
     const int32_t slot = (8 * 30 + 8) & 127;
     const int32_t variant = TerrainMap.CloudFillVariants[slot];
-    EXPECT_EQ(at(8, 8, 7, 9), image(0, variant, 7, 9));
+    const uint8_t* fill = piece(0, variant);
+    ASSERT_NE(fill, nullptr) << "fill variant " << variant;
+    EXPECT_EQ(at(8, 8, 7, 9), image(fill, 7, 9));
     // The top middle of the hole: piece 6, variant 0, its colour 0 transparent.
+    const uint8_t* top = piece(5, 0);
+    ASSERT_NE(top, nullptr);
     int32_t shown = 0, kept = 0;
     for (int32_t r = 0; r < 64; ++r)
         for (int32_t c = 0; c < 64; ++c) {
-            const uint16_t v = image(5, 0, c, r);
+            const uint16_t v = image(top, c, r);
             EXPECT_EQ(at(10, 9, c, r), v == 0 ? 0x1234 : v);
             (v == 0 ? kept : shown) += 1;
         }

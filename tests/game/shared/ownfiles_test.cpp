@@ -1,0 +1,71 @@
+// The start-up's sweep of the game's folders: only what the game's own killed writes
+// and saves left there goes.
+#include "game/shared/ownfiles.h"
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "game/shared/game.h"
+#include "tests/support/datafolder.h"
+
+namespace {
+
+std::vector<std::string> OwnFilesListing(const std::filesystem::path& folder)
+{
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(folder))
+        names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+TEST(OwnFiles, TheStartUpTakesAwayOnlyTheGamesOwnLeftFiles)
+{
+    test::DataFolder folder;
+    const pid_t child = ::fork();
+    if (child == 0)
+        ::_exit(0);
+    ASSERT_GT(child, 0);
+    ASSERT_EQ(::waitpid(child, nullptr, 0), child);
+    const std::string ended = "." + std::to_string(child) + ".";
+    Game = GameRecord{};
+    std::snprintf(Game.GamePath, sizeof Game.GamePath, "game");
+    std::snprintf(Game.WorkPath, sizeof Game.WorkPath, "work");
+    // A mission save killed between its steps left its staged files; writes killed
+    // midway their fresh files.
+    const std::vector<std::string> gone = {"hgame01.gme.new", "asgsp06.raw.new", "AGAME02.GME.NEW",
+                                           ".cost.txt" + ended + "1.tmp", ".hgame03.gme.new" + ended + "2.tmp",
+                                           ".shgame04.gme" + ended + "3.tmp", ".menu.cfg" + ended + "9.tmp"};
+    // A person's files of the same shapes, and the saves themselves.
+    const std::vector<std::string> kept = {".notes.txt" + ended + "7.tmp", ".notes.txt.999999.7.tmp",
+                                           "notes.txt.new",                "hgame01.gme",
+                                           "hgame1.gme.new",               "hgame01.gme.bak",
+                                           ".hgame01.gme.new",             "cost.txt.new"};
+    for (const char* where : {"game/", "work/"}) {
+        for (const std::string& name : gone)
+            folder.Put(where + name, std::string("bytes"));
+        for (const std::string& name : kept)
+            folder.Put(where + name, std::string("bytes"));
+    }
+    Game_RemoveLeftFiles();
+    std::vector<std::string> workLeft = kept;
+    std::sort(workLeft.begin(), workLeft.end());
+    EXPECT_EQ(OwnFilesListing(folder.Root() / "work"), workLeft);
+    // The game folder holds no saves: only fresh files go there.
+    std::vector<std::string> gameLeft = kept;
+    for (const std::string& name : gone)
+        if (!name.ends_with(".tmp"))
+            gameLeft.push_back(name);
+    std::sort(gameLeft.begin(), gameLeft.end());
+    EXPECT_EQ(OwnFilesListing(folder.Root() / "game"), gameLeft);
+    Game = GameRecord{};
+}
+
+}  // namespace
