@@ -17,8 +17,8 @@
 namespace {
 
 constexpr int32_t kEfficiencyWorking = 75;
-constexpr int32_t kBarracksExitFx = 15;
-constexpr int32_t kFactoryExitFx = 29;
+constexpr int32_t kBarracksExitFx = kFxSoldierExit;
+constexpr int32_t kFactoryExitFx = kFxVehicleExit;
 constexpr int32_t kPlantExitFx = 27;
 constexpr int32_t kSiloLaunchedEvent = 6;
 
@@ -114,8 +114,9 @@ bool StepGenerator(Building& b)
         return false;
     const int32_t door = b.Tg & 1;
     const int32_t at = TestPoint(b, kGeneratorDoors[door], 16);
+    // The man was ordered: the door waits for room in the object table too.
     if (at == -1)
-        return true;
+        return ObjectCount + 1 < kObjectRows;
     if (at >= 0)
         ClearDoor(door, at);
     return false;
@@ -179,6 +180,17 @@ void TriggerPowerPlant(Building& b)
     }
 }
 
+bool IsProducer(const Building& b) { return b.Type == kBarracks || b.Type == kFactory; }
+
+// A paid unit comes out with the door: the door waits while the last unit is still on
+// its way out, while the building lacks power and while the tables could not take the
+// unit.
+bool ExitCanStart(const Building& b)
+{
+    return b.Tg == kEventIdle && b.EFF >= kEfficiencyWorking && Fx_ExitUnderWay(b.Key) == 0 &&
+           ObjectCount + 1 < kObjectRows;
+}
+
 }  // namespace
 
 const char* Building_ProductionUnit(int32_t type, int32_t kind)
@@ -197,6 +209,10 @@ int32_t StartEvent(int32_t row, int32_t kind)
         return 0;
     if (!OrderPointClear(*b) || b->EFF < kEfficiencyWorking)
         return 0;
+    // The last unit is not out yet: a new one would wait on it for as long as its way
+    // stays blocked, so the order is refused before it is paid.
+    if (IsProducer(*b) && Fx_ExitUnderWay(b->Key) != 0)
+        return 0;
     if (const char* unit = Building_ProductionUnit(b->Type, kind))
         b->Tm = Panel_PropertyValue(unit);
     b->Tm += (100 - b->EFF) * 2;
@@ -212,7 +228,12 @@ int32_t Building_ProductionTick(int32_t row)
         return 0;
     b->Tm = b->Tm - 1 < 0 ? 0 : b->Tm - 1;
     if (b->Tm == 1) {
-        Building_TriggerEvent(row, b->Order);
+        // The order is paid for: when the unit cannot come out now it waits a tick at a
+        // time rather than being lost with a door that opens on nothing.
+        if (IsProducer(*b) && (!ExitCanStart(*b) || Building_TriggerEvent(row, b->Order) == 0))
+            b->Tm = 2;
+        else if (!IsProducer(*b))
+            Building_TriggerEvent(row, b->Order);
         return 0;
     }
     return b->Tm == 0 ? 1 : 0;
@@ -233,15 +254,19 @@ int32_t Building_TriggerEvent(int32_t row, int32_t argument)
     switch (b->Type) {
     case kBarracks:
     case kFactory:
-        if (Fx_Exists(b->Key)) {
+        if (Fx_ExitUnderWay(b->Key)) {
             b->Tg = kEventIdle;
             return 0;
         }
         if (ObjectCount < kObjectRows) {
-            if (b->Type == kBarracks)
-                Fx_Create(kBarracksExitFx, b->Key, b->X, 0, b->Z - 16, 0, 0, 0, argument);
-            else
-                Fx_Create(kFactoryExitFx, b->Key, b->X, 0, b->Z, 0, 0, 0, argument);
+            const int32_t made = b->Type == kBarracks
+                                     ? Fx_Create(kBarracksExitFx, b->Key, b->X, 0, b->Z - 16, 0, 0, 0, argument)
+                                     : Fx_Create(kFactoryExitFx, b->Key, b->X, 0, b->Z, 0, 0, 0, argument);
+            // No room for the effect: the door stays shut and the order waits.
+            if (made != kFxCreated) {
+                b->Tg = kEventIdle;
+                return 0;
+            }
         }
         break;
     case kAlienGenerator:
@@ -312,7 +337,7 @@ void Building_EventStep(int32_t row)
         break;
     }
     // The door stays open while the unit is still coming out.
-    if ((b->Type == kBarracks || b->Type == kFactory) && Fx_Exists(b->Key))
+    if (IsProducer(*b) && Fx_ExitUnderWay(b->Key))
         return;
     b->Tg = kEventIdle;
 }

@@ -3,6 +3,7 @@
 #include "game/misc/fxtypes.h"
 
 #include <cstdlib>
+#include <span>
 
 #include "engine/maths/maths.h"
 #include "engine/maths/sintable.h"
@@ -123,6 +124,57 @@ void SendAside(int32_t row, int32_t x, int32_t z)
         Route_SetDestination(row, x, 0, z, 0);
 }
 
+// A step of 96 units along one of eight headings.
+struct Step {
+    int32_t dx;
+    int32_t dz;
+};
+constexpr int32_t kStep = 96;
+// A unit told to leave a doorway stops at least this far from the spot it clears, so
+// the next unit and the door's own test both find it free.
+constexpr int32_t kDoorClearance = 80;
+
+// A unit in a doorway, or just made there, sent to the first reachable spot along the
+// steps, in their order, that lies clear of the doorway (cx, cz): one blocked heading
+// does not hold the door while another is open. Units on a route of their own are left
+// alone.
+void SendClearOf(int32_t row, int32_t cx, int32_t cz, std::span<const Step> steps)
+{
+    const Object* o = Object_Row(row);
+    if (!o || o->g != 0)
+        return;
+    const int32_t fromX = Whole(o->X), fromZ = Whole(o->Z);
+    for (const Step& s : steps) {
+        int32_t x = fromX + s.dx, z = fromZ + s.dz;
+        if (!Object_FindFreeSpot(row, &x, &z))
+            continue;
+        const int64_t dx = x - cx, dz = z - cz;
+        if (dx * dx + dz * dz < int64_t{kDoorClearance} * kDoorClearance)
+            continue;
+        Route_SetDestination(row, x, 0, z, 0);
+        return;
+    }
+}
+
+// A soldier in the way steps toward -X first, then tries the other headings.
+constexpr std::array<Step, 8> kStepAside = {{{-kStep, 0},
+                                             {0, kStep},
+                                             {0, -kStep},
+                                             {kStep, 0},
+                                             {-kStep, kStep},
+                                             {kStep, kStep},
+                                             {-kStep, -kStep},
+                                             {kStep, -kStep}}};
+// A new soldier walks on along his way out, the barracks' -X and +Z, then tries the rest.
+constexpr std::array<Step, 8> kWalkOn = {{{-kStep, kStep},
+                                          {0, kStep},
+                                          {-kStep, 0},
+                                          {kStep, kStep},
+                                          {-kStep, -kStep},
+                                          {kStep, 0},
+                                          {0, -kStep},
+                                          {kStep, -kStep}}};
+
 // Computer units made in a single-player game start by guarding where they stand.
 void GuardIfComputer(Object& o)
 {
@@ -159,11 +211,14 @@ void SoldierExit(int32_t row)
     const int32_t tz = Whole(e.Z) + Whole(e.VelZ) * e.COUNT;
     const int32_t blocker = Object_CheckMove(-12, tx, Whole(e.Y), tz, 0);
     if (blocker >= 0) {
-        if (const Object* o = Object_Row(blocker))
-            SendAside(blocker, Whole(o->X) - 96, Whole(o->Z));
+        SendClearOf(blocker, tx, tz, kStepAside);
         return;
     }
     if (blocker != -1)
+        return;
+    // The soldier was paid for: with no room left in the object table he waits in the
+    // doorway rather than vanish.
+    if (e.COUNT == 1 && ObjectCount + 1 >= kObjectRows)
         return;
     e.X += e.VelX;
     e.Z += e.VelZ;
@@ -177,6 +232,8 @@ void SoldierExit(int32_t row)
     if (Object* o = Object_Row(made); o && made >= 0) {
         GuardIfComputer(*o);
         o->Variant = 1;
+        // Left where he came out he would hold the spot the next soldier walks to.
+        SendClearOf(made, Whole(e.X), Whole(e.Z), kWalkOn);
     }
 }
 
@@ -202,6 +259,9 @@ void VehicleExit(int32_t row)
         if (blocker != -1 || Object_CheckMove(-29, ex, 0, ez, -1) != -1)
             return;
     }
+    // As for soldiers: a paid vehicle waits for room in the object table.
+    if (e.COUNT == 1 && ObjectCount + 1 >= kObjectRows)
+        return;
     e.X += e.VelX;
     e.Z += e.VelZ;
     Age(e);
