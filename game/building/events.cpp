@@ -114,9 +114,8 @@ bool StepGenerator(Building& b)
         return false;
     const int32_t door = b.Tg & 1;
     const int32_t at = TestPoint(b, kGeneratorDoors[door], 16);
-    // The man was ordered: the door waits for room in the object table too.
     if (at == -1)
-        return ObjectCount + 1 < kObjectRows;
+        return true;
     if (at >= 0)
         ClearDoor(door, at);
     return false;
@@ -208,10 +207,6 @@ int32_t StartEvent(int32_t row, int32_t kind)
     if (!b || b->Tm != 0 || b->Tg != kEventIdle)
         return 0;
     if (!OrderPointClear(*b) || b->EFF < kEfficiencyWorking)
-        return 0;
-    // The last unit is not out yet: a new one would wait on it for as long as its way
-    // stays blocked, so the order is refused before it is paid.
-    if (IsProducer(*b) && Fx_ExitUnderWay(b->Key) != 0)
         return 0;
     if (const char* unit = Building_ProductionUnit(b->Type, kind))
         b->Tm = Panel_PropertyValue(unit);

@@ -51,7 +51,7 @@ bool Matches(const Building& b, int32_t row, int32_t player, Producer p, bool se
     if (b.X == kBuildingRemoved || b.PNO != player || b.Type != ProducerType(p) ||
         b.State != static_cast<int32_t>(BuildingState::Complete) || b.EFF < 75 ||
         (selectedOnly && (b.STATUS & kBuildingSelected) == 0) || b.DamageStep > 1 || b.Tm != 0 ||
-        Building_IsBusy(row) != 0 || ObjectCount + 1 >= kObjectRows)
+        Building_IsBusy(row) != 0 || ObjectCount >= kObjectRows)
         return false;
     if (p == Producer::Factory) {
         // The new vehicle leaves by the factory's own footprint: its exit cells must be free.

@@ -149,10 +149,11 @@ protected:
     static int32_t ShownRefusal() { return PanelEvent.kind == PANEL_EVENT_REFUSED ? PanelEvent.argument : -1; }
 };
 
-// What keeps the first unit from coming out, set while it is on order, and what lets
-// it out again.
+// What keeps the first unit from coming out, set while it is on order (or once it is on
+// its way out), and what lets it out again.
 struct HoldCase {
     const char* name;
+    bool onTheWayOut;
     std::function<void(Building&, const Producer&)> hold;
     std::function<void(Building&)> release;
 };
@@ -179,20 +180,47 @@ void Unblock(Building&)
     ObjectTable[static_cast<size_t>(blocker)].Z = 100 << 16;
 }
 
+// The object table filled to where no unit can be made, and emptied again.
+int32_t objectsBefore = 0;
+void FillObjects(Building&, const Producer&)
+{
+    objectsBefore = ObjectCount;
+    while (Object_Create("HumanGunTower", 1, 0, 1500, 0, 1500, 0) >= 0) {
+    }
+}
+void EmptyObjects(Building&)
+{
+    for (int32_t r = objectsBefore; r < ObjectCount; ++r)
+        ObjectTable[static_cast<size_t>(r)].Status |= OBJ_DEAD;
+    Object_Compact(-1);
+}
+
 const HoldCase kHolds[] = {
     // A unit walks onto the exit and later moves off by itself.
-    {"ExitHeldByAUnitThatThenMoves", [](Building& b, const Producer& p) { Block(b, p, "HumanTrooper"); }, Unblock},
+    {"ExitHeldByAUnitThatThenMoves", false, [](Building& b, const Producer& p) { Block(b, p, "HumanTrooper"); },
+     Unblock},
     // A gun tower stands on the exit: it never moves, and the unit waits until it is gone.
-    {"ExitHeldByATowerThatStays", [](Building& b, const Producer& p) { Block(b, p, "HumanGunTower"); }, Unblock},
+    {"ExitHeldByATowerThatStays", false, [](Building& b, const Producer& p) { Block(b, p, "HumanGunTower"); },
+     Unblock},
     // The building burns: its fire is no unit coming out.
-    {"ABurningProducer",
+    {"ABurningProducer", false,
      [](Building& b, const Producer&) {
          b.Health = 40;
          Fx_Create(8, b.Key, b.X, 32, b.Z, 0, 0, 0, 0);
      },
      [](Building&) {}},
     // The power fails before the door opens and comes back.
-    {"PowerLostAndBack", [](Building& b, const Producer&) { b.EFF = 50; }, [](Building& b) { b.EFF = 100; }},
+    {"PowerLostAndBack", false, [](Building& b, const Producer&) { b.EFF = 50; }, [](Building& b) { b.EFF = 100; }},
+    // No room for one more object, before the door opens or while the unit comes out.
+    {"ObjectTableFull", false, FillObjects, EmptyObjects},
+    {"ObjectTableFullOnTheWayOut", true, FillObjects, EmptyObjects},
+    // No room for the exit effect: fires that burn until they are put out.
+    {"EffectTableFull", false,
+     [](Building&, const Producer&) {
+         while (Fx_Create(8, -1, 1500, 32, 1500, 0, 0, 0, 0) == kFxCreated) {
+         }
+     },
+     [](Building&) { Fx_KillByOwner(-1); }},
 };
 
 class PaidOrder : public ExitOrders, public ::testing::WithParamInterface<ExitCase> {};
@@ -204,6 +232,8 @@ TEST_P(PaidOrder, BringsItsUnitAndOrdersMeanwhileAreRefusedBeforePaying)
     Building& b = Place(p.type);
     ASSERT_TRUE(Buy(p.unit));
     EXPECT_EQ(Spent(), p.price);
+    if (h.onTheWayOut)
+        ASSERT_TRUE(TicksUntil([&] { return Fx_ExitUnderWay(b.Key) != 0; }, 100));
     h.hold(b, p);
 
     // The order's time runs out; whatever holds the unit, more orders are either taken
