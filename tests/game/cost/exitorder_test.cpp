@@ -255,6 +255,11 @@ TEST_P(PaidOrder, BringsItsUnitAndOrdersMeanwhileAreRefusedBeforePaying)
     h.release(b);
     EXPECT_TRUE(TicksUntil([&] { return Made(p.unit) == paid; }, 400 * paid));
     EXPECT_EQ(Spent(), Made(p.unit) * p.price);
+
+    // And the producer takes the next order once its door has shut.
+    EXPECT_TRUE(TicksUntil([&] { return b.Tg == kEventIdle; }, 100));
+    EXPECT_TRUE(Buy(p.unit));
+    EXPECT_TRUE(TicksUntil([&] { return Made(p.unit) == paid + 1; }, 400));
 }
 
 std::vector<ExitCase> ExitCases()
