@@ -182,12 +182,10 @@ void TriggerPowerPlant(Building& b)
 bool IsProducer(const Building& b) { return b.Type == kBarracks || b.Type == kFactory; }
 
 // A paid unit comes out with the door: the door waits while the last unit is still on
-// its way out, while the building lacks power and while the tables could not take the
-// unit.
+// its way out and while the building lacks power.
 bool ExitCanStart(const Building& b)
 {
-    return b.Tg == kEventIdle && b.EFF >= kEfficiencyWorking && Fx_ExitUnderWay(b.Key) == 0 &&
-           ObjectCount + 1 < kObjectRows;
+    return b.Tg == kEventIdle && b.EFF >= kEfficiencyWorking && Fx_ExitUnderWay(b.Key) == 0;
 }
 
 }  // namespace
