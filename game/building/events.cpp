@@ -181,13 +181,6 @@ void TriggerPowerPlant(Building& b)
 
 bool IsProducer(const Building& b) { return b.Type == kBarracks || b.Type == kFactory; }
 
-// A paid unit comes out with the door: the door waits while the last unit is still on
-// its way out and while the building lacks power.
-bool ExitCanStart(const Building& b)
-{
-    return b.Tg == kEventIdle && b.EFF >= kEfficiencyWorking && Fx_ExitUnderWay(b.Key) == 0;
-}
-
 }  // namespace
 
 const char* Building_ProductionUnit(int32_t type, int32_t kind)
@@ -221,12 +214,13 @@ int32_t Building_ProductionTick(int32_t row)
         return 0;
     b->Tm = b->Tm - 1 < 0 ? 0 : b->Tm - 1;
     if (b->Tm == 1) {
-        // The order is paid for: when the unit cannot come out now it waits a tick at a
-        // time rather than being lost with a door that opens on nothing.
-        if (IsProducer(*b) && (!ExitCanStart(*b) || Building_TriggerEvent(row, b->Order) == 0))
-            b->Tm = 2;
-        else if (!IsProducer(*b))
+        // The order is paid for: when its unit cannot come out now (no power, no room
+        // for it to walk out) it waits a tick at a time rather than being lost with a door
+        // that opens on nothing.
+        if (!IsProducer(*b))
             Building_TriggerEvent(row, b->Order);
+        else if (b->EFF < kEfficiencyWorking || Building_TriggerEvent(row, b->Order) == 0)
+            b->Tm = 2;
         return 0;
     }
     return b->Tm == 0 ? 1 : 0;
@@ -252,11 +246,12 @@ int32_t Building_TriggerEvent(int32_t row, int32_t argument)
             return 0;
         }
         if (ObjectCount < kObjectRows) {
-            const int32_t made = b->Type == kBarracks
-                                     ? Fx_Create(kBarracksExitFx, b->Key, b->X, 0, b->Z - 16, 0, 0, 0, argument)
-                                     : Fx_Create(kFactoryExitFx, b->Key, b->X, 0, b->Z, 0, 0, 0, argument);
+            if (b->Type == kBarracks)
+                Fx_Create(kBarracksExitFx, b->Key, b->X, 0, b->Z - 16, 0, 0, 0, argument);
+            else
+                Fx_Create(kFactoryExitFx, b->Key, b->X, 0, b->Z, 0, 0, 0, argument);
             // No room for the effect: the door stays shut and the order waits.
-            if (made != kFxCreated) {
+            if (!Fx_ExitUnderWay(b->Key)) {
                 b->Tg = kEventIdle;
                 return 0;
             }
