@@ -482,6 +482,49 @@ TEST_F(FxTest, ASoldierWaitsWhileItsExitIsBlockedAndAUnitWithoutARouteIsSentAsid
     EXPECT_EQ(ObjectTable[static_cast<size_t>(unit)].g, 1);
 }
 
+// The new soldier does not stay where he came out: he walks on along his way out, clear
+// of the spot the next soldier walks to.
+TEST_F(FxTest, ANewSoldierWalksOnClearOfTheDoorway)
+{
+    Fx_Create(15, -1, 200, 0, 200, 0, 0, 0, 3);
+    Ticks(16);
+    const int32_t trooper = Made("HumanTrooper");
+    ASSERT_GE(trooper, 0);
+    const Object& o = ObjectTable[static_cast<size_t>(trooper)];
+    EXPECT_EQ(o.g, 1);
+    EXPECT_EQ(o.EndX, (152 - 96) >> 5);
+    EXPECT_EQ(o.EndZ, (264 + 96) >> 5);
+}
+
+// A unit in the soldier's way steps 96 units toward -X; where that leads nowhere clear
+// of the doorway (water there, the nearest land beside the spot he holds) he is sent
+// along the next open heading instead.
+TEST_F(FxTest, AUnitInTheSoldiersWayStepsAsideAlongAnOpenHeading)
+{
+    const struct {
+        const char* name;
+        const char* row;
+        int32_t endX, endZ;   // whole units of the destination
+    } cases[] = {{"WestOpen", "....................", 152 - 96, 264},
+                 {"WaterToTheWest", "~~~~................", 152, 264 + 96}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        objecttest::ResetObjectState();
+        for (const char* name : {"HumanTrooper", "HumanSpy"})
+            AddType(name);
+        LoadAscii(std::vector<std::string>(20, c.row));
+        // The soldier will stand at (152, 264).
+        const int32_t unit = Object_Create("HumanTrooper", 0, 0, 152, 0, 264, 0);
+        Fx_Create(15, -1, 200, 0, 200, 0, 0, 0, 7);
+        Fx_Update(-1);
+        EXPECT_EQ(Fx(0).FRAME, 0);
+        const Object& o = ObjectTable[static_cast<size_t>(unit)];
+        EXPECT_EQ(o.g, 1);
+        EXPECT_EQ(o.EndX, c.endX >> 5);
+        EXPECT_EQ(o.EndZ, c.endZ >> 5);
+    }
+}
+
 TEST_F(FxTest, AVehicleRollsOutOfTheFactoryAndOnlyTheLocalJeepIsAnnounced)
 {
     PanelEvent = {};
