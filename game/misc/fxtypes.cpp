@@ -134,25 +134,47 @@ constexpr int32_t kStep = 96;
 // the next unit and the door's own test both find it free.
 constexpr int32_t kDoorClearance = 80;
 
+// Another unit stands at the spot or in its cell, or is on its way to that cell (a
+// route ends in a cell).
+bool SpotTaken(int32_t row, int32_t x, int32_t z)
+{
+    const ObjectType* t = Object_TypeOf(row);
+    if (Object_CheckMove(row, x, 0, z, t ? t->SURFACE : 0) >= 0)
+        return true;
+    const int32_t cellX = x >> 5, cellZ = z >> 5;
+    for (int32_t i = 0; i < ObjectCount; ++i) {
+        const Object& other = ObjectTable[static_cast<size_t>(i)];
+        if (i == row || (other.Status & OBJ_DEAD))
+            continue;
+        if ((Whole(other.X) >> 5 == cellX && Whole(other.Z) >> 5 == cellZ) ||
+            (other.g != 0 && other.EndX == cellX && other.EndZ == cellZ))
+            return true;
+    }
+    return false;
+}
+
 // A unit in a doorway, or just made there, sent to the first reachable spot along the
-// steps, in their order, that lies clear of the doorway (cx, cz): one blocked heading
-// does not hold the door while another is open. Units on a route of their own are left
-// alone.
+// steps, in their order, then twice as far, that lies clear of the doorway (cx, cz) and
+// that no other unit holds or heads for: one blocked heading does not hold the door
+// while another is open, and units made one after another do not stand on each other.
+// Units on a route of their own are left alone.
 void SendClearOf(int32_t row, int32_t cx, int32_t cz, std::span<const Step> steps)
 {
     const Object* o = Object_Row(row);
     if (!o || o->g != 0)
         return;
     const int32_t fromX = Whole(o->X), fromZ = Whole(o->Z);
-    for (const Step& s : steps) {
-        int32_t x = fromX + s.dx, z = fromZ + s.dz;
-        if (!Object_FindFreeSpot(row, &x, &z))
-            continue;
-        const int64_t dx = x - cx, dz = z - cz;
-        if (dx * dx + dz * dz < int64_t{kDoorClearance} * kDoorClearance)
-            continue;
-        Route_SetDestination(row, x, 0, z, 0);
-        return;
+    for (const int32_t reach : {1, 2}) {
+        for (const Step& s : steps) {
+            int32_t x = fromX + s.dx * reach, z = fromZ + s.dz * reach;
+            if (!Object_FindFreeSpot(row, &x, &z))
+                continue;
+            const int64_t dx = x - cx, dz = z - cz;
+            if (dx * dx + dz * dz < int64_t{kDoorClearance} * kDoorClearance || SpotTaken(row, x, z))
+                continue;
+            Route_SetDestination(row, x, 0, z, 0);
+            return;
+        }
     }
 }
 

@@ -483,17 +483,38 @@ TEST_F(FxTest, ASoldierWaitsWhileItsExitIsBlockedAndAUnitWithoutARouteIsSentAsid
 }
 
 // The new soldier does not stay where he came out: he walks on along his way out, clear
-// of the spot the next soldier walks to.
-TEST_F(FxTest, ANewSoldierWalksOnClearOfTheDoorway)
+// of the spot the next soldier walks to; the next one, with the first on his way there,
+// or standing there, walks on to another spot.
+TEST_F(FxTest, ANewSoldierWalksOnClearOfTheDoorwayToASpotOfHisOwn)
 {
-    Fx_Create(15, -1, 200, 0, 200, 0, 0, 0, 3);
-    Ticks(16);
-    const int32_t trooper = Made("HumanTrooper");
-    ASSERT_GE(trooper, 0);
-    const Object& o = ObjectTable[static_cast<size_t>(trooper)];
-    EXPECT_EQ(o.g, 1);
-    EXPECT_EQ(o.EndX, (152 - 96) >> 5);
-    EXPECT_EQ(o.EndZ, (264 + 96) >> 5);
+    const auto next = [] {
+        FxCount = 0;
+        Fx_Create(15, -1, 200, 0, 200, 0, 0, 0, 3);
+        Ticks(16);
+        return ObjectCount - 1;
+    };
+    Object& first = ObjectTable[static_cast<size_t>(next())];
+    EXPECT_EQ(first.g, 1);
+    EXPECT_EQ(first.EndX, (152 - 96) >> 5);
+    EXPECT_EQ(first.EndZ, (264 + 96) >> 5);
+    first.X = 120 << 16;   // on his way
+    first.Z = 300 << 16;
+    const Object& second = ObjectTable[static_cast<size_t>(next())];
+    EXPECT_EQ(second.g, 1);
+    EXPECT_EQ(second.EndX, 152 >> 5);
+    EXPECT_EQ(second.EndZ, (264 + 96) >> 5);
+    // The first two arrived: the third finds both spots taken.
+    first.X = (152 - 96) << 16;
+    first.Z = (264 + 96) << 16;
+    first.g = 0;
+    Object& secondThere = ObjectTable[1];
+    secondThere.X = 152 << 16;
+    secondThere.Z = (264 + 96) << 16;
+    secondThere.g = 0;
+    const Object& third = ObjectTable[static_cast<size_t>(next())];
+    EXPECT_EQ(third.g, 1);
+    EXPECT_EQ(third.EndX, (152 - 96) >> 5);
+    EXPECT_EQ(third.EndZ, 264 >> 5);
 }
 
 // A unit in the soldier's way steps 96 units toward -X; where that leads nowhere clear

@@ -87,6 +87,24 @@ void TroopersOneAfterAnother(int32_t level)
     EXPECT_EQ(Units(Game.PlayerNo, "HumanTrooper"), troopers + ordered);
     EXPECT_EQ(money - Money(), ordered * price);
 
+    // Each stands where he can be seen and picked: none on another.
+    const auto settled = [] {
+        for (int32_t r = 0; r < ObjectCount; ++r)
+            if (ObjectTable[static_cast<size_t>(r)].PlayerNo == Game.PlayerNo && ObjectTable[static_cast<size_t>(r)].g != 0)
+                return false;
+        return true;
+    };
+    EXPECT_TRUE(Until(settled, 1000));
+    for (int32_t a = 0; a < ObjectCount; ++a)
+        for (int32_t b = a + 1; b < ObjectCount; ++b) {
+            const Object& oa = ObjectTable[static_cast<size_t>(a)];
+            const Object& ob = ObjectTable[static_cast<size_t>(b)];
+            if (oa.PlayerNo != Game.PlayerNo || ob.PlayerNo != Game.PlayerNo)
+                continue;
+            const int32_t dx = (oa.X >> 16) - (ob.X >> 16), dz = (oa.Z >> 16) - (ob.Z >> 16);
+            EXPECT_GE(dx * dx + dz * dz, 12 * 12) << "units " << a << " and " << b << " stand on each other";
+        }
+
     // And the barracks is free for the next order.
     EXPECT_TRUE(Until([] { return Free(OwnBuilding(kBarracks)); }, 600));
     Key(kKeySpace, false);
