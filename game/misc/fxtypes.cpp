@@ -21,6 +21,7 @@
 #include "game/shared/unittouch.h"
 #include "game/terain/grids.h"
 #include "game/terain/prints.h"
+#include "game/terain/terrain.h"
 
 namespace {
 
@@ -134,10 +135,16 @@ constexpr int32_t kStep = 96;
 // the next unit and the door's own test both find it free.
 constexpr int32_t kDoorClearance = 80;
 
-// Another unit stands at the spot or in its cell, or is on its way to that cell (a
-// route ends in a cell).
+// The view never shows the map's outer rim: a unit sent there would stand out of sight.
+constexpr int32_t kOutOfSightRim = 96;
+
+// A spot no good to send a unit to: in the map's rim, or another unit stands at it or in
+// its cell, or is on its way to that cell (a route ends in a cell).
 bool SpotTaken(int32_t row, int32_t x, int32_t z)
 {
+    if (x < kOutOfSightRim || z < kOutOfSightRim || x >= TerrainMap.CollisionWidth * 32 - kOutOfSightRim ||
+        z >= TerrainMap.CollisionHeight * 32 - kOutOfSightRim)
+        return true;
     const ObjectType* t = Object_TypeOf(row);
     if (Object_CheckMove(row, x, 0, z, t ? t->SURFACE : 0) >= 0)
         return true;
