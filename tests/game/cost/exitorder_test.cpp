@@ -14,6 +14,7 @@
 #include "game/cost/buy.h"
 #include "game/cost/costorder.h"
 #include "game/gamebeg/calls.h"
+#include "game/shared/computerplayer.h"
 #include "game/main/mission.h"
 #include "game/misc/fx.h"
 #include "game/screen/panelevent.h"
@@ -232,8 +233,9 @@ TEST_P(PaidOrder, BringsItsUnitAndOrdersMeanwhileAreRefusedBeforePaying)
     Building& b = Place(p.type);
     ASSERT_TRUE(Buy(p.unit));
     EXPECT_EQ(Spent(), p.price);
-    if (h.onTheWayOut)
+    if (h.onTheWayOut) {
         ASSERT_TRUE(TicksUntil([&] { return Fx_ExitUnderWay(b.Key) != 0; }, 100));
+    }
     h.hold(b, p);
 
     // The order's time runs out; whatever holds the unit, more orders are either taken
@@ -243,10 +245,11 @@ TEST_P(PaidOrder, BringsItsUnitAndOrdersMeanwhileAreRefusedBeforePaying)
         Tick();
         if (i % 20 == 19) {
             PanelEvent = {};
-            if (Buy(p.unit))
+            if (Buy(p.unit)) {
                 ++paid;
-            else
+            } else {
                 EXPECT_EQ(ShownRefusal(), REFUSED_PRODUCER);
+            }
         }
     }
     EXPECT_EQ(Spent(), paid * p.price);
