@@ -8,6 +8,7 @@
 #include "engine/maths/maths.h"
 #include "engine/maths/sintable.h"
 #include "game/shared/buildingquery.h"
+#include "game/shared/buildingtype.h"
 #include "game/g_sound/g_sound.h"
 #include "game/shared/computerplayer.h"
 #include "game/shared/freespot.h"
@@ -138,12 +139,30 @@ constexpr int32_t kDoorClearance = 80;
 // The view never shows the map's outer rim: a unit sent there would stand out of sight.
 constexpr int32_t kOutOfSightRim = 96;
 
-// A spot no good to send a unit to: in the map's rim, or another unit stands at it or in
-// its cell, or is on its way to that cell (a route ends in a cell).
+// A cell of some building's footprint, the cells it keeps clear for its own exit among
+// them: a unit left there would stop that building's work.
+bool InAFootprint(int32_t cellX, int32_t cellZ)
+{
+    for (int32_t r = 0; r < BuildingCount; ++r) {
+        const Building* b = Building_Row(r);
+        if (!b || b->X == kBuildingRemoved || !BuildingType_IsId(b->Type))
+            continue;
+        const BuildingFootprint f = Building_FootprintOf(b->Type, b->X, b->Z);
+        const int32_t column = cellX - f.CellX, line = cellZ - f.CellZ;
+        if (column >= 0 && line >= 0 && column < f.Width && line < f.Height &&
+            BuildingType_FootprintAt(BuildingTypeTable[b->Type], column, line) != kFootprintFree)
+            return true;
+    }
+    return false;
+}
+
+// A spot no good to send a unit to: in the map's rim or a building's footprint, or
+// another unit stands at it or in its cell, or is on its way to that cell (a route ends
+// in a cell).
 bool SpotTaken(int32_t row, int32_t x, int32_t z)
 {
     if (x < kOutOfSightRim || z < kOutOfSightRim || x >= TerrainMap.CollisionWidth * 32 - kOutOfSightRim ||
-        z >= TerrainMap.CollisionHeight * 32 - kOutOfSightRim)
+        z >= TerrainMap.CollisionHeight * 32 - kOutOfSightRim || InAFootprint(x >> 5, z >> 5))
         return true;
     const ObjectType* t = Object_TypeOf(row);
     if (Object_CheckMove(row, x, 0, z, t ? t->SURFACE : 0) >= 0)

@@ -526,17 +526,24 @@ TEST_F(FxTest, AUnitInTheSoldiersWayStepsAsideAlongAnOpenHeading)
         const char* name;
         const char* row;
         int32_t standX;       // where he stands, in the soldier's end spot
+        bool exitCellWest;    // a factory keeps its exit cell clear where the step leads
         int32_t endX, endZ;   // whole units of the destination
-    } cases[] = {{"WestOpen", "....................", 252, 252 - 96, 264},
-                 {"WaterToTheWest", "~~~~~~..............", 252, 252, 264 + 96},
+    } cases[] = {{"WestOpen", "....................", 252, false, 252 - 96, 264},
+                 {"WaterToTheWest", "~~~~~~..............", 252, false, 252, 264 + 96},
                  // West lies the map's rim, which the view never shows.
-                 {"TheMapsRimToTheWest", "....................", 132, 132, 264 + 96}};
+                 {"TheMapsRimToTheWest", "....................", 132, false, 132, 264 + 96},
+                 {"AFactorysExitCellToTheWest", "....................", 252, true, 252, 264 + 96}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         objecttest::ResetObjectState();
         for (const char* name : {"HumanTrooper", "HumanSpy"})
             AddType(name);
         LoadAscii(std::vector<std::string>(20, c.row));
+        BuildingCount = 0;
+        if (c.exitCellWest) {
+            DefineType(7, {"p##"});
+            AddBuilding(7, 176, 264);   // cells 4..6 of row 8, the exit cell (4, 8) first
+        }
         // The soldier will stand at (standX, 264).
         const int32_t unit = Object_Create("HumanTrooper", 0, 0, c.standX, 0, 264, 0);
         Fx_Create(15, -1, c.standX + 48, 0, 200, 0, 0, 0, 7);
