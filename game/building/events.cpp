@@ -17,8 +17,8 @@
 namespace {
 
 constexpr int32_t kEfficiencyWorking = 75;
-constexpr int32_t kBarracksExitFx = 15;
-constexpr int32_t kFactoryExitFx = 29;
+constexpr int32_t kBarracksExitFx = kFxSoldierExit;
+constexpr int32_t kFactoryExitFx = kFxVehicleExit;
 constexpr int32_t kPlantExitFx = 27;
 constexpr int32_t kSiloLaunchedEvent = 6;
 
@@ -182,6 +182,8 @@ void TriggerPowerPlant(Building& b)
     }
 }
 
+bool IsProducer(const Building& b) { return b.Type == kBarracks || b.Type == kFactory; }
+
 }  // namespace
 
 const char* Building_ProductionUnit(int32_t type, int32_t kind)
@@ -215,7 +217,13 @@ int32_t Building_ProductionTick(int32_t row)
         return 0;
     b->Tm = b->Tm - 1 < 0 ? 0 : b->Tm - 1;
     if (b->Tm == 1) {
-        Building_TriggerEvent(row, b->Order);
+        // The order is paid for: when its unit cannot come out now (no power, no room
+        // for it to walk out) it waits a tick at a time rather than being lost with a door
+        // that opens on nothing.
+        if (!IsProducer(*b))
+            Building_TriggerEvent(row, b->Order);
+        else if (b->EFF < kEfficiencyWorking || Building_TriggerEvent(row, b->Order) == 0)
+            b->Tm = 2;
         return 0;
     }
     return b->Tm == 0 ? 1 : 0;
@@ -236,7 +244,7 @@ int32_t Building_TriggerEvent(int32_t row, int32_t argument)
     switch (b->Type) {
     case kBarracks:
     case kFactory:
-        if (Fx_Exists(b->Key)) {
+        if (Fx_ExitUnderWay(b->Key)) {
             b->Tg = kEventIdle;
             return 0;
         }
@@ -246,6 +254,11 @@ int32_t Building_TriggerEvent(int32_t row, int32_t argument)
                 Fx_Create(kBarracksExitFx, b->Key, c.x, 0, c.z - 16, 0, 0, 0, argument);
             else
                 Fx_Create(kFactoryExitFx, b->Key, c.x, 0, c.z, 0, 0, 0, argument);
+            // No room for the effect: the door stays shut and the order waits.
+            if (!Fx_ExitUnderWay(b->Key)) {
+                b->Tg = kEventIdle;
+                return 0;
+            }
         }
         break;
     case kAlienGenerator:
@@ -319,7 +332,7 @@ void Building_EventStep(int32_t row)
         break;
     }
     // The door stays open while the unit is still coming out.
-    if ((b->Type == kBarracks || b->Type == kFactory) && Fx_Exists(b->Key))
+    if (IsProducer(*b) && Fx_ExitUnderWay(b->Key))
         return;
     b->Tg = kEventIdle;
 }

@@ -149,10 +149,16 @@ void Fx_Kill(int32_t row)
         FxTable[static_cast<size_t>(row)].X = kFxEnded;
 }
 
+namespace {
+
+bool IsExit(const FxEffect& e) { return e.NUMBER == kFxSoldierExit || e.NUMBER == kFxVehicleExit; }
+
+}  // namespace
+
 void Fx_KillByOwner(int32_t key)
 {
     for (int32_t i = 0; i < FxCount; ++i)
-        if (FxTable[static_cast<size_t>(i)].KEY == key)
+        if (FxTable[static_cast<size_t>(i)].KEY == key && !IsExit(FxTable[static_cast<size_t>(i)]))
             Fx_Kill(i);
 }
 
@@ -161,6 +167,16 @@ int32_t Fx_Exists(int32_t key)
     for (int32_t i = 0; i < FxCount; ++i)
         if (FxTable[static_cast<size_t>(i)].KEY == key)
             return 1;
+    return 0;
+}
+
+int32_t Fx_ExitUnderWay(int32_t key)
+{
+    for (int32_t i = 0; i < FxCount; ++i) {
+        const FxEffect& e = FxTable[static_cast<size_t>(i)];
+        if (e.KEY == key && e.X != kFxEnded && IsExit(e))
+            return 1;
+    }
     return 0;
 }
 

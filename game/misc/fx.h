@@ -13,6 +13,8 @@
 constexpr int32_t kFxSoundTypes = 20;
 constexpr int32_t kFxTypes = 35;        // types 0..34; 30 is empty
 constexpr int32_t kFxWireSize = 56;     // one row as the world message carries it
+constexpr int32_t kFxSoldierExit = 15;  // a soldier walks out of a barracks
+constexpr int32_t kFxVehicleExit = 29;  // a vehicle rolls out of a factory
 
 // Owner values that name no object or building: the effect belongs to the local
 // player and no owner ever kills it.
@@ -104,11 +106,15 @@ int32_t Fx_Create(int32_t type, int32_t key, int32_t x, int32_t y, int32_t z, in
                   int32_t p4);
 // Ends an effect; the row waits for compaction.
 void Fx_Kill(int32_t row);
-// Ends every effect of the owner key.
+// Ends every effect of the owner key but a unit's way out of its building: that unit was
+// paid for and still comes out.
 void Fx_KillByOwner(int32_t key);
 // 1 while some row up to FxCount, ended or not, has the key; ended rows count until the
 // compaction drops them.
 int32_t Fx_Exists(int32_t key);
+// 1 while a soldier or vehicle of the owner key is still on its way out (a live exit
+// effect); a building's smoke and fire do not count.
+int32_t Fx_ExitUnderWay(int32_t key);
 
 // Fills the slots through which the object module loads, steps, draws and packs the
 // effects.

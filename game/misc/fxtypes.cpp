@@ -3,10 +3,12 @@
 #include "game/misc/fxtypes.h"
 
 #include <cstdlib>
+#include <span>
 
 #include "engine/maths/maths.h"
 #include "engine/maths/sintable.h"
 #include "game/shared/buildingquery.h"
+#include "game/shared/buildingtype.h"
 #include "game/g_sound/g_sound.h"
 #include "game/shared/computerplayer.h"
 #include "game/shared/freespot.h"
@@ -20,6 +22,7 @@
 #include "game/shared/unittouch.h"
 #include "game/terain/grids.h"
 #include "game/terain/prints.h"
+#include "game/terain/terrain.h"
 
 namespace {
 
@@ -123,6 +126,103 @@ void SendAside(int32_t row, int32_t x, int32_t z)
         Route_SetDestination(row, x, 0, z, 0);
 }
 
+// A step of 96 units along one of eight headings.
+struct Step {
+    int32_t dx;
+    int32_t dz;
+};
+constexpr int32_t kStep = 96;
+// A unit told to leave a doorway stops at least this far from the spot it clears, so
+// the next unit and the door's own test both find it free.
+constexpr int32_t kDoorClearance = 80;
+
+// The view never shows the map's outer rim: a unit sent there would stand out of sight.
+constexpr int32_t kOutOfSightRim = 96;
+
+// A cell of some building's footprint, the cells it keeps clear for its own exit among
+// them: a unit left there would stop that building's work.
+bool InAFootprint(int32_t cellX, int32_t cellZ)
+{
+    for (int32_t r = 0; r < BuildingCount; ++r) {
+        const Building* b = Building_Row(r);
+        if (!b || b->X == kBuildingRemoved || !BuildingType_IsId(b->Type))
+            continue;
+        const BuildingFootprint f = Building_FootprintOf(b->Type, b->X, b->Z);
+        const int32_t column = cellX - f.CellX, line = cellZ - f.CellZ;
+        if (column >= 0 && line >= 0 && column < f.Width && line < f.Height &&
+            BuildingType_FootprintAt(BuildingTypeTable[b->Type], column, line) != kFootprintFree)
+            return true;
+    }
+    return false;
+}
+
+// A spot no good to send a unit to: in the map's rim or a building's footprint, or
+// another unit stands at it or in its cell, or is on its way to that cell (a route ends
+// in a cell).
+bool SpotTaken(int32_t row, int32_t x, int32_t z)
+{
+    if (x < kOutOfSightRim || z < kOutOfSightRim || x >= TerrainMap.CollisionWidth * 32 - kOutOfSightRim ||
+        z >= TerrainMap.CollisionHeight * 32 - kOutOfSightRim || InAFootprint(x >> 5, z >> 5))
+        return true;
+    const ObjectType* t = Object_TypeOf(row);
+    if (Object_CheckMove(row, x, 0, z, t ? t->SURFACE : 0) >= 0)
+        return true;
+    const int32_t cellX = x >> 5, cellZ = z >> 5;
+    for (int32_t i = 0; i < ObjectCount; ++i) {
+        const Object& other = ObjectTable[static_cast<size_t>(i)];
+        if (i == row || (other.Status & OBJ_DEAD))
+            continue;
+        if ((Whole(other.X) >> 5 == cellX && Whole(other.Z) >> 5 == cellZ) ||
+            (other.g != 0 && other.EndX == cellX && other.EndZ == cellZ))
+            return true;
+    }
+    return false;
+}
+
+// A unit in a doorway, or just made there, sent to the first reachable spot along the
+// steps, in their order, then twice as far, that lies clear of the doorway (cx, cz) and
+// that no other unit holds or heads for: one blocked heading does not hold the door
+// while another is open, and units made one after another do not stand on each other.
+// Units on a route of their own are left alone.
+void SendClearOf(int32_t row, int32_t cx, int32_t cz, std::span<const Step> steps)
+{
+    const Object* o = Object_Row(row);
+    if (!o || o->g != 0)
+        return;
+    const int32_t fromX = Whole(o->X), fromZ = Whole(o->Z);
+    for (const int32_t reach : {1, 2}) {
+        for (const Step& s : steps) {
+            int32_t x = fromX + s.dx * reach, z = fromZ + s.dz * reach;
+            if (!Object_FindFreeSpot(row, &x, &z))
+                continue;
+            const int64_t dx = x - cx, dz = z - cz;
+            if (dx * dx + dz * dz < int64_t{kDoorClearance} * kDoorClearance || SpotTaken(row, x, z))
+                continue;
+            Route_SetDestination(row, x, 0, z, 0);
+            return;
+        }
+    }
+}
+
+// A soldier in the way steps toward -X first, then tries the other headings.
+constexpr std::array<Step, 8> kStepAside = {{{-kStep, 0},
+                                             {0, kStep},
+                                             {0, -kStep},
+                                             {kStep, 0},
+                                             {-kStep, kStep},
+                                             {kStep, kStep},
+                                             {-kStep, -kStep},
+                                             {kStep, -kStep}}};
+// A new soldier walks on along his way out, the barracks' -X and +Z, then tries the rest.
+constexpr std::array<Step, 8> kWalkOn = {{{-kStep, kStep},
+                                          {0, kStep},
+                                          {-kStep, 0},
+                                          {kStep, kStep},
+                                          {-kStep, -kStep},
+                                          {kStep, 0},
+                                          {0, -kStep},
+                                          {kStep, -kStep}}};
+
 // Computer units made in a single-player game start by guarding where they stand.
 void GuardIfComputer(Object& o)
 {
@@ -159,11 +259,14 @@ void SoldierExit(int32_t row)
     const int32_t tz = Whole(e.Z) + Whole(e.VelZ) * e.COUNT;
     const int32_t blocker = Object_CheckMove(-12, tx, Whole(e.Y), tz, 0);
     if (blocker >= 0) {
-        if (const Object* o = Object_Row(blocker))
-            SendAside(blocker, Whole(o->X) - 96, Whole(o->Z));
+        SendClearOf(blocker, tx, tz, kStepAside);
         return;
     }
     if (blocker != -1)
+        return;
+    // The soldier was paid for: with no room left in the object table he waits in the
+    // doorway rather than vanish.
+    if (e.COUNT == 1 && ObjectCount + 1 >= kObjectRows)
         return;
     e.X += e.VelX;
     e.Z += e.VelZ;
@@ -177,6 +280,8 @@ void SoldierExit(int32_t row)
     if (Object* o = Object_Row(made); o && made >= 0) {
         GuardIfComputer(*o);
         o->Variant = 1;
+        // Left where he came out he would hold the spot the next soldier walks to.
+        SendClearOf(made, Whole(e.X), Whole(e.Z), kWalkOn);
     }
 }
 
@@ -203,6 +308,9 @@ void VehicleExit(int32_t row)
         if (blocker != -1 || Object_CheckMove(-29, ex, 0, ez, -1) != -1)
             return;
     }
+    // As for soldiers: a paid vehicle waits for room in the object table.
+    if (e.COUNT == 1 && ObjectCount + 1 >= kObjectRows)
+        return;
     e.X += e.VelX;
     e.Z += e.VelZ;
     Age(e);

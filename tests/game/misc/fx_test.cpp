@@ -482,6 +482,80 @@ TEST_F(FxTest, ASoldierWaitsWhileItsExitIsBlockedAndAUnitWithoutARouteIsSentAsid
     EXPECT_EQ(ObjectTable[static_cast<size_t>(unit)].g, 1);
 }
 
+// The new soldier does not stay where he came out: he walks on along his way out, clear
+// of the spot the next soldier walks to; the next one, with the first on his way there,
+// or standing there, walks on to another spot.
+TEST_F(FxTest, ANewSoldierWalksOnClearOfTheDoorwayToASpotOfHisOwn)
+{
+    const auto next = [] {
+        FxCount = 0;
+        Fx_Create(15, -1, 300, 0, 200, 0, 0, 0, 3);
+        Ticks(16);
+        return ObjectCount - 1;
+    };
+    Object& first = ObjectTable[static_cast<size_t>(next())];
+    EXPECT_EQ(first.g, 1);
+    EXPECT_EQ(first.EndX, (252 - 96) >> 5);
+    EXPECT_EQ(first.EndZ, (264 + 96) >> 5);
+    first.X = 220 << 16;   // on his way
+    first.Z = 300 << 16;
+    const Object& second = ObjectTable[static_cast<size_t>(next())];
+    EXPECT_EQ(second.g, 1);
+    EXPECT_EQ(second.EndX, 252 >> 5);
+    EXPECT_EQ(second.EndZ, (264 + 96) >> 5);
+    // The first two arrived: the third finds both spots taken.
+    first.X = (252 - 96) << 16;
+    first.Z = (264 + 96) << 16;
+    first.g = 0;
+    Object& secondThere = ObjectTable[1];
+    secondThere.X = 252 << 16;
+    secondThere.Z = (264 + 96) << 16;
+    secondThere.g = 0;
+    const Object& third = ObjectTable[static_cast<size_t>(next())];
+    EXPECT_EQ(third.g, 1);
+    EXPECT_EQ(third.EndX, (252 - 96) >> 5);
+    EXPECT_EQ(third.EndZ, 264 >> 5);
+}
+
+// A unit in the soldier's way steps 96 units toward -X; where that leads nowhere clear
+// of the doorway (water there, the nearest land beside the spot he holds) or out of
+// sight, he is sent along the next open heading instead.
+TEST_F(FxTest, AUnitInTheSoldiersWayStepsAsideAlongAnOpenHeading)
+{
+    const struct {
+        const char* name;
+        const char* row;
+        int32_t standX;       // where he stands, in the soldier's end spot
+        bool exitCellWest;    // a factory keeps its exit cell clear where the step leads
+        int32_t endX, endZ;   // whole units of the destination
+    } cases[] = {{"WestOpen", "....................", 252, false, 252 - 96, 264},
+                 {"WaterToTheWest", "~~~~~~..............", 252, false, 252, 264 + 96},
+                 // West lies the map's rim, which the view never shows.
+                 {"TheMapsRimToTheWest", "....................", 132, false, 132, 264 + 96},
+                 {"AFactorysExitCellToTheWest", "....................", 252, true, 252, 264 + 96}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        objecttest::ResetObjectState();
+        for (const char* name : {"HumanTrooper", "HumanSpy"})
+            AddType(name);
+        LoadAscii(std::vector<std::string>(20, c.row));
+        BuildingCount = 0;
+        if (c.exitCellWest) {
+            DefineType(7, {"p##"});
+            AddBuilding(7, 176, 264);   // cells 4..6 of row 8, the exit cell (4, 8) first
+        }
+        // The soldier will stand at (standX, 264).
+        const int32_t unit = Object_Create("HumanTrooper", 0, 0, c.standX, 0, 264, 0);
+        Fx_Create(15, -1, c.standX + 48, 0, 200, 0, 0, 0, 7);
+        Fx_Update(-1);
+        EXPECT_EQ(Fx(0).FRAME, 0);
+        const Object& o = ObjectTable[static_cast<size_t>(unit)];
+        EXPECT_EQ(o.g, 1);
+        EXPECT_EQ(o.EndX, c.endX >> 5);
+        EXPECT_EQ(o.EndZ, c.endZ >> 5);
+    }
+}
+
 TEST_F(FxTest, AVehicleRollsOutOfTheFactoryAndOnlyTheLocalJeepIsAnnounced)
 {
     PanelEvent = {};

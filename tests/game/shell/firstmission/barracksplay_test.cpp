@@ -1,0 +1,128 @@
+// A barracks placed by the player against the power plant, on each of the plant's four
+// sides, then troopers ordered from the unit menu one after another as a player orders
+// them: every trooper comes out and leaves the doorway to the next, every order the
+// barracks takes brings its trooper, and the money spent is the price of the troopers
+// made.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+
+#include "game/building/building.h"
+#include "game/cost/cost.h"
+#include "game/shared/game.h"
+#include "tests/game/shell/firstmission/baseplay.h"
+#include "tests/support/testsupport.h"
+
+namespace {
+
+using namespace baseplay;
+
+enum class PlantSide { PlantLeft, PlantRight, PlantAbove, PlantBelow };
+
+struct BarracksSideCase {
+    const char* name;
+    PlantSide side;
+};
+
+// The side the running mission places its barracks on.
+PlantSide placing = PlantSide::PlantLeft;
+
+constexpr int32_t kBarracksTroopers = 5;
+
+void TroopersOneAfterAnother(int32_t level)
+{
+    const CleanUpAtEnd cleanUp;
+    SetUp(level);
+    Point(224, 240);
+    Key(kKeySpace, true);
+    ASSERT_TRUE(Until([] { return MissionModes.StripY == 482; }, 10));
+
+    // The barracks' footprint (3 x 2 cells) touching the plant's (2 x 2 cells), its way
+    // out, at its lower left corner, on open ground.
+    const Building* plant = OwnBuilding(kHumanPowerPlant);
+    ASSERT_NE(plant, nullptr);
+    const BuildingFootprint p = Building_FootprintOf(kHumanPowerPlant, plant->X, plant->Z);
+    int32_t cellX = p.CellX, cellZ = p.CellZ;
+    switch (placing) {
+    case PlantSide::PlantLeft: cellX += 2; break;
+    case PlantSide::PlantRight: cellX -= 3; cellZ += 1; break;   // rock beside the plant's top row
+    case PlantSide::PlantAbove: cellX -= 1; cellZ += 2; break;
+    case PlantSide::PlantBelow: cellZ -= 2; break;
+    }
+    // Bought from the building menu and put down with the pointer on its first cell.
+    const int32_t px = cellX * 32 + 8, pz = cellZ * 32 + 8;
+    ViewTo(px, pz);
+    FromMenu(kBuildMenu, 1);
+    ASSERT_EQ(MissionModes.PlaceBuildingType, kBarracks);
+    Point(ViewX(px), ViewY(pz));
+    // Put right by what the pointer reads on the map, should the view sit off its centre.
+    Point(ViewX(px) + px - ViewState.pointerX, ViewY(pz) + pz - ViewState.pointerZ);
+    Left(true);
+    Left(false);
+    const Building* barracks = OwnBuilding(kBarracks);
+    ASSERT_NE(barracks, nullptr);
+    const BuildingFootprint f = Building_FootprintOf(kBarracks, barracks->X, barracks->Z);
+    ASSERT_EQ(f.CellX, cellX);
+    ASSERT_EQ(f.CellZ, cellZ);
+    ASSERT_TRUE(Until([] { return Free(OwnBuilding(kBarracks)); }, 4000));
+
+    int32_t price = 0;
+    ASSERT_EQ(Cost_GetPrice("HumanTrooper", &price), 0);
+    const int32_t troopers = Units(Game.PlayerNo, "HumanTrooper");
+    const int32_t money = Money();
+
+    // Each order as soon as the barracks reads free; an order it refuses costs nothing.
+    int32_t ordered = 0;
+    for (int32_t i = 0; i < 6000 && ordered < kBarracksTroopers; ++i) {
+        if (Free(OwnBuilding(kBarracks))) {
+            const int32_t before = Money();
+            const bool taken = BuyUnit(0);
+            ordered += taken;
+            EXPECT_EQ(Money(), taken ? before - price : before);
+        }
+        Frame();
+    }
+    EXPECT_EQ(ordered, kBarracksTroopers) << "the barracks stopped taking orders";
+    EXPECT_TRUE(Until([&] { return Units(Game.PlayerNo, "HumanTrooper") == troopers + ordered; }, 2000));
+    EXPECT_EQ(Units(Game.PlayerNo, "HumanTrooper"), troopers + ordered);
+    EXPECT_EQ(money - Money(), ordered * price);
+
+    // Each stands where he can be seen and picked: none on another.
+    const auto settled = [] {
+        for (int32_t r = 0; r < ObjectCount; ++r)
+            if (ObjectTable[static_cast<size_t>(r)].PlayerNo == Game.PlayerNo && ObjectTable[static_cast<size_t>(r)].g != 0)
+                return false;
+        return true;
+    };
+    EXPECT_TRUE(Until(settled, 1000));
+    for (int32_t a = 0; a < ObjectCount; ++a)
+        for (int32_t b = a + 1; b < ObjectCount; ++b) {
+            const Object& oa = ObjectTable[static_cast<size_t>(a)];
+            const Object& ob = ObjectTable[static_cast<size_t>(b)];
+            if (oa.PlayerNo != Game.PlayerNo || ob.PlayerNo != Game.PlayerNo)
+                continue;
+            const int32_t dx = (oa.X >> 16) - (ob.X >> 16), dz = (oa.Z >> 16) - (ob.Z >> 16);
+            EXPECT_GE(dx * dx + dz * dz, 12 * 12) << "units " << a << " and " << b << " stand on each other";
+        }
+
+    // And the barracks is free for the next order.
+    EXPECT_TRUE(Until([] { return Free(OwnBuilding(kBarracks)); }, 600));
+    Key(kKeySpace, false);
+}
+
+class BarracksPlay : public ::testing::TestWithParam<BarracksSideCase> {};
+
+TEST_P(BarracksPlay, AgainstThePlantMakesFiveTroopersInARow)
+{
+    placing = GetParam().side;
+    missionplay::Run(TroopersOneAfterAnother);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, BarracksPlay,
+                         ::testing::Values(BarracksSideCase{"PlantOnItsLeft", PlantSide::PlantLeft},
+                                           BarracksSideCase{"PlantOnItsRight", PlantSide::PlantRight},
+                                           BarracksSideCase{"PlantAbove", PlantSide::PlantAbove},
+                                           BarracksSideCase{"PlantBelow", PlantSide::PlantBelow}),
+                         test::CaseName());
+
+}  // namespace
