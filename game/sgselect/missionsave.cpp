@@ -200,10 +200,11 @@ int32_t LoadHeader(int32_t)
 {
     const int32_t portal = CurrentPortal;
     const int32_t slot = SaveGame_SelectLoad(0);
-    if (slot < 1 || slot > kSaveSlotCount) {
-        Portal_Select(portal);
+    // The slot screen's portals are gone: a box that refuses the load comes back to the
+    // caller's.
+    Portal_Select(portal);
+    if (slot < 1 || slot > kSaveSlotCount)
         return 0;
-    }
     const std::string name = MissionSave_HeaderName(Game.Side, slot);
     MissionSaveHeader h;
     const int32_t length = MissionSave_ReadFile(name.c_str(), h);

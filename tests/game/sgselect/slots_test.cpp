@@ -446,13 +446,18 @@ TEST_F(SlotScreens, ADamagedMissionSaveShowsWhy)
         {"mission 16 is not one of the series (1 to 15)", pastEasy},
         {"saved in a campaign", campaign},
     };
+    // The menu's screen, to which the refusal comes back.
+    const int32_t menu = Portal_Create(640, 480, 640, 480, 0, 0, 2, 0);
+    ASSERT_GE(menu, 0);
     for (const Damage& c : cases) {
         slotData_->Folder().Put("workarea/hgame04.gme", c.bytes);
         SeriesLevel = 2;
         BattleSummary.missionScore = 7;
         ScriptSlotClick(3);
+        Portal_Select(menu);
         testing::internal::CaptureStderr();
         EXPECT_EQ(SaveGame_LoadHeader(0), 0) << c.reason;
+        EXPECT_EQ(CurrentPortal, menu) << "not one of the closed slot screen's: " << c.reason;
         const std::string said = testing::internal::GetCapturedStderr();
         EXPECT_EQ(SaveSlots[3].damaged, 1) << "marked on the slot screen: " << c.reason;
         PortalDisplayHook = nullptr;
@@ -463,6 +468,7 @@ TEST_F(SlotScreens, ADamagedMissionSaveShowsWhy)
         EXPECT_EQ(SeriesLevel, 2);
         EXPECT_EQ(BattleSummary.missionScore, 7);
     }
+    Portal_Destroy(menu);
 }
 
 // An unrelated warning answered with Ignore hides only the questions it answered: a
