@@ -18,6 +18,7 @@
 #include "game/gamework/campaign.h"
 #include "game/intro/frontend.h"
 #include "game/intro/menupointer.h"
+#include "game/main/frame.h"
 #include "game/shared/hittest.h"
 #include "game/select/lines.h"
 #include "game/select/score.h"
@@ -79,6 +80,26 @@ void DebriefCloseFlic(int32_t& flic)
 void DebriefRestore(int32_t x, int32_t y, int32_t w, int32_t h)
 {
     Portal_BlockCopy(DebriefLoaded.background, x, y, w, h, DebriefLoaded.screen, x, y, 1);
+}
+
+// The alien meter is the mission panel's, made for the 448-wide view: what it draws past
+// the view's right edge lies on the side windows' frame, which the background keeps.
+void DebriefClipMeter()
+{
+    Portal_BlockCopy(DebriefLoaded.background, 448, 300, 16, 152, DebriefLoaded.screen, 448, 300, 1);
+}
+
+// Where the pointer's picture lies (a 50 by 50 square from its origin): the alien
+// pointer stands centred on the point, so a square from the point would leave its upper
+// left behind when it moves.
+void DebriefPointerPlace(int32_t& x, int32_t& y)
+{
+    int32_t ox = 0, oy = 0;
+    const int32_t pointer = DebriefLoaded.pointer.frames[static_cast<size_t>(DebriefScreen.pointerFrame % 6)];
+    if (pointer >= 0)
+        Sprite_GetOrigin(pointer, &ox, &oy);
+    x = MenuPointer.x + ox;
+    y = MenuPointer.y + oy;
 }
 
 void DebriefPresent()
@@ -167,6 +188,7 @@ void DebriefTextsAndCounts()
         Text_Print(150, 383, line);
         std::snprintf(line, sizeof line, t.time, BattleSummary.battleLength);
         Text_Print(150, 402, line);
+        Text_Print(150, 421, s.entryReason);
     } else {
         const auto centred = [](int32_t y, const char* text) {
             Text_Print(224 - 4 * static_cast<int32_t>(std::string(text).size()), y, text);
@@ -179,6 +201,7 @@ void DebriefTextsAndCounts()
         centred(386, line);
         std::snprintf(line, sizeof line, t.time, BattleSummary.battleLength);
         centred(400, line);
+        centred(414, s.entryReason);
     }
     if (s.human) {
         static constexpr const char* kLabels[5][2] = {{"HIT PERCENTAGE", nullptr},
@@ -209,7 +232,7 @@ void DebriefTextsAndCounts()
 
 void DebriefRestoreTextAreas()
 {
-    DebriefRestore(0, 330, 448, 100);
+    DebriefRestore(0, 330, 448, 106);
     DebriefRestore(466, 360, 174, 70);
     DebriefRestore(0, 100, 140, 220);
 }
@@ -241,12 +264,13 @@ void DebriefCloseQuestion()
 }
 
 // The series' last level has no save: a save would start the series again on a level
-// after its end.
-bool DebriefLastLevel() { return SeriesLevel >= MissionCount; }
+// after its end. The level is the one played: a save that was settled and then backed
+// out of has already moved SeriesLevel on.
+bool DebriefLastLevel() { return (DebriefScreen.settled ? DebriefScreen.settledLevel : SeriesLevel) >= MissionCount; }
 
-// The human no button stands beside the yes button: at one place the yes button,
-// tested first, would take every click.
-constexpr int32_t kDebriefNoX = 268;
+// The human yes and no buttons stand side by side, centred in the question's box (x 136
+// to 307): at one place the yes button, tested first, would take every click.
+constexpr int32_t kDebriefYesX = 176, kDebriefNoX = 232;
 
 // The game-over question while it is open; true when the player gave up.
 bool DebriefQuestion(int32_t pressed, bool& enterUsed)
@@ -262,16 +286,16 @@ bool DebriefQuestion(int32_t pressed, bool& enterUsed)
     s.blink = (s.blink + 1) % 4;
     const bool show = s.blink < 2;
     if (s.human) {
-        const bool onYes = Desk_IconHit(x, y, 224, 240, DebriefLoaded.yes) != 0;
+        const bool onYes = Desk_IconHit(x, y, kDebriefYesX, 240, DebriefLoaded.yes) != 0;
         const bool onNo = Desk_IconHit(x, y, kDebriefNoX, 240, DebriefLoaded.no) != 0;
         if (onYes) {
             if (show)
-                Sprite_Direct(224, 240, DebriefLoaded.yes, 2);
+                Sprite_Direct(kDebriefYesX, 240, DebriefLoaded.yes, 2);
             if (pressed || enter)
                 return true;
         } else if (s.answer == 1 && !onNo) {
             if (show)
-                Sprite_Direct(224, 240, DebriefLoaded.yes, 2);
+                Sprite_Direct(kDebriefYesX, 240, DebriefLoaded.yes, 2);
             if (enter)
                 return true;
         }
@@ -315,7 +339,7 @@ bool DebriefQuestion(int32_t pressed, bool& enterUsed)
     if (DebriefDown(Debrief_YesKey(Game.Language))) {
         if (s.human) {
             Sprite_Direct(224, 240, DebriefLoaded.question, 2);
-            Sprite_Direct(224, 240, DebriefLoaded.yes, 2);
+            Sprite_Direct(kDebriefYesX, 240, DebriefLoaded.yes, 2);
             DebriefPresent();
         }
         return true;
@@ -330,11 +354,21 @@ bool DebriefQuestion(int32_t pressed, bool& enterUsed)
     return false;
 }
 
+// Front_NextLevel once, by continue or save.
+void DebriefSettle()
+{
+    DebriefScreenRecord& s = DebriefScreen;
+    if (s.settled)
+        return;
+    s.settledLevel = SeriesLevel;
+    Front_NextLevel();
+    s.settled = true;
+}
+
 void DebriefSave()
 {
     DebriefScreenRecord& s = DebriefScreen;
-    if (!s.settled)
-        Front_NextLevel();
+    DebriefSettle();
     if (Game.Language == 0) {
         if (SoundOn == 1 && Game.MissionFlag > 1)
             DebriefPlay(DebriefLoaded.saveSound, 0);
@@ -343,26 +377,49 @@ void DebriefSave()
         DebriefPlay(DebriefLoaded.clickSound, 0);
     }
     SaveGame_SaveHeader(1);
-    s.settled = true;
     s.countState = 2;
     Mouse_SetLimits(20, 618, 20, 458);
     Mouse_SetPos(320, 240);
 }
 
-bool DebriefSaveAllowed()
+// Whether the screen has a save to give: none in a network game, on the series' last
+// level, once written, or after a mission whose flag allows none.
+bool DebriefSaveOffered()
 {
-    if (EndState == -1 || Game.NetworkOn || DebriefSaved != 0 || DebriefLastLevel())
+    if (Game.NetworkOn || DebriefSaved != 0 || DebriefLastLevel())
         return false;
     if (Game.MissionFlag > 1)
         return true;
     return Game.MissionFlag == 1 && Game.MissionResult == 1;
 }
 
+bool DebriefSaveAllowed() { return EndState != -1 && DebriefSaveOffered(); }
+
+// The buttons; a save button that does nothing is not drawn as one that works: it is
+// out of the group (never lit, never hit) and shows faded into the frame.
+void DebriefShowButtons()
+{
+    const DebriefArt& a = DebriefLoaded;
+    const bool offered = DebriefSaveOffered();
+    if (offered)
+        GUI_ShowButton(a.group, DEBRIEF_SAVE);
+    else
+        GUI_HideButton(a.group, DEBRIEF_SAVE);
+    GUI_ShowGroup(a.group);
+    if (offered)
+        return;
+    const DebriefButtonArt& save = a.buttons[DEBRIEF_SAVE];
+    const int32_t shade = Sprite_GetShade();
+    Sprite_SetShade(70);
+    Sprite_Direct(save.x, save.y, save.base, 9);
+    Sprite_SetShade(shade);
+}
+
 void DebriefHover()
 {
     DebriefScreenRecord& s = DebriefScreen;
     for (int32_t b = 0; b < 3; ++b) {
-        if (b == DEBRIEF_SAVE && Game.NetworkOn)
+        if (b == DEBRIEF_SAVE && !DebriefSaveOffered())
             continue;
         const DebriefButtonArt& art = DebriefLoaded.buttons[static_cast<size_t>(b)];
         if (Desk_IconHit(MenuPointer.x, MenuPointer.y, art.x, art.hitY, art.base)) {
@@ -580,12 +637,14 @@ void Front_DebriefAnimation(int32_t opening)
             // The meter grows over ten frames and then stays full.
             if (opening && frame >= 40) {
                 const int32_t picture = frame - 39 < 10 ? frame - 39 : 10;
-                // The background takes what the meter covers, so that it stays drawn.
-                Portal_BlockCopy(a.screen, 224 - 236, 447 - 30, 2 * 236, 34, a.background, 224 - 236, 447 - 30, 1);
+                // The background takes what the meter covers in the view, so that it
+                // stays drawn.
+                Portal_BlockCopy(a.screen, 224 - 236, 447 - 30, 236 + 224, 34, a.background, 224 - 236, 447 - 30, 1);
                 Sprite_Direct(224, 447, a.meter[static_cast<size_t>(picture - 1)], 2);
                 Sprite_Direct(224, 447, a.meter[static_cast<size_t>(picture - 1)], 2u | (1u << 30));
                 Sprite_Direct(233, 448, a.meterBase, 2);
                 Portal_BlockCopy(a.background, 101, 446, 16, 3, a.screen, 101, 446, 1);
+                DebriefClipMeter();
             }
         }
         if (Keys_GetBuffered() != -1) {
@@ -714,6 +773,7 @@ void Debrief_Setup()
         Sprite_Direct(224, 447, a.meter[9], 2u | (1u << 30));
         Sprite_Direct(233, 448, a.meterBase, 2);
         Portal_BlockCopy(a.background, 101, 446, 16, 3, a.screen, 101, 446, 1);
+        DebriefClipMeter();
         Portal_Copy(a.screen, 0, 0, a.background, 1);
     } else {
         Portal_BlockCopy(a.screen, 144, 177, 160, 100, a.unitFrame, 0, 0, 1);
@@ -749,6 +809,7 @@ void Debrief_Setup()
     s.entryLevel = SeriesLevel;
     s.entryResources = BattleSummary.resourcesLeft;
     s.entryResult = Game.MissionResult;
+    s.entryReason = Mission_ResultReason();
     Portal_Select(a.screen);
 }
 
@@ -797,7 +858,7 @@ bool Debrief_Pass()
     if (s.human)
         DebriefStepSideFlics();
     Portal_Select(a.screen);
-    GUI_ShowGroup(a.group);
+    DebriefShowButtons();
     if (s.human) {
         if (DebriefTypeCurrent())
             Portal_BlockCopy(a.typeWindow, 0, 0, 160, 100, a.screen, 144, 177, 1);
@@ -817,9 +878,11 @@ bool Debrief_Pass()
 
     Menu_ReadPointer();
     const int32_t pressed = MenuClick;
+    int32_t pointerX = 0, pointerY = 0;
+    DebriefPointerPlace(pointerX, pointerY);
     if (s.human) {
         DebriefLights();
-        Portal_BlockCopy(a.screen, MenuPointer.x, MenuPointer.y, 50, 50, a.pointerSave, 0, 0, 1);
+        Portal_BlockCopy(a.screen, pointerX, pointerY, 50, 50, a.pointerSave, 0, 0, 1);
         DebriefGlowBar();
     } else {
         Globe_DrawSlots();
@@ -839,9 +902,9 @@ bool Debrief_Pass()
     Text_PrintMode = 1;
     DebriefPresent();
     if (s.human)
-        Portal_BlockCopy(a.pointerSave, 0, 0, 50, 50, a.screen, MenuPointer.x, MenuPointer.y, 1);
+        Portal_BlockCopy(a.pointerSave, 0, 0, 50, 50, a.screen, pointerX, pointerY, 1);
     else
-        DebriefRestore(MenuPointer.x, MenuPointer.y, 50, 50);
+        DebriefRestore(pointerX, pointerY, 50, 50);
 
     if (!s.human && EndState == -1 && pressed && MenuPointer.y >= 254 && MenuPointer.y <= 278) {
         if (MenuPointer.x >= 181 && MenuPointer.x <= 219) {
@@ -861,9 +924,7 @@ bool Debrief_Pass()
         button = DEBRIEF_CONTINUE;
     if (button == DEBRIEF_CONTINUE && !questionOpen) {
         DebriefCloseFlic(s.typeFlic);
-        if (!s.settled)
-            Front_NextLevel();
-        s.settled = true;
+        DebriefSettle();
         DebriefPlay(a.clickSound, s.voiceFlags);
         if (SoundOn == 1 && Game.MissionFlag == 1 && Game.MissionResult != 1) {
             const int32_t last = DebriefSample(std::string(Debrief_VoiceFolder(Game.Language)) + "a1last.wav");

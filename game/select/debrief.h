@@ -43,12 +43,14 @@ struct DebriefScreenRecord {
     int32_t pointerFrame = 0;
     int32_t glowX = 462;
     bool settled = false;            // Front_NextLevel applied by continue or save
+    int32_t settledLevel = 0;        // SeriesLevel before it was
     bool typeFlicOpened = false;
     int32_t typeFlic = -1;
     int32_t voiceFlags = 0;
     int32_t entryLevel = 0;          // SeriesLevel and ResourcesLeft as on entry
     int32_t entryResources = 0;
     int32_t entryResult = 0;         // MissionResult as on entry: the verdict shown
+    const char* entryReason = "";    // why the mission ended, as its result picture said
     bool debug = false;
     int32_t textFlic = -1;           // the survey or loss text playing
     bool textIsLoss = false;

@@ -13,6 +13,7 @@
 #include "engine/sprites/sprites.h"
 #include "engine/text/text.h"
 #include "game/shared/game.h"
+#include "game/shared/startstate.h"
 #include "game/intro/frontend.h"
 #include "game/select/debrief.h"
 #include "game/select/score.h"
@@ -89,11 +90,14 @@ std::string MissionSave_Check(const MissionSaveHeader& header, int32_t length, u
         return "saved by the other side";
     if (header.mode != mode)
         return "saved in a campaign";
-    // The mission and difficulty index the series' tables.
-    if (header.mission < 1 || header.mission > 30)
-        return "mission " + std::to_string(header.mission) + " is not one of the series";
+    // The mission and difficulty index the series' tables; the series of the save's
+    // difficulty ends where the game flow ends it (an easy one at 15, or the set's last).
     if (header.difficulty < 1 || header.difficulty > 3)
         return "difficulty " + std::to_string(header.difficulty) + " is not one the game has";
+    const int32_t missions = Series_MissionCount(header.difficulty, header.mode, false);
+    if (header.mission < 1 || header.mission > missions)
+        return "mission " + std::to_string(header.mission) + " is not one of the series (1 to " +
+               std::to_string(missions) + ")";
     return {};
 }
 
@@ -196,10 +200,11 @@ int32_t LoadHeader(int32_t)
 {
     const int32_t portal = CurrentPortal;
     const int32_t slot = SaveGame_SelectLoad(0);
-    if (slot < 1 || slot > kSaveSlotCount) {
-        Portal_Select(portal);
+    // The slot screen's portals are gone: a box that refuses the load comes back to the
+    // caller's.
+    Portal_Select(portal);
+    if (slot < 1 || slot > kSaveSlotCount)
         return 0;
-    }
     const std::string name = MissionSave_HeaderName(Game.Side, slot);
     MissionSaveHeader h;
     const int32_t length = MissionSave_ReadFile(name.c_str(), h);

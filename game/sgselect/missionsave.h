@@ -35,7 +35,8 @@ bool MissionSave_MagicMatches(const MissionSaveHeader& header);
 // does not have); empty when it can.
 std::string MissionSave_Check(const MissionSaveHeader& header, int32_t length, uint32_t side, uint8_t mode);
 // A header the missions load takes: the magic, the side and the mode match, and the
-// mission (1..30) and difficulty (1..3) are ones the series has.
+// difficulty (1..3) and the mission (1 up to the series' length at that difficulty,
+// Series_MissionCount) are ones the series has.
 bool MissionSave_Acceptable(const MissionSaveHeader& header, uint32_t side, uint8_t mode);
 
 // The header and picture files of a side (1 human, else alien) and slot 1..6 in the

@@ -1,5 +1,6 @@
 #include "game/sgselect/savebox.h"
 
+#include <algorithm>
 #include <cerrno>
 
 #include "engine/file/file.h"
@@ -9,7 +10,10 @@
 
 std::string SaveGame_SlotText(const char* what, int32_t slot, const std::string& path)
 {
-    return std::string(what) + " IN SLOT " + std::to_string(slot) + " ( " + Game_ShownName(path) + " )";
+    // The player looks for a save on the disc: its name as the disc has it.
+    std::string name = Game_ShownName(path);
+    std::replace(name.begin(), name.end(), '\\', '/');
+    return std::string(what) + " IN SLOT " + std::to_string(slot) + " ( " + name + " )";
 }
 
 std::string SaveGame_WriteReason(int error)
@@ -27,6 +31,8 @@ void SaveGame_ShowFailure(const std::string& text)
     WarningRequest box;
     box.message = text.c_str();
     box.flags = WARN_WAIT_KEY;
+    // Over the slot screen's view (the screen's left 448 columns), clear of its panel.
+    box.x = (448 - kWarnBoxWidth) / 2;
     Misc_WarningBox(box);
     Text_CurrentFont = font;
 }

@@ -41,7 +41,11 @@ constexpr int32_t kWarnTextLeft = 10, kWarnTextTop = 26, kWarnTextBottom = 88;
 // however the box is left.
 class BoxPortal {
 public:
-    BoxPortal() : saved_(CurrentPortal), portal_(Portal_Create(320, 100, 320, 100, 0, 0, 2, 0)) {}
+    BoxPortal()
+        : saved_(CurrentPortal),
+          portal_(Portal_Create(kWarnBoxWidth, kWarnBoxHeight, kWarnBoxWidth, kWarnBoxHeight, 0, 0, 2, 0))
+    {
+    }
     ~BoxPortal()
     {
         if (portal_ >= 0)
@@ -60,9 +64,9 @@ private:
     int32_t portal_;
 };
 
-void DrawFrame(const char* message)
+void DrawFrame(const char* message, int32_t screenX, int32_t screenY)
 {
-    Portal_SetDisplay(0, 1, 160, 140);
+    Portal_SetDisplay(0, 1, screenX, screenY);
     Portal_Clear(Col_RGBTo565(80, 80, 80));
     Draw_SetColour(Col_RGBTo565(100, 100, 100), 0xFFFF, DRAW_SOLID);
     Draw_Line(0, 0, 320, 0);
@@ -115,7 +119,7 @@ void Misc_WarningBox(WarningRequest& request)
     if (box.Index() < 0)
         EndProgram("Error Dialog Failed");
     Portal_Select(box.Index());
-    DrawFrame(message);
+    DrawFrame(message, request.x, request.y);
     if (request.flags & (WARN_ASK | WARN_WAIT_KEY))
         // Also on the terminal: a run without a window has no other way to say what it waits for.
         std::fprintf(stderr, "Warning (waiting for a key): %s\n", message);

@@ -17,10 +17,13 @@ enum WarningFlag : int32_t {
 
 enum WarningResult : int32_t { WARN_CONTINUE = 1, WARN_IGNORE = 2 };
 
+constexpr int32_t kWarnBoxWidth = 320, kWarnBoxHeight = 100;
+
 struct WarningRequest {
     const char* message = "";
     int32_t flags = 0;
     int32_t result = 0;   // written by the question
+    int32_t x = 160, y = 140;   // the box's place on the screen: centred unless a screen says
 };
 
 // Shows the box as the flags ask; a question's answer goes to request.result. A message

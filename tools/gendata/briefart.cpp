@@ -271,9 +271,13 @@ void AddBriefingTexts(datawriters::WadWriter& wad)
                           "BUILD A BARRACKS AND A FACTORY, BUY", "TROOPERS AND TANKS, PLACE GUN TOWERS.",
                           "THE ALIENS ATTACK IN A FEW MINUTES.", "", "NEW UNITS FIRE ONLY AT ENEMIES IN",
                           "THEIR REACH. SELECT UNITS, THEN:", "G  GUARD: FIGHT BACK, CHASE ATTACKERS",
-                          "R  RAMPAGE (EASY): HUNT THE NEAREST", "   ENEMY, THEN THE NEXT.", "", "GOOD LUCK, COMMANDER."}});
+                          "R  RAMPAGE (ON EASY ONLY): HUNT THE", "   NEAREST ENEMY, THEN THE NEXT.", "",
+                          "GOOD LUCK, COMMANDER."}});
+        // The same end on the other side: the computer is human.
         alien.push_back({m, {"CONQUEST " + std::to_string(m), "", "THE HUMANS INFEST THIS LAND.",
-                             "CLEANSE IT FOR THE HIVE.", "", "DO NOT FAIL US."}});
+                             "CLEANSE IT FOR THE HIVE:", "DESTROY EVERY HUMAN FIGHTING UNIT.",
+                             "IF YOU LOSE ALL OF YOURS, YOU FAIL.", "", "THE HUMANS ATTACK IN A FEW MINUTES.", "",
+                             "DO NOT FAIL US."}});
     }
     const std::vector<MissionTextSection> sections = {{"HUMAN", human}, {"ALIEN", alien}};
     const char* const files[5] = {"MISS_USA.TXT", "FRA_LEVS.TXT", "GER_LEVS.TXT", "ESP_LEVS.TXT", "ITA_LEVS.TXT"};

@@ -10,6 +10,10 @@
 //                      play the end of a campaign of SIDE (1 human, 2 alien) that was won (1)
 //                      or lost (2) over the screen that is up, as the campaign rules
 //                      would after the deciding mission; the next commands run inside it
+//   plain X Y W H      the last picture's rectangle is of one colour: a box or a pointer
+//                      drawn over a plain ground or a frame's edge would break it
+//   same SHOT X Y W H  the last picture's rectangle shows what it showed in the earlier
+//                      picture SHOT: what a box must leave alone stayed as it was
 //   end                stop the program
 // and the other players of a network game, in-process sessions that the lobby finds and
 // joins (the lobby's own sessions are in-process too, so every message is there on the
@@ -32,6 +36,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -220,6 +225,16 @@ bool ReadTourVerb(RouteCommand& c, std::istringstream& words)
             c.a = std::atoi(w.c_str());
         return true;
     }
+    if (c.verb == "plain" || c.verb == "same") {
+        if (c.verb == "same" && !(words >> c.name))
+            return false;
+        // x, y, width, height: the first three in a, b, c, the height in the word.
+        int32_t h = 0;
+        if (!(words >> c.a >> c.b >> c.c >> h) || c.c <= 0 || h <= 0)
+            return false;
+        c.word = std::to_string(h);
+        return true;
+    }
     if (c.verb == "campaign-end")
         return static_cast<bool>(words >> c.a >> c.b) && (c.a == 1 || c.a == 2) && (c.b == 1 || c.b == 2);
     return c.verb == "end";
@@ -275,8 +290,15 @@ uint64_t Digest(const std::vector<uint8_t>& bytes)
     return h;
 }
 
+struct Picture {
+    int32_t width = 0, height = 0;
+    std::vector<uint8_t> rgb;
+};
+
 struct Tour {
     std::vector<RouteCommand> route;
+    Picture last;                          // the last picture taken, which the checks read
+    std::map<std::string, Picture> kept;   // the pictures a `same` looks back at
     std::string out;
     TourBackend* backend = nullptr;
     size_t step = 0;
@@ -315,6 +337,51 @@ bool TakeShot(const std::string& name)
         .write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
     std::fprintf(run.digests, "%s %016llx\n", file.c_str(), static_cast<unsigned long long>(Digest(rgb)));
     std::fflush(run.digests);
+    run.last = Picture{w, h, std::move(rgb)};
+    for (const RouteCommand& c : run.route)
+        if (c.verb == "same" && c.name == name)
+            run.kept[name] = run.last;
+    return true;
+}
+
+// A `plain` or `same` check of the last picture; says on standard error where it fails.
+bool CheckPixels(const RouteCommand& c)
+{
+    const Picture& now = run.last;
+    if (now.rgb.empty()) {
+        std::fprintf(stderr, "tour: route line %d: no picture was taken to check\n", c.line);
+        return false;
+    }
+    const int32_t x0 = c.a, y0 = c.b, x1 = c.a + c.c, y1 = c.b + std::atoi(c.word.c_str());
+    const Picture* before = nullptr;
+    if (c.verb == "same") {
+        const auto kept = run.kept.find(c.name);
+        if (kept == run.kept.end()) {
+            std::fprintf(stderr, "tour: route line %d: no picture %s was taken before\n", c.line, c.name.c_str());
+            return false;
+        }
+        before = &kept->second;
+    }
+    if (x0 < 0 || y0 < 0 || x1 > now.width || y1 > now.height ||
+        (before && (before->width != now.width || before->height != now.height))) {
+        std::fprintf(stderr, "tour: route line %d: the rectangle is not inside the picture\n", c.line);
+        return false;
+    }
+    const auto at = [](const Picture& p, int32_t x, int32_t y) {
+        return p.rgb.data() + (static_cast<size_t>(y) * static_cast<size_t>(p.width) + static_cast<size_t>(x)) * 3;
+    };
+    for (int32_t y = y0; y < y1; ++y)
+        for (int32_t x = x0; x < x1; ++x) {
+            const uint8_t* want = before ? at(*before, x, y) : at(now, x0, y0);
+            const uint8_t* got = at(now, x, y);
+            if (std::equal(got, got + 3, want))
+                continue;
+            std::fprintf(stderr,
+                         "tour: route line %d: %s: (%d, %d) is %02x%02x%02x, not %02x%02x%02x%s%s\n", c.line,
+                         c.verb.c_str(), x, y, got[0], got[1], got[2], want[0], want[1], want[2],
+                         before ? " as in " : " as at the rectangle's corner", before ? c.name.c_str() : "");
+            return false;
+        }
     return true;
 }
 
@@ -338,6 +405,10 @@ void Step()
                     Finish(1);
                 done = true;
             }
+        } else if (c.verb == "plain" || c.verb == "same") {
+            if (!CheckPixels(c))
+                Finish(1);
+            done = true;
         } else if (c.verb == "campaign-end") {
             // Reaching a campaign's end by play takes a whole campaign: the sequence runs
             // here instead, on the game thread, with the side and result it reads set
@@ -366,7 +437,8 @@ void Step()
         if (!done)
             return;
         // A command that takes no frame lets the next one start on this frame.
-        const bool instant = InputRoute_Instant(c) || (c.verb == "shot" && c.a == 0) || c.verb.starts_with("peer-");
+        const bool instant = InputRoute_Instant(c) || (c.verb == "shot" && c.a == 0) || c.verb.starts_with("peer-") ||
+                             c.verb == "plain" || c.verb == "same";
         ++run.step;
         run.frame = 0;
         if (!instant)

@@ -52,6 +52,9 @@ for route in "${routes[@]}"; do
 done
 # The verdict route ends its mission with the developer's lose key.
 echo "DEBUG_ON" >>"$work/sets/verdict/desktop.txt"
+# The menu route finds a human mission save in slot 2 that names mission 4 of an easy
+# series (the set's series has 3): the header's 17 bytes, the score 1000.
+printf 'QJ___NQF\004\001\001\377\000\000\003\350\000' >"$work/sets/menu/workarea/hgame02.gme"
 
 pids=()
 for i in "${!builds[@]}"; do

@@ -24,6 +24,7 @@
 #include "platform/stop.h"
 #include "tests/support/generateddata.h"
 #include "tests/support/playerinput.h"
+#include "tests/support/portalpixel.h"
 #include "tests/support/testsupport.h"
 
 namespace {
@@ -264,17 +265,31 @@ TEST_P(DebriefSaves, SaveSettlesOnceWhereItIsAllowed)
     MissionCount = c.missions;
     Debrief_Setup();
     EXPECT_FALSE(Pass());
+    // Each slot screen that comes up is counted and left with Escape.
+    static int32_t screens = 0;
+    static bool counted = false;
+    screens = 0;
+    counted = false;
     PortalDisplayHook = [](int32_t) {
-        if (SaveSlotScreen.screen >= 0)
-            KeyState[KEY_ESC] = 255;
+        if (SaveSlotScreen.screen < 0)
+            return;
+        screens += counted ? 0 : 1;
+        counted = true;
+        KeyState[KEY_ESC] = 255;
     };
     EXPECT_FALSE(Pass(0, kContinueX, kSaveY, true));
-    PortalDisplayHook = nullptr;
     EXPECT_EQ(DebriefSaved, 0);
     EXPECT_EQ(EndState, 0) << "the Escape that closed the slot screen opens no question";
     EXPECT_EQ(DebriefScreen.settled, c.settles);
     EXPECT_EQ(DebriefScreen.countState == 2, c.settles || CountType == kDebriefNone);
     const int32_t afterSave = SeriesLevel;
+    // A save backed out of is offered again, the level not moved on twice.
+    EXPECT_FALSE(Pass());
+    counted = false;
+    EXPECT_FALSE(Pass(0, kContinueX, kSaveY, true));
+    PortalDisplayHook = nullptr;
+    EXPECT_EQ(screens, c.settles ? 2 : 0);
+    EXPECT_EQ(SeriesLevel, afterSave);
     EXPECT_FALSE(Pass());
     EXPECT_TRUE(Pass(KEY_RETURN));
     // The level moves on once, by the save or by continue.
@@ -298,6 +313,66 @@ INSTANTIATE_TEST_SUITE_P(Table, DebriefSaves,
                                            DebriefSaveCase{"LastLevelOfAShortSeries", 0, 3, 2, 255, 1, false, 3},
                                            DebriefSaveCase{"EarlierLevelOfAShortSeries", 0, 2, 1, 255, 1, true, 3}),
                          [](const ::testing::TestParamInfo<DebriefSaveCase>& p) { return std::string(p.param.name); });
+
+// The save button looks like one that works only where it saves: under the pointer it
+// lights, and elsewhere it stays as it is, faded, whatever the pointer does.
+struct DebriefSaveLookCase {
+    const char* name;
+    int32_t network, level, missions;
+    uint8_t flag, result;
+    bool offered;
+};
+
+class DebriefSaveLooks : public Debriefing, public ::testing::WithParamInterface<DebriefSaveLookCase> {};
+
+TEST_P(DebriefSaveLooks, LitUnderThePointerOnlyWhereItSaves)
+{
+    const DebriefSaveLookCase& c = GetParam();
+    // The save button's left end, which the pointer resting on the button leaves free,
+    // as the pass shows it (it puts the buttons' area back afterwards).
+    static std::vector<uint16_t> shown;
+    const auto patch = [](int32_t x, int32_t y) {
+        shown.clear();
+        PortalDisplayHook = [](int32_t portal) {
+            shown.clear();
+            for (int32_t py = 221; py < 247; ++py)
+                for (int32_t px = 47; px < 77; ++px)
+                    shown.push_back(test::PortalPixel(portal, px, py));
+        };
+        EXPECT_FALSE(Pass(0, x, y));
+        PortalDisplayHook = nullptr;
+        EXPECT_FALSE(shown.empty());
+        return shown;
+    };
+    // The same patch with the button as it looks where it saves.
+    std::vector<uint16_t> working;
+    {
+        Debrief_Setup();
+        working = patch(320, 240);
+        Debrief_Finish();
+    }
+    Game.NetworkOn = c.network;
+    Game.MissionFlag = c.flag;
+    Game.MissionResult = c.result;
+    SeriesLevel = c.level;
+    MissionCount = c.missions;
+    Debrief_Setup();
+    const std::vector<uint16_t> idle = patch(320, 240);
+    bool lit = false;
+    for (int32_t pass = 0; pass < 8; ++pass)
+        lit = lit || patch(kContinueX, kSaveY) != idle;
+    EXPECT_EQ(lit, c.offered);
+    EXPECT_EQ(idle == working, c.offered) << "a button that does nothing looks different";
+    Debrief_Finish();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, DebriefSaveLooks,
+    ::testing::Values(DebriefSaveLookCase{"Saves", 0, 2, 3, 255, 1, true},
+                      DebriefSaveLookCase{"LastLevelOfTheSeries", 0, 3, 3, 255, 1, false},
+                      DebriefSaveLookCase{"NetworkGame", 1, 2, 26, 255, 1, false},
+                      DebriefSaveLookCase{"LostWithoutRetries", 0, 2, 3, 0, 2, false}),
+    [](const ::testing::TestParamInfo<DebriefSaveLookCase>& p) { return std::string(p.param.name); });
 
 TEST_F(Debriefing, AlienSideContinuesAndGivesUpByItsZones)
 {

@@ -503,9 +503,9 @@ TEST_F(CampaignSaveTest, SlotsFilesOfEachSide)
     const std::vector<uint8_t> current = CampaignSave_Encode();
     folder.Put("work/sagame05.gme", std::vector<uint8_t>(saved.begin(), saved.begin() + 100));
     const std::string damaged = SaveGame_ReadCampaign(5);
-    EXPECT_EQ(damaged.rfind("DAMAGED CAMPAIGN SAVE IN SLOT 5 ( work\\sagame05.gme ): the file ends inside", 0), 0u)
+    EXPECT_EQ(damaged.rfind("DAMAGED CAMPAIGN SAVE IN SLOT 5 ( work/sagame05.gme ): the file ends inside", 0), 0u)
         << damaged;
-    EXPECT_EQ(SaveGame_ReadCampaign(1), "FAILED TO OPEN THE SAVE IN SLOT 1 ( work\\sagame01.gme )");
+    EXPECT_EQ(SaveGame_ReadCampaign(1), "FAILED TO OPEN THE SAVE IN SLOT 1 ( work/sagame01.gme )");
     EXPECT_EQ(CampaignSave_Encode(), current);
     std::snprintf(Game.WorkPath, sizeof Game.WorkPath, "\\nowhere");
     EXPECT_EQ(SaveGame_WriteCampaign(1), 0);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "game/sgselect/missionsave.h"
+#include "game/shared/startstate.h"
 
 namespace {
 
@@ -62,6 +63,7 @@ struct MissionSaveCheckCase {
     uint32_t side;
     uint8_t mode;
     bool accepted;
+    int32_t missions = 30;   // of a side in the data set (QJ_LEVELS)
 };
 
 TEST(MissionSaveChecks, RefusesOtherSideModeMagicAndValuesOutsideTheSeries)
@@ -76,12 +78,23 @@ TEST(MissionSaveChecks, RefusesOtherSideModeMagicAndValuesOutsideTheSeries)
         {"mission 30", [](MissionSaveHeader& h) { h.mission = 30; }, 2, 0, true},
         {"difficulty 0", [](MissionSaveHeader& h) { h.difficulty = 0; }, 2, 0, false},
         {"difficulty 4", [](MissionSaveHeader& h) { h.difficulty = 4; }, 2, 0, false},
+        // The series of the save's difficulty bounds its mission: an easy one is 15 long,
+        // and none is longer than the data set's.
+        {"easy mission 15", [](MissionSaveHeader& h) { h.difficulty = 1, h.mission = 15; }, 2, 0, true},
+        {"easy mission 16", [](MissionSaveHeader& h) { h.difficulty = 1, h.mission = 16; }, 2, 0, false},
+        {"medium mission 16", [](MissionSaveHeader& h) { h.difficulty = 2, h.mission = 16; }, 2, 0, true},
+        {"mission 3 of a set of 3", [](MissionSaveHeader& h) { h.mission = 3; }, 2, 0, true, 3},
+        {"mission 4 of a set of 3", [](MissionSaveHeader& h) { h.mission = 4; }, 2, 0, false, 3},
+        {"easy mission 4 of a set of 3", [](MissionSaveHeader& h) { h.difficulty = 1, h.mission = 4; }, 2, 0, false, 3},
     };
+    const int32_t limit = MissionLimit;
     for (const auto& c : cases) {
         MissionSaveHeader h = SampleMissionSave();
         c.change(h);
+        MissionLimit = c.missions;
         EXPECT_EQ(MissionSave_Acceptable(h, c.side, c.mode), c.accepted) << c.name;
     }
+    MissionLimit = limit;
     // A short file of a missions save passes the mode check but not the mission's.
     const auto full = MissionSave_Encode(SampleMissionSave());
     EXPECT_FALSE(MissionSave_Acceptable(MissionSave_Decode(std::span<const uint8_t>(full.data(), 8)), 2, 0));

@@ -388,7 +388,7 @@ TEST_F(SlotScreens, AMissionSaveThatFailsKeepsTheOldSave)
         Release();
         EXPECT_EQ(DebriefSaved, 0) << n;
         EXPECT_NE(
-            said.find("Warning (waiting for a key): SAVE FAILED IN SLOT 3 ( workarea\\hgame03.gme ): the disc is full"),
+            said.find("Warning (waiting for a key): SAVE FAILED IN SLOT 3 ( workarea/hgame03.gme ): the disc is full"),
             std::string::npos)
             << said;
         EXPECT_EQ(slotData_->Folder().Get("workarea/hgame03.gme"), oldHeader) << "out of disc at step " << n;
@@ -436,27 +436,39 @@ TEST_F(SlotScreens, ADamagedMissionSaveShowsWhy)
     badMission[8] = 31;
     std::vector<uint8_t> campaign(full.begin(), full.end());
     campaign[16] = 1;
+    // An easy series ends at mission 15 (a medium one at 30).
+    std::vector<uint8_t> pastEasy(full.begin(), full.end());
+    pastEasy[8] = 16;
+    pastEasy[9] = 1;
     const Damage cases[] = {
         {"the file ends after 10 of 17 bytes", std::vector<uint8_t>(full.begin(), full.begin() + 10)},
-        {"mission 31 is not one of the series", badMission},
+        {"mission 31 is not one of the series (1 to 30)", badMission},
+        {"mission 16 is not one of the series (1 to 15)", pastEasy},
         {"saved in a campaign", campaign},
     };
+    // The menu's screen, to which the refusal comes back.
+    const int32_t menu = Portal_Create(640, 480, 640, 480, 0, 0, 2, 0);
+    ASSERT_GE(menu, 0);
     for (const Damage& c : cases) {
         slotData_->Folder().Put("workarea/hgame04.gme", c.bytes);
         SeriesLevel = 2;
         BattleSummary.missionScore = 7;
         ScriptSlotClick(3);
+        Portal_Select(menu);
         testing::internal::CaptureStderr();
         EXPECT_EQ(SaveGame_LoadHeader(0), 0) << c.reason;
+        EXPECT_EQ(CurrentPortal, menu) << "not one of the closed slot screen's: " << c.reason;
         const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(SaveSlots[3].damaged, 1) << "marked on the slot screen: " << c.reason;
         PortalDisplayHook = nullptr;
         Release();
-        EXPECT_NE(said.find(std::string("DAMAGED MISSION SAVE IN SLOT 4 ( workarea\\hgame04.gme ): ") + c.reason),
+        EXPECT_NE(said.find(std::string("DAMAGED MISSION SAVE IN SLOT 4 ( workarea/hgame04.gme ): ") + c.reason),
                   std::string::npos)
             << said;
         EXPECT_EQ(SeriesLevel, 2);
         EXPECT_EQ(BattleSummary.missionScore, 7);
     }
+    Portal_Destroy(menu);
 }
 
 // An unrelated warning answered with Ignore hides only the questions it answered: a
@@ -481,13 +493,13 @@ TEST_F(SlotScreens, FailedSavesAndLoadsAreToldAfterAnUnrelatedWarningWasIgnored)
     };
     const Failure failures[] = {
         {"mission load", "\\workarea", [] { EXPECT_EQ(SaveGame_LoadHeader(0), 0); },
-         "DAMAGED MISSION SAVE IN SLOT 2 ( workarea\\hgame02.gme ): the file ends after 15 of 17 bytes"},
+         "DAMAGED MISSION SAVE IN SLOT 2 ( workarea/hgame02.gme ): the file ends after 15 of 17 bytes"},
         {"campaign load", "\\workarea", [] { EXPECT_EQ(SaveGame_LoadCampaign(2), 0); },
-         "DAMAGED CAMPAIGN SAVE IN SLOT 2 ( workarea\\shgame02.gme ): the file ends inside"},
+         "DAMAGED CAMPAIGN SAVE IN SLOT 2 ( workarea/shgame02.gme ): the file ends inside"},
         {"mission save", "\\nowhere", [] { SaveGame_SaveHeader(1); },
-         "SAVE FAILED IN SLOT 2 ( nowhere\\hgame02.gme ): No such file or directory. NOT SAVED"},
+         "SAVE FAILED IN SLOT 2 ( nowhere/hgame02.gme ): No such file or directory. NOT SAVED"},
         {"campaign save", "\\nowhere", [] { SaveGame_SaveCampaign(); },
-         "SAVE FAILED IN SLOT 2 ( nowhere\\shgame02.gme ): No such file or directory. THE CAMPAIGN WAS NOT SAVED"},
+         "SAVE FAILED IN SLOT 2 ( nowhere/shgame02.gme ): No such file or directory. THE CAMPAIGN WAS NOT SAVED"},
     };
     for (const Failure& f : failures) {
         std::snprintf(Game.WorkPath, sizeof Game.WorkPath, "%s", f.work);

@@ -4,10 +4,12 @@
 // alone, which the computer wins.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <thread>
 
 #include "engine/keys/keys.h"
@@ -32,6 +34,7 @@
 #include "tests/game/shell/firstmission/baseplay.h"
 #include "tests/game/shell/missionplay.h"
 #include "tests/support/playerinput.h"
+#include "tests/support/portalpixel.h"
 #include "tools/gendata/dataset.h"
 
 namespace {
@@ -39,8 +42,23 @@ namespace {
 using namespace missionplay;
 using namespace baseplay;
 
-// The verdict the debriefing shows, once it has run.
+// The verdict the debriefing shows, once it has run, the reason under it, and how many
+// pixels of the reason's line stood out from the screen's ground.
 int32_t debriefVerdict = -1;
+std::string debriefReason;
+int32_t debriefReasonInk = 0;
+
+// The pixels of the reason's line (the human screen's lines stand at x 150, the
+// reason's at y 421) that differ from the ground beside it, as a pass presents them.
+void CountReasonInk(int32_t portal)
+{
+    int32_t ink = 0;
+    const uint16_t ground = test::PortalPixel(portal, 430, 425);
+    for (int32_t y = 421; y < 430; ++y)
+        for (int32_t x = 150; x < 430; ++x)
+            ink += test::PortalPixel(portal, x, y) != ground;
+    debriefReasonInk = std::max(debriefReasonInk, ink);
+}
 
 // The debriefing as the program runs it, its passes driven here: the count runs a
 // while, then Enter continues. Its animations play by the clock, which nothing else
@@ -58,6 +76,9 @@ void Debrief(int32_t)
     });
     Debrief_Setup();
     debriefVerdict = DebriefScreen.entryResult;
+    debriefReason = DebriefScreen.entryReason;
+    void (*hook)(int32_t) = PortalDisplayHook;
+    PortalDisplayHook = CountReasonInk;
     bool ended = false;
     for (int32_t i = 0; i < 400 && !ended; ++i) {
         test::ReleaseKeys();
@@ -65,6 +86,7 @@ void Debrief(int32_t)
             KeyState[kKeyEnter] = 255;
         ended = Debrief_Pass();
     }
+    PortalDisplayHook = hook;
     EXPECT_TRUE(ended);
     test::ReleaseKeys();
     Debrief_Finish();
@@ -107,6 +129,8 @@ void PlayAndDebrief(void (*play)(int32_t))
 {
     outcome = {};
     debriefVerdict = -1;
+    debriefReason.clear();
+    debriefReasonInk = 0;
     const GameFlowCalls saved = GameFlow;
     GameFlow.frontDebrief = Debrief;
     missionplay::Run(play, gendata::StartAt::Mission, [](const test::DataFolder& f) { LevelMoney(f, true); });
@@ -131,6 +155,9 @@ TEST(FirstMissionWon, NotByAPlayerWhoDoesNothing)
     PlayAndDebrief(StayIdle);
     EXPECT_EQ(outcome.result, 2);
     EXPECT_EQ(debriefVerdict, 2);
+    // The debriefing says why, as a campaign mission's result does.
+    EXPECT_EQ(debriefReason, "ALL YOUR FIGHTING UNITS ARE LOST");
+    EXPECT_GT(debriefReasonInk, 0) << "the reason's line is drawn";
 }
 
 // A factory placed by the player: a tank bought, then a second at once; the first

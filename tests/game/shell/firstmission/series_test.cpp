@@ -8,6 +8,7 @@
 #include <climits>
 #include <cstdint>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,7 @@
 #include "game/select/debrief.h"
 #include "game/select/score.h"
 #include "game/select/side.h"
+#include "game/sgselect/slots.h"
 #include "game/shared/frontstate.h"
 #include "game/shared/switches.h"
 #include "game/shell/shell.h"
@@ -31,6 +33,7 @@
 #include "tests/support/datafolder.h"
 #include "tests/support/generatedset.h"
 #include "tests/support/playerinput.h"
+#include "tests/support/portalpixel.h"
 #include "tests/support/testsupport.h"
 #include "tools/gendata/dataset.h"
 
@@ -50,11 +53,14 @@ struct SeriesLog {
     std::vector<int32_t> verdicts;           // the debriefing's
     std::vector<int32_t> scores;             // MissionScore after each debriefing
     std::vector<int32_t> nextLevels;         // SeriesLevel after each debriefing
+    std::vector<bool> saveLit;               // each debriefing's save button, lit under the pointer
+    bool slotScreen = false;                 // a slot screen came up
     int16_t lastEndState = 0;
     int32_t menuVisits = 0;
     bool debriefing = false;
     Seen last = Seen::Other;
     int32_t frames = 0;
+    int32_t passes = 0;                      // of the debriefing's screen, after its opening
     // A run lost on the screens is ended as a window close would, far beyond what the
     // screens between three missions take.
     platform::HeadlessWindow* window = nullptr;
@@ -76,6 +82,24 @@ Seen SeenOf(int32_t portal)
     return Seen::Other;
 }
 
+// Where the pointer rests on the debriefing's save button, and a patch of the button it
+// leaves free (x, y, width, height), on the human and on the alien screen.
+constexpr int32_t kSaveSpot[2][6] = {{85, 234, 47, 221, 30, 26}, {60, 200, 4, 178, 34, 44}};
+// The save button's patch as the frames of the debriefing showed it with the pointer on
+// the button, and once it had left.
+std::vector<std::vector<uint16_t>> saveHovered;
+std::vector<uint16_t> saveIdle;
+
+std::vector<uint16_t> SavePatch(bool human)
+{
+    const int32_t* r = kSaveSpot[human ? 0 : 1];
+    std::vector<uint16_t> out;
+    for (int32_t y = r[3]; y < r[3] + r[5]; ++y)
+        for (int32_t x = r[2]; x < r[2] + r[4]; ++x)
+            out.push_back(test::PortalPixel(DebriefPortal, x, y));
+    return out;
+}
+
 // The player at the screens between the missions, a presented frame at a time.
 void OnPresent(int32_t portal)
 {
@@ -91,6 +115,7 @@ void OnPresent(int32_t portal)
         test::ReleaseInput();
     }
     s.last = seen;
+    s.slotScreen = s.slotScreen || SaveSlotScreen.screen >= 0;
     const int32_t f = ++s.frames;
     switch (seen) {
     case Seen::Menu:
@@ -110,10 +135,31 @@ void OnPresent(int32_t portal)
         // EASY, the first word of the side's panel.
         test::ClickAt(s.human ? 400 : 150, 100 + 35, f);
         break;
-    case Seen::Debriefing:
-        // The count read for a while, then Enter continues.
-        test::HoldKey(KEY_RETURN, f > 60 && f % 10 < 5);
+    case Seen::Debriefing: {
+        // Once the opening animation is over, the pointer rests on the save button a
+        // while, then leaves it: it lights where it saves. After the series' last
+        // mission, where there is nothing to save, it is clicked too. The count read for
+        // a while, then Enter continues.
+        s.passes = DebriefPortal < 0 ? 0 : s.passes + 1;
+        if (s.passes == 0)
+            break;
+        const int32_t pass = s.passes;
+        const int32_t* spot = kSaveSpot[s.human ? 0 : 1];
+        const bool onSave = pass >= 20 && pass < 40;
+        Mouse_StoreMove(onSave ? spot[0] : 320, onSave ? spot[1] : 240);
+        InputState.buttons = onSave && s.missions.size() == 3 && pass >= 30 && pass < 34 ? pass % 2 : 0;
+        if (pass == 1)
+            saveHovered.clear();
+        if (pass >= 32 && pass < 40)
+            saveHovered.push_back(SavePatch(s.human));
+        if (pass == 59) {
+            saveIdle = SavePatch(s.human);
+            s.saveLit.push_back(std::any_of(saveHovered.begin(), saveHovered.end(),
+                                            [](const std::vector<uint16_t>& p) { return p != saveIdle; }));
+        }
+        test::HoldKey(KEY_RETURN, pass > 60 && pass % 10 < 5);
         break;
+    }
     case Seen::Other:
         // A key cuts the logo and the briefing's animation short.
         test::TapKey(KEY_SPACE);
@@ -402,6 +448,15 @@ TEST_P(SeriesWon, EveryMissionWonFromNewMissionToTheSeriesEndAndTheMenu)
     EXPECT_GT(log.scores[1], log.scores[0]);
     EXPECT_GT(log.scores[2], log.scores[1]);
     EXPECT_EQ(log.lastEndState, 2) << "the series complete";
+    // The save button lights where it saves, and after the last mission, where there is
+    // nothing to save, it neither lights nor opens a slot screen when clicked.
+    EXPECT_EQ(log.saveLit, (std::vector<bool>{true, true, false}));
+    EXPECT_FALSE(log.slotScreen);
+    for (int32_t slot = 1; slot <= 6; ++slot) {
+        char name[32];
+        std::snprintf(name, sizeof name, "workarea/%cgame%02d.gme", c.human ? 'h' : 'a', slot);
+        EXPECT_FALSE(std::filesystem::exists(folder_.Root() / name)) << name;
+    }
     EXPECT_EQ(log.menuVisits, 2) << "the menu again after the series";
 }
 
