@@ -58,6 +58,7 @@ struct SeriesLog {
     // A run lost on the screens is ended as a window close would, far beyond what the
     // screens between three missions take.
     platform::HeadlessWindow* window = nullptr;
+    platform::VirtualClock* clock = nullptr;
     int32_t screenFrames = 0;
     bool overBudget = false;
 };
@@ -80,6 +81,10 @@ Seen SeenOf(int32_t portal)
 void OnPresent(int32_t portal)
 {
     SeriesLog& s = *series;
+    // The screens keep time (the animations, the logo, the count): a shown frame takes
+    // a 70 Hz display's time, whatever the machine's load, so every run draws the same
+    // frames, and the same random numbers before each mission.
+    s.clock->Advance(1000000 / 70);
     if (++s.screenFrames == 1000000) {
         s.overBudget = true;
         s.window->PostQuit();
@@ -366,6 +371,7 @@ protected:
         Unit_BindTypeProcs();
         PortalDisplayHook = OnPresent;
         platform_.Backend().SetPacedIdle(false);
+        platform_.Clock().SetAdvanceOnWait(true);
     }
     void TearDown() override
     {
@@ -375,7 +381,7 @@ protected:
         missionplay::ClearProgramRun();
     }
     test::DataFolder folder_;
-    test::HeadlessPlatform platform_{false};
+    test::HeadlessPlatform platform_;
     GameFlowCalls saved_{};
 };
 
@@ -385,6 +391,7 @@ TEST_P(SeriesWon, EveryMissionWonFromNewMissionToTheSeriesEndAndTheMenu)
     SeriesLog log;
     log.human = c.human;
     log.window = &platform_.Window();
+    log.clock = &platform_.Clock();
     series = &log;
     std::string line;
     EXPECT_EQ(WinMain(nullptr, nullptr, line.data(), 1), 0);
