@@ -121,6 +121,7 @@ inline void ClearTheDoor(const Building* barracks)
     Point(ViewX(x + 40), ViewY(z + 72));
     Win_RightUp();
     Frame();
+    // Off to the open ground between the gun towers.
     Point(ViewX(448), ViewY(640));
     RightClick();
     Frames(100);
