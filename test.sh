@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs what is missing, then builds and runs every test in two builds: the
+# Installs what is missing, checks that the presets it does not build (debug, fuzz)
+# still configure, then builds and runs every test in two builds: the
 # optimised build (clang, benchmarks compiled too), which runs the whole-program plays
 # too long for the sanitizers, and one clang build that serves both every unit test
 # under AddressSanitizer + UndefinedBehaviorSanitizer and a short run of each fuzz
@@ -92,7 +93,24 @@ join() {
   return $status
 }
 
+# Every preset the docs name configures: the two this command does not build (debug,
+# fuzz) are configured into a folder of their own, which goes again (a few seconds).
+presets() {
+  local preset dir status=0
+  for preset in debug fuzz; do
+    dir=$(mktemp -d "${TMPDIR:-/tmp}/tavrosk-preset-XXXXXX")
+    if ! cmake --preset "$preset" -B "$dir" >"$dir.log" 2>&1; then
+      cat "$dir.log"
+      echo "test.sh: the $preset preset does not configure" >&2
+      status=1
+    fi
+    rm -rf "$dir" "$dir.log"
+  done
+  return $status
+}
+
 stage "dependencies" tools/install-deps.sh
+stage "presets: configure" presets
 # The unit tests run once, in the sanitizer build, which checks more; compiling them a
 # second time, optimised, cost a third of a 2-core machine's time. The optimised build
 # keeps the programs that play the whole game (WHOLE in their folder's list).

@@ -127,7 +127,8 @@ endfunction()
 # fixtures reset what they change. SEPARATE compiles the folder's files one by one, for
 # files whose file-local helpers share names. Every test gets the label "unit" unless it
 # names its own. WHOLE marks a program that plays the whole game, built also when
-# TAVROSK_TEST_SET is "whole".
+# TAVROSK_TEST_SET is "whole". Every program gets the CTest time-out
+# TAVROSK_TEST_TIMEOUT (tests/CMakeLists.txt).
 function(tavrosk_test name)
   cmake_parse_arguments(T "SEPARATE;WHOLE" "" "SOURCES;LIBS;LABELS" ${ARGN})
   if(NOT TAVROSK_TESTS)
@@ -168,10 +169,10 @@ function(tavrosk_test name)
   endif()
   if(TAVROSK_TEST_EACH)
     include(GoogleTest)
-    gtest_discover_tests(${_prog} PROPERTIES LABELS "${T_LABELS}" DISCOVERY_TIMEOUT 60)
+    gtest_discover_tests(${_prog} PROPERTIES LABELS "${T_LABELS}" TIMEOUT ${TAVROSK_TEST_TIMEOUT} DISCOVERY_TIMEOUT 60)
   else()
     add_test(NAME ${_prog} COMMAND ${_prog} --gtest_brief=1)
-    set_tests_properties(${_prog} PROPERTIES LABELS "${T_LABELS}")
+    set_tests_properties(${_prog} PROPERTIES LABELS "${T_LABELS}" TIMEOUT ${TAVROSK_TEST_TIMEOUT})
     list(FIND TAVROSK_TEST_COSTS ${_prog} _at)
     if(_at GREATER_EQUAL 0)
       math(EXPR _at "${_at} + 1")

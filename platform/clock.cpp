@@ -76,6 +76,7 @@ struct VirtualClock::Impl {
     uint64_t now = 0;
     uint64_t wakes = 0;
     int attached = 0;
+    bool advanceOnWait = false;
     std::list<Waiter> waiting;         // attached threads now blocked
     // Every attached thread is blocked on a future deadline and has seen every Wake().
     bool Settled() const
@@ -112,6 +113,13 @@ bool VirtualClock::WaitUntil(uint64_t deadlineMicros, const std::atomic<bool>& s
     for (;;) {
         if (impl_->now >= deadlineMicros) { reached = true; break; }
         if (stop.load()) break;
+        if (!attached && impl_->advanceOnWait) {
+            const uint64_t step = deadlineMicros - impl_->now;
+            lock.unlock();
+            Advance(step);
+            lock.lock();
+            continue;
+        }
         if (attached) {
             entry->seenWake = impl_->wakes;
             impl_->settled.notify_all();
@@ -145,6 +153,12 @@ void VirtualClock::Detach()
         --impl_->attached;
         impl_->settled.notify_all();
     }
+}
+
+void VirtualClock::SetAdvanceOnWait(bool on)
+{
+    std::lock_guard lock(impl_->mutex);
+    impl_->advanceOnWait = on;
 }
 
 void VirtualClock::Advance(uint64_t micros)

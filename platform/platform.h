@@ -67,6 +67,10 @@ public:
     void Detach() override;
     void Advance(uint64_t micros);
     void AdvanceMillis(uint64_t millis) { Advance(millis * 1000); }
+    // On: a thread that is not attached and waits for a later time moves the clock on
+    // to it (as Advance does) instead of blocking, so that a single-threaded program's
+    // time is its own waits and whatever the test advances, whatever the machine's load.
+    void SetAdvanceOnWait(bool on);
 private:
     struct Impl;
     std::shared_ptr<Impl> impl_;

@@ -176,6 +176,9 @@ public:
     bool PacedIdle() const override
     {
         idleWaits_.fetch_add(1);
+        if (const uint64_t step = idleStep_.load())
+            if (auto* clock = dynamic_cast<VirtualClock*>(clock_.get()))
+                clock->Advance(step);
         return pacedIdle_.load();
     }
 
@@ -189,6 +192,10 @@ public:
     // How many idle waits for input the game thread has begun (each asks PacedIdle
     // once): a test's window thread learns from it that the game thread is waiting.
     uint64_t IdleWaits() const { return idleWaits_.load(); }
+    // On a virtual clock: each idle wait for input moves the time on by this much (0
+    // none), so that a screen that waits for its time by looking at the clock between
+    // idle waits goes on by the program's own steps, whatever the machine's load.
+    void SetIdleStep(uint64_t micros) { idleStep_.store(micros); }
     HeadlessConsole& Console() { return console_; }
     // Replaces the audio device (tests give a clock-driven one).
     void SetAudio(std::unique_ptr<AudioDevice> audio) { audio_ = std::move(audio); }
@@ -202,6 +209,7 @@ private:
     std::unique_ptr<AudioDevice> audio_ = std::make_unique<NullAudio>();
     std::atomic<bool> pacedIdle_{true};
     mutable std::atomic<uint64_t> idleWaits_{0};
+    std::atomic<uint64_t> idleStep_{0};
 };
 
 }  // namespace platform

@@ -41,6 +41,36 @@ TEST(VirtualClock, AdvanceWaitsForAttachedThreadsToCatchUp)
     EXPECT_EQ(clock.NowMicros(), 7000u);
 }
 
+// A program's own wait moves the time on: the attached timer thread sees every tick
+// on the way, as if the test had advanced the clock, and the time ends at the deadline.
+TEST(VirtualClock, AWaitMovesTheTimeOnWhenAskedTo)
+{
+    platform::VirtualClock clock;
+    clock.SetAdvanceOnWait(true);
+    std::atomic<bool> stop{false};
+    std::atomic<int> ticks{0};
+    std::atomic<bool> attached{false};
+    std::thread timer([&] {
+        clock.Attach();
+        attached = true;
+        for (uint64_t deadline = 1000; clock.WaitUntil(deadline, stop); deadline += 1000)
+            ++ticks;
+        clock.Detach();
+    });
+    while (!attached)
+        std::this_thread::yield();
+    const std::atomic<bool> never{false};
+    EXPECT_TRUE(clock.WaitUntil(2500, never));
+    EXPECT_EQ(clock.NowMicros(), 2500u);
+    EXPECT_EQ(ticks.load(), 2);
+    clock.SleepMicros(1500);
+    EXPECT_EQ(clock.NowMicros(), 4000u);
+    EXPECT_EQ(ticks.load(), 4);
+    stop = true;
+    clock.Wake();
+    timer.join();
+}
+
 TEST(SteadyClock, WaitUntilReachesItsDeadlineOrStops)
 {
     platform::SteadyClock clock;

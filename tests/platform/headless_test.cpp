@@ -74,6 +74,20 @@ TEST(HeadlessBackend, HasNoSoundDevice)
     EXPECT_NE(b.Virtual(), nullptr);
 }
 
+// With an idle step, each idle wait for input moves the virtual clock on by it: a
+// screen that looks at the clock between idle waits goes on by its own waits.
+TEST(HeadlessBackend, AnIdleWaitMovesTheVirtualClockByTheIdleStep)
+{
+    platform::HeadlessBackend b(true);
+    (void)b.PacedIdle();
+    EXPECT_EQ(b.Virtual()->NowMicros(), 0u);
+    b.SetIdleStep(14285);
+    (void)b.PacedIdle();
+    (void)b.PacedIdle();
+    EXPECT_EQ(b.Virtual()->NowMicros(), 2u * 14285);
+    EXPECT_EQ(b.IdleWaits(), 3u);
+}
+
 // The first asks for the backend may come from the game thread and an input thread at
 // once: they must get the same one, and none may be destroyed under the other.
 TEST(HeadlessBackend, FirstAsksFromManyThreadsGetOneBackend)

@@ -10,6 +10,10 @@
 namespace test {
 
 inline constexpr std::chrono::milliseconds kPatience{60000};
+// A wait that goes on for as long as other programs show signs of going still ends:
+// a game that never ends goes for ever. Far beyond what a busy 2-core machine takes,
+// and well inside the test program's CTest time-out.
+inline constexpr std::chrono::milliseconds kGoingLimit{120000};
 
 // True once `done` holds; false when `patience` passed first.
 inline bool WaitFor(const std::function<bool()>& done, std::chrono::milliseconds patience = kPatience,

@@ -2,6 +2,7 @@
 // Machines of a network game, each a process of its own, for tests: the small world
 // every machine plays, its checksum, and the test's view of the machines' notes.
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <functional>
@@ -14,6 +15,7 @@
 #include "game/object/object.h"
 #include "game/qjnet/world.h"
 #include "tests/support/processes.h"
+#include "tests/support/waitfor.h"
 
 namespace test {
 
@@ -153,17 +155,22 @@ public:
         return Gather(All(), [&] { return Last(who, kind, frame) != nullptr; }, millis);
     }
 
-    // The same for as long as the machines go on: false only when none of them has told
-    // anything for `millis`, as when the game has stopped. A busy machine that plays it
-    // slowly makes it take longer, never fail.
-    bool AwaitGoing(size_t who, uint8_t kind, int frame = -1, int millis = 30000)
+    // The same for as long as the machines go on: false when none of them has told
+    // anything for `millis`, as when the game has stopped, and false once `limit` has
+    // passed, as when the game goes on for ever without the note. A busy machine that
+    // plays it slowly makes it take longer, never fail.
+    bool AwaitGoing(size_t who, uint8_t kind, int frame = -1, int millis = 30000,
+                    std::chrono::milliseconds limit = test::kGoingLimit)
     {
+        const auto until = std::chrono::steady_clock::now() + limit;
         for (;;) {
             const size_t before = Told();
-            Gather(All(), [&] { return Last(who, kind, frame) != nullptr || Told() != before; }, millis);
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
+            Gather(All(), [&] { return Last(who, kind, frame) != nullptr || Told() != before; },
+                   static_cast<int>(std::clamp<int64_t>(left.count(), 0, millis)));
             if (Last(who, kind, frame))
                 return true;
-            if (Told() == before)
+            if (Told() == before || std::chrono::steady_clock::now() >= until)
                 return false;
         }
     }

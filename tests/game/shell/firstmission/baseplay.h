@@ -106,6 +106,36 @@ inline void SelectInViewAndPress(uint8_t key)
         Tap(key);
 }
 
+// The barracks' door waits while a soldier stands where the next one steps out; the
+// one there is asked aside, but in a crowd it may not get away. A player who sees no
+// trooper come out boxes the crowd before the door and sends it off.
+inline void ClearTheDoor(const Building* barracks)
+{
+    const int32_t x = barracks->X - 48, z = barracks->Z + 48;   // where a soldier steps out
+    Key(kKeySpace, false);
+    Frames(20);
+    ViewTo(x, z);
+    Point(ViewX(x - 72), ViewY(z - 40));
+    Win_RightDown(0);
+    Frame();
+    Point(ViewX(x + 40), ViewY(z + 72));
+    Win_RightUp();
+    Frame();
+    // Off to the open ground between the gun towers.
+    Point(ViewX(448), ViewY(640));
+    RightClick();
+    Frames(100);
+    Key(kKeySpace, true);
+    Frames(20);
+}
+
+// A barracks whose door has waited for its soldier's way out for a while.
+inline bool DoorWaits(const Building* barracks, int32_t& waited)
+{
+    waited = barracks && barracks->Tm == 0 && barracks->Tg != kEventIdle ? waited + 1 : 0;
+    return waited >= 300;
+}
+
 // What a played mission came to.
 struct Outcome {
     int32_t result = 0;
@@ -185,10 +215,14 @@ inline void BuildBaseHoldAndRampage()
 
     // Troopers one after another as the barracks takes them, and tanks from the factory
     // meanwhile.
-    int32_t troopers = 0, tanks = 0;
+    int32_t troopers = 0, tanks = 0, doorWaited = 0;
     for (int32_t i = 0; i < 12000 && (troopers < 16 || tanks < 4); ++i) {
         if (troopers < 16 && Free(OwnBuilding(kBarracks)))
             troopers += BuyUnit(0);
+        if (DoorWaits(OwnBuilding(kBarracks), doorWaited)) {
+            ClearTheDoor(OwnBuilding(kBarracks));
+            doorWaited = 0;
+        }
         if (tanks < 4 && Free(OwnBuilding(kFactory)))
             tanks += BuyUnit(3);
         Frame();

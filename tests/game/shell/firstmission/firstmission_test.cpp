@@ -5,12 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
-#include <thread>
 
 #include "engine/keys/keys.h"
 #include "engine/mouse/mouse.h"
@@ -30,6 +28,7 @@
 #include "game/shared/desktopstate.h"
 #include "game/shared/game.h"
 #include "game/shared/missionstate.h"
+#include "platform/headless/headless.h"
 #include "platform/platform.h"
 #include "tests/game/shell/firstmission/baseplay.h"
 #include "tests/game/shell/missionplay.h"
@@ -62,18 +61,19 @@ void CountReasonInk(int32_t portal)
 
 // The debriefing as the program runs it, its passes driven here: the count runs a
 // while, then Enter continues. Its animations play by the clock, which nothing else
-// moves here: a thread moves it on until the screen is done.
+// moves here: the screen's idle waits for input and its own waits move it on, and each
+// pass takes a 70 Hz display frame's time, so that every run draws the same random
+// numbers (the lights) and leaves the next play the same, whatever the machine's load.
 void Debrief(int32_t)
 {
-    auto* clock = dynamic_cast<platform::VirtualClock*>(&platform::Get().GetClock());
+    auto* backend = dynamic_cast<platform::HeadlessBackend*>(&platform::Get());
+    ASSERT_NE(backend, nullptr);
+    platform::VirtualClock* clock = backend->Virtual();
     ASSERT_NE(clock, nullptr);
-    std::atomic<bool> done{false};
-    std::thread pump([&] {
-        while (!done.load()) {
-            clock->AdvanceMillis(2);
-            std::this_thread::yield();
-        }
-    });
+    constexpr uint64_t kFrame = 1000000 / 70;
+    backend->SetIdleStep(kFrame);
+    backend->SetPacedIdle(false);
+    clock->SetAdvanceOnWait(true);
     Debrief_Setup();
     debriefVerdict = DebriefScreen.entryResult;
     debriefReason = DebriefScreen.entryReason;
@@ -81,6 +81,7 @@ void Debrief(int32_t)
     PortalDisplayHook = CountReasonInk;
     bool ended = false;
     for (int32_t i = 0; i < 400 && !ended; ++i) {
+        clock->Advance(kFrame);
         test::ReleaseKeys();
         if (i >= 20)
             KeyState[kKeyEnter] = 255;
@@ -90,8 +91,9 @@ void Debrief(int32_t)
     EXPECT_TRUE(ended);
     test::ReleaseKeys();
     Debrief_Finish();
-    done = true;
-    pump.join();
+    clock->SetAdvanceOnWait(false);
+    backend->SetPacedIdle(true);
+    backend->SetIdleStep(0);
 }
 
 // The quick start plays the middle difficulty; the menus' easy one is chosen here, and

@@ -64,6 +64,7 @@ struct SeriesLog {
     // A run lost on the screens is ended as a window close would, far beyond what the
     // screens between three missions take.
     platform::HeadlessWindow* window = nullptr;
+    platform::VirtualClock* clock = nullptr;
     int32_t screenFrames = 0;
     bool overBudget = false;
 };
@@ -104,6 +105,10 @@ std::vector<uint16_t> SavePatch(bool human)
 void OnPresent(int32_t portal)
 {
     SeriesLog& s = *series;
+    // The screens keep time (the animations, the logo, the count): a shown frame takes
+    // a 70 Hz display's time, whatever the machine's load, so every run draws the same
+    // frames, and the same random numbers before each mission.
+    s.clock->Advance(1000000 / 70);
     if (++s.screenFrames == 1000000) {
         s.overBudget = true;
         s.window->PostQuit();
@@ -412,6 +417,7 @@ protected:
         Unit_BindTypeProcs();
         PortalDisplayHook = OnPresent;
         platform_.Backend().SetPacedIdle(false);
+        platform_.Clock().SetAdvanceOnWait(true);
     }
     void TearDown() override
     {
@@ -421,7 +427,7 @@ protected:
         missionplay::ClearProgramRun();
     }
     test::DataFolder folder_;
-    test::HeadlessPlatform platform_{false};
+    test::HeadlessPlatform platform_;
     GameFlowCalls saved_{};
 };
 
@@ -431,6 +437,7 @@ TEST_P(SeriesWon, EveryMissionWonFromNewMissionToTheSeriesEndAndTheMenu)
     SeriesLog log;
     log.human = c.human;
     log.window = &platform_.Window();
+    log.clock = &platform_.Clock();
     series = &log;
     std::string line;
     EXPECT_EQ(WinMain(nullptr, nullptr, line.data(), 1), 0);

@@ -167,12 +167,15 @@ struct Machine {
     }
 };
 
-// Waits for `done` for as long as the programs keep going: false only when none of
-// their logs (standard output, digests) has grown for the whole patience, as when a
-// program has stopped or waits for what never comes. A busy machine that runs them
-// slowly makes them take longer, never fail.
-bool WaitWhileGoing(const std::vector<Machine>& machines, const std::function<bool()>& done)
+// Waits for `done` for as long as the programs keep going: false when none of their
+// logs (standard output, digests) has grown for the whole patience, as when a program
+// has stopped or waits for what never comes, and false once the limit has passed, as
+// when a mission never ends. A busy machine that runs them slowly makes them take
+// longer, never fail.
+bool WaitWhileGoing(const std::vector<Machine>& machines, const std::function<bool()>& done,
+                    std::chrono::milliseconds limit = test::kGoingLimit)
 {
+    const auto until = std::chrono::steady_clock::now() + limit;
     const auto grown = [&] {
         uintmax_t total = 0;
         for (const Machine& m : machines)
@@ -185,10 +188,12 @@ bool WaitWhileGoing(const std::vector<Machine>& machines, const std::function<bo
     };
     for (;;) {
         const uintmax_t before = grown();
-        const bool moved = WaitFor([&] { return done() || grown() != before; });
+        const bool moved = WaitFor([&] {
+            return done() || grown() != before || std::chrono::steady_clock::now() > until;
+        });
         if (done())
             return true;
-        if (!moved)
+        if (!moved || std::chrono::steady_clock::now() > until)
             return false;
     }
 }
