@@ -60,7 +60,7 @@ DebriefArt DebriefLoaded;
 
 constexpr int32_t kDebriefKeysWatched[] = {DEBRIEF_KEY_P, KEY_SPACE, KEY_ESC, DEBRIEF_KEY_SCROLL, KEY_RETURN};
 
-bool DebriefDown(int32_t key) { return KeyState[static_cast<size_t>(key)].load() != 0; }
+bool DebriefDown(int32_t key) { return Menu_KeyHeld(key); }
 
 std::string DebriefFlicPath(const char* name) { return std::string(Game.FlicPath) + "\\" + name; }
 
@@ -741,6 +741,8 @@ void Debrief_Setup()
         DebriefOpenTypeFlic();
         DebriefTakeTargets();
     }
+    // A key still held from the mission (the Esc that ended it) is not a press here.
+    Menu_SpendKeys();
     MenuKeyLatch = 0;
     EndState = 0;
     if (won || Game.MissionFlag == 1)

@@ -30,5 +30,6 @@ struct SatsDeskState {
     bool pageDone = false;         // the message page is typed: the next frame picks the next
     uint64_t lastFrameMicros = 0;  // when the last frame began
     int32_t reportedAttacks = 0;   // the attack steps the message window has told
+    bool goRefusalTold = false;    // a GO that starts no mission was told, until let go
 };
 extern SatsDeskState SatsDesk;

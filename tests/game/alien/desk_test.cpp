@@ -28,6 +28,7 @@
 #include "game/alienres/screen.h"
 #include "game/fileread/areas.h"
 #include "game/gamebeg/calls.h"
+#include "game/gamebeg/flow.h"
 #include "game/shared/game.h"
 #include "game/gamebeg/gamebeg.h"
 #include "game/gamework/areas.h"
@@ -579,6 +580,47 @@ TEST_F(AlienDesk, EscLeavesTheResearchScreenWithoutStarting)
     EXPECT_EQ(AlienResearch.flags & ALIENRES_MORPH_RUNNING, 0);
     EXPECT_EQ(AlienResearch.morphSubject, 0);
     EXPECT_EQ(EndState, 2);
+}
+
+// Leaving a mission with Left Shift + Esc, the Esc still held as a person holds it when
+// the desk comes back: no quit box; a new press of Esc opens it.
+TEST_F(AlienDesk, AnEscHeldFromTheMissionOpensNoQuitBox)
+{
+    test::HoldKey(KEY_LSHIFT, true);
+    test::HoldKey(KEY_ESC, true);
+    bool openWhileHeld = true;
+    DeskAt(5, [&openWhileHeld] { openWhileHeld = AlienCmd.quitBoxOpen != 0; });
+    DeskAt(6, [] { test::ReleaseKeys(); });
+    DeskLeave(12);
+    ASSERT_TRUE(RunDesk());
+    EXPECT_FALSE(openWhileHeld);
+    EXPECT_EQ(EndState, 2) << "the new press asked and Y left";
+}
+
+int32_t deskSavesAsked = 0;
+
+// Under the quit box the save and go buttons and Space do nothing: the box stays and
+// takes its own Y.
+TEST_F(AlienDesk, UnderTheQuitBoxSaveGoAndSpaceDoNothing)
+{
+    const GameFlowCalls keep = GameFlow;
+    GameFlow.saveCampaign = [] { ++deskSavesAsked; };
+    deskSavesAsked = 0;
+    CurrentArea = 4;
+    bool stillOpen = false;
+    DeskKey(3, KEY_ESC);
+    DeskMove(8, 320, 450);
+    DeskAt(9, [] { Win_LeftDown(0); });
+    DeskAt(12, [] { Win_LeftUp(); });
+    DeskKey(16, KEY_SPACE);
+    DeskClick(22, kGoX, kGoY);
+    DeskAt(30, [&stillOpen] { stillOpen = AlienCmd.quitBoxOpen != 0; });
+    DeskKey(32, 21);
+    ASSERT_TRUE(RunDesk());
+    GameFlow = keep;
+    EXPECT_EQ(deskSavesAsked, 0);
+    EXPECT_TRUE(stillOpen);
+    EXPECT_EQ(EndState, 2) << "no mission: the box's Y left";
 }
 
 TEST_F(AlienDesk, ACloseRequestEndsTheDesk)
