@@ -332,6 +332,38 @@ TEST_F(FrontEndRun, EscapeTypedOnTheSideAndDifficultyScreenActsOnce)
     EXPECT_EQ(played.missions, 0);
 }
 
+// Escape, Down and Return all still held as the side screen is left with Escape: none of
+// them acts on the menu that comes back (no row moves, nothing starts); let go, the menu
+// is left as usual.
+TEST_F(FrontEndRun, KeysHeldFromTheScreenBeforeDoNotActOnTheMenu)
+{
+    int32_t sideRuns = 0, highlighted = -1;
+    Player p;
+    p.act = [&](Shown s, int32_t frame) {
+        CloseWhenStuck(frame);
+        if (s == Shown::SideChoice && frame == 1)
+            ++sideRuns;
+        const bool holding = (s == Shown::SideChoice && frame > 2) || (s == Shown::Menu && p.menuVisits == 2 && frame <= 6);
+        if (s == Shown::Menu && p.menuVisits == 1) {
+            test::HoldKey(KEY_RETURN, frame > 2);   // NEW MISSION
+        } else if (holding) {
+            for (const int32_t k : {KEY_ESC, KEY_DOWN, KEY_RETURN})
+                test::HoldKey(k, true);
+            if (s == Shown::Menu)
+                highlighted = MenuState.highlighted;
+        } else if (s == Shown::Menu) {
+            test::ReleaseKeys();
+            LeaveFromTheMenu(p.menuVisits == 2 ? frame - 6 : frame);
+        }
+    };
+    EXPECT_EQ(Run(p), 0);
+    EXPECT_FALSE(closed_);
+    EXPECT_EQ(sideRuns, 1) << "the held Return started nothing";
+    EXPECT_EQ(highlighted, 0) << "the held Down moved no row";
+    EXPECT_EQ(p.menuVisits, 2);
+    EXPECT_EQ(played.missions, 0);
+}
+
 // A window close while the menu runs ends the program: no screen loop hangs on it.
 TEST_F(FrontEndRun, AWindowCloseEndsTheMenu)
 {
