@@ -157,6 +157,7 @@ void DeskAreaReportRestart(int32_t area)
     for (size_t i = 0; i < TextPage.size(); ++i)
         TextPage[i] = ReportLines[i].data();
     MessagePage = 0;
+    SatsDesk.messageHold = 0;
 }
 
 void DeskDrawSelector(int32_t area)
@@ -172,22 +173,24 @@ void DeskRestoreAreaSquare(int32_t area)
         DeskRestoreMap(AreaGlobeX[static_cast<size_t>(area)] - 5, AreaGlobeY[static_cast<size_t>(area)] - 5, 10, 10);
 }
 
+// A refusal stays in the message window long enough to be read (six seconds).
+constexpr int32_t kRefusalHoldFrames = 150;
+
 // Why a GO starts no mission, and what would let one start, in the message window.
 void DeskTellNoMission()
 {
     bool anyWorking = false;
     for (int32_t i = 0; i < DeskCount(); ++i)
         anyWorking = anyWorking || CampaignSatellites[static_cast<size_t>(i)].State == 0;
+    // Five lines, and blank ones after them: the last line scrolls wholly into the
+    // window before the page ends and stays there.
     const char* text = nullptr;
     if (!anyWorking)
-        text = "NO MISSION CAN START:[NO WORKING SATELLITE IS LEFT[TO WATCH AN AREA.[A MISSION NEEDS A WORKING[SATELLITE "
-               "OVER AN AREA[UNDER ATTACK.[ [";
+        text = "NO MISSION CAN START:[NO WORKING SATELLITE IS[LEFT. A MISSION NEEDS ONE[WATCHING AN AREA UNDER[ATTACK.[ [ [ [";
     else if (!DeskWorking())
-        text = "NO MISSION CAN START:[THIS SATELLITE IS DEAD.[PICK A WORKING ONE ON THE[RIGHT AND POINT IT AT AN[AREA "
-               "UNDER ATTACK.[ [";
+        text = "NO MISSION CAN START:[THIS SATELLITE IS DEAD.[PICK A WORKING ONE ON THE[RIGHT, POINT IT AT AN[AREA UNDER ATTACK.[ [ [ [";
     else
-        text = "NO MISSION CAN START:[THIS AREA IS NOT UNDER[ATTACK OR NOT OPEN TO[TROOPS. CLICK THE RED[MARKER ON THE "
-               "GLOBE.[ [";
+        text = "NO MISSION CAN START:[THIS AREA IS NOT UNDER[ATTACK OR NOT OPEN TO[TROOPS. CLICK THE RED[MARKER ON THE GLOBE.[ [ [ [";
     std::snprintf(ReportLines[0].data(), ReportLines[0].size(), "%s", text);
     ReportLines[1][0] = 0;
     Sats_ResetMessage(1);
@@ -195,6 +198,7 @@ void DeskTellNoMission()
         TextPage[i] = ReportLines[i].data();
     MessagePage = 0;
     SatsDesk.pageDone = false;
+    SatsDesk.messageHold = kRefusalHoldFrames;
 }
 
 }  // namespace
@@ -912,7 +916,9 @@ int32_t Sats_Frame(int32_t /*previous*/)
             }
 
     // Messages.
-    if (d.pageDone) {
+    if (d.pageDone && d.messageHold > 0) {
+        --d.messageHold;
+    } else if (d.pageDone) {
         d.pageDone = false;
         const int32_t area = DeskCount() > 0 ? DeskCurrent().Area : 0;
         if (MessagePage == 1 && MessageCount > 5) {

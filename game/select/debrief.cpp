@@ -623,6 +623,9 @@ void Front_DebriefAnimation(int32_t opening)
 
 void Debrief_Setup()
 {
+    // A key still held from the mission (the Esc that ended it) is not a press here;
+    // one pressed while the screen opens is.
+    Menu_SpendKeys();
     DebriefScreen = DebriefScreenRecord{};
     DebriefScreenRecord& s = DebriefScreen;
     DebriefArt& a = DebriefLoaded;
@@ -741,8 +744,6 @@ void Debrief_Setup()
         DebriefOpenTypeFlic();
         DebriefTakeTargets();
     }
-    // A key still held from the mission (the Esc that ended it) is not a press here.
-    Menu_SpendKeys();
     MenuKeyLatch = 0;
     EndState = 0;
     if (won || Game.MissionFlag == 1)

@@ -732,6 +732,11 @@ TEST_F(SatsDesktop, AGoThatStartsNoMissionSaysWhy)
         const std::string told = TextPage[0] ? TextPage[0] : "";
         EXPECT_EQ(told.find("NO MISSION CAN START"), 0u) << c.name << ": " << told;
         EXPECT_NE(told.find(c.reason), std::string::npos) << c.name << ": " << told;
+        // It stays long enough to be read (four seconds on), then the report comes back.
+        Frames(100);
+        EXPECT_EQ(std::string(TextPage[0] ? TextPage[0] : ""), told) << c.name;
+        Frames(200);
+        EXPECT_NE(std::string(TextPage[0] ? TextPage[0] : ""), told) << c.name;
         System_Close(0);
         System_Init(0);
         Text_SetFont(Text_LoadFont("fonts\\lcd2.fnt"));
