@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "engine/keys/keys.h"
+#include "engine/screenmode/screenmode.h"
 #include "engine/memory/memory.h"
 #include "engine/mouse/mouse.h"
 #include "engine/portals/picture.h"
@@ -159,7 +160,7 @@ protected:
 
     // Runs the desk on a game thread of a virtual clock, one frame per step of the
     // clock; false when a close request unwound it.
-    bool RunDesk()
+    bool RunDesk(const std::function<void()>& before = {})
     {
         platform_ = std::make_unique<test::HeadlessPlatform>();
         platform::VirtualClock& clock = platform_->Clock();
@@ -168,6 +169,8 @@ protected:
         std::exception_ptr failure;
         std::thread game([&] {
             clock.Attach();
+            if (before)
+                before();   // what the player holds as the desk comes up
             try {
                 Alien_Desktop();
             } catch (const platform::GameStop&) {
@@ -586,13 +589,17 @@ TEST_F(AlienDesk, EscLeavesTheResearchScreenWithoutStarting)
 // the desk comes back: no quit box; a new press of Esc opens it.
 TEST_F(AlienDesk, AnEscHeldFromTheMissionOpensNoQuitBox)
 {
-    test::HoldKey(KEY_LSHIFT, true);
-    test::HoldKey(KEY_ESC, true);
     bool openWhileHeld = true;
-    DeskAt(5, [&openWhileHeld] { openWhileHeld = AlienCmd.quitBoxOpen != 0; });
-    DeskAt(6, [] { test::ReleaseKeys(); });
-    DeskLeave(12);
-    ASSERT_TRUE(RunDesk());
+    DeskAt(40, [&openWhileHeld] { openWhileHeld = AlienCmd.quitBoxOpen != 0; });
+    DeskAt(41, [] { test::ReleaseKeys(); });
+    DeskLeave(48);
+    ASSERT_TRUE(RunDesk([] {
+        // The screen mode is set as in the program (a failed mode change lets go of
+        // every key).
+        Vesa_BuildModeTable();
+        test::HoldKey(KEY_LSHIFT, true);
+        test::HoldKey(KEY_ESC, true);
+    }));
     EXPECT_FALSE(openWhileHeld);
     EXPECT_EQ(EndState, 2) << "the new press asked and Y left";
 }

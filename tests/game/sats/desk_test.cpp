@@ -680,11 +680,12 @@ TEST_F(SatsDesktop, UnderTheQuitQuestionTheDesksButtonsTakeNoClick)
         EXPECT_EQ(SatsDesk.groundViewOn, 0) << c.name;
         EXPECT_EQ(SatsDesk.currentSatellite, 0) << c.name;
         EXPECT_EQ(SatsDesk.quitDialogUp, 1) << c.name << ": the question still up";
-        // The question's own NO still answers it, and SAVE works again after.
+        // The question's own NO still answers it (held as a person holds it, over the
+        // globe: no area picked there), and SAVE works again after.
         Mouse_StoreMove(198 + 10, 210);
         Frames(1);
         Win_LeftDown(0);
-        Frames(1);
+        Frames(3);
         Win_LeftUp();
         Frames(1);
         EXPECT_EQ(SatsDesk.quitDialogUp, 0) << c.name;
