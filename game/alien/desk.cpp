@@ -55,7 +55,7 @@ constexpr int32_t kDeskKeyOne = 2;   // 1..5 are 2..6
 
 enum class DeskEnd { None, Mission, Leave };
 
-bool DeskKey(int32_t code) { return Mouse_GetKey(code) != 0; }
+bool DeskKey(int32_t code) { return Menu_KeyHeld(code); }
 
 int32_t DeskYesKey(int32_t language)
 {
@@ -222,6 +222,7 @@ DeskEnd RunPod(int32_t pod)
     Text_SetFont(AlienDeskArt.font);
     PutDeskPointer(290, 340);
     Keys_FlushBuffer();
+    Menu_SpendKeys();
     AlienDesk_SwallowPress();
     // The advisor restarts the ambience itself: one loop of it is enough.
     if (AlienDeskArt.ambienceVoice >= 0)
@@ -242,6 +243,8 @@ void DeskStart()
     AlienCmd.unfundedFrames = 0;
     AlienCmd.animFrame = 0;
     AlienCmd.dx = AlienCmd.dy = 0;
+    // The Esc that left the mission may still be held: it must not open the quit box.
+    Menu_SpendKeys();
     LoadDeskSamples();
     // The clock's count of seconds goes on from what it shows: a mark of now alone would
     // turn it to the next minute at the first tick.
@@ -361,9 +364,10 @@ DeskEnd DeskFrame()
     const int32_t lastX = MenuPointer.x;
     Menu_ReadPointer();
     const int32_t px = MenuPointer.x + s.dx, py = MenuPointer.y + s.dy;
-    const bool goHit = Desk_IconHit(px, py, 0, 480, a.go) != 0;
+    // Under the quit box only the box and the quit button that closes it take input.
+    const bool goHit = !s.quitBoxOpen && Desk_IconHit(px, py, 0, 480, a.go) != 0;
     const bool quitHit = Desk_IconHit(px, py, 640, 480, a.quit) != 0;
-    const bool saveHit = Desk_IconHit(px, py, 320, 480, a.save_) != 0;
+    const bool saveHit = !s.quitBoxOpen && Desk_IconHit(px, py, 320, 480, a.save_) != 0;
     const int32_t shade = Sprite_GetShade();
     Sprite_SetShade(120);
     if (goHit)
@@ -395,7 +399,7 @@ DeskEnd DeskFrame()
     }
     if (DeskKey(kDeskKeySpace) && MenuKeyLatch != kDeskKeySpace) {
         MenuKeyLatch = kDeskKeySpace;
-        if (CurrentArea != 0 && DeskMissionFunded())
+        if (CurrentArea != 0 && !s.quitBoxOpen && DeskMissionFunded())
             return DeskEnd::Mission;
     }
     DrawHand(0, MenuPointer.x, MenuPointer.y);

@@ -42,7 +42,7 @@ constexpr int32_t kMonitorX = 466, kMonitorY = 127;
 
 int32_t GlobeWrap(int32_t v) { return ((v % 600) + 600) % 600; }
 
-bool GlobeKey(int32_t code) { return Mouse_GetKey(code) != 0; }
+bool GlobeKey(int32_t code) { return Menu_KeyHeld(code); }
 
 int32_t LensWord(const uint8_t* table, int32_t index)
 {
@@ -343,6 +343,7 @@ void AlienCmd_GlobeView(int32_t view)
         GlobeStartText();
     s.areaPicked = 0;
     Menu_ClearPointer();
+    Menu_SpendKeys();
     bool typed = false;
     for (;;) {
         if (!GlobeKey(kGlobeKeyP) && !GlobeKey(kGlobeKeyEsc))
@@ -444,6 +445,7 @@ void AlienCmd_LandingView()
     AlienDesk_LoadPicture("sats\\bitmaps\\supanal.pcx", a.work);
     Portal_BlockCopy(a.work, 0, 0, 640, 480, a.desk, 0, 0, 1);
     s.areaPicked = 0;
+    Menu_SpendKeys();
     const size_t slot = AreaOrder[static_cast<size_t>(s.surveyArea)] < CampaignSlots.size()
                             ? AreaOrder[static_cast<size_t>(s.surveyArea)]
                             : 0;

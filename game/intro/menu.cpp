@@ -88,7 +88,7 @@ constexpr std::array<MenuAction, 6> kActions6 = {MenuAction::NewMission,  MenuAc
                                                  MenuAction::LoadMission, MenuAction::LoadCampaign,
                                                  MenuAction::Options,     MenuAction::Exit};
 
-bool Held(int32_t code) { return Mouse_GetKey(code) != 0; }
+bool Held(int32_t code) { return Menu_KeyHeld(code); }
 
 bool QuickStartActive() { return QuickStart.state == QUICKSTART_USED; }
 
@@ -548,6 +548,7 @@ bool InsideRow(const MenuRows& rows, int32_t row, int32_t firstY, bool strictY)
 void RestoreAfterCancel(uint32_t side)
 {
     MenuStateRecord& s = MenuState;
+    Menu_SpendKeys();
     Mouse_SetLimits(20, 620, 20, 460);
     Mouse_SetPos(320, 160);
     Text_PrintMode = 2;
@@ -756,9 +757,11 @@ void Menu_Main()
     // 1, 2.
     s.highlighted = 0;
     s.done = 0;
-    // An Escape still held left the screen before (the side screen comes straight back
-    // here): that press has acted and must not ask to leave the program too.
-    MenuKeyLatch = Held(KEY_ESC) ? KEY_ESC : 0;
+    // A key still held left the screen before (the side screen comes straight back
+    // here): that press has acted and must not ask to leave the program, nor move or
+    // choose a row.
+    Menu_SpendKeys();
+    MenuKeyLatch = 0;
     s.flicFrozen = false;
     s.ambientCounter = 0;
     // A new campaign starts on the first of January at eight (a German one five years

@@ -26,3 +26,8 @@ void Menu_ClearPointer();
 // The press that answered a question is used up: the buttons held now read as up
 // until every button has been let go, so the screen below does not take it as its own.
 void Menu_SpendPress();
+// A key still held from the screen before has acted there: a screen that starts spends
+// every key held now, and Menu_KeyHeld reads a spent key as up until it has been let go.
+void Menu_SpendKeys();
+// The key of `code` held down and not spent.
+bool Menu_KeyHeld(int32_t code);

@@ -207,9 +207,9 @@ std::string Lobby_SessionLine(const platform::net::SessionInfo& info)
     std::string name = Lobby_Printable(info.name.substr(0, 9));
     std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return std::toupper(c); });
     char line[96];
-    std::snprintf(line, sizeof line, "%-8s          %1d       %s", name.c_str(), std::clamp(info.players, 0, 9),
+    std::snprintf(line, sizeof line, "%-9s %1d  %s", name.c_str(), std::clamp(info.players, 0, 9),
                   Lobby_Printable(info.address.substr(0, 47)).c_str());
-    return line;
+    return std::string(line).substr(0, kLobbySessionColumns);
 }
 
 std::string Lobby_Printable(std::string_view text)

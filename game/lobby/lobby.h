@@ -102,5 +102,8 @@ void Lobby_HostFirst(std::span<NetPlayer, kNetSlots> players, uint32_t localId);
 void Lobby_FillPlayers(std::span<const platform::net::PlayerInfo> list, std::span<NetPlayer, kNetSlots> players);
 // True when the players hold a human and an alien (long name "HUMAN" or not).
 bool Lobby_SidesReady(std::span<const platform::net::PlayerInfo> list);
-// The line of a session in the list: name, players, address.
+// The columns of the session list's window.
+constexpr int32_t kLobbySessionColumns = 32;
+// The line of a session in the list: name (its first 9 columns), players, address; it
+// fits the list's columns, a loopback or local address whole.
 std::string Lobby_SessionLine(const platform::net::SessionInfo& info);

@@ -636,7 +636,7 @@ int32_t SessionScreen()
 {
     // The session window last, on top: a click on a lower window only raises it.
     Lobby.chatWindow = ListWindow(60, 316, 64, 4, false);
-    const int32_t window = ListWindow(189, 107, 32, 8, true);
+    const int32_t window = ListWindow(189, 107, kLobbySessionColumns, 8, true);
     ListChat();
     Ask(window);
     Keys_FlushBuffer();

@@ -27,6 +27,7 @@ namespace {
 constexpr const char* kCutsceneModule = "main";
 constexpr uint32_t kCutsceneOpaque = 1;
 constexpr uint64_t kCutsceneTickMicros = 1000000 / 70;
+constexpr int64_t kCutsceneRate = 25;   // frames a second
 
 [[noreturn]] void Fatal(const char* text)
 {
@@ -55,7 +56,14 @@ void Play(const char* file, int32_t soundMode, int32_t x, int32_t y, int32_t shi
         std::snprintf(text, sizeof text, "Failed to open Flic : %s", Game_ShownName(file).c_str());
         Fatal(text);
     }
-    Flic_SetRate(flic, 25 << 16);
+    // The tick counter goes on from whatever other flics still step by it (the screen
+    // before may hold some): a flic stepped at a rate by it would start part way through.
+    // The film is stepped a frame a call instead, at 25 frames a second of ticks counted
+    // from its own start; a film with a sound track follows the track.
+    Flic_SetRate(flic, 0);
+    Flic_StartTimer();
+    const bool ticking = FlicState.timerEvent != -1;
+    const uint32_t startTicks = FlicTicks.load();
     const FlicPlacement at = Mission_FlicPlacement(info.width, info.height, x, y, shiftX, shiftY);
     Portal_SetDisplay(1, 1, at.x, at.y);
     Portal_Clear(0);
@@ -63,7 +71,9 @@ void Play(const char* file, int32_t soundMode, int32_t x, int32_t y, int32_t shi
     for (int32_t frame = 0; frame < last;) {
         if (stop())
             break;
-        const int32_t shown = Flic_NextFrame(flic);
+        const bool track = FlicHandles[static_cast<size_t>(flic)].record.trackPlaying != 0;
+        const int64_t due = int64_t{FlicTicks.load() - startTicks} * kCutsceneRate / 70 + 1;
+        const int32_t shown = track || !ticking || frame < due ? Flic_NextFrame(flic) : frame;
         if (shown < 0)
             break;
         if (shown != frame) {
@@ -75,6 +85,7 @@ void Play(const char* file, int32_t soundMode, int32_t x, int32_t y, int32_t shi
             Mission_Sleep(kCutsceneTickMicros);
         }
     }
+    Flic_StopTimer();
     // A flic smaller than the view leaves only what it has.
     if (targetPortal != -1 && (Game.Side == 1 || Game.Side == 2))
         Portal_BlockCopy(portal, 0, 0, std::min<int32_t>(448, info.width), std::min<int32_t>(448, info.height),

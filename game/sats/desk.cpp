@@ -46,7 +46,7 @@ namespace {
 constexpr const char* kDeskModule = "sats.c";
 constexpr int32_t kGlobeX = 31, kGlobeY = 38;
 
-bool DeskHeld(int32_t scan) { return KeyState[static_cast<size_t>(scan)].load() != 0; }
+bool DeskHeld(int32_t scan) { return Menu_KeyHeld(scan); }
 
 int32_t DeskCount()
 {
@@ -157,6 +157,7 @@ void DeskAreaReportRestart(int32_t area)
     for (size_t i = 0; i < TextPage.size(); ++i)
         TextPage[i] = ReportLines[i].data();
     MessagePage = 0;
+    SatsDesk.messageHold = 0;
 }
 
 void DeskDrawSelector(int32_t area)
@@ -170,6 +171,34 @@ void DeskRestoreAreaSquare(int32_t area)
 {
     if (DeskAreaValid(area))
         DeskRestoreMap(AreaGlobeX[static_cast<size_t>(area)] - 5, AreaGlobeY[static_cast<size_t>(area)] - 5, 10, 10);
+}
+
+// A refusal stays in the message window long enough to be read (six seconds).
+constexpr int32_t kRefusalHoldFrames = 150;
+
+// Why a GO starts no mission, and what would let one start, in the message window.
+void DeskTellNoMission()
+{
+    bool anyWorking = false;
+    for (int32_t i = 0; i < DeskCount(); ++i)
+        anyWorking = anyWorking || CampaignSatellites[static_cast<size_t>(i)].State == 0;
+    // Five lines, and blank ones after them: the last line scrolls wholly into the
+    // window before the page ends and stays there.
+    const char* text = nullptr;
+    if (!anyWorking)
+        text = "NO MISSION CAN START:[NO WORKING SATELLITE IS[LEFT. A MISSION NEEDS ONE[WATCHING AN AREA UNDER[ATTACK.[ [ [ [";
+    else if (!DeskWorking())
+        text = "NO MISSION CAN START:[THIS SATELLITE IS DEAD.[PICK A WORKING ONE ON THE[RIGHT, POINT IT AT AN[AREA UNDER ATTACK.[ [ [ [";
+    else
+        text = "NO MISSION CAN START:[THIS AREA IS NOT UNDER[ATTACK OR NOT OPEN TO[TROOPS. CLICK THE RED[MARKER ON THE GLOBE.[ [ [ [";
+    std::snprintf(ReportLines[0].data(), ReportLines[0].size(), "%s", text);
+    ReportLines[1][0] = 0;
+    Sats_ResetMessage(1);
+    for (size_t i = 0; i < TextPage.size(); ++i)
+        TextPage[i] = ReportLines[i].data();
+    MessagePage = 0;
+    SatsDesk.pageDone = false;
+    SatsDesk.messageHold = kRefusalHoldFrames;
 }
 
 }  // namespace
@@ -785,8 +814,8 @@ int32_t Sats_Frame(int32_t /*previous*/)
             d.pointerKind = 1;
     }
 
-    // Button highlights.
-    for (int32_t i = 0; i < 6; ++i) {
+    // Button highlights; none under the quit question, which alone takes input.
+    for (int32_t i = 0; i < 6 && !d.quitDialogUp; ++i) {
         if (i < 4 && d.groundViewOn)
             continue;
         if (Desk_IconHit(x, y, 25 + 50 * i, 17, a.command[static_cast<size_t>(i)])) {
@@ -860,8 +889,9 @@ int32_t Sats_Frame(int32_t /*previous*/)
     }
     DeskRestore(21, 357, 105, 103);
     if (forget) {
-        MenuPointer.buttons = 0;
-        MenuClick = 0;
+        // The press that answered stays spent until let go: the NO button lies over the
+        // globe, where the next frame would take it for a pick.
+        Menu_SpendPress();
         d.btnHit = d.satHit = -1;
     }
     const int32_t held = MenuPointer.buttons;
@@ -878,7 +908,7 @@ int32_t Sats_Frame(int32_t /*previous*/)
     }
 
     // Dragging over the globe keeps the picked area.
-    if (DeskCount() > 0 && held == 1 && x >= 31 && x <= 331 && y >= 38 && y <= 338)
+    if (DeskCount() > 0 && held == 1 && !d.quitDialogUp && x >= 31 && x <= 331 && y >= 38 && y <= 338)
         for (int32_t i = 0; i < AreaCount && i < kCampaignAreas; ++i)
             if (AreaGlobeX[static_cast<size_t>(i)] == d.locatedX && AreaGlobeY[static_cast<size_t>(i)] == d.locatedY) {
                 DeskCurrent().Area = static_cast<int16_t>(i);
@@ -886,7 +916,9 @@ int32_t Sats_Frame(int32_t /*previous*/)
             }
 
     // Messages.
-    if (d.pageDone) {
+    if (d.pageDone && d.messageHold > 0) {
+        --d.messageHold;
+    } else if (d.pageDone) {
         d.pageDone = false;
         const int32_t area = DeskCount() > 0 ? DeskCurrent().Area : 0;
         if (MessagePage == 1 && MessageCount > 5) {
@@ -978,6 +1010,7 @@ int32_t Sats_Frame(int32_t /*previous*/)
             Text_SetFont(font);
         DeskStartLoop();
         MenuKeyLatch = 1;
+        Menu_SpendKeys();
         Mouse_SetLimits(17, 624, 17, 464);
         Mouse_SetPos(320, 240);
         d.btnHit = -1;
@@ -993,6 +1026,7 @@ int32_t Sats_Frame(int32_t /*previous*/)
         Sound_StopAll();
         DeskStartLoop();
         DeskRestore(570, 420, 70, 60);
+        Menu_SpendKeys();
         d.btnHit = -1;
     }
 
@@ -1010,12 +1044,16 @@ int32_t Sats_Frame(int32_t /*previous*/)
     DeskRestore(0, 0, 300, 35);
 
     // A mission for the area the current satellite watches.
+    const bool goAsked = (d.btnHit == SATS_GOTO || DeskHeld(KEY_SPACE)) && !d.quitDialogUp && !d.groundViewOn &&
+                         d.desktopContinue;
+    bool goTaken = false;
     if (!d.quitDialogUp && DeskCount() > 0 && d.desktopContinue) {
         const int32_t area = DeskCurrent().Area;
         if (DeskAreaValid(area) && AreaLost[static_cast<size_t>(area)] == 0 &&
             AreaStatus[static_cast<size_t>(area)].Open == 1 &&
             AreaStatus[static_cast<size_t>(area)].State == AREA_UNDER_ATTACK &&
             (d.btnHit == SATS_GOTO || DeskHeld(KEY_SPACE)) && !d.groundViewOn) {
+            goTaken = true;
             d.desktopContinue = 0;
             DeskCloseFlics();
             DeskFreeSamples();
@@ -1030,6 +1068,10 @@ int32_t Sats_Frame(int32_t /*previous*/)
             CurrentArea = static_cast<uint8_t>(area + 1);
         }
     }
+    // A GO that starts nothing says why, once a press.
+    if (goAsked && !goTaken && !d.goRefusalTold)
+        DeskTellNoMission();
+    d.goRefusalTold = goAsked && !goTaken;
 
     // Keys.
     if (!DeskHeld(KEY_ESC) && !DeskHeld(25) && !DeskHeld(kSatsGroundKey))
@@ -1041,9 +1083,11 @@ int32_t Sats_Frame(int32_t /*previous*/)
     }
 
     // The save returns at once: the rest of the frame waits for the next one.
-    if (d.btnHit == SATS_SAVE && MenuClick != 0 && d.desktopContinue) {
+    // Nothing behind the quit question takes input.
+    if (d.btnHit == SATS_SAVE && MenuClick != 0 && !d.quitDialogUp && d.desktopContinue) {
         const int32_t font = Text_CurrentFont;
         GameFlow_SaveCampaign();
+        Menu_SpendKeys();
         Sats_BlitRect(0, 0, 640, 480);
         Mouse_SetLimits(17, 624, 17, 464);
         Mouse_SetPos(320, 240);

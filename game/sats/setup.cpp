@@ -430,6 +430,9 @@ int32_t Sats_Setup()
     Globe.set = 1;
     Globe.speed = 5;
     d.viewX = 600;
+    // The Esc that left the mission, or a key of the screen before, may still be held:
+    // it must not open the quit question nor choose a mission here.
+    Menu_SpendKeys();
     MenuKeyLatch = 0;
     for (SatsBlockLine& l : SatsBlock.layout)
         l = SatsBlockLine{270, 370, 250, 150};

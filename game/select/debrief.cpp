@@ -61,7 +61,7 @@ DebriefArt DebriefLoaded;
 
 constexpr int32_t kDebriefKeysWatched[] = {DEBRIEF_KEY_P, KEY_SPACE, KEY_ESC, DEBRIEF_KEY_SCROLL, KEY_RETURN};
 
-bool DebriefDown(int32_t key) { return KeyState[static_cast<size_t>(key)].load() != 0; }
+bool DebriefDown(int32_t key) { return Menu_KeyHeld(key); }
 
 std::string DebriefFlicPath(const char* name) { return std::string(Game.FlicPath) + "\\" + name; }
 
@@ -682,6 +682,9 @@ void Front_DebriefAnimation(int32_t opening)
 
 void Debrief_Setup()
 {
+    // A key still held from the mission (the Esc that ended it) is not a press here;
+    // one pressed while the screen opens is.
+    Menu_SpendKeys();
     DebriefScreen = DebriefScreenRecord{};
     DebriefScreenRecord& s = DebriefScreen;
     DebriefArt& a = DebriefLoaded;

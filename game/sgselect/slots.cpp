@@ -45,7 +45,7 @@ constexpr std::array<std::array<int32_t, 2>, 6> kSlotBoxes = {
     std::exit(1);
 }
 
-bool SlotsKeyDown(int32_t key) { return KeyState[static_cast<size_t>(key)].load() != 0; }
+bool SlotsKeyDown(int32_t key) { return Menu_KeyHeld(key); }
 
 // The yes key of the language's question boxes: O French, J German, S Spanish and
 // Italian, else Y.
@@ -412,6 +412,8 @@ void SaveSlots_Open(bool human, int32_t flags)
 {
     SaveSlotScreenRecord& s = SaveSlotScreen;
     s = SaveSlotScreenRecord{};
+    // The key that opened this screen is not a press on it.
+    Menu_SpendKeys();
     s.human = human;
     s.flags = flags;
     const SlotsLayout& l = SlotsLayoutOf(human);

@@ -30,5 +30,7 @@ struct SatsDeskState {
     bool pageDone = false;         // the message page is typed: the next frame picks the next
     uint64_t lastFrameMicros = 0;  // when the last frame began
     int32_t reportedAttacks = 0;   // the attack steps the message window has told
+    bool goRefusalTold = false;    // a GO that starts no mission was told, until let go
+    int32_t messageHold = 0;       // frames a typed refusal stays before the next page
 };
 extern SatsDeskState SatsDesk;

@@ -276,8 +276,10 @@ std::string SeriesMissionObjects(bool humanSide, int32_t mission)
         for (int32_t i = 0; i < enemies; ++i)
             humans.objects.push_back(
                 Trooper(100 + i, enemy.x + 128 + 32 * column(i), enemy.z - 160 - 32 * row(i), 0, mode));
+        // Below the light band along the map's top edge, in the view the mission opens
+        // on, and beyond the guard reach of the humans' first squad.
         for (int32_t i = 0; i < 4; ++i) {
-            datawriters::OListObject laser = Trooper(200 + i, 480 + 32 * i, 96, 2048, mode);
+            datawriters::OListObject laser = Trooper(200 + i, 480 + 32 * i, 192, 2048, mode);
             laser.type = "AlienLaserMan";
             aliens.objects.push_back(laser);
         }

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "engine/keys/keys.h"
+#include "engine/screenmode/screenmode.h"
 #include "engine/memory/memory.h"
 #include "engine/mouse/mouse.h"
 #include "engine/portals/picture.h"
@@ -28,6 +29,7 @@
 #include "game/alienres/screen.h"
 #include "game/fileread/areas.h"
 #include "game/gamebeg/calls.h"
+#include "game/gamebeg/flow.h"
 #include "game/shared/game.h"
 #include "game/gamebeg/gamebeg.h"
 #include "game/gamework/areas.h"
@@ -158,7 +160,7 @@ protected:
 
     // Runs the desk on a game thread of a virtual clock, one frame per step of the
     // clock; false when a close request unwound it.
-    bool RunDesk()
+    bool RunDesk(const std::function<void()>& before = {})
     {
         platform_ = std::make_unique<test::HeadlessPlatform>();
         platform::VirtualClock& clock = platform_->Clock();
@@ -167,6 +169,8 @@ protected:
         std::exception_ptr failure;
         std::thread game([&] {
             clock.Attach();
+            if (before)
+                before();   // what the player holds as the desk comes up
             try {
                 Alien_Desktop();
             } catch (const platform::GameStop&) {
@@ -579,6 +583,51 @@ TEST_F(AlienDesk, EscLeavesTheResearchScreenWithoutStarting)
     EXPECT_EQ(AlienResearch.flags & ALIENRES_MORPH_RUNNING, 0);
     EXPECT_EQ(AlienResearch.morphSubject, 0);
     EXPECT_EQ(EndState, 2);
+}
+
+// Leaving a mission with Left Shift + Esc, the Esc still held as a person holds it when
+// the desk comes back: no quit box; a new press of Esc opens it.
+TEST_F(AlienDesk, AnEscHeldFromTheMissionOpensNoQuitBox)
+{
+    bool openWhileHeld = true;
+    DeskAt(40, [&openWhileHeld] { openWhileHeld = AlienCmd.quitBoxOpen != 0; });
+    DeskAt(41, [] { test::ReleaseKeys(); });
+    DeskLeave(48);
+    ASSERT_TRUE(RunDesk([] {
+        // The screen mode is set as in the program (a failed mode change lets go of
+        // every key).
+        Vesa_BuildModeTable();
+        test::HoldKey(KEY_LSHIFT, true);
+        test::HoldKey(KEY_ESC, true);
+    }));
+    EXPECT_FALSE(openWhileHeld);
+    EXPECT_EQ(EndState, 2) << "the new press asked and Y left";
+}
+
+int32_t deskSavesAsked = 0;
+
+// Under the quit box the save and go buttons and Space do nothing: the box stays and
+// takes its own Y.
+TEST_F(AlienDesk, UnderTheQuitBoxSaveGoAndSpaceDoNothing)
+{
+    const GameFlowCalls keep = GameFlow;
+    GameFlow.saveCampaign = [] { ++deskSavesAsked; };
+    deskSavesAsked = 0;
+    CurrentArea = 4;
+    bool stillOpen = false;
+    DeskKey(3, KEY_ESC);
+    DeskMove(8, 320, 450);
+    DeskAt(9, [] { Win_LeftDown(0); });
+    DeskAt(12, [] { Win_LeftUp(); });
+    DeskKey(16, KEY_SPACE);
+    DeskClick(22, kGoX, kGoY);
+    DeskAt(30, [&stillOpen] { stillOpen = AlienCmd.quitBoxOpen != 0; });
+    DeskKey(32, 21);
+    ASSERT_TRUE(RunDesk());
+    GameFlow = keep;
+    EXPECT_EQ(deskSavesAsked, 0);
+    EXPECT_TRUE(stillOpen);
+    EXPECT_EQ(EndState, 2) << "no mission: the box's Y left";
 }
 
 TEST_F(AlienDesk, ACloseRequestEndsTheDesk)

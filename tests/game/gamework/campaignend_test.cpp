@@ -2,16 +2,23 @@
 // way it ends with the discs in place.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdio>
+#include <map>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "engine/flic/flic.h"
 #include "engine/memory/memory.h"
+#include "engine/timer/timer.h"
 #include "engine/portals/portals.h"
 #include "engine/sprites/sprites.h"
 #include "game/shared/game.h"
 #include "game/gamework/campaignend.h"
 #include "tests/support/datafolder.h"
+#include "tests/support/portalpixel.h"
+#include "tests/support/testsupport.h"
 #include "tools/datawriters/flic_writer.h"
 #include "tools/datawriters/image_writer.h"
 #include "tools/datawriters/sprite_writer.h"
@@ -103,6 +110,68 @@ TEST_F(CampaignEndRun, WithBothDiscsInPlaceTheSequenceRunsThrough)
         Game.MissionResult = side == 1 ? 1 : 2;   // the humans win either way
         Campaign_EndSequence();
         Portal_DestroyAll();
+    }
+}
+
+// The film's frames as shown, each with the clock's time when it was shown first.
+std::map<int32_t, uint64_t> endFilmFrames;
+platform::Clock* endFilmClock = nullptr;
+
+void NoteEndFilmFrame(int32_t portal)
+{
+    const Portal* p = Portal_GetInfo(portal);
+    if (p && p->width == 40 && p->height == 24)
+        endFilmFrames.emplace(test::PortalPixel(portal, 0, 0), endFilmClock->NowMicros());
+}
+
+// The screen before the film still holds flics stepped by the tick counter, which has
+// counted for a while: the film still starts at its first frame and shows every one,
+// at its pace (not rushed through to catch the counter up), with no key pressed.
+TEST_F(CampaignEndRun, TheEndFilmShowsEveryFrameWhateverTheTickCounterHasCounted)
+{
+    constexpr int32_t kFrames = 30;
+    datawriters::FlicHeaderFields header;
+    header.magic = datawriters::kFlicMagicFlh15;
+    header.width = 40;
+    header.height = 24;
+    header.depth = 16;
+    std::vector<std::vector<uint16_t>> pictures;
+    for (int32_t k = 1; k <= kFrames; ++k)
+        pictures.emplace_back(40 * 24, static_cast<uint16_t>(k));
+    folder_.Put("intro/maggot.flh", datawriters::FlicAnimation16(header, pictures));
+    folder_.Put("cd2", std::string("disc\n"));
+    Game.Side = 1;
+    Game.MissionResult = 2;   // the humans lost: the aliens' film
+
+    test::HeadlessPlatform platform;
+    ASSERT_EQ(Timer_Open(), 0);
+    Flic_StartTimer();   // held by the screen before
+    for (int32_t t = 0; t < 5000; t += 10)
+        platform.Clock().AdvanceMillis(10);
+    ASSERT_GT(FlicTicks.load(), 300u);
+    endFilmFrames.clear();
+    endFilmClock = &platform.Clock();
+    PortalDisplayHook = NoteEndFilmFrame;
+    std::atomic<bool> done{false};
+    std::thread game([&] {
+        platform.Clock().Attach();
+        Campaign_EndSequence();
+        platform.Clock().Detach();
+        done = true;
+    });
+    // The film lasts 1.2 s at 25 frames a second; the deadline is far beyond it.
+    for (int32_t t = 0; !done && t < 600000; t += 10)
+        platform.Clock().AdvanceMillis(10);
+    game.join();
+    PortalDisplayHook = nullptr;
+    Flic_StopTimer();
+    Timer_Close();
+    ASSERT_EQ(endFilmFrames.size(), static_cast<size_t>(kFrames - 1));
+    const uint64_t first = endFilmFrames.begin()->second;
+    for (const auto& [frame, at] : endFilmFrames) {
+        EXPECT_LT(frame, kFrames);
+        // 25 frames a second from the first, within a tick of the 70 Hz counter.
+        EXPECT_GE(at - first + 15000, static_cast<uint64_t>(frame - 1) * 40000) << "frame " << frame;
     }
 }
 

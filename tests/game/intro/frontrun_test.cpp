@@ -357,6 +357,40 @@ TEST_F(FrontEndRun, EscapeTypedOnTheSideAndDifficultyScreenActsOnce)
     EXPECT_EQ(played.missions, 0);
 }
 
+// A key still held as the side screen is left with Escape does not act on the menu
+// that comes back: an arrow moves no row, Return starts nothing; let go, the menu is
+// left as usual.
+TEST_F(FrontEndRun, KeysHeldFromTheScreenBeforeDoNotActOnTheMenu)
+{
+    for (const int32_t key : {KEY_DOWN, KEY_UP, KEY_RETURN}) {
+        int32_t sideRuns = 0, highlighted = 0;
+        Player p;
+        p.act = [&](Shown s, int32_t frame) {
+            CloseWhenStuck(frame);
+            if (s == Shown::SideChoice && frame == 1)
+                ++sideRuns;
+            if (s == Shown::Menu && p.menuVisits == 1) {
+                test::HoldKey(KEY_RETURN, frame > 2);   // NEW MISSION
+            } else if (s == Shown::SideChoice) {
+                test::HoldKey(KEY_ESC, frame > 2);
+                test::HoldKey(key, frame > 2);
+            } else if (s == Shown::Menu && p.menuVisits == 2 && frame <= 6) {
+                test::HoldKey(key, true);
+                highlighted = std::max(highlighted, MenuState.highlighted);
+            } else if (s == Shown::Menu) {
+                test::ReleaseKeys();
+                LeaveFromTheMenu(p.menuVisits == 2 ? frame - 6 : frame);
+            }
+        };
+        EXPECT_EQ(Run(p), 0) << key;
+        EXPECT_FALSE(closed_) << key;
+        EXPECT_EQ(sideRuns, 1) << key << ": the held key started nothing";
+        EXPECT_EQ(highlighted, 0) << key << ": the held key moved no row";
+        EXPECT_EQ(p.menuVisits, 2) << key;
+        EXPECT_EQ(played.missions, 0) << key;
+    }
+}
+
 // A window close while the menu runs ends the program: no screen loop hangs on it.
 TEST_F(FrontEndRun, AWindowCloseEndsTheMenu)
 {

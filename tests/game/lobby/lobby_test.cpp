@@ -56,11 +56,32 @@ TEST(LobbyMessages, StartCarriesTheTableAndEveryOtherFormIsKnownOrRefused)
         EXPECT_EQ(Lobby_ReadMessage(bytes).kind, LobbyMessageKind::None);
     // A stranger's control bytes never reach the terminal or the screen.
     EXPECT_EQ(Lobby_ReadMessage(Lobby_ChatMessage("\x1b[2Jann\t: hi\x07\x9b")).chat, "?[2Jann?: hi??");
-    EXPECT_EQ(Lobby_SessionLine({"du\x1b\nel", 2, 8, "h\rost:1", 0}), "DU??EL            2       h?ost:1");
+    EXPECT_EQ(Lobby_SessionLine({"du\x1b\nel", 2, 8, "h\rost:1", 0}), "DU??EL    2  h?ost:1");
     // A chat line without its end is taken as far as it goes.
     std::vector<uint8_t> open = Lobby_ChatMessage("x : y");
     open.pop_back();
     EXPECT_EQ(Lobby_ReadMessage(open).chat, "x : y");
+}
+
+// The session list is 32 columns wide: a line holds the name the join reads back from
+// its first 9 columns, and a local address whole; a longer one ends at the list's edge.
+TEST(LobbySessionLine, FitsTheListWithALocalAddressWhole)
+{
+    struct Case {
+        const char* name;
+        const char* address;
+        const char* line;
+    };
+    const Case cases[] = {
+        {"longnamed", "127.0.0.1:47624", "LONGNAMED 2  127.0.0.1:47624"},
+        {"duel", "[::1]:47624", "DUEL      2  [::1]:47624"},
+        {"duel", "192.168.100.200:47624", "DUEL      2  192.168.100.200:476"},
+    };
+    for (const Case& c : cases) {
+        const std::string line = Lobby_SessionLine({c.name, 2, 8, c.address, 0});
+        EXPECT_EQ(line, c.line) << c.address;
+        EXPECT_LE(line.size(), static_cast<size_t>(kLobbySessionColumns)) << c.address;
+    }
 }
 
 TEST(LobbyTable, TheCreatorComesFirstAndSidesDecideTheStart)

@@ -647,7 +647,7 @@ uint16_t WindowPixel(int32_t x, int32_t y)
     return static_cast<uint16_t>(picture[static_cast<size_t>(at)] | (picture[static_cast<size_t>(at) + 1] << 8));
 }
 
-enum class NewStep { Wait, Slow, Pick, Go, Wear, End, Leave };
+enum class NewStep { Wait, Slow, Pick, Go, Wear, End, Leave, Abandoned };
 
 struct Newcomer {
     NewStep step = NewStep::Wait;
@@ -666,6 +666,7 @@ struct Newcomer {
     bool wornOut = false;
     bool endFilm = false;
     int32_t menuAfterEnd = 0;
+    int32_t questionBack = -1;   // the desk's quit question a few frames after a mission left
 };
 Newcomer* newcomer = nullptr;
 
@@ -831,6 +832,18 @@ void NewcomerDesk(Newcomer& c)
         test::HoldKey(KEY_ESC, f % 80 >= 10 && f % 80 < 30);
         test::HoldKey(21, f % 80 >= 50 && f % 80 < 70);
         break;
+    case NewStep::Abandoned:
+        // Back from the mission left with Left Shift + Esc: then the campaign is left.
+        // The desk shows some 40 pictures as it comes up and 11 a frame: the Esc is
+        // held into its first frames, then let go and pressed again.
+        if (f == 70)
+            c.questionBack = SatsDesk.quitDialogUp;
+        if (f == 71)
+            test::ReleaseInput();
+        if (f >= 71)
+            test::HoldKey(KEY_ESC, f >= 110 && f < 170);
+        test::HoldKey(21, f >= 230);
+        break;
     }
 }
 
@@ -853,16 +866,19 @@ void NewcomerOnPresent(int32_t portal)
 {
     Newcomer& c = *newcomer;
     const RunScreen s = RunScreenOf(portal);
+    // The keys that left a mission stay held until the desk's script lets them go.
+    const bool abandoning = c.step == NewStep::Abandoned && s != RunScreen::Menu;
     if (s != c.last) {
         c.frames = 0;
-        test::ReleaseInput();
+        if (!abandoning)
+            test::ReleaseInput();
     }
     c.last = s;
     const int32_t f = ++c.frames;
     switch (s) {
     case RunScreen::Menu:
-        if (c.step == NewStep::End || c.step == NewStep::Leave) {
-            if (c.step == NewStep::End) {
+        if (c.step == NewStep::End || c.step == NewStep::Leave || c.step == NewStep::Abandoned) {
+            if (c.step != NewStep::Leave) {
                 ++c.menuAfterEnd;
                 test::HoldKey(KEY_ESC, f >= 3 && f < 6);
                 test::HoldKey(21, f >= 8);
@@ -929,6 +945,35 @@ TEST_F(CampaignRun, ANewcomerFindsTheAttackWinsItAndSeesTheCampaignEnd)
     EXPECT_EQ(Game.MissionResult, 2) << "the campaign lost";
     EXPECT_TRUE(player.endFilm) << "the end film's words on the window";
     EXPECT_GE(player.menuAfterEnd, 1) << "the menu after the end";
+}
+
+// A newcomer leaves the campaign's mission with Left Shift + Esc, the Esc held over the
+// mission's last frames as a person holds it (about 100 ms) and still down as the desk
+// comes back: the desk asks nothing; its quit question comes with a new press.
+TEST_F(CampaignRun, LeftShiftEscOutOfAMissionBringsTheDeskBackWithNoQuestion)
+{
+    Newcomer player;
+    newcomer = &player;
+    newcomerClock = &platform::Get().GetClock();
+    runWatch.hook = NewcomerOnPresent;
+    GameFlow.missionRun = [](int32_t level) {
+        Newcomer& c = *newcomer;
+        ++c.missions;
+        test::ReleaseInput();
+        FightSetUp(level);
+        missionplay::Frames(20);
+        test::HoldKey(KEY_LSHIFT, true);
+        test::HoldKey(KEY_ESC, true);
+        missionplay::Frames(3);
+        FightEnd();
+        c.step = NewStep::Abandoned;
+        c.stepFrames = 0;
+    };
+    EXPECT_EQ(Run(), 0);
+    newcomer = nullptr;
+    EXPECT_EQ(player.missions, 1);
+    EXPECT_EQ(player.questionBack, 0) << "the desk came back with its quit question open";
+    EXPECT_GE(player.menuAfterEnd, 1) << "a new Esc asked and Y left for the menu";
 }
 
 struct EndCase {

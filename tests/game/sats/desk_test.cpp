@@ -685,6 +685,121 @@ TEST_F(SatsDesktop, TheTransitionBeforeAMissionFindsItsArt)
         ::testing::ExitedWithCode(0), "");
 }
 
+// The Esc that left a mission (Left Shift + Esc, held as a person holds it) is still down
+// when the desk comes back: it must not open the quit question; a new press does.
+TEST_F(SatsDesktop, AnEscHeldFromTheMissionOpensNoQuestion)
+{
+    test::HoldKey(KEY_ESC, true);
+    test::HoldKey(KEY_LSHIFT, true);
+    StartVisit();
+    EXPECT_EQ(Frames(4, {KEY_ESC}), 1);
+    EXPECT_EQ(SatsDesk.quitDialogUp, 0);
+    Release();
+    Frames(2);
+    Frames(2, {KEY_ESC});
+    EXPECT_EQ(SatsDesk.quitDialogUp, 1) << "a new press asks";
+}
+
+int32_t savesAsked = 0;
+
+// Under the quit question a click on any command button, a satellite icon or Space does
+// nothing; the question stays and takes its own answer.
+TEST_F(SatsDesktop, UnderTheQuitQuestionTheDesksButtonsTakeNoClick)
+{
+    struct Case {
+        const char* name;
+        int32_t x, y;   // -1: Space instead of a click
+    };
+    const Case cases[] = {
+        {"SAVE", 275 + 5, 17 + 5}, {"GO", 25 + 5, 17 + 5}, {"GROUND VIEW", 225 + 5, 17 + 5},
+        {"a satellite icon", 607, 31 + 60}, {"Space", -1, -1},
+    };
+    const GameFlowCalls keep = GameFlow;
+    GameFlow.saveCampaign = [] { ++savesAsked; };
+    for (const Case& c : cases) {
+        StartVisit();
+        const int32_t area = AttackedArea();
+        savesAsked = 0;
+        Frames(2);
+        Frames(1, {KEY_ESC});
+        ASSERT_EQ(SatsDesk.quitDialogUp, 1) << c.name;
+        if (c.x >= 0) {
+            ClickAt(c.x, c.y);
+            EXPECT_EQ(Frames(3), 1) << c.name;
+            Win_LeftUp();
+        } else {
+            EXPECT_EQ(Frames(3, {KEY_SPACE}), 1) << c.name;
+        }
+        EXPECT_EQ(Frames(2), 1) << c.name;
+        EXPECT_EQ(savesAsked, 0) << c.name;
+        EXPECT_EQ(CurrentArea, 0) << c.name;
+        EXPECT_EQ(SatsDesk.groundViewOn, 0) << c.name;
+        EXPECT_EQ(SatsDesk.currentSatellite, 0) << c.name;
+        EXPECT_EQ(SatsDesk.quitDialogUp, 1) << c.name << ": the question still up";
+        // The question's own NO still answers it (held as a person holds it, over the
+        // globe: no area picked there), and SAVE works again after.
+        Mouse_StoreMove(198 + 10, 210);
+        Frames(1);
+        Win_LeftDown(0);
+        Frames(3);
+        Win_LeftUp();
+        Frames(1);
+        EXPECT_EQ(SatsDesk.quitDialogUp, 0) << c.name;
+        EXPECT_EQ(CampaignSatellites[0].Area, area) << c.name << ": NO picked nothing on the globe";
+        ClickAt(275 + 5, 17 + 5);
+        Frames(2);
+        Win_LeftUp();
+        EXPECT_EQ(savesAsked, 1) << c.name;
+        System_Close(0);
+        System_Init(0);
+        Text_SetFont(Text_LoadFont("fonts\\lcd2.fnt"));
+    }
+    GameFlow = keep;
+}
+
+// GO that can start no mission says why in the message window, and what is needed.
+TEST_F(SatsDesktop, AGoThatStartsNoMissionSaysWhy)
+{
+    struct Case {
+        const char* name;
+        int32_t dead;          // satellites made dead, from the first
+        bool attacked;         // the watched area under attack
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"no working satellite left", 3, true, "NO WORKING SATELLITE"},
+        {"the current satellite dead", 1, true, "THIS SATELLITE IS DEAD"},
+        {"a quiet area", 0, false, "NOT UNDER[ATTACK"},
+    };
+    for (const Case& c : cases) {
+        StartVisit();
+        const int32_t area = AttackedArea();
+        if (!c.attacked)
+            AreaStatus[static_cast<size_t>(area)].State = AREA_QUIET;
+        for (int32_t i = 0; i < c.dead; ++i) {
+            CampaignSatellites[static_cast<size_t>(i)].State = 1;
+            // A dead satellite's area no longer counts: it watches a quiet one.
+            CampaignSatellites[static_cast<size_t>(i)].Area = static_cast<int16_t>(area + 1);
+        }
+        Frames(2);
+        ClickAt(25 + 5, 17 + 5);
+        EXPECT_EQ(Frames(3), 1) << c.name;
+        Win_LeftUp();
+        EXPECT_EQ(CurrentArea, 0) << c.name;
+        const std::string told = TextPage[0] ? TextPage[0] : "";
+        EXPECT_EQ(told.find("NO MISSION CAN START"), 0u) << c.name << ": " << told;
+        EXPECT_NE(told.find(c.reason), std::string::npos) << c.name << ": " << told;
+        // It stays long enough to be read (four seconds on), then the report comes back.
+        Frames(100);
+        EXPECT_EQ(std::string(TextPage[0] ? TextPage[0] : ""), told) << c.name;
+        Frames(200);
+        EXPECT_NE(std::string(TextPage[0] ? TextPage[0] : ""), told) << c.name;
+        System_Close(0);
+        System_Init(0);
+        Text_SetFont(Text_LoadFont("fonts\\lcd2.fnt"));
+    }
+}
+
 TEST_F(SatsDesktop, ACloseRequestEndsTheDesktopLoop)
 {
     StartVisit();

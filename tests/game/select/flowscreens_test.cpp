@@ -65,13 +65,15 @@ TEST(ScreensInTheFlow, BriefingMissionDebriefingAndTheSameLevelAgainAfterALoss)
         screensData->Folder().Put("workarea/results.txt",
                                   "GENERAL\n{\n\tBATTLE_LENGTH 00:01:02\n}\nPLAYER 0 HUMANS\n{\n\tCURRENT_PLAYER\n"
                                   "\tRESOURCES_REMAINING 0\n\tOBJECTS_REMAINING\n\t{\n\t\tHumanTrooper 3\n\t}\n}\n");
-        // Enter ends the debriefing at its first pass.
-        KeyState[KEY_RETURN] = 255;
+        // Enter, pressed once the debriefing shows (a key still held from the mission
+        // is not a press there), ends it at its first pass.
+        PortalDisplayHook = [](int32_t) { KeyState[KEY_RETURN] = 255; };
     };
     std::snprintf(Game.FlicPath, sizeof Game.FlicPath, "\\qj_flic");
     std::snprintf(Game.WorkPath, sizeof Game.WorkPath, "\\workarea");
     BattleSummary.missionScore = 5;
     Game_Begin();
+    PortalDisplayHook = nullptr;
     KeyState[KEY_RETURN] = 0;
     GameFlow = saved;
     screensLog = nullptr;

@@ -73,11 +73,11 @@ void AlienMission(int32_t level)
     missionplay::Point(224, 240);
     EXPECT_EQ(DesktopModes.AlienSlideOffset, 140);
 
-    // The view up to the laser men at the map's top; a band box over the first two.
+    // The view up to the laser men near the map's top; a band box over the first two.
     for (int32_t i = 0; i < 20 && ViewState.centreZ > 288; ++i)
         missionplay::Tap(kAlienUp, true);
     ASSERT_EQ(ViewState.centreZ, 288);
-    const int32_t manY = 96 - 288 + 224, firstX = 480 - ViewState.centreX + 224;
+    const int32_t manY = 192 - 288 + 224, firstX = 480 - ViewState.centreX + 224;
     missionplay::Point(firstX - 12, manY - 12);
     Win_RightDown(0);
     missionplay::Frame();
