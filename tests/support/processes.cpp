@@ -164,4 +164,14 @@ bool Gather(std::span<Child* const> children, const std::function<bool()>& done,
     return true;
 }
 
+pid_t EndedPid()
+{
+    const pid_t child = ::fork();
+    if (child == 0)
+        ::_exit(0);
+    if (child > 0)
+        ::waitpid(child, nullptr, 0);
+    return child;
+}
+
 }  // namespace test

@@ -71,4 +71,8 @@ std::unique_ptr<Child> Spawn(const std::function<int(ChildLink&)>& body);
 // Reads every child's notes until `done` holds or `millis` pass; returns `done`.
 bool Gather(std::span<Child* const> children, const std::function<bool()>& done, int millis);
 
+// The pid of a process that has ended: a child forked, ended and reaped (a left file
+// named after it belongs to no running program).
+pid_t EndedPid();
+
 }  // namespace test

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -18,6 +17,7 @@
 #include "engine/yrl/hostpath.h"
 #include "engine/yrl/rnc.h"
 #include "tests/support/datafolder.h"
+#include "tests/support/processes.h"
 #include "tests/support/readfile.h"
 #include "tests/support/testsupport.h"
 #include "tools/datawriters/wad_writer.h"
@@ -696,11 +696,8 @@ bool OwnStep(std::string_view name) { return name == "save.gme.new" || name == "
 TEST(YrlLeftFiles, OnlyFreshFilesOfEndedProgramsGo)
 {
     test::DataFolder folder;
-    const pid_t child = ::fork();
-    if (child == 0)
-        ::_exit(0);
+    const pid_t child = test::EndedPid();
     ASSERT_GT(child, 0);
-    ASSERT_EQ(::waitpid(child, nullptr, 0), child);
     const std::string ended = std::to_string(child);
     const std::string running = std::to_string(::getppid());
     const std::string self = std::to_string(::getpid());

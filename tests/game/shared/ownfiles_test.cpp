@@ -3,7 +3,6 @@
 #include "game/shared/ownfiles.h"
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -14,6 +13,7 @@
 
 #include "game/shared/game.h"
 #include "tests/support/datafolder.h"
+#include "tests/support/processes.h"
 
 namespace {
 
@@ -29,11 +29,8 @@ std::vector<std::string> OwnFilesListing(const std::filesystem::path& folder)
 TEST(OwnFiles, TheStartUpTakesAwayOnlyTheGamesOwnLeftFiles)
 {
     test::DataFolder folder;
-    const pid_t child = ::fork();
-    if (child == 0)
-        ::_exit(0);
+    const pid_t child = test::EndedPid();
     ASSERT_GT(child, 0);
-    ASSERT_EQ(::waitpid(child, nullptr, 0), child);
     const std::string ended = "." + std::to_string(child) + ".";
     Game = GameRecord{};
     std::snprintf(Game.GamePath, sizeof Game.GamePath, "game");
