@@ -216,10 +216,11 @@ TEST_F(StagingTest, AFileNotWrittenWholeEndsTheProgramSayingWhy)
             for (size_t j = 0; j < c.files.size(); ++j) {
                 const auto& [t, source] = c.files[j];
                 const bool filtered = c.stage == cases[2].stage && (t == "temp.txt" || t == "olist.txt");
-                if (j >= i)
+                if (j >= i) {
                     EXPECT_EQ(Work(t), "old " + t + "\n") << c.stager << ": " << target << " failed; " << t;
-                else if (!filtered)
+                } else if (!filtered) {
                     EXPECT_EQ(folder_.Get("workarea/" + t), folder_.Get("QJ_DATA/" + source)) << t;
+                }
             }
             for (const auto& entry : std::filesystem::directory_iterator(folder_.Root() / "workarea"))
                 EXPECT_NE(entry.path().extension(), ".tmp") << entry.path();

@@ -660,13 +660,15 @@ TEST_F(FrontEndRun, ThePointerLeavesNothingWhereTheScreenChangedUnderIt)
         // After each change the pointer goes off every row.
         if (frame == 14 || frame == 25 || frame == 39)
             PointAt(450, false, 580);
-        if (frame == 16)
+        if (frame == 16) {
             EXPECT_EQ(leftBehind(spots[0]), 0) << "on the options";
+        }
         if (frame == 20)
             litOnTheOptions = MenuState.highlighted;
-        if (frame == 41)
+        if (frame == 41) {
             for (const Spot& spot : spots)
                 EXPECT_EQ(leftBehind(spot), 0) << spot.name << ", back on the menu";
+        }
         Tap(KEY_ESC, frame, {43});
         test::HoldKey(21, frame >= 46);
     };

@@ -235,8 +235,6 @@ TEST_F(LobbyRoom, AJoinUnderANameThatCannotBeShownIsRefusedWithTheReason)
     EXPECT_NE(out.find("lobby: game DUEL cannot show the name anna (SPACE TO CONTINUE)"), std::string::npos) << out;
 }
 
-}  // namespace
-
 // The name is typed right of its prompt "name:" (at 205, 265), never over it: the
 // prompt's pixels stay as they were before the first key.
 TEST_F(LobbyRoom, TheTypedNameLeavesItsPromptReadable)
@@ -256,3 +254,5 @@ TEST_F(LobbyRoom, TheTypedNameLeavesItsPromptReadable)
     ASSERT_FALSE(before.empty());
     EXPECT_EQ(before, after);
 }
+
+}  // namespace

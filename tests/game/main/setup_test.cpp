@@ -362,8 +362,9 @@ TEST(KeyBindings, EachSlotStartsOnItsOwnKey)
         const Slot& s = slots[static_cast<size_t>(i)];
         SCOPED_TRACE(i);
         EXPECT_EQ(KeyBindings[static_cast<size_t>(i)], s.scan);
-        if (s.word[0] != '\0')
+        if (s.word[0] != '\0') {
             EXPECT_EQ(Bind_CommandIndex(s.word), i);
+        }
     }
 }
 

@@ -213,10 +213,12 @@ TEST_F(PlantedSet, NothingOutsideTheFoldersIsWrittenOrReadAndEveryWaitIsAnswered
         const Planted& c = cases[i];
         const GameRun& r = runs[i];
         EXPECT_EQ(r.status, c.status) << c.name << "\n" << r.output;
-        for (const std::string& text : c.said)
+        for (const std::string& text : c.said) {
             EXPECT_NE(r.output.find(text), std::string::npos) << c.name << ": " << text << "\n" << r.output;
-        if (c.unsaid)
+        }
+        if (c.unsaid) {
             EXPECT_EQ(r.output.find(c.unsaid), std::string::npos) << c.name << ": " << c.unsaid << "\n" << r.output;
+        }
         EXPECT_EQ(Listing(copies[i].outside), copies[i].before) << c.name;
     }
 }
