@@ -2,13 +2,14 @@
 // sides, then troopers ordered from the unit menu one after another as a player orders
 // them: every trooper comes out and leaves the doorway to the next, every order the
 // barracks takes brings its trooper, and the money spent is the price of the troopers
-// made.
+// made. A barracks whose way out ends on the plant takes no order and no money.
 #include <gtest/gtest.h>
 
 #include <cstdint>
 
 #include "game/building/building.h"
 #include "game/cost/cost.h"
+#include "game/screen/panelevent.h"
 #include "game/shared/game.h"
 #include "tests/game/shell/firstmission/baseplay.h"
 #include "tests/support/testsupport.h"
@@ -28,28 +29,12 @@ struct BarracksSideCase {
 PlantSide placing = PlantSide::PlantLeft;
 
 constexpr int32_t kBarracksTroopers = 5;
+constexpr uint8_t kKeyS = 31, kKeyY = 21;
 
-void TroopersOneAfterAnother(int32_t level)
+// A barracks bought from the building menu and put down with the pointer on its first
+// cell, then built.
+void PlaceBarracks(int32_t cellX, int32_t cellZ)
 {
-    const CleanUpAtEnd cleanUp;
-    SetUp(level);
-    Point(224, 240);
-    Key(kKeySpace, true);
-    ASSERT_TRUE(Until([] { return MissionModes.StripY == 482; }, 10));
-
-    // The barracks' footprint (3 x 2 cells) touching the plant's (2 x 2 cells), its way
-    // out, at its lower left corner, on open ground.
-    const Building* plant = OwnBuilding(kHumanPowerPlant);
-    ASSERT_NE(plant, nullptr);
-    const BuildingFootprint p = Building_FootprintOf(kHumanPowerPlant, plant->X, plant->Z);
-    int32_t cellX = p.CellX, cellZ = p.CellZ;
-    switch (placing) {
-    case PlantSide::PlantLeft: cellX += 2; break;
-    case PlantSide::PlantRight: cellX -= 3; cellZ += 1; break;   // rock beside the plant's top row
-    case PlantSide::PlantAbove: cellX -= 1; cellZ += 2; break;
-    case PlantSide::PlantBelow: cellZ -= 2; break;
-    }
-    // Bought from the building menu and put down with the pointer on its first cell.
     const int32_t px = cellX * 32 + 8, pz = cellZ * 32 + 8;
     ViewTo(px, pz);
     FromMenu(kBuildMenu, 1);
@@ -65,6 +50,50 @@ void TroopersOneAfterAnother(int32_t level)
     ASSERT_EQ(f.CellX, cellX);
     ASSERT_EQ(f.CellZ, cellZ);
     ASSERT_TRUE(Until([] { return Free(OwnBuilding(kBarracks)); }, 4000));
+}
+
+void TroopersOneAfterAnother(int32_t level)
+{
+    const CleanUpAtEnd cleanUp;
+    SetUp(level);
+
+    // The barracks' footprint (3 x 2 cells) touching the plant's (2 x 2 cells), its way
+    // out, under its lower left corner, on open ground. Over a plant that way out is
+    // clear of the plant only with the barracks a cell past the plant's left edge, and
+    // rock lies there beside the mission's plant: the player sells that plant and puts
+    // the base's one plant down again on open ground.
+    if (placing == PlantSide::PlantBelow) {
+        const Building* old = OwnBuilding(kHumanPowerPlant);
+        ASSERT_NE(old, nullptr);
+        ViewTo(old->X, old->Z);
+        Tap(kKeyS);
+        Point(ViewX(old->X), ViewY(old->Z));
+        Left(true);
+        Left(false);
+        ASSERT_EQ(MissionModes.SellDialog, 1);
+        Tap(kKeyY);
+        ASSERT_TRUE(Until([] { return OwnBuilding(kHumanPowerPlant) == nullptr; }, 4000));
+    }
+    Point(224, 240);
+    Key(kKeySpace, true);
+    ASSERT_TRUE(Until([] { return MissionModes.StripY == 482; }, 10));
+    if (placing == PlantSide::PlantBelow) {
+        PlaceBuilding(0, kHumanPowerPlant, 336, 752);
+        ASSERT_TRUE(Until([] { return Working(OwnBuilding(kHumanPowerPlant)); }, 4000));
+    }
+    const Building* plant = OwnBuilding(kHumanPowerPlant);
+    ASSERT_NE(plant, nullptr);
+    const BuildingFootprint p = Building_FootprintOf(kHumanPowerPlant, plant->X, plant->Z);
+    int32_t cellX = p.CellX, cellZ = p.CellZ;
+    switch (placing) {
+    case PlantSide::PlantLeft: cellX += 2; break;
+    case PlantSide::PlantRight: cellX -= 3; cellZ += 1; break;   // rock beside the plant's top row
+    case PlantSide::PlantAbove: cellX -= 1; cellZ += 2; break;
+    case PlantSide::PlantBelow: cellX -= 1; cellZ -= 2; break;
+    }
+    PlaceBarracks(cellX, cellZ);
+    if (::testing::Test::HasFatalFailure())
+        return;
 
     int32_t price = 0;
     ASSERT_EQ(Cost_GetPrice("HumanTrooper", &price), 0);
@@ -108,6 +137,43 @@ void TroopersOneAfterAnother(int32_t level)
     // And the barracks is free for the next order.
     EXPECT_TRUE(Until([] { return Free(OwnBuilding(kBarracks)); }, 600));
     Key(kKeySpace, false);
+}
+
+// A barracks put down right over the plant, its left column over the plant's: its
+// soldier's way out ends half on the plant. The player may build it so, but every trooper
+// ordered there is refused in the information panel before any money goes.
+void OrdersAtADoorOnThePlant(int32_t level)
+{
+    const CleanUpAtEnd cleanUp;
+    SetUp(level);
+    Point(224, 240);
+    Key(kKeySpace, true);
+    ASSERT_TRUE(Until([] { return MissionModes.StripY == 482; }, 10));
+    const Building* plant = OwnBuilding(kHumanPowerPlant);
+    ASSERT_NE(plant, nullptr);
+    const BuildingFootprint p = Building_FootprintOf(kHumanPowerPlant, plant->X, plant->Z);
+    PlaceBarracks(p.CellX, p.CellZ - 2);
+    if (::testing::Test::HasFatalFailure())
+        return;
+
+    const int32_t troopers = Units(Game.PlayerNo, "HumanTrooper");
+    const int32_t money = Money();
+    for (int32_t i = 0; i < 3; ++i) {
+        EXPECT_FALSE(BuyUnit(0));
+        EXPECT_EQ(PanelEvent.kind, PANEL_EVENT_REFUSED);
+        EXPECT_EQ(PanelEvent.argument, REFUSED_PRODUCER);
+        // Until the refusal has left the panel.
+        EXPECT_TRUE(Until([] { return PanelEvent.kind != PANEL_EVENT_REFUSED; }, 400));
+    }
+    EXPECT_EQ(Money(), money);
+    EXPECT_EQ(Units(Game.PlayerNo, "HumanTrooper"), troopers);
+    EXPECT_TRUE(Free(OwnBuilding(kBarracks)));
+    Key(kKeySpace, false);
+}
+
+TEST(BarracksDoor, OnThePlantRefusesOrdersBeforePaying)
+{
+    missionplay::Run(OrdersAtADoorOnThePlant);
 }
 
 class BarracksPlay : public ::testing::TestWithParam<BarracksSideCase> {};
