@@ -247,16 +247,19 @@ void AddMission(DataSet& set)
     // marks in its upper left (x 17..41 and 58..82 from its left edge, the desk's hit
     // areas inside them): the question stands below them. The alien view ends 88 pixels
     // below the box's top, where the panel covers it: the box keeps its lines above that.
+    // The debriefing draws it at (224, 240) and takes it away by drawing the area (138,
+    // 162, 169 by 160) again: the box stays inside that, 132 by 82.
     {
         const Colour ink{240, 170, 255};
-        Canvas c(202, 84, Colour{70, 20, 80});
-        c.Bevel(0, 0, 202, 84, {200, 200, 200}, {100, 100, 100});
+        constexpr int32_t w = 132, h = 82;
+        Canvas c(w, h, Colour{70, 20, 80});
+        c.Bevel(0, 0, w, h, {200, 200, 200}, {100, 100, 100});
         c.Fill(17, 8, 42, 52, Colour{40, 140, 60});
         c.TextCentred(29, 26, "Y", ink);
         c.Fill(58, 8, 83, 52, Colour{150, 40, 40});
         c.TextCentred(70, 26, "N", ink);
-        c.TextCentred(101, 56, "QUIT?", ink);
-        c.TextCentred(101, 69, "Y = YES   N = NO", ink);
+        c.TextCentred(w / 2, 56, "QUIT?", ink);
+        c.TextCentred(w / 2, 68, "Y YES   N NO", ink);
         wad.AddFile(MissionSpr("DESKTOP\\ALIEN\\AQUIT"), datawriters::SpriteFile({c.Frame(-50, 0)}), true);
     }
     for (const auto& [file, word, fill] : {std::tuple<const char*, const char*, Colour>{"SATS\\SPRITES\\HDIABUTY", "YES", {40, 140, 40}},
