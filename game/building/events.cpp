@@ -73,15 +73,10 @@ bool DoorUsable(const Building& b, int32_t door)
     return at == -1 || (at >= 0 && IsAlienMan(at));
 }
 
-// The order point of a barracks or factory: refuses for a defence standing there or
-// for closed ground; any other unit is moved aside by the exit.
-bool OrderPointClear(const Building& b)
+// A point test's answer for a unit's way out: free passes, and so does any unit but a
+// defence (the exit moves it aside); closed ground refuses.
+bool ExitUsable(int32_t at)
 {
-    int32_t at = -1;
-    if (b.Type == kBarracks)
-        at = TestPoint(b, {-48, 48}, 12);
-    else if (b.Type == kFactory)
-        at = TestPoint(b, {-65, 66}, 29);
     if (at == -1)
         return true;
     if (at < 0)
@@ -90,6 +85,37 @@ bool OrderPointClear(const Building& b)
     for (const char* defence : kDefenceKinds)
         if (std::strcmp(name, defence) == 0)
             return false;
+    return true;
+}
+
+// Where a barracks makes its exit effect: its soldier starts beside the door.
+FxPoint BarracksExitAt(const Building& b)
+{
+    const BuildingCentre c = Building_Centre(b);
+    return {c.x, c.z - 16};
+}
+
+// The first way out of a barracks whose end its soldier can reach, -1 when all are
+// closed: one closed way (a building put flush against the door's corner) does not shut
+// the barracks. The order check and the exit both ask it, so they agree.
+int32_t BarracksWayOut(const Building& b)
+{
+    const FxPoint at = BarracksExitAt(b);
+    for (int32_t way = 0; way < kFxSoldierWays; ++way) {
+        const FxPoint end = Fx_SoldierExitEnd(at.x, at.z, way);
+        if (ExitUsable(Object_CheckMove(-12, end.x, 0, end.z, 0)))
+            return way;
+    }
+    return -1;
+}
+
+// The order point of a barracks (one of its ways out) or factory.
+bool OrderPointClear(const Building& b)
+{
+    if (b.Type == kBarracks)
+        return BarracksWayOut(b) != -1;
+    if (b.Type == kFactory)
+        return ExitUsable(TestPoint(b, {-65, 66}, 29));
     return true;
 }
 
@@ -250,10 +276,18 @@ int32_t Building_TriggerEvent(int32_t row, int32_t argument)
         }
         if (ObjectCount < kObjectRows) {
             const BuildingCentre c = Building_Centre(*b);
-            if (b->Type == kBarracks)
-                Fx_Create(kBarracksExitFx, b->Key, c.x, 0, c.z - 16, 0, 0, 0, argument);
-            else
+            if (b->Type == kBarracks) {
+                // Every way out closed since the order: the door stays shut and the order waits.
+                const int32_t way = BarracksWayOut(*b);
+                if (way == -1) {
+                    b->Tg = kEventIdle;
+                    return 0;
+                }
+                const FxPoint at = BarracksExitAt(*b);
+                Fx_Create(kBarracksExitFx, b->Key, at.x, 0, at.z, 0, 0, way, argument);
+            } else {
                 Fx_Create(kFactoryExitFx, b->Key, c.x, 0, c.z, 0, 0, 0, argument);
+            }
             // No room for the effect: the door stays shut and the order waits.
             if (!Fx_ExitUnderWay(b->Key)) {
                 b->Tg = kEventIdle;

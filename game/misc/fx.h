@@ -16,6 +16,31 @@ constexpr int32_t kFxWireSize = 56;     // one row as the world message carries 
 constexpr int32_t kFxSoldierExit = 15;  // a soldier walks out of a barracks
 constexpr int32_t kFxVehicleExit = 29;  // a vehicle rolls out of a factory
 
+// The ways a soldier may walk out of a barracks door, in the order the barracks tries
+// them: down and to the left, straight along -X, straight along +Z. Each is his step per
+// tick in whole units, taken kFxSoldierExitTicks times from his start beside the door
+// (x - 16, z + 32 for an exit effect made at x, z).
+struct FxSoldierWay {
+    int32_t dx;
+    int32_t dz;
+};
+constexpr int32_t kFxSoldierWays = 3;
+constexpr std::array<FxSoldierWay, kFxSoldierWays> kFxSoldierWay = {{{-2, 2}, {-3, 0}, {0, 2}}};
+constexpr int32_t kFxSoldierExitTicks = 16;
+constexpr int32_t kFxSoldierStartX = -16;
+constexpr int32_t kFxSoldierStartZ = 32;
+// Where a soldier leaving by the way stands once out, for an exit effect made at (x, z);
+// an unknown way is the first.
+struct FxPoint {
+    int32_t x;
+    int32_t z;
+};
+constexpr FxPoint Fx_SoldierExitEnd(int32_t x, int32_t z, int32_t way)
+{
+    const FxSoldierWay w = kFxSoldierWay[way >= 0 && way < kFxSoldierWays ? static_cast<size_t>(way) : 0];
+    return {x + kFxSoldierStartX + w.dx * kFxSoldierExitTicks, z + kFxSoldierStartZ + w.dz * kFxSoldierExitTicks};
+}
+
 // Owner values that name no object or building: the effect belongs to the local
 // player and no owner ever kills it.
 constexpr int32_t kFxOwnerBuildingBlast = 50000;

@@ -51,8 +51,11 @@ int32_t Shifted(int32_t pixels, int32_t zoom) { return pixels >> zoom; }
 
 void DrawSoldierExit(const FxEffect& e, const FxPlace& at)
 {
+    // The soldier's steps so far, taken back: whichever way he walks out, the door
+    // stays where he started.
     const int32_t f = e.FRAME;
-    Plot(at.sx + Shifted(2 * f + 16, at.zoom), at.sy + Shifted(-16 - 2 * f, at.zoom), at.scale,
+    const int32_t backX = -(e.VelX >> 16) * f, backZ = -(e.VelZ >> 16) * f;
+    Plot(at.sx + Shifted(backX + 16, at.zoom), at.sy + Shifted(backZ - 16, at.zoom), at.scale,
          FxArt.barracksDoor[static_cast<size_t>(f & 15)], kSolid);
     Palette(Pick(FxArt.soldierPalette, e.VelY));
     PlotAt(at, FxArt.soldierWalk[static_cast<size_t>(f & 7)], kDrawMirrored);

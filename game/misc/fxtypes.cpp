@@ -18,6 +18,7 @@
 #include "game/object/objtype.h"
 #include "game/object/query.h"
 #include "game/route/destination.h"
+#include "game/route/jobs.h"
 #include "game/shared/panelpost.h"
 #include "game/shared/unittouch.h"
 #include "game/terain/grids.h"
@@ -156,9 +157,22 @@ bool InAFootprint(int32_t cellX, int32_t cellZ)
     return false;
 }
 
+// A unit on its way to the cell (a route ends in a cell); while it walks round
+// something its route's end is kept aside and counts too.
+bool HeadsFor(const Object& o, int32_t cellX, int32_t cellZ)
+{
+    if (o.g == 0)
+        return false;
+    if (o.EndX == cellX && o.EndZ == cellZ)
+        return true;
+    if (!Object_IsKey(o.Key))
+        return false;
+    const RouteSlotRecord& end = RouteSlot[static_cast<size_t>(o.Key)];
+    return end.X == cellX && end.Z == cellZ;
+}
+
 // A spot no good to send a unit to: in the map's rim or a building's footprint, or
-// another unit stands at it or in its cell, or is on its way to that cell (a route ends
-// in a cell).
+// another unit stands at it or in its cell, or is on its way to that cell.
 bool SpotTaken(int32_t row, int32_t x, int32_t z)
 {
     if (x < kOutOfSightRim || z < kOutOfSightRim || x >= TerrainMap.CollisionWidth * 32 - kOutOfSightRim ||
@@ -172,8 +186,7 @@ bool SpotTaken(int32_t row, int32_t x, int32_t z)
         const Object& other = ObjectTable[static_cast<size_t>(i)];
         if (i == row || (other.Status & OBJ_DEAD))
             continue;
-        if ((Whole(other.X) >> 5 == cellX && Whole(other.Z) >> 5 == cellZ) ||
-            (other.g != 0 && other.EndX == cellX && other.EndZ == cellZ))
+        if ((Whole(other.X) >> 5 == cellX && Whole(other.Z) >> 5 == cellZ) || HeadsFor(other, cellX, cellZ))
             return true;
     }
     return false;
@@ -410,14 +423,17 @@ bool FxType_Create(FxEffect& e, int32_t x, int32_t y, int32_t z, int32_t p2, int
     case 14:
         count(23);
         break;
-    case 15:
-        At(e, x - 16, y, z + 32);
-        count(16);
-        e.VelX = -2 * kU;
-        e.VelZ = 2 * kU;
+    case 15: {
+        // p3 names the way out the barracks found open.
+        const FxSoldierWay w = kFxSoldierWay[p3 >= 0 && p3 < kFxSoldierWays ? static_cast<size_t>(p3) : 0];
+        At(e, x + kFxSoldierStartX, y, z + kFxSoldierStartZ);
+        count(kFxSoldierExitTicks);
+        e.VelX = w.dx * kU;
+        e.VelZ = w.dz * kU;
         e.VelY = p4;
         e.DrawLayer = 2;
         break;
+    }
     case 16:
     case 17:
         count(64);

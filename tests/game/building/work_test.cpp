@@ -109,11 +109,73 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(OrderCase{"Idle", nullptr, 100, 0, kEventIdle, 1},
                       OrderCase{"TimerRunning", nullptr, 100, 5, kEventIdle, 0},
                       OrderCase{"DoorOpen", nullptr, 100, 0, 0, 0},
-                      OrderCase{"GunTowerOnThePoint", "HumanGunTower", 100, 0, kEventIdle, 0},
+                      // The soldier takes another way out (the barracks' ways are tested below).
+                      OrderCase{"GunTowerOnTheDiagonalEnd", "HumanGunTower", 100, 0, kEventIdle, 1},
                       OrderCase{"TrooperOnThePoint", "HumanTrooper", 100, 0, kEventIdle, 1},
                       OrderCase{"Efficiency74", nullptr, 74, 0, kEventIdle, 0},
                       OrderCase{"Efficiency75", nullptr, 75, 0, kEventIdle, 1}),
     test::CaseName());
+
+// A barracks at (640, 640), three cells by two, its centre (656, 640): its soldier
+// walks out to (608, 688) below its corner, else along -X to (592, 656), else along +Z
+// to (640, 688). Water closes cells; a gun tower cannot be moved off a way's end.
+TEST_F(Work, ABarracksUsesTheFirstOpenWayOutAndRefusesOrdersOnlyWhenAllAreClosed)
+{
+    struct Cell {
+        int32_t x, z;
+    };
+    const struct {
+        const char* name;
+        std::vector<Cell> water;
+        int32_t towerX, towerZ;   // 0: no tower
+        int32_t madeX, madeZ;     // 0: the order is refused
+    } cases[] = {
+        {"AllOpen", {}, 0, 0, 608, 688},
+        {"DiagonalEndOnWater", {{18, 21}}, 0, 0, 592, 656},
+        {"DiagonalEndHeldByAGunTower", {}, 608, 688, 592, 656},
+        {"OnlyPlusZOpen", {{18, 21}, {18, 20}}, 0, 0, 640, 688},
+        {"AllOnWater", {{18, 21}, {18, 20}, {20, 21}}, 0, 0, 0, 0},
+        {"LastWayHeldByAGunTower", {{18, 21}, {18, 20}}, 640, 688, 0, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ResetObjectState();
+        BuildingTypeCount = 25;
+        for (const char* name : {"HumanTrooper", "HumanGunTower"})
+            AddType(name, 8);
+        std::vector<std::string> rows(60, std::string(60, '.'));
+        for (const Cell& w : c.water)
+            rows[static_cast<size_t>(w.z)][static_cast<size_t>(w.x)] = '~';
+        LoadAscii(rows);
+        BuildingCount = 0;
+        FxCount = 0;
+        const int32_t row = Place(kBarracks, 640, 640);
+        if (c.towerX != 0)
+            Unit("HumanGunTower", c.towerX, c.towerZ);
+        const int32_t troopers = ObjectCount;
+        EXPECT_EQ(StartEvent(row, 3), c.madeX != 0 ? 1 : 0);
+
+        // The order's last ticks, forced also where it was refused: the door opens only
+        // onto a way out, and the soldier comes out by it.
+        B(row).Tm = 2;
+        B(row).Order = 3;
+        B(row).Aux = 1;
+        Building_ProductionTick(row);
+        if (c.madeX == 0) {
+            EXPECT_EQ(B(row).Tg, kEventIdle);
+            EXPECT_EQ(CountFx(15), 0);
+            EXPECT_EQ(B(row).Tm, 2);   // the order waits
+            continue;
+        }
+        ASSERT_EQ(CountFx(15), 1);
+        for (int32_t tick = 0; tick < 16; ++tick)
+            Fx_Update(-1);
+        ASSERT_EQ(ObjectCount, troopers + 1);
+        const Object& made = ObjectTable[static_cast<size_t>(troopers)];
+        EXPECT_EQ(made.X >> 16, c.madeX);
+        EXPECT_EQ(made.Z >> 16, c.madeZ);
+    }
+}
 
 TEST_F(Work, TheDoorOpensOneTickBeforeTheTimerRunsOut)
 {

@@ -18,6 +18,7 @@
 #include "game/main/view.h"
 #include "game/misc/fxtypes.h"
 #include "game/object/update.h"
+#include "game/route/jobs.h"
 #include "game/screen/panel.h"
 #include "game/screen/panelevent.h"
 #include "game/shell/shell.h"
@@ -515,6 +516,29 @@ TEST_F(FxTest, ANewSoldierWalksOnClearOfTheDoorwayToASpotOfHisOwn)
     EXPECT_EQ(third.g, 1);
     EXPECT_EQ(third.EndX, (252 - 96) >> 5);
     EXPECT_EQ(third.EndZ, 264 >> 5);
+}
+
+// A soldier walking round something to his spot still holds it, though his leg ends
+// elsewhere meanwhile: the next one is sent to another spot, not to stand on him.
+TEST_F(FxTest, ANewSoldierLeavesTheSpotOfOneWalkingRoundToIt)
+{
+    const auto next = [] {
+        FxCount = 0;
+        Fx_Create(15, -1, 300, 0, 200, 0, 0, 0, 3);
+        Ticks(16);
+        return ObjectCount - 1;
+    };
+    Object& first = ObjectTable[static_cast<size_t>(next())];
+    ASSERT_EQ(first.g, 1);
+    const int16_t spotX = first.EndX, spotZ = first.EndZ;
+    RouteSlot[static_cast<size_t>(first.Key)] = RouteSlotRecord{spotX, spotZ};
+    first.EndX = 2;   // the leg round
+    first.EndZ = 14;
+    first.X = 220 << 16;
+    first.Z = 300 << 16;
+    const Object& second = ObjectTable[static_cast<size_t>(next())];
+    EXPECT_EQ(second.g, 1);
+    EXPECT_FALSE(second.EndX == spotX && second.EndZ == spotZ);
 }
 
 // A unit in the soldier's way steps 96 units toward -X; where that leads nowhere clear

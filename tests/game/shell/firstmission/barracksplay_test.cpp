@@ -2,7 +2,7 @@
 // sides, then troopers ordered from the unit menu one after another as a player orders
 // them: every trooper comes out and leaves the doorway to the next, every order the
 // barracks takes brings its trooper, and the money spent is the price of the troopers
-// made. A barracks whose way out ends on the plant takes no order and no money.
+// made. A barracks whose every way out ends on a building takes no order and no money.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -29,27 +29,35 @@ struct BarracksSideCase {
 PlantSide placing = PlantSide::PlantLeft;
 
 constexpr int32_t kBarracksTroopers = 5;
-constexpr uint8_t kKeyS = 31, kKeyY = 21;
 
-// A barracks bought from the building menu and put down with the pointer on its first
-// cell, then built.
-void PlaceBarracks(int32_t cellX, int32_t cellZ)
+// A building bought from the building menu's tile and put down with the pointer on its
+// first cell, then built.
+void PlaceOnCell(int32_t tile, int32_t type, int32_t cellX, int32_t cellZ)
 {
     const int32_t px = cellX * 32 + 8, pz = cellZ * 32 + 8;
     ViewTo(px, pz);
-    FromMenu(kBuildMenu, 1);
-    ASSERT_EQ(MissionModes.PlaceBuildingType, kBarracks);
+    FromMenu(kBuildMenu, tile);
+    ASSERT_EQ(MissionModes.PlaceBuildingType, type);
     Point(ViewX(px), ViewY(pz));
     // Put right by what the pointer reads on the map, should the view sit off its centre.
     Point(ViewX(px) + px - ViewState.pointerX, ViewY(pz) + pz - ViewState.pointerZ);
     Left(true);
     Left(false);
-    const Building* barracks = OwnBuilding(kBarracks);
-    ASSERT_NE(barracks, nullptr);
-    const BuildingFootprint f = Building_FootprintOf(kBarracks, barracks->X, barracks->Z);
+    const Building* placed = nullptr;
+    for (int32_t nth = 0; const Building* b = OwnBuilding(type, nth); ++nth)
+        placed = b;
+    ASSERT_NE(placed, nullptr);
+    const BuildingFootprint f = Building_FootprintOf(type, placed->X, placed->Z);
     ASSERT_EQ(f.CellX, cellX);
     ASSERT_EQ(f.CellZ, cellZ);
-    ASSERT_TRUE(Until([] { return Free(OwnBuilding(kBarracks)); }, 4000));
+    ASSERT_TRUE(Until([placed] { return Working(placed); }, 4000));
+}
+
+void PlaceBarracks(int32_t cellX, int32_t cellZ)
+{
+    PlaceOnCell(1, kBarracks, cellX, cellZ);
+    if (!::testing::Test::HasFatalFailure())
+        ASSERT_TRUE(Until([] { return Free(OwnBuilding(kBarracks)); }, 4000));
 }
 
 void TroopersOneAfterAnother(int32_t level)
@@ -57,30 +65,13 @@ void TroopersOneAfterAnother(int32_t level)
     const CleanUpAtEnd cleanUp;
     SetUp(level);
 
-    // The barracks' footprint (3 x 2 cells) touching the plant's (2 x 2 cells), its way
-    // out, under its lower left corner, on open ground. Over a plant that way out is
-    // clear of the plant only with the barracks a cell past the plant's left edge, and
-    // rock lies there beside the mission's plant: the player sells that plant and puts
-    // the base's one plant down again on open ground.
-    if (placing == PlantSide::PlantBelow) {
-        const Building* old = OwnBuilding(kHumanPowerPlant);
-        ASSERT_NE(old, nullptr);
-        ViewTo(old->X, old->Z);
-        Tap(kKeyS);
-        Point(ViewX(old->X), ViewY(old->Z));
-        Left(true);
-        Left(false);
-        ASSERT_EQ(MissionModes.SellDialog, 1);
-        Tap(kKeyY);
-        ASSERT_TRUE(Until([] { return OwnBuilding(kHumanPowerPlant) == nullptr; }, 4000));
-    }
     Point(224, 240);
     Key(kKeySpace, true);
     ASSERT_TRUE(Until([] { return MissionModes.StripY == 482; }, 10));
-    if (placing == PlantSide::PlantBelow) {
-        PlaceBuilding(0, kHumanPowerPlant, 336, 752);
-        ASSERT_TRUE(Until([] { return Working(OwnBuilding(kHumanPowerPlant)); }, 4000));
-    }
+
+    // The barracks' footprint (3 x 2 cells) touching the plant's (2 x 2 cells). Right
+    // over the plant, their left edges in line, its soldiers' diagonal way out ends on the
+    // plant: they walk out along -X instead.
     const Building* plant = OwnBuilding(kHumanPowerPlant);
     ASSERT_NE(plant, nullptr);
     const BuildingFootprint p = Building_FootprintOf(kHumanPowerPlant, plant->X, plant->Z);
@@ -89,7 +80,7 @@ void TroopersOneAfterAnother(int32_t level)
     case PlantSide::PlantLeft: cellX += 2; break;
     case PlantSide::PlantRight: cellX -= 3; cellZ += 1; break;   // rock beside the plant's top row
     case PlantSide::PlantAbove: cellX -= 1; cellZ += 2; break;
-    case PlantSide::PlantBelow: cellX -= 1; cellZ -= 2; break;
+    case PlantSide::PlantBelow: cellZ -= 2; break;
     }
     PlaceBarracks(cellX, cellZ);
     if (::testing::Test::HasFatalFailure())
@@ -139,10 +130,11 @@ void TroopersOneAfterAnother(int32_t level)
     Key(kKeySpace, false);
 }
 
-// A barracks put down right over the plant, its left column over the plant's: its
-// soldier's way out ends half on the plant. The player may build it so, but every trooper
-// ordered there is refused in the information panel before any money goes.
-void OrdersAtADoorOnThePlant(int32_t level)
+// A barracks boxed in: right over the mission's plant a cell past its left edge, and a
+// launcher flush on its left, over the plant. Every way its soldiers could walk out ends
+// on the plant or the launcher. The player may build it so, but every trooper ordered
+// there is refused in the information panel before any money goes.
+void OrdersAtABoxedInDoor(int32_t level)
 {
     const CleanUpAtEnd cleanUp;
     SetUp(level);
@@ -152,7 +144,10 @@ void OrdersAtADoorOnThePlant(int32_t level)
     const Building* plant = OwnBuilding(kHumanPowerPlant);
     ASSERT_NE(plant, nullptr);
     const BuildingFootprint p = Building_FootprintOf(kHumanPowerPlant, plant->X, plant->Z);
-    PlaceBarracks(p.CellX, p.CellZ - 2);
+    PlaceOnCell(4, kRocketLauncher, p.CellX - 1, p.CellZ - 2);
+    if (::testing::Test::HasFatalFailure())
+        return;
+    PlaceBarracks(p.CellX + 1, p.CellZ - 2);
     if (::testing::Test::HasFatalFailure())
         return;
 
@@ -171,9 +166,9 @@ void OrdersAtADoorOnThePlant(int32_t level)
     Key(kKeySpace, false);
 }
 
-TEST(BarracksDoor, OnThePlantRefusesOrdersBeforePaying)
+TEST(BarracksDoor, BoxedInRefusesOrdersBeforePaying)
 {
-    missionplay::Run(OrdersAtADoorOnThePlant);
+    missionplay::Run(OrdersAtABoxedInDoor);
 }
 
 class BarracksPlay : public ::testing::TestWithParam<BarracksSideCase> {};
