@@ -60,21 +60,28 @@ void PlaceBarracks(int32_t cellX, int32_t cellZ)
         ASSERT_TRUE(Until([] { return Free(OwnBuilding(kBarracks)); }, 4000));
 }
 
-void TroopersOneAfterAnother(int32_t level)
+// The mission started with the control panel raised; the footprint of the player's plant.
+void PanelUpBesideThePlant(int32_t level, BuildingFootprint& p)
 {
-    const CleanUpAtEnd cleanUp;
     SetUp(level);
-
     Point(224, 240);
     Key(kKeySpace, true);
     ASSERT_TRUE(Until([] { return MissionModes.StripY == 482; }, 10));
+    const Building* plant = OwnBuilding(kHumanPowerPlant);
+    ASSERT_NE(plant, nullptr);
+    p = Building_FootprintOf(kHumanPowerPlant, plant->X, plant->Z);
+}
 
+void TroopersOneAfterAnother(int32_t level)
+{
+    const CleanUpAtEnd cleanUp;
     // The barracks' footprint (3 x 2 cells) touching the plant's (2 x 2 cells). Right
     // over the plant, their left edges in line, its soldiers' diagonal way out ends on the
     // plant: they walk out along -X instead.
-    const Building* plant = OwnBuilding(kHumanPowerPlant);
-    ASSERT_NE(plant, nullptr);
-    const BuildingFootprint p = Building_FootprintOf(kHumanPowerPlant, plant->X, plant->Z);
+    BuildingFootprint p{};
+    PanelUpBesideThePlant(level, p);
+    if (::testing::Test::HasFatalFailure())
+        return;
     int32_t cellX = p.CellX, cellZ = p.CellZ;
     switch (placing) {
     case PlantSide::PlantLeft: cellX += 2; break;
@@ -137,13 +144,10 @@ void TroopersOneAfterAnother(int32_t level)
 void OrdersAtABoxedInDoor(int32_t level)
 {
     const CleanUpAtEnd cleanUp;
-    SetUp(level);
-    Point(224, 240);
-    Key(kKeySpace, true);
-    ASSERT_TRUE(Until([] { return MissionModes.StripY == 482; }, 10));
-    const Building* plant = OwnBuilding(kHumanPowerPlant);
-    ASSERT_NE(plant, nullptr);
-    const BuildingFootprint p = Building_FootprintOf(kHumanPowerPlant, plant->X, plant->Z);
+    BuildingFootprint p{};
+    PanelUpBesideThePlant(level, p);
+    if (::testing::Test::HasFatalFailure())
+        return;
     PlaceOnCell(4, kRocketLauncher, p.CellX - 1, p.CellZ - 2);
     if (::testing::Test::HasFatalFailure())
         return;
