@@ -56,8 +56,9 @@ void PlaceOnCell(int32_t tile, int32_t type, int32_t cellX, int32_t cellZ)
 void PlaceBarracks(int32_t cellX, int32_t cellZ)
 {
     PlaceOnCell(1, kBarracks, cellX, cellZ);
-    if (!::testing::Test::HasFatalFailure())
-        ASSERT_TRUE(Until([] { return Free(OwnBuilding(kBarracks)); }, 4000));
+    if (::testing::Test::HasFatalFailure())
+        return;
+    ASSERT_TRUE(Until([] { return Free(OwnBuilding(kBarracks)); }, 4000));
 }
 
 // The mission started with the control panel raised; the footprint of the player's plant.
