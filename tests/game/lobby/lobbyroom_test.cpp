@@ -163,6 +163,29 @@ protected:
         };
     }
 
+    // "anna" (with lmNameTail after the typed name) asks to join the game "duel" that a
+    // player `hostName` created outside the lobby, is refused and leaves: what the lobby
+    // printed. The room keeps its one player.
+    std::string JoinRefused(const char* hostName)
+    {
+        net::CreateParams p;
+        p.sessionName = "duel";
+        p.player = {hostName, "HUMAN"};
+        std::unique_ptr<net::Session> host;
+        EXPECT_EQ(lmHub->Create(p, host), net::Result::Ok);
+        if (!host)
+            return {};
+        LobbyAddresses.ask = {host->Info().address};
+        const std::string out = Run({
+            LmKeys("anna\n"), LmKeys("\n"), LmKeys("1"),
+            [] { return LobbySession == nullptr; },
+            LmSpace(), LmKeys("\x1b"),
+        });
+        EXPECT_EQ(result_, 0);
+        EXPECT_EQ(host->Players().size(), 1u);
+        return out;
+    }
+
     static std::unique_ptr<test::GeneratedData> data_;
     test::HeadlessPlatform platform_{false};
     std::vector<std::unique_ptr<net::Session>> peers_;
@@ -197,19 +220,7 @@ TEST_F(LobbyRoom, AChatLineShowsUnderItsSendersName)
 // A name the room already has (in any case) is refused, and the joiner is told why.
 TEST_F(LobbyRoom, AJoinUnderATakenNameIsRefusedWithTheReason)
 {
-    net::CreateParams p;
-    p.sessionName = "duel";
-    p.player = {"ANNA", "HUMAN"};
-    std::unique_ptr<net::Session> host;
-    ASSERT_EQ(lmHub->Create(p, host), net::Result::Ok);
-    LobbyAddresses.ask = {host->Info().address};
-    const std::string out = Run({
-        LmKeys("anna\n"), LmKeys("\n"), LmKeys("1"),
-        [] { return LobbySession == nullptr; },
-        LmSpace(), LmKeys("\x1b"),
-    });
-    EXPECT_EQ(result_, 0);
-    EXPECT_EQ(host->Players().size(), 1u);
+    const std::string out = JoinRefused("ANNA");
     EXPECT_NE(out.find("lobby: game DUEL already has a player named anna (SPACE TO CONTINUE)"), std::string::npos)
         << out;
 }
@@ -218,20 +229,8 @@ TEST_F(LobbyRoom, AJoinUnderATakenNameIsRefusedWithTheReason)
 // is refused and told why.
 TEST_F(LobbyRoom, AJoinUnderANameThatCannotBeShownIsRefusedWithTheReason)
 {
-    net::CreateParams p;
-    p.sessionName = "duel";
-    p.player = {"bart", "HUMAN"};
-    std::unique_ptr<net::Session> host;
-    ASSERT_EQ(lmHub->Create(p, host), net::Result::Ok);
-    LobbyAddresses.ask = {host->Info().address};
     lmNameTail = std::string("\0zz", 3);
-    const std::string out = Run({
-        LmKeys("anna\n"), LmKeys("\n"), LmKeys("1"),
-        [] { return LobbySession == nullptr; },
-        LmSpace(), LmKeys("\x1b"),
-    });
-    EXPECT_EQ(result_, 0);
-    EXPECT_EQ(host->Players().size(), 1u);
+    const std::string out = JoinRefused("bart");
     EXPECT_NE(out.find("lobby: game DUEL cannot show the name anna (SPACE TO CONTINUE)"), std::string::npos) << out;
 }
 

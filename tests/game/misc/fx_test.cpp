@@ -80,6 +80,15 @@ protected:
         for (int32_t i = 0; i < n; ++i)
             Fx_Update(player);
     }
+    // A soldier walked out of a barracks exit at (300, 200), the effect table empty
+    // before: his row.
+    static int32_t NextSoldier()
+    {
+        FxCount = 0;
+        Fx_Create(kFxSoldierExit, -1, 300, 0, 200, 0, 0, 0, 3);
+        Ticks(kFxSoldierExitTicks);
+        return ObjectCount - 1;
+    }
     // The row of the last object of the type name, or -1.
     static int32_t Made(const char* name)
     {
@@ -488,19 +497,13 @@ TEST_F(FxTest, ASoldierWaitsWhileItsExitIsBlockedAndAUnitWithoutARouteIsSentAsid
 // or standing there, walks on to another spot.
 TEST_F(FxTest, ANewSoldierWalksOnClearOfTheDoorwayToASpotOfHisOwn)
 {
-    const auto next = [] {
-        FxCount = 0;
-        Fx_Create(15, -1, 300, 0, 200, 0, 0, 0, 3);
-        Ticks(16);
-        return ObjectCount - 1;
-    };
-    Object& first = ObjectTable[static_cast<size_t>(next())];
+    Object& first = ObjectTable[static_cast<size_t>(NextSoldier())];
     EXPECT_EQ(first.g, 1);
     EXPECT_EQ(first.EndX, (252 - 96) >> 5);
     EXPECT_EQ(first.EndZ, (264 + 96) >> 5);
     first.X = 220 << 16;   // on his way
     first.Z = 300 << 16;
-    const Object& second = ObjectTable[static_cast<size_t>(next())];
+    const Object& second = ObjectTable[static_cast<size_t>(NextSoldier())];
     EXPECT_EQ(second.g, 1);
     EXPECT_EQ(second.EndX, 252 >> 5);
     EXPECT_EQ(second.EndZ, (264 + 96) >> 5);
@@ -512,7 +515,7 @@ TEST_F(FxTest, ANewSoldierWalksOnClearOfTheDoorwayToASpotOfHisOwn)
     secondThere.X = 252 << 16;
     secondThere.Z = (264 + 96) << 16;
     secondThere.g = 0;
-    const Object& third = ObjectTable[static_cast<size_t>(next())];
+    const Object& third = ObjectTable[static_cast<size_t>(NextSoldier())];
     EXPECT_EQ(third.g, 1);
     EXPECT_EQ(third.EndX, (252 - 96) >> 5);
     EXPECT_EQ(third.EndZ, 264 >> 5);
@@ -522,13 +525,7 @@ TEST_F(FxTest, ANewSoldierWalksOnClearOfTheDoorwayToASpotOfHisOwn)
 // elsewhere meanwhile: the next one is sent to another spot, not to stand on him.
 TEST_F(FxTest, ANewSoldierLeavesTheSpotOfOneWalkingRoundToIt)
 {
-    const auto next = [] {
-        FxCount = 0;
-        Fx_Create(15, -1, 300, 0, 200, 0, 0, 0, 3);
-        Ticks(16);
-        return ObjectCount - 1;
-    };
-    Object& first = ObjectTable[static_cast<size_t>(next())];
+    Object& first = ObjectTable[static_cast<size_t>(NextSoldier())];
     ASSERT_EQ(first.g, 1);
     const int16_t spotX = first.EndX, spotZ = first.EndZ;
     RouteSlot[static_cast<size_t>(first.Key)] = RouteSlotRecord{spotX, spotZ};
@@ -536,7 +533,7 @@ TEST_F(FxTest, ANewSoldierLeavesTheSpotOfOneWalkingRoundToIt)
     first.EndZ = 14;
     first.X = 220 << 16;
     first.Z = 300 << 16;
-    const Object& second = ObjectTable[static_cast<size_t>(next())];
+    const Object& second = ObjectTable[static_cast<size_t>(NextSoldier())];
     EXPECT_EQ(second.g, 1);
     EXPECT_FALSE(second.EndX == spotX && second.EndZ == spotZ);
 }
