@@ -170,8 +170,9 @@ TEST_F(CampaignEndRun, TheEndFilmShowsEveryFrameWhateverTheTickCounterHasCounted
     const uint64_t first = endFilmFrames.begin()->second;
     for (const auto& [frame, at] : endFilmFrames) {
         EXPECT_LT(frame, kFrames);
-        // 25 frames a second from the first, within a tick of the 70 Hz counter.
-        EXPECT_GE(at - first + 15000, static_cast<uint64_t>(frame - 1) * 40000) << "frame " << frame;
+        // 25 frames a second from the first, within a tick of the 70 Hz counter and a
+        // step of this test's clock (the first frame is seen up to a step late).
+        EXPECT_GE(at - first + 15000 + 10000, static_cast<uint64_t>(frame - 1) * 40000) << "frame " << frame;
     }
 }
 
