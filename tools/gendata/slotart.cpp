@@ -26,13 +26,13 @@ Picture16 SlotBox(uint16_t frame, uint16_t fill, const char* word)
 
 Picture16 SlotQuestion(uint16_t fill, uint16_t ink)
 {
-    // Drawn with its centre at (224, 240); the yes and no buttons (40 by 20) are lit over
-    // their labels at (224, 240) and (268, 240).
+    // Drawn with its centre at (224, 240); the yes and no buttons (40 by 20), both drawn
+    // at that point too, are lit over their labels, YES at (180, 240) and NO at (228, 240).
     Picture16 p(180, 120, fill);
     p.Frame(0, 0, p.Width(), p.Height(), ink, 3);
     p.Centred(p.Width() / 2, 14, "OVERWRITE", ink, 2);
     p.Centred(p.Width() / 2, 36, "THIS SAVE?", ink, 2);
-    for (const auto& [x, word] : {std::pair<int32_t, const char*>{90, "YES"}, {134, "NO"}}) {
+    for (const auto& [x, word] : {std::pair<int32_t, const char*>{46, "YES"}, {94, "NO"}}) {
         p.Box(x, 60, x + 40, 80, Rgb565(10, 10, 10));
         p.Centred(x + 20, 66, word, ink);
     }

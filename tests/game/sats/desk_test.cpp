@@ -339,7 +339,7 @@ void OverwriteWithYesHeld(int32_t portal)
         break;
     case 1: Win_LeftDown(0); break;
     case 2: Win_LeftUp(); break;
-    case 3: Mouse_StoreMove(244, 250); break;
+    case 3: Mouse_StoreMove(200, 250); break;
     case 4: Win_LeftDown(0); break;
     default: break;
     }

@@ -215,20 +215,21 @@ TEST_F(SlotScreens, SavingOverAUsedSlotAsksInEveryLanguage)
     EXPECT_EQ(SaveSlots_Close(), 2);
 }
 
-// The question's yes and no buttons stand side by side: each can be clicked.
+// The question's yes and no buttons, both drawn at its middle, stand side by side
+// (YES at x 180..219, NO at 228..267): each can be clicked.
 TEST_F(SlotScreens, TheOverwriteQuestionsButtonsAnswerByPointer)
 {
     PutHeader("hgame03.gme", Header(5, 1));
     SaveSlots_Open(true, kSlotsSave);
     EXPECT_FALSE(ClickSlot(2));
     ASSERT_EQ(SaveSlotScreen.confirm, 2);
-    EXPECT_FALSE(Pass(0, 288, 250));
-    EXPECT_FALSE(Pass(0, 288, 250, 1)) << "no";
+    EXPECT_FALSE(Pass(0, 248, 250));
+    EXPECT_FALSE(Pass(0, 248, 250, 1)) << "no";
     EXPECT_EQ(SaveSlotScreen.confirm, 0);
     EXPECT_FALSE(ClickSlot(2));
     ASSERT_EQ(SaveSlotScreen.confirm, 2);
-    EXPECT_FALSE(Pass(0, 244, 250));
-    EXPECT_TRUE(Pass(0, 244, 250, 1)) << "yes";
+    EXPECT_FALSE(Pass(0, 200, 250));
+    EXPECT_TRUE(Pass(0, 200, 250, 1)) << "yes";
     EXPECT_EQ(SaveSlots_Close(), 2);
 }
 
