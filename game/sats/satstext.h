@@ -64,7 +64,8 @@ void Sats_ComposeReport(int32_t language, const SatsReportFacts& facts, std::arr
 // before it falls, or closed to troops.
 void Sats_ComposeAttackAlert(int32_t language, const char* name, bool open, int32_t daysLeft, SatsTextLine& out);
 
-// Shows a rectangle of the desktop's screen picture at the same place on the screen.
+// Shows a rectangle of the desktop's screen picture at the same place on the screen
+// (the part of it that lies on the picture).
 void Sats_BlitRect(int32_t x, int32_t y, int32_t width, int32_t height);
 // The screen picture portal Sats_BlitRect shows from (-1 none).
 extern int32_t SatsScreenPortal;
