@@ -476,11 +476,16 @@ TEST_F(SlotScreens, ADamagedMissionSaveShowsWhy)
 // save or a load that fails afterwards is still told, with why.
 TEST_F(SlotScreens, FailedSavesAndLoadsAreToldAfterAnUnrelatedWarningWasIgnored)
 {
-    // A loader's question about a missing file, answered with I.
+    // A loader's question about a missing file, answered with I, then let go.
     Text_SetFont(0);
     PortalDisplayHook = [](int32_t) { KeyState[kWarnKeyIgnore] = 255; };
+    KeysWaitHook = [](int32_t) { KeyState[kWarnKeyIgnore] = 0; };
     WarningRequest question{"CD Read Error", WARN_ASK, 0};
     Misc_WarningBox(question);
+    KeysWaitHook = [](int32_t) {
+        Keys_ScanCodeIn(0x1C);
+        Keys_ScanCodeIn(0x9C);
+    };
     Release();
     ASSERT_EQ(IgnoreWarnings, 1);
 

@@ -224,10 +224,11 @@ inline void ClearProgramRun()
 
 // The program's start-up and game flow on a fresh generated set (by default the one
 // that starts in the mission), with missionRun playing the mission; prepare (when given)
-// changes the set first. The computer starts without money: it builds nothing and its
-// guards stay home, so the player has the time the test takes.
+// changes the set first, and the switches are the command line's. The computer starts
+// without money: it builds nothing and its guards stay home, so the player has the time
+// the test takes.
 inline void Run(void (*missionRun)(int32_t), gendata::StartAt start = gendata::StartAt::Mission,
-                const std::function<void(const test::DataFolder&)>& prepare = {})
+                const std::function<void(const test::DataFolder&)>& prepare = {}, const std::string& switches = {})
 {
     Game_ProvideCalls();
     test::DataFolder folder;
@@ -241,11 +242,12 @@ inline void Run(void (*missionRun)(int32_t), gendata::StartAt start = gendata::S
     Unit_BindTypeProcs();
     const GameFlowCalls saved = GameFlow;
     GameFlow.missionRun = missionRun;
-    // No switches: the arguments of an earlier program run are gone with its buffer, and
-    // a quick start one of them asked for is forgotten.
+    // Only these switches: the arguments of an earlier program run are gone with its
+    // buffer, and a quick start one of them asked for is forgotten.
     QuickStart = QuickStartRecord{};
-    static char commandLine[] = "";
-    Shell_ParseCommandLine(commandLine);
+    static std::string commandLine;
+    commandLine = switches;
+    Shell_ParseCommandLine(commandLine.data());
     Shell_Startup();
     std::exception_ptr failure;
     try {
