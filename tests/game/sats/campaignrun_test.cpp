@@ -1108,7 +1108,7 @@ void AlienDesk(AlienPlayer& c)
         // no silicon set aside, the desk refuses and says so, and the player goes to
         // the research pod.
         test::HoldKey(KEY_SPACE, k > 20 && k % 10 < 5);
-        if (!c.refused && AlienCmd.unfundedFrames > 0) {
+        if (!c.refused && AlienCmd.refusalFrames > 0 && AlienCmd.refusal == ALIEN_REFUSAL_NO_SILICON) {
             c.refused = true;
             c.step = AlienStep::Research;
             c.deskFrames = 0;
