@@ -24,9 +24,6 @@ namespace gendata {
 namespace {
 
 constexpr const char* kMissionLibrary = "QJ_DATA.WAD";
-// Where the human YES and NO buttons (40 by 20) stand from the point they are drawn at:
-// side by side, 8 apart, under it.
-constexpr int32_t kYesNoOrigins[2] = {-44, 4};
 
 uint16_t MissionRgb(int r, int g, int b)
 {

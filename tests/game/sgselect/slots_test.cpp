@@ -267,21 +267,33 @@ TEST_F(SlotScreens, SavingOverAUsedSlotAsksInEveryLanguage)
 }
 
 // The question's yes and no buttons, both drawn at its middle, stand side by side
-// (YES at x 180..219, NO at 228..267): each can be clicked.
+// (YES at x 180..219, NO at 228..267): each can be clicked. So they do when the
+// debriefing the slot screen was opened from has its own buttons' pictures loaded:
+// the sprite list keeps one picture a name, and the screen is given those.
 TEST_F(SlotScreens, TheOverwriteQuestionsButtonsAnswerByPointer)
 {
     PutHeader("hgame03.gme", Header(5, 1));
-    SaveSlots_Open(true, kSlotsSave);
-    EXPECT_FALSE(ClickSlot(2));
-    ASSERT_EQ(SaveSlotScreen.confirm, 2);
-    EXPECT_FALSE(Pass(0, 248, 250));
-    EXPECT_FALSE(Pass(0, 248, 250, 1)) << "no";
-    EXPECT_EQ(SaveSlotScreen.confirm, 0);
-    EXPECT_FALSE(ClickSlot(2));
-    ASSERT_EQ(SaveSlotScreen.confirm, 2);
-    EXPECT_FALSE(Pass(0, 200, 250));
-    EXPECT_TRUE(Pass(0, 200, 250, 1)) << "yes";
-    EXPECT_EQ(SaveSlots_Close(), 2);
+    for (const bool afterTheDebriefing : {false, true}) {
+        std::vector<int32_t> loaded;
+        if (afterTheDebriefing)
+            for (const char* name : {"sats\\sprites\\icons\\hdiabuty", "sats\\sprites\\icons\\hdiabutn"}) {
+                loaded.push_back(Sprite_Load(name));
+                ASSERT_GE(loaded.back(), 0) << name;
+            }
+        SaveSlots_Open(true, kSlotsSave);
+        EXPECT_FALSE(ClickSlot(2));
+        ASSERT_EQ(SaveSlotScreen.confirm, 2);
+        EXPECT_FALSE(Pass(0, 248, 250));
+        EXPECT_FALSE(Pass(0, 248, 250, 1)) << "no, after the debriefing: " << afterTheDebriefing;
+        EXPECT_EQ(SaveSlotScreen.confirm, 0);
+        EXPECT_FALSE(ClickSlot(2));
+        ASSERT_EQ(SaveSlotScreen.confirm, 2);
+        EXPECT_FALSE(Pass(0, 200, 250));
+        EXPECT_TRUE(Pass(0, 200, 250, 1)) << "yes, after the debriefing: " << afterTheDebriefing;
+        EXPECT_EQ(SaveSlots_Close(), 2);
+        for (const int32_t sprite : loaded)
+            Sprite_Remove(sprite);
+    }
 }
 
 TEST_F(SlotScreens, CampaignVariantReadsTheDate)
