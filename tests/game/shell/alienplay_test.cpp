@@ -215,6 +215,8 @@ void AlienClickAnswer(bool yes)
     missionplay::Frame();
 }
 
+void AlienClickYes() { AlienClickAnswer(true); }
+
 bool AlienNothingUp()
 {
     const MissionModesRecord& m = MissionModes;
@@ -278,10 +280,7 @@ void AlienClickedAnswers(int32_t level)
     EXPECT_TRUE(plant->X == kBuildingRemoved || plant->State == static_cast<int32_t>(BuildingState::Demolition));
 
     // YES: the game ends.
-    AlienAskQuitGame();
-    AlienClickAnswer(true);
-    EXPECT_EQ(Game.MissionResult, 4);
-    EXPECT_EQ(LeaveRequest, 1);
+    missionplay::QuitAnsweredYes(AlienAskQuitGame, &MissionModesRecord::QuitGameDialog, AlienClickYes, 4);
     Mission_CleanUp();
 }
 
@@ -289,11 +288,7 @@ void AlienQuitMissionByClick(int32_t level)
 {
     missionplay::SetUp(level);
     missionplay::Point(224, 240);
-    AlienAskQuitMission();
-    ASSERT_EQ(MissionModes.QuitMissionDialog, 1);
-    AlienClickAnswer(true);
-    EXPECT_EQ(Game.MissionResult, 3);
-    EXPECT_EQ(LeaveRequest, 1);
+    missionplay::QuitAnsweredYes(AlienAskQuitMission, &MissionModesRecord::QuitMissionDialog, AlienClickYes, 3);
     Mission_CleanUp();
 }
 

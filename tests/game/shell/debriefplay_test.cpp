@@ -43,21 +43,8 @@ platform::VirtualClock* DebriefClock()
 
 // ---- the screens before the mission: NEW MISSION, the human side, EASY, the briefing
 
-enum class DebriefSeen { Menu, SideChoice, Difficulty, Other };
-
-DebriefSeen DebriefSeenOf(int32_t portal)
-{
-    const Portal* p = Portal_GetInfo(portal);
-    if (portal == MenuState.screen && MenuState.done == 0)
-        return DebriefSeen::Menu;
-    // The side screen's portal is the only one 800 rows high, for the sliding panel.
-    if (p && p->active && p->height == 800)
-        return DifficultyPanelTop <= 100 ? DebriefSeen::Difficulty : DebriefSeen::SideChoice;
-    return DebriefSeen::Other;
-}
-
 struct DebriefMenus {
-    DebriefSeen last = DebriefSeen::Other;
+    missionplay::FrontScreen last = missionplay::FrontScreen::Other;
     int32_t frames = 0;
     int32_t menuVisits = 0;
 };
@@ -69,31 +56,17 @@ void PlayTheScreens(int32_t portal)
 {
     if (platform::VirtualClock* clock = DebriefClock())
         clock->Advance(kDebriefFrame);
-    const DebriefSeen seen = DebriefSeenOf(portal);
+    const missionplay::FrontScreen seen = missionplay::FrontScreenOf(portal);
     if (seen != menus.last) {
         menus.frames = 0;
-        menus.menuVisits += seen == DebriefSeen::Menu;
+        menus.menuVisits += seen == missionplay::FrontScreen::Menu;
         test::ReleaseInput();
     }
     menus.last = seen;
     const int32_t f = ++menus.frames;
-    switch (seen) {
-    case DebriefSeen::Menu:
-        if (menus.menuVisits == 1) {
-            test::HoldKey(KEY_RETURN, f > 2);   // NEW MISSION is highlighted
-        } else {
-            // Back at the menu after giving up: Escape and yes leave the program.
-            test::HoldKey(KEY_ESC, f >= 5 && f < 8);
-            test::HoldKey(21, f >= 10);
-        }
-        break;
-    case DebriefSeen::SideChoice: test::ClickAt(100, 240, f); break;
-    case DebriefSeen::Difficulty: test::ClickAt(400, 135, f); break;   // EASY
-    case DebriefSeen::Other:
-        // A key cuts the logo and the briefing short, and launches the mission.
+    // A key cuts the logo and the briefing short, and launches the mission.
+    if (!missionplay::PlayFrontScreen(seen, f, menus.menuVisits, true))
         test::TapKey(KEY_SPACE);
-        break;
-    }
 }
 
 // Left Shift + V, the developer's key, loses the mission at once.
@@ -245,11 +218,7 @@ TEST(DebriefPlay, AFailedSaveAnsweredWithReturnLeavesTheDebriefingUpAndTheResult
     debriefings = 0;
     returnHeldFor = 0;
     menus = DebriefMenus{};
-    IntroSkip = 0;
-    IntroFlags = 0;
-    MenuSide = 99;
-    DifficultyPanelTop = 480;
-    MenuState.screen = -1;
+    missionplay::FreshFrontEnd();
     const GameFlowCalls saved = GameFlow;
     GameFlow.frontDebrief = DebriefOnAFullDisc;
     PortalDisplayHook = PlayTheScreens;

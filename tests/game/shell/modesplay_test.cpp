@@ -317,21 +317,31 @@ void ModesAskQuitGame()
     missionplay::Frame();
 }
 
-void ModesQuestions(int32_t level)
+// The four questions of the human desktop, each asked as a player asks it.
+const ModesQuestion kModesQuestions[] = {
+    {"sell", ModesAskSell, &MissionModesRecord::SellDialog},
+    {"buy", ModesAskBuy, &MissionModesRecord::BuyDialog},
+    {"quit the mission", ModesAskQuitMission, &MissionModesRecord::QuitMissionDialog},
+    {"quit the game", ModesAskQuitGame, &MissionModesRecord::QuitGameDialog},
+};
+
+// The mission set up with the pointer in the view; the view's centre and the money.
+// False when it is not the human desktop's.
+bool ModesStart(int32_t level, int32_t& homeZ, int32_t& money)
 {
     missionplay::SetUp(level);
-    ASSERT_EQ(DesktopSide, 1);
     missionplay::Point(224, 240);
-    const int32_t homeZ = ViewState.centreZ;
-    const int32_t money = ModesMoney();
-    const ModesQuestion questions[] = {
-        {"sell", ModesAskSell, &MissionModesRecord::SellDialog},
-        {"buy", ModesAskBuy, &MissionModesRecord::BuyDialog},
-        {"quit the mission", ModesAskQuitMission, &MissionModesRecord::QuitMissionDialog},
-        {"quit the game", ModesAskQuitGame, &MissionModesRecord::QuitGameDialog},
-    };
+    homeZ = ViewState.centreZ;
+    money = ModesMoney();
+    return DesktopSide == 1;
+}
+
+void ModesQuestions(int32_t level)
+{
+    int32_t homeZ = 0, money = 0;
+    ASSERT_TRUE(ModesStart(level, homeZ, money));
     enum class Way { No, Esc, Close };
-    for (const ModesQuestion& q : questions) {
+    for (const ModesQuestion& q : kModesQuestions) {
         for (const Way way : {Way::No, Way::Esc, Way::Close}) {
             const std::string what = std::string(q.name) + (way == Way::No ? " left by N" : way == Way::Esc ? " left by Esc" : " left by the window's close");
             q.ask();
@@ -381,20 +391,13 @@ void ModesClickAnswer(bool yes)
     missionplay::Frame();
 }
 
+void ModesClickYes() { ModesClickAnswer(true); }
+
 void ModesClickedAnswers(int32_t level)
 {
-    missionplay::SetUp(level);
-    ASSERT_EQ(DesktopSide, 1);
-    missionplay::Point(224, 240);
-    const int32_t homeZ = ViewState.centreZ;
-    const int32_t money = ModesMoney();
-    const ModesQuestion questions[] = {
-        {"sell", ModesAskSell, &MissionModesRecord::SellDialog},
-        {"buy", ModesAskBuy, &MissionModesRecord::BuyDialog},
-        {"quit the mission", ModesAskQuitMission, &MissionModesRecord::QuitMissionDialog},
-        {"quit the game", ModesAskQuitGame, &MissionModesRecord::QuitGameDialog},
-    };
-    for (const ModesQuestion& q : questions) {
+    int32_t homeZ = 0, money = 0;
+    ASSERT_TRUE(ModesStart(level, homeZ, money));
+    for (const ModesQuestion& q : kModesQuestions) {
         q.ask();
         ASSERT_EQ(MissionModes.*q.flag, 1) << q.name;
         ModesClickAnswer(false);
@@ -427,10 +430,7 @@ void ModesClickedAnswers(int32_t level)
     EXPECT_TRUE(plant->X == kBuildingRemoved || plant->State == static_cast<int32_t>(BuildingState::Demolition));
 
     // YES: the game ends.
-    ModesAskQuitGame();
-    ModesClickAnswer(true);
-    EXPECT_EQ(Game.MissionResult, 4);
-    EXPECT_EQ(LeaveRequest, 1);
+    missionplay::QuitAnsweredYes(ModesAskQuitGame, &MissionModesRecord::QuitGameDialog, ModesClickYes, 4);
     Mission_CleanUp();
 }
 
@@ -438,11 +438,7 @@ void ModesQuitMissionByClick(int32_t level)
 {
     missionplay::SetUp(level);
     missionplay::Point(224, 240);
-    ModesAskQuitMission();
-    ASSERT_EQ(MissionModes.QuitMissionDialog, 1);
-    ModesClickAnswer(true);
-    EXPECT_EQ(Game.MissionResult, 3);
-    EXPECT_EQ(LeaveRequest, 1);
+    missionplay::QuitAnsweredYes(ModesAskQuitMission, &MissionModesRecord::QuitMissionDialog, ModesClickYes, 3);
     Mission_CleanUp();
 }
 
