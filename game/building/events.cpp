@@ -1,5 +1,6 @@
 #include "game/building/events.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "engine/maths/maths.h"
@@ -21,6 +22,8 @@ constexpr int32_t kBarracksExitFx = kFxSoldierExit;
 constexpr int32_t kFactoryExitFx = kFxVehicleExit;
 constexpr int32_t kPlantExitFx = 27;
 constexpr int32_t kSiloLaunchedEvent = 6;
+// The door opens when one tick of an order is left, so an order lasts at least two.
+constexpr int32_t kShortestOrder = 2;
 
 constexpr const char* kBarracksUnits[] = {"HumanGrenade", "HumanBazooka", "HumanMortar", "HumanTrooper",
                                           "HumanFThrower", "HumanPurify", "HumanBuilder", "HumanSpy"};
@@ -231,6 +234,9 @@ int32_t StartEvent(int32_t row, int32_t kind)
     if (const char* unit = Building_ProductionUnit(b->Type, kind))
         b->Tm = Panel_PropertyValue(unit);
     b->Tm += (100 - b->EFF) * 2;
+    // A shorter time (0 or 1 in the stats, -1 for a unit without a row) would run out
+    // without the door ever opening, and the order is paid.
+    b->Tm = std::max(b->Tm, kShortestOrder);
     b->Order = kind;
     b->Aux = 1;
     return 1;
@@ -269,32 +275,33 @@ int32_t Building_TriggerEvent(int32_t row, int32_t argument)
     }
     switch (b->Type) {
     case kBarracks:
-    case kFactory:
-        if (Fx_ExitUnderWay(b->Key)) {
+    case kFactory: {
+        // The unit is paid for: while the last one is still coming out, or there is no
+        // room for one more object, the door stays shut and the order waits.
+        if (Fx_ExitUnderWay(b->Key) || Object_TableFull()) {
             b->Tg = kEventIdle;
             return 0;
         }
-        if (ObjectCount < kObjectRows) {
-            const BuildingCentre c = Building_Centre(*b);
-            if (b->Type == kBarracks) {
-                // Every way out closed since the order: the door stays shut and the order waits.
-                const int32_t way = BarracksWayOut(*b);
-                if (way == -1) {
-                    b->Tg = kEventIdle;
-                    return 0;
-                }
-                const FxPoint at = BarracksExitAt(*b);
-                Fx_Create(kBarracksExitFx, b->Key, at.x, 0, at.z, 0, 0, way, argument);
-            } else {
-                Fx_Create(kFactoryExitFx, b->Key, c.x, 0, c.z, 0, 0, 0, argument);
-            }
-            // No room for the effect: the door stays shut and the order waits.
-            if (!Fx_ExitUnderWay(b->Key)) {
+        const BuildingCentre c = Building_Centre(*b);
+        if (b->Type == kBarracks) {
+            // Every way out closed since the order: the door stays shut and the order waits.
+            const int32_t way = BarracksWayOut(*b);
+            if (way == -1) {
                 b->Tg = kEventIdle;
                 return 0;
             }
+            const FxPoint at = BarracksExitAt(*b);
+            Fx_Create(kBarracksExitFx, b->Key, at.x, 0, at.z, 0, 0, way, argument);
+        } else {
+            Fx_Create(kFactoryExitFx, b->Key, c.x, 0, c.z, 0, 0, 0, argument);
+        }
+        // No room for the effect: the door stays shut and the order waits.
+        if (!Fx_ExitUnderWay(b->Key)) {
+            b->Tg = kEventIdle;
+            return 0;
         }
         break;
+    }
     case kAlienGenerator:
         TriggerGenerator(*b);
         break;

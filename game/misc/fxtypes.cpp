@@ -279,7 +279,7 @@ void SoldierExit(int32_t row)
         return;
     // The soldier was paid for: with no room left in the object table he waits in the
     // doorway rather than vanish.
-    if (e.COUNT == 1 && ObjectCount + 1 >= kObjectRows)
+    if (e.COUNT == 1 && Object_TableFull())
         return;
     e.X += e.VelX;
     e.Z += e.VelZ;
@@ -322,7 +322,7 @@ void VehicleExit(int32_t row)
             return;
     }
     // As for soldiers: a paid vehicle waits for room in the object table.
-    if (e.COUNT == 1 && ObjectCount + 1 >= kObjectRows)
+    if (e.COUNT == 1 && Object_TableFull())
         return;
     e.X += e.VelX;
     e.Z += e.VelZ;
