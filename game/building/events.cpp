@@ -117,8 +117,11 @@ bool OrderPointClear(const Building& b)
 {
     if (b.Type == kBarracks)
         return BarracksWayOut(b) != -1;
-    if (b.Type == kFactory)
-        return ExitUsable(TestPoint(b, {-65, 66}, 29));
+    if (b.Type == kFactory) {
+        const BuildingCentre c = Building_Centre(b);
+        const FxPoint at = Fx_VehicleExitPoint(c.x, c.z);
+        return ExitUsable(Object_CheckMove(-kFxVehicleExitRadius, at.x, 0, at.z, 0));
+    }
     return true;
 }
 

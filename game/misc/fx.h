@@ -41,6 +41,12 @@ constexpr FxPoint Fx_SoldierExitEnd(int32_t x, int32_t z, int32_t way)
     return {x + kFxSoldierStartX + w.dx * kFxSoldierExitTicks, z + kFxSoldierStartZ + w.dz * kFxSoldierExitTicks};
 }
 
+// The point a factory's way out is tested at, for an exit effect made at its centre (x,
+// z): the vehicle rolls out only while nothing stands within kFxVehicleExitRadius of it,
+// and the factory takes an order only while nothing but a unit that can step aside does.
+constexpr int32_t kFxVehicleExitRadius = 29;
+constexpr FxPoint Fx_VehicleExitPoint(int32_t x, int32_t z) { return {x - 65, z + 65}; }
+
 // Owner values that name no object or building: the effect belongs to the local
 // player and no owner ever kills it.
 constexpr int32_t kFxOwnerBuildingBlast = 50000;

@@ -289,6 +289,33 @@ std::vector<ExitCase> ExitCases()
 
 INSTANTIATE_TEST_SUITE_P(Table, PaidOrder, ::testing::ValuesIn(ExitCases()), ExitCaseName);
 
+// The factory takes an order only where its vehicle can come out: a gun tower on the
+// edge of the exit's reach, on the factory's side, refuses it before any money goes, as
+// one in the middle does.
+TEST_F(ExitOrders, AFactoryRefusesOrdersWhileATowerReachesItsExit)
+{
+    Building& b = Place(kFactory);
+    const BuildingCentre centre = Building_Centre(b);
+    const FxPoint exit = Fx_VehicleExitPoint(centre.x, centre.z);
+    const int32_t tower = Object_Create("HumanGunTower", 1, 0, exit.x, 0, exit.z + 200, 0);
+    ASSERT_GE(tower, 0);
+    // The farthest it stands above the exit and still holds it.
+    int32_t reach = 0;
+    for (int32_t d = 0; d < 100; ++d) {
+        ObjectTable[static_cast<size_t>(tower)].Z = (exit.z - d) << 16;
+        if (Object_CheckMove(-kFxVehicleExitRadius, exit.x, 0, exit.z, 0) == tower)
+            reach = d;
+    }
+    ASSERT_GT(reach, 0);
+    ObjectTable[static_cast<size_t>(tower)].Z = (exit.z - reach) << 16;
+    EXPECT_FALSE(Buy("HumanTank"));
+    EXPECT_EQ(Spent(), 0);
+    EXPECT_EQ(ShownRefusal(), REFUSED_PRODUCER);
+    ObjectTable[static_cast<size_t>(tower)].Z = (exit.z - reach - 1) << 16;
+    EXPECT_TRUE(Buy("HumanTank"));
+    EXPECT_TRUE(TicksUntil([] { return Made("HumanTank") == 1; }, 400));
+}
+
 // An order lasts its unit's stats time, however short, and a unit without a row in the
 // stats is ordered all the same: each brings its unit, and the next order is taken.
 TEST_F(ExitOrders, AnOrderOfAnyLengthBringsItsUnit)
