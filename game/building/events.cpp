@@ -37,7 +37,6 @@ struct Point {
 };
 constexpr Point kGeneratorDoors[2] = {{-128, 8}, {68, 90}};
 constexpr int32_t kGeneratorDoorHeading[2] = {3072, 1536};
-constexpr Point kPlantIntake = {16, 96};
 
 Building* Row(int32_t row) { return Building_Row(row); }
 
@@ -62,6 +61,13 @@ int32_t TestPoint(const Building& b, Point p, int32_t radius)
 {
     const BuildingCentre c = Building_Centre(b);
     return Object_CheckMove(-radius, c.x + p.dx, 0, c.z + p.dz, 0);
+}
+
+// The plant's intake point tested with the radius: -1 free, else as TestPoint.
+int32_t TestIntake(const Building& b, int32_t radius)
+{
+    const BuildingSpot at = Building_PlantIntake(b);
+    return Object_CheckMove(-radius, at.x, 0, at.z, 0);
 }
 
 bool IsAlienMan(int32_t unit)
@@ -189,7 +195,7 @@ void TriggerGenerator(Building& b)
 void TriggerPowerPlant(Building& b)
 {
     b.Tg = kEventIdle;
-    const int32_t unit = TestPoint(b, kPlantIntake, 12);
+    const int32_t unit = TestIntake(b, 12);
     if (unit < 0)
         return;
     const char* name = TypeNameOf(unit);
@@ -202,8 +208,8 @@ void TriggerPowerPlant(Building& b)
         return;
     if (!o.Docking)
         return;
-    const BuildingCentre c = Building_Centre(b);
-    if (Object_CheckMoveDebug(12, unit, c.x + kPlantIntake.dx, 0, c.z + kPlantIntake.dz, 0) == -1) {
+    const BuildingSpot intake = Building_PlantIntake(b);
+    if (Object_CheckMoveDebug(12, unit, intake.x, 0, intake.z, 0) == -1) {
         b.HeldTimer = o.Timer;
         b.Tg = static_cast<uint8_t>((3 - o.Health / 26) & 3);
         Object_Kill(unit);
@@ -347,7 +353,7 @@ void Building_EventStep(int32_t row)
         if (advance)
             ++b->EventFrame;
         // Frames 8..19 of the plant's exit repeat while its intake is held.
-        if (b->Type == kAlienPowerPlant && b->EventFrame == 20 && TestPoint(*b, kPlantIntake, 12) != -1)
+        if (b->Type == kAlienPowerPlant && b->EventFrame == 20 && TestIntake(*b, 12) != -1)
             b->EventFrame = 8;
     }
     if (b->EventFrame < last)
@@ -357,10 +363,9 @@ void Building_EventStep(int32_t row)
         EndGenerator(*b);
         break;
     case kAlienPowerPlant:
-        if (TestPoint(*b, kPlantIntake, 6) == -1) {
-            const BuildingCentre c = Building_Centre(*b);
-            Fx_Create(kPlantExitFx, b->Key, c.x + kPlantIntake.dx, 32, c.z + kPlantIntake.dz, 0, 0, b->Aux,
-                      b->HeldTimer);
+        if (TestIntake(*b, 6) == -1) {
+            const BuildingSpot intake = Building_PlantIntake(*b);
+            Fx_Create(kPlantExitFx, b->Key, intake.x, 32, intake.z, 0, 0, b->Aux, b->HeldTimer);
         }
         break;
     case kRocketLauncher:

@@ -125,7 +125,8 @@ void ServiceAlienPlant(Building& b)
     const int32_t glider = Object_AtPoint3D(b.X, 256, b.Z);
     if (glider >= 0 && TypeNamed(ObjectTable[static_cast<size_t>(glider)], "AlienGlidder"))
         Building_RechargeGlider(glider);
-    const int32_t unit = Object_CheckMove(-32, b.X, 0, b.Z + 96, 0);
+    const BuildingSpot dock = Building_PlantVehicleDock(b);
+    const int32_t unit = Object_CheckMove(-32, dock.x, 0, dock.z, 0);
     if (unit >= 0) {
         const Object& o = ObjectTable[static_cast<size_t>(unit)];
         if (TypeNamed(o, "AlienTank") || TypeNamed(o, "AlienTank2"))
@@ -282,7 +283,8 @@ void UpdateOne(int32_t row, int32_t side)
     }
     if (b.Type != kWall) {
         if (b.Type == kAlienPowerPlant) {
-            const int32_t unit = Object_AtScreenPoint(b.X + 16, b.Z + 96);
+            const BuildingSpot intake = Building_PlantIntake(b);
+            const int32_t unit = Object_AtScreenPoint(intake.x, intake.z);
             if (unit >= 0 && !Building_IsBusy(row) && ObjectTable[static_cast<size_t>(unit)].Docking)
                 Building_TriggerEvent(row, 0);
         }
