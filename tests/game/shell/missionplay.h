@@ -13,6 +13,8 @@
 
 #include "engine/flic/flic.h"
 #include "engine/keys/keys.h"
+#include "engine/maths/crand.h"
+#include "engine/maths/maths.h"
 #include "engine/mouse/mouse.h"
 #include "engine/palette/palette.h"
 #include "game/ai/units.h"
@@ -210,6 +212,16 @@ inline void SetUp(int32_t level)
             s.run();
 }
 
+// A whole-program run starts where a fresh process of the program starts: the game's
+// random generators, which the program never resets (a new process starts them anew),
+// would otherwise carry over from the run before in the same test program, and a play's
+// course would hang on which cases ran before it and in what order.
+inline void StartAsAFreshProgram()
+{
+    Rand_SetIndex(0, 0);
+    CRand_Seed(1);
+}
+
 // What a whole-program run leaves behind, cleared for the next: the game folder, the
 // input, the palette table (the shutdown closes the workspace but keeps it, and the
 // next engine start would take it for a second one) and a window close's stop request.
@@ -229,6 +241,7 @@ inline void ClearProgramRun()
 inline void Run(void (*missionRun)(int32_t), gendata::StartAt start = gendata::StartAt::Mission,
                 const std::function<void(const test::DataFolder&)>& prepare = {})
 {
+    StartAsAFreshProgram();
     Game_ProvideCalls();
     test::DataFolder folder;
     ASSERT_TRUE(test::WriteGeneratedSet(folder.Root(), start));

@@ -400,6 +400,7 @@ class SeriesWon : public ::testing::TestWithParam<SideCase> {
 protected:
     void SetUp() override
     {
+        missionplay::StartAsAFreshProgram();
         Game_ProvideCalls();
         std::string error;
         ASSERT_TRUE(test::GeneratedSet(gendata::StartAt::FrontEnd).Write(folder_.Root(), error)) << error;
