@@ -413,7 +413,7 @@ void Building_Repair(int32_t key)
     b->RepairShow = 1;
     if (LocalOwner(*b) && !GameSound_IsPlaying(RepairSound))
         RepairSound = GameSound_PlayAt(b->X, 0, b->Z, 0, -1, kRepairSample);
-    Fx_KillByOwner(key);
+    Fx_KillByOwnerSparingExits(key);
     Power_UpdateAll(0);
 }
 
@@ -425,7 +425,7 @@ void Building_FullRepair(int32_t row)
     b->Health = 100;
     b->DM = 0;
     b->FireStarted = 0;
-    Fx_KillByOwner(b->Key);
+    Fx_KillByOwnerSparingExits(b->Key);
 }
 
 void Building_AddSiliconLevel(int32_t key)

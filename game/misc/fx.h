@@ -139,7 +139,7 @@ int32_t Fx_Create(int32_t type, int32_t key, int32_t x, int32_t y, int32_t z, in
 void Fx_Kill(int32_t row);
 // Ends every effect of the owner key but a unit's way out of its building: that unit was
 // paid for and still comes out.
-void Fx_KillByOwner(int32_t key);
+void Fx_KillByOwnerSparingExits(int32_t key);
 // 1 while some row up to FxCount, ended or not, has the key; ended rows count until the
 // compaction drops them.
 int32_t Fx_Exists(int32_t key);

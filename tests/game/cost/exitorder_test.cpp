@@ -234,7 +234,7 @@ const HoldCase kHolds[] = {
          while (Fx_Create(8, -1, 1500, 32, 1500, 0, 0, 0, 0) == kFxCreated) {
          }
      },
-     [](Building&) { Fx_KillByOwner(-1); }},
+     [](Building&) { Fx_KillByOwnerSparingExits(-1); }},
 };
 
 class PaidOrder : public ExitOrders, public ::testing::WithParamInterface<ExitCase> {};

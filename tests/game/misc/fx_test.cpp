@@ -214,8 +214,8 @@ TEST_F(FxTest, TheOwnerGivesThePlayerAndOnlyARealOwnerKillsItsEffects)
         ASSERT_EQ(Fx_Create(4, c.key, 50, 0, 50, 0, 0, 0, 0), kFxCreated);
         EXPECT_EQ(Fx(FxCount - 1).OwnerPlayer, c.player) << c.key;
     }
-    Fx_KillByOwner(factoryKey);
-    Fx_KillByOwner(unitKey);
+    Fx_KillByOwnerSparingExits(factoryKey);
+    Fx_KillByOwnerSparingExits(unitKey);
     for (int32_t i = 0; i < FxCount; ++i)
         EXPECT_EQ(Fx(i).X == kFxEnded, i < 2) << i;
     // Ended rows still count as the owner's until the table is packed.
@@ -332,7 +332,7 @@ TEST_F(FxTest, FireLoopsUntilItsOwnerKillsIt)
     EXPECT_EQ(Fx(0).COUNT, 23);
     Ticks(200);
     EXPECT_NE(Fx(0).X, kFxEnded);
-    Fx_KillByOwner(factory);
+    Fx_KillByOwnerSparingExits(factory);
     EXPECT_EQ(Fx(0).X, kFxEnded);
 }
 
