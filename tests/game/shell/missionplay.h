@@ -13,8 +13,6 @@
 
 #include "engine/flic/flic.h"
 #include "engine/keys/keys.h"
-#include "engine/maths/crand.h"
-#include "engine/maths/maths.h"
 #include "engine/mouse/mouse.h"
 #include "engine/palette/palette.h"
 #include "game/ai/units.h"
@@ -35,6 +33,7 @@
 #include "tests/support/datafolder.h"
 #include "tests/support/generatedset.h"
 #include "tests/support/playerinput.h"
+#include "tests/support/processes.h"
 #include "tests/support/testsupport.h"
 
 namespace missionplay {
@@ -212,14 +211,15 @@ inline void SetUp(int32_t level)
             s.run();
 }
 
-// A whole-program run starts where a fresh process of the program starts: the game's
-// random generators, which the program never resets (a new process starts them anew),
-// would otherwise carry over from the run before in the same test program, and a play's
-// course would hang on which cases ran before it and in what order.
-inline void StartAsAFreshProgram()
+// A play (and its checks) in a process of its own, as the program runs
+// (test::RunInOwnProcess): nothing a case before it left in this process's memory
+// changes its course. The generated sets the plays start from are read here first, once
+// for all the plays of the test program, rather than again in every process.
+inline void RunPlayInOwnProcess(const std::function<void()>& play)
 {
-    Rand_SetIndex(0, 0);
-    CRand_Seed(1);
+    test::GeneratedSet(gendata::StartAt::Mission);
+    test::GeneratedSet(gendata::StartAt::FrontEnd);
+    test::RunInOwnProcess(play);
 }
 
 // What a whole-program run leaves behind, cleared for the next: the game folder, the
@@ -241,7 +241,6 @@ inline void ClearProgramRun()
 inline void Run(void (*missionRun)(int32_t), gendata::StartAt start = gendata::StartAt::Mission,
                 const std::function<void(const test::DataFolder&)>& prepare = {})
 {
-    StartAsAFreshProgram();
     Game_ProvideCalls();
     test::DataFolder folder;
     ASSERT_TRUE(test::WriteGeneratedSet(folder.Root(), start));
