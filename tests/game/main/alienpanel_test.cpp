@@ -333,7 +333,8 @@ TEST_F(AlienPanelFixture, EachTerraformSlotButtonActsOverItsWholeHeight)
 {
     const struct {
         int32_t x1, x2, y1, y2;
-    } buttons[kTerraformSlots] = {{261, 280, 327, 348}, {262, 279, 363, 382}, {266, 281, 395, 407}, {261, 283, 410, 436}};
+    } buttons[kTerraformSlots] = {
+        {261, 280, 327, 348}, {262, 279, 363, 382}, {266, 281, 395, 407}, {261, 283, 410, 436}};
     const auto keep = TerraformSlots;
     for (int32_t k = 0; k < kTerraformSlots; ++k) {
         TerraformSlot& slot = TerraformSlots[static_cast<size_t>(k)];

@@ -148,8 +148,10 @@ TEST_F(SatsDesktop, ASatelliteLandingOnTheMapsRightEndComesRoundAndMovesOn)
     for (int32_t i = 0; i < CampaignSatelliteCount; ++i)
         EXPECT_EQ(CampaignSatellites[static_cast<size_t>(i)].X, 50) << i;
     EXPECT_EQ(Frames(1), 1);
-    for (int32_t i = 0; i < CampaignSatelliteCount; ++i)
-        EXPECT_EQ(CampaignSatellites[static_cast<size_t>(i)].X, 50 + CampaignSatellites[static_cast<size_t>(i)].Step) << i;
+    for (int32_t i = 0; i < CampaignSatelliteCount; ++i) {
+        const CampaignSatellite& s = CampaignSatellites[static_cast<size_t>(i)];
+        EXPECT_EQ(s.X, 50 + s.Step) << i;
+    }
 }
 
 TEST_F(SatsDesktop, EscapeTogglesTheQuitDialogOncePerPressAndYesLeaves)
