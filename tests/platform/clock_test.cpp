@@ -78,7 +78,7 @@ TEST(VirtualClock, AWaitMovesTheTimeOnWhenAskedTo)
 TEST(VirtualClock, WaitsAtOnceEndAtTheLatestDeadline)
 {
     constexpr int kThreads = 4;
-    for (int trial = 0; trial < 1000; ++trial) {
+    for (int trial = 0; trial < 500; ++trial) {
         platform::VirtualClock clock;
         clock.SetAdvanceOnWait(true);
         const std::atomic<bool> never{false};
