@@ -133,6 +133,27 @@ TEST_F(SatsDesktop, SetUpShowsTheFirstSatellitesReport)
     EXPECT_EQ(Frames(10), 1);
 }
 
+// A satellite passing the map's right end comes round to its left and moves on: also
+// one whose step lands it exactly on the end (650).
+TEST_F(SatsDesktop, ASatelliteLandingOnTheMapsRightEndComesRoundAndMovesOn)
+{
+    StartVisit();
+    ASSERT_GT(CampaignSatelliteCount, 0);
+    for (int32_t i = 0; i < CampaignSatelliteCount; ++i) {
+        CampaignSatellite& s = CampaignSatellites[static_cast<size_t>(i)];
+        ASSERT_GT(s.Step, 0);
+        s.X = 650 - s.Step;
+    }
+    EXPECT_EQ(Frames(1), 1);
+    for (int32_t i = 0; i < CampaignSatelliteCount; ++i)
+        EXPECT_EQ(CampaignSatellites[static_cast<size_t>(i)].X, 50) << i;
+    EXPECT_EQ(Frames(1), 1);
+    for (int32_t i = 0; i < CampaignSatelliteCount; ++i) {
+        const CampaignSatellite& s = CampaignSatellites[static_cast<size_t>(i)];
+        EXPECT_EQ(s.X, 50 + s.Step) << i;
+    }
+}
+
 TEST_F(SatsDesktop, EscapeTogglesTheQuitDialogOncePerPressAndYesLeaves)
 {
     StartVisit();
