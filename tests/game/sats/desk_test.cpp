@@ -126,9 +126,11 @@ TEST_F(SatsDesktop, SetUpShowsTheFirstSatellitesReport)
     EXPECT_EQ(SatsDesk.desktopContinue, 1);
     EXPECT_EQ(SatsDesk.currentSatellite, 0);
     EXPECT_EQ(Globe.turn, 230);
-    EXPECT_EQ(ReportLineCount, 3);
+    // The area's three lines, then the campaign's.
+    EXPECT_EQ(ReportLineCount, 4);
     EXPECT_EQ(TextPage[0], ReportLines[0].data());
     EXPECT_NE(std::string(ReportLines[0].data()).find("information brief"), std::string::npos);
+    EXPECT_EQ(std::string(ReportLines[3].data()).find("threat: "), 0u);
     EXPECT_EQ(SatsDesk.viewX, CampaignSatellites[0].X);
     EXPECT_EQ(Frames(10), 1);
 }
@@ -460,6 +462,9 @@ TEST_F(SatsDesktop, EachAreaMarkerOnTheGlobeClickedPicksThatAreaAndTurnsTheGlobe
     EXPECT_GT(west, 0);
 }
 
+// The report starts with the attack: an open area with its days left and what a won
+// mission there does not change, a closed one with what opens it. It ends with what
+// decides the campaign: the threat, and the watching satellite's days.
 TEST_F(SatsDesktop, AnAttackIsNamedInTheReportWithTheDaysLeftOrAsClosed)
 {
     StartVisit();
@@ -469,10 +474,12 @@ TEST_F(SatsDesktop, AnAttackIsNamedInTheReportWithTheDaysLeftOrAsClosed)
         const char* words;
     };
     const Case cases[] = {
-        {"open, first day", 1, 0, "days left to send troops: 5"},
+        {"open, first day", 1, 0, "days left to send troops: 5.[it falls then, won or not"},
         {"open, last day", 1, 4, "days left to send troops: 1"},
-        {"closed", 0, 2, "closed area: no troops can go"},
+        {"closed", 0, 2, "closed area: move stock to[it on ALLOC to open it"},
     };
+    CampaignMeter = 40;
+    CampaignSatellites[0].Life = 12.5f;
     const int32_t area = 4;
     for (const Case& c : cases) {
         AreaStatus[area].Open = c.open;
@@ -482,9 +489,12 @@ TEST_F(SatsDesktop, AnAttackIsNamedInTheReportWithTheDaysLeftOrAsClosed)
         // A new attack step restarts the message window on the report, which tells it first.
         ++AttackCounter;
         Frames(1);
-        ASSERT_EQ(ReportLineCount, 4) << c.name;
+        ASSERT_EQ(ReportLineCount, 5) << c.name;
         EXPECT_EQ(TextPage[0], ReportLines[0].data()) << c.name;
-        EXPECT_EQ(SatsMessage.count, 4) << c.name;
+        EXPECT_EQ(SatsMessage.count, 5) << c.name;
+        const std::string last = ReportLines[4].data();
+        EXPECT_EQ(last.find("threat: 40, won at 0."), 0u) << last;
+        EXPECT_NE(last.find("this satellite wears out[in 12 days"), std::string::npos) << last;
         const std::string line = ReportLines[0].data();
         std::string name = CampaignAreas[area].Name;
         for (char& ch : name)
