@@ -109,7 +109,7 @@ protected:
         Game_ProvideCalls();
         Game = GameRecord{};
         Game.Side = 1;
-        lmHub = net::CreateLoopbackProvider();
+        lmHub = net::CreateLoopbackProvider(nullptr, Lobby_NamePolicy());
         LobbyProviderMaker = [] { return std::unique_ptr<net::Provider>(std::make_unique<LmHubProvider>()); };
         LobbyAddresses = {};
         LobbyChat = {};

@@ -41,9 +41,12 @@ struct BackendCase {
     Kind kind;
 };
 
+// The names a game that shows 16 characters of one takes by default.
+const net::NamePolicy kShown16{16, nullptr};
+
 std::unique_ptr<net::Provider> MakeProvider(Kind k)
 {
-    return k == Kind::Loopback ? net::CreateLoopbackProvider() : net::CreateTcpProvider();
+    return k == Kind::Loopback ? net::CreateLoopbackProvider(nullptr, kShown16) : net::CreateTcpProvider(kShown16);
 }
 
 void PumpAll(std::vector<std::unique_ptr<net::Session>>& sessions)
