@@ -1110,6 +1110,218 @@ TEST(TcpSession, NoMemberCanPassForTheNewcomer)
     EXPECT_EQ(got.from, carolId);
 }
 
+// A member that keeps to the wire but not to the rules, on its own thread: it joins by
+// hand and keeps its host and its peers hearing from it; told of a newcomer, it says it
+// has lost the newcomer and drops every connection the newcomer makes to it, or it
+// closes every connection made to it at once.
+enum class Hostility { SaysItLostTheNewcomer, ClosesEveryConnection, Quiet };
+
+class HostileMember {
+public:
+    HostileMember(const std::string& hostAddress, Hostility how) : how_(how)
+    {
+        listen_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in here = LoopbackAddress("0:0");
+        socklen_t len = sizeof here;
+        if (listen_ < 0 || ::bind(listen_, reinterpret_cast<sockaddr*>(&here), sizeof here) != 0 ||
+            ::listen(listen_, 8) != 0 || ::getsockname(listen_, reinterpret_cast<sockaddr*>(&here), &len) != 0)
+            return;
+        host_ = Impostor::Connect(hostAddress);
+        if (host_ < 0 || !Impostor::SendAll(host_, datawriters::SessionJoinRequest(ntohs(here.sin_port), "mallory", "ALIEN")))
+            return;
+        uint8_t head[4];
+        std::vector<uint8_t> welcome;
+        if (::recv(host_, head, 4, MSG_WAITALL) != 4)
+            return;
+        welcome.resize(net::GetU32(head));
+        if (::recv(host_, welcome.data(), welcome.size(), MSG_WAITALL) != static_cast<ssize_t>(welcome.size()) ||
+            welcome.size() < 13 || welcome[0] != 4)
+            return;
+        id_ = net::GetU32(welcome.data() + 9);
+        thread_ = std::thread([this] { Run(); });
+    }
+    ~HostileMember()
+    {
+        stop_ = true;
+        if (thread_.joinable())
+            thread_.join();
+        for (int fd : peers_)
+            ::close(fd);
+        for (int fd : {listen_, host_})
+            if (fd >= 0)
+                ::close(fd);
+    }
+    bool Joined() const { return thread_.joinable(); }
+    net::PlayerId Id() const { return id_; }
+    // It has acted on the newcomer (said it lost it, or closed a connection of its).
+    bool Acted() const { return acted_; }
+
+private:
+    void Run()
+    {
+        auto lastKeepalive = Clock::now();
+        std::vector<uint8_t> in;
+        while (!stop_) {
+            std::vector<pollfd> fds = {{listen_, POLLIN, 0}, {host_, POLLIN, 0}};
+            for (int fd : peers_)
+                fds.push_back({fd, POLLIN, 0});
+            ::poll(fds.data(), fds.size(), 5);
+            if (fds[0].revents & POLLIN) {
+                const int fd = ::accept4(listen_, nullptr, nullptr, SOCK_CLOEXEC);
+                if (fd >= 0 && (how_ == Hostility::ClosesEveryConnection || (victim_ != 0 && how_ == Hostility::SaysItLostTheNewcomer))) {
+                    ::close(fd);
+                    acted_ = acted_ || victim_ != 0;
+                } else if (fd >= 0) {
+                    peers_.push_back(fd);
+                }
+            }
+            if (fds[1].revents & POLLIN) {
+                uint8_t chunk[4096];
+                const ssize_t n = ::recv(host_, chunk, sizeof chunk, MSG_DONTWAIT);
+                if (n > 0)
+                    in.insert(in.end(), chunk, chunk + n);
+                while (in.size() >= 4 && in.size() >= 4 + net::GetU32(in.data())) {
+                    const size_t length = net::GetU32(in.data());
+                    if (length >= 5 && in[4] == 6 && victim_ == 0) {
+                        victim_ = net::GetU32(in.data() + 5);
+                        if (how_ == Hostility::SaysItLostTheNewcomer) {
+                            Impostor::SendAll(host_, datawriters::SessionGone(victim_));
+                            for (int fd : peers_)
+                                Impostor::SendAll(fd, datawriters::SessionGone(victim_));
+                        }
+                    }
+                    in.erase(in.begin(), in.begin() + static_cast<std::ptrdiff_t>(4 + length));
+                }
+            }
+            for (size_t i = 2; i < fds.size(); ++i) {
+                uint8_t sink[4096];
+                if (fds[i].revents & POLLIN)
+                    (void)::recv(fds[i].fd, sink, sizeof sink, MSG_DONTWAIT);
+            }
+            if (Clock::now() - lastKeepalive > std::chrono::milliseconds(200)) {
+                lastKeepalive = Clock::now();
+                Impostor::SendAll(host_, datawriters::SessionKeepalive());
+                for (int fd : peers_)
+                    Impostor::SendAll(fd, datawriters::SessionKeepalive());
+            }
+        }
+    }
+
+    const Hostility how_;
+    int listen_ = -1;
+    int host_ = -1;
+    std::vector<int> peers_;
+    net::PlayerId id_ = 0;
+    std::atomic<net::PlayerId> victim_{0};
+    std::atomic<bool> acted_{false};
+    std::atomic<bool> stop_{false};
+    std::thread thread_;
+};
+
+// Connections to a member from the newcomer's own address while she joins, each one
+// saying hello for a player no one announced: more than the member keeps waiting from
+// one address.
+class Flood {
+public:
+    explicit Flood(const std::string& address)
+    {
+        thread_ = std::thread([this, address] {
+            for (int n = 0; n < 40 && !stop_; ++n) {
+                const int fd = Impostor::Connect(address);
+                if (fd < 0)
+                    continue;
+                Impostor::SendAll(fd, datawriters::SessionPeerHello(1, 1000 + static_cast<uint32_t>(n), 1, 5000));
+                fds_.push_back(fd);
+                std::this_thread::sleep_for(std::chrono::microseconds(300));
+            }
+        });
+    }
+    ~Flood()
+    {
+        stop_ = true;
+        thread_.join();
+        for (int fd : fds_)
+            ::close(fd);
+    }
+
+private:
+    std::vector<int> fds_;
+    std::atomic<bool> stop_{false};
+    std::thread thread_;
+};
+
+struct HostileCase {
+    const char* name;
+    Hostility how;
+    bool flood;   // connections from the newcomer's address to bob while she joins
+};
+
+class HostileMemberTest : public ::testing::TestWithParam<HostileCase> {};
+
+// No member's word, refusal or crowd puts a newcomer out: she joins as herself, every
+// honest room lists the same four players once any report would have been judged, and
+// she and the host still hear each other.
+TEST_P(HostileMemberTest, TheNewcomerKeepsHerPlaceInEveryRoom)
+{
+    auto provider = net::CreateTcpProvider();
+    std::vector<std::unique_ptr<net::Session>> sessions;
+    ASSERT_NO_FATAL_FAILURE(HostTcp(*provider, "HOSTILE", sessions));
+    const std::string address = sessions[0]->Info().address;
+    auto joining = std::async(std::launch::async, [&] { return std::make_unique<HostileMember>(address, GetParam().how); });
+    while (joining.wait_for(std::chrono::milliseconds(1)) != std::future_status::ready)
+        PumpAll(sessions);
+    const std::unique_ptr<HostileMember> mallory = joining.get();
+    ASSERT_TRUE(mallory->Joined());
+    std::unique_ptr<net::Session> bob, carol;
+    ASSERT_EQ(JoinWhilePumping(*provider, address, "bob", sessions, bob), net::Result::Ok);
+    sessions.push_back(std::move(bob));
+    ASSERT_TRUE(Settle(sessions, 3));
+    {
+        std::unique_ptr<Flood> flood;
+        if (GetParam().flood)
+            flood = std::make_unique<Flood>(sessions[1]->Info().address);
+        ASSERT_EQ(JoinWhilePumping(*provider, address, "carol", sessions, carol), net::Result::Ok);
+        sessions.push_back(std::move(carol));
+    }
+    const net::PlayerId carolId = sessions[2]->LocalId();
+    if (GetParam().how != Hostility::Quiet)
+        ASSERT_TRUE(Eventually(sessions, [&] { return mallory->Acted(); }));
+    // Carol has taken in that mallory will not hear her.
+    if (GetParam().how != Hostility::Quiet)
+        ASSERT_TRUE(Eventually(sessions, [&] {
+            return sessions[2]->Send(mallory->Id(), std::vector<uint8_t>{1}) == net::Result::NoSuchPlayer;
+        }));
+    // Past the time a player said to be lost has to be heard in, well within the
+    // silence limit (the clock held: no one is heard meanwhile, nor falls silent).
+    HeldTcpClock clock;
+    PumpAll(sessions);
+    clock.AdvanceMillis(net::kSilenceMillis / 2 + 1);
+    for (int i = 0; i < 3; ++i)
+        PumpAll(sessions);
+
+    const auto list = sessions[0]->Players();
+    ASSERT_EQ(list.size(), 4u);
+    EXPECT_EQ(list[1].id, mallory->Id());
+    EXPECT_EQ(list[3].id, carolId);
+    for (auto& s : sessions) {
+        const auto other = s->Players();
+        ASSERT_EQ(other.size(), list.size());
+        for (size_t i = 0; i < list.size(); ++i)
+            EXPECT_EQ(other[i].id, list[i].id) << i;
+    }
+    const uint8_t hers[] = {'c'};
+    ASSERT_EQ(sessions[2]->Send(sessions[0]->LocalId(), hers), net::Result::Ok);
+    Got got = Next(sessions, 0);
+    EXPECT_EQ(got.result, net::Result::Ok);
+    EXPECT_EQ(got.from, carolId);
+}
+
+INSTANTIATE_TEST_SUITE_P(Tcp, HostileMemberTest,
+                         ::testing::Values(HostileCase{"SaysItLostTheNewcomer", Hostility::SaysItLostTheNewcomer, false},
+                                           HostileCase{"ClosesEveryConnection", Hostility::ClosesEveryConnection, false},
+                                           HostileCase{"FloodFromTheNewcomersAddress", Hostility::Quiet, true}),
+                         test::CaseName());
+
 // The default silence limit, with a player frozen in a process of its own. The host's
 // clock stands still while the player is last heard and frozen, then moves by hand:
 // the player is dropped once the limit has passed, and not a millisecond before,
