@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <fstream>
 #include <future>
+#include <mutex>
 #include <thread>
 
 #include "platform/net/session.h"
@@ -1223,31 +1224,34 @@ private:
 // one address.
 class Flood {
 public:
-    explicit Flood(const std::string& address)
+    Flood(const std::string& address, uint64_t instance)
     {
-        thread_ = std::thread([this, address] {
-            for (int n = 0; n < 40 && !stop_; ++n) {
-                const int fd = Impostor::Connect(address);
-                if (fd < 0)
-                    continue;
-                Impostor::SendAll(fd, datawriters::SessionPeerHello(1, 1000 + static_cast<uint32_t>(n), 1, 5000));
-                fds_.push_back(fd);
-                std::this_thread::sleep_for(std::chrono::microseconds(300));
-            }
-        });
+        for (uint32_t t = 0; t < 4; ++t)
+            threads_.emplace_back([this, address, instance, t] {
+                for (uint32_t n = 0; n < 40 && !stop_; ++n) {
+                    const int fd = Impostor::Connect(address);
+                    if (fd < 0)
+                        continue;
+                    Impostor::SendAll(fd, datawriters::SessionPeerHello(instance, 1000 + 40 * t + n, 1, 5000));
+                    std::lock_guard lock(mutex_);
+                    fds_.push_back(fd);
+                }
+            });
     }
     ~Flood()
     {
         stop_ = true;
-        thread_.join();
+        for (auto& t : threads_)
+            t.join();
         for (int fd : fds_)
             ::close(fd);
     }
 
 private:
+    std::mutex mutex_;
     std::vector<int> fds_;
     std::atomic<bool> stop_{false};
-    std::thread thread_;
+    std::vector<std::thread> threads_;
 };
 
 struct HostileCase {
@@ -1279,8 +1283,15 @@ TEST_P(HostileMemberTest, TheNewcomerKeepsHerPlaceInEveryRoom)
     {
         std::unique_ptr<Flood> flood;
         if (GetParam().flood)
-            flood = std::make_unique<Flood>(sessions[1]->Info().address);
-        ASSERT_EQ(JoinWhilePumping(*provider, address, "carol", sessions, carol), net::Result::Ok);
+            flood = std::make_unique<Flood>(sessions[1]->Info().address, sessions[1]->Info().instance);
+        // Bob is left to his own service thread, which takes in the connections that
+        // came meanwhile a few dozen times a second, hers among the crowd's.
+        auto join = std::async(std::launch::async, [&] {
+            return provider->Join(address, {"carol", "HUMAN"}, kPatienceMillis, carol);
+        });
+        while (join.wait_for(std::chrono::milliseconds(1)) != std::future_status::ready)
+            sessions[0]->Players();
+        ASSERT_EQ(join.get(), net::Result::Ok);
         sessions.push_back(std::move(carol));
     }
     const net::PlayerId carolId = sessions[2]->LocalId();
