@@ -51,15 +51,19 @@ struct MtPlan {
     int frames = 5;
     int raw = -1;      // slot that answers every world with a packet that cannot be used
     int stalls = -1;   // slot that stops reading after the set-up; its session still answers
-    bool grabs = false;   // the raw slot answers with worlds that take the others' units
+    // What the raw slot's worlds do: cannot be read, take the others' units over or out,
+    // or add to the others' units.
+    enum class Raw { Broken, Grabbing, Adding } worlds = Raw::Broken;
 };
 
 // The raw player: answers each world with a bad one until it is out of the session.
-void MtRawPlayer(test::ChildLink& link, platform::net::Session& session, bool grabs)
+void MtRawPlayer(test::ChildLink& link, platform::net::Session& session, MtPlan::Raw worlds)
 {
     test::NetReply reply;
-    if (grabs)
+    if (worlds == MtPlan::Raw::Grabbing)
         reply = [](int n, std::span<const uint8_t> world) { return test::NetGrabbingWorld(n, world, Game.PlayerNo); };
+    if (worlds == MtPlan::Raw::Adding)
+        reply = [](int, std::span<const uint8_t> world) { return test::NetAddingWorld(world, Game.PlayerNo); };
     test::NetRawPlayer(
         session, mtGiveUpAt,
         [&](int n) { link.Tell({kMtFrame, static_cast<uint8_t>(n), 0, static_cast<uint8_t>(Net_CountPlayers())}); },
@@ -119,7 +123,7 @@ int MtMachine(test::ChildLink& link, const std::string& address, const MtPlan& p
     link.Tell({kMtSetUp, static_cast<uint8_t>(Game.Level), static_cast<uint8_t>(Game.PlayerSide[0]),
                static_cast<uint8_t>(Game.PlayerSide[1])});
     if (Game.PlayerNo == plan.raw) {
-        MtRawPlayer(link, *session, plan.grabs);
+        MtRawPlayer(link, *session, plan.worlds);
         link.Tell({kMtDropped, 0, 0, static_cast<uint8_t>(session->Players().size())});
         link.Order(20000);
         return 0;
@@ -228,12 +232,12 @@ TEST(NetMachines, ServerLeavesAndTheNextSlotServes)
 // A player that answers the server with malformed and damaged worlds changes nothing
 // and ends nothing: each is refused, the third drops it, and the others play on with
 // the same world every frame.
-class NetRawMachines : public ::testing::TestWithParam<bool> {};
+class NetRawMachines : public ::testing::TestWithParam<MtPlan::Raw> {};
 
 TEST_P(NetRawMachines, RawPlayerSendingBadWorldsIsDroppedAndChangesNothing)
 {
     MtPlan plan{3, -1, 0, 6, 2};
-    plan.grabs = GetParam();
+    plan.worlds = GetParam();
     MtMachines game(plan);
     ASSERT_TRUE(game.started);
     ASSERT_TRUE(game.Await(0, kMtFrame, 6));
@@ -257,9 +261,14 @@ TEST_P(NetRawMachines, RawPlayerSendingBadWorldsIsDroppedAndChangesNothing)
 }
 
 // Worlds that cannot be read, and worlds read whole that take another's unit over or
-// out of the table.
-INSTANTIATE_TEST_SUITE_P(Worlds, NetRawMachines, ::testing::Values(false, true),
-                         [](const ::testing::TestParamInfo<bool>& i) { return i.param ? "Grabbing" : "Broken"; });
+// out of the table, or add a copy of one.
+INSTANTIATE_TEST_SUITE_P(Worlds, NetRawMachines,
+                         ::testing::Values(MtPlan::Raw::Broken, MtPlan::Raw::Grabbing, MtPlan::Raw::Adding),
+                         [](const ::testing::TestParamInfo<MtPlan::Raw>& i) {
+                             return i.param == MtPlan::Raw::Broken     ? "Broken"
+                                    : i.param == MtPlan::Raw::Grabbing ? "Grabbing"
+                                                                       : "Adding";
+                         });
 
 // A player whose session still answers but who reads nothing is dropped within the
 // transport's time-out; the others play on.
