@@ -54,6 +54,10 @@ struct MtPlan {
     // What the raw slot's worlds do: cannot be read, take the others' units over or out,
     // or add to the others' units.
     enum class Raw { Broken, Grabbing, Adding } worlds = Raw::Broken;
+    int dropper = -1;   // slot that drops slot `dropped` by its session's own call at frame 2
+    int dropped = -1;
+    int paceMillis = 0;           // the server's wait in every frame
+    uint32_t silenceMillis = 0;   // the sessions' silence limit (0: the default)
 };
 
 // The raw player: answers each world with a bad one until it is out of the session.
@@ -76,6 +80,7 @@ int MtMachine(test::ChildLink& link, const std::string& address, const MtPlan& p
     platform::Install(platform::CreateHeadless(false));
     Game_ProvideCalls();   // the frames pass through the slots of the exchange and the simulation
     mtGiveUpAt = MtNow() + 40000;
+    platform::net::SetTcpSilenceLimit(plan.silenceMillis);
     auto provider = platform::net::CreateTcpProvider();
     std::unique_ptr<platform::net::Session> session;
     if (address.empty()) {
@@ -134,6 +139,10 @@ int MtMachine(test::ChildLink& link, const std::string& address, const MtPlan& p
         return 0;
     }
     for (int f = 1; f <= plan.frames && MissionEnd == 0; ++f) {
+        if (Game.PlayerNo == plan.dropper && f == 2)
+            session->Drop(NetPlayers[static_cast<size_t>(plan.dropped)].id);
+        if (Net_IsServer() && plan.paceMillis > 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(plan.paceMillis));
         ++Game.FrameCount;
         GameNet_FrameSync(2048, 2048, 0, Game.PlayerNo == plan.leaver && f >= plan.leaveAt ? 1 : 0);
         link.Tell({kMtFrame, static_cast<uint8_t>(f), static_cast<uint8_t>(MissionEnd),
@@ -269,6 +278,32 @@ INSTANTIATE_TEST_SUITE_P(Worlds, NetRawMachines,
                                     : i.param == MtPlan::Raw::Grabbing ? "Grabbing"
                                                                        : "Adding";
                          });
+
+// A client that drops another by its session's own call puts no one out: the game is not
+// split in two, the server and the dropped player play on together with the same world
+// every frame, all three present, long past the time a report of a lost player waits.
+TEST(NetMachines, AClientsDropOfAnotherPlayerSplitsNothing)
+{
+    MtPlan plan{3, -1, 0, 40};
+    plan.dropper = 1;
+    plan.dropped = 2;
+    plan.paceMillis = 75;   // 40 frames: about 3 s
+    plan.silenceMillis = 4000;
+    MtMachines game(plan);
+    ASSERT_TRUE(game.started);
+    for (size_t who = 0; who < 3; ++who)
+        ASSERT_TRUE(game.AwaitGoing(who, kMtFrame, 40)) << who;
+    for (int f = 1; f <= 40; ++f) {
+        const test::Note* server = game.Last(0, kMtFrame, f);
+        const test::Note* dropped = game.Last(2, kMtFrame, f);
+        ASSERT_TRUE(server && dropped) << f;
+        EXPECT_EQ(server->x, dropped->x) << f;
+        EXPECT_EQ(server->c, 3) << f;
+        EXPECT_EQ(dropped->c, 3) << f;
+        EXPECT_EQ(server->b, 0) << f;
+        EXPECT_EQ(dropped->b, 0) << f;
+    }
+}
 
 // A player whose session still answers but who reads nothing is dropped within the
 // transport's time-out; the others play on.
