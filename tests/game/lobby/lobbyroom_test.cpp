@@ -234,6 +234,15 @@ TEST_F(LobbyRoom, AJoinUnderANameThatCannotBeShownIsRefusedWithTheReason)
     EXPECT_NE(out.find("lobby: game DUEL cannot show the name anna (SPACE TO CONTINUE)"), std::string::npos) << out;
 }
 
+// A name that holds the chat's " : " would make every line of its player read as
+// another's words: the host refuses it and the joiner is told so.
+TEST_F(LobbyRoom, AJoinUnderANameThatReadsLikeAChatLineIsRefusedWithTheReason)
+{
+    lmNameTail = " : x";
+    const std::string out = JoinRefused("bart");
+    EXPECT_NE(out.find("lobby: game DUEL cannot show the name anna (SPACE TO CONTINUE)"), std::string::npos) << out;
+}
+
 // The name is typed right of its prompt "name:" (at 205, 265), never over it: the
 // prompt's pixels stay as they were before the first key.
 TEST_F(LobbyRoom, TheTypedNameLeavesItsPromptReadable)
