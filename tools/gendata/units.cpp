@@ -307,8 +307,9 @@ std::string SeriesMissionObjects(bool humanSide, int32_t mission)
 //   the level's start money buys the rest, and the fight comes when the players bring it.
 // - Level 2 is a skirmish that ends by itself, for the tests: each of the aliens' places
 //   is a lone laser man without a plant, standing between two of the humans' places
-//   within reach of both, whose troopers seek out every enemy (rampage); the mission ends
-//   when the last of one side falls, whoever of the players is still there.
+//   within reach of both; the humans' troopers and the laser men alike seek out every
+//   enemy, units and buildings (rampage), so the mission ends when the last of one side
+//   falls, whoever of the players is still there and however many of each side.
 // - Other levels: a power plant and two foot soldiers a place.
 std::string NetworkMissionObjects(int32_t level)
 {
@@ -325,7 +326,7 @@ std::string NetworkMissionObjects(int32_t level)
         const int32_t soldierZ = base ? (human ? 640 : 288) : human ? 704 : 224;
         for (int32_t i = 0; i < (human || !skirmish ? 2 : 1); ++i) {
             datawriters::OListObject soldier = Trooper(300 + 10 * place + i, x - 16 + 32 * i, soldierZ,
-                                                       human ? 0 : 2048, human && skirmish ? "Rampage" : "");
+                                                       human ? 0 : 2048, skirmish ? "Rampage" : "");
             if (!human && skirmish) {
                 // Between the first two human places, within reach of either.
                 soldier.x = x + 80;
