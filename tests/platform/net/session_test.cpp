@@ -891,13 +891,28 @@ private:
     platform::VirtualClock clock_;
 };
 
+int ConnectTo(const std::string& address)
+{
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in to = LoopbackAddress(address);
+    if (fd >= 0 && ::connect(fd, reinterpret_cast<sockaddr*>(&to), sizeof to) == 0)
+        return fd;
+    if (fd >= 0)
+        ::close(fd);
+    return -1;
+}
+
+bool SendAll(int fd, const std::vector<uint8_t>& bytes)
+{
+    return ::send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(bytes.size());
+}
+
 // A member that keeps to the wire but not to the rules, on its own thread: it joins by
-// hand, keeps its connections alive, and the moment the host tells it of a newcomer it
-// shows the newcomer's id with the token it was told to another member, over a
-// connection it opened to that member beforehand, so that it comes before the newcomer.
-class Impostor {
+// hand as mallory and keeps its host and the connections it takes hearing from it; what
+// it does with the host's frames and the connections made to it is the kind's.
+class RawMember {
 public:
-    explicit Impostor(const std::string& hostAddress)
+    explicit RawMember(const std::string& hostAddress)
     {
         listen_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
         sockaddr_in here = LoopbackAddress("0:0");
@@ -906,50 +921,52 @@ public:
             ::listen(listen_, 8) != 0 || ::getsockname(listen_, reinterpret_cast<sockaddr*>(&here), &len) != 0)
             return;
         port_ = ntohs(here.sin_port);
-        host_ = Connect(hostAddress);
+        host_ = ConnectTo(hostAddress);
         if (host_ < 0 || !SendAll(host_, datawriters::SessionJoinRequest(port_, "mallory", "ALIEN")))
             return;
         std::vector<uint8_t> welcome;
-        if (!ReadFrame(host_, welcome) || welcome.size() < 9 || welcome[0] != 4)
+        if (!ReadFrame(host_, welcome) || welcome.size() < 13 || welcome[0] != 4)
             return;
         instance_ = net::GetU64(welcome.data() + 1);
         id_ = net::GetU32(welcome.data() + 9);
-        thread_ = std::thread([this] { Run(); });
+        welcomed_ = true;
     }
-    ~Impostor()
+    virtual ~RawMember()
     {
-        stop_ = true;
-        if (thread_.joinable())
-            thread_.join();
-        for (int fd : {listen_, host_, aim_.load()})
-            if (fd >= 0)
-                ::close(fd);
         for (int fd : peers_)
             ::close(fd);
+        for (int fd : {listen_, host_})
+            if (fd >= 0)
+                ::close(fd);
     }
+    RawMember(const RawMember&) = delete;
+    RawMember& operator=(const RawMember&) = delete;
     bool Joined() const { return thread_.joinable(); }
     net::PlayerId Id() const { return id_; }
     uint16_t Port() const { return port_; }
     uint64_t Instance() const { return instance_; }
-    // The member the next newcomer's hello goes to; call before the newcomer joins.
-    void Aim(const std::string& address) { aim_ = Connect(address); }
-    bool HelloSent() const { return sent_; }
-    bool AimClosed() const { return aimClosed_; }
 
-    static int Connect(const std::string& address)
+protected:
+    // Each kind starts the thread once it is whole, and stops it before it goes.
+    void Start()
     {
-        const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_in to = LoopbackAddress(address);
-        if (fd >= 0 && ::connect(fd, reinterpret_cast<sockaddr*>(&to), sizeof to) == 0)
-            return fd;
-        if (fd >= 0)
-            ::close(fd);
-        return -1;
+        if (welcomed_)
+            thread_ = std::thread([this] { Run(); });
     }
-    static bool SendAll(int fd, const std::vector<uint8_t>& bytes)
+    void Stop()
     {
-        return ::send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(bytes.size());
+        stop_ = true;
+        if (thread_.joinable())
+            thread_.join();
     }
+    // A connection made to it: kept (true) or closed.
+    virtual bool Take(int) { return true; }
+    virtual void FromHost(std::span<const uint8_t> body) = 0;
+    // Once a pass.
+    virtual void Look() {}
+
+    int host_ = -1;
+    std::vector<int> peers_;
 
 private:
     static bool ReadFrame(int fd, std::vector<uint8_t>& body)
@@ -963,70 +980,91 @@ private:
 
     void Run()
     {
-        const std::vector<uint8_t> keepalive = {1, 0, 0, 0, 10};
         auto lastKeepalive = Clock::now();
+        std::vector<uint8_t> in;
         while (!stop_) {
-            std::vector<pollfd> fds = {{listen_, POLLIN, 0}, {host_, POLLIN, 0}, {aim_, POLLIN, 0}};
+            std::vector<pollfd> fds = {{listen_, POLLIN, 0}, {host_, POLLIN, 0}};
             for (int fd : peers_)
                 fds.push_back({fd, POLLIN, 0});
             ::poll(fds.data(), fds.size(), 5);
             if (fds[0].revents & POLLIN) {
                 const int fd = ::accept4(listen_, nullptr, nullptr, SOCK_CLOEXEC);
-                if (fd >= 0)
+                if (fd >= 0 && Take(fd))
                     peers_.push_back(fd);
+                else if (fd >= 0)
+                    ::close(fd);
             }
-            if (fds[1].revents & POLLIN)
-                FromHost();
-            if (aim_ >= 0 && (fds[2].revents & (POLLIN | POLLHUP))) {
-                uint8_t sink[256];
-                if (::recv(aim_, sink, sizeof sink, MSG_DONTWAIT) == 0)
-                    aimClosed_ = true;
+            if (fds[1].revents & POLLIN) {
+                uint8_t chunk[4096];
+                const ssize_t n = ::recv(host_, chunk, sizeof chunk, MSG_DONTWAIT);
+                if (n > 0)
+                    in.insert(in.end(), chunk, chunk + n);
+                while (in.size() >= 4 && in.size() >= 4 + net::GetU32(in.data())) {
+                    const size_t length = net::GetU32(in.data());
+                    FromHost(std::span<const uint8_t>(in).subspan(4, length));
+                    in.erase(in.begin(), in.begin() + static_cast<std::ptrdiff_t>(4 + length));
+                }
             }
-            for (size_t i = 3; i < fds.size(); ++i) {
+            for (size_t i = 2; i < fds.size(); ++i) {
                 uint8_t sink[4096];
                 if (fds[i].revents & POLLIN)
                     (void)::recv(fds[i].fd, sink, sizeof sink, MSG_DONTWAIT);
             }
+            Look();
             if (Clock::now() - lastKeepalive > std::chrono::milliseconds(200)) {
                 lastKeepalive = Clock::now();
-                SendAll(host_, keepalive);
+                SendAll(host_, datawriters::SessionKeepalive());
                 for (int fd : peers_)
-                    SendAll(fd, keepalive);
+                    SendAll(fd, datawriters::SessionKeepalive());
             }
-        }
-    }
-
-    // The host's frames: an add-player is acted on at once.
-    void FromHost()
-    {
-        uint8_t chunk[4096];
-        const ssize_t n = ::recv(host_, chunk, sizeof chunk, MSG_DONTWAIT);
-        if (n <= 0)
-            return;
-        in_.insert(in_.end(), chunk, chunk + n);
-        while (in_.size() >= 4 && in_.size() >= 4 + net::GetU32(in_.data())) {
-            const size_t length = net::GetU32(in_.data());
-            if (length >= 17 && in_[4] == 6 && aim_ >= 0 && !sent_) {
-                const net::PlayerId id = net::GetU32(in_.data() + 5);
-                const uint64_t token = net::GetU64(in_.data() + 13);
-                sent_ = SendAll(aim_, datawriters::SessionPeerHello(instance_, id, token, port_));
-            }
-            in_.erase(in_.begin(), in_.begin() + static_cast<std::ptrdiff_t>(4 + length));
         }
     }
 
     int listen_ = -1;
-    int host_ = -1;
-    std::atomic<int> aim_{-1};
-    std::vector<int> peers_;
-    std::vector<uint8_t> in_;
     uint16_t port_ = 0;
     uint64_t instance_ = 0;
     net::PlayerId id_ = 0;
+    bool welcomed_ = false;
     std::atomic<bool> stop_{false};
+    std::thread thread_;
+};
+
+// The moment the host tells it of a newcomer, it shows the newcomer's id with the token
+// it was told to another member, over a connection it opened to that member
+// beforehand, so that it comes before the newcomer.
+class Impostor final : public RawMember {
+public:
+    explicit Impostor(const std::string& hostAddress) : RawMember(hostAddress) { Start(); }
+    ~Impostor() override
+    {
+        Stop();
+        if (aim_ >= 0)
+            ::close(aim_);
+    }
+    // The member the next newcomer's hello goes to; call before the newcomer joins.
+    void Aim(const std::string& address) { aim_ = ConnectTo(address); }
+    bool HelloSent() const { return sent_; }
+    bool AimClosed() const { return aimClosed_; }
+
+private:
+    void FromHost(std::span<const uint8_t> body) override
+    {
+        if (body.size() >= 17 && body[0] == 6 && aim_ >= 0 && !sent_) {
+            const net::PlayerId id = net::GetU32(body.data() + 1);
+            const uint64_t token = net::GetU64(body.data() + 9);
+            sent_ = SendAll(aim_, datawriters::SessionPeerHello(Instance(), id, token, Port()));
+        }
+    }
+    void Look() override
+    {
+        uint8_t sink[256];
+        if (aim_ >= 0 && ::recv(aim_, sink, sizeof sink, MSG_DONTWAIT) == 0)
+            aimClosed_ = true;
+    }
+
+    std::atomic<int> aim_{-1};
     std::atomic<bool> sent_{false};
     std::atomic<bool> aimClosed_{false};
-    std::thread thread_;
 };
 
 bool Eventually(std::vector<std::unique_ptr<net::Session>>& sessions, const std::function<bool()>& done)
@@ -1099,9 +1137,9 @@ TEST(TcpSession, NoMemberCanPassForTheNewcomer)
 
     // With the clock held, a hello that waited would wait for good: this one is refused.
     HeldTcpClock clock;
-    const int again = Impostor::Connect(sessions[1]->Info().address);
+    const int again = ConnectTo(sessions[1]->Info().address);
     ASSERT_GE(again, 0);
-    ASSERT_TRUE(Impostor::SendAll(again, datawriters::SessionPeerHello(impostor->Instance(), carolId, 1,
+    ASSERT_TRUE(SendAll(again, datawriters::SessionPeerHello(impostor->Instance(), carolId, 1,
                                                                        impostor->Port())));
     EXPECT_EQ(ClosedByPeer({again}, 1, sessions), 1);
     ::close(again);
@@ -1111,112 +1149,41 @@ TEST(TcpSession, NoMemberCanPassForTheNewcomer)
     EXPECT_EQ(got.from, carolId);
 }
 
-// A member that keeps to the wire but not to the rules, on its own thread: it joins by
-// hand and keeps its host and its peers hearing from it; told of a newcomer, it says it
-// has lost the newcomer and drops every connection the newcomer makes to it, or it
-// closes every connection made to it at once.
+// Told of a newcomer, it says it has lost the newcomer and drops every connection the
+// newcomer makes to it; or it closes every connection made to it at once; or it only
+// keeps to the wire.
 enum class Hostility { SaysItLostTheNewcomer, ClosesEveryConnection, Quiet };
 
-class HostileMember {
+class HostileMember final : public RawMember {
 public:
-    HostileMember(const std::string& hostAddress, Hostility how) : how_(how)
-    {
-        listen_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_in here = LoopbackAddress("0:0");
-        socklen_t len = sizeof here;
-        if (listen_ < 0 || ::bind(listen_, reinterpret_cast<sockaddr*>(&here), sizeof here) != 0 ||
-            ::listen(listen_, 8) != 0 || ::getsockname(listen_, reinterpret_cast<sockaddr*>(&here), &len) != 0)
-            return;
-        host_ = Impostor::Connect(hostAddress);
-        if (host_ < 0 || !Impostor::SendAll(host_, datawriters::SessionJoinRequest(ntohs(here.sin_port), "mallory", "ALIEN")))
-            return;
-        uint8_t head[4];
-        std::vector<uint8_t> welcome;
-        if (::recv(host_, head, 4, MSG_WAITALL) != 4)
-            return;
-        welcome.resize(net::GetU32(head));
-        if (::recv(host_, welcome.data(), welcome.size(), MSG_WAITALL) != static_cast<ssize_t>(welcome.size()) ||
-            welcome.size() < 13 || welcome[0] != 4)
-            return;
-        id_ = net::GetU32(welcome.data() + 9);
-        thread_ = std::thread([this] { Run(); });
-    }
-    ~HostileMember()
-    {
-        stop_ = true;
-        if (thread_.joinable())
-            thread_.join();
-        for (int fd : peers_)
-            ::close(fd);
-        for (int fd : {listen_, host_})
-            if (fd >= 0)
-                ::close(fd);
-    }
-    bool Joined() const { return thread_.joinable(); }
-    net::PlayerId Id() const { return id_; }
+    HostileMember(const std::string& hostAddress, Hostility how) : RawMember(hostAddress), how_(how) { Start(); }
+    ~HostileMember() override { Stop(); }
     // It has acted on the newcomer (said it lost it, or closed a connection of its).
     bool Acted() const { return acted_; }
 
 private:
-    void Run()
+    bool Take(int) override
     {
-        auto lastKeepalive = Clock::now();
-        std::vector<uint8_t> in;
-        while (!stop_) {
-            std::vector<pollfd> fds = {{listen_, POLLIN, 0}, {host_, POLLIN, 0}};
-            for (int fd : peers_)
-                fds.push_back({fd, POLLIN, 0});
-            ::poll(fds.data(), fds.size(), 5);
-            if (fds[0].revents & POLLIN) {
-                const int fd = ::accept4(listen_, nullptr, nullptr, SOCK_CLOEXEC);
-                if (fd >= 0 && (how_ == Hostility::ClosesEveryConnection || (victim_ != 0 && how_ == Hostility::SaysItLostTheNewcomer))) {
-                    ::close(fd);
-                    acted_ = acted_ || victim_ != 0;
-                } else if (fd >= 0) {
-                    peers_.push_back(fd);
-                }
-            }
-            if (fds[1].revents & POLLIN) {
-                uint8_t chunk[4096];
-                const ssize_t n = ::recv(host_, chunk, sizeof chunk, MSG_DONTWAIT);
-                if (n > 0)
-                    in.insert(in.end(), chunk, chunk + n);
-                while (in.size() >= 4 && in.size() >= 4 + net::GetU32(in.data())) {
-                    const size_t length = net::GetU32(in.data());
-                    if (length >= 5 && in[4] == 6 && victim_ == 0) {
-                        victim_ = net::GetU32(in.data() + 5);
-                        if (how_ == Hostility::SaysItLostTheNewcomer) {
-                            Impostor::SendAll(host_, datawriters::SessionGone(victim_));
-                            for (int fd : peers_)
-                                Impostor::SendAll(fd, datawriters::SessionGone(victim_));
-                        }
-                    }
-                    in.erase(in.begin(), in.begin() + static_cast<std::ptrdiff_t>(4 + length));
-                }
-            }
-            for (size_t i = 2; i < fds.size(); ++i) {
-                uint8_t sink[4096];
-                if (fds[i].revents & POLLIN)
-                    (void)::recv(fds[i].fd, sink, sizeof sink, MSG_DONTWAIT);
-            }
-            if (Clock::now() - lastKeepalive > std::chrono::milliseconds(200)) {
-                lastKeepalive = Clock::now();
-                Impostor::SendAll(host_, datawriters::SessionKeepalive());
-                for (int fd : peers_)
-                    Impostor::SendAll(fd, datawriters::SessionKeepalive());
-            }
-        }
+        const bool refuse = how_ == Hostility::ClosesEveryConnection ||
+                            (how_ == Hostility::SaysItLostTheNewcomer && victim_ != 0);
+        acted_ = acted_ || (refuse && victim_ != 0);
+        return !refuse;
+    }
+    void FromHost(std::span<const uint8_t> body) override
+    {
+        if (body.size() < 5 || body[0] != 6 || victim_ != 0)
+            return;
+        victim_ = net::GetU32(body.data() + 1);
+        if (how_ != Hostility::SaysItLostTheNewcomer)
+            return;
+        SendAll(host_, datawriters::SessionGone(victim_));
+        for (int fd : peers_)
+            SendAll(fd, datawriters::SessionGone(victim_));
     }
 
     const Hostility how_;
-    int listen_ = -1;
-    int host_ = -1;
-    std::vector<int> peers_;
-    net::PlayerId id_ = 0;
     std::atomic<net::PlayerId> victim_{0};
     std::atomic<bool> acted_{false};
-    std::atomic<bool> stop_{false};
-    std::thread thread_;
 };
 
 // Connections to a member from the newcomer's own address while she joins, each one
@@ -1229,10 +1196,10 @@ public:
         for (uint32_t t = 0; t < 4; ++t)
             threads_.emplace_back([this, address, instance, t] {
                 for (uint32_t n = 0; n < 40 && !stop_; ++n) {
-                    const int fd = Impostor::Connect(address);
+                    const int fd = ConnectTo(address);
                     if (fd < 0)
                         continue;
-                    Impostor::SendAll(fd, datawriters::SessionPeerHello(instance, 1000 + 40 * t + n, 1, 5000));
+                    SendAll(fd, datawriters::SessionPeerHello(instance, 1000 + 40 * t + n, 1, 5000));
                     std::lock_guard lock(mutex_);
                     fds_.push_back(fd);
                 }
