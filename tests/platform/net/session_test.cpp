@@ -1067,6 +1067,41 @@ private:
     std::atomic<bool> aimClosed_{false};
 };
 
+// Joins while the host (the first of `sessions`) alone is pumped by the test; the other
+// members are left to their own service threads.
+net::Result JoinWhileTheHostPumps(net::Provider& provider, const std::string& address, const std::string& name,
+                                  std::vector<std::unique_ptr<net::Session>>& sessions, std::unique_ptr<net::Session>& out)
+{
+    auto joining = std::async(std::launch::async, [&] {
+        return provider.Join(address, {name, "HUMAN"}, kPatienceMillis, out);
+    });
+    while (joining.wait_for(std::chrono::milliseconds(1)) != std::future_status::ready)
+        sessions[0]->Players();
+    return joining.get();
+}
+
+// A TCP game hosted here (the first of `sessions`) with a raw member of the kind made
+// by `args` after the host (mallory) and bob after it (the second), settled; null when
+// that did not come to be.
+template <typename Member, typename... Args>
+std::unique_ptr<Member> HostRawMemberAndBob(net::Provider& provider, const char* game,
+                                            std::vector<std::unique_ptr<net::Session>>& sessions, Args... args)
+{
+    HostTcp(provider, game, sessions);
+    if (!sessions[0])
+        return nullptr;
+    const std::string address = sessions[0]->Info().address;
+    auto joining = std::async(std::launch::async, [&] { return std::make_unique<Member>(address, args...); });
+    while (joining.wait_for(std::chrono::milliseconds(1)) != std::future_status::ready)
+        PumpAll(sessions);
+    std::unique_ptr<Member> member = joining.get();
+    std::unique_ptr<net::Session> bob;
+    if (JoinWhilePumping(provider, address, "bob", sessions, bob) != net::Result::Ok)
+        return nullptr;
+    sessions.push_back(std::move(bob));
+    return Settle(sessions, 3) ? std::move(member) : nullptr;
+}
+
 bool Eventually(std::vector<std::unique_ptr<net::Session>>& sessions, const std::function<bool()>& done)
 {
     auto until = Clock::now() + kPatience;
@@ -1086,26 +1121,14 @@ TEST(TcpSession, NoMemberCanPassForTheNewcomer)
 {
     auto provider = net::CreateTcpProvider();
     std::vector<std::unique_ptr<net::Session>> sessions;
-    ASSERT_NO_FATAL_FAILURE(HostTcp(*provider, "TRUST", sessions));
+    const auto impostor = HostRawMemberAndBob<Impostor>(*provider, "TRUST", sessions);
+    ASSERT_TRUE(impostor && impostor->Joined());
     const std::string address = sessions[0]->Info().address;
-    auto mallory = std::async(std::launch::async, [&] { return std::make_unique<Impostor>(address); });
-    while (mallory.wait_for(std::chrono::milliseconds(1)) != std::future_status::ready)
-        PumpAll(sessions);
-    const std::unique_ptr<Impostor> impostor = mallory.get();
-    ASSERT_TRUE(impostor->Joined());
-    std::unique_ptr<net::Session> bob, carol;
-    ASSERT_EQ(JoinWhilePumping(*provider, address, "bob", sessions, bob), net::Result::Ok);
-    sessions.push_back(std::move(bob));
-    ASSERT_TRUE(Settle(sessions, 3));
+    std::unique_ptr<net::Session> carol;
     impostor->Aim(sessions[1]->Info().address);
     // Bob is left to his own service thread meanwhile, which reads now and then: the
     // impostor, who acts the moment it is told, comes before carol.
-    auto joining = std::async(std::launch::async, [&] {
-        return provider->Join(address, {"carol", "HUMAN"}, kPatienceMillis, carol);
-    });
-    while (joining.wait_for(std::chrono::milliseconds(1)) != std::future_status::ready)
-        sessions[0]->Players();
-    ASSERT_EQ(joining.get(), net::Result::Ok);
+    ASSERT_EQ(JoinWhileTheHostPumps(*provider, address, "carol", sessions, carol), net::Result::Ok);
     sessions.push_back(std::move(carol));
     ASSERT_TRUE(Settle(sessions, 4));
     ASSERT_TRUE(Eventually(sessions, [&] { return impostor->HelloSent(); }));
@@ -1236,29 +1259,17 @@ TEST_P(HostileMemberTest, TheNewcomerKeepsHerPlaceInEveryRoom)
 {
     auto provider = net::CreateTcpProvider();
     std::vector<std::unique_ptr<net::Session>> sessions;
-    ASSERT_NO_FATAL_FAILURE(HostTcp(*provider, "HOSTILE", sessions));
+    const auto mallory = HostRawMemberAndBob<HostileMember>(*provider, "HOSTILE", sessions, GetParam().how);
+    ASSERT_TRUE(mallory && mallory->Joined());
     const std::string address = sessions[0]->Info().address;
-    auto joining = std::async(std::launch::async, [&] { return std::make_unique<HostileMember>(address, GetParam().how); });
-    while (joining.wait_for(std::chrono::milliseconds(1)) != std::future_status::ready)
-        PumpAll(sessions);
-    const std::unique_ptr<HostileMember> mallory = joining.get();
-    ASSERT_TRUE(mallory->Joined());
-    std::unique_ptr<net::Session> bob, carol;
-    ASSERT_EQ(JoinWhilePumping(*provider, address, "bob", sessions, bob), net::Result::Ok);
-    sessions.push_back(std::move(bob));
-    ASSERT_TRUE(Settle(sessions, 3));
+    std::unique_ptr<net::Session> carol;
     {
         std::unique_ptr<Flood> flood;
         if (GetParam().flood)
             flood = std::make_unique<Flood>(sessions[1]->Info().address, sessions[1]->Info().instance);
         // Bob is left to his own service thread, which takes in the connections that
         // came meanwhile a few dozen times a second, hers among the crowd's.
-        auto join = std::async(std::launch::async, [&] {
-            return provider->Join(address, {"carol", "HUMAN"}, kPatienceMillis, carol);
-        });
-        while (join.wait_for(std::chrono::milliseconds(1)) != std::future_status::ready)
-            sessions[0]->Players();
-        ASSERT_EQ(join.get(), net::Result::Ok);
+        ASSERT_EQ(JoinWhileTheHostPumps(*provider, address, "carol", sessions, carol), net::Result::Ok);
         sessions.push_back(std::move(carol));
     }
     const net::PlayerId carolId = sessions[2]->LocalId();
