@@ -305,10 +305,10 @@ std::string SeriesMissionObjects(bool humanSide, int32_t mission)
 // - Level 1 is the game a player plays: every place is a base, a power plant and a
 //   barracks (an alien generator) with two foot soldiers on guard, the sides far apart;
 //   the level's start money buys the rest, and the fight comes when the players bring it.
-// - Level 2 is a skirmish that ends by itself, for the tests: each of the aliens' places
-//   is a lone laser man without a plant, standing between two of the humans' places
-//   within reach of both; the humans' troopers and the laser men alike seek out every
-//   enemy, units and buildings (rampage), so the mission ends when the last of one side
+// - Level 2 is a skirmish that ends by itself, for the tests: each of the humans' places
+//   is two troopers and each of the aliens' a lone laser man standing between two of the
+//   humans' places within reach of both, no plant on either side; every one of them
+//   seeks out the enemy (rampage), so the mission ends soon when the last of one side
 //   falls, whoever of the players is still there and however many of each side.
 // - Other levels: a power plant and two foot soldiers a place.
 std::string NetworkMissionObjects(int32_t level)
@@ -336,7 +336,7 @@ std::string NetworkMissionObjects(int32_t level)
                 soldier.type = "AlienLaserMan";
             side.objects.push_back(soldier);
         }
-        if (human || !skirmish)
+        if (!skirmish)
             side.buildings.push_back({human ? "HPower" : "APower", 400 + place, x, 0, human ? 832 : 96});
         if (base)
             side.buildings.push_back({human ? "Barracks" : "AGen", 420 + place, x, 0, human ? 736 : 192});
