@@ -306,10 +306,14 @@ std::string SeriesMissionObjects(bool humanSide, int32_t mission)
 //   barracks (an alien generator) with two foot soldiers on guard, the sides far apart;
 //   the level's start money buys the rest, and the fight comes when the players bring it.
 // - Level 2 is a skirmish that ends by itself, for the tests: each of the humans' places
-//   is two troopers and each of the aliens' a lone laser man standing between two of the
-//   humans' places within reach of both, no plant on either side; every one of them
-//   seeks out the enemy (rampage), so the mission ends soon when the last of one side
-//   falls, whoever of the players is still there and however many of each side.
+//   is two troopers and each of the aliens' a lone laser man, no plant on either side, so
+//   that the mission ends when the last of one side falls. Nobody gives the units
+//   orders: a unit left alone fires only at an enemy within its weapon's reach (the
+//   laser's 256, the rifle's 288) and never walks to one. So every place's units stand
+//   within reach of every unit of every place of the other side, whoever takes which:
+//   the troopers in two rows of four (z 640 and 672) and the laser men in one row of four
+//   (z 544) over the same x 432 to 528, at most 160 apart, well inside the laser's reach
+//   even after a unit steps aside from a shot.
 // - Other levels: a power plant and two foot soldiers a place.
 std::string NetworkMissionObjects(int32_t level)
 {
@@ -325,12 +329,12 @@ std::string NetworkMissionObjects(int32_t level)
         datawriters::OListSide side{place, "NETWORK", human ? "HUMANS" : "ALIENS", {}, {}};
         const int32_t soldierZ = base ? (human ? 640 : 288) : human ? 704 : 224;
         for (int32_t i = 0; i < (human || !skirmish ? 2 : 1); ++i) {
-            datawriters::OListObject soldier = Trooper(300 + 10 * place + i, x - 16 + 32 * i, soldierZ,
-                                                       human ? 0 : 2048, skirmish ? "Rampage" : "");
-            if (!human && skirmish) {
-                // Between the first two human places, within reach of either.
-                soldier.x = x + 80;
-                soldier.z = 656;
+            datawriters::OListObject soldier =
+                Trooper(300 + 10 * place + i, x - 16 + 32 * i, soldierZ, human ? 0 : 2048, "");
+            if (skirmish) {
+                const int32_t p = place % 4;
+                soldier.x = human ? 432 + 64 * (p % 2) + 32 * i : 432 + 32 * p;
+                soldier.z = human ? 640 + 32 * (p / 2) : 544;
             }
             if (!human)
                 soldier.type = "AlienLaserMan";

@@ -456,10 +456,11 @@ TEST_P(NetGame, ThreeProgramsPlayTheSameMissionToItsEnd)
             continue;
         ASSERT_TRUE(WaitWhileGoing(g.machines, [&] { return m.Reaped(); })) << m.name << "\n" << m.Output();
         EXPECT_EQ(m.status, 0) << m.name << "\n" << m.Output();
-        // The mission ended by its own rule, the last of one side falling: with two
-        // humans the alien's lone laser man fell to them, whoever of them was left; one
-        // human against two aliens fought it out with them, every unit seeking out the
-        // enemy, and every machine tells the same side won.
+        // The mission ended by its own rule, the last of one side falling, with nobody
+        // giving orders: with two humans the alien's lone laser man fell to them, whoever
+        // of them was left; one human against two aliens fought it out with them (every
+        // unit starts within reach of every enemy), and every machine tells the same side
+        // won.
         const std::string out = m.Output();
         const Machine& first = g.machines[killed == 0 ? 1 : 0];
         const bool firstWon = first.Output().find("the last mission was won") != std::string::npos;
