@@ -138,8 +138,8 @@ int32_t CellToUnits(int32_t cell)
     return std::clamp<int32_t>(cell, INT16_MIN, INT16_MAX) * 32;
 }
 
-// The mode word of an object line: what the object does with no order.
-void ApplyMode(int32_t row, const Words& w, const ListedThing& t)
+// Mode word, Route clause and flags of an object line.
+void ApplyOrders(int32_t row, const Words& w, const ListedThing& t)
 {
     Object& o = ObjectTable[static_cast<size_t>(row)];
     if (t.numbers == 5) {
@@ -168,13 +168,6 @@ void ApplyMode(int32_t row, const Words& w, const ListedThing& t)
             o.hunt = -1;
         }
     }
-}
-
-// Mode word, Route clause and flags of an object line.
-void ApplyOrders(int32_t row, const Words& w, const ListedThing& t)
-{
-    Object& o = ObjectTable[static_cast<size_t>(row)];
-    ApplyMode(row, w, t);
     for (int32_t i = 6; i < w.count; ++i) {
         if (w[i] != "Route")
             continue;
@@ -455,13 +448,9 @@ void Object_NetworkPlaceSide(YRL_File* file, int32_t player, int32_t sideNumber)
         if (objects) {
             const int32_t row =
                 Object_CreateWithKey(name.c_str(), t.n[0], player, control, t.n[1], t.n[2], t.n[3], t.n[4]);
-            if (row != -1) {
+            if (row != -1)
                 BindListedKey(t.n[0], row, KEY_OBJECT, lineNo,
                               {kUnknownFile, " : Key out of range", " : Previous occurrence of key in OBJECT"});
-                // The mode word still holds (no route or flag): a level's units that
-                // hunt do so whoever plays them.
-                ApplyMode(row, w, t);
-            }
         } else {
             if (BuildingType_FindByName(name.c_str()) >= 0)
                 CheckBuildingOnMap(t, lineNo, kUnknownFile);

@@ -392,7 +392,7 @@ TEST_F(OListTest, AWrittenFileReadsBackToTheSameObjects)
 TEST_F(OListTest, TheServerGivesEachPresentPlayerASectionOfItsRace)
 {
     const std::string text =
-        "OBJECTS\n\tSIDE 0 COMPUTER HUMANS\nHumanTank 0001 0100 0000 0100 0000 Guard Route 1 9 9 Shield\n"
+        "OBJECTS\n\tSIDE 0 COMPUTER HUMANS\nHumanTank 0001 0100 0000 0100 0000 Guard\n"
         "\tSIDE 1 COMPUTER ALIENS\nAlienLaserMan 0002 0200 0000 0100 0000\n"
         "\tSIDE 2 NETWORK HUMANS\nHumanTank 0003 0300 0000 0100 0000\n"
         "BUILDINGS\n\tSIDE 2 NETWORK HUMANS\nHQ 0010 0640 0000 0640\n"
@@ -416,13 +416,7 @@ TEST_F(OListTest, TheServerGivesEachPresentPlayerASectionOfItsRace)
     EXPECT_EQ(ownerOf(3), 1);
     EXPECT_EQ(ownerOf(2), 3);
     EXPECT_EQ(Object_FromKey(4), -1);   // a second OBJECTS block ends the reading
-    // The mode word holds, so that a level's units that hunt do so whoever plays them;
-    // no route and no flag.
-    const Object& guard = ObjectTable[static_cast<size_t>(Object_FromKey(1))];
-    EXPECT_EQ(guard.AI, AI_GUARD);
-    EXPECT_EQ(guard.g, 0);
-    EXPECT_EQ(guard.Shield, 0);
-    EXPECT_EQ(ObjectTable[static_cast<size_t>(Object_FromKey(3))].AI, AI_CONTROL);
+    EXPECT_EQ(ObjectTable[static_cast<size_t>(Object_FromKey(1))].AI, AI_CONTROL);   // no orders
     EXPECT_EQ(ObjectTable[static_cast<size_t>(Object_FromKey(3))].Control, CONTROL_NETWORK);
     ASSERT_EQ(BuildingCount, 1);
     EXPECT_EQ(BuildingTable[0].PNO, 1);
