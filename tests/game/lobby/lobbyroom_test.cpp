@@ -110,7 +110,7 @@ protected:
         Game_ProvideCalls();
         Game = GameRecord{};
         Game.Side = 1;
-        lmHub = net::CreateLoopbackProvider();
+        lmHub = net::CreateLoopbackProvider(nullptr, Lobby_NamePolicy());
         LobbyProviderMaker = [] { return std::unique_ptr<net::Provider>(std::make_unique<LmHubProvider>()); };
         LobbyAddresses = {};
         LobbyChat = {};
@@ -257,6 +257,15 @@ TEST_F(LobbyRoom, LeavingFreesTheLobbysPicturesOnly)
     EXPECT_TRUE(list() == was);
     EXPECT_NE(Sprite_GetAddress(before), nullptr);
     Sprite_Remove(before);
+}
+
+// A name that holds the chat's " : " would make every line of its player read as
+// another's words: the host refuses it and the joiner is told so.
+TEST_F(LobbyRoom, AJoinUnderANameThatReadsLikeAChatLineIsRefusedWithTheReason)
+{
+    lmNameTail = " : x";
+    const std::string out = JoinRefused("bart");
+    EXPECT_NE(out.find("lobby: game DUEL cannot show the name anna (SPACE TO CONTINUE)"), std::string::npos) << out;
 }
 
 // The name is typed right of its prompt "name:" (at 205, 265), never over it: the
