@@ -88,6 +88,19 @@ struct VirtualClock::Impl {
                 return false;
         return true;
     }
+    // Moves the time to `to` (never back) and waits until every attached thread has
+    // caught up. The time is set under the lock the caller already holds: a step worked
+    // out before would add to whatever another thread moved meanwhile.
+    void MoveTo(std::unique_lock<std::mutex>& lock, uint64_t to)
+    {
+        if (to > now)
+            now = to;
+        changed.notify_all();
+        // A waiter whose deadline passed leaves the waiting count as soon as it wakes;
+        // wait until each has done its work and waits again (or has detached). Waiters
+        // still short of their deadline stay counted, so this cannot wait forever.
+        settled.wait(lock, [this] { return Settled(); });
+    }
 };
 
 VirtualClock::VirtualClock() : impl_(std::make_shared<Impl>()) {}
@@ -114,10 +127,7 @@ bool VirtualClock::WaitUntil(uint64_t deadlineMicros, const std::atomic<bool>& s
         if (impl_->now >= deadlineMicros) { reached = true; break; }
         if (stop.load()) break;
         if (!attached && impl_->advanceOnWait) {
-            const uint64_t step = deadlineMicros - impl_->now;
-            lock.unlock();
-            Advance(step);
-            lock.lock();
+            impl_->MoveTo(lock, deadlineMicros);
             continue;
         }
         if (attached) {
@@ -164,12 +174,7 @@ void VirtualClock::SetAdvanceOnWait(bool on)
 void VirtualClock::Advance(uint64_t micros)
 {
     std::unique_lock lock(impl_->mutex);
-    impl_->now += micros;
-    impl_->changed.notify_all();
-    // A waiter whose deadline passed leaves the waiting count as soon as it wakes;
-    // wait until each has done its work and waits again (or has detached). Waiters
-    // still short of their deadline stay counted, so this cannot wait forever.
-    impl_->settled.wait(lock, [&] { return impl_->Settled(); });
+    impl_->MoveTo(lock, impl_->now + micros);
 }
 
 }  // namespace platform

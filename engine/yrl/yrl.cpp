@@ -75,6 +75,29 @@ std::FILE* OpenPlain(const std::string& host)
 // A fresh file's name: "." name "." process "." count ".tmp", hidden beside its file.
 constexpr char kFreshEnd[] = ".tmp";
 
+// A staged file's name: the file's own name "." process ".new", beside it.
+constexpr char kStagedEnd[] = ".new";
+
+// Takes the last field, digits after a dot, off the name; false when there is none.
+bool TakeNumber(std::string_view& name, std::string_view& field)
+{
+    const size_t dot = name.rfind('.');
+    if (dot == std::string_view::npos)
+        return false;
+    field = name.substr(dot + 1);
+    name = name.substr(0, dot);
+    return !field.empty() && field.size() <= 9 &&
+           std::all_of(field.begin(), field.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+pid_t NumberOf(std::string_view digits)
+{
+    pid_t n = 0;
+    for (const char c : digits)
+        n = n * 10 + (c - '0');
+    return n;
+}
+
 // The process whose fresh file the name is, and the name of the file it was to become;
 // 0 when it is no such name.
 pid_t FreshFileOwner(std::string_view name, std::string_view& target)
@@ -83,26 +106,32 @@ pid_t FreshFileOwner(std::string_view name, std::string_view& target)
     if (name.size() <= end.size() || name.front() != '.' || !name.ends_with(end))
         return 0;
     name.remove_suffix(end.size());
-    // The count, then the process, each digits after a dot; the file's name before them.
-    std::string_view fields[2];
-    for (std::string_view& field : fields) {
-        const size_t dot = name.rfind('.');
-        if (dot == std::string_view::npos)
-            return 0;
-        field = name.substr(dot + 1);
-        name = name.substr(0, dot);
-        if (field.empty() || field.size() > 9 ||
-            !std::all_of(field.begin(), field.end(), [](char c) { return c >= '0' && c <= '9'; }))
-            return 0;
-    }
-    if (name.size() < 2)
+    // The count, then the process; the file's name before them.
+    std::string_view count, process;
+    if (!TakeNumber(name, count) || !TakeNumber(name, process) || name.size() < 2)
         return 0;
     target = name.substr(1);
-    pid_t pid = 0;
-    for (const char c : fields[1])
-        pid = pid * 10 + (c - '0');
-    return pid;
+    return NumberOf(process);
 }
+
+// The process whose staged file the name is, and the name of the file it stands for; 0
+// when it is no such name.
+pid_t StagedFileOwner(std::string_view name, std::string_view& target)
+{
+    const std::string_view end = kStagedEnd;
+    if (name.size() <= end.size() || !name.ends_with(end))
+        return 0;
+    name.remove_suffix(end.size());
+    std::string_view process;
+    if (!TakeNumber(name, process) || name.empty())
+        return 0;
+    target = name;
+    return NumberOf(process);
+}
+
+// A process that has ended: one still running (or one this process may not signal)
+// is still writing its files.
+bool Ended(pid_t process) { return process > 0 && process != ::getpid() && ::kill(process, 0) != 0 && errno == ESRCH; }
 
 // Makes a new file beside host under a fresh name, exclusively: nothing that stands
 // there already (a link included) is opened. The descriptor, or -1.
@@ -866,7 +895,7 @@ YRL_File* CreateDisk(const char* name, CreateKind kind)
 int (*YRL_DiscFault)(YrlDiscStep step) = nullptr;
 
 int32_t YRL_RemoveLeftFiles(const char* folder, bool (*owned)(std::string_view name),
-                            bool (*left)(std::string_view name))
+                            bool (*staged)(std::string_view name))
 {
     std::string host;
     if (!folder || !owned || !YRL_ResolveName(folder, YrlResolve::Folder, host))
@@ -877,22 +906,28 @@ int32_t YRL_RemoveLeftFiles(const char* folder, bool (*owned)(std::string_view n
     const int at = ::dirfd(dir);
     int32_t removed = 0;
     while (const dirent* e = ::readdir(dir)) {
-        std::string_view target;
-        const pid_t owner = FreshFileOwner(e->d_name, target);
         // Only the caller's own files: another program's (or a person's) of the same shape stays.
-        const bool fresh = owner > 0 && owner != ::getpid() && owned(target);
-        const bool step = left && left(e->d_name);
+        std::string_view target;
+        pid_t owner = FreshFileOwner(e->d_name, target);
+        bool left = owner > 0 && owned(target);
+        if (!left && staged) {
+            owner = StagedFileOwner(e->d_name, target);
+            left = owner > 0 && staged(target);
+        }
         struct stat st {};
-        if ((!fresh && !step) || ::fstatat(at, e->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode))
+        if (!left || ::fstatat(at, e->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode))
             continue;
         // Only a process that is gone: a running program is still writing its file.
-        if (fresh && (::kill(owner, 0) == 0 || errno != ESRCH))
-            continue;
-        if (::unlinkat(at, e->d_name, 0) == 0)
+        if (Ended(owner) && ::unlinkat(at, e->d_name, 0) == 0)
             ++removed;
     }
     ::closedir(dir);
     return removed;
+}
+
+std::string YRL_StagedName(std::string_view name)
+{
+    return std::string(name) + "." + std::to_string(::getpid()) + kStagedEnd;
 }
 
 YRL_File* YRL_Create(const char* name) { return CreateDisk(name, CreateKind::InPlace); }

@@ -104,13 +104,16 @@ YRL_File* YRL_OpenFile(YRL_Library* library, const char* name);
 // killed program leaves the old file, and YRL_Close returns YRL_FILEERROR).
 YRL_File* YRL_Create(const char* name);
 YRL_File* YRL_CreateWhole(const char* name);
-// Removes from a folder (a name inside the data folders) the fresh files that writes
-// left behind when their program was killed: those of processes that have ended, made
-// for a file whose name owned accepts. A running program's file stays, and so does
-// one for a name the caller does not write. Plain files whose name left accepts (the
-// caller's own unfinished steps; null: none) go too. The number removed.
+// The name under which this process stages a file beside name before putting it in
+// place in a step of its own: name "." process ".new".
+std::string YRL_StagedName(std::string_view name);
+// Removes from a folder (a name inside the data folders) the files that writes left
+// behind when their program was killed: the fresh files made for a name owned accepts,
+// and the staged files (YRL_StagedName) of a name staged accepts (null: none), each
+// only when the process that made it has ended. A running program's file stays, and so
+// does one for a name the caller does not write. The number removed.
 int32_t YRL_RemoveLeftFiles(const char* folder, bool (*owned)(std::string_view name),
-                            bool (*left)(std::string_view name));
+                            bool (*staged)(std::string_view name));
 // Opens a disk file for writing at its end, creating it when it is missing.
 YRL_File* YRL_Append(const char* name);
 int32_t YRL_Close(YRL_File* file);

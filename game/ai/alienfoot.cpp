@@ -124,7 +124,8 @@ void Dock(Object& o)
         o.Carry = 0;
         return;
     }
-    const int32_t gx = plant->X + 16, gz = plant->Z + 96;
+    const BuildingSpot intake = Building_PlantIntake(*plant);
+    const int32_t gx = intake.x, gz = intake.z;
     StepToward(o.X, gx);
     StepToward(o.Z, gz);
     o.Carry = Whole(o.X) == gx && Whole(o.Z) == gz ? 1 : 0;

@@ -202,7 +202,12 @@ void LeaveService(Object& o)
     if (o.Carry != kServiced)
         return;
     const Building* plant = Building_Row(Building_FindAt(Whole(o.X), Whole(o.Z) - 96));
-    if (!plant || plant->Type != kAlienPowerPlant || Whole(o.X) < plant->X - 32 || Whole(o.X) > plant->X + 32)
+    if (!plant || plant->Type != kAlienPowerPlant) {
+        o.Carry = 0;
+        return;
+    }
+    const BuildingSpot dock = Building_PlantVehicleDock(*plant);
+    if (Whole(o.X) < dock.x - 32 || Whole(o.X) > dock.x + 32)
         o.Carry = 0;
 }
 

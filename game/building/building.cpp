@@ -238,7 +238,7 @@ int32_t Building_Demolish(int32_t row)
     if (!b || b->X == kBuildingRemoved || b->State == static_cast<int32_t>(BuildingState::Demolition))
         return 0;
     BuildingsChanged = 1;
-    Fx_KillByOwner(b->Key);
+    Fx_KillByOwnerSparingExits(b->Key);
     if (b->CHILD != -1 && b->Type != kRadar && b->Type != kPulseRadar) {
         const int32_t child = b->CHILD;
         if (Object_KeyKind(child) == KEY_OBJECT) {
@@ -299,7 +299,7 @@ int32_t RemoveBuilding(int32_t row)
         }
     }
     Terrain_UnmarkBuildingLogged(b.Type, f.CellX, f.CellZ, f.Width, f.Height);
-    Fx_KillByOwner(b.Key);
+    Fx_KillByOwnerSparingExits(b.Key);
     return BuildingCount;
 }
 

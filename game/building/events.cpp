@@ -1,5 +1,6 @@
 #include "game/building/events.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "engine/maths/maths.h"
@@ -21,6 +22,8 @@ constexpr int32_t kBarracksExitFx = kFxSoldierExit;
 constexpr int32_t kFactoryExitFx = kFxVehicleExit;
 constexpr int32_t kPlantExitFx = 27;
 constexpr int32_t kSiloLaunchedEvent = 6;
+// The door opens when one tick of an order is left, so an order lasts at least two.
+constexpr int32_t kShortestOrder = 2;
 
 constexpr const char* kBarracksUnits[] = {"HumanGrenade", "HumanBazooka", "HumanMortar", "HumanTrooper",
                                           "HumanFThrower", "HumanPurify", "HumanBuilder", "HumanSpy"};
@@ -34,7 +37,6 @@ struct Point {
 };
 constexpr Point kGeneratorDoors[2] = {{-128, 8}, {68, 90}};
 constexpr int32_t kGeneratorDoorHeading[2] = {3072, 1536};
-constexpr Point kPlantIntake = {16, 96};
 
 Building* Row(int32_t row) { return Building_Row(row); }
 
@@ -59,6 +61,13 @@ int32_t TestPoint(const Building& b, Point p, int32_t radius)
 {
     const BuildingCentre c = Building_Centre(b);
     return Object_CheckMove(-radius, c.x + p.dx, 0, c.z + p.dz, 0);
+}
+
+// The plant's intake point tested with the radius: -1 free, else as TestPoint.
+int32_t TestIntake(const Building& b, int32_t radius)
+{
+    const BuildingSpot at = Building_PlantIntake(b);
+    return Object_CheckMove(-radius, at.x, 0, at.z, 0);
 }
 
 bool IsAlienMan(int32_t unit)
@@ -114,8 +123,11 @@ bool OrderPointClear(const Building& b)
 {
     if (b.Type == kBarracks)
         return BarracksWayOut(b) != -1;
-    if (b.Type == kFactory)
-        return ExitUsable(TestPoint(b, {-65, 66}, 29));
+    if (b.Type == kFactory) {
+        const BuildingCentre c = Building_Centre(b);
+        const FxPoint at = Fx_VehicleExitPoint(c.x, c.z);
+        return ExitUsable(Object_CheckMove(-kFxVehicleExitRadius, at.x, 0, at.z, 0));
+    }
     return true;
 }
 
@@ -183,7 +195,7 @@ void TriggerGenerator(Building& b)
 void TriggerPowerPlant(Building& b)
 {
     b.Tg = kEventIdle;
-    const int32_t unit = TestPoint(b, kPlantIntake, 12);
+    const int32_t unit = TestIntake(b, 12);
     if (unit < 0)
         return;
     const char* name = TypeNameOf(unit);
@@ -196,8 +208,8 @@ void TriggerPowerPlant(Building& b)
         return;
     if (!o.Docking)
         return;
-    const BuildingCentre c = Building_Centre(b);
-    if (Object_CheckMoveDebug(12, unit, c.x + kPlantIntake.dx, 0, c.z + kPlantIntake.dz, 0) == -1) {
+    const BuildingSpot intake = Building_PlantIntake(b);
+    if (Object_CheckMoveDebug(12, unit, intake.x, 0, intake.z, 0) == -1) {
         b.HeldTimer = o.Timer;
         b.Tg = static_cast<uint8_t>((3 - o.Health / 26) & 3);
         Object_Kill(unit);
@@ -231,6 +243,9 @@ int32_t StartEvent(int32_t row, int32_t kind)
     if (const char* unit = Building_ProductionUnit(b->Type, kind))
         b->Tm = Panel_PropertyValue(unit);
     b->Tm += (100 - b->EFF) * 2;
+    // A shorter time (0 or 1 in the stats, -1 for a unit without a row) would run out
+    // without the door ever opening, and the order is paid.
+    b->Tm = std::max(b->Tm, kShortestOrder);
     b->Order = kind;
     b->Aux = 1;
     return 1;
@@ -269,32 +284,33 @@ int32_t Building_TriggerEvent(int32_t row, int32_t argument)
     }
     switch (b->Type) {
     case kBarracks:
-    case kFactory:
-        if (Fx_ExitUnderWay(b->Key)) {
+    case kFactory: {
+        // The unit is paid for: while the last one is still coming out, or there is no
+        // room for one more object, the door stays shut and the order waits.
+        if (Fx_ExitUnderWay(b->Key) || Object_TableFull()) {
             b->Tg = kEventIdle;
             return 0;
         }
-        if (ObjectCount < kObjectRows) {
-            const BuildingCentre c = Building_Centre(*b);
-            if (b->Type == kBarracks) {
-                // Every way out closed since the order: the door stays shut and the order waits.
-                const int32_t way = BarracksWayOut(*b);
-                if (way == -1) {
-                    b->Tg = kEventIdle;
-                    return 0;
-                }
-                const FxPoint at = BarracksExitAt(*b);
-                Fx_Create(kBarracksExitFx, b->Key, at.x, 0, at.z, 0, 0, way, argument);
-            } else {
-                Fx_Create(kFactoryExitFx, b->Key, c.x, 0, c.z, 0, 0, 0, argument);
-            }
-            // No room for the effect: the door stays shut and the order waits.
-            if (!Fx_ExitUnderWay(b->Key)) {
+        const BuildingCentre c = Building_Centre(*b);
+        if (b->Type == kBarracks) {
+            // Every way out closed since the order: the door stays shut and the order waits.
+            const int32_t way = BarracksWayOut(*b);
+            if (way == -1) {
                 b->Tg = kEventIdle;
                 return 0;
             }
+            const FxPoint at = BarracksExitAt(*b);
+            Fx_Create(kBarracksExitFx, b->Key, at.x, 0, at.z, 0, 0, way, argument);
+        } else {
+            Fx_Create(kFactoryExitFx, b->Key, c.x, 0, c.z, 0, 0, 0, argument);
+        }
+        // No room for the effect: the door stays shut and the order waits.
+        if (!Fx_ExitUnderWay(b->Key)) {
+            b->Tg = kEventIdle;
+            return 0;
         }
         break;
+    }
     case kAlienGenerator:
         TriggerGenerator(*b);
         break;
@@ -337,7 +353,7 @@ void Building_EventStep(int32_t row)
         if (advance)
             ++b->EventFrame;
         // Frames 8..19 of the plant's exit repeat while its intake is held.
-        if (b->Type == kAlienPowerPlant && b->EventFrame == 20 && TestPoint(*b, kPlantIntake, 12) != -1)
+        if (b->Type == kAlienPowerPlant && b->EventFrame == 20 && TestIntake(*b, 12) != -1)
             b->EventFrame = 8;
     }
     if (b->EventFrame < last)
@@ -347,10 +363,9 @@ void Building_EventStep(int32_t row)
         EndGenerator(*b);
         break;
     case kAlienPowerPlant:
-        if (TestPoint(*b, kPlantIntake, 6) == -1) {
-            const BuildingCentre c = Building_Centre(*b);
-            Fx_Create(kPlantExitFx, b->Key, c.x + kPlantIntake.dx, 32, c.z + kPlantIntake.dz, 0, 0, b->Aux,
-                      b->HeldTimer);
+        if (TestIntake(*b, 6) == -1) {
+            const BuildingSpot intake = Building_PlantIntake(*b);
+            Fx_Create(kPlantExitFx, b->Key, intake.x, 32, intake.z, 0, 0, b->Aux, b->HeldTimer);
         }
         break;
     case kRocketLauncher:

@@ -125,7 +125,8 @@ void ServiceAlienPlant(Building& b)
     const int32_t glider = Object_AtPoint3D(b.X, 256, b.Z);
     if (glider >= 0 && TypeNamed(ObjectTable[static_cast<size_t>(glider)], "AlienGlidder"))
         Building_RechargeGlider(glider);
-    const int32_t unit = Object_CheckMove(-32, b.X, 0, b.Z + 96, 0);
+    const BuildingSpot dock = Building_PlantVehicleDock(b);
+    const int32_t unit = Object_CheckMove(-32, dock.x, 0, dock.z, 0);
     if (unit >= 0) {
         const Object& o = ObjectTable[static_cast<size_t>(unit)];
         if (TypeNamed(o, "AlienTank") || TypeNamed(o, "AlienTank2"))
@@ -282,7 +283,8 @@ void UpdateOne(int32_t row, int32_t side)
     }
     if (b.Type != kWall) {
         if (b.Type == kAlienPowerPlant) {
-            const int32_t unit = Object_AtScreenPoint(b.X + 16, b.Z + 96);
+            const BuildingSpot intake = Building_PlantIntake(b);
+            const int32_t unit = Object_AtScreenPoint(intake.x, intake.z);
             if (unit >= 0 && !Building_IsBusy(row) && ObjectTable[static_cast<size_t>(unit)].Docking)
                 Building_TriggerEvent(row, 0);
         }
@@ -411,7 +413,7 @@ void Building_Repair(int32_t key)
     b->RepairShow = 1;
     if (LocalOwner(*b) && !GameSound_IsPlaying(RepairSound))
         RepairSound = GameSound_PlayAt(b->X, 0, b->Z, 0, -1, kRepairSample);
-    Fx_KillByOwner(key);
+    Fx_KillByOwnerSparingExits(key);
     Power_UpdateAll(0);
 }
 
@@ -423,7 +425,7 @@ void Building_FullRepair(int32_t row)
     b->Health = 100;
     b->DM = 0;
     b->FireStarted = 0;
-    Fx_KillByOwner(b->Key);
+    Fx_KillByOwnerSparingExits(b->Key);
 }
 
 void Building_AddSiliconLevel(int32_t key)

@@ -106,6 +106,13 @@ bool CampaignAreaIndex(int32_t area) { return area >= 0 && area < kCampaignAreas
 
 }  // namespace
 
+int32_t Campaign_ManufacturePrice(int32_t item)
+{
+    const ManufactureItem* made = CampaignItem(item);
+    const int32_t o = made ? Campaign_FindObject(made->Type, 1) : -1;
+    return o >= 0 ? CampaignPrices.price[static_cast<size_t>(o)] : 0;
+}
+
 void Campaign_MarkResearched(int32_t area)
 {
     if (!CampaignAreaIndex(area))

@@ -60,6 +60,10 @@ extern std::array<uint8_t, kAlienAbilityFlags> AlienAbilityFlags;
 // Index of the first object of that name and side, -1 none.
 int32_t Campaign_FindObject(const char* name, int32_t side);
 
+// What a manufacture run of the item (a ManufactureItems index) costs: the price of the
+// human object it makes; an extra, which the price list does not name, costs nothing.
+int32_t Campaign_ManufacturePrice(int32_t item);
+
 void Campaign_ClearAvail();
 // Every object of the side available, every other not.
 void Campaign_SetAvailBySide(int32_t side);

@@ -55,6 +55,16 @@ void StoreChatLine(const std::string& text)
 
 }  // namespace
 
+bool Lobby_NameMade(const std::string& name)
+{
+    return platform::net::NameShown(name, kLobbyNameLength) && name.find(" : ") == std::string::npos;
+}
+
+platform::net::NamePolicy Lobby_NamePolicy()
+{
+    return {kLobbyShownNameLength, Lobby_NameMade};
+}
+
 std::vector<uint8_t> Lobby_StartMessage(std::span<const NetPlayer, kNetSlots> players)
 {
     std::vector<uint8_t> bytes = Marked(kLobbyStartWord, kStartMark, kLobbyStartSize);

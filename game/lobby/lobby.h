@@ -43,6 +43,18 @@ extern std::unique_ptr<platform::net::Session> LobbySession;
 // lobby without a network (the screen tour) hands it in-process sessions.
 extern std::function<std::unique_ptr<platform::net::Provider>()> LobbyProviderMaker;
 
+// A player's name: what the name screen takes (at most 11 characters) and what the
+// mission's player panel shows of one (16).
+constexpr size_t kLobbyNameLength = 11;
+constexpr size_t kLobbyShownNameLength = 16;
+// True for a name the name screen can make, and that no chat line could take for its
+// sender's: 1 to kLobbyNameLength printable characters, no blank at either end, and
+// not the " : " that the chat puts between a name and what was said.
+bool Lobby_NameMade(const std::string& name);
+// The names a game hosted here takes from a newcomer (Lobby_NameMade, none that reads
+// like another's in what the panel shows), for the sessions the lobby makes.
+platform::net::NamePolicy Lobby_NamePolicy();
+
 // The text with every byte that is not a printable character shown as '?': names and
 // chat lines come from other machines, and must not drive the terminal or the screen.
 std::string Lobby_Printable(std::string_view text);

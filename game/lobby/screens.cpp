@@ -90,7 +90,6 @@ constexpr const char* kHostedAt = "the game is at";
 constexpr const char* kLevelWord = "level";
 
 constexpr int32_t kKeyBackspace = 0x0E;
-constexpr int32_t kNameLength = 11;
 constexpr int32_t kGameNameLength = 9;
 constexpr int32_t kChatLength = 49;
 constexpr int32_t kAddressLength = 47;
@@ -386,7 +385,7 @@ bool NameScreen()
     const int32_t x = 205 + Width(Text(kTextName)) + 8;
     for (;;) {
         std::string name;
-        if (!ReadLine(name, kNameLength, x, 265, false, [] { Print(205, 265, Text(kTextName)); }))
+        if (!ReadLine(name, kLobbyNameLength, x, 265, false, [] { Print(205, 265, Text(kTextName)); }))
             return false;
         // A name is shown as the rooms take it: no blanks at either end.
         Lobby.name = Lobby_TrimRight(name);
@@ -967,7 +966,7 @@ int32_t RunLobby()
     Lobby = LobbyScreenRecord{};
     Lobby.sprites.fill(-1);
     Lobby.pointer.fill(-1);
-    Lobby.provider = LobbyProviderMaker ? LobbyProviderMaker() : net::CreateTcpProvider();
+    Lobby.provider = LobbyProviderMaker ? LobbyProviderMaker() : net::CreateTcpProvider(Lobby_NamePolicy());
     Lobby.background = Portal_Create(kScreenWidth, kScreenHeight, kScreenWidth, kScreenHeight, 0, 0, 2, 0);
     Lobby.screen = Portal_Create(kScreenWidth, kScreenHeight, kScreenWidth, kScreenHeight, 0, 0, 2, 0);
     LobbyScreen = Lobby.screen;

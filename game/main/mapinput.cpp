@@ -304,7 +304,8 @@ bool SendServants(Building& b)
         // keys run to kObjectKeys - 1: a key that does not fit is kept as none rather
         // than cut down to the key of another building.
         o.Carry = static_cast<uint8_t>(b.Key >= 0 && b.Key < kCarryNone ? b.Key : kCarryNone);
-        if (Object_CheckMoveDebug(12, r, b.X + 16, 0, b.Z + 96, 0) != -1) {
+        const BuildingSpot intake = Building_PlantIntake(b);
+        if (Object_CheckMoveDebug(12, r, intake.x, 0, intake.z, 0) != -1) {
             o.Docking = 0;
             o.Carry = kCarryNone;
             Route_Clear(r);
@@ -322,7 +323,8 @@ bool SendVehiclesHome(const Building& b)
         const ObjectType* t = Object_TypeAt(o.Type);
         if (!Named(t, "AlienTank") && !Named(t, "AlienTank2") && !Named(t, "AlienMineLayer"))
             return;
-        Route_SetDestination(r, b.X, 0, b.Z + 96, 0);
+        const BuildingSpot dock = Building_PlantVehicleDock(b);
+        Route_SetDestination(r, dock.x, 0, dock.z, 0);
         o.Move = 1;
         o.SentBack = 1;
         o.Docking = 1;

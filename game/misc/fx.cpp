@@ -155,7 +155,7 @@ bool IsExit(const FxEffect& e) { return e.NUMBER == kFxSoldierExit || e.NUMBER =
 
 }  // namespace
 
-void Fx_KillByOwner(int32_t key)
+void Fx_KillByOwnerSparingExits(int32_t key)
 {
     for (int32_t i = 0; i < FxCount; ++i)
         if (FxTable[static_cast<size_t>(i)].KEY == key && !IsExit(FxTable[static_cast<size_t>(i)]))

@@ -41,6 +41,12 @@ constexpr FxPoint Fx_SoldierExitEnd(int32_t x, int32_t z, int32_t way)
     return {x + kFxSoldierStartX + w.dx * kFxSoldierExitTicks, z + kFxSoldierStartZ + w.dz * kFxSoldierExitTicks};
 }
 
+// The point a factory's way out is tested at, for an exit effect made at its centre (x,
+// z): the vehicle rolls out only while nothing stands within kFxVehicleExitRadius of it,
+// and the factory takes an order only while nothing but a unit that can step aside does.
+constexpr int32_t kFxVehicleExitRadius = 29;
+constexpr FxPoint Fx_VehicleExitPoint(int32_t x, int32_t z) { return {x - 65, z + 65}; }
+
 // Owner values that name no object or building: the effect belongs to the local
 // player and no owner ever kills it.
 constexpr int32_t kFxOwnerBuildingBlast = 50000;
@@ -133,7 +139,7 @@ int32_t Fx_Create(int32_t type, int32_t key, int32_t x, int32_t y, int32_t z, in
 void Fx_Kill(int32_t row);
 // Ends every effect of the owner key but a unit's way out of its building: that unit was
 // paid for and still comes out.
-void Fx_KillByOwner(int32_t key);
+void Fx_KillByOwnerSparingExits(int32_t key);
 // 1 while some row up to FxCount, ended or not, has the key; ended rows count until the
 // compaction drops them.
 int32_t Fx_Exists(int32_t key);

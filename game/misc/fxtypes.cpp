@@ -116,17 +116,6 @@ void ImpactScorch(const FxEffect& e)
         PrintScorch(x, z);
 }
 
-// An object standing in a building's doorway is asked to step aside when it has no
-// route of its own.
-void SendAside(int32_t row, int32_t x, int32_t z)
-{
-    const Object* o = Object_Row(row);
-    if (!o || o->g != 0)
-        return;
-    if (Object_FindFreeSpot(row, &x, &z))
-        Route_SetDestination(row, x, 0, z, 0);
-}
-
 // A step of 96 units along one of eight headings.
 struct Step {
     int32_t dx;
@@ -217,7 +206,7 @@ void SendClearOf(int32_t row, int32_t cx, int32_t cz, std::span<const Step> step
     }
 }
 
-// A soldier in the way steps toward -X first, then tries the other headings.
+// A unit in a way out steps toward -X first, then tries the other headings.
 constexpr std::array<Step, 8> kStepAside = {{{-kStep, 0},
                                              {0, kStep},
                                              {0, -kStep},
@@ -226,7 +215,7 @@ constexpr std::array<Step, 8> kStepAside = {{{-kStep, 0},
                                              {kStep, kStep},
                                              {-kStep, -kStep},
                                              {kStep, -kStep}}};
-// A new soldier walks on along his way out, the barracks' -X and +Z, then tries the rest.
+// A unit just made walks on along its way out, -X and +Z, then tries the rest.
 constexpr std::array<Step, 8> kWalkOn = {{{-kStep, kStep},
                                           {0, kStep},
                                           {-kStep, 0},
@@ -279,7 +268,7 @@ void SoldierExit(int32_t row)
         return;
     // The soldier was paid for: with no room left in the object table he waits in the
     // doorway rather than vanish.
-    if (e.COUNT == 1 && ObjectCount + 1 >= kObjectRows)
+    if (e.COUNT == 1 && Object_TableFull())
         return;
     e.X += e.VelX;
     e.Z += e.VelZ;
@@ -298,8 +287,6 @@ void SoldierExit(int32_t row)
     }
 }
 
-constexpr int32_t kVehicleDriveOn = 96;   // units further along the exit, each way
-
 void VehicleExit(int32_t row)
 {
     FxEffect& e = Row(row);
@@ -308,21 +295,21 @@ void VehicleExit(int32_t row)
         Object_KeyKind(e.KEY) == KEY_BUILDING ? Building_Row(Object_FromKey(e.KEY)) : nullptr;
     if (factory) {
         const BuildingCentre c = Building_Centre(*factory);
-        const int32_t ex = c.x - 65;
-        const int32_t ez = c.z + 65;
-        const int32_t blocker = Object_CheckMove(-29, ex, 0, ez, 0);
+        const FxPoint exit = Fx_VehicleExitPoint(c.x, c.z);
+        const int32_t blocker = Object_CheckMove(-kFxVehicleExitRadius, exit.x, 0, exit.z, 0);
         if (blocker >= 0) {
-            if (Object* o = Object_Row(blocker)) {
-                SendAside(blocker, Whole(o->X), Whole(o->Z));
+            // Sent on clear of the exit, as a unit in a soldier's way is: asked to step
+            // aside to where it stands, it would stay.
+            SendClearOf(blocker, exit.x, exit.z, kStepAside);
+            if (Object* o = Object_Row(blocker))
                 o->Move = 1;
-            }
             return;
         }
-        if (blocker != -1 || Object_CheckMove(-29, ex, 0, ez, -1) != -1)
+        if (blocker != -1 || Object_CheckMove(-kFxVehicleExitRadius, exit.x, 0, exit.z, -1) != -1)
             return;
     }
     // As for soldiers: a paid vehicle waits for room in the object table.
-    if (e.COUNT == 1 && ObjectCount + 1 >= kObjectRows)
+    if (e.COUNT == 1 && Object_TableFull())
         return;
     e.X += e.VelX;
     e.Z += e.VelZ;
@@ -334,8 +321,8 @@ void VehicleExit(int32_t row)
     if (Object* o = Object_Row(made); o && made >= 0) {
         GuardIfComputer(*o);
         // Left on the exit, the vehicle would hold the factory's exit cell and refuse
-        // the next order: it drives on, clear of the doorway.
-        SendAside(made, Whole(e.X) - kVehicleDriveOn, Whole(e.Z) + kVehicleDriveOn);
+        // the next order: it drives on, clear of the doorway, as a new soldier walks on.
+        SendClearOf(made, Whole(e.X), Whole(e.Z), kWalkOn);
     }
 }
 

@@ -179,7 +179,7 @@ template <class Gate>
 int32_t SetupNext(const char* name, int32_t player, int32_t control, int32_t x, int32_t y, int32_t z,
                   int32_t angle, Gate gate)
 {
-    if (ObjectCount + 1 >= kObjectRows)
+    if (Object_TableFull())
         return -1;
     const int32_t type = Object_FindType(name ? name : "");
     if (type < 0 || !gate())

@@ -137,6 +137,8 @@ extern ObjectInputRecord ObjectInput;
 
 extern std::array<Object, kObjectRows> ObjectTable;
 extern int32_t ObjectCount;
+// No room for one more object: Object_Create refuses.
+inline bool Object_TableFull() { return ObjectCount + 1 >= kObjectRows; }
 
 // Key to the row of the object, or the index of the building, that bears it; -1 free.
 extern std::array<int32_t, kObjectKeys> KeyMap;

@@ -7,7 +7,9 @@
 
 #include "engine/maths/bytes.h"
 #include "engine/maths/fields.h"
+#include "game/object/objtype.h"
 #include "game/shared/game.h"
+#include "game/shared/netplayers.h"
 
 namespace {
 
@@ -111,29 +113,88 @@ bool KeysSound(std::span<const uint8_t> map, std::span<const uint8_t> kind)
     return true;
 }
 
-// Every row of the tables that is not the sender's comes back, in order (rows of the
-// sender's may come between them), with its key, its type and its owner; only a row
-// that was dead already may be missing (a leaving player's frame drops every dead row).
-template <size_t Size, typename Row, typename Reader, typename Owner, typename Dead>
-bool OthersKept(std::span<const Row> now, std::span<const uint8_t> back, int32_t sender, Reader read, Owner owner,
-                Dead dead)
+// True when a client's frame may hand its units over to `target`: a present player of
+// its own side (the player keys).
+bool HandOverTo(int32_t sender, int32_t target)
 {
-    size_t at = 0;
-    for (const Row& row : now) {
-        if (owner(row) == sender || dead(row))
-            continue;
-        for (;;) {
-            if (back.size() - at < Size)
-                return false;
-            Row got;
-            read(std::span<const uint8_t, Size>(back.data() + at, Size), got);
-            at += Size;
-            if (got.Key == row.Key && got.Type == row.Type && owner(got) == owner(row))
-                break;
-        }
-    }
-    return true;
+    return sender >= 0 && sender < kNetSlots && target >= 0 && target < kNetSlots &&
+           NetPlayers[static_cast<size_t>(target)].present != 0 &&
+           Game.PlayerSide[static_cast<size_t>(target)] == Game.PlayerSide[static_cast<size_t>(sender)];
 }
+
+// What a client's frame may make of the other players' rows of one table (`now`, the
+// rows the server sent). Every row that is not the sender's comes back, in order (rows
+// of the sender's may come between them), with its key, its type and its owner; only
+// a row that was dead already may be missing (a leaving player's frame drops every dead
+// row). A row of another player that the server did not send is one of the sender's
+// handed over to a player of its side, or one that `made` says the frame could make
+// (`made` sees the row and every sent row with what came back of it).
+template <size_t Size, typename Row, typename Reader, typename Owner, typename Dead, typename Made>
+bool OthersKept(std::span<const Row> now, std::span<const uint8_t> back, int32_t sender, Reader read, Owner owner,
+                Dead dead, Made made)
+{
+    std::array<int32_t, kObjectKeys> rowOf;
+    rowOf.fill(-1);
+    for (size_t i = 0; i < now.size(); ++i)
+        if (now[i].Key >= 0 && now[i].Key < kObjectKeys)
+            rowOf[static_cast<size_t>(now[i].Key)] = static_cast<int32_t>(i);
+    std::vector<std::pair<const Row*, Row>> kept;
+    std::vector<Row> fresh;
+    size_t next = 0;
+    for (size_t at = 0; at + Size <= back.size(); at += Size) {
+        Row got;
+        read(std::span<const uint8_t, Size>(back.data() + at, Size), got);
+        if (owner(got) == sender)
+            continue;
+        const int32_t was = got.Key >= 0 && got.Key < kObjectKeys ? rowOf[static_cast<size_t>(got.Key)] : -1;
+        if (was < 0) {
+            fresh.push_back(got);
+            continue;
+        }
+        const Row& row = now[static_cast<size_t>(was)];
+        if (owner(row) == sender) {
+            if (got.Type != row.Type || !HandOverTo(sender, owner(got)))
+                return false;
+            continue;
+        }
+        while (next < now.size() && (owner(now[next]) == sender || (dead(now[next]) && now[next].Key != got.Key)))
+            ++next;
+        if (next == now.size() || &now[next] != &row || got.Type != row.Type || owner(got) != owner(row))
+            return false;
+        kept.emplace_back(&row, got);
+        ++next;
+    }
+    for (; next < now.size(); ++next)
+        if (owner(now[next]) != sender && !dead(now[next]))
+            return false;
+    return std::all_of(fresh.begin(), fresh.end(), [&](const Row& row) { return made(row, kept); });
+}
+
+// A frame makes a row of another player in one way: a hit that unmasks a disguised
+// unit of that player puts the transition back in its place (a new row of the player's,
+// its disguise killed). Each such row stands for a disguise of that player that was
+// alive and came back dead.
+struct Unmasked {
+    int32_t transition = -1;
+    std::array<int32_t, kGamePlayerSlots> left{};
+    bool counted = false;
+
+    bool operator()(const Object& row, const std::vector<std::pair<const Object*, Object>>& kept)
+    {
+        if (!counted) {
+            counted = true;
+            transition = Object_FindType("T_Object");
+            for (const auto& [sent, got] : kept)
+                if (sent->FakeT != 0 && (sent->Status & OBJ_DEAD) == 0 && (got.Status & OBJ_DEAD) != 0 &&
+                    sent->PlayerNo < kGamePlayerSlots)
+                    ++left[sent->PlayerNo];
+        }
+        if (transition < 0 || row.Type != transition || row.PlayerNo >= kGamePlayerSlots || left[row.PlayerNo] == 0)
+            return false;
+        --left[row.PlayerNo];
+        return true;
+    }
+};
 
 template <size_t Size, typename Row, typename Reader>
 int32_t ReadRows(const std::vector<uint8_t>& bytes, int32_t length, std::span<Row> rows, Reader read)
@@ -291,10 +352,11 @@ WorldRead GameNet_ReadWorld(std::span<const uint8_t> packet, int32_t lastType, u
         if ((s.take[0] && !OthersKept<kObjectWireSize>(
                               objects, view(0), sender, Object_ReadWire,
                               [](const Object& o) { return int32_t{o.PlayerNo}; },
-                              [](const Object& o) { return (o.Status & OBJ_DEAD) != 0; })) ||
-            (s.take[3] && !OthersKept<kBuildingWireSize>(buildings, view(3), sender, Building_ReadWire,
-                                                         [](const Building& b) { return int32_t{b.PNO}; },
-                                                         [](const Building&) { return false; })))
+                              [](const Object& o) { return (o.Status & OBJ_DEAD) != 0; }, Unmasked{})) ||
+            (s.take[3] && !OthersKept<kBuildingWireSize>(
+                              buildings, view(3), sender, Building_ReadWire,
+                              [](const Building& b) { return int32_t{b.PNO}; }, [](const Building&) { return false; },
+                              [](const Building&, const auto&) { return false; })))
             return WorldRead::NotItsOwn;
     }
 

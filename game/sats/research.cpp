@@ -669,7 +669,7 @@ void Research_StartManufacture(bool click)
     if (running)
         return;
     a->ManufactureSubject = item;
-    const int32_t cost = item < kCampaignObjects ? CampaignPrices.price[static_cast<size_t>(item)] : 0;
+    const int32_t cost = Campaign_ManufacturePrice(item);
     if (cost >= a->Funds)
         return;
     if (a->ManufactureShare == 0) {

@@ -235,17 +235,20 @@ void Sats_ComposeAttackAlert(int32_t language, const char* name, bool open, int3
         const char* open;     // the name, the days left
         const char* closed;   // the name
     };
-    // Each piece fits the message window's width beside the longest area name.
+    // Each piece fits the message window's width beside the longest area name. An open
+    // area falls on the fifth day of its attack whatever its missions did, and may be
+    // fought again until then; stock moved to a closed one opens it.
     static constexpr AlertTexts kAlerts[5] = {
-        {"alert: %s[is under attack.[days left to send troops: %d..[ [",
-         "alert: %s[is under attack.[closed area: no troops can go..[ ["},
-        {"alerte: %s[est attaqu<e.[jours pour agir: %d..[ [", "alerte: %s[est attaqu<e.[zone ferm<e: pas de troupes..[ ["},
-        {"alarm: %s[wird angegriffen.[tage fuer einen einsatz: %d..[ [",
-         "alarm: %s[wird angegriffen.[gesperrt: kein einsatz..[ ["},
-        {"alerta: %s[esta siendo atacada.[dias para enviar tropas: %d..[ [",
-         "alerta: %s[esta siendo atacada.[zona cerrada: sin tropas..[ ["},
-        {"allarme: %s[= sotto attacco.[giorni per le truppe: %d..[ [",
-         "allarme: %s[= sotto attacco.[area chiusa: niente truppe..[ ["},
+        {"alert: %s[is under attack.[days left to send troops: %d.[it falls then, won or not.[win its mission, and again[while it stands..[ [",
+         "alert: %s[is under attack.[closed area: move stock to[it on ALLOC to open it..[ ["},
+        {"alerte: %s[est attaqu<e.[jours pour agir: %d.[elle tombe alors, gagn<e ou[non. combattez-y, encore[tant qu'elle tient..[ [",
+         "alerte: %s[est attaqu<e.[zone ferm<e: envoyez-y du[stock (ALLOC) pour l'ouvrir..[ ["},
+        {"alarm: %s[wird angegriffen.[tage fuer einen einsatz: %d.[dann faellt es, gewonnen[oder nicht. kaempft dort,[auch mehrmals..[ [",
+         "alarm: %s[wird angegriffen.[gesperrt: schickt bestand[hin (ALLOC), das oeffnet es..[ ["},
+        {"alerta: %s[esta siendo atacada.[dias para enviar tropas: %d.[luego cae, gane o no.[luche alli, otra vez[mientras resista..[ [",
+         "alerta: %s[esta siendo atacada.[zona cerrada: mande stock[(ALLOC) para abrirla..[ ["},
+        {"allarme: %s[= sotto attacco.[giorni per le truppe: %d.[poi cade, vinta o no.[combatti li, anche di[nuovo finche resiste..[ [",
+         "allarme: %s[= sotto attacco.[area chiusa: manda scorte[(ALLOC) per aprirla..[ ["},
     };
     const AlertTexts& t = kAlerts[language >= 0 && language < 5 ? language : 0];
     char upper[kSatsTextLineBytes];
@@ -254,6 +257,42 @@ void Sats_ComposeAttackAlert(int32_t language, const char* name, bool open, int3
         std::snprintf(out.data(), out.size(), t.open, upper, daysLeft < 0 ? 0 : daysLeft);
     else
         std::snprintf(out.data(), out.size(), t.closed, upper);
+}
+
+void Sats_ComposeCampaignLine(int32_t language, int32_t threat, int32_t satelliteDays, SatsTextLine& out)
+{
+    struct CampaignTexts {
+        const char* threat;      // the meter
+        const char* wearing;     // the watching satellite's days left
+        const char* dead;        // a satellite that wore out
+    };
+    // The meter, what moves it, and what keeps a mission possible: a working satellite,
+    // which only a launcher fired in a mission replaces.
+    static constexpr CampaignTexts kTexts[5] = {
+        {"threat: %d, won at 0.[a won mission takes 10 off,[a lost one adds 10.[ [",
+         "this satellite wears out[in %d days: research a[launcher, build one and fire[a satellite from it in a[mission..[ [",
+         "this satellite is worn out:[research a launcher, build[one and fire a satellite[from it in a mission..[ ["},
+        {"menace: %d, victoire a 0.[mission gagn<e: -10,[perdue: +10.[ [",
+         "ce satellite s'use en %d[jours: d<veloppez un lanceur,[construisez-le et lancez un[satellite en mission..[ [",
+         "ce satellite est us<:[d<veloppez un lanceur,[construisez-le et lancez un[satellite en mission..[ ["},
+        {"bedrohung: %d, sieg bei 0.[gewonnener einsatz: -10,[verlorener: +10.[ [",
+         "dieser satellit haelt noch[%d tage: entwickelt eine[rampe, baut sie und startet[im einsatz einen neuen..[ [",
+         "dieser satellit ist hin:[entwickelt eine rampe, baut[sie und startet im einsatz[einen neuen..[ ["},
+        {"amenaza: %d, victoria a 0.[mision ganada: -10,[perdida: +10.[ [",
+         "este satelite dura %d[dias: investigue una[lanzadera, construyala y[lance otro en una mision..[ [",
+         "este satelite esta gastado:[investigue una lanzadera,[construyala y lance otro[en una mision..[ ["},
+        {"minaccia: %d, vittoria a 0.[missione vinta: -10,[persa: +10.[ [",
+         "questo satellite dura %d[giorni: studia una rampa,[costruiscila e lancia un[satellite in missione..[ [",
+         "questo satellite = finito:[studia una rampa,[costruiscila e lancia un[satellite in missione..[ ["},
+    };
+    const CampaignTexts& t = kTexts[language >= 0 && language < 5 ? language : 0];
+    char threatText[kSatsTextLineBytes], wearText[kSatsTextLineBytes];
+    std::snprintf(threatText, sizeof threatText, t.threat, threat);
+    if (satelliteDays < 0)
+        std::snprintf(wearText, sizeof wearText, "%s", t.dead);
+    else
+        std::snprintf(wearText, sizeof wearText, t.wearing, satelliteDays);
+    std::snprintf(out.data(), out.size(), "%s%s", threatText, wearText);
 }
 
 void Sats_BlitRect(int32_t x, int32_t y, int32_t width, int32_t height)

@@ -64,8 +64,12 @@ void Sats_ComposeReport(int32_t language, const SatsReportFacts& facts, std::arr
 // before it falls, or closed to troops.
 void Sats_ComposeAttackAlert(int32_t language, const char* name, bool open, int32_t daysLeft, SatsTextLine& out);
 
-// Shows a rectangle of the desktop's screen picture at the same place on the screen
-// (the part of it that lies on the picture).
+// The line under the area report that tells what decides the campaign: the threat
+// meter and what a mission does to it, and the days left of the satellite the report
+// is watched by (-1 when it is worn out) with what replaces it.
+void Sats_ComposeCampaignLine(int32_t language, int32_t threat, int32_t satelliteDays, SatsTextLine& out);
+
+// Shows a rectangle of the desktop's screen picture at the same place on the screen.
 void Sats_BlitRect(int32_t x, int32_t y, int32_t width, int32_t height);
 // The screen picture portal Sats_BlitRect shows from (-1 none).
 extern int32_t SatsScreenPortal;

@@ -12,6 +12,7 @@
 #include "engine/portals/portals.h"
 #include "engine/sprites/sprites.h"
 #include "engine/text/text.h"
+#include "engine/yrl/yrl.h"
 #include "game/shared/game.h"
 #include "game/shared/startstate.h"
 #include "game/intro/frontend.h"
@@ -132,7 +133,9 @@ bool MissionSave_Write(int32_t slot)
 {
     const std::string headerName = MissionSave_HeaderName(Game.Side, slot);
     const std::string pictureName = MissionSave_PictureName(Game.Side, slot);
-    const std::string headerNew = headerName + ".new", pictureNew = pictureName + ".new";
+    // Staged under this program's own names: another program sharing the work folder
+    // leaves them alone while this one runs.
+    const std::string headerNew = YRL_StagedName(headerName), pictureNew = YRL_StagedName(pictureName);
     // Both files are written whole beside the slot's before either is put in place: a
     // failure or a full disc keeps the old save. The old picture goes first, so that a
     // program killed between the steps leaves a header with its own picture or none,

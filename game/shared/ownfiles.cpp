@@ -36,25 +36,35 @@ bool IsSave(std::string_view name)
     return false;
 }
 
+// A save's staged file: its name, "." and the digits of the process that stages it, ".new".
+bool IsStagedSave(std::string_view name)
+{
+    if (!name.ends_with(kStagedEnd))
+        return false;
+    name.remove_suffix(kStagedEnd.size());
+    const size_t dot = name.rfind('.');
+    if (dot == std::string_view::npos || dot + 1 == name.size())
+        return false;
+    for (const char c : name.substr(dot + 1))
+        if (!std::isdigit(static_cast<unsigned char>(c)))
+            return false;
+    return IsSave(name.substr(0, dot));
+}
+
 }  // namespace
 
-bool Game_IsStagedSaveFile(std::string_view name)
-{
-    if (name.size() <= kStagedEnd.size() || !Matches(kStagedEnd, name.substr(name.size() - kStagedEnd.size())))
-        return false;
-    return IsSave(name.substr(0, name.size() - kStagedEnd.size()));
-}
+bool Game_StagesFile(std::string_view name) { return IsSave(name); }
 
 bool Game_WritesFile(std::string_view name)
 {
     for (const std::string_view p : kWrittenNames)
         if (Matches(p, name))
             return true;
-    return IsSave(name) || Game_IsStagedSaveFile(name);
+    return IsSave(name) || IsStagedSave(name);
 }
 
 void Game_RemoveLeftFiles()
 {
     YRL_RemoveLeftFiles(Game.GamePath, Game_WritesFile, nullptr);
-    YRL_RemoveLeftFiles(Game.WorkPath, Game_WritesFile, Game_IsStagedSaveFile);
+    YRL_RemoveLeftFiles(Game.WorkPath, Game_WritesFile, Game_StagesFile);
 }

@@ -6,11 +6,11 @@
 #include <string_view>
 
 // A name (no folder, any case) of a file the game writes: "cost.txt", "hgame01.gme",
-// "hsgsp03.raw.new".
+// and a save's staged file, "hsgsp03.raw.4711.new".
 bool Game_WritesFile(std::string_view name);
-// A mission save's file staged beside its slot's (".new"), which a save killed between
-// its steps leaves.
-bool Game_IsStagedSaveFile(std::string_view name);
+// A mission save's file (any case), which a save stages beside its slot's
+// (YRL_StagedName) before putting it in place: one killed between its steps leaves it.
+bool Game_StagesFile(std::string_view name);
 // The start-up's sweep of the game and work folders: the fresh files of the game's
-// writes whose program was killed, and the staged files of a killed mission save.
+// writes and the staged files of its mission saves, whose program was killed.
 void Game_RemoveLeftFiles();

@@ -106,7 +106,8 @@ public:
     {
         std::lock_guard lock(hub_->mutex);
         std::vector<PlayerInfo> out;
-        if (const SessionData* s = Data())
+        SessionData* s = Data();
+        if (s && hub_->Find(*s, id_))
             for (const auto& m : s->members)
                 out.push_back(m.info);
         return out;
@@ -158,11 +159,19 @@ public:
         Remove(id_);
     }
 
+    // In-process players are never out of reach of each other: the host's drop puts a
+    // player out; another's drop of the host puts this player out (as a TCP host does
+    // with a player that no longer hears it), and of anyone else changes nothing.
     void Drop(PlayerId id) override
     {
         std::lock_guard lock(hub_->mutex);
-        if (!closed_ && id != id_)
+        SessionData* s = Data();
+        if (closed_ || id == id_ || !s)
+            return;
+        if (s->host == id_)
             Remove(id);
+        else if (s->host == id)
+            Remove(id_);
     }
 
     void Lock() override
@@ -253,7 +262,7 @@ bool ParseLoopAddress(const std::string& address, uint64_t& instance)
 
 class LoopProvider final : public Provider {
 public:
-    explicit LoopProvider(Clock* clock) : hub_(std::make_shared<Hub>(clock)) {}
+    LoopProvider(Clock* clock, NamePolicy names) : hub_(std::make_shared<Hub>(clock)), names_(std::move(names)) {}
 
     std::vector<SessionInfo> Enumerate(std::span<const std::string> hosts, uint32_t) override
     {
@@ -310,9 +319,9 @@ public:
         if (static_cast<int>(s.members.size()) >= s.info.maxPlayers)
             return Result::Full;
         if (std::any_of(s.members.begin(), s.members.end(),
-                        [&](const Member& m) { return SameName(m.info.name.shortName, player.shortName); }))
+                        [&](const Member& m) { return SameName(m.info.name.shortName, player.shortName, names_.shownLength); }))
             return Result::NameTaken;
-        if (!NameShown(player.shortName))
+        if (!names_.Shown(player.shortName))
             return Result::BadName;
         PlayerId id = hub_->NewId(s);
         s.members.push_back({{id, Trimmed(player)}, {}});
@@ -323,13 +332,14 @@ public:
 
 private:
     std::shared_ptr<Hub> hub_;
+    const NamePolicy names_;
 };
 
 }  // namespace
 
-std::unique_ptr<Provider> CreateLoopbackProvider(Clock* clock)
+std::unique_ptr<Provider> CreateLoopbackProvider(Clock* clock, NamePolicy names)
 {
-    return std::make_unique<LoopProvider>(clock);
+    return std::make_unique<LoopProvider>(clock, std::move(names));
 }
 
 }  // namespace platform::net

@@ -27,12 +27,12 @@ const char* ResultName(Result r)
 namespace {
 
 // The name as the lobby shows it, without case.
-std::string ShownName(const std::string& name)
+std::string ShownName(const std::string& name, size_t shownLength)
 {
     const size_t first = name.find_first_not_of(' ');
     if (first == std::string::npos)
         return {};
-    std::string out = name.substr(first, kShownNameLength);
+    std::string out = name.substr(first, shownLength);
     out.erase(out.find_last_not_of(' ') + 1);
     for (char& c : out) {
         const auto u = static_cast<unsigned char>(c);
@@ -43,18 +43,18 @@ std::string ShownName(const std::string& name)
 
 }  // namespace
 
-bool NameShown(const std::string& name)
+bool NameShown(const std::string& name, size_t shownLength)
 {
-    return !name.empty() && name.size() <= kShownNameLength && name.front() != ' ' && name.back() != ' ' &&
+    return !name.empty() && name.size() <= shownLength && name.front() != ' ' && name.back() != ' ' &&
            std::all_of(name.begin(), name.end(), [](char c) {
                const auto u = static_cast<unsigned char>(c);
                return u >= 32 && u < 127;
            });
 }
 
-bool SameName(const std::string& a, const std::string& b)
+bool SameName(const std::string& a, const std::string& b, size_t shownLength)
 {
-    return ShownName(a) == ShownName(b);
+    return ShownName(a, shownLength) == ShownName(b, shownLength);
 }
 
 Result Session::Send(PlayerId to, std::span<const uint8_t> data)

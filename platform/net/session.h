@@ -9,10 +9,12 @@
 // connections served on a thread of its own, so that a player busy elsewhere (a
 // mission loading) still answers and is not taken for gone.
 //
-// Every player leaves the same way on every machine: a player who says goodbye, is
-// lost, stays silent past the silence limit or cannot keep up with what is sent to
-// it is dropped, each of the others gets kSysDestroyPlayer, and the first of those
-// left in join order is the host.
+// The host's word settles who is in, the same in every room: a player leaves every
+// room when it says goodbye, or when the host loses it (it fell silent past the silence
+// limit, cannot keep up with what is sent to it, or its connection ended) or drops it;
+// each of the others gets kSysDestroyPlayer. A machine that loses the host drops it
+// from its own room; when the host is really gone every machine does, and the first
+// left in join order hosts. No other player's word or lost connection puts anyone out.
 
 #include <cstddef>
 #include <cstdint>
@@ -76,20 +78,26 @@ struct PlayerName {
     std::string longName;
 };
 
-// The most of a name every screen shows: the mission's player panel has room for 16
-// characters (the start table holds 30 bytes).
-constexpr size_t kShownNameLength = 16;
-
 // True when a name shows as it is everywhere: printable bytes only, no blank at either
-// end, not empty and no longer than kShownNameLength. A session takes no other, so
-// that no byte of a name is hidden from the players who tell each other apart by it.
-bool NameShown(const std::string& name);
+// end, not empty and no longer than `shownLength`. A session takes no other (unless its
+// game says which names it shows), so that no byte of a name is hidden from the
+// players who tell each other apart by it.
+bool NameShown(const std::string& name, size_t shownLength);
 
 // True when two players' names would read as one: equal once blanks at either end are
 // cut, letters compared without case, every byte that cannot be shown taken as '?' and
-// cut at kShownNameLength. A session takes no second player of the same name, so that
-// a name (which is how the players tell each other apart) stands for one player only.
-bool SameName(const std::string& a, const std::string& b);
+// cut at `shownLength`. A session takes no second player of the same name, so that a
+// name (which is how the players tell each other apart) stands for one player only.
+bool SameName(const std::string& a, const std::string& b, size_t shownLength);
+
+// The names a game takes from a newcomer, whichever machine hosts: those it can show as
+// they are (`shown`; none given: NameShown within `shownLength`), and none that reads
+// like a member's name within the `shownLength` characters its screens show (SameName).
+struct NamePolicy {
+    size_t shownLength = kMaxNameLength;
+    std::function<bool(const std::string&)> shown;
+    bool Shown(const std::string& name) const { return shown ? shown(name) : NameShown(name, shownLength); }
+};
 
 struct PlayerInfo {
     PlayerId id = 0;
@@ -120,9 +128,9 @@ public:
     // The players present, the local one among them, in the order they joined.
     virtual std::vector<PlayerInfo> Players() = 0;
     // Guaranteed delivery to one player, or to every other player for kAllPlayers
-    // (never echoed to the sender). A player too far behind to take it is dropped
-    // from the session: the others still get it, and a send to that player alone
-    // gives NoSuchPlayer.
+    // (never echoed to the sender). A player too far behind to take it is given up as
+    // by Drop: the others still get it, and a send to that player alone gives
+    // NoSuchPlayer, as does one to a player this machine has no link with.
     Result Send(PlayerId to, std::span<const uint8_t> data);
     // Takes the next message without waiting. A message larger than the buffer is
     // dropped and reported as TooLarge with its size.
@@ -132,9 +140,13 @@ public:
     virtual void Wait(uint32_t millis) = 0;
     // Leaves the session; the others get kSysDestroyPlayer (and a new host kSysHost).
     virtual void Close() = 0;
-    // Drops another player as if it had fallen silent: every player, this one too,
-    // gets kSysDestroyPlayer. For a player whose session still answers but whose game
-    // no longer takes part (it stopped reading, or keeps sending what cannot be used).
+    // This machine gives up a player whose session still answers but whose game no
+    // longer takes part (it stopped reading, or keeps sending what cannot be used), as
+    // if it had fallen silent. The host's drop puts the player out of every room (every
+    // player, the host too, gets kSysDestroyPlayer). Another machine's puts out no one
+    // else: a dropped host leaves this machine's room alone (which gets
+    // kSysDestroyPlayer, and the host, no longer hearing it, puts this machine out);
+    // any other player stays in every room, this one's too, with no link to it.
     virtual void Drop(PlayerId id) = 0;
     // Takes no more players: a later join is refused with Started, by this machine and
     // by whichever machine hosts after it (each locks its own session at the start).
@@ -174,8 +186,8 @@ public:
 // In-process sessions; every session made through one provider shares its hub.
 // Addresses are "loop:<n>". Their waits take real time, or the given clock's time (a
 // clock driven by a test, which may let them pass at once); the clock outlives them.
-std::unique_ptr<Provider> CreateLoopbackProvider(Clock* clock = nullptr);
+std::unique_ptr<Provider> CreateLoopbackProvider(Clock* clock = nullptr, NamePolicy names = {});
 // TCP sessions. Addresses are "host:port" or "[v6host]:port".
-std::unique_ptr<Provider> CreateTcpProvider();
+std::unique_ptr<Provider> CreateTcpProvider(NamePolicy names = {});
 
 }  // namespace platform::net

@@ -13,15 +13,15 @@
 // id with its token, and no later one for that id. So no member holds what admits
 // anyone but the newcomer, and no one can pass for a player already in.
 //
-// Liveness: a quiet connection carries a keepalive every tenth of the silence limit;
-// a player not heard from for the whole limit is dropped. Every machine must drop
-// the same players, or two of them could each take the host role: a machine that
-// loses a player itself, for any reason but a goodbye, tells the others (kGone).
-// Each of them gives the player half the silence limit: heard from in that time, it
-// is alive and the link between the two has failed, so whichever of them joined
-// later is dropped (the earlier, the host first, stays); not heard, it is dropped.
-// A word from a player dropped in the meantime no longer counts, so the parting
-// words of a player on its way out cannot take anyone with it.
+// Membership is the host's word: a player is in every room from the host's welcome or
+// its add-player, and leaves every room when it says goodbye or the host drops it (the
+// host tells the others, kGone). The host drops a player it loses itself: a connection
+// that ends, a silence past the limit (keepalives go out every tenth of it), a player
+// too far behind. A member that loses the host drops the host alone: if the host lives,
+// it loses that member too and puts it out everywhere; if not, every member loses it
+// and the first left in join order hosts, and drops the players it cannot reach. A
+// member that loses any other player keeps it, unlinked: no member's word, refusal or
+// dropped connection puts another player out.
 
 #include <arpa/inet.h>
 #include <fcntl.h>
@@ -42,6 +42,7 @@
 #include <mutex>
 #include <random>
 #include <thread>
+#include <utility>
 
 #include "platform/net/session.h"
 #include "platform/net/wire.h"
@@ -64,7 +65,7 @@ enum Kind : uint8_t {
     kData = 8,
     kLeave = 9,
     kKeepalive = 10,
-    kGone = 11,  // u32 id: the sender has dropped that player
+    kGone = 11,  // u32 id: the host has dropped that player
 };
 
 // Limits: a peer that breaks them is disconnected (treated as having left).
@@ -77,7 +78,7 @@ constexpr size_t kWaitingLimit = 1u << 20;              // bytes kept from a new
 constexpr int kPendingLimit = 16;                       // connections not yet admitted
 constexpr int kPendingPerAddress = 4;                   // of them from one address
 constexpr int64_t kPendingMillis = 5000;                // time to say who you are
-constexpr int64_t kAdmitMillis = 10000;                 // time for an admitted player to connect
+constexpr int64_t kAdmitMillis = 10000;                 // time for a newcomer to reach a member
 constexpr int64_t kCloseFlushMillis = 250;              // time to flush the goodbye on Close
 constexpr uint32_t kMaxWaitMillis = 5;                  // longest Wait under the lock
 
@@ -382,16 +383,10 @@ struct Conn {
 struct TcpMember {
     PlayerInfo info;
     uint32_t order = 0;         // join order, the same on every machine
-    Conn* conn = nullptr;       // null for the local player
+    Conn* conn = nullptr;       // null for the local player and a player not (or no longer) linked
     sockaddr_storage listen{};  // where the player accepts connections
-    uint64_t token = 0;         // a joiner's: what this member admits it by
-};
-
-struct Admitted {
-    PlayerInfo info;
-    uint32_t order = 0;
-    uint64_t token = 0;
-    int64_t deadline = 0;
+    uint64_t token = 0;         // what the player's hello is admitted by here; 0 once used
+    int64_t linkBy = 0;         // a newcomer not linked by then cannot be served by a new host
 };
 
 struct Inbound {
@@ -399,7 +394,7 @@ struct Inbound {
     std::vector<uint8_t> bytes;
 };
 
-// A player has said it lost another; decided once the other has had time to be heard.
+// A player has said it dropped another: taken when it is (or soon becomes) the host.
 struct Report {
     PlayerId teller = 0;
     PlayerId gone = 0;
@@ -408,8 +403,9 @@ struct Report {
 
 class TcpSession final : public Session {
 public:
-    TcpSession()
-        : random_(std::random_device{}()),
+    explicit TcpSession(NamePolicy names)
+        : names_(std::move(names)),
+          random_(std::random_device{}()),
           silenceMillis_(std::max<uint32_t>(silenceLimit.load(), 100)),
           keepaliveMillis_(silenceMillis_ / 10),
           serviceMillis_(std::clamp<int64_t>(silenceMillis_ / 40, 5, 50))
@@ -477,18 +473,21 @@ public:
         }
         if (joinResult_ != Result::Ok)
             return joinResult_;
-        // Reach every member but the host, so that each pair has its own connection.
+        // Reach every member but the host, so that each pair has its own connection. A
+        // member that cannot be reached (or will not take the connection) stays in, with
+        // no link: the host alone says who is in.
         for (TcpMember& m : members_) {
             if (m.info.id == localId_ || m.conn)
                 continue;
-            Fd peer = ConnectTo(m.listen, deadline);
+            const uint64_t token = std::exchange(m.token, 0);
+            Fd peer = ConnectTo(m.listen, std::min(deadline, NowMillis() + kPendingMillis));
             if (!peer.Valid())
-                return Result::Failed;
+                continue;
             Conn* pc = AddConn(std::move(peer));
             pc->player = m.info.id;
             m.conn = pc;
             Queue(*pc, Writer(kPeerHello).U32(kMagic).U16(kVersion).U64(info_.instance).U32(localId_)
-                           .U64(m.token).U16(GetPort(listenSockaddr_)).Finish());
+                           .U64(token).U16(GetPort(listenSockaddr_)).Finish());
         }
         Pump(0);
         StartService();
@@ -568,7 +567,6 @@ public:
         open_ = false;
         conns_.clear();
         members_.clear();
-        admitted_.clear();
         reports_.clear();
         listen_.Reset();
     }
@@ -577,7 +575,7 @@ public:
     {
         std::lock_guard lock(mutex_);
         if (open_)
-            Depart(id, true);
+            Lose(id);
         Pump(0);
     }
 
@@ -605,7 +603,7 @@ protected:
                 if (behind(m))
                     slow.push_back(m.info.id);
             for (PlayerId id : slow)
-                Depart(id, true);
+                Lose(id);
             for (TcpMember& m : members_)
                 if (m.conn)
                     QueueData(*m.conn, data);
@@ -614,7 +612,7 @@ protected:
             if (!m || !m->conn)
                 return Result::NoSuchPlayer;
             if (behind(*m)) {
-                Depart(to, true);
+                Lose(to);
                 return Result::NoSuchPlayer;
             }
             QueueData(*m->conn, data);
@@ -639,8 +637,7 @@ private:
     {
         for (;;) {
             auto id = static_cast<PlayerId>(random_());
-            if (id != 0 && !FindMember(id) &&
-                std::none_of(admitted_.begin(), admitted_.end(), [id](const Admitted& a) { return a.info.id == id; }))
+            if (id != 0 && !FindMember(id))
                 return id;
         }
     }
@@ -657,8 +654,7 @@ private:
 
     bool OrderTaken(uint32_t order) const
     {
-        return std::any_of(members_.begin(), members_.end(), [order](const TcpMember& m) { return m.order == order; }) ||
-               std::any_of(admitted_.begin(), admitted_.end(), [order](const Admitted& a) { return a.order == order; });
+        return std::any_of(members_.begin(), members_.end(), [order](const TcpMember& m) { return m.order == order; });
     }
 
     Conn* AddConn(Fd fd)
@@ -743,9 +739,9 @@ private:
         inbox_.push_back({kSystemSender, std::move(bytes)});
     }
 
-    // A player has gone: forget them, tell the owner (and, when `tell`, the other
-    // players, who may still hear them), and pass the host role on when it was theirs.
-    void Depart(PlayerId id, bool tell)
+    // A player has gone: forget them and tell the owner; the host tells the others too.
+    // When it was the host, the first left in join order hosts.
+    void Depart(PlayerId id)
     {
         auto it = std::find_if(members_.begin(), members_.end(), [id](const TcpMember& m) { return m.info.id == id; });
         if (it == members_.end() || id == localId_)
@@ -753,7 +749,7 @@ private:
         if (it->conn)
             it->conn->dead = true;
         members_.erase(it);
-        if (tell)
+        if (Hosting())
             for (TcpMember& m : members_)
                 if (m.conn && !m.conn->dead)
                     Queue(*m.conn, Writer(kGone).U32(id).Finish());
@@ -771,12 +767,46 @@ private:
         if (hostId_ == localId_) {
             for (const TcpMember& m : members_)
                 nextOrder_ = std::max(nextOrder_, m.order + 1);
-            for (const Admitted& a : admitted_)
-                nextOrder_ = std::max(nextOrder_, a.order + 1);
             std::vector<uint8_t> host(kSysHostSize);
             PutU32(host.data(), kSysHost);
             PushSystem(std::move(host));
+            DropUnlinked(NowMillis());
+        } else if (next && !next->conn) {
+            // Nothing links this machine with the next host either: lost too.
+            Depart(hostId_);
         }
+    }
+
+    // A host serves every player: one it has no link with goes, once a newcomer has had
+    // its time to come.
+    void DropUnlinked(int64_t now)
+    {
+        if (!Hosting())
+            return;
+        std::vector<PlayerId> unlinked;
+        for (const TcpMember& m : members_)
+            if (m.info.id != localId_ && !m.conn && (m.token == 0 || now >= m.linkBy))
+                unlinked.push_back(m.info.id);
+        for (PlayerId u : unlinked)
+            Depart(u);
+    }
+
+    // This machine can no longer reach the player (its connection ended, it fell
+    // silent or behind, or the owner dropped it). The host drops it from every room;
+    // another machine drops the host from its own room alone, and keeps any other
+    // player, unlinked. A goodbye puts the player out everywhere.
+    void Lose(PlayerId id, bool goodbye = false)
+    {
+        TcpMember* m = FindMember(id);
+        if (!m || id == localId_)
+            return;
+        if (goodbye || Hosting() || id == hostId_)
+            return Depart(id);
+        if (m->conn) {
+            m->conn->dead = true;
+            m->conn = nullptr;
+        }
+        m->token = 0;
     }
 
     void Pump(int timeoutMs)
@@ -821,6 +851,7 @@ private:
         // While the owner lets the inbox fill, nothing is read: no one can be heard.
         const bool listening = inboxBytes_ < kInboxLimit;
         Decide(now);
+        DropUnlinked(now);
         for (auto& c : conns_) {
             if (c->player == 0 || c->dead)
                 continue;
@@ -959,8 +990,7 @@ private:
         }
     }
 
-    // The connection is over; its player is dropped, and the others are told unless
-    // the player said goodbye to everyone itself.
+    // The connection is over, and with it this machine's link to its player.
     void Lost(Conn& c, bool goodbye = false)
     {
         if (c.dead)
@@ -968,34 +998,36 @@ private:
         c.dead = true;
         if (c.toHost && !open_)
             joinResult_ = Result::NotFound;
-        if (c.player != 0)
-            Depart(c.player, !goodbye);
+        const TcpMember* m = c.player != 0 ? FindMember(c.player) : nullptr;
+        if (m && m->conn == &c)
+            Lose(c.player, goodbye);
     }
 
-    // `teller` has lost `id`: decided in Tend.
+    // `teller` says it has dropped `id`: only the host's word counts. A word from the
+    // player that will host next may come before this machine has lost the host itself:
+    // it waits a silence limit for that.
     void Gone(PlayerId teller, PlayerId id)
     {
-        if (id == localId_ || id == teller || !FindMember(id) || reports_.size() >= kMaxPlayers * kMaxPlayers)
+        if (id == localId_ || id == teller || !FindMember(id))
             return;
-        reports_.push_back({teller, id, NowMillis()});
+        if (teller == hostId_)
+            return Depart(id);
+        if (reports_.size() < kMaxPlayers * kMaxPlayers)
+            reports_.push_back({teller, id, NowMillis()});
     }
 
-    // Every machine comes to the same choice on the reports that have waited their time.
     void Decide(int64_t now)
     {
         for (size_t i = 0; i < reports_.size();) {
             const Report r = reports_[i];
-            if (now - r.since < silenceMillis_ / 2) {
+            const bool taken = r.teller == hostId_ && FindMember(r.gone);
+            if (!taken && now - r.since < silenceMillis_ && FindMember(r.teller) && FindMember(r.gone)) {
                 ++i;
                 continue;
             }
             reports_.erase(reports_.begin() + static_cast<std::ptrdiff_t>(i));
-            const TcpMember* gone = FindMember(r.gone);
-            const TcpMember* teller = FindMember(r.teller);
-            if (!gone || !teller)
-                continue;
-            const bool heard = gone->conn && gone->conn->lastHeard > r.since;
-            Depart(heard && teller->order > gone->order ? r.teller : r.gone, false);
+            if (taken)
+                Depart(r.gone);
         }
     }
 
@@ -1038,20 +1070,20 @@ private:
         Lost(c);
     }
 
+    // The host's word of a newcomer: in this room from now on, linked once its hello comes.
     bool ReadAddPlayer(Reader& r)
     {
-        Admitted a;
-        a.info.id = r.U32();
-        a.order = r.U32();
-        a.token = r.U64();
-        a.info.name.shortName = r.Text();
-        a.info.name.longName = r.Text();
-        if (!r.Ok() || !r.AtEnd() || a.info.id == 0 || FindMember(a.info.id) || OrderTaken(a.order) ||
-            std::any_of(admitted_.begin(), admitted_.end(), [&](const Admitted& o) { return o.info.id == a.info.id; }) ||
-            admitted_.size() >= static_cast<size_t>(kMaxPlayers))
+        TcpMember m;
+        m.info.id = r.U32();
+        m.order = r.U32();
+        m.token = r.U64();
+        m.info.name.shortName = r.Text();
+        m.info.name.longName = r.Text();
+        m.linkBy = NowMillis() + kAdmitMillis;
+        if (!r.Ok() || !r.AtEnd() || m.info.id == 0 || m.token == 0 || FindMember(m.info.id) || OrderTaken(m.order) ||
+            members_.size() >= static_cast<size_t>(kMaxPlayers))
             return false;
-        a.deadline = NowMillis() + kAdmitMillis;
-        admitted_.push_back(a);
+        members_.push_back(m);
         // The newcomer may have knocked already.
         for (auto& pc : conns_)
             if (pc->player == 0 && !pc->hello.empty() && !pc->dead) {
@@ -1114,13 +1146,12 @@ private:
             return Refuse(c, Result::NotFound);
         if (locked_)
             return Refuse(c, Result::Started);
-        if (static_cast<int>(members_.size() + admitted_.size()) >= info_.maxPlayers)
+        if (static_cast<int>(members_.size()) >= info_.maxPlayers)
             return Refuse(c, Result::Full);
-        const auto taken = [&](const PlayerInfo& p) { return SameName(p.name.shortName, name.shortName); };
-        if (std::any_of(members_.begin(), members_.end(), [&](const TcpMember& m) { return taken(m.info); }) ||
-            std::any_of(admitted_.begin(), admitted_.end(), [&](const Admitted& a) { return taken(a.info); }))
+        const auto taken = [&](const PlayerInfo& p) { return SameName(p.name.shortName, name.shortName, names_.shownLength); };
+        if (std::any_of(members_.begin(), members_.end(), [&](const TcpMember& m) { return taken(m.info); }))
             return Refuse(c, Result::NameTaken);
-        if (!NameShown(name.shortName))
+        if (!names_.Shown(name.shortName))
             return Refuse(c, Result::BadName);
         sockaddr_storage peer{};
         socklen_t len = sizeof peer;
@@ -1162,26 +1193,19 @@ private:
         if (!r.Ok() || !r.AtEnd() || instance != info_.instance || port == 0)
             return Lost(c);
         // The first to show the token came in; a second hello for the id is someone else.
-        if (FindMember(id))
-            return Lost(c);
-        auto it = std::find_if(admitted_.begin(), admitted_.end(),
-                               [&](const Admitted& a) { return a.info.id == id; });
-        if (it == admitted_.end())
+        TcpMember* m = FindMember(id);
+        if (!m)
             return;  // the host's word may still be on its way; wait until the deadline
-        if (it->token != token)
+        if (m->conn || m->token == 0 || m->token != token || id == localId_)
             return Lost(c);
-        TcpMember m;
-        m.info = it->info;
-        m.order = it->order;
-        m.conn = &c;
-        socklen_t len = sizeof m.listen;
-        if (getpeername(c.fd.Get(), reinterpret_cast<sockaddr*>(&m.listen), &len) != 0)
+        socklen_t len = sizeof m->listen;
+        if (getpeername(c.fd.Get(), reinterpret_cast<sockaddr*>(&m->listen), &len) != 0)
             return Lost(c);
-        SetPort(m.listen, port);
-        admitted_.erase(it);
+        SetPort(m->listen, port);
+        m->conn = &c;
+        m->token = 0;
         c.hello.clear();
         c.player = id;
-        members_.push_back(m);
     }
 
     void HandleFromHost(Conn& c, uint8_t kind, Reader& r)
@@ -1254,10 +1278,10 @@ private:
         for (auto& c : conns_)
             if (c->player == 0 && !c->toHost && now >= c->deadline)
                 c->dead = true;
-        std::erase_if(admitted_, [now](const Admitted& a) { return now >= a.deadline; });
         std::erase_if(conns_, [](const auto& c) { return c->dead; });
     }
 
+    const NamePolicy names_;    // the names this machine takes, should it host
     mutable std::mutex mutex_;  // everything below; held by every call and the service thread
     std::condition_variable wake_;
     std::thread service_;
@@ -1270,7 +1294,6 @@ private:
     Fd listen_;
     std::vector<std::unique_ptr<Conn>> conns_;
     std::vector<TcpMember> members_;
-    std::vector<Admitted> admitted_;
     std::vector<Report> reports_;
     std::deque<Inbound> inbox_;
     size_t inboxBytes_ = 0;
@@ -1355,6 +1378,8 @@ void PutRequest(Asking& a)
 
 class TcpProvider final : public Provider {
 public:
+    explicit TcpProvider(NamePolicy names) : names_(std::move(names)) {}
+
     std::vector<SessionInfo> Enumerate(std::span<const std::string> hosts, uint32_t timeoutMs) override
     {
         const int64_t deadline = NowMillis() + timeoutMs;
@@ -1413,7 +1438,7 @@ public:
 
     Result Create(const CreateParams& params, std::unique_ptr<Session>& out) override
     {
-        auto s = std::make_unique<TcpSession>();
+        auto s = std::make_unique<TcpSession>(names_);
         Result r = s->Host(params);
         if (r == Result::Ok)
             out = std::move(s);
@@ -1423,12 +1448,15 @@ public:
     Result Join(const std::string& address, const PlayerName& player, uint32_t timeoutMs,
                 std::unique_ptr<Session>& out) override
     {
-        auto s = std::make_unique<TcpSession>();
+        auto s = std::make_unique<TcpSession>(names_);
         Result r = s->JoinHost(address, player, timeoutMs);
         if (r == Result::Ok)
             out = std::move(s);
         return r;
     }
+
+private:
+    const NamePolicy names_;
 };
 
 }  // namespace
@@ -1445,9 +1473,9 @@ void SetTcpClock(Clock* clock)
     testClock = clock;
 }
 
-std::unique_ptr<Provider> CreateTcpProvider()
+std::unique_ptr<Provider> CreateTcpProvider(NamePolicy names)
 {
-    return std::make_unique<TcpProvider>();
+    return std::make_unique<TcpProvider>(std::move(names));
 }
 
 }  // namespace platform::net

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstdint>
 #include <thread>
+#include <vector>
 
 #include "platform/platform.h"
 
@@ -69,6 +70,31 @@ TEST(VirtualClock, AWaitMovesTheTimeOnWhenAskedTo)
     stop = true;
     clock.Wake();
     timer.join();
+}
+
+// Threads that wait at once move the clock to the latest of their deadlines, never past
+// it: each moves it to its own deadline, not on by a step it worked out before another
+// moved it.
+TEST(VirtualClock, WaitsAtOnceEndAtTheLatestDeadline)
+{
+    constexpr int kThreads = 4;
+    for (int trial = 0; trial < 500; ++trial) {
+        platform::VirtualClock clock;
+        clock.SetAdvanceOnWait(true);
+        const std::atomic<bool> never{false};
+        std::atomic<int> ready{0};
+        std::vector<std::thread> waiters;
+        for (int t = 1; t <= kThreads; ++t)
+            waiters.emplace_back([&clock, &never, &ready, t] {
+                ++ready;
+                while (ready.load() < kThreads)
+                    std::this_thread::yield();
+                EXPECT_TRUE(clock.WaitUntil(uint64_t(t) * 1000, never));
+            });
+        for (std::thread& w : waiters)
+            w.join();
+        ASSERT_EQ(clock.NowMicros(), uint64_t{kThreads} * 1000) << "trial " << trial;
+    }
 }
 
 TEST(SteadyClock, WaitUntilReachesItsDeadlineOrStops)

@@ -3,13 +3,22 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <gtest/gtest-spi.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <cstdio>
 #include <cstring>
+#include <exception>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "platform/net/wire.h"
 
@@ -162,6 +171,149 @@ bool Gather(std::span<Child* const> children, const std::function<bool()>& done,
             c->Read(0);
     }
     return true;
+}
+
+namespace {
+
+void WriteAll(int fd, const uint8_t* data, size_t size)
+{
+    while (size > 0) {
+        const ssize_t n = ::write(fd, data, size);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return;
+        data += n;
+        size -= static_cast<size_t>(n);
+    }
+}
+
+// In the child: every failure, whatever reporter the case had put in place, as it
+// happens, down the pipe as its line, its file and its message, each text after its
+// length. One takes the failures of every thread, one those of the case's own thread,
+// which a reporter of that thread alone (a failure the case expects) would take first.
+class FailureRelay final : public ::testing::ScopedFakeTestPartResultReporter {
+public:
+    FailureRelay(InterceptMode mode, int fd, ::testing::TestPartResultArray* kept)
+        : ScopedFakeTestPartResultReporter(mode, kept), fd_(fd)
+    {
+    }
+    void ReportTestPartResult(const ::testing::TestPartResult& result) override
+    {
+        if (!result.failed())
+            return;
+        std::vector<uint8_t> record(4);
+        PutU32(record.data(), static_cast<uint32_t>(result.line_number()));
+        for (const char* text : {result.file_name() ? result.file_name() : "", result.message()}) {
+            const size_t at = record.size();
+            const size_t length = std::strlen(text);
+            record.resize(at + 4 + length);
+            PutU32(record.data() + at, static_cast<uint32_t>(length));
+            std::memcpy(record.data() + at + 4, text, length);
+        }
+        WriteAll(fd_, record.data(), record.size());
+    }
+
+private:
+    int fd_;
+};
+
+// In this process: the child's failures, reported here. False when the bytes end
+// inside a record.
+bool ReportChildFailures(const std::string& bytes)
+{
+    size_t at = 0;
+    const auto take = [&bytes, &at](size_t n, std::string& out) {
+        if (bytes.size() - at < n)
+            return false;
+        out = bytes.substr(at, n);
+        at += n;
+        return true;
+    };
+    std::string word, file, message;
+    while (at < bytes.size()) {
+        if (!take(4, word))
+            return false;
+        const auto line = static_cast<int>(GetU32(reinterpret_cast<const uint8_t*>(word.data())));
+        if (!take(4, word) || !take(GetU32(reinterpret_cast<const uint8_t*>(word.data())), file) || !take(4, word) ||
+            !take(GetU32(reinterpret_cast<const uint8_t*>(word.data())), message))
+            return false;
+        if (file.empty())
+            ADD_FAILURE() << message;
+        else
+            ADD_FAILURE_AT(file.c_str(), line) << message;
+    }
+    return true;
+}
+
+}  // namespace
+
+void RunInOwnProcess(const std::function<void()>& body, int seconds)
+{
+    int fds[2];
+    ASSERT_EQ(::pipe2(fds, O_CLOEXEC), 0);
+    // What this process has printed goes out once, before the child has a copy of it.
+    std::fflush(nullptr);
+    const pid_t pid = ::fork();
+    if (pid < 0) {
+        ::close(fds[0]);
+        ::close(fds[1]);
+        FAIL() << "no child process: " << std::strerror(errno);
+    }
+    if (pid == 0) {
+        // A child left behind by a test that was killed ends with it.
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+        ::close(fds[0]);
+        ::testing::TestPartResultArray kept;
+        const FailureRelay everyThread(FailureRelay::INTERCEPT_ALL_THREADS, fds[1], &kept);
+        const FailureRelay thisThread(FailureRelay::INTERCEPT_ONLY_CURRENT_THREAD, fds[1], &kept);
+        try {
+            body();
+        } catch (const std::exception& e) {
+            ADD_FAILURE() << "an exception left the case: " << e.what();
+        } catch (...) {
+            ADD_FAILURE() << "an exception left the case";
+        }
+        std::fflush(nullptr);
+        ::_exit(0);
+    }
+    ::close(fds[1]);
+    std::string bytes;
+    const int64_t until = NowMillis() + int64_t{seconds} * 1000;
+    bool late = false;
+    for (;;) {
+        const int64_t left = until - NowMillis();
+        if (left <= 0) {
+            late = true;
+            break;
+        }
+        pollfd p{fds[0], POLLIN, 0};
+        const int ready = ::poll(&p, 1, static_cast<int>(std::min<int64_t>(left, 1000)));
+        if (ready < 0 && errno != EINTR)
+            break;
+        if (ready <= 0)
+            continue;
+        char chunk[4096];
+        const ssize_t n = ::read(fds[0], chunk, sizeof chunk);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        bytes.append(chunk, static_cast<size_t>(n));
+    }
+    ::close(fds[0]);
+    if (late)
+        ::kill(pid, SIGKILL);
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    EXPECT_TRUE(ReportChildFailures(bytes)) << "the case's process ended in the middle of a failure's report";
+    if (late)
+        ADD_FAILURE() << "the case's process still ran after " << seconds << " s";
+    else if (WIFSIGNALED(status))
+        ADD_FAILURE() << "the case's process ended by signal " << WTERMSIG(status);
+    else if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        ADD_FAILURE() << "the case's process ended with status " << WEXITSTATUS(status);
 }
 
 pid_t EndedPid()

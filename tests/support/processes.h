@@ -71,6 +71,13 @@ std::unique_ptr<Child> Spawn(const std::function<int(ChildLink&)>& body);
 // Reads every child's notes until `done` holds or `millis` pass; returns `done`.
 bool Gather(std::span<Child* const> children, const std::function<bool()>& done, int millis);
 
+// Runs a test case's body in a child process forked from this one, as a fresh start of
+// the program runs: nothing an earlier case left in this process's memory reaches it,
+// and nothing it leaves reaches the next. Its failures are reported here, at their
+// files and lines; a child that dies, or still runs after `seconds`, fails the case.
+// Nothing but the main thread may run here when it is called.
+void RunInOwnProcess(const std::function<void()>& body, int seconds = 300);
+
 // The pid of a process that has ended: a child forked, ended and reaped (a left file
 // named after it belongs to no running program).
 pid_t EndedPid();

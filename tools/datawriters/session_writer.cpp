@@ -111,4 +111,16 @@ std::vector<uint8_t> SessionLeave()
     return SessionFrame(SessionFrameKind::Leave, {});
 }
 
+std::vector<uint8_t> SessionKeepalive()
+{
+    return SessionFrame(SessionFrameKind::Keepalive, {});
+}
+
+std::vector<uint8_t> SessionGone(uint32_t id)
+{
+    uint8_t b[4] = {static_cast<uint8_t>(id), static_cast<uint8_t>(id >> 8), static_cast<uint8_t>(id >> 16),
+                    static_cast<uint8_t>(id >> 24)};
+    return SessionFrame(SessionFrameKind::Gone, b);
+}
+
 }  // namespace datawriters

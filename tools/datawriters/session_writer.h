@@ -20,6 +20,8 @@ enum class SessionFrameKind : uint8_t {
     PeerHello = 7,
     Data = 8,
     Leave = 9,
+    Keepalive = 10,
+    Gone = 11,   // u32 id: the host has dropped that player
 };
 
 // A member as the welcome lists it: where it takes connections (family 4 or 6, the
@@ -56,5 +58,7 @@ std::vector<uint8_t> SessionAddPlayer(uint32_t id, uint32_t order, uint64_t toke
 std::vector<uint8_t> SessionPeerHello(uint64_t instance, uint32_t id, uint64_t token, uint16_t port);
 std::vector<uint8_t> SessionData(std::span<const uint8_t> message);
 std::vector<uint8_t> SessionLeave();
+std::vector<uint8_t> SessionKeepalive();
+std::vector<uint8_t> SessionGone(uint32_t id);
 
 }  // namespace datawriters

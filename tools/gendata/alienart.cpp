@@ -48,11 +48,12 @@ Canvas CommandDesk()
         for (int32_t x = (y / 20) % 2 * 10; x < 640; x += 20)
             c.Fill(x, y, x + 2, y + 2, Colour{50, 24, 60});
     c.Fill(0, 260, 640, 370, Colour{40, 18, 50});
-    c.TextCentred(320, 120, "ALIEN COMMAND", kAlFleshLight);
+    c.TextCentred(320, 105, "ALIEN COMMAND", kAlFleshLight);
     // Space only acts once the attack view has chosen an area, and the mission's money
     // is the research screen's tube B: say both.
-    c.TextCentred(320, 150, "ATTACK POD: PICK AN AREA, THEN SPACE OR GO", Colour{150, 110, 170});
-    c.TextCentred(320, 170, "RES POD: FILL TUBE B TO FUND THE ATTACK", Colour{150, 110, 170});
+    c.TextCentred(320, 130, "ATTACK POD: PICK AN AREA, THEN SPACE OR GO", Colour{150, 110, 170});
+    c.TextCentred(320, 147, "RES POD: FILL TUBE B TO THE TOP TO FUND THE ATTACK", Colour{150, 110, 170});
+    c.TextCentred(320, 164, "TAKE ALL 30 AREAS. THE ADVISOR TELLS HOW", Colour{150, 110, 170});
     struct Pod {
         int32_t x0, x1, y0, y1;
         const char* label;
@@ -311,6 +312,15 @@ Canvas ResearchScreen()
     c.Text(24, 340, "MORPH", kAlInk);
     c.Text(457, 330, "TERRAFORM", kAlInk);
     c.Text(520, 90, "RATE", kAlInk);
+    // What the tubes and the gauge do, above them.
+    const char* lines[] = {
+        "TUBE A FEEDS THE MORPH, TUBE C THE TERRAFORM, TUBE B THE NEXT MISSION.",
+        "THE GAUGE SHOWS THE TUBES ON THE CAMPAIGN'S PRESSURE; AT ITS TOP NO TUBE",
+        "RISES. A FINISHED RESEARCH ADDS ITS TUBE TO THE PRESSURE, A MISSION THE",
+        "SHARE OF TUBE B IT SPENT. KEEP B FULL, SPEND LITTLE, RESEARCH SMALL.",
+    };
+    for (int32_t i = 0; i < 4; ++i)
+        c.Text(36, 116 + 14 * i, lines[i], Colour{150, 110, 170});
     return c;
 }
 
@@ -334,6 +344,27 @@ void AddDeskArt(DataSet& set, datawriters::WadWriter& wad)
     wad.AddFile("SATS\\BITMAPS\\SUPANAL.PCX", PlainPicture(640, 480, Colour{16, 20, 30}, "LANDING ANALYSIS", kAlInk).Pcx(), true);
     Canvas advisor = PlainPicture(640, 480, Colour{30, 12, 20}, "ADVISOR", kAlInk);
     advisor.Text(60, 380, "MISSIONS LOST", kAlFleshLight);
+    // How the campaign is won and lost, with the numbers that decide it.
+    const char* advice[] = {
+        "TAKE ALL 30 AREAS: WIN ONE MISSION IN EACH.",
+        "PICK THE AREA IN THE ATTACK POD.",
+        "",
+        "A MISSION'S SILICON IS TUBE B OF THE RES POD.",
+        "FILL IT TO THE TOP BEFORE EVERY MISSION.",
+        "",
+        "THE PRESSURE GAUGE ABOVE THE TUBES RISES:",
+        "A MISSION ADDS THE SHARE OF TUBE B IT SPENT",
+        "(ALL OF IT: 32), A FINISHED RESEARCH THE",
+        "SHARE OF ITS TUBE. SILICON MINED IN A",
+        "MISSION TAKES IT DOWN.",
+        "",
+        "FULL, OR AFTER SIX LOST MISSIONS, THE",
+        "CAMPAIGN IS LOST. A FULL TUBE B AND A",
+        "GENERATOR WITH A FEW LASER MEN A MISSION",
+        "COST LITTLE; RESEARCH WITH SMALL TUBES.",
+    };
+    for (int32_t i = 0; i < 16; ++i)
+        advisor.Text(230, 60 + 16 * i, advice[i], kAlFleshLight);
     wad.AddFile("SATS\\BITMAPS\\ADVISOR.PCX", advisor.Pcx(), true);
     // The departure picture, anewcon1.pcx, is the alien mission desktop's own.
 

@@ -56,12 +56,12 @@ struct BaseType {
 // Ids follow the roles the game gives them: 0 wall, 1 barracks, 2 alien generator,
 // 3 alien power plant, 4 human power plant, 5 helipad, 6 launcher, 7 factory.
 constexpr BaseType kBase[] = {
-    {0, "sandbags", "Sandbags", "NEUTRAL", 32, 32, 170, 150, 100, ""},
+    {0, "sandbags", "Sandbag", "NEUTRAL", 32, 32, 170, 150, 100, ""},
     {1, "barracks", "Barracks", "HUMAN", 96, 64, 60, 110, 200, "BRK"},
     {2, "agen", "AGen", "ALIEN", 96, 96, 150, 40, 160, "GEN"},
     {3, "apower", "APower", "ALIEN", 64, 64, 200, 60, 200, "PWR"},
     {4, "hpower", "HPower", "HUMAN", 64, 64, 60, 170, 220, "PWR"},
-    {5, "helipad", "Helipad", "HUMAN", 64, 64, 110, 110, 120, "PAD"},
+    {5, "helipad", "HeliPad", "HUMAN", 64, 64, 110, 110, 120, "PAD"},
     {6, "launcher", "Launcher", "HUMAN", 64, 64, 170, 120, 60, "SAT"},
     {7, "factory", "Factory", "HUMAN", 128, 96, 90, 130, 170, "FAC"},
 };

@@ -18,13 +18,15 @@ struct CampaignRegion {
     int globeX, globeY, population;
 };
 
-// Thirty regions spread over the 600 by 300 world map. Five are inhabited: the rules
-// let an empty area fall on the first day, so the weekly attacks come to these, and a
-// newcomer meets one at an open area within the first weeks. The inhabited ones face
-// the player at the start, each in a row of sulphur cells of its own, so that the
-// wind carries no attack's pollution over another of them.
+// Thirty regions spread over the 600 by 300 world map. Twelve are inhabited: the rules
+// let an empty area fall on the first day, so the weekly attacks come to these, one a
+// week for twelve weeks: a player who wins one mission for each attack brings the threat
+// down from 100 (MEDIUM) with two to spare. Each stands in a row of sulphur cells of its
+// own (the wind blows along the rows, so an attack's pollution reaches no other), and
+// they face the player at the start. The first two, which the campaign opens, are the
+// richest: a mission's money is its area's people, and their research comes first.
 constexpr CampaignRegion kRegions[30] = {
-    {{"Heartland", "Coeur", "Kernland", "Corazon", "Cuore"}, 400, 62, 80},
+    {{"Heartland", "Coeur", "Kernland", "Corazon", "Cuore"}, 400, 62, 60},
     {{"Northwest", "Nord-Ouest", "Nordwesten", "Noroeste", "Nord-Ovest"}, 90, 80, 0},
     {{"Great_Lakes", "Grands_Lacs", "Grosse_Seen", "Grandes_Lagos", "Grandi_Laghi"}, 130, 90, 0},
     {{"East_Coast", "C<te_Est", "Ostkueste", "Costa_Este", "Costa_Est"}, 160, 100, 0},
@@ -33,26 +35,26 @@ constexpr CampaignRegion kRegions[30] = {
     {{"Rainforest", "For<t", "Regenwald", "Selva", "Foresta"}, 180, 175, 0},
     {{"Pampas", "Pampa", "Pampa", "Pampa", "Pampa"}, 170, 230, 0},
     {{"Cape_Horn", "Cap_Horn", "Kap_Hoorn", "Cabo_Hornos", "Capo_Horn"}, 165, 270, 0},
-    {{"Ice_Shelf", "Banquise", "Schelfeis", "Barrera", "Banchisa"}, 300, 290, 0},
-    {{"Isles", "Iles", "Inseln", "Islas", "Isole"}, 285, 70, 0},
-    {{"Lowlands", "Plaines", "Tiefland", "Llanuras", "Pianure"}, 300, 75, 0},
-    {{"Peninsula", "P<ninsule", "Halbinsel", "Peninsula", "Penisola"}, 290, 100, 50},
-    {{"Midlands", "Centre", "Mitte", "Centro", "Centro"}, 320, 85, 0},
-    {{"Steppe", "Steppe", "Steppe", "Estepa", "Steppa"}, 370, 70, 0},
-    {{"Desert", "D<sert", "Wueste", "Desierto", "Deserto"}, 310, 140, 0},
-    {{"Savanna", "Savane", "Savanne", "Sabana", "Savana"}, 330, 180, 0},
-    {{"Southern_Cape", "Cap_Sud", "Suedkap", "Cabo_Sur", "Capo_Sud"}, 400, 215, 22},
+    {{"Ice_Shelf", "Banquise", "Schelfeis", "Barrera", "Banchisa"}, 370, 279, 12},
+    {{"Isles", "Iles", "Inseln", "Islas", "Isole"}, 235, 70, 0},
+    {{"Lowlands", "Plaines", "Tiefland", "Llanuras", "Pianure"}, 200, 62, 0},
+    {{"Peninsula", "P<ninsule", "Halbinsel", "Peninsula", "Penisola"}, 290, 108, 30},
+    {{"Midlands", "Centre", "Mitte", "Centro", "Centro"}, 330, 84, 25},
+    {{"Steppe", "Steppe", "Steppe", "Estepa", "Steppa"}, 370, 20, 15},
+    {{"Desert", "D<sert", "Wueste", "Desierto", "Deserto"}, 245, 150, 0},
+    {{"Savanna", "Savane", "Savanne", "Sabana", "Savana"}, 310, 186, 25},
+    {{"Southern_Cape", "Cap_Sud", "Suedkap", "Cabo_Sur", "Capo_Sud"}, 350, 212, 22},
     {{"Highlands", "Hauts_Plateaux", "Hochland", "Altiplano", "Altopiano"}, 360, 160, 30},
-    {{"Delta", "Delta", "Delta", "Delta", "Delta"}, 420, 130, 90},
-    {{"Plateau", "Plateau", "Hochebene", "Meseta", "Altopiano_Est"}, 440, 110, 0},
-    {{"Taiga", "Taiga", "Taiga", "Taiga", "Taiga"}, 460, 50, 0},
-    {{"Great_River", "Grand_Fleuve", "Grosser_Strom", "Gran_Rio", "Gran_Fiume"}, 480, 100, 0},
-    {{"Archipelago", "Archipel", "Archipel", "Archipielago", "Arcipelago"}, 500, 160, 0},
-    {{"East_Isles", "Iles_Est", "Ostinseln", "Islas_Este", "Isole_Est"}, 530, 95, 0},
-    {{"Outback", "Brousse", "Busch", "Interior", "Entroterra"}, 510, 220, 0},
-    {{"South_Sea", "Mer_du_Sud", "Suedsee", "Mar_del_Sur", "Mare_del_Sud"}, 560, 240, 0},
+    {{"Delta", "Delta", "Delta", "Delta", "Delta"}, 430, 130, 50},
+    {{"Plateau", "Plateau", "Hochebene", "Meseta", "Altopiano_Est"}, 515, 135, 0},
+    {{"Taiga", "Taiga", "Taiga", "Taiga", "Taiga"}, 460, 45, 20},
+    {{"Great_River", "Grand_Fleuve", "Grosser_Strom", "Gran_Rio", "Gran_Fiume"}, 520, 100, 0},
+    {{"Archipelago", "Archipel", "Archipel", "Archipielago", "Arcipelago"}, 530, 160, 0},
+    {{"East_Isles", "Iles_Est", "Ostinseln", "Islas_Este", "Isole_Est"}, 560, 95, 0},
+    {{"Outback", "Brousse", "Busch", "Interior", "Entroterra"}, 470, 234, 18},
+    {{"South_Sea", "Mer_du_Sud", "Suedsee", "Mar_del_Sur", "Mare_del_Sud"}, 420, 260, 14},
     {{"Lagoon", "Lagune", "Lagune", "Laguna", "Laguna"}, 580, 190, 0},
-    {{"Fjords", "Fjords", "Fjorde", "Fiordos", "Fiordi"}, 310, 45, 0},
+    {{"Fjords", "Fjords", "Fjorde", "Fiordos", "Fiordi"}, 220, 45, 0},
     {{"Far_East", "Extreme-Orient", "Ferner_Osten", "Lejano_Oriente", "Estremo_Oriente"}, 560, 80, 0},
 };
 
@@ -76,6 +78,12 @@ std::string CampaignAreaTable(int language)
     return datawriters::AreaTableText(lines);
 }
 
+// What every area can build from the start, and what research adds. The starting
+// satellites wear out in 22 days and only a launcher fired in a mission puts up new ones:
+// the launcher comes first on the research carousel, and at the areas' opening half
+// shares its research (4 days) and one launcher (3 days) are done before the first
+// attack on day 8. The weather satellite it fires is known from the start. The factory
+// and the helipad open the vehicles and the aircraft that the other items make.
 std::string CampaignResearchFile()
 {
     using datawriters::ManufactureLine;
@@ -87,18 +95,22 @@ std::string CampaignResearchFile()
             ManufactureLine{"Battle_Tank", 6, "HumanTank", "sats\\sprites\\icons\\tank"},
             ManufactureLine{"Power_Station", 5, "HPower", "sats\\sprites\\icons\\hpower"},
             ManufactureLine{"Medical_Pack", 2, "HUMAN_MEDICAL_PACK", "sats\\sprites\\icons\\medpack"},
+            ManufactureLine{"Weather_Satellite", 2, "WEATHER_SATELLITE", "sats\\sprites\\icons\\wsat"},
         },
         {
-            ResearchLine{"Flame_Tank", 8, 6, "HumanFTank", {"NONE", "NONE", "NONE"}, "sats\\sprites\\icons\\ftank"},
-            ResearchLine{"Air_Purifier", 10, 7, "AirPurify", {"NONE", "NONE", "NONE"}, "sats\\sprites\\icons\\purify"},
+            ResearchLine{"Satellite_Launcher", 4, 3, "Launcher", {"NONE", "NONE", "NONE"}, "sats\\sprites\\icons\\launcher"},
+            ResearchLine{"Factory", 5, 4, "Factory", {"NONE", "NONE", "NONE"}, "sats\\sprites\\icons\\factory"},
+            ResearchLine{"Helipad", 5, 3, "HeliPad", {"NONE", "NONE", "NONE"}, "sats\\sprites\\icons\\helipad"},
+            ResearchLine{"Geological_Satellite", 6, 3, "GEOLOGICAL_SATELLITE", {"Launcher", "NONE", "NONE"},
+                         "sats\\sprites\\icons\\gsat"},
+            ResearchLine{"Laser_Satellite", 12, 6, "LASER_SATELLITE", {"Launcher", "NONE", "NONE"},
+                         "sats\\sprites\\icons\\lsat"},
+            ResearchLine{"Flame_Tank", 8, 6, "HumanFTank", {"Factory", "NONE", "NONE"}, "sats\\sprites\\icons\\ftank"},
             ResearchLine{"Cannon_Tank", 12, 8, "HumanCannonTank", {"HumanFTank", "NONE", "NONE"},
                          "sats\\sprites\\icons\\ctank"},
-            ResearchLine{"Helicopter", 14, 9, "HumanHeli", {"NONE", "NONE", "NONE"}, "sats\\sprites\\icons\\heli"},
-            ResearchLine{"Weather_Satellite", 9, 5, "WEATHER_SATELLITE", {"NONE", "NONE", "NONE"},
-                         "sats\\sprites\\icons\\wsat"},
-            ResearchLine{"Laser_Satellite", 16, 10, "LASER_SATELLITE", {"WEATHER_SATELLITE", "NONE", "NONE"},
-                         "sats\\sprites\\icons\\lsat"},
-            ResearchLine{"Harrier", 18, 12, "HumanHarrier", {"HumanHeli", "NONE", "NONE"}, "sats\\sprites\\icons\\harrier"},
+            ResearchLine{"Air_Purifier", 10, 7, "AirPurify", {"NONE", "NONE", "NONE"}, "sats\\sprites\\icons\\purify"},
+            ResearchLine{"Helicopter", 8, 6, "HumanHeli", {"HeliPad", "NONE", "NONE"}, "sats\\sprites\\icons\\heli"},
+            ResearchLine{"Harrier", 14, 10, "HumanHarrier", {"HumanHeli", "NONE", "NONE"}, "sats\\sprites\\icons\\harrier"},
             ResearchLine{"Harrier_Bombs", 6, 4, "HARRIER_BOMBS", {"HumanHarrier", "NONE", "NONE"},
                          "sats\\sprites\\icons\\bombs"},
         });

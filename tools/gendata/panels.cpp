@@ -45,7 +45,7 @@ void AddPanelTables(DataSet& set)
         {"Barracks", 40, 8, 10, 0, 8},
         {"Factory", 50, 8, 10, 0, 8},
         {"AGen", 40, 8, 10, 0, 8},
-        {"Helipad", 10, 8, 10, 0, 8},
+        {"HeliPad", 10, 8, 10, 0, 8},
         {"Launcher", 30, 8, 10, 0, 8},
         {"HumanGunTower", 5, 8, 10, 0, 6},
         {"HumanSAM", 5, 8, 10, 0, 6},

@@ -199,6 +199,17 @@ void AddPicture16s(datawriters::WadWriter& wad)
     research.Centred(320, 20, "RESEARCH AND MANUFACTURE", Rgb565(220, 230, 250));
     research.Centred(191, 176, "RESEARCH", Rgb565(160, 200, 240));
     research.Centred(425, 176, "BUILD", Rgb565(240, 200, 160));
+    // What the campaign needs from this screen, in the free column on the right.
+    const char* help[] = {
+        "SATELLITES WEAR OUT",  "IN 22 DAYS: WITHOUT",  "ONE NO MISSION CAN",  "START. RESEARCH A",
+        "LAUNCHER, BUILD ONE,", "MOVE IT (ALLOC) TO",   "THE AREA YOU FIGHT",  "FOR AND FIRE A",
+        "SATELLITE FROM IT IN", "THE MISSION.",         "",                    "WHAT IS BUILT GOES",
+        "TO ITS AREA'S STOCK:", "THE NEXT MISSION",     "THERE HAS IT FREE.",  "",
+        "A MISSION'S MONEY IS", "ITS AREA'S PEOPLE.",   "",                    "DIGITS 1-9 SET THE",
+        "FRONT PANEL'S SHARE.",
+    };
+    for (int32_t i = 0; i < 21; ++i)
+        research.Text(462, 46 + 13 * i, help[i], Rgb565(170, 190, 220));
     wad.AddFile("SATS\\BITMAPS\\RND.PCX", research.Pcx(), true);
     // The transfer screen: the areas' map above, the stock strip below.
     Picture16 transfer(640, 480, Rgb565(10, 14, 22));
@@ -207,6 +218,15 @@ void AddPicture16s(datawriters::WadWriter& wad)
     transfer.Box(70, 360, 566, 472, Rgb565(20, 26, 36));
     transfer.Frame(70, 360, 566, 472, Rgb565(90, 110, 150));
     transfer.Centred(320, 20, "TRANSFER", Rgb565(220, 230, 250));
+    // How a move works and what it does to the areas, under the areas' lights.
+    const char* moves[] = {
+        "AREAS: RED UNDER ATTACK, GREEN OPEN TO TROOPS, YELLOW CLOSED.",
+        "CLICK A DOT TO SEE ITS STOCK; MOVE, THEN ANOTHER DOT, SENDS ALL",
+        "OF IT THERE AND OPENS THAT AREA. AN AREA LEFT WITHOUT STOCK CLOSES,",
+        "BUT THE FIRST ONES; A POWER STATION MOVED IN KEEPS AN AREA OPEN.",
+    };
+    for (int32_t i = 0; i < 4; ++i)
+        transfer.Text(48, 274 + 11 * i, moves[i], Rgb565(170, 190, 220));
     wad.AddFile("SATS\\BITMAPS\\TRANSFER.PCX", transfer.Pcx(), true);
 }
 
@@ -379,7 +399,9 @@ void AddSatsPanelSprites(datawriters::WadWriter& wad)
         {"PURIFY", "AIR", Rgb565(60, 160, 200)},  {"CTANK", "CAN", Rgb565(100, 100, 120)},
         {"HELI", "HELI", Rgb565(80, 120, 160)},   {"WSAT", "WSAT", Rgb565(200, 200, 220)},
         {"LSAT", "LSAT", Rgb565(220, 80, 80)},    {"HARRIER", "HARR", Rgb565(120, 140, 180)},
-        {"BOMBS", "BOMB", Rgb565(90, 90, 90)},
+        {"BOMBS", "BOMB", Rgb565(90, 90, 90)},    {"LAUNCHER", "LNCH", Rgb565(170, 120, 60)},
+        {"FACTORY", "FAC", Rgb565(90, 130, 170)}, {"HELIPAD", "PAD", Rgb565(110, 110, 120)},
+        {"GSAT", "GSAT", Rgb565(220, 190, 90)},
     };
     for (const auto& item : items)
         SatsSprite(wad, std::string("SATS\\SPRITES\\ICONS\\") + item.name, SatsButton(44, 44, item.face, item.label, false),

@@ -34,8 +34,8 @@ std::string LocalTxt()
 // The level's loading list: its buildings, then every unit kind.
 std::string StagedBuildingList()
 {
-    return datawriters::BuildingListText({"Sandbags", "Barracks", "AGen", "APower", "HPower",
-                                          "Factory", "Helipad", "Launcher"}) +
+    return datawriters::BuildingListText({"Sandbag", "Barracks", "AGen", "APower", "HPower",
+                                          "Factory", "HeliPad", "Launcher"}) +
            datawriters::LoadingList(UnitKindNames());
 }
 
@@ -75,7 +75,7 @@ std::string StagedAbilityText()
 // The slider: a gun tower, two kinds of foot soldier, the barracks and the helipad.
 std::string StagedSliderText()
 {
-    return datawriters::SliderText({"HumanGunTower"}, {"HumanTrooper", "HumanGrenade"}, {"Barracks", "Helipad"});
+    return datawriters::SliderText({"HumanGunTower"}, {"HumanTrooper", "HumanGrenade"}, {"Barracks", "HeliPad"});
 }
 
 // The computer's script: the other side's.

@@ -305,10 +305,15 @@ std::string SeriesMissionObjects(bool humanSide, int32_t mission)
 // - Level 1 is the game a player plays: every place is a base, a power plant and a
 //   barracks (an alien generator) with two foot soldiers on guard, the sides far apart;
 //   the level's start money buys the rest, and the fight comes when the players bring it.
-// - Level 2 is a skirmish that ends by itself, for the tests: each of the aliens' places
-//   is a lone laser man without a plant, standing between two of the humans' places
-//   within reach of both, whose troopers seek out every enemy (rampage); the mission ends
-//   when the last of one side falls, whoever of the players is still there.
+// - Level 2 is a skirmish that ends by itself, for the tests: each of the humans' places
+//   is two troopers and each of the aliens' a lone laser man, no plant on either side, so
+//   that the mission ends when the last of one side falls. Nobody gives the units
+//   orders: a unit left alone fires only at an enemy within its weapon's reach (the
+//   laser's 256, the rifle's 288) and never walks to one. So every place's units stand
+//   within reach of every unit of every place of the other side, whoever takes which:
+//   the troopers in two rows of four (z 640 and 672) and the laser men in one row of four
+//   (z 544) over the same x 432 to 528, at most 160 apart, well inside the laser's reach
+//   even after a unit steps aside from a shot.
 // - Other levels: a power plant and two foot soldiers a place.
 std::string NetworkMissionObjects(int32_t level)
 {
@@ -324,18 +329,18 @@ std::string NetworkMissionObjects(int32_t level)
         datawriters::OListSide side{place, "NETWORK", human ? "HUMANS" : "ALIENS", {}, {}};
         const int32_t soldierZ = base ? (human ? 640 : 288) : human ? 704 : 224;
         for (int32_t i = 0; i < (human || !skirmish ? 2 : 1); ++i) {
-            datawriters::OListObject soldier = Trooper(300 + 10 * place + i, x - 16 + 32 * i, soldierZ,
-                                                       human ? 0 : 2048, human && skirmish ? "Rampage" : "");
-            if (!human && skirmish) {
-                // Between the first two human places, within reach of either.
-                soldier.x = x + 80;
-                soldier.z = 656;
+            datawriters::OListObject soldier =
+                Trooper(300 + 10 * place + i, x - 16 + 32 * i, soldierZ, human ? 0 : 2048, "");
+            if (skirmish) {
+                const int32_t p = place % 4;
+                soldier.x = human ? 432 + 64 * (p % 2) + 32 * i : 432 + 32 * p;
+                soldier.z = human ? 640 + 32 * (p / 2) : 544;
             }
             if (!human)
                 soldier.type = "AlienLaserMan";
             side.objects.push_back(soldier);
         }
-        if (human || !skirmish)
+        if (!skirmish)
             side.buildings.push_back({human ? "HPower" : "APower", 400 + place, x, 0, human ? 832 : 96});
         if (base)
             side.buildings.push_back({human ? "Barracks" : "AGen", 420 + place, x, 0, human ? 736 : 192});

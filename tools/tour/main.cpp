@@ -131,7 +131,7 @@ private:
 // the lobby's.
 namespace net = platform::net;
 struct Peers {
-    std::unique_ptr<net::Provider> hub = net::CreateLoopbackProvider();
+    std::unique_ptr<net::Provider> hub = net::CreateLoopbackProvider(nullptr, Lobby_NamePolicy());
     std::vector<std::pair<std::string, std::unique_ptr<net::Session>>> players;   // name, session
 };
 Peers peers;

@@ -683,17 +683,20 @@ TEST(YrlWholeWrite, AFailureAtAnyStepKeepsTheOldFile)
     }
 }
 
-// The names this program writes, and its unfinished steps.
+// The names this program writes, and those it stages.
 bool OwnName(std::string_view name)
 {
-    return name == "save.gme" || name == "results.txt" || name == "link" || name == "dir" || name == "save.gme.new";
+    return name == "save.gme" || name == "results.txt" || name == "link" || name == "dir" ||
+           name.starts_with("save.gme.");
 }
-bool OwnStep(std::string_view name) { return name == "save.gme.new" || name == "dir.new"; }
+bool OwnStage(std::string_view name) { return name == "save.gme" || name == "dir"; }
 
-// The fresh files of a killed program's writes go; everything else in the folder stays:
-// a running program's, a file of the same shape for a name the program does not write,
-// other names, a link or a folder named like one.
-TEST(YrlLeftFiles, OnlyFreshFilesOfEndedProgramsGo)
+// The fresh and staged files of a killed program's writes go; everything else in the
+// folder stays: a running program's (one sharing the folder is still writing its file,
+// and its staged file waits for its next step), a file of the same shape for a name the
+// program does not write, a staged file that names no process to ask, other names, a
+// link or a folder named like one.
+TEST(YrlLeftFiles, OnlyFilesOfEndedProgramsGo)
 {
     test::DataFolder folder;
     const pid_t child = test::EndedPid();
@@ -702,29 +705,32 @@ TEST(YrlLeftFiles, OnlyFreshFilesOfEndedProgramsGo)
     const std::string running = std::to_string(::getppid());
     const std::string self = std::to_string(::getpid());
     const std::vector<std::string> gone = {".save.gme." + ended + ".1.tmp", ".results.txt." + ended + ".12.tmp",
-                                           ".save.gme.new." + ended + ".2.tmp", "save.gme.new"};
+                                           ".save.gme." + ended + ".new." + ended + ".2.tmp",
+                                           "save.gme." + ended + ".new"};
     const std::vector<std::string> kept = {
         ".save.gme." + running + ".1.tmp", ".save.gme." + self + ".3.tmp", "save.gme",
         "save.gme." + ended + ".1.tmp",    ".save.gme." + ended + ".tmp",  "." + ended + ".1.tmp",
         ".save.gme." + ended + ".x1.tmp",  ".save.gme." + ended + ".1.bak", ".notes.txt." + ended + ".7.tmp",
-        ".notes.txt.999999.7.tmp",         "notes.txt.new"};
+        ".notes.txt.999999.7.tmp",         "notes.txt.new",                 "notes.txt." + ended + ".new",
+        "save.gme." + running + ".new",    "save.gme." + self + ".new",     "save.gme.new",
+        "save.gme.x" + ended + ".new"};
     for (const std::vector<std::string>* names : {&gone, &kept})
         for (const std::string& name : *names)
             folder.Put("work/" + name, std::string("bytes"));
     folder.Put("outside.txt", std::string("outside"));
     fs::create_symlink(folder.Root() / "outside.txt", folder.Root() / "work" / (".link." + ended + ".1.tmp"));
     fs::create_directory(folder.Root() / "work" / (".dir." + ended + ".1.tmp"));
-    fs::create_directory(folder.Root() / "work" / "dir.new");
+    fs::create_directory(folder.Root() / "work" / ("dir." + ended + ".new"));
 
-    EXPECT_EQ(YRL_RemoveLeftFiles("work", OwnName, OwnStep), 4);
+    EXPECT_EQ(YRL_RemoveLeftFiles("work", OwnName, OwnStage), 4);
     std::vector<std::string> left = kept;
     left.push_back(".link." + ended + ".1.tmp");
     left.push_back(".dir." + ended + ".1.tmp");
-    left.push_back("dir.new");
+    left.push_back("dir." + ended + ".new");
     std::sort(left.begin(), left.end());
     EXPECT_EQ(Listing(folder.Root() / "work"), left);
     EXPECT_EQ(test::ReadText(folder.Root() / "outside.txt"), "outside");
-    EXPECT_EQ(YRL_RemoveLeftFiles("nosuchfolder", OwnName, OwnStep), 0);
+    EXPECT_EQ(YRL_RemoveLeftFiles("nosuchfolder", OwnName, OwnStage), 0);
 }
 
 TEST(YrlAppend, AddsToAPlainFileOrMakesIt)

@@ -449,6 +449,28 @@ TEST_F(Men, ManualControlStepsOrPicksUpWhatBlocks)
     EXPECT_EQ(Row(self).Ammo, TypeTable[0].MAX_AMMO);
 }
 
+// Under keyboard control Left turns a soldier one way and Right the other, the flame
+// thrower (its own handler, slot 7) as any other.
+TEST_F(Men, ManualControlTurnsByTheArrowKeys)
+{
+    const struct {
+        int32_t left, right, turn;
+    } keys[] = {{1, 0, -1}, {0, 1, 1}, {0, 0, 0}};
+    for (const uint8_t mode : {uint8_t{AI_CONTROL}, uint8_t{7}}) {
+        for (const auto& k : keys) {
+            SCOPED_TRACE(::testing::Message() << "handler " << int{mode} << " left " << k.left << " right " << k.right);
+            const int32_t self = Soldier(0, 100, 100, mode);
+            Row(self).Status |= OBJ_MANUAL;
+            ObjectInput.Left = static_cast<uint8_t>(k.left);
+            ObjectInput.Right = static_cast<uint8_t>(k.right);
+            Run(self);
+            EXPECT_EQ(turn_, k.turn);
+            Object_Kill(self);
+            Object_Compact(-1);
+        }
+    }
+}
+
 // ---- Flame Thrower Controlled
 
 TEST_F(Men, FlameThrowerLeftAloneDoesNothing)

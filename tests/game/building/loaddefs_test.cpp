@@ -220,7 +220,7 @@ TEST_F(LoadDefs, TheGeneratedDataGivesEachSideABase)
     gendata::AddBuildings(set);
     data_->Put("QJ_DATA.WAD", set.Library("QJ_DATA.WAD").Build());
     ASSERT_EQ(YRL_OpenLibrary("QJ_DATA.WAD", 1), YRL_LISTED);
-    List({"Sandbags", "Barracks", "AGen", "APower", "HPower", "Factory"});
+    List({"Sandbag", "Barracks", "AGen", "APower", "HPower", "Factory"});
     Game.Side = 2;
     ASSERT_EQ(Building_LoadDefs(), 1);
     EXPECT_EQ(BuildingTypeCount, 8);

@@ -230,6 +230,40 @@ TEST_F(Work, ThePowerPlantTakesInADockedManByHisHealthAndKeepsHisTimer)
     EXPECT_EQ(o.Status & OBJ_DEAD, OBJ_DEAD);
 }
 
+// A plant three cells wide has its centre half a cell right of X. A man docked where the
+// men are sent (the update's trigger looks there) is taken in, and comes out again on
+// the same spot.
+TEST_F(Work, AnOddSizedPlantTakesInAndSendsOutAtTheSpotItsMenAreSentTo)
+{
+    const int32_t row = Place(kAlienPowerPlant, 640, 640);
+    ASSERT_EQ(Building_FootprintOf(kAlienPowerPlant, 640, 640).Width, 3);
+    BuildingTypeTable[kAlienPowerPlant].EventCount.fill(3);
+    const BuildingSpot intake = Building_PlantIntake(B(row));
+    for (const char* name : {"AlienLaserMan", "AlienSulphurMan"}) {
+        SCOPED_TRACE(name);
+        const int32_t man = Unit(name, intake.x, intake.z);
+        ObjectTable[static_cast<size_t>(man)].Docking = 1;
+        ObjectTable[static_cast<size_t>(man)].Timer = 777;
+        Building_Update(-1);
+        EXPECT_EQ(ObjectTable[static_cast<size_t>(man)].Status & OBJ_DEAD, OBJ_DEAD);
+        Object_Compact(-1);
+        for (int32_t tick = 0; tick < 20 && ObjectCount == 0; ++tick) {
+            Building_Update(-1);
+            Fx_Update(-1);
+        }
+        ASSERT_EQ(ObjectCount, 1);
+        const Object& back = ObjectTable[0];
+        EXPECT_STREQ(Object_TypeOf(0)->name, name);
+        EXPECT_EQ(back.X >> 16, intake.x);
+        EXPECT_EQ(back.Z >> 16, intake.z);
+        EXPECT_EQ(back.Timer, 777);
+        Object_Kill(0);
+        Object_Compact(-1);
+        FxCount = 0;
+        ASSERT_EQ(B(row).Tg, kEventIdle);
+    }
+}
+
 TEST_F(Work, ASiloLaunchesItsWorthOrCreditsItWhenNoObjectCanBeMade)
 {
     const int32_t silo = Place(kSiliconSilo, 640, 640, 1);

@@ -6,7 +6,9 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/mouse/mouse.h"
 #include "game/building/events.h"
@@ -189,6 +191,16 @@ void FillObjects(Building&, const Producer&)
     while (Object_Create("HumanGunTower", 1, 0, 1500, 0, 1500, 0) >= 0) {
     }
 }
+// Every row in use, as a world message may bring the table: not even the exit effect's
+// test for one more object is reached.
+void FillEveryRow(Building& b, const Producer& p)
+{
+    FillObjects(b, p);
+    const int32_t row = ObjectCount++;
+    ObjectTable[static_cast<size_t>(row)] = ObjectTable[static_cast<size_t>(row - 1)];
+    ObjectTable[static_cast<size_t>(row)].Key = Object_NewKey(row, KEY_OBJECT);
+    ASSERT_EQ(ObjectCount, kObjectRows);
+}
 void EmptyObjects(Building&)
 {
     for (int32_t r = objectsBefore; r < ObjectCount; ++r)
@@ -215,13 +227,14 @@ const HoldCase kHolds[] = {
     // No room for one more object, before the door opens or while the unit comes out.
     {"ObjectTableFull", false, FillObjects, EmptyObjects},
     {"ObjectTableFullOnTheWayOut", true, FillObjects, EmptyObjects},
+    {"EveryObjectRowInUse", false, FillEveryRow, EmptyObjects},
     // No room for the exit effect: fires that burn until they are put out.
     {"EffectTableFull", false,
      [](Building&, const Producer&) {
          while (Fx_Create(8, -1, 1500, 32, 1500, 0, 0, 0, 0) == kFxCreated) {
          }
      },
-     [](Building&) { Fx_KillByOwner(-1); }},
+     [](Building&) { Fx_KillByOwnerSparingExits(-1); }},
 };
 
 class PaidOrder : public ExitOrders, public ::testing::WithParamInterface<ExitCase> {};
@@ -275,6 +288,60 @@ std::vector<ExitCase> ExitCases()
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, PaidOrder, ::testing::ValuesIn(ExitCases()), ExitCaseName);
+
+// The factory takes an order only where its vehicle can come out: a gun tower on the
+// edge of the exit's reach, on the factory's side, refuses it before any money goes, as
+// one in the middle does.
+TEST_F(ExitOrders, AFactoryRefusesOrdersWhileATowerReachesItsExit)
+{
+    Building& b = Place(kFactory);
+    const BuildingCentre centre = Building_Centre(b);
+    const FxPoint exit = Fx_VehicleExitPoint(centre.x, centre.z);
+    const int32_t tower = Object_Create("HumanGunTower", 1, 0, exit.x, 0, exit.z + 200, 0);
+    ASSERT_GE(tower, 0);
+    // The farthest it stands above the exit and still holds it.
+    int32_t reach = 0;
+    for (int32_t d = 0; d < 100; ++d) {
+        ObjectTable[static_cast<size_t>(tower)].Z = (exit.z - d) << 16;
+        if (Object_CheckMove(-kFxVehicleExitRadius, exit.x, 0, exit.z, 0) == tower)
+            reach = d;
+    }
+    ASSERT_GT(reach, 0);
+    ObjectTable[static_cast<size_t>(tower)].Z = (exit.z - reach) << 16;
+    EXPECT_FALSE(Buy("HumanTank"));
+    EXPECT_EQ(Spent(), 0);
+    EXPECT_EQ(ShownRefusal(), REFUSED_PRODUCER);
+    ObjectTable[static_cast<size_t>(tower)].Z = (exit.z - reach - 1) << 16;
+    EXPECT_TRUE(Buy("HumanTank"));
+    EXPECT_TRUE(TicksUntil([] { return Made("HumanTank") == 1; }, 400));
+}
+
+// An order lasts its unit's stats time, however short, and a unit without a row in the
+// stats is ordered all the same: each brings its unit, and the next order is taken.
+TEST_F(ExitOrders, AnOrderOfAnyLengthBringsItsUnit)
+{
+    for (const Producer& p : {kBarracksMaking, kFactoryMaking}) {
+        for (const int32_t time : {-1, 0, 1, 2}) {
+            SCOPED_TRACE(std::string(p.name) + " time " + std::to_string(time));
+            std::vector<datawriters::StatsLine> lines;
+            if (time >= 0)
+                lines.push_back({p.unit, {}, time, {}});
+            Put("stats.txt", datawriters::StatsText(lines));
+            Panel_LoadStats("stats.txt");
+            Building& b = Place(p.type);
+            ASSERT_TRUE(Buy(p.unit));
+            EXPECT_TRUE(TicksUntil([&] { return Made(p.unit) == 1; }, 100));
+            EXPECT_TRUE(TicksUntil([&] { return b.Tg == kEventIdle && Fx_ExitUnderWay(b.Key) == 0; }, 100));
+            EXPECT_TRUE(Buy(p.unit));
+            EXPECT_TRUE(TicksUntil([&] { return Made(p.unit) == 2; }, 100));
+            EXPECT_EQ(Spent(), 2 * p.price);
+            BuildingCount = 0;
+            ObjectCount = 0;
+            FxCount = 0;
+            Game.Resources[0] = 5000;
+        }
+    }
+}
 
 // A repair puts out the fire and smoke; the unit walking out is no damage effect.
 TEST_F(ExitOrders, ARepairLeavesTheUnitOnItsWayOut)

@@ -143,6 +143,25 @@ INSTANTIATE_TEST_SUITE_P(
                  {"mallory : " + std::string(49, 'm'), "  ann : I resign, bob take my base"}}),
     test::CaseName());
 
+// The names a game hosted here takes: those the name screen can make, none that holds
+// the chat's separator, and none that reads like another in the 16 characters the
+// mission's panel shows.
+TEST(LobbyNames, OnlyNamesTheNameScreenMakesAndNoChatSeparator)
+{
+    const struct {
+        std::string name;
+        bool taken;
+    } cases[] = {
+        {"ann", true},          {"ann:x", true},       {"ann :x", true},      {std::string(11, 'q'), true},
+        {"ann : I", false},     {"a : b", false},      {std::string(12, 'q'), false},
+        {" ann", false},        {"ann ", false},       {"", false},           {std::string("an\0n", 4), false},
+    };
+    const platform::net::NamePolicy policy = Lobby_NamePolicy();
+    for (const auto& c : cases)
+        EXPECT_EQ(policy.Shown(c.name), c.taken) << '"' << c.name << '"';
+    EXPECT_EQ(policy.shownLength, 16u);
+}
+
 TEST(LobbyChatLog, KeepsTheSixteenNewest)
 {
     LobbyChat = {};

@@ -11,6 +11,7 @@
 
 #include "engine/keys/keys.h"
 #include "engine/portals/portals.h"
+#include "engine/sprites/sprites.h"
 #include "game/gamebeg/calls.h"
 #include "game/lobby/lobby.h"
 #include "game/shared/game.h"
@@ -109,7 +110,7 @@ protected:
         Game_ProvideCalls();
         Game = GameRecord{};
         Game.Side = 1;
-        lmHub = net::CreateLoopbackProvider();
+        lmHub = net::CreateLoopbackProvider(nullptr, Lobby_NamePolicy());
         LobbyProviderMaker = [] { return std::unique_ptr<net::Provider>(std::make_unique<LmHubProvider>()); };
         LobbyAddresses = {};
         LobbyChat = {};
@@ -230,6 +231,39 @@ TEST_F(LobbyRoom, AJoinUnderATakenNameIsRefusedWithTheReason)
 TEST_F(LobbyRoom, AJoinUnderANameThatCannotBeShownIsRefusedWithTheReason)
 {
     lmNameTail = std::string("\0zz", 3);
+    const std::string out = JoinRefused("bart");
+    EXPECT_NE(out.find("lobby: game DUEL cannot show the name anna (SPACE TO CONTINUE)"), std::string::npos) << out;
+}
+
+// Leaving the lobby frees the pictures it loaded and no other: the sprite list is as it
+// was before, a picture loaded there first (the front end's, say) among it.
+TEST_F(LobbyRoom, LeavingFreesTheLobbysPicturesOnly)
+{
+    const int32_t before = Sprite_Load("desktop\\pointers\\alien\\apar0001");
+    ASSERT_GE(before, 0);
+    struct Entry {
+        int32_t count, block;
+        bool operator==(const Entry&) const = default;
+    };
+    const auto list = [] {
+        std::vector<Entry> entries;
+        for (const SpriteListEntry& e : SpriteList)
+            entries.push_back({e.count, e.block});
+        return entries;
+    };
+    const std::vector<Entry> was = list();
+    Run({LmKeys("\x1b")});
+    EXPECT_EQ(result_, 0);
+    EXPECT_TRUE(list() == was);
+    EXPECT_NE(Sprite_GetAddress(before), nullptr);
+    Sprite_Remove(before);
+}
+
+// A name that holds the chat's " : " would make every line of its player read as
+// another's words: the host refuses it and the joiner is told so.
+TEST_F(LobbyRoom, AJoinUnderANameThatReadsLikeAChatLineIsRefusedWithTheReason)
+{
+    lmNameTail = " : x";
     const std::string out = JoinRefused("bart");
     EXPECT_NE(out.find("lobby: game DUEL cannot show the name anna (SPACE TO CONTINUE)"), std::string::npos) << out;
 }

@@ -327,6 +327,36 @@ TEST_F(AlienPanelFixture, MorphKindsWithoutAPriceAreRefused)
     EXPECT_EQ(Game.Resources[0], 1000);   // a laser man pays as it turns
 }
 
+// Each filled terraform slot's button on the abilities page bio-forms the selection into
+// that slot's kind, from its top row to its bottom row (the fourth's reaches y 435).
+TEST_F(AlienPanelFixture, EachTerraformSlotButtonActsOverItsWholeHeight)
+{
+    const struct {
+        int32_t x1, x2, y1, y2;
+    } buttons[kTerraformSlots] = {
+        {261, 280, 327, 348}, {262, 279, 363, 382}, {266, 281, 395, 407}, {261, 283, 410, 436}};
+    const auto keep = TerraformSlots;
+    for (int32_t k = 0; k < kTerraformSlots; ++k) {
+        TerraformSlot& slot = TerraformSlots[static_cast<size_t>(k)];
+        std::snprintf(slot.name, sizeof slot.name, "Kind%d", k + 1);
+        slot.kind = k + 1;
+        MorphCosts[static_cast<size_t>(8 + k + 1)] = 10 * (k + 1);
+    }
+    Selected({});
+    for (int32_t k = 0; k < kTerraformSlots; ++k) {
+        const auto& b = buttons[k];
+        for (const int32_t y : {b.y1 + 1, b.y2 - 1}) {
+            SCOPED_TRACE(::testing::Message() << "slot " << k + 1 << " at y " << y);
+            Game.Resources[0] = 1000;
+            Open(2);
+            Click((b.x1 + b.x2) / 2, y);
+            EXPECT_EQ(1000 - Game.Resources[0], 10 * (k + 1));
+            EXPECT_EQ(OpenPage(), 0);
+        }
+    }
+    TerraformSlots = keep;
+}
+
 // ---- the selection actions
 
 TEST_F(AlienPanelFixture, BioFormingIsPaidPerObjectWhileTheMoneyLasts)

@@ -317,6 +317,34 @@ TEST_F(MapInput, AServantCarriesThePlantsKeyOnlyWhereItFits)
     BuildingCount = 0;
 }
 
+// Hover vehicles standing still, sent to their power plant, set off for its vehicle dock:
+// they get the route and their drive switched on, or would never leave.
+TEST_F(MapInput, AlienVehiclesSentToTheirPlantSetOffForItsDock)
+{
+    DefineType(3, {"##", "##"});
+    const int32_t row = AddBuilding(3, 640, 640);
+    Building& plant = BuildingTable[static_cast<size_t>(row)];
+    plant.Key = Object_NewKey(row, KEY_BUILDING);
+    plant.Tg = '@';
+    plant.Sb = -1;
+    const BuildingSpot dock = Building_PlantVehicleDock(plant);
+    for (const char* name : {"AlienTank", "AlienTank2", "AlienMineLayer"}) {
+        SCOPED_TRACE(name);
+        Selectable(AddType(name, 10));
+        const int32_t vehicle = Make(name, 1200, 1200);
+        Row(vehicle).Move = 0;
+        Select(vehicle);
+        RightClick(plant.X + 8, plant.Z + 8);
+        EXPECT_EQ(Row(vehicle).g, 1);
+        EXPECT_EQ(Row(vehicle).EndX, dock.x >> 5);
+        EXPECT_EQ(Row(vehicle).EndZ, dock.z >> 5);
+        EXPECT_EQ(Row(vehicle).Move, 1);
+        EXPECT_EQ(Row(vehicle).Docking, 1);
+        Row(vehicle).Status &= ~OBJ_SELECTED;
+    }
+    BuildingCount = 0;
+}
+
 TEST_F(MapInput, ARightPressBecomesADragOnlyBeyondItsRadius)
 {
     struct {

@@ -214,8 +214,8 @@ TEST_F(FxTest, TheOwnerGivesThePlayerAndOnlyARealOwnerKillsItsEffects)
         ASSERT_EQ(Fx_Create(4, c.key, 50, 0, 50, 0, 0, 0, 0), kFxCreated);
         EXPECT_EQ(Fx(FxCount - 1).OwnerPlayer, c.player) << c.key;
     }
-    Fx_KillByOwner(factoryKey);
-    Fx_KillByOwner(unitKey);
+    Fx_KillByOwnerSparingExits(factoryKey);
+    Fx_KillByOwnerSparingExits(unitKey);
     for (int32_t i = 0; i < FxCount; ++i)
         EXPECT_EQ(Fx(i).X == kFxEnded, i < 2) << i;
     // Ended rows still count as the owner's until the table is packed.
@@ -332,7 +332,7 @@ TEST_F(FxTest, FireLoopsUntilItsOwnerKillsIt)
     EXPECT_EQ(Fx(0).COUNT, 23);
     Ticks(200);
     EXPECT_NE(Fx(0).X, kFxEnded);
-    Fx_KillByOwner(factory);
+    Fx_KillByOwnerSparingExits(factory);
     EXPECT_EQ(Fx(0).X, kFxEnded);
 }
 
@@ -538,42 +538,57 @@ TEST_F(FxTest, ANewSoldierLeavesTheSpotOfOneWalkingRoundToIt)
     EXPECT_FALSE(second.EndX == spotX && second.EndZ == spotZ);
 }
 
-// A unit in the soldier's way steps 96 units toward -X; where that leads nowhere clear
-// of the doorway (water there, the nearest land beside the spot he holds) or out of
-// sight, he is sent along the next open heading instead.
-TEST_F(FxTest, AUnitInTheSoldiersWayStepsAsideAlongAnOpenHeading)
+// A unit in a way out (where a soldier will stand, or on a factory's exit) steps 96
+// units toward -X; where that leads nowhere clear of the doorway (water there, the
+// nearest land beside the spot he holds) or out of sight, he is sent along the next open
+// heading instead. The unit coming out waits meanwhile.
+TEST_F(FxTest, AUnitInAWayOutStepsAsideAlongAnOpenHeading)
 {
     const struct {
         const char* name;
         const char* row;
-        int32_t standX;       // where he stands, in the soldier's end spot
+        int32_t standX;       // about where he stands: the soldier's end spot, the factory's exit
         bool exitCellWest;    // a factory keeps its exit cell clear where the step leads
-        int32_t endX, endZ;   // whole units of the destination
-    } cases[] = {{"WestOpen", "....................", 252, false, 252 - 96, 264},
-                 {"WaterToTheWest", "~~~~~~..............", 252, false, 252, 264 + 96},
+        bool west;            // the step toward -X, else toward +Z
+    } cases[] = {{"WestOpen", "....................", 252, false, true},
+                 {"WaterToTheWest", "~~~~~~..............", 252, false, false},
                  // West lies the map's rim, which the view never shows.
-                 {"TheMapsRimToTheWest", "....................", 132, false, 132, 264 + 96},
-                 {"AFactorysExitCellToTheWest", "....................", 252, true, 252, 264 + 96}};
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        objecttest::ResetObjectState();
-        for (const char* name : {"HumanTrooper", "HumanSpy"})
-            AddType(name);
-        LoadAscii(std::vector<std::string>(20, c.row));
-        BuildingCount = 0;
-        if (c.exitCellWest) {
+                 {"TheMapsRimToTheWest", "....................", 132, false, false},
+                 {"AFactorysExitCellToTheWest", "....................", 252, true, false}};
+    for (const bool vehicle : {false, true}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(vehicle ? "factory " : "barracks ") + c.name);
+            objecttest::ResetObjectState();
+            for (const char* name : {"HumanTrooper", "HumanSpy", "HumanTank"})
+                AddType(name);
+            LoadAscii(std::vector<std::string>(20, c.row));
+            BuildingCount = 0;
             DefineType(7, {"p##"});
-            AddBuilding(7, 176, 264);   // cells 4..6 of row 8, the exit cell (4, 8) first
+            if (c.exitCellWest)
+                AddBuilding(7, 176, 264);   // cells 4..6 of row 8, the exit cell (4, 8) first
+            int32_t x = c.standX, z = 264;
+            int32_t key = -1;
+            if (vehicle) {
+                const int32_t row = AddBuilding(7, (c.standX + 49) & ~31, 192);
+                Building& factory = BuildingTable[static_cast<size_t>(row)];
+                factory.Key = key = Object_NewKey(row, KEY_BUILDING);
+                const BuildingCentre centre = Building_Centre(factory);
+                const FxPoint exit = Fx_VehicleExitPoint(centre.x, centre.z);
+                x = exit.x;
+                z = exit.z;
+            }
+            const int32_t unit = Object_Create("HumanTrooper", 0, 0, x, 0, z, 0);
+            if (vehicle)
+                Fx_Create(kFxVehicleExit, key, x + 65, 0, z - 65, 0, 0, 0, 1);
+            else
+                Fx_Create(kFxSoldierExit, -1, x + 48, 0, z - 64, 0, 0, 0, 7);
+            Fx_Update(-1);
+            EXPECT_EQ(Fx(0).FRAME, 0);
+            const Object& o = ObjectTable[static_cast<size_t>(unit)];
+            EXPECT_EQ(o.g, 1);
+            EXPECT_EQ(o.EndX, (c.west ? x - 96 : x) >> 5);
+            EXPECT_EQ(o.EndZ, (c.west ? z : z + 96) >> 5);
         }
-        // The soldier will stand at (standX, 264).
-        const int32_t unit = Object_Create("HumanTrooper", 0, 0, c.standX, 0, 264, 0);
-        Fx_Create(15, -1, c.standX + 48, 0, 200, 0, 0, 0, 7);
-        Fx_Update(-1);
-        EXPECT_EQ(Fx(0).FRAME, 0);
-        const Object& o = ObjectTable[static_cast<size_t>(unit)];
-        EXPECT_EQ(o.g, 1);
-        EXPECT_EQ(o.EndX, c.endX >> 5);
-        EXPECT_EQ(o.EndZ, c.endZ >> 5);
     }
 }
 

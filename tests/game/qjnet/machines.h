@@ -97,6 +97,28 @@ inline std::vector<uint8_t> NetGrabbingWorld(int n, std::span<const uint8_t> got
     return packet;
 }
 
+// A well-formed world that the client's frame could not have made: a copy of the first
+// unit of another player, that player's still, under a key no row has.
+inline std::vector<uint8_t> NetAddingWorld(std::span<const uint8_t> got, int32_t self)
+{
+    GameNet_ReadWorld(got, kBlockLeaving, nullptr, nullptr);
+    int32_t key = 1;
+    while (key < kObjectKeys && KeyKind[static_cast<size_t>(key)] != KEY_FREE)
+        ++key;
+    for (int32_t r = 0; r < ObjectCount && key < kObjectKeys && ObjectCount < kObjectRows; ++r) {
+        if (ObjectTable[static_cast<size_t>(r)].PlayerNo == self)
+            continue;
+        ObjectTable[static_cast<size_t>(ObjectCount)] = ObjectTable[static_cast<size_t>(r)];
+        ObjectTable[static_cast<size_t>(ObjectCount)].Key = key;
+        KeyMap[static_cast<size_t>(key)] = ObjectCount++;
+        KeyKind[static_cast<size_t>(key)] = KEY_OBJECT;
+        break;
+    }
+    std::vector<uint8_t> packet(kGameNetPacketBuffer);
+    packet.resize(static_cast<size_t>(GameNet_BuildWorld(packet, kBlockOwnLeave, 0)));
+    return packet;
+}
+
 // The reply of a raw player to the n-th world it was sent.
 using NetReply = std::function<std::vector<uint8_t>(int n, std::span<const uint8_t> world)>;
 

@@ -51,15 +51,23 @@ struct MtPlan {
     int frames = 5;
     int raw = -1;      // slot that answers every world with a packet that cannot be used
     int stalls = -1;   // slot that stops reading after the set-up; its session still answers
-    bool grabs = false;   // the raw slot answers with worlds that take the others' units
+    // What the raw slot's worlds do: cannot be read, take the others' units over or out,
+    // or add to the others' units.
+    enum class Raw { Broken, Grabbing, Adding } worlds = Raw::Broken;
+    int dropper = -1;   // slot that drops slot `dropped` by its session's own call at frame 2
+    int dropped = -1;
+    int paceMillis = 0;           // the server's wait in every frame
+    uint32_t silenceMillis = 0;   // the sessions' silence limit (0: the default)
 };
 
 // The raw player: answers each world with a bad one until it is out of the session.
-void MtRawPlayer(test::ChildLink& link, platform::net::Session& session, bool grabs)
+void MtRawPlayer(test::ChildLink& link, platform::net::Session& session, MtPlan::Raw worlds)
 {
     test::NetReply reply;
-    if (grabs)
+    if (worlds == MtPlan::Raw::Grabbing)
         reply = [](int n, std::span<const uint8_t> world) { return test::NetGrabbingWorld(n, world, Game.PlayerNo); };
+    if (worlds == MtPlan::Raw::Adding)
+        reply = [](int, std::span<const uint8_t> world) { return test::NetAddingWorld(world, Game.PlayerNo); };
     test::NetRawPlayer(
         session, mtGiveUpAt,
         [&](int n) { link.Tell({kMtFrame, static_cast<uint8_t>(n), 0, static_cast<uint8_t>(Net_CountPlayers())}); },
@@ -72,6 +80,7 @@ int MtMachine(test::ChildLink& link, const std::string& address, const MtPlan& p
     platform::Install(platform::CreateHeadless(false));
     Game_ProvideCalls();   // the frames pass through the slots of the exchange and the simulation
     mtGiveUpAt = MtNow() + 40000;
+    platform::net::SetTcpSilenceLimit(plan.silenceMillis);
     auto provider = platform::net::CreateTcpProvider();
     std::unique_ptr<platform::net::Session> session;
     if (address.empty()) {
@@ -119,7 +128,7 @@ int MtMachine(test::ChildLink& link, const std::string& address, const MtPlan& p
     link.Tell({kMtSetUp, static_cast<uint8_t>(Game.Level), static_cast<uint8_t>(Game.PlayerSide[0]),
                static_cast<uint8_t>(Game.PlayerSide[1])});
     if (Game.PlayerNo == plan.raw) {
-        MtRawPlayer(link, *session, plan.grabs);
+        MtRawPlayer(link, *session, plan.worlds);
         link.Tell({kMtDropped, 0, 0, static_cast<uint8_t>(session->Players().size())});
         link.Order(20000);
         return 0;
@@ -130,6 +139,10 @@ int MtMachine(test::ChildLink& link, const std::string& address, const MtPlan& p
         return 0;
     }
     for (int f = 1; f <= plan.frames && MissionEnd == 0; ++f) {
+        if (Game.PlayerNo == plan.dropper && f == 2)
+            session->Drop(NetPlayers[static_cast<size_t>(plan.dropped)].id);
+        if (Net_IsServer() && plan.paceMillis > 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(plan.paceMillis));
         ++Game.FrameCount;
         GameNet_FrameSync(2048, 2048, 0, Game.PlayerNo == plan.leaver && f >= plan.leaveAt ? 1 : 0);
         link.Tell({kMtFrame, static_cast<uint8_t>(f), static_cast<uint8_t>(MissionEnd),
@@ -228,12 +241,12 @@ TEST(NetMachines, ServerLeavesAndTheNextSlotServes)
 // A player that answers the server with malformed and damaged worlds changes nothing
 // and ends nothing: each is refused, the third drops it, and the others play on with
 // the same world every frame.
-class NetRawMachines : public ::testing::TestWithParam<bool> {};
+class NetRawMachines : public ::testing::TestWithParam<MtPlan::Raw> {};
 
 TEST_P(NetRawMachines, RawPlayerSendingBadWorldsIsDroppedAndChangesNothing)
 {
     MtPlan plan{3, -1, 0, 6, 2};
-    plan.grabs = GetParam();
+    plan.worlds = GetParam();
     MtMachines game(plan);
     ASSERT_TRUE(game.started);
     ASSERT_TRUE(game.Await(0, kMtFrame, 6));
@@ -257,9 +270,40 @@ TEST_P(NetRawMachines, RawPlayerSendingBadWorldsIsDroppedAndChangesNothing)
 }
 
 // Worlds that cannot be read, and worlds read whole that take another's unit over or
-// out of the table.
-INSTANTIATE_TEST_SUITE_P(Worlds, NetRawMachines, ::testing::Values(false, true),
-                         [](const ::testing::TestParamInfo<bool>& i) { return i.param ? "Grabbing" : "Broken"; });
+// out of the table, or add a copy of one.
+INSTANTIATE_TEST_SUITE_P(Worlds, NetRawMachines,
+                         ::testing::Values(MtPlan::Raw::Broken, MtPlan::Raw::Grabbing, MtPlan::Raw::Adding),
+                         [](const ::testing::TestParamInfo<MtPlan::Raw>& i) {
+                             return i.param == MtPlan::Raw::Broken     ? "Broken"
+                                    : i.param == MtPlan::Raw::Grabbing ? "Grabbing"
+                                                                       : "Adding";
+                         });
+
+// A client that drops another by its session's own call puts no one out: the game is not
+// split in two, the server and the dropped player play on together with the same world
+// every frame, all three present, long past the time a report of a lost player waits.
+TEST(NetMachines, AClientsDropOfAnotherPlayerSplitsNothing)
+{
+    MtPlan plan{3, -1, 0, 40};
+    plan.dropper = 1;
+    plan.dropped = 2;
+    plan.paceMillis = 75;   // 40 frames: about 3 s
+    plan.silenceMillis = 4000;
+    MtMachines game(plan);
+    ASSERT_TRUE(game.started);
+    for (size_t who = 0; who < 3; ++who)
+        ASSERT_TRUE(game.AwaitGoing(who, kMtFrame, 40)) << who;
+    for (int f = 1; f <= 40; ++f) {
+        const test::Note* server = game.Last(0, kMtFrame, f);
+        const test::Note* dropped = game.Last(2, kMtFrame, f);
+        ASSERT_TRUE(server && dropped) << f;
+        EXPECT_EQ(server->x, dropped->x) << f;
+        EXPECT_EQ(server->c, 3) << f;
+        EXPECT_EQ(dropped->c, 3) << f;
+        EXPECT_EQ(server->b, 0) << f;
+        EXPECT_EQ(dropped->b, 0) << f;
+    }
+}
 
 // A player whose session still answers but who reads nothing is dropped within the
 // transport's time-out; the others play on.

@@ -4,10 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <functional>
 #include <vector>
 
+#include "game/object/objtype.h"
 #include "game/qjnet/world.h"
+#include "game/shared/game.h"
+#include "game/shared/netplayers.h"
 #include "tests/support/testsupport.h"
 
 namespace {
@@ -224,10 +228,19 @@ TEST(WorldPacket, BlockOfAnotherTypeLeavesItsTableAndTheRestIsTaken)
 }
 
 // What a client sends back: its frame runs its own rows (slot 2 here), which may move,
-// be made, handed over, and hit or kill the others'; the others' rows it may not take
-// out of the table or over.
+// be made, handed over to its own side, and hit or kill the others', unmasking a
+// disguise among them; the others' rows it may not take out of the table or over, nor
+// add to them. Slots 0 and 2 are human, 1 alien; row 0 (player 1's) is a disguise.
+constexpr int32_t kWtTransition = 40;
+
 void WtTwoPlayers()
 {
+    NetPlayers = {};
+    for (size_t slot = 0; slot < 3; ++slot)
+        NetPlayers[slot].present = 1;
+    Game.PlayerSide = {};
+    Game.PlayerSide[0] = Game.PlayerSide[2] = 1;
+    Game.PlayerSide[1] = 2;
     ObjectTable.fill(Object{});
     BuildingTable.fill(Building{});
     KeyMap.fill(-1);
@@ -248,6 +261,7 @@ void WtTwoPlayers()
         KeyMap[static_cast<size_t>(r.key)] = ObjectCount++;
         KeyKind[static_cast<size_t>(r.key)] = KEY_OBJECT;
     }
+    ObjectTable[0].FakeT = 1;
     BuildingTable[0].Key = 4;
     BuildingTable[0].Type = 5;
     BuildingTable[0].PNO = 1;
@@ -271,9 +285,34 @@ struct ClientWorldCase {
 
 class ClientWorld : public ::testing::TestWithParam<ClientWorldCase> {};
 
+// A row of `player` under a key no row has, of `type`, at the table's end.
+void WtAddObject(int32_t key, uint8_t player, int32_t type)
+{
+    Object& o = ObjectTable[static_cast<size_t>(ObjectCount)];
+    o = ObjectTable[0];
+    o.Key = key;
+    o.PlayerNo = player;
+    o.Type = type;
+    o.FakeT = 0;
+    KeyMap[static_cast<size_t>(key)] = ObjectCount++;
+    KeyKind[static_cast<size_t>(key)] = KEY_OBJECT;
+}
+
+// The unmasking hit as the game's frame makes it: the disguise dies and the transition
+// of its owner comes in its place.
+void WtUnmask()
+{
+    ObjectTable[0].Status |= OBJ_DEAD;
+    WtAddObject(12, 1, kWtTransition);
+}
+
 TEST_P(ClientWorld, ServerTakesOnlyWhatTheClientsFrameMayChange)
 {
     const ClientWorldCase& c = GetParam();
+    const int32_t types = TypeCount;
+    const ObjectType kept = TypeTable[kWtTransition];
+    TypeCount = kWtTransition + 1;
+    std::snprintf(TypeTable[kWtTransition].name, sizeof TypeTable[kWtTransition].name, "%s", "T_Object");
     WtTwoPlayers();
     c.change();
     std::vector<uint8_t> packet(kGameNetPacketBuffer);
@@ -287,6 +326,8 @@ TEST_P(ClientWorld, ServerTakesOnlyWhatTheClientsFrameMayChange)
     }
     // A client takes whatever its server sends.
     EXPECT_EQ(GameNet_ReadWorld(packet, kBlockOwnLeave, nullptr, nullptr), WorldRead::Ok);
+    TypeTable[kWtTransition] = kept;
+    TypeCount = types;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -319,7 +360,38 @@ INSTANTIATE_TEST_SUITE_P(
         ClientWorldCase{"OthersUnitRemoved", [] { WtDropObject(0); }, WorldRead::NotItsOwn},
         ClientWorldCase{"OthersUnitRemade", [] { ObjectTable[0].Type = 901; }, WorldRead::NotItsOwn},
         ClientWorldCase{"OthersBuildingTakenOver", [] { BuildingTable[0].PNO = 2; }, WorldRead::NotItsOwn},
-        ClientWorldCase{"OthersBuildingRemoved", [] { BuildingCount = 0; }, WorldRead::NotItsOwn}),
+        ClientWorldCase{"OthersBuildingRemoved", [] { BuildingCount = 0; }, WorldRead::NotItsOwn},
+        ClientWorldCase{"OwnUnitHandedToTheOtherSide", [] { ObjectTable[1].PlayerNo = 1; }, WorldRead::NotItsOwn},
+        ClientWorldCase{"OthersBuildingAdded",
+                        [] {
+                            BuildingTable[1] = BuildingTable[0];
+                            BuildingTable[1].Key = 7;
+                            BuildingTable[1].PNO = 0;
+                            BuildingCount = 2;
+                        },
+                        WorldRead::NotItsOwn},
+        ClientWorldCase{"OthersUnitCopiedUnderAFreeKey", [] { WtAddObject(12, 0, 900); }, WorldRead::NotItsOwn},
+        ClientWorldCase{"OthersUnitCopiedUnderItsKey",
+                        [] {
+                            ObjectTable[4] = ObjectTable[3];
+                            ObjectCount = 5;
+                        },
+                        WorldRead::NotItsOwn},
+        ClientWorldCase{"DisguiseUnmasked", [] { WtUnmask(); }, WorldRead::Ok},
+        ClientWorldCase{"TransitionWithNoDisguiseUnmasked", [] { WtAddObject(12, 1, kWtTransition); },
+                        WorldRead::NotItsOwn},
+        ClientWorldCase{"TwoTransitionsForOneDisguise",
+                        [] {
+                            WtUnmask();
+                            WtAddObject(13, 1, kWtTransition);
+                        },
+                        WorldRead::NotItsOwn},
+        ClientWorldCase{"TransitionForAnotherPlayer",
+                        [] {
+                            ObjectTable[0].Status |= OBJ_DEAD;
+                            WtAddObject(12, 0, kWtTransition);
+                        },
+                        WorldRead::NotItsOwn}),
     test::CaseName());
 
 TEST(WorldPacket, PushRefusesABlockThatDoesNotFit)

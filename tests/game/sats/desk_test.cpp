@@ -2,6 +2,7 @@
 // campaign, a visit's set-up, and the frame's ways out for scripted keys and clicks.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <memory>
 #include <cctype>
@@ -126,11 +127,34 @@ TEST_F(SatsDesktop, SetUpShowsTheFirstSatellitesReport)
     EXPECT_EQ(SatsDesk.desktopContinue, 1);
     EXPECT_EQ(SatsDesk.currentSatellite, 0);
     EXPECT_EQ(Globe.turn, 230);
-    EXPECT_EQ(ReportLineCount, 3);
+    // The area's three lines, then the campaign's.
+    EXPECT_EQ(ReportLineCount, 4);
     EXPECT_EQ(TextPage[0], ReportLines[0].data());
     EXPECT_NE(std::string(ReportLines[0].data()).find("information brief"), std::string::npos);
+    EXPECT_EQ(std::string(ReportLines[3].data()).find("threat: "), 0u);
     EXPECT_EQ(SatsDesk.viewX, CampaignSatellites[0].X);
     EXPECT_EQ(Frames(10), 1);
+}
+
+// A satellite passing the map's right end comes round to its left and moves on: also
+// one whose step lands it exactly on the end (650).
+TEST_F(SatsDesktop, ASatelliteLandingOnTheMapsRightEndComesRoundAndMovesOn)
+{
+    StartVisit();
+    ASSERT_GT(CampaignSatelliteCount, 0);
+    for (int32_t i = 0; i < CampaignSatelliteCount; ++i) {
+        CampaignSatellite& s = CampaignSatellites[static_cast<size_t>(i)];
+        ASSERT_GT(s.Step, 0);
+        s.X = 650 - s.Step;
+    }
+    EXPECT_EQ(Frames(1), 1);
+    for (int32_t i = 0; i < CampaignSatelliteCount; ++i)
+        EXPECT_EQ(CampaignSatellites[static_cast<size_t>(i)].X, 50) << i;
+    EXPECT_EQ(Frames(1), 1);
+    for (int32_t i = 0; i < CampaignSatelliteCount; ++i) {
+        const CampaignSatellite& s = CampaignSatellites[static_cast<size_t>(i)];
+        EXPECT_EQ(s.X, 50 + s.Step) << i;
+    }
 }
 
 TEST_F(SatsDesktop, EscapeTogglesTheQuitDialogOncePerPressAndYesLeaves)
@@ -460,6 +484,9 @@ TEST_F(SatsDesktop, EachAreaMarkerOnTheGlobeClickedPicksThatAreaAndTurnsTheGlobe
     EXPECT_GT(west, 0);
 }
 
+// The report starts with the attack: an open area with its days left and what a won
+// mission there does not change, a closed one with what opens it. It ends with what
+// decides the campaign: the threat, and the watching satellite's days.
 TEST_F(SatsDesktop, AnAttackIsNamedInTheReportWithTheDaysLeftOrAsClosed)
 {
     StartVisit();
@@ -469,10 +496,12 @@ TEST_F(SatsDesktop, AnAttackIsNamedInTheReportWithTheDaysLeftOrAsClosed)
         const char* words;
     };
     const Case cases[] = {
-        {"open, first day", 1, 0, "days left to send troops: 5"},
+        {"open, first day", 1, 0, "days left to send troops: 5.[it falls then, won or not"},
         {"open, last day", 1, 4, "days left to send troops: 1"},
-        {"closed", 0, 2, "closed area: no troops can go"},
+        {"closed", 0, 2, "closed area: move stock to[it on ALLOC to open it"},
     };
+    CampaignMeter = 40;
+    CampaignSatellites[0].Life = 12.5f;
     const int32_t area = 4;
     for (const Case& c : cases) {
         AreaStatus[area].Open = c.open;
@@ -482,9 +511,12 @@ TEST_F(SatsDesktop, AnAttackIsNamedInTheReportWithTheDaysLeftOrAsClosed)
         // A new attack step restarts the message window on the report, which tells it first.
         ++AttackCounter;
         Frames(1);
-        ASSERT_EQ(ReportLineCount, 4) << c.name;
+        ASSERT_EQ(ReportLineCount, 5) << c.name;
         EXPECT_EQ(TextPage[0], ReportLines[0].data()) << c.name;
-        EXPECT_EQ(SatsMessage.count, 4) << c.name;
+        EXPECT_EQ(SatsMessage.count, 5) << c.name;
+        const std::string last = ReportLines[4].data();
+        EXPECT_EQ(last.find("threat: 40, won at 0."), 0u) << last;
+        EXPECT_NE(last.find("this satellite wears out[in 12 days"), std::string::npos) << last;
         const std::string line = ReportLines[0].data();
         std::string name = CampaignAreas[area].Name;
         for (char& ch : name)
@@ -530,13 +562,15 @@ TEST_F(SatsDesktop, ANewCampaignStartsWithoutTheLastOnesPollutionOrAttackDays)
 }
 
 // The generated campaign left to itself, day by day as the clock and the desk's rules
-// run it: on every difficulty an open area comes under attack within the first three
-// weeks in most runs, so a newcomer meets a mission the desk lets them play.
-TEST_F(SatsDesktop, LeftAloneTheGeneratedCampaignAttacksAnOpenAreaWithinThreeWeeksInMostRuns)
+// run it: on every difficulty an inhabited area comes under attack every week, from the
+// first week on, until the areas open to the player have fallen; an open area falls to
+// an attack, never emptied by another's pollution.
+TEST_F(SatsDesktop, LeftAloneTheGeneratedCampaignAttacksAnInhabitedAreaEveryWeek)
 {
-    constexpr int32_t kSeeds = 200, kWeeks = 3;
+    constexpr int32_t kSeeds = 200;
     for (const uint8_t difficulty : {1, 2, 3}) {
-        int32_t early = 0, openDays = 0, opened = 0, lostDays = 0, lost = 0, emptied = 0;
+        int32_t lostDays = 0, lost = 0, emptied = 0, attacks = 0;
+        std::vector<std::string> faults;
         for (int32_t seed = 1; seed <= kSeeds; ++seed) {
             Game.Difficulty = difficulty;
             // The generator's whole state, both of its indexes, as the seed.
@@ -544,7 +578,7 @@ TEST_F(SatsDesktop, LeftAloneTheGeneratedCampaignAttacksAnOpenAreaWithinThreeWee
             Sats_CampaignStart(1);
             EndState = 0;
             uint32_t now = CampaignClock.Mark;
-            int32_t firstOpen = -1;
+            std::array<bool, kCampaignAreas> attacked{};
             for (int32_t day = 0; day <= 200; ++day) {
                 if (day > 0)
                     Campaign_ClockTickAt(120, ++now);
@@ -552,29 +586,34 @@ TEST_F(SatsDesktop, LeftAloneTheGeneratedCampaignAttacksAnOpenAreaWithinThreeWee
                 for (size_t a = 0; a < kCampaignAreas; ++a)
                     openQuiet[a] = AreaStatus[a].Open == 1 && AreaStatus[a].State != AREA_UNDER_ATTACK && !AreaLost[a];
                 const int32_t ended = Campaign_UpdateAreas(1);
-                // An open area falls to an attack, never emptied by another's pollution.
-                for (size_t a = 0; a < kCampaignAreas; ++a)
+                for (size_t a = 0; a < kCampaignAreas; ++a) {
                     emptied += day > 0 && openQuiet[a] && AreaLost[a] ? 1 : 0;
+                    if (AreaStatus[a].State != AREA_UNDER_ATTACK || attacked[a])
+                        continue;
+                    attacked[a] = true;
+                    ++attacks;
+                    if (day % 7 != 0 || day == 0 || AreaStartPopulation[a] <= 0)
+                        faults.push_back("seed " + std::to_string(seed) + ": area " + std::to_string(a) +
+                                         " attacked on day " + std::to_string(day));
+                }
                 if (ended == -1) {
                     lostDays += day;
                     ++lost;
+                    // Lost only once no area open to the player stands.
+                    for (size_t a = 0; a < kCampaignAreas; ++a)
+                        if (AreaStatus[a].Open == 1 && !AreaLost[a])
+                            faults.push_back("seed " + std::to_string(seed) + ": lost with area " + std::to_string(a) +
+                                             " open");
                     break;
                 }
-                for (size_t a = 0; a < kCampaignAreas && firstOpen < 0; ++a)
-                    if (AreaStatus[a].State == AREA_UNDER_ATTACK && AreaStatus[a].Open == 1 && AreaLost[a] == 0)
-                        firstOpen = day;
-            }
-            if (firstOpen >= 0) {
-                ++opened;
-                openDays += firstOpen;
-                early += firstOpen <= 7 * kWeeks ? 1 : 0;
+                // Every week one more attack, as long as the campaign runs.
+                if (day > 0 && day % 7 == 0 && std::count(attacked.begin(), attacked.end(), true) != day / 7)
+                    faults.push_back("seed " + std::to_string(seed) + ": no attack on day " + std::to_string(day));
             }
         }
-        std::printf("difficulty %d: an open area attacked within %d weeks in %d of %d runs; first open attack on day "
-                    "%.1f on average (%d runs); campaign lost on day %.1f on average (%d runs)\n",
-                    int{difficulty}, kWeeks, early, kSeeds, opened ? double(openDays) / opened : 0.0, opened,
-                    lost ? double(lostDays) / lost : 0.0, lost);
-        EXPECT_GT(early * 2, kSeeds) << "difficulty " << int{difficulty};
+        std::printf("difficulty %d: %d attacks in %d runs; campaign lost on day %.1f on average (%d runs)\n",
+                    int{difficulty}, attacks, kSeeds, lost ? double(lostDays) / lost : 0.0, lost);
+        EXPECT_TRUE(faults.empty()) << faults.size() << " faults, the first: " << faults.front();
         EXPECT_EQ(emptied, 0) << "open areas emptied by pollution, difficulty " << int{difficulty};
     }
     EndState = 0;

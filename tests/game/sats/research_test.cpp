@@ -199,7 +199,7 @@ TEST_F(CampaignScreens, ResearchAndManufactureStartFromTheScreenAndTheClockFinis
     const int32_t researched = a.ResearchSubject;
     ASSERT_GE(researched, 0);
     EXPECT_EQ(a.ResearchDays, static_cast<int32_t>(Research_JobDays(ResearchItems[static_cast<size_t>(researched)].Days, 90)));
-    EXPECT_EQ(a.Funds, 100000 - CampaignPrices.price[static_cast<size_t>(a.ManufactureSubject)]);
+    EXPECT_EQ(a.Funds, 100000 - Campaign_ManufacturePrice(a.ManufactureSubject));
     EXPECT_EQ(researchShown < 200, true) << "left by the first button";
 
     // Days pass: the research finishes and its product can be manufactured here.
@@ -336,7 +336,8 @@ TEST_F(CampaignScreens, ARunningJobKeepsItsSubjectAndAShareOfNothingStartsNothin
     Research_Frame();
     ASSERT_GT(ResearchScreen.manufactureCount, 1);
     const int32_t first = ResearchScreen.manufacture[0];
-    a.Funds = CampaignPrices.price[static_cast<size_t>(first)];
+    a.Funds = Campaign_ManufacturePrice(first);
+    ASSERT_GT(a.Funds, 0);
     ResearchScreen.activePanel = 1;
     ItemRotors[1].front = 0;
     Research_StartManufacture(false);
@@ -352,6 +353,39 @@ TEST_F(CampaignScreens, ARunningJobKeepsItsSubjectAndAShareOfNothingStartsNothin
     Research_StartManufacture(true);
     EXPECT_EQ(a.ManufactureSubject, first);
     EXPECT_EQ(a.Funds, funds);
+    Research_Close();
+}
+
+// A run costs the price the campaign's price list gives what it makes, whatever the
+// item's place among the object names; an extra, which the list does not price, is free.
+TEST_F(CampaignScreens, AManufactureRunCostsThePriceOfWhatItMakes)
+{
+    StartVisit();
+    ResearchScreen = ResearchScreenState{};
+    Research_Open();
+    AreaRecord& a = CampaignAreas[AreaListMap[0]];
+    ResearchScreen.dialAngle = ResearchScreen.dial[50];
+    Research_Frame();
+    ResearchScreen.activePanel = 1;
+    struct Case {
+        const char* type;
+        int32_t price;   // in the generated price list
+    };
+    for (const Case& c : {Case{"HumanTrooper", 100}, Case{"HumanJeep", 300}, Case{"HPower", 500},
+                          Case{"WEATHER_SATELLITE", 0}}) {
+        int32_t front = -1;
+        for (int32_t i = 0; i < ResearchScreen.manufactureCount; ++i)
+            if (std::strcmp(ManufactureItems[static_cast<size_t>(ResearchScreen.manufacture[static_cast<size_t>(i)])].Type,
+                            c.type) == 0)
+                front = i;
+        ASSERT_GE(front, 0) << c.type;
+        a.Flags = 0;
+        a.Funds = 10000;
+        ItemRotors[1].front = static_cast<int16_t>(front);
+        Research_StartManufacture(false);
+        EXPECT_TRUE(a.Flags & AREA_MANUFACTURE_RUNNING) << c.type;
+        EXPECT_EQ(a.Funds, 10000 - c.price) << c.type;
+    }
     Research_Close();
 }
 

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "engine/maths/sintable.h"
 #include "engine/memory/memory.h"
@@ -135,6 +136,32 @@ TEST(SatsAreaReport, AnotherStateKeepsTheThirdLineAndAnUnknownLanguageOnlyCounts
     Sats_ComposeReport(7, {"rome", 0, 10.0f, 120, 0}, untouched);
     EXPECT_EQ(ReportLineCount, 3);
     EXPECT_EQ(untouched[0][0], 0);
+}
+
+// The attack alert and the campaign line of every language stay whole with the longest
+// area name and the largest numbers, each piece within the message window's width; a
+// worn-out satellite is named as such.
+TEST(SatsAreaReport, TheAlertAndTheCampaignLineFitTheWindowInEveryLanguage)
+{
+    for (int32_t language = 0; language < 5; ++language) {
+        std::vector<std::string> texts;
+        SatsTextLine line{};
+        for (const bool open : {true, false}) {
+            Sats_ComposeAttackAlert(language, "abcdefghijklmnopqrs", open, 5, line);
+            texts.emplace_back(line.data());
+        }
+        for (const int32_t days : {21, -1}) {
+            Sats_ComposeCampaignLine(language, 150, days, line);
+            texts.emplace_back(line.data());
+        }
+        EXPECT_NE(texts[3], texts[2]) << language;
+        for (const std::string& text : texts) {
+            EXPECT_EQ(text.substr(text.size() - 3), "[ [") << language << ": " << text;
+            size_t from = 0;
+            for (size_t to = text.find('['); to != std::string::npos; from = to + 1, to = text.find('[', from))
+                EXPECT_LE(to - from, 33u) << language << ": " << text.substr(from, to - from);
+        }
+    }
 }
 
 // Picture portals of the map's size on a small workspace.

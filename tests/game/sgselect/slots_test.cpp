@@ -23,6 +23,7 @@
 #include "game/select/debrief.h"
 #include "game/select/score.h"
 #include "game/shared/missingdata.h"
+#include "game/shared/ownfiles.h"
 #include "game/sgselect/campsave.h"
 #include "game/sgselect/missionsave.h"
 #include "game/sgselect/slots.h"
@@ -458,11 +459,15 @@ TEST_F(SlotScreens, AMissionSaveThatFailsKeepsTheOldSave)
         EXPECT_EQ(slotData_->Folder().Get("workarea/hgame03.gme"), oldHeader) << "out of disc at step " << n;
         EXPECT_EQ(slotData_->Folder().Get("workarea/hsgsp03.raw"), oldPicture) << "out of disc at step " << n;
     }
-    // A save that failed leaves no file of its own behind (a killed one cannot clear up).
+    // A save that failed leaves no file of its own behind. A killed one cannot clear up:
+    // its staged files, named for its program, wait for the next start-up's sweep.
     const std::string ours = "." + std::to_string(::getpid()) + ".";
-    for (const auto& e : std::filesystem::directory_iterator(root / "workarea")) {
+    for (const auto& e : std::filesystem::directory_iterator(root / "workarea"))
         EXPECT_EQ(e.path().filename().string().find(ours), std::string::npos) << e.path();
+    Game_RemoveLeftFiles();
+    for (const auto& e : std::filesystem::directory_iterator(root / "workarea")) {
         EXPECT_NE(e.path().extension(), ".new") << e.path();
+        EXPECT_NE(e.path().extension(), ".tmp") << e.path();
     }
 }
 

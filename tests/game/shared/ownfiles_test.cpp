@@ -32,19 +32,25 @@ TEST(OwnFiles, TheStartUpTakesAwayOnlyTheGamesOwnLeftFiles)
     const pid_t child = test::EndedPid();
     ASSERT_GT(child, 0);
     const std::string ended = "." + std::to_string(child) + ".";
+    // Another copy of the game sharing the folders, still running.
+    const std::string running = "." + std::to_string(::getppid()) + ".";
     Game = GameRecord{};
     std::snprintf(Game.GamePath, sizeof Game.GamePath, "game");
     std::snprintf(Game.WorkPath, sizeof Game.WorkPath, "work");
-    // A mission save killed between its steps left its staged files; writes killed
+    // Mission saves killed between their steps left their staged files; writes killed
     // midway their fresh files.
-    const std::vector<std::string> gone = {"hgame01.gme.new", "asgsp06.raw.new", "AGAME02.GME.NEW",
-                                           ".cost.txt" + ended + "1.tmp", ".hgame03.gme.new" + ended + "2.tmp",
+    const std::vector<std::string> gone = {"hgame01.gme" + ended + "new", "asgsp06.raw" + ended + "new",
+                                           "AGAME02.GME" + ended + "new", ".cost.txt" + ended + "1.tmp",
+                                           ".hgame03.gme" + ended + "new" + ended + "2.tmp",
                                            ".shgame04.gme" + ended + "3.tmp", ".menu.cfg" + ended + "9.tmp"};
-    // A person's files of the same shapes, and the saves themselves.
-    const std::vector<std::string> kept = {".notes.txt" + ended + "7.tmp", ".notes.txt.999999.7.tmp",
-                                           "notes.txt.new",                "hgame01.gme",
-                                           "hgame1.gme.new",               "hgame01.gme.bak",
-                                           ".hgame01.gme.new",             "cost.txt.new"};
+    // The running copy's staged save and fresh files, a person's files of the same
+    // shapes, a staged file that names no program to ask, and the saves themselves.
+    const std::vector<std::string> kept = {"hgame01.gme" + running + "new", ".hgame01.gme" + running + "4.tmp",
+                                           ".notes.txt" + ended + "7.tmp",  ".notes.txt.999999.7.tmp",
+                                           "notes.txt.new",                 "notes.txt" + ended + "new",
+                                           "hgame01.gme",                   "hgame1.gme" + ended + "new",
+                                           "hgame01.gme.bak",               "hgame01.gme.new",
+                                           ".hgame01.gme" + ended + "new",  "cost.txt" + ended + "new"};
     for (const char* where : {"game/", "work/"}) {
         for (const std::string& name : gone)
             folder.Put(where + name, std::string("bytes"));

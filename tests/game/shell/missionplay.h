@@ -38,6 +38,7 @@
 #include "tests/support/datafolder.h"
 #include "tests/support/generatedset.h"
 #include "tests/support/playerinput.h"
+#include "tests/support/processes.h"
 #include "tests/support/testsupport.h"
 
 namespace missionplay {
@@ -278,6 +279,17 @@ inline void SetUp(int32_t level)
         if (std::strcmp(s.name, "Brief_LaunchScreen") != 0 && std::strcmp(s.name, "Mission_PlayStartFlic") != 0 &&
             (s.applies == nullptr || s.applies()))
             s.run();
+}
+
+// A play (and its checks) in a process of its own, as the program runs
+// (test::RunInOwnProcess): nothing a case before it left in this process's memory
+// changes its course. The generated sets the plays start from are read here first, once
+// for all the plays of the test program, rather than again in every process.
+inline void RunPlayInOwnProcess(const std::function<void()>& play)
+{
+    test::GeneratedSet(gendata::StartAt::Mission);
+    test::GeneratedSet(gendata::StartAt::FrontEnd);
+    test::RunInOwnProcess(play);
 }
 
 // What a whole-program run leaves behind, cleared for the next: the game folder, the

@@ -459,6 +459,9 @@ TEST_F(ProjectileFlight, LowShotsStopAtBuildings)
         {"own wall", 0, 0, 0, 10, true, true},
         {"blast on own building", 7, 1, 0, 10, true, true},
         {"high shot", 0, 1, 1, 40, false, false},
+        // The roof is at 32: a shot just under it meets the building, one at it flies over.
+        {"just under the roof", 0, 1, 1, 31, true, true},
+        {"at roof height", 0, 1, 1, 32, false, false},
         {"SAM", 5, 1, 1, 10, false, false},
     };
     DefineType(1, {"##", "##"});

@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <fstream>
 #include <future>
+#include <mutex>
 #include <thread>
 
 #include "platform/net/session.h"
@@ -41,9 +42,12 @@ struct BackendCase {
     Kind kind;
 };
 
+// The names a game that shows 16 characters of one takes by default.
+const net::NamePolicy kShown16{16, nullptr};
+
 std::unique_ptr<net::Provider> MakeProvider(Kind k)
 {
-    return k == Kind::Loopback ? net::CreateLoopbackProvider() : net::CreateTcpProvider();
+    return k == Kind::Loopback ? net::CreateLoopbackProvider(nullptr, kShown16) : net::CreateTcpProvider(kShown16);
 }
 
 void PumpAll(std::vector<std::unique_ptr<net::Session>>& sessions)
@@ -887,13 +891,28 @@ private:
     platform::VirtualClock clock_;
 };
 
+int ConnectTo(const std::string& address)
+{
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in to = LoopbackAddress(address);
+    if (fd >= 0 && ::connect(fd, reinterpret_cast<sockaddr*>(&to), sizeof to) == 0)
+        return fd;
+    if (fd >= 0)
+        ::close(fd);
+    return -1;
+}
+
+bool SendAll(int fd, const std::vector<uint8_t>& bytes)
+{
+    return ::send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(bytes.size());
+}
+
 // A member that keeps to the wire but not to the rules, on its own thread: it joins by
-// hand, keeps its connections alive, and the moment the host tells it of a newcomer it
-// shows the newcomer's id with the token it was told to another member, over a
-// connection it opened to that member beforehand, so that it comes before the newcomer.
-class Impostor {
+// hand as mallory and keeps its host and the connections it takes hearing from it; what
+// it does with the host's frames and the connections made to it is the kind's.
+class RawMember {
 public:
-    explicit Impostor(const std::string& hostAddress)
+    explicit RawMember(const std::string& hostAddress)
     {
         listen_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
         sockaddr_in here = LoopbackAddress("0:0");
@@ -902,50 +921,52 @@ public:
             ::listen(listen_, 8) != 0 || ::getsockname(listen_, reinterpret_cast<sockaddr*>(&here), &len) != 0)
             return;
         port_ = ntohs(here.sin_port);
-        host_ = Connect(hostAddress);
+        host_ = ConnectTo(hostAddress);
         if (host_ < 0 || !SendAll(host_, datawriters::SessionJoinRequest(port_, "mallory", "ALIEN")))
             return;
         std::vector<uint8_t> welcome;
-        if (!ReadFrame(host_, welcome) || welcome.size() < 9 || welcome[0] != 4)
+        if (!ReadFrame(host_, welcome) || welcome.size() < 13 || welcome[0] != 4)
             return;
         instance_ = net::GetU64(welcome.data() + 1);
         id_ = net::GetU32(welcome.data() + 9);
-        thread_ = std::thread([this] { Run(); });
+        welcomed_ = true;
     }
-    ~Impostor()
+    virtual ~RawMember()
     {
-        stop_ = true;
-        if (thread_.joinable())
-            thread_.join();
-        for (int fd : {listen_, host_, aim_.load()})
-            if (fd >= 0)
-                ::close(fd);
         for (int fd : peers_)
             ::close(fd);
+        for (int fd : {listen_, host_})
+            if (fd >= 0)
+                ::close(fd);
     }
+    RawMember(const RawMember&) = delete;
+    RawMember& operator=(const RawMember&) = delete;
     bool Joined() const { return thread_.joinable(); }
     net::PlayerId Id() const { return id_; }
     uint16_t Port() const { return port_; }
     uint64_t Instance() const { return instance_; }
-    // The member the next newcomer's hello goes to; call before the newcomer joins.
-    void Aim(const std::string& address) { aim_ = Connect(address); }
-    bool HelloSent() const { return sent_; }
-    bool AimClosed() const { return aimClosed_; }
 
-    static int Connect(const std::string& address)
+protected:
+    // Each kind starts the thread once it is whole, and stops it before it goes.
+    void Start()
     {
-        const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_in to = LoopbackAddress(address);
-        if (fd >= 0 && ::connect(fd, reinterpret_cast<sockaddr*>(&to), sizeof to) == 0)
-            return fd;
-        if (fd >= 0)
-            ::close(fd);
-        return -1;
+        if (welcomed_)
+            thread_ = std::thread([this] { Run(); });
     }
-    static bool SendAll(int fd, const std::vector<uint8_t>& bytes)
+    void Stop()
     {
-        return ::send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(bytes.size());
+        stop_ = true;
+        if (thread_.joinable())
+            thread_.join();
     }
+    // A connection made to it: kept (true) or closed.
+    virtual bool Take(int) { return true; }
+    virtual void FromHost(std::span<const uint8_t> body) = 0;
+    // Once a pass.
+    virtual void Look() {}
+
+    int host_ = -1;
+    std::vector<int> peers_;
 
 private:
     static bool ReadFrame(int fd, std::vector<uint8_t>& body)
@@ -959,71 +980,127 @@ private:
 
     void Run()
     {
-        const std::vector<uint8_t> keepalive = {1, 0, 0, 0, 10};
         auto lastKeepalive = Clock::now();
+        std::vector<uint8_t> in;
         while (!stop_) {
-            std::vector<pollfd> fds = {{listen_, POLLIN, 0}, {host_, POLLIN, 0}, {aim_, POLLIN, 0}};
+            std::vector<pollfd> fds = {{listen_, POLLIN, 0}, {host_, POLLIN, 0}};
             for (int fd : peers_)
                 fds.push_back({fd, POLLIN, 0});
             ::poll(fds.data(), fds.size(), 5);
             if (fds[0].revents & POLLIN) {
                 const int fd = ::accept4(listen_, nullptr, nullptr, SOCK_CLOEXEC);
-                if (fd >= 0)
+                if (fd >= 0 && Take(fd))
                     peers_.push_back(fd);
+                else if (fd >= 0)
+                    ::close(fd);
             }
-            if (fds[1].revents & POLLIN)
-                FromHost();
-            if (aim_ >= 0 && (fds[2].revents & (POLLIN | POLLHUP))) {
-                uint8_t sink[256];
-                if (::recv(aim_, sink, sizeof sink, MSG_DONTWAIT) == 0)
-                    aimClosed_ = true;
+            if (fds[1].revents & POLLIN) {
+                uint8_t chunk[4096];
+                const ssize_t n = ::recv(host_, chunk, sizeof chunk, MSG_DONTWAIT);
+                if (n > 0)
+                    in.insert(in.end(), chunk, chunk + n);
+                while (in.size() >= 4 && in.size() >= 4 + net::GetU32(in.data())) {
+                    const size_t length = net::GetU32(in.data());
+                    FromHost(std::span<const uint8_t>(in).subspan(4, length));
+                    in.erase(in.begin(), in.begin() + static_cast<std::ptrdiff_t>(4 + length));
+                }
             }
-            for (size_t i = 3; i < fds.size(); ++i) {
+            for (size_t i = 2; i < fds.size(); ++i) {
                 uint8_t sink[4096];
                 if (fds[i].revents & POLLIN)
                     (void)::recv(fds[i].fd, sink, sizeof sink, MSG_DONTWAIT);
             }
+            Look();
             if (Clock::now() - lastKeepalive > std::chrono::milliseconds(200)) {
                 lastKeepalive = Clock::now();
-                SendAll(host_, keepalive);
+                SendAll(host_, datawriters::SessionKeepalive());
                 for (int fd : peers_)
-                    SendAll(fd, keepalive);
+                    SendAll(fd, datawriters::SessionKeepalive());
             }
-        }
-    }
-
-    // The host's frames: an add-player is acted on at once.
-    void FromHost()
-    {
-        uint8_t chunk[4096];
-        const ssize_t n = ::recv(host_, chunk, sizeof chunk, MSG_DONTWAIT);
-        if (n <= 0)
-            return;
-        in_.insert(in_.end(), chunk, chunk + n);
-        while (in_.size() >= 4 && in_.size() >= 4 + net::GetU32(in_.data())) {
-            const size_t length = net::GetU32(in_.data());
-            if (length >= 17 && in_[4] == 6 && aim_ >= 0 && !sent_) {
-                const net::PlayerId id = net::GetU32(in_.data() + 5);
-                const uint64_t token = net::GetU64(in_.data() + 13);
-                sent_ = SendAll(aim_, datawriters::SessionPeerHello(instance_, id, token, port_));
-            }
-            in_.erase(in_.begin(), in_.begin() + static_cast<std::ptrdiff_t>(4 + length));
         }
     }
 
     int listen_ = -1;
-    int host_ = -1;
-    std::atomic<int> aim_{-1};
-    std::vector<int> peers_;
-    std::vector<uint8_t> in_;
     uint16_t port_ = 0;
     uint64_t instance_ = 0;
     net::PlayerId id_ = 0;
+    bool welcomed_ = false;
     std::atomic<bool> stop_{false};
-    std::atomic<bool> sent_{false};
-    std::atomic<bool> aimClosed_{false};
     std::thread thread_;
 };
+
+// The moment the host tells it of a newcomer, it shows the newcomer's id with the token
+// it was told to another member, over a connection it opened to that member
+// beforehand, so that it comes before the newcomer.
+class Impostor final : public RawMember {
+public:
+    explicit Impostor(const std::string& hostAddress) : RawMember(hostAddress) { Start(); }
+    ~Impostor() override
+    {
+        Stop();
+        if (aim_ >= 0)
+            ::close(aim_);
+    }
+    // The member the next newcomer's hello goes to; call before the newcomer joins.
+    void Aim(const std::string& address) { aim_ = ConnectTo(address); }
+    bool HelloSent() const { return sent_; }
+    bool AimClosed() const { return aimClosed_; }
+
+private:
+    void FromHost(std::span<const uint8_t> body) override
+    {
+        if (body.size() >= 17 && body[0] == 6 && aim_ >= 0 && !sent_) {
+            const net::PlayerId id = net::GetU32(body.data() + 1);
+            const uint64_t token = net::GetU64(body.data() + 9);
+            sent_ = SendAll(aim_, datawriters::SessionPeerHello(Instance(), id, token, Port()));
+        }
+    }
+    void Look() override
+    {
+        uint8_t sink[256];
+        if (aim_ >= 0 && ::recv(aim_, sink, sizeof sink, MSG_DONTWAIT) == 0)
+            aimClosed_ = true;
+    }
+
+    std::atomic<int> aim_{-1};
+    std::atomic<bool> sent_{false};
+    std::atomic<bool> aimClosed_{false};
+};
+
+// Joins while the host (the first of `sessions`) alone is pumped by the test; the other
+// members are left to their own service threads.
+net::Result JoinWhileTheHostPumps(net::Provider& provider, const std::string& address, const std::string& name,
+                                  std::vector<std::unique_ptr<net::Session>>& sessions, std::unique_ptr<net::Session>& out)
+{
+    auto joining = std::async(std::launch::async, [&] {
+        return provider.Join(address, {name, "HUMAN"}, kPatienceMillis, out);
+    });
+    while (joining.wait_for(std::chrono::milliseconds(1)) != std::future_status::ready)
+        sessions[0]->Players();
+    return joining.get();
+}
+
+// A TCP game hosted here (the first of `sessions`) with a raw member of the kind made
+// by `args` after the host (mallory) and bob after it (the second), settled; null when
+// that did not come to be.
+template <typename Member, typename... Args>
+std::unique_ptr<Member> HostRawMemberAndBob(net::Provider& provider, const char* game,
+                                            std::vector<std::unique_ptr<net::Session>>& sessions, Args... args)
+{
+    HostTcp(provider, game, sessions);
+    if (!sessions[0])
+        return nullptr;
+    const std::string address = sessions[0]->Info().address;
+    auto joining = std::async(std::launch::async, [&] { return std::make_unique<Member>(address, args...); });
+    while (joining.wait_for(std::chrono::milliseconds(1)) != std::future_status::ready)
+        PumpAll(sessions);
+    std::unique_ptr<Member> member = joining.get();
+    std::unique_ptr<net::Session> bob;
+    if (JoinWhilePumping(provider, address, "bob", sessions, bob) != net::Result::Ok)
+        return nullptr;
+    sessions.push_back(std::move(bob));
+    return Settle(sessions, 3) ? std::move(member) : nullptr;
+}
 
 bool Eventually(std::vector<std::unique_ptr<net::Session>>& sessions, const std::function<bool()>& done)
 {
@@ -1044,26 +1121,14 @@ TEST(TcpSession, NoMemberCanPassForTheNewcomer)
 {
     auto provider = net::CreateTcpProvider();
     std::vector<std::unique_ptr<net::Session>> sessions;
-    ASSERT_NO_FATAL_FAILURE(HostTcp(*provider, "TRUST", sessions));
+    const auto impostor = HostRawMemberAndBob<Impostor>(*provider, "TRUST", sessions);
+    ASSERT_TRUE(impostor && impostor->Joined());
     const std::string address = sessions[0]->Info().address;
-    auto mallory = std::async(std::launch::async, [&] { return std::make_unique<Impostor>(address); });
-    while (mallory.wait_for(std::chrono::milliseconds(1)) != std::future_status::ready)
-        PumpAll(sessions);
-    const std::unique_ptr<Impostor> impostor = mallory.get();
-    ASSERT_TRUE(impostor->Joined());
-    std::unique_ptr<net::Session> bob, carol;
-    ASSERT_EQ(JoinWhilePumping(*provider, address, "bob", sessions, bob), net::Result::Ok);
-    sessions.push_back(std::move(bob));
-    ASSERT_TRUE(Settle(sessions, 3));
+    std::unique_ptr<net::Session> carol;
     impostor->Aim(sessions[1]->Info().address);
     // Bob is left to his own service thread meanwhile, which reads now and then: the
     // impostor, who acts the moment it is told, comes before carol.
-    auto joining = std::async(std::launch::async, [&] {
-        return provider->Join(address, {"carol", "HUMAN"}, kPatienceMillis, carol);
-    });
-    while (joining.wait_for(std::chrono::milliseconds(1)) != std::future_status::ready)
-        sessions[0]->Players();
-    ASSERT_EQ(joining.get(), net::Result::Ok);
+    ASSERT_EQ(JoinWhileTheHostPumps(*provider, address, "carol", sessions, carol), net::Result::Ok);
     sessions.push_back(std::move(carol));
     ASSERT_TRUE(Settle(sessions, 4));
     ASSERT_TRUE(Eventually(sessions, [&] { return impostor->HelloSent(); }));
@@ -1095,9 +1160,9 @@ TEST(TcpSession, NoMemberCanPassForTheNewcomer)
 
     // With the clock held, a hello that waited would wait for good: this one is refused.
     HeldTcpClock clock;
-    const int again = Impostor::Connect(sessions[1]->Info().address);
+    const int again = ConnectTo(sessions[1]->Info().address);
     ASSERT_GE(again, 0);
-    ASSERT_TRUE(Impostor::SendAll(again, datawriters::SessionPeerHello(impostor->Instance(), carolId, 1,
+    ASSERT_TRUE(SendAll(again, datawriters::SessionPeerHello(impostor->Instance(), carolId, 1,
                                                                        impostor->Port())));
     EXPECT_EQ(ClosedByPeer({again}, 1, sessions), 1);
     ::close(again);
@@ -1106,6 +1171,145 @@ TEST(TcpSession, NoMemberCanPassForTheNewcomer)
     got = Next(sessions, 1);
     EXPECT_EQ(got.from, carolId);
 }
+
+// Told of a newcomer, it says it has lost the newcomer and drops every connection the
+// newcomer makes to it; or it closes every connection made to it at once; or it only
+// keeps to the wire.
+enum class Hostility { SaysItLostTheNewcomer, ClosesEveryConnection, Quiet };
+
+class HostileMember final : public RawMember {
+public:
+    HostileMember(const std::string& hostAddress, Hostility how) : RawMember(hostAddress), how_(how) { Start(); }
+    ~HostileMember() override { Stop(); }
+    // It has acted on the newcomer (said it lost it, or closed a connection of its).
+    bool Acted() const { return acted_; }
+
+private:
+    bool Take(int) override
+    {
+        const bool refuse = how_ == Hostility::ClosesEveryConnection ||
+                            (how_ == Hostility::SaysItLostTheNewcomer && victim_ != 0);
+        acted_ = acted_ || (refuse && victim_ != 0);
+        return !refuse;
+    }
+    void FromHost(std::span<const uint8_t> body) override
+    {
+        if (body.size() < 5 || body[0] != 6 || victim_ != 0)
+            return;
+        victim_ = net::GetU32(body.data() + 1);
+        if (how_ != Hostility::SaysItLostTheNewcomer)
+            return;
+        SendAll(host_, datawriters::SessionGone(victim_));
+        for (int fd : peers_)
+            SendAll(fd, datawriters::SessionGone(victim_));
+    }
+
+    const Hostility how_;
+    std::atomic<net::PlayerId> victim_{0};
+    std::atomic<bool> acted_{false};
+};
+
+// Connections to a member from the newcomer's own address while she joins, each one
+// saying hello for a player no one announced: more than the member keeps waiting from
+// one address.
+class Flood {
+public:
+    Flood(const std::string& address, uint64_t instance)
+    {
+        for (uint32_t t = 0; t < 4; ++t)
+            threads_.emplace_back([this, address, instance, t] {
+                for (uint32_t n = 0; n < 40 && !stop_; ++n) {
+                    const int fd = ConnectTo(address);
+                    if (fd < 0)
+                        continue;
+                    SendAll(fd, datawriters::SessionPeerHello(instance, 1000 + 40 * t + n, 1, 5000));
+                    std::lock_guard lock(mutex_);
+                    fds_.push_back(fd);
+                }
+            });
+    }
+    ~Flood()
+    {
+        stop_ = true;
+        for (auto& t : threads_)
+            t.join();
+        for (int fd : fds_)
+            ::close(fd);
+    }
+
+private:
+    std::mutex mutex_;
+    std::vector<int> fds_;
+    std::atomic<bool> stop_{false};
+    std::vector<std::thread> threads_;
+};
+
+struct HostileCase {
+    const char* name;
+    Hostility how;
+    bool flood;   // connections from the newcomer's address to bob while she joins
+};
+
+class HostileMemberTest : public ::testing::TestWithParam<HostileCase> {};
+
+// No member's word, refusal or crowd puts a newcomer out: she joins as herself, every
+// honest room lists the same four players once any report would have been judged, and
+// she and the host still hear each other.
+TEST_P(HostileMemberTest, TheNewcomerKeepsHerPlaceInEveryRoom)
+{
+    auto provider = net::CreateTcpProvider();
+    std::vector<std::unique_ptr<net::Session>> sessions;
+    const auto mallory = HostRawMemberAndBob<HostileMember>(*provider, "HOSTILE", sessions, GetParam().how);
+    ASSERT_TRUE(mallory && mallory->Joined());
+    const std::string address = sessions[0]->Info().address;
+    std::unique_ptr<net::Session> carol;
+    {
+        std::unique_ptr<Flood> flood;
+        if (GetParam().flood)
+            flood = std::make_unique<Flood>(sessions[1]->Info().address, sessions[1]->Info().instance);
+        // Bob is left to his own service thread, which takes in the connections that
+        // came meanwhile a few dozen times a second, hers among the crowd's.
+        ASSERT_EQ(JoinWhileTheHostPumps(*provider, address, "carol", sessions, carol), net::Result::Ok);
+        sessions.push_back(std::move(carol));
+    }
+    const net::PlayerId carolId = sessions[2]->LocalId();
+    if (GetParam().how != Hostility::Quiet)
+        ASSERT_TRUE(Eventually(sessions, [&] { return mallory->Acted(); }));
+    // Carol has taken in that mallory will not hear her.
+    if (GetParam().how != Hostility::Quiet)
+        ASSERT_TRUE(Eventually(sessions, [&] {
+            return sessions[2]->Send(mallory->Id(), std::vector<uint8_t>{1}) == net::Result::NoSuchPlayer;
+        }));
+    // Past the time a player said to be lost has to be heard in, well within the
+    // silence limit (the clock held: no one is heard meanwhile, nor falls silent).
+    HeldTcpClock clock;
+    PumpAll(sessions);
+    clock.AdvanceMillis(net::kSilenceMillis / 2 + 1);
+    for (int i = 0; i < 3; ++i)
+        PumpAll(sessions);
+
+    const auto list = sessions[0]->Players();
+    ASSERT_EQ(list.size(), 4u);
+    EXPECT_EQ(list[1].id, mallory->Id());
+    EXPECT_EQ(list[3].id, carolId);
+    for (auto& s : sessions) {
+        const auto other = s->Players();
+        ASSERT_EQ(other.size(), list.size());
+        for (size_t i = 0; i < list.size(); ++i)
+            EXPECT_EQ(other[i].id, list[i].id) << i;
+    }
+    const uint8_t hers[] = {'c'};
+    ASSERT_EQ(sessions[2]->Send(sessions[0]->LocalId(), hers), net::Result::Ok);
+    Got got = Next(sessions, 0);
+    EXPECT_EQ(got.result, net::Result::Ok);
+    EXPECT_EQ(got.from, carolId);
+}
+
+INSTANTIATE_TEST_SUITE_P(Tcp, HostileMemberTest,
+                         ::testing::Values(HostileCase{"SaysItLostTheNewcomer", Hostility::SaysItLostTheNewcomer, false},
+                                           HostileCase{"ClosesEveryConnection", Hostility::ClosesEveryConnection, false},
+                                           HostileCase{"FloodFromTheNewcomersAddress", Hostility::Quiet, true}),
+                         test::CaseName());
 
 // The default silence limit, with a player frozen in a process of its own. The host's
 // clock stands still while the player is last heard and frozen, then moves by hand:

@@ -35,7 +35,9 @@ TEST(GeneratedCampaignData, EveryCampaignFileReadsBack)
     }
     // Areas lie on the globe. The inhabited ones start as funded human areas, among them
     // the two the campaign opens (0, and 19 in English), each in a row of sulphur cells
-    // of its own and on the side of the globe that faces the player at the start.
+    // of its own and on the side of the globe that faces the player at the start: twelve,
+    // one attack a week for each, so that one won mission an attack brings the threat
+    // meter (100 on medium, 10 a win) to nothing with two to spare.
     Table_HumanStartValues();
     std::set<int32_t> rows;
     for (size_t a = 0; a < kAreaRows; ++a) {
@@ -47,7 +49,7 @@ TEST(GeneratedCampaignData, EveryCampaignFileReadsBack)
         EXPECT_TRUE(rows.insert(AreaGlobeY[a] / 25).second) << a << " shares its sulphur row";
         EXPECT_LT(std::abs(AreaGlobeX[a] - 380), 110) << a;
     }
-    EXPECT_EQ(rows.size(), 5u);
+    EXPECT_EQ(rows.size(), 12u);
     EXPECT_GT(CampaignAreas[0].Population, 0.0f);
     EXPECT_GT(CampaignAreas[19].Population, 0.0f);
     // Everything the research file makes is a campaign object or an extra.
@@ -61,7 +63,25 @@ TEST(GeneratedCampaignData, EveryCampaignFileReadsBack)
     EXPECT_EQ(CampaignExtraValues[EXTRA_HARRIER_BOMBS], 4);
     Campaign_ReadMapSizes();
     EXPECT_EQ(MapSizes[30].width, 64);
+    // The price list prices every building a campaign mission may offer, the light ones
+    // (which come only with a manufacture item of their type) among them.
     costing_read();
+    for (const char* light : {"Sandbag", "HPower", "Factory", "Launcher", "HeliPad"}) {
+        const int32_t o = Campaign_FindObject(light, 1);
+        ASSERT_GE(o, 0) << light;
+        EXPECT_GT(CampaignPrices.price[static_cast<size_t>(o)], 0) << light;
+        EXPECT_EQ(CampaignPrices.kind[static_cast<size_t>(o)], 2) << light;
+    }
+    // Research makes the launcher, the factory and the helipad, and the satellites a
+    // launcher fires: the weather one is known from the start.
+    std::set<std::string> researched, made;
+    for (int32_t i = 0; i < ResearchItemCount; ++i)
+        researched.insert(ResearchItems[static_cast<size_t>(i)].ProductType);
+    for (int32_t i = 0; i < ManufactureItemCount; ++i)
+        made.insert(ManufactureItems[static_cast<size_t>(i)].Type);
+    for (const char* product : {"Launcher", "Factory", "HeliPad", "GEOLOGICAL_SATELLITE", "LASER_SATELLITE"})
+        EXPECT_EQ(researched.count(product), 1u) << product;
+    EXPECT_EQ(made.count("WEATHER_SATELLITE"), 1u);
     Alien_InfoRead();
     EXPECT_NE(GlidderIndex, kNoMorphEntry);
     EXPECT_NE(UpgradeTwoIndex, kNoMorphEntry);

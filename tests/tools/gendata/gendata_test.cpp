@@ -77,6 +77,76 @@ TEST(GenerateData, TheLoadingListNamesEveryUnitKind)
     EXPECT_GT(kinds, 20);
 }
 
+// Network level 2 is a skirmish that must end by itself, whoever takes which places, with
+// nobody giving orders: a unit left alone fires only at an enemy within its weapon's
+// longest range and never walks to one. So every unit of each side stands within that
+// range of every unit of the other side (by the set's own weapon list and network types),
+// and no side has a building that would hold it in the game with no unit left.
+TEST(GenerateData, TheSkirmishsUnitsStandWithinReachOfEveryEnemy)
+{
+    test::DataFolder folder;
+    ASSERT_TRUE(test::WriteGeneratedSet(folder.Root(), gendata::StartAt::FrontEnd));
+    const fs::path config = folder.Root() / "QJ_DATA" / "config";
+    std::map<int32_t, int32_t> longest;   // by weapon
+    std::istringstream weapons(test::ReadText(config / "WLIST.TXT"));
+    for (std::string word, line; std::getline(weapons, line);) {
+        std::istringstream words(line);
+        int32_t weapon = -1, shortest = 0;
+        if (words >> word && word == "Weapon" && words >> weapon && std::getline(weapons, line)) {
+            std::istringstream range(line);
+            if (range >> word >> shortest && word == "Range")
+                range >> longest[weapon];
+        }
+    }
+    std::map<std::string, int32_t> weaponOf;   // by type
+    std::istringstream types(test::ReadText(config / "dlist_N.txt"));
+    std::string type;
+    for (std::string word, line; std::getline(types, line);) {
+        std::istringstream words(line);
+        if (!(words >> word))
+            continue;
+        if (word == "TYPE")
+            words >> type;
+        else if (word == "DEFAULT_WEAPON")
+            words >> weaponOf[type];
+    }
+    struct Unit {
+        std::string type;
+        int32_t x, z, reach;
+    };
+    std::vector<Unit> sides[2];   // humans, aliens
+    std::istringstream olist(test::ReadText(folder.Root() / "QJ_DATA/olist/network/olist_02.txt"));
+    bool buildings = false;
+    int32_t side = -1;
+    for (std::string word, line; std::getline(olist, line);) {
+        std::istringstream words(line);
+        if (!(words >> word) || word[0] == '#' || word.starts_with("MAP_"))
+            continue;
+        std::string race;
+        int32_t key = 0, x = 0, y = 0, z = 0;
+        if (word == "OBJECTS" || word == "BUILDINGS")
+            buildings = word == "BUILDINGS";
+        else if (word == "SIDE" && words >> key >> race >> race)
+            side = race == "ALIENS" ? 1 : 0;
+        else if (buildings)
+            ADD_FAILURE() << "a building: " << line;
+        else {
+            ASSERT_TRUE(side >= 0 && weaponOf.count(word) && (words >> key >> x >> y >> z)) << line;
+            sides[side].push_back({word, x, z, longest[weaponOf[word]]});
+        }
+    }
+    ASSERT_EQ(sides[0].size(), 8u);   // two troopers in each of the four places
+    ASSERT_EQ(sides[1].size(), 4u);   // a laser man in each
+    for (const Unit& human : sides[0])
+        for (const Unit& alien : sides[1]) {
+            const int32_t dx = human.x - alien.x, dz = human.z - alien.z;
+            for (const Unit* shooter : {&human, &alien})
+                EXPECT_LT(dx * dx + dz * dz, shooter->reach * shooter->reach)
+                    << shooter->type << " of (" << human.x << ", " << human.z << ") and (" << alien.x << ", "
+                    << alien.z << ")";
+        }
+}
+
 TEST(GenerateData, AFolderThatCannotBeMadeIsAnError)
 {
     test::DataFolder folder;

@@ -173,7 +173,7 @@ void OrdersAtABoxedInDoor(int32_t level)
 
 TEST(BarracksDoor, BoxedInRefusesOrdersBeforePaying)
 {
-    missionplay::Run(OrdersAtABoxedInDoor);
+    missionplay::RunPlayInOwnProcess([] { missionplay::Run(OrdersAtABoxedInDoor); });
 }
 
 class BarracksPlay : public ::testing::TestWithParam<BarracksSideCase> {};
@@ -181,7 +181,7 @@ class BarracksPlay : public ::testing::TestWithParam<BarracksSideCase> {};
 TEST_P(BarracksPlay, AgainstThePlantMakesFiveTroopersInARow)
 {
     placing = GetParam().side;
-    missionplay::Run(TroopersOneAfterAnother);
+    missionplay::RunPlayInOwnProcess([] { missionplay::Run(TroopersOneAfterAnother); });
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, BarracksPlay,

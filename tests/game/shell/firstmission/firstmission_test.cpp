@@ -1,10 +1,14 @@
 // The generated first mission on the easy difficulty, played through the program's own
 // start-up, game flow, mission frames and debriefing with the input a window feeds, as a
 // newcomer plays it after reading the briefing (baseplay.h); and the same mission left
-// alone, which the computer wins.
+// alone, which the computer wins. Each play runs in a process of its own, as the program
+// does: nothing a case before it left in memory changes its course.
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -34,6 +38,7 @@
 #include "tests/game/shell/missionplay.h"
 #include "tests/support/playerinput.h"
 #include "tests/support/portalpixel.h"
+#include "tests/support/processes.h"
 #include "tools/gendata/dataset.h"
 
 namespace {
@@ -143,23 +148,36 @@ void PlayAndDebrief(void (*play)(int32_t))
                 outcome.playerUnitsAfterAttack, outcome.playerUnitsAtEnd, outcome.enemyUnitsAtEnd);
 }
 
+// A play's process hands its failures to the case, and a process that dies fails it:
+// nothing is lost by playing apart.
+TEST(PlayProcess, FailuresAndDeathsReachTheCase)
+{
+    EXPECT_NONFATAL_FAILURE(test::RunInOwnProcess([] { ADD_FAILURE() << "lost in the play"; }), "lost in the play");
+    EXPECT_NONFATAL_FAILURE(test::RunInOwnProcess([] { ::_exit(3); }), "ended with status 3");
+    EXPECT_NONFATAL_FAILURE(test::RunInOwnProcess([] { ::raise(SIGKILL); }), "ended by signal 9");
+}
+
 TEST(FirstMissionWon, ByANewcomerWhoBuildsABaseHoldsTheAttackAndAttacks)
 {
-    PlayAndDebrief(PlayToWin);
-    EXPECT_EQ(outcome.result, 1);
-    EXPECT_EQ(debriefVerdict, 1);
-    // The attack held: most of the army still stands.
-    EXPECT_GE(outcome.playerUnitsAfterAttack * 4, outcome.playerUnitsBuilt * 3);
+    missionplay::RunPlayInOwnProcess([] {
+        PlayAndDebrief(PlayToWin);
+        EXPECT_EQ(outcome.result, 1);
+        EXPECT_EQ(debriefVerdict, 1);
+        // The attack held: most of the army still stands.
+        EXPECT_GE(outcome.playerUnitsAfterAttack * 4, outcome.playerUnitsBuilt * 3);
+    });
 }
 
 TEST(FirstMissionWon, NotByAPlayerWhoDoesNothing)
 {
-    PlayAndDebrief(StayIdle);
-    EXPECT_EQ(outcome.result, 2);
-    EXPECT_EQ(debriefVerdict, 2);
-    // The debriefing says why, as a campaign mission's result does.
-    EXPECT_EQ(debriefReason, "ALL YOUR FIGHTING UNITS ARE LOST");
-    EXPECT_GT(debriefReasonInk, 0) << "the reason's line is drawn";
+    missionplay::RunPlayInOwnProcess([] {
+        PlayAndDebrief(StayIdle);
+        EXPECT_EQ(outcome.result, 2);
+        EXPECT_EQ(debriefVerdict, 2);
+        // The debriefing says why, as a campaign mission's result does.
+        EXPECT_EQ(debriefReason, "ALL YOUR FIGHTING UNITS ARE LOST");
+        EXPECT_GT(debriefReasonInk, 0) << "the reason's line is drawn";
+    });
 }
 
 // A factory placed by the player: a tank bought, then a second at once; the first
@@ -187,7 +205,7 @@ void TwoTanks(int32_t level)
 
 TEST(FactoryPlay, ATankIsBoughtTwiceInARowFromAPlacedFactory)
 {
-    missionplay::Run(TwoTanks);
+    missionplay::RunPlayInOwnProcess([] { missionplay::Run(TwoTanks); });
 }
 
 // On the alien side the computer is human: its script builds a factory and buys tanks.
@@ -201,8 +219,10 @@ void ComputerTanks(int32_t level)
 
 TEST(FactoryPlay, TheComputersFactoryMakesTanks)
 {
-    missionplay::Run(ComputerTanks, gendata::StartAt::AlienMission,
-                     [](const test::DataFolder& f) { LevelMoney(f, false); });
+    missionplay::RunPlayInOwnProcess([] {
+        missionplay::Run(ComputerTanks, gendata::StartAt::AlienMission,
+                         [](const test::DataFolder& f) { LevelMoney(f, false); });
+    });
 }
 
 }  // namespace

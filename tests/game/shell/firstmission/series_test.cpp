@@ -382,15 +382,15 @@ struct SideCase {
     std::vector<int32_t> levels;   // of missions 1, 2 and 3
 };
 
-class SeriesWon : public ::testing::TestWithParam<SideCase> {
-protected:
-    void SetUp() override
+// The program's stage for a series, set up and put back: the generated set, a headless
+// platform whose clock only the screens' frames move, and the player's hooks.
+struct SeriesRun {
+    SeriesRun()
     {
         Game_ProvideCalls();
-        std::string error;
-        ASSERT_TRUE(test::GeneratedSet(gendata::StartAt::FrontEnd).Write(folder_.Root(), error)) << error;
-        Shell_SetGameFolder(folder_.Root().c_str());
-        saved_ = GameFlow;
+        written = test::GeneratedSet(gendata::StartAt::FrontEnd).Write(folder.Root(), error);
+        Shell_SetGameFolder(folder.Root().c_str());
+        saved = GameFlow;
         GameFlow.missionRun = PlaySeriesMission;
         GameFlow.frontDebrief = RunDebriefing;
         QuickStart = QuickStartRecord{};
@@ -398,28 +398,34 @@ protected:
         test::ReleaseInput();
         Unit_BindTypeProcs();
         PortalDisplayHook = OnPresent;
-        platform_.Backend().SetPacedIdle(false);
-        platform_.Clock().SetAdvanceOnWait(true);
+        platform.Backend().SetPacedIdle(false);
+        platform.Clock().SetAdvanceOnWait(true);
     }
-    void TearDown() override
+    ~SeriesRun()
     {
         PortalDisplayHook = nullptr;
         series = nullptr;
-        GameFlow = saved_;
+        GameFlow = saved;
         missionplay::ClearProgramRun();
     }
-    test::DataFolder folder_;
-    test::HeadlessPlatform platform_;
-    GameFlowCalls saved_{};
+    SeriesRun(const SeriesRun&) = delete;
+    SeriesRun& operator=(const SeriesRun&) = delete;
+
+    test::DataFolder folder;
+    test::HeadlessPlatform platform;
+    GameFlowCalls saved{};
+    bool written = false;
+    std::string error;
 };
 
-TEST_P(SeriesWon, EveryMissionWonFromNewMissionToTheSeriesEndAndTheMenu)
+void PlaySeries(const SideCase& c)
 {
-    const SideCase& c = GetParam();
+    SeriesRun run;
+    ASSERT_TRUE(run.written) << run.error;
     SeriesLog log;
     log.human = c.human;
-    log.window = &platform_.Window();
-    log.clock = &platform_.Clock();
+    log.window = &run.platform.Window();
+    log.clock = &run.platform.Clock();
     series = &log;
     std::string line;
     EXPECT_EQ(WinMain(nullptr, nullptr, line.data(), 1), 0);
@@ -444,9 +450,19 @@ TEST_P(SeriesWon, EveryMissionWonFromNewMissionToTheSeriesEndAndTheMenu)
     for (int32_t slot = 1; slot <= 6; ++slot) {
         char name[32];
         std::snprintf(name, sizeof name, "workarea/%cgame%02d.gme", c.human ? 'h' : 'a', slot);
-        EXPECT_FALSE(std::filesystem::exists(folder_.Root() / name)) << name;
+        EXPECT_FALSE(std::filesystem::exists(run.folder.Root() / name)) << name;
     }
     EXPECT_EQ(log.menuVisits, 2) << "the menu again after the series";
+}
+
+class SeriesWon : public ::testing::TestWithParam<SideCase> {};
+
+// Each side's series runs in a process of its own, as the program does: nothing the
+// other side's series (or any case before) left in memory changes its course.
+TEST_P(SeriesWon, EveryMissionWonFromNewMissionToTheSeriesEndAndTheMenu)
+{
+    const SideCase c = GetParam();
+    missionplay::RunPlayInOwnProcess([&c] { PlaySeries(c); });
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, SeriesWon,

@@ -1,9 +1,10 @@
 // A network game played by three copies of the game program, each headless on a fresh
 // generated set and driven by a route of scripted input (--input): one creates a game
 // through the main menu's NETWORK row and the lobby, two join it the same way (a second
-// human and an alien), all three start network level 2 and play it to its end: the
-// level is a skirmish, and the mission ends when the last of one side falls. A second
-// run kills a client mid-mission, a third the server; the others play on to the end.
+// human and an alien; in the first run two aliens), all three start network level 2 and
+// play it to its end: the level is a skirmish, and the mission ends when the last of one
+// side falls. A second run kills a client mid-mission, a third the server; the others
+// play on to the end.
 // The lobby is met through its screens as a player does: the create button, the game's
 // line in the session window and the start button are clicked. In the first run a
 // fourth program, not the game's creator, joins the room and sends a start that names
@@ -201,13 +202,14 @@ bool WaitWhileGoing(const std::vector<Machine>& machines, const std::function<bo
 struct KillCase {
     const char* name;
     int killed;   // the machine killed once its mission has run kKillAt frames; -1 none
+    bool twoAliens;   // machine 1 is an alien too: one human against two aliens
 };
 
-// Machine 0 creates the game (a human), 1 is the second human, 2 the alien.
+// Machine 0 creates the game (a human), 1 is the second human (or alien), 2 the alien.
 const KillCase kKillCases[] = {
-    {"NoneKilled", -1},
-    {"AClientKilled", 1},
-    {"TheServerKilled", 0},
+    {"NoneKilled", -1, true},
+    {"AClientKilled", 1, false},
+    {"TheServerKilled", 0, false},
 };
 
 constexpr int kKillAt = 20;
@@ -288,7 +290,7 @@ struct Game {
     // the three in. A human thus serves after the creator.
     void Meet()
     {
-        machines = {{"anna", false, {}}, {"cleo", false, {}}, {"bart", true, {}}};
+        machines = {{"anna", false, {}}, {"cleo", c->twoAliens, {}}, {"bart", true, {}}};
         const int port = FreePort();
         ASSERT_GT(port, 0);
         const std::string address = "127.0.0.1:" + std::to_string(port);
@@ -454,10 +456,18 @@ TEST_P(NetGame, ThreeProgramsPlayTheSameMissionToItsEnd)
             continue;
         ASSERT_TRUE(WaitWhileGoing(g.machines, [&] { return m.Reaped(); })) << m.name << "\n" << m.Output();
         EXPECT_EQ(m.status, 0) << m.name << "\n" << m.Output();
-        // The mission ended by its own rule: the alien's lone laser man fell to the
-        // humans, whoever of them was left.
+        // The mission ended by its own rule, the last of one side falling, with nobody
+        // giving orders: with two humans the alien's lone laser man fell to them, whoever
+        // of them was left; one human against two aliens fought it out with them (every
+        // unit starts within reach of every enemy), and every machine tells the same side
+        // won.
         const std::string out = m.Output();
-        EXPECT_NE(out.find(m.alien ? "the last mission was lost" : "the last mission was won"), std::string::npos)
+        const Machine& first = g.machines[killed == 0 ? 1 : 0];
+        const bool firstWon = first.Output().find("the last mission was won") != std::string::npos;
+        const bool humansWon = first.alien != firstWon;
+        EXPECT_TRUE(humansWon || g.c->twoAliens) << first.Output();
+        EXPECT_NE(out.find(m.alien == humansWon ? "the last mission was lost" : "the last mission was won"),
+                  std::string::npos)
             << m.name << "\n" << out;
         // The killed machine fell mid-mission: the others played on well past it.
         EXPECT_GT(m.LastFrame(), std::max(g.killedAt, kKillAt) + 20) << m.name;
