@@ -48,9 +48,12 @@ constexpr const char* kDeskModule = "alien";
 
 // Scan codes the desk reads.
 constexpr int32_t kDeskKeyEsc = 1, kDeskKeyP = 25, kDeskKeySpace = 57, kDeskKeyN = 49;
-constexpr int32_t kUnfundedFrames = 420;   // six seconds at the desk's pace
-constexpr std::array<const char*, 2> kUnfundedText = {"NO SILICON FOR THIS MISSION:",
-                                                     "FILL TUBE B IN THE RESEARCH POD (1)"};
+constexpr int32_t kRefusalFrames = 420;   // six seconds at the desk's pace
+// Why no mission starts, by ALIEN_REFUSAL_*, and what would let one start.
+constexpr std::array<std::array<const char*, 2>, 2> kRefusalText = {{
+    {"NO SILICON FOR THIS MISSION:", "FILL TUBE B IN THE RESEARCH POD (1)"},
+    {"NO AREA PICKED FOR A MISSION:", "PICK ONE IN THE ATTACK POD (3)"},
+}};
 constexpr int32_t kDeskKeyOne = 2;   // 1..5 are 2..6
 
 enum class DeskEnd { None, Mission, Leave };
@@ -188,7 +191,7 @@ void PutDeskPointer(int32_t x, int32_t y)
 
 DeskEnd RunPod(int32_t pod)
 {
-    AlienCmd.unfundedFrames = 0;
+    AlienCmd.refusalFrames = 0;
     AlienCmd_HandGrab();
     CdCall(&GameSound_CdPause);
     if (AlienDeskArt.ambienceVoice >= 0)
@@ -240,7 +243,7 @@ void DeskStart()
     AlienCmd.dragging = 0;
     AlienCmd.paused = 0;
     AlienCmd.quitBoxOpen = 0;
-    AlienCmd.unfundedFrames = 0;
+    AlienCmd.refusalFrames = 0;
     AlienCmd.animFrame = 0;
     AlienCmd.dx = AlienCmd.dy = 0;
     // The Esc that left the mission may still be held: it must not open the quit box.
@@ -308,26 +311,27 @@ void DeskLeave(bool toMission)
     Menu_ClearPointer();
 }
 
-// Every unit of an alien mission is bought with the silicon the research screen set
-// aside for it (tube B): a mission without any would leave the player nothing to act
-// with but a loss, so the desk does not start it and says why.
-bool DeskMissionFunded()
+// A mission needs an area picked in the attack view, and every unit of it is bought
+// with the silicon the research screen set aside for it (tube B): a mission without any
+// would leave the player nothing to act with but a loss. Without either the desk starts
+// nothing and says why.
+bool DeskMissionReady()
 {
-    if (AlienSiliconStock > 0)
+    if (CurrentArea != 0 && AlienSiliconStock > 0)
         return true;
-    AlienCmd.unfundedFrames = kUnfundedFrames;
+    AlienCmd.refusal = CurrentArea == 0 ? ALIEN_REFUSAL_NO_AREA : ALIEN_REFUSAL_NO_SILICON;
+    AlienCmd.refusalFrames = kRefusalFrames;
     return false;
 }
 
-void DrawUnfundedLine()
+void DrawRefusalLines()
 {
-    if (AlienCmd.unfundedFrames <= 0)
+    if (AlienCmd.refusalFrames <= 0)
         return;
-    --AlienCmd.unfundedFrames;
-    for (int32_t i = 0; i < 2; ++i) {
-        const char* line = kUnfundedText[static_cast<size_t>(i)];
-        Text_Print(320 - Text_StringWidth(line) / 2, 205 + 18 * i, line);
-    }
+    --AlienCmd.refusalFrames;
+    const auto& lines = kRefusalText[AlienCmd.refusal == ALIEN_REFUSAL_NO_AREA ? 1 : 0];
+    for (size_t i = 0; i < lines.size(); ++i)
+        Text_Print(320 - Text_StringWidth(lines[i]) / 2, 205 + 18 * static_cast<int32_t>(i), lines[i]);
 }
 
 void ToggleQuitBox()
@@ -399,13 +403,13 @@ DeskEnd DeskFrame()
     }
     if (DeskKey(kDeskKeySpace) && MenuKeyLatch != kDeskKeySpace) {
         MenuKeyLatch = kDeskKeySpace;
-        if (CurrentArea != 0 && !s.quitBoxOpen && DeskMissionFunded())
+        if (!s.quitBoxOpen && DeskMissionReady())
             return DeskEnd::Mission;
     }
     DrawHand(0, MenuPointer.x, MenuPointer.y);
     Campaign_ClockTick(2 * TimeSlider);
     AlienDesk_PrintClock(330, 274, 302, 285, 311, 336);
-    DrawUnfundedLine();
+    DrawRefusalLines();
     Portal_Display(a.desk);
     if (MenuPointer.x == lastX && MenuPointer.buttons == 0 && !goHit && !quitHit) {
         s.phase1 = (s.phase1 + 150) % 4095;
@@ -440,7 +444,7 @@ DeskEnd DeskFrame()
         ToggleQuitBox();
     if (press && goHit) {
         AlienDesk_Play(a.click, false);
-        if (CurrentArea != 0 && DeskMissionFunded())
+        if (DeskMissionReady())
             return DeskEnd::Mission;
     }
     if (DeskKey(kDeskKeyEsc) && MenuKeyLatch != kDeskKeyEsc) {

@@ -1,6 +1,7 @@
 // The screens around the main menu: options, the side file, the side screen before a
 // load, the menu's rebuild after another screen, and the credits roll.
 #include <array>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -187,9 +188,12 @@ void Menu_SaveSide()
 {
     // Written whole or not at all: a full disc leaves the old side, and says so.
     const std::string path = std::string(Game.WorkPath) + "\\menu.cfg";
+    errno = 0;
     YRL_File* f = File_OpenWhole(path.c_str());
+    // Why it cannot be made (the work folder is gone, or is a file), as a write says it.
     if (!f)
-        Menu_FatalText("CANNOT OPEN THE MENU.CFG FILE FOR WRITING");
+        Menu_FatalText("CANNOT OPEN THE MENU.CFG FILE FOR WRITING: " +
+                       File_WriteErrorText(errno != 0 ? errno : EIO, "the work folder"));
     const char* word = Game.Side == 1 ? "HUMAN" : "ALIEN";
     const auto length = static_cast<int32_t>(std::strlen(word));
     const std::string why = File_CloseWhole(f, File_Write(word, 1, length, f) == length, "the work folder");

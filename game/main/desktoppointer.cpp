@@ -68,7 +68,7 @@ bool SelectionHolds(std::initializer_list<const char*> names)
 // Over its home building (undamaged), a special unit's pointer shows it may go in.
 bool OverHomeBuilding(int32_t wx, int32_t wz)
 {
-    const Building* b = Building_Row(Building_FindAt(wx, wz));
+    const Building* b = Building_Row(Building_PickAt(wx, wz));
     if (!b || b->DM != 0)
         return false;
     if (b->Type == 3)
@@ -129,7 +129,7 @@ int32_t Choose(int32_t y, int32_t wx, int32_t wz, int32_t& frame)
         return Mouse_GetKey(kPointerKeyLShift) || Mouse_GetKey(kPointerKeyRShift) ? 6 : 3;
     if (m.RepairMode) {
         // Over nothing to mend the pointer rests on its last frame.
-        const Building* b = Building_Row(Building_FindAt(wx, wz));
+        const Building* b = Building_Row(Building_PickAt(wx, wz));
         if (!b || b->Health >= 100)
             frame = 3;
         return 4;
@@ -139,7 +139,7 @@ int32_t Choose(int32_t y, int32_t wx, int32_t wz, int32_t& frame)
     if (PanelHasPointer() || (human && y + 64 >= m.StripY))
         return 9;
     if (m.InformationMode) {
-        if (Object_AtScreenPointRadius(wx, wz, 16) < 0 && Building_FindAt(wx, wz) < 0)
+        if (Object_AtScreenPointRadius(wx, wz, 16) < 0 && Building_PickAt(wx, wz) < 0)
             frame = 3;
         return 11;
     }
@@ -159,7 +159,7 @@ int32_t Choose(int32_t y, int32_t wx, int32_t wz, int32_t& frame)
             return -1;
         }
         frame = 0;
-        return Object_AtScreenPointRadius(wx, wz, 16) >= 0 || Building_FindAt(wx, wz) >= 0 ? 14 : 13;
+        return Object_AtScreenPointRadius(wx, wz, 16) >= 0 || Building_PickAt(wx, wz) >= 0 ? 14 : 13;
     }
     if (m.SelectTargetMode)
         return 14;

@@ -86,7 +86,7 @@ void Desktop_QuickKeys()
             InspectKey = ObjectTable[static_cast<size_t>(row)].Key;
             GameSound_Play(0, kClickSample);
             Panel_AssignUnit(row);
-        } else if (const int32_t b = Building_FindAt(ViewState.pointerX, ViewState.pointerZ); b != -1) {
+        } else if (const int32_t b = Building_PickAt(ViewState.pointerX, ViewState.pointerZ); b != -1) {
             QuickKeyObject = b;
             GameSound_Play(0, kClickSample);
             Panel_FreeSlot(b);

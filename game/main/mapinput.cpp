@@ -103,7 +103,7 @@ Target TargetAt(int32_t x, int32_t z)
         const Object& o = ObjectTable[static_cast<size_t>(row)];
         return {o.Key, o.PlayerNo};
     }
-    if (const Building* b = Building_Row(Building_FindAt(x, z)))
+    if (const Building* b = Building_Row(Building_PickAt(x, z)))
         return {b->Key, b->PNO};
     return {};
 }
@@ -374,7 +374,7 @@ void RightClick(int32_t x, int32_t z)
     bool selection = false;
     if (const int32_t unit = Object_AtScreenPointRadius(x, z, kPickRadius); unit != -1) {
         selection = ClickUnit(unit);
-    } else if (const int32_t b = Building_FindAt(x, z); b == -1 && PointerPassable) {
+    } else if (const int32_t b = Building_PickAt(x, z); b == -1 && PointerPassable) {
         GroundOrder(x, z);
     } else {
         ClickBuilding(b);

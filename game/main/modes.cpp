@@ -54,7 +54,7 @@ int32_t* LocalMoney() { return Game_LocalEntry(Game.Resources); }
 bool OwnedByPlayer(const Building& b) { return Game.PlayerNo == -1 || b.PNO == Game.PlayerNo; }
 
 // The building under the pointer, or null.
-Building* UnderPointer() { return Building_Row(Building_FindAt(ViewState.pointerX, ViewState.pointerZ)); }
+Building* UnderPointer() { return Building_Row(Building_PickAt(ViewState.pointerX, ViewState.pointerZ)); }
 
 // A left click that no other part of the desktop has taken yet.
 bool FreshLeftClick() { return MouseButtons == 1 && DesktopModes.MouseLeftPressed == 0; }

@@ -292,7 +292,7 @@ int32_t Object_OrderAttack(int32_t x, int32_t z)
     if (const int32_t target = Object_AtScreenPointRadius(x, z, 12); target != -1) {
         key = ObjectTable[static_cast<size_t>(target)].Key;
         owner = ObjectTable[static_cast<size_t>(target)].PlayerNo;
-    } else if (const Building* b = Building_Row(Building_FindAt(x, z))) {
+    } else if (const Building* b = Building_Row(Building_PickAt(x, z))) {
         key = b->Key;
         owner = b->PNO;
     } else {

@@ -849,9 +849,10 @@ int32_t Sats_Frame(int32_t /*previous*/)
     bool forget = false;
     if (d.quitDialogUp) {
         DeskSprite(a.screen, 194, 190, a.quit, 2);
-        const bool onYes = Desk_IconHit(x, y, 150, 202, a.yes) != 0;
+        // Both buttons are drawn at one point: their pictures place YES left of NO.
+        const bool onYes = Desk_IconHit(x, y, 194, 202, a.yes) != 0;
         if (d.quitBlink < 2)
-            DeskSprite(a.screen, onYes ? 150 : 198, 202, onYes ? a.yes : a.no, 2);
+            DeskSprite(a.screen, 194, 202, onYes ? a.yes : a.no, 2);
         d.quitBlink = static_cast<uint8_t>((d.quitBlink + 1) % 4);
         int32_t qx = 0, qy = 0;
         if (a.quit >= 0) {

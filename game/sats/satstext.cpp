@@ -1,6 +1,7 @@
 // The message typer, the text-block typer and the area report's texts.
 #include "game/sats/satstext.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <cstring>
@@ -296,8 +297,19 @@ void Sats_ComposeCampaignLine(int32_t language, int32_t threat, int32_t satellit
 
 void Sats_BlitRect(int32_t x, int32_t y, int32_t width, int32_t height)
 {
-    if (SatsScreenPortal < 0)
+    if (SatsScreenPortal < 0 || SatsScreenPortal >= kPortalCount || !Portals[static_cast<size_t>(SatsScreenPortal)].active)
         return;
+    // Only the part on the picture is shown: a rectangle past its edge (the pointer's
+    // at the bottom) would be refused and leave the last one's picture shown at its place.
+    const Portal& screen = Portals[static_cast<size_t>(SatsScreenPortal)];
+    const int32_t left = std::max(x, 0), top = std::max(y, 0);
+    const int32_t right = std::min(x + width, screen.width), bottom = std::min(y + height, screen.height);
+    if (right <= left || bottom <= top)
+        return;
+    x = left;
+    y = top;
+    width = right - left;
+    height = bottom - top;
     Portal_Select(SatsScreenPortal);
     Portal_SetDisplay(0, 1, x, y);
     Portal_SetVisible(x, y, width, height);

@@ -268,10 +268,6 @@ void DebriefCloseQuestion()
 // out of has already moved SeriesLevel on.
 bool DebriefLastLevel() { return (DebriefScreen.settled ? DebriefScreen.settledLevel : SeriesLevel) >= MissionCount; }
 
-// The human yes and no buttons stand side by side, centred in the question's box (x 136
-// to 307): at one place the yes button, tested first, would take every click.
-constexpr int32_t kDebriefYesX = 176, kDebriefNoX = 232;
-
 // The game-over question while it is open; true when the player gave up.
 bool DebriefQuestion(int32_t pressed, bool& enterUsed)
 {
@@ -286,22 +282,24 @@ bool DebriefQuestion(int32_t pressed, bool& enterUsed)
     s.blink = (s.blink + 1) % 4;
     const bool show = s.blink < 2;
     if (s.human) {
-        const bool onYes = Desk_IconHit(x, y, kDebriefYesX, 240, DebriefLoaded.yes) != 0;
-        const bool onNo = Desk_IconHit(x, y, kDebriefNoX, 240, DebriefLoaded.no) != 0;
+        // Both buttons are drawn at the question's point: their pictures place them side
+        // by side in its box.
+        const bool onYes = Desk_IconHit(x, y, 224, 240, DebriefLoaded.yes) != 0;
+        const bool onNo = Desk_IconHit(x, y, 224, 240, DebriefLoaded.no) != 0;
         if (onYes) {
             if (show)
-                Sprite_Direct(kDebriefYesX, 240, DebriefLoaded.yes, 2);
+                Sprite_Direct(224, 240, DebriefLoaded.yes, 2);
             if (pressed || enter)
                 return true;
         } else if (s.answer == 1 && !onNo) {
             if (show)
-                Sprite_Direct(kDebriefYesX, 240, DebriefLoaded.yes, 2);
+                Sprite_Direct(224, 240, DebriefLoaded.yes, 2);
             if (enter)
                 return true;
         }
         if (onNo) {
             if (show)
-                Sprite_Direct(kDebriefNoX, 240, DebriefLoaded.no, 2);
+                Sprite_Direct(224, 240, DebriefLoaded.no, 2);
             if (pressed || enter) {
                 DebriefCloseQuestion();
                 MenuKeyLatch = 28;
@@ -310,7 +308,7 @@ bool DebriefQuestion(int32_t pressed, bool& enterUsed)
             }
         } else if (s.answer == 0 && !onYes) {
             if (show)
-                Sprite_Direct(kDebriefNoX, 240, DebriefLoaded.no, 2);
+                Sprite_Direct(224, 240, DebriefLoaded.no, 2);
             if (enter) {
                 DebriefCloseQuestion();
                 MenuKeyLatch = 28;
@@ -339,14 +337,14 @@ bool DebriefQuestion(int32_t pressed, bool& enterUsed)
     if (DebriefDown(Debrief_YesKey(Game.Language))) {
         if (s.human) {
             Sprite_Direct(224, 240, DebriefLoaded.question, 2);
-            Sprite_Direct(kDebriefYesX, 240, DebriefLoaded.yes, 2);
+            Sprite_Direct(224, 240, DebriefLoaded.yes, 2);
             DebriefPresent();
         }
         return true;
     }
     if (DebriefDown(DEBRIEF_KEY_N)) {
         if (s.human) {
-            Sprite_Direct(kDebriefNoX, 240, DebriefLoaded.no, 2);
+            Sprite_Direct(224, 240, DebriefLoaded.no, 2);
             DebriefPresent();
         }
         DebriefCloseQuestion();

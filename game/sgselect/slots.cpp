@@ -373,19 +373,17 @@ int32_t SaveSlots_AskOverwrite()
     SaveSlotScreenRecord& s = SaveSlotScreen;
     const int32_t x = MenuPointer.x, y = MenuPointer.y;
     bool onYes = false, onNo = false;
-    // The no button stands beside the yes button: at one place the yes button, tested
-    // first, would take every click and no could never be clicked.
-    constexpr int32_t kNoX = 268;
+    // Both buttons are drawn at one point: their pictures place YES left of NO.
     if (s.human) {
         onYes = Desk_IconHit(x, y, 224, 240, s.yes) != 0;
-        onNo = !onYes && Desk_IconHit(x, y, kNoX, 240, s.no) != 0;
+        onNo = !onYes && Desk_IconHit(x, y, 224, 240, s.no) != 0;
     } else {
         onYes = x >= 190 && x <= 216 && y >= 251 && y <= 296;
         onNo = x >= 232 && x <= 256 && y >= 252 && y <= 295;
     }
     const auto draw = [&](bool yes) {
         if (s.human) {
-            Sprite_Direct(yes ? 224 : kNoX, 240, yes ? s.yes : s.no, 2);
+            Sprite_Direct(224, 240, yes ? s.yes : s.no, 2);
         } else {
             Sprite_SetShade(255);
             Sprite_DirectScaled(yes ? 203 : 241, 271, 80, s.yes, 3);

@@ -12,6 +12,9 @@ struct AlienMapPoint {
 };
 
 // The desk's state; the survey area and the markers outlive a visit.
+// Why the desk starts no mission.
+enum : int32_t { ALIEN_REFUSAL_NO_SILICON = 0, ALIEN_REFUSAL_NO_AREA = 1 };
+
 struct AlienCmdStateRecord {
     // Globe.
     int32_t rotation = 0;        // map column at the globe's left edge, 0..599
@@ -36,7 +39,8 @@ struct AlienCmdStateRecord {
     int32_t animFrame = 0;       // 0..4
     int32_t quitBoxOpen = 0;
     int32_t paused = 0;
-    int32_t unfundedFrames = 0;  // frames left of the line saying a mission has no silicon
+    int32_t refusalFrames = 0;   // frames left of the lines saying why no mission starts
+    int32_t refusal = 0;         // which: ALIEN_REFUSAL_NO_SILICON or ALIEN_REFUSAL_NO_AREA
     char areaText[64] = {};
 };
 extern AlienCmdStateRecord AlienCmd;

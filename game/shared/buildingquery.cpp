@@ -84,8 +84,9 @@ LookupRect LookupRectOf(const Building& b, const BuildingType& t)
     return r;
 }
 
-// True when the row's building answers Building_FindAt at (x, z).
-bool StandsAt(int32_t row, int32_t x, int32_t z)
+// True when the row's building answers Building_FindAt at (x, z), or with `picked` the
+// pointer's pick, which its placement-only cells answer too.
+bool StandsAt(int32_t row, int32_t x, int32_t z, bool picked = false)
 {
     const Building& b = BuildingTable[static_cast<size_t>(row)];
     // A removed row waits for compaction; it stands nowhere.
@@ -96,7 +97,7 @@ bool StandsAt(int32_t row, int32_t x, int32_t z)
     if (!r.Holds(x, z))
         return false;
     const int32_t v = BuildingType_FootprintAt(t, (x - r.left) >> 5, (z - r.top) >> 5);
-    return v != kFootprintFree && v != kFootprintPlacementOnly;
+    return v != kFootprintFree && (picked || v != kFootprintPlacementOnly);
 }
 
 // The grid: each cell lists, in table order, the rows whose lookup rectangle meets it.
@@ -175,6 +176,14 @@ int32_t Building_FindAt(int32_t x, int32_t z)
 {
     for (int32_t row = 0; row < BuildingCount; ++row)
         if (StandsAt(row, x, z))
+            return row;
+    return -1;
+}
+
+int32_t Building_PickAt(int32_t x, int32_t z)
+{
+    for (int32_t row = 0; row < BuildingCount; ++row)
+        if (StandsAt(row, x, z, true))
             return row;
     return -1;
 }

@@ -46,6 +46,10 @@ BuildingSpot Building_PlantVehicleDock(const Building& b);
 // that is neither free nor placement-only (the footprint's outer edges excepted; a wall's
 // left and top edges are its own); -1 none. Points off the map are answered too.
 int32_t Building_FindAt(int32_t x, int32_t z);
+// The building the pointer picks at (x, z): as Building_FindAt, but a placement-only
+// cell (kept clear for a way out, and drawn as the building) answers too, so that a
+// click on any part of its picture picks it.
+int32_t Building_PickAt(int32_t x, int32_t z);
 // Building_FindAt answered from a grid of where the buildings stand, for the many
 // questions of a frame's shots. Creation, removal and compaction mark it stale, and so
 // must whoever else writes a building's place or type; the next question bins again.

@@ -127,6 +127,9 @@ void Misc_WarningBox(WarningRequest& request)
         Text_Print(60, 90, "(Q)uit (C)ontinue (I)gnore");
         Portal_Display(box.Index());
         const int32_t key = WaitForAnswer();
+        // The key that answered the box is used up here: the screen under it would
+        // take it, still held, for a press of its own.
+        Keys_WaitRelease(key);
         request.result = WARN_CONTINUE;
         if (key == kWarnKeyQuit) {
             request.flags |= WARN_END_AFTER;
@@ -137,7 +140,7 @@ void Misc_WarningBox(WarningRequest& request)
     } else if (request.flags & WARN_WAIT_KEY) {
         Text_Print(60, 90, "      Press Any Key       ");
         Portal_Display(box.Index());
-        Keys_Wait();
+        Keys_WaitRelease(Keys_Wait() & 0xFF);
     } else {
         Portal_Display(box.Index());
     }

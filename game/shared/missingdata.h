@@ -27,7 +27,8 @@ struct WarningRequest {
 };
 
 // Shows the box as the flags ask; a question's answer goes to request.result. A message
-// too long for one line is broken at its blanks inside the box.
+// too long for one line is broken at its blanks inside the box. A box that waits for a
+// key stays until the key that answered it is let go.
 void Misc_WarningBox(WarningRequest& request);
 
 // Set for the rest of the run once the player answers a question with I: later

@@ -80,6 +80,11 @@ std::vector<datawriters::DListType> AlienTypes();
 // The aircraft and light vehicles: their art, and their types.
 void AddAirUnitArt(DataSet& set);
 std::vector<datawriters::DListType> AirUnitTypes();
+// Where the human questions' YES and NO buttons (40 by 20) stand from the point they are
+// drawn at: side by side, 8 apart, under it. Both pictures of each ("sats\sprites\" and
+// "sats\sprites\icons\") have them: the sprite list keeps one picture a name, and a
+// screen may be given the other's.
+inline constexpr int32_t kYesNoOrigins[2] = {-44, 4};
 // The missions of the series chosen in the menus, on either side; desktop.txt declares
 // their number (QJ_LEVELS), and the set holds the files of each.
 inline constexpr int32_t kSeriesMissions = 3;

@@ -200,10 +200,12 @@ void AddFrontEnd(DataSet& set)
         p.Centred(80, 22, "QUIT?", Rgb565(255, 255, 255), 2);
         wad.AddFile("DESKTOP\\ALIEN\\A" + letter + "QUIT.SPR", p.SpriteFile(), true);
     }
+    // The yes and no buttons the debriefing draws, placed as the mission's are.
     for (const char* button : {"HDIABUTY", "HDIABUTN"}) {
-        Picture16 p(40, 20, button[7] == 'Y' ? Rgb565(40, 140, 40) : Rgb565(160, 40, 40));
-        p.Centred(20, 6, button[7] == 'Y' ? "YES" : "NO", Rgb565(255, 255, 255), 1);
-        wad.AddFile(std::string("SATS\\SPRITES\\ICONS\\") + button + ".SPR", p.SpriteFile(), true);
+        const bool yes = button[7] == 'Y';
+        Picture16 p(40, 20, yes ? Rgb565(40, 140, 40) : Rgb565(160, 40, 40));
+        p.Centred(20, 6, yes ? "YES" : "NO", Rgb565(255, 255, 255), 1);
+        wad.AddFile(std::string("SATS\\SPRITES\\ICONS\\") + button + ".SPR", p.SpriteFile(kYesNoOrigins[yes ? 0 : 1], 0), true);
     }
 
     // Pictures.

@@ -174,15 +174,16 @@ void AddDialogPictures(datawriters::WadWriter& wad)
         {"I", {"ABBANDONARE", "LA MISSIONE?"}, {"VENDERE", "L'EDIFICIO?"}, {"COMPRARE", "QUESTO?"}, "Y SI   N NO"},
     };
     const Colour white{255, 255, 255}, gold{255, 220, 80};
-    // The desktop draws the lit answer's button (40 by 20) at the point the question is
-    // drawn at, so the question leaves that place free: the lines above it, the keys
-    // below it, and a dark slot where YES or NO lights up.
+    // The desktop draws the YES and NO buttons at the point the question is drawn at,
+    // and their pictures place them side by side below it (kYesNoOrigins): the
+    // question leaves that band free, the lines above it, the keys below it, and a dark
+    // slot where the two buttons stand.
     const auto question = [&](const char* const lines[2], const char* keys) {
         Canvas c(176, 80, Colour{40, 60, 110});
         c.Bevel(0, 0, 176, 80, Colour{200, 200, 200}, Colour{20, 20, 40});
         c.TextCentred(88, 6, lines[0], white);
         c.TextCentred(88, 18, lines[1], white);
-        c.Fill(86, 30, 130, 54, Colour{20, 30, 60});
+        c.Fill(88 + kYesNoOrigins[0] - 2, 30, 88 + kYesNoOrigins[1] + 42, 54, Colour{20, 30, 60});
         c.TextCentred(88, 62, keys, gold);
         return datawriters::SpriteFile({c.Frame(-88, -32)});
     };
@@ -194,14 +195,14 @@ void AddDialogPictures(datawriters::WadWriter& wad)
     }
 }
 
-// The human quit question of a language (0 English .. 4 Italian). The campaign desk
-// draws it at (194, 190) and lights its yes and no buttons at (150, 202) and
-// (198, 202); the debriefing draws it at (224, 240) with its buttons at (224, 240) and
-// (268, 240). Each screen takes it away by drawing over it again: the desk its globe (a
-// disc of radius 150 round (181, 188)), the debriefing the area (134, 172, 175 by 130).
-// So the box reaches from 88 left of and 24 above the point it is drawn at to 83 right
-// of and 55 below it, and the buttons light in its middle band, between the question
-// and the keys.
+// The human quit question of a language (0 English .. 4 Italian). The mission draws it
+// and its yes and no buttons at (288, 288); the campaign desk draws it at (194, 190)
+// and lights the buttons drawn at (194, 202); the debriefing draws it at (224, 240)
+// with its own buttons at (176, 240) and (232, 240). Each screen takes it away by
+// drawing over it again: the desk its globe (a disc of radius 150 round (181, 188)),
+// the debriefing the area (134, 172, 175 by 130). So the box reaches from 88 left of
+// and 24 above the point it is drawn at to 83 right of and 55 below it, and the
+// buttons light in its middle band, between the question and the keys.
 std::vector<uint8_t> HumanQuitQuestion(int32_t language)
 {
     static constexpr const char* kQuestions[5] = {"QUIT?", "QUITTER ?", "BEENDEN ?", "SALIR ?", "USCIRE ?"};
@@ -262,12 +263,15 @@ void AddMission(DataSet& set)
         c.TextCentred(w / 2, 68, "Y YES   N NO", ink);
         wad.AddFile(MissionSpr("DESKTOP\\ALIEN\\AQUIT"), datawriters::SpriteFile({c.Frame(-50, 0)}), true);
     }
-    for (const auto& [file, word, fill] : {std::tuple<const char*, const char*, Colour>{"SATS\\SPRITES\\HDIABUTY", "YES", {40, 140, 40}},
-                                           {"SATS\\SPRITES\\HDIABUTN", "NO", {160, 40, 40}}}) {
+    // The yes and no buttons of the human questions: every screen draws both at one
+    // point, and their origins put YES left of it and NO right of it.
+    for (const auto& [file, word, fill, originX] :
+         {std::tuple<const char*, const char*, Colour, int32_t>{"SATS\\SPRITES\\HDIABUTY", "YES", {40, 140, 40}, kYesNoOrigins[0]},
+          {"SATS\\SPRITES\\HDIABUTN", "NO", {160, 40, 40}, kYesNoOrigins[1]}}) {
         Canvas c(40, 20, fill);
         c.Bevel(0, 0, 40, 20, {200, 200, 200}, {100, 100, 100});
         c.TextCentred(20, 6, word, {255, 255, 255});
-        wad.AddFile(MissionSpr(file), datawriters::SpriteFile({c.Frame()}), true);
+        wad.AddFile(MissionSpr(file), datawriters::SpriteFile({c.Frame(originX, 0)}), true);
     }
     wad.AddFile(MissionSpr("GFX\\POWER\\NOPWER1"), datawriters::SpriteFile({Panel(24, 24, MissionRgb(220, 200, 0))}), true);
     wad.AddFile(MissionSpr("GFX\\POWER\\NOPWER2"), datawriters::SpriteFile({Panel(24, 24, MissionRgb(120, 100, 0))}), true);

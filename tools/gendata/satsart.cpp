@@ -287,9 +287,11 @@ void AddSatsSprites(datawriters::WadWriter& wad)
         b.Disc(4, 4, 3, m.colour);
         SatsSprite(wad, std::string("SATS\\SPRITES\\ICONS\\") + m.name, b, -4, -4);
     }
-    Picture16 selector(14, 14);
-    selector.Frame(0, 0, 14, 14, Rgb565(255, 255, 255));
-    SatsSprite(wad, "SATS\\SPRITES\\ICONS\\SELECTOR", selector, -7, -7);
+    // The desk takes the selector away by drawing the 10 by 10 square round the area's
+    // point again: it stays inside that square, round the marker.
+    Picture16 selector(10, 10);
+    selector.Frame(0, 0, 10, 10, Rgb565(255, 255, 255));
+    SatsSprite(wad, "SATS\\SPRITES\\ICONS\\SELECTOR", selector, -5, -5);
     for (const char* flash : {"FLASHL", "FLASHR"}) {
         Picture16 f(6, 6);
         f.Disc(3, 3, 2, flash[5] == 'L' ? Rgb565(80, 200, 255) : Rgb565(255, 120, 255));

@@ -337,7 +337,8 @@ play_mission() {
   xdotool keyup alt
   asked() {
     shot quit
-    [ "$(count quit 180 245 190 85 'b>r+0.2&&b>0.35')" -gt 5000 ]
+    # The question's box (its YES and NO side by side in it) on the view.
+    [ "$(count quit 136 216 172 80 'b>r+0.2&&b>0.35')" -gt 5000 ]
   }
   waitfor 30 asked || fail "Alt+X did not open the quit question"
   xdotool key y

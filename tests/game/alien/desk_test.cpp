@@ -268,8 +268,8 @@ INSTANTIATE_TEST_SUITE_P(
                         true}),
     test::CaseName());
 
-// A mission whose units nothing could buy is not started: Space and the go button are
-// refused, and two lines on the desk say what to do.
+// A mission with no area picked, or whose units nothing could buy, is not started:
+// Space and the go button are refused, and two lines on the desk say what to do.
 int32_t DeskChangedPixels(int32_t x0, int32_t y0, int32_t x1, int32_t y1)
 {
     const Portal* shown = Portal_GetInfo(AlienDeskArt.desk);
@@ -282,10 +282,20 @@ int32_t DeskChangedPixels(int32_t x0, int32_t y0, int32_t x1, int32_t y1)
     return n;
 }
 
-TEST_F(AlienDesk, AMissionWithoutSiliconIsNotStartedAndTheDeskSaysWhy)
+struct RefusalCase {
+    const char* name;
+    int32_t silicon;
+    uint8_t area;
+    int32_t refusal;
+};
+
+class AlienDeskRefusal : public AlienDesk, public ::testing::WithParamInterface<RefusalCase> {};
+
+TEST_P(AlienDeskRefusal, NoMissionStartsAndTheDeskSaysWhy)
 {
-    AlienSiliconStock = 0;
-    CurrentArea = 4;
+    const RefusalCase& c = GetParam();
+    AlienSiliconStock = c.silicon;
+    CurrentArea = c.area;
     int32_t before = -1, after = -1;
     DeskAt(5, [&before] { before = DeskChangedPixels(200, 200, 440, 245); });
     DeskKey(6, KEY_SPACE);
@@ -296,8 +306,15 @@ TEST_F(AlienDesk, AMissionWithoutSiliconIsNotStartedAndTheDeskSaysWhy)
     EXPECT_EQ(EndState, 2) << "the desk went on until left";
     EXPECT_EQ(before, 0);
     EXPECT_GT(after, 100) << "the lines are on the desk";
-    EXPECT_GT(AlienCmd.unfundedFrames, 0);
+    EXPECT_GT(AlienCmd.refusalFrames, 0);
+    EXPECT_EQ(AlienCmd.refusal, c.refusal);
 }
+
+INSTANTIATE_TEST_SUITE_P(Table, AlienDeskRefusal,
+                         ::testing::Values(RefusalCase{"NoSilicon", 0, 4, ALIEN_REFUSAL_NO_SILICON},
+                                           RefusalCase{"NoArea", 5000, 0, ALIEN_REFUSAL_NO_AREA},
+                                           RefusalCase{"Neither", 0, 0, ALIEN_REFUSAL_NO_AREA}),
+                         test::CaseName());
 
 TEST_F(AlienDesk, AnAttackPickChoosesTheAreaPlayedNext)
 {

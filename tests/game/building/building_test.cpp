@@ -24,6 +24,7 @@ protected:
 struct FindCase {
     const char* name;
     int32_t x, z, row;
+    int32_t picked = -2;   // the pointer's pick where it differs (-2: the same row)
 };
 
 class FindAt : public Buildings, public ::testing::WithParamInterface<FindCase> {};
@@ -37,6 +38,8 @@ TEST_P(FindAt, FindsTheFirstRowWhoseOccupiedFootprintCellHoldsThePoint)
     const int32_t removed = AddBuilding(1, 960, 960);
     BuildingTable[static_cast<size_t>(removed)].X = kBuildingRemoved;
     EXPECT_EQ(Building_FindAt(GetParam().x, GetParam().z), GetParam().row);
+    // The pointer picks a building wherever its picture stands: its placement-only cells too.
+    EXPECT_EQ(Building_PickAt(GetParam().x, GetParam().z), GetParam().picked == -2 ? GetParam().row : GetParam().picked);
     BuildingGrid_Stale();
     EXPECT_EQ(BuildingGrid_FindAt(GetParam().x, GetParam().z), GetParam().row);
 }
@@ -49,7 +52,7 @@ INSTANTIATE_TEST_SUITE_P(
                       FindCase{"JustInsideTheLeftEdge", 289, 320, 0}, FindCase{"OnTheTopEdge", 300, 288, -1},
                       FindCase{"LastFootprintRow", 300, 380, 0}, FindCase{"OverlapGoesToTheFirstRow", 340, 320, 0},
                       FindCase{"WallLeftEdge", 320, 640, 1}, FindCase{"WallRightEdge", 352, 640, -1},
-                      FindCase{"PlacementOnlyCell", 620, 300, -1}, FindCase{"OccupiedCell", 650, 300, 2},
+                      FindCase{"PlacementOnlyCell", 620, 300, -1, 2}, FindCase{"OccupiedCell", 650, 300, 2},
                       FindCase{"FreeCell", 690, 300, -1}, FindCase{"LowerRow", 690, 340, 2},
                       FindCase{"RemovedRow", 960, 960, -1}),
     test::CaseName());

@@ -122,10 +122,17 @@ TEST_F(MenuSideFile, WritesTheSideAsOneWord)
     }
 }
 
+// A work folder the file cannot be made in is fatal, and says why.
 TEST_F(MenuSideFile, AWorkFolderThatCannotBeWrittenIsFatal)
 {
-    std::snprintf(Game.WorkPath, sizeof Game.WorkPath, "\\nosuchfolder");
-    EXPECT_EXIT(Menu_SaveSide(), ::testing::ExitedWithCode(1), "CANNOT OPEN THE MENU.CFG FILE FOR WRITING");
+    folder_.Put("afile", "not a folder");
+    for (const auto& [work, why] : {std::pair{"\\nosuchfolder", "No such file or directory"},
+                                    std::pair{"\\afile", "the work folder is not a folder"}}) {
+        std::snprintf(Game.WorkPath, sizeof Game.WorkPath, "%s", work);
+        EXPECT_EXIT(Menu_SaveSide(), ::testing::ExitedWithCode(1),
+                    std::string("CANNOT OPEN THE MENU.CFG FILE FOR WRITING: ") + why)
+            << work;
+    }
 }
 
 // A write that fails on its way to the disc is fatal too, and leaves the old side whole.

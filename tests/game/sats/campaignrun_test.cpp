@@ -61,6 +61,7 @@
 #include "tests/support/datafolder.h"
 #include "tests/support/generatedset.h"
 #include "tests/support/playerinput.h"
+#include "tests/support/portalpixel.h"
 #include "tests/support/testsupport.h"
 #include "tests/game/shell/missionplay.h"
 #include "tools/gendata/dataset.h"
@@ -354,6 +355,8 @@ struct Newcomer {
     bool endFilm = false;
     int32_t menuAfterEnd = 0;
     int32_t questionBack = -1;   // the desk's quit question a few frames after a mission left
+    int32_t bottomChecked = 0;   // window pixels under the message window seen after the pointer was at the bottom
+    int32_t bottomFaults = 0;    // of them, those that were not the desk's own
 };
 Newcomer* newcomer = nullptr;
 
@@ -497,6 +500,18 @@ void NewcomerDesk(Newcomer& c)
             c.questionBack = SatsDesk.quitDialogUp;
         if (f == 71)
             test::ReleaseInput();
+        // The pointer at the screen's bottom, where the mission's panel had it, then away:
+        // under the message window the window shows the desk's own ground.
+        if (f == 72)
+            Mouse_StoreMove(300, 479);
+        if (f == 90)
+            Mouse_StoreMove(320, 240);
+        if (f == 105)
+            for (int32_t y = 463; y < 480; ++y)
+                for (int32_t x = 250; x < 560; ++x) {
+                    ++c.bottomChecked;
+                    c.bottomFaults += WindowPixel(x, y) != test::PortalPixel(SatsArt.cleanDesk, x, y);
+                }
         if (f >= 71)
             test::HoldKey(KEY_ESC, f >= 110 && f < 170);
         test::HoldKey(21, f >= 230);
@@ -615,6 +630,8 @@ TEST_F(CampaignRun, LeftShiftEscOutOfAMissionBringsTheDeskBackWithNoQuestion)
     newcomer = nullptr;
     EXPECT_EQ(player.missions, 1);
     EXPECT_EQ(player.questionBack, 0) << "the desk came back with its quit question open";
+    EXPECT_GT(player.bottomChecked, 0);
+    EXPECT_EQ(player.bottomFaults, 0) << "pixels of another picture (the clock's box) under the message window";
     EXPECT_GE(player.menuAfterEnd, 1) << "a new Esc asked and Y left for the menu";
 }
 
@@ -733,7 +750,7 @@ void AlienDesk(AlienPlayer& c)
         // no silicon set aside, the desk refuses and says so, and the player goes to
         // the research pod.
         test::HoldKey(KEY_SPACE, k > 20 && k % 10 < 5);
-        if (!c.refused && AlienCmd.unfundedFrames > 0) {
+        if (!c.refused && AlienCmd.refusalFrames > 0 && AlienCmd.refusal == ALIEN_REFUSAL_NO_SILICON) {
             c.refused = true;
             c.step = AlienStep::Research;
             c.deskFrames = 0;

@@ -363,7 +363,7 @@ void OverwriteWithYesHeld(int32_t portal)
         break;
     case 1: Win_LeftDown(0); break;
     case 2: Win_LeftUp(); break;
-    case 3: Mouse_StoreMove(244, 250); break;
+    case 3: Mouse_StoreMove(200, 250); break;
     case 4: Win_LeftDown(0); break;
     default: break;
     }
@@ -794,6 +794,109 @@ TEST_F(SatsDesktop, UnderTheQuitQuestionTheDesksButtonsTakeNoClick)
         Text_SetFont(Text_LoadFont("fonts\\lcd2.fnt"));
     }
     GameFlow = keep;
+}
+
+// Every rectangle of the desk's picture is shown at its own place on the screen.
+int32_t misplacedShows = 0;
+void CountMisplacedShows(int32_t portal)
+{
+    const Portal& p = Portals[static_cast<size_t>(portal)];
+    if (portal == SatsScreenPortal && (p.screenX != p.visibleX || p.screenY != p.visibleY))
+        ++misplacedShows;
+}
+
+// With the pointer at the screen's bottom edge (where a mission may have left it) the
+// rectangle under it reaches past the picture: only its part on the picture is shown,
+// and no other rectangle (the clock's box) is shown there in its place.
+TEST_F(SatsDesktop, APointerAtTheBottomEdgeShowsNothingOfTheDeskElsewhere)
+{
+    StartVisit();
+    misplacedShows = 0;
+    PortalDisplayHook = CountMisplacedShows;
+    for (const int32_t x : {300, 320, 100}) {
+        Mouse_StoreMove(x, 479);
+        Frames(2);
+    }
+    Mouse_StoreMove(320, 240);
+    Frames(2);
+    PortalDisplayHook = nullptr;
+    EXPECT_EQ(misplacedShows, 0);
+}
+
+// Another satellite chosen: the last one's area keeps no selector on the globe's map,
+// the new one's has it.
+TEST_F(SatsDesktop, TheAreaOfTheSatelliteLeftKeepsNoSelector)
+{
+    StartVisit();
+    ASSERT_GE(CampaignSatelliteCount, 2);
+    // Two areas away from the satellites' ground view, which the desk takes back from
+    // the clean map each frame.
+    std::vector<int32_t> away;
+    for (int32_t a = 0; a < AreaCount && away.size() < 2; ++a) {
+        bool far = true;
+        for (int32_t i = 0; i < 2; ++i) {
+            const int32_t dx = std::abs(AreaGlobeX[static_cast<size_t>(a)] - CampaignSatellites[static_cast<size_t>(i)].X) % 600;
+            far = far && std::min(dx, 600 - dx) > 120;
+        }
+        if (far)
+            away.push_back(a);
+    }
+    ASSERT_EQ(away.size(), 2u);
+    const int32_t first = away[0], second = away[1];
+    CampaignSatellites[0].Area = static_cast<int16_t>(first);
+    CampaignSatellites[1].Area = static_cast<int16_t>(second);
+    Frames(2);
+    // The map's pixels round an area's point, from 5 to 9 away, that are not the clean
+    // map's: the desk takes back the 10 by 10 square under the area's point only.
+    const auto marksRound = [](int32_t area) {
+        PortalPicture working, clean;
+        if (!Portal_Picture16(SatsArt.working, working) || !Portal_Picture16(SatsArt.clean, clean))
+            return -1;
+        const int32_t ax = AreaGlobeX[static_cast<size_t>(area)], ay = AreaGlobeY[static_cast<size_t>(area)];
+        int32_t marks = 0;
+        for (int32_t y = ay - 9; y <= ay + 9; ++y)
+            for (int32_t x = ax - 9; x <= ax + 9; ++x) {
+                const bool inSquare = x >= ax - 5 && x < ax + 5 && y >= ay - 5 && y < ay + 5;
+                if (inSquare || x < 0 || y < 0 || x >= working.width || y >= working.height)
+                    continue;
+                const int64_t at = (int64_t{y} * working.width + x) * 2;
+                marks += Pixel_Load(working.base + at) != Pixel_Load(clean.base + at);
+            }
+        return marks;
+    };
+    // The selector's colour, as it plots.
+    uint16_t colour = 0;
+    {
+        const int32_t portal = Portal_Create(32, 32, 32, 32, 0, 0, 2, 0);
+        Portal_Select(portal);
+        Portal_Clear(0);
+        Sprite_Direct(16, 16, SatsArt.selector, 2);
+        for (int32_t i = 0; i < 32 * 32 && colour == 0; ++i)
+            colour = test::PortalPixel(portal, i % 32, i / 32);
+        Portal_Destroy(portal);
+    }
+    ASSERT_NE(colour, 0);
+    const auto selectorIn = [&](int32_t area) {
+        PortalPicture working;
+        const uint16_t white = colour;
+        if (!Portal_Picture16(SatsArt.working, working))
+            return false;
+        const int32_t ax = AreaGlobeX[static_cast<size_t>(area)], ay = AreaGlobeY[static_cast<size_t>(area)];
+        for (int32_t y = ay - 9; y <= ay + 9; ++y)
+            for (int32_t x = ax - 9; x <= ax + 9; ++x)
+                if (Pixel_Load(working.base + (int64_t{y} * working.width + x) * 2) == white)
+                    return true;
+        return false;
+    };
+    ASSERT_TRUE(selectorIn(first));
+    ClickAt(607, 31 + 60);
+    Frames(1);
+    Win_LeftUp();
+    Frames(2);
+    ASSERT_EQ(SatsDesk.currentSatellite, 1);
+    EXPECT_TRUE(selectorIn(second));
+    EXPECT_FALSE(selectorIn(first));
+    EXPECT_EQ(marksRound(first), 0);
 }
 
 // GO that can start no mission says why in the message window, and what is needed.

@@ -15,6 +15,7 @@
 #include "engine/keys/keys.h"
 #include "engine/mouse/mouse.h"
 #include "engine/portals/portals.h"
+#include "engine/sprites/sprites.h"
 #include "engine/text/text.h"
 #include "game/shared/game.h"
 #include "game/intro/frontend.h"
@@ -30,6 +31,7 @@
 #include "tests/support/discfault.h"
 #include "tests/support/generateddata.h"
 #include "tests/support/playerinput.h"
+#include "tests/support/portalpixel.h"
 #include "tests/support/readfile.h"
 #include "tests/support/testsupport.h"
 #include "tools/datawriters/sprite_writer.h"
@@ -184,6 +186,55 @@ TEST_F(SlotScreens, LoadTableShowsSavedDetailsAndIgnoresEmptyAndWrongButtons)
     EXPECT_EQ(SaveSlots_Close(), 1);
 }
 
+// A used slot's word and number are printed in its box: what tells saves apart there
+// (the mission's number, "mission" or "damaged") changes the screen inside the box only.
+TEST_F(SlotScreens, AUsedSlotsWordAndNumberStandInItsBox)
+{
+    struct Shown {
+        std::vector<uint16_t> pixels;
+        int32_t left = 0, top = 0, right = 0, bottom = 0;   // the slot's box
+    };
+    const auto show = [](const std::vector<uint8_t>& save) {
+        slotData_->Folder().Put("workarea/hgame02.gme", save);
+        SaveSlots_Open(true, kSlotsLoad);
+        EXPECT_FALSE(Pass(0, 600, 440));
+        Shown shown;
+        const Portal* p = Portal_GetInfo(SaveSlotScreen.screen);
+        for (int32_t y = 0; p && y < 480; ++y)
+            for (int32_t x = 0; x < 448; ++x)
+                shown.pixels.push_back(test::PortalPixel(SaveSlotScreen.screen, x, y));
+        int32_t ox = 0, oy = 0;
+        Sprite_GetOrigin(SaveSlotScreen.usedBox, &ox, &oy);
+        shown.left = SaveSlots[1].boxX + ox;
+        shown.top = SaveSlots[1].boxY + oy;
+        shown.right = shown.left + Sprite_GetWidth(SaveSlotScreen.usedBox);
+        shown.bottom = shown.top + Sprite_GetHeight(SaveSlotScreen.usedBox);
+        SaveSlots_Close();
+        return shown;
+    };
+    const auto bytes = [](const MissionSaveHeader& h) {
+        const auto b = MissionSave_Encode(h);
+        return std::vector<uint8_t>(b.begin(), b.end());
+    };
+    const Shown second = show(bytes(Header(2, 1)));
+    const Shown third = show(bytes(Header(3, 1)));
+    const Shown damaged = show(std::vector<uint8_t>{'n', 'o', 't', ' ', 'a', ' ', 's', 'a', 'v', 'e'});
+    ASSERT_EQ(second.pixels.size(), 448u * 480u);
+    for (const Shown* other : {&third, &damaged}) {
+        int32_t inside = 0, outside = 0;
+        for (int32_t y = 0; y < 480; ++y)
+            for (int32_t x = 0; x < 448; ++x) {
+                const size_t at = static_cast<size_t>(y * 448 + x);
+                if (second.pixels[at] == other->pixels[at])
+                    continue;
+                const bool in = x >= second.left && x < second.right && y >= second.top && y < second.bottom;
+                (in ? inside : outside) += 1;
+            }
+        EXPECT_GT(inside, 0) << (other == &third ? "the number" : "the word");
+        EXPECT_EQ(outside, 0) << (other == &third ? "the number" : "the word") << " printed outside the box";
+    }
+}
+
 TEST_F(SlotScreens, EscapeBacksOutOnEitherSide)
 {
     for (const bool human : {true, false}) {
@@ -216,21 +267,34 @@ TEST_F(SlotScreens, SavingOverAUsedSlotAsksInEveryLanguage)
     EXPECT_EQ(SaveSlots_Close(), 2);
 }
 
-// The question's yes and no buttons stand side by side: each can be clicked.
+// The question's yes and no buttons, both drawn at its middle, stand side by side
+// (YES at x 180..219, NO at 228..267): each can be clicked. So they do when the
+// debriefing the slot screen was opened from has its own buttons' pictures loaded:
+// the sprite list keeps one picture a name, and the screen is given those.
 TEST_F(SlotScreens, TheOverwriteQuestionsButtonsAnswerByPointer)
 {
     PutHeader("hgame03.gme", Header(5, 1));
-    SaveSlots_Open(true, kSlotsSave);
-    EXPECT_FALSE(ClickSlot(2));
-    ASSERT_EQ(SaveSlotScreen.confirm, 2);
-    EXPECT_FALSE(Pass(0, 288, 250));
-    EXPECT_FALSE(Pass(0, 288, 250, 1)) << "no";
-    EXPECT_EQ(SaveSlotScreen.confirm, 0);
-    EXPECT_FALSE(ClickSlot(2));
-    ASSERT_EQ(SaveSlotScreen.confirm, 2);
-    EXPECT_FALSE(Pass(0, 244, 250));
-    EXPECT_TRUE(Pass(0, 244, 250, 1)) << "yes";
-    EXPECT_EQ(SaveSlots_Close(), 2);
+    for (const bool afterTheDebriefing : {false, true}) {
+        std::vector<int32_t> loaded;
+        if (afterTheDebriefing)
+            for (const char* name : {"sats\\sprites\\icons\\hdiabuty", "sats\\sprites\\icons\\hdiabutn"}) {
+                loaded.push_back(Sprite_Load(name));
+                ASSERT_GE(loaded.back(), 0) << name;
+            }
+        SaveSlots_Open(true, kSlotsSave);
+        EXPECT_FALSE(ClickSlot(2));
+        ASSERT_EQ(SaveSlotScreen.confirm, 2);
+        EXPECT_FALSE(Pass(0, 248, 250));
+        EXPECT_FALSE(Pass(0, 248, 250, 1)) << "no, after the debriefing: " << afterTheDebriefing;
+        EXPECT_EQ(SaveSlotScreen.confirm, 0);
+        EXPECT_FALSE(ClickSlot(2));
+        ASSERT_EQ(SaveSlotScreen.confirm, 2);
+        EXPECT_FALSE(Pass(0, 200, 250));
+        EXPECT_TRUE(Pass(0, 200, 250, 1)) << "yes, after the debriefing: " << afterTheDebriefing;
+        EXPECT_EQ(SaveSlots_Close(), 2);
+        for (const int32_t sprite : loaded)
+            Sprite_Remove(sprite);
+    }
 }
 
 TEST_F(SlotScreens, CampaignVariantReadsTheDate)
@@ -480,11 +544,16 @@ TEST_F(SlotScreens, ADamagedMissionSaveShowsWhy)
 // save or a load that fails afterwards is still told, with why.
 TEST_F(SlotScreens, FailedSavesAndLoadsAreToldAfterAnUnrelatedWarningWasIgnored)
 {
-    // A loader's question about a missing file, answered with I.
+    // A loader's question about a missing file, answered with I, then let go.
     Text_SetFont(0);
     PortalDisplayHook = [](int32_t) { KeyState[kWarnKeyIgnore] = 255; };
+    KeysWaitHook = [](int32_t) { KeyState[kWarnKeyIgnore] = 0; };
     WarningRequest question{"CD Read Error", WARN_ASK, 0};
     Misc_WarningBox(question);
+    KeysWaitHook = [](int32_t) {
+        Keys_ScanCodeIn(0x1C);
+        Keys_ScanCodeIn(0x9C);
+    };
     Release();
     ASSERT_EQ(IgnoreWarnings, 1);
 

@@ -31,12 +31,21 @@ void ReleaseAll()
         Keys_ScanCodeIn(static_cast<uint8_t>(key | 0x80));
 }
 
-// The player answers the box as soon as it shows.
-void OnDisplay(int32_t)
+void OnDisplay(int32_t) { ++displays; }
+
+// The player answers the box that waits, pressing the answer and letting it go a few
+// passes of the wait later, as a person holds a key; the passes it was held.
+std::atomic<bool> answered{false};
+std::atomic<int32_t> heldPasses{0};
+void PressAndLetGo(int32_t)
 {
-    ++displays;
-    if (answerKey != 0)
-        Keys_ScanCodeIn(static_cast<uint8_t>(answerKey.load()));
+    const int32_t key = answerKey;
+    if (key == 0)
+        return;
+    if (!answered.exchange(true))
+        Keys_ScanCodeIn(static_cast<uint8_t>(key));
+    else if (KeyState[static_cast<size_t>(key)] != 0 && ++heldPasses >= 3)
+        Keys_ScanCodeIn(static_cast<uint8_t>(key | 0x80));
 }
 
 void MarkHook() { std::fputs("hook ran\n", stderr); }
@@ -79,6 +88,9 @@ protected:
         answerKey = 0;
         ReleaseAll();
         PortalDisplayHook = OnDisplay;
+        answered = false;
+        heldPasses = 0;
+        KeysWaitHook = PressAndLetGo;
         ErrorState.shutdownHook = MarkHook;
         caller = Portal_Create(16, 16, 16, 16, 0, 0, 2, 0);
         Portal_Select(caller);
@@ -86,6 +98,7 @@ protected:
     void TearDown() override
     {
         PortalDisplayHook = nullptr;
+        KeysWaitHook = nullptr;
         ErrorState.shutdownHook = nullptr;
         ReleaseAll();
         System_Close(0);
@@ -119,14 +132,22 @@ TEST_P(WarningBoxAnswers, ReturnToTheCallerWithTheResult)
     const int32_t before = ActivePortals();
     answerKey = c.key;
     WarningRequest request{"Level file missing: this message is longer than the box", c.flags, 0};
-    {
+    if (c.key == 0) {
         const KeyTapper tapper;   // for the box that waits for any key
+        Misc_WarningBox(request);
+    } else {
         Misc_WarningBox(request);
     }
     EXPECT_EQ(displays, 1);
     EXPECT_EQ(request.result, c.result);
     EXPECT_EQ(request.flags, c.flags);
     EXPECT_EQ(IgnoreWarnings, c.ignoring);
+    // The answer is used up by the box: it waited until its key was let go, and the
+    // screen under it does not see the key held.
+    if (c.key != 0) {
+        EXPECT_EQ(heldPasses, 3);
+        EXPECT_EQ(KeyState[static_cast<size_t>(c.key)], 0);
+    }
     // The box's portal is gone and the caller's portal is current again.
     EXPECT_EQ(ActivePortals(), before);
     EXPECT_EQ(CurrentPortal, caller);
@@ -136,7 +157,8 @@ INSTANTIATE_TEST_SUITE_P(
     Table, WarningBoxAnswers,
     ::testing::Values(AnswerCase{"Plain", 0, 0, 0, 0}, AnswerCase{"AnyKey", WARN_WAIT_KEY, 0, 0, 0},
                       AnswerCase{"Continue", WARN_ASK, kWarnKeyContinue, WARN_CONTINUE, 0},
-                      AnswerCase{"Ignore", WARN_ASK, kWarnKeyIgnore, WARN_IGNORE, 1}),
+                      AnswerCase{"Ignore", WARN_ASK, kWarnKeyIgnore, WARN_IGNORE, 1},
+                      AnswerCase{"ReturnHeld", WARN_WAIT_KEY, 28, 0, 0}),
     test::CaseName{});
 
 // Ignore answers the question about missing data: no later question is asked, but a
@@ -149,6 +171,7 @@ TEST_F(WarningBox, AfterIgnoreOnlyLaterQuestionsAreHidden)
     ASSERT_EQ(IgnoreWarnings, 1);
     ReleaseAll();
     answerKey = 0;
+    answered = false;
     struct Later {
         int32_t flags;
         int32_t shown;

@@ -5,7 +5,8 @@
 // morph kind refused and one chosen, invisibility, the shield and a bio-forming paid for
 // each laser man, an order of each order page, the launch page, and the building page's
 // carousel, which refuses a second power plant and sells a generator that is then
-// placed. Money and the tables are checked after each step.
+// placed. Money and the tables are checked after each step. Then each of its questions
+// (sell, quit the mission, quit the game) is answered by a click on NO and on YES.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -185,17 +186,116 @@ void AlienMission(int32_t level)
     Mission_CleanUp();
 }
 
+// The alien side plays, with the work folder staged for it; money for the player (the
+// second column) only.
+void AlienPlaySet(const test::DataFolder& folder)
+{
+    folder.Put("desktop.txt", gendata::DesktopText(gendata::StartAt::AlienMission));
+    for (const auto& [name, bytes] : gendata::StagedWorkFiles(false))
+        folder.Put("workarea/" + name, bytes);
+    folder.Put("workarea/local.txt", std::string("CLOUDS ON ON\nNIGHT OFF OFF 0\n"
+                                                 "HRESOURCE 0 20000 0 15000 0 10000\nARESOURCE 0 20000 0 15000 0 10000\n"));
+}
+
 TEST(AlienPlay, PlaysEveryPageOfTheAlienPanel)
 {
-    missionplay::Run(AlienMission, gendata::StartAt::Mission, [](const test::DataFolder& folder) {
-        // The alien side plays, with the work folder staged for it; money for the player
-        // (the second column) only.
-        folder.Put("desktop.txt", gendata::DesktopText(gendata::StartAt::AlienMission));
-        for (const auto& [name, bytes] : gendata::StagedWorkFiles(false))
-            folder.Put("workarea/" + name, bytes);
-        folder.Put("workarea/local.txt", std::string("CLOUDS ON ON\nNIGHT OFF OFF 0\n"
-                                                           "HRESOURCE 0 20000 0 15000 0 10000\nARESOURCE 0 20000 0 15000 0 10000\n"));
-    });
+    missionplay::Run(AlienMission, gendata::StartAt::Mission, AlienPlaySet);
+}
+
+// ---- the questions
+
+constexpr uint8_t kAlienEsc = 1, kAlienS = 31, kAlienAlt = 0x38, kAlienX = 0x2D;
+
+// A click in the middle of the question's YES or NO box: on the alien desktop they are
+// the back screen's rectangles x 255..279 and 296..320, y 296..339, 64 pixels right of
+// and below the view's.
+void AlienClickAnswer(bool yes)
+{
+    missionplay::Click(yes ? 267 - 64 : 308 - 64, 317 - 64);
+    missionplay::Frame();
+}
+
+void AlienClickYes() { AlienClickAnswer(true); }
+
+bool AlienNothingUp()
+{
+    const MissionModesRecord& m = MissionModes;
+    return !Desktop_AnyDialog() && m.QuitMode == 0 && m.SellMode == 0 && m.DialogAnswer == 0;
+}
+
+// Sell mode (S) and a click on the power plant.
+void AlienAskSell()
+{
+    const Building* plant = missionplay::OwnBuilding(kAlienPowerPlant);
+    ASSERT_NE(plant, nullptr);
+    missionplay::ViewTo(plant->X, plant->Z);
+    missionplay::Tap(kAlienS);
+    missionplay::Click(missionplay::ViewX(plant->X), missionplay::ViewY(plant->Z));
+}
+
+void AlienAskQuitMission() { missionplay::Tap(kAlienEsc); }
+
+void AlienAskQuitGame()
+{
+    missionplay::Key(kAlienAlt, true);
+    missionplay::Key(kAlienX, true);
+    missionplay::Frame();
+    missionplay::Key(kAlienX, false);
+    missionplay::Key(kAlienAlt, false);
+    missionplay::Frame();
+}
+
+void AlienClickedAnswers(int32_t level)
+{
+    missionplay::SetUp(level);
+    ASSERT_EQ(DesktopSide, 2);
+    missionplay::Point(224, 240);
+    const int32_t money = AlienPlayMoney();
+    const struct {
+        const char* name;
+        void (*ask)();
+        int32_t MissionModesRecord::*flag;
+    } questions[] = {
+        {"sell", AlienAskSell, &MissionModesRecord::SellDialog},
+        {"quit the mission", AlienAskQuitMission, &MissionModesRecord::QuitMissionDialog},
+        {"quit the game", AlienAskQuitGame, &MissionModesRecord::QuitGameDialog},
+    };
+    for (const auto& q : questions) {
+        q.ask();
+        ASSERT_EQ(MissionModes.*q.flag, 1) << q.name;
+        AlienClickAnswer(false);
+        EXPECT_TRUE(AlienNothingUp()) << q.name << " answered by a click on NO";
+        EXPECT_EQ(Game.MissionResult, 0) << q.name;
+        EXPECT_EQ(AlienPlayMoney(), money) << q.name;
+    }
+
+    // YES: the power plant sold.
+    const Building* plant = missionplay::OwnBuilding(kAlienPowerPlant);
+    ASSERT_NE(plant, nullptr);
+    AlienAskSell();
+    ASSERT_EQ(MissionModes.SellDialog, 1);
+    AlienClickAnswer(true);
+    EXPECT_EQ(MissionModes.SellDialog, 0);
+    EXPECT_GT(AlienPlayMoney(), money);
+    EXPECT_TRUE(plant->X == kBuildingRemoved || plant->State == static_cast<int32_t>(BuildingState::Demolition));
+
+    // YES: the game ends.
+    missionplay::QuitAnsweredYes(AlienAskQuitGame, &MissionModesRecord::QuitGameDialog, AlienClickYes, 4);
+    Mission_CleanUp();
+}
+
+void AlienQuitMissionByClick(int32_t level)
+{
+    missionplay::SetUp(level);
+    missionplay::Point(224, 240);
+    missionplay::QuitAnsweredYes(AlienAskQuitMission, &MissionModesRecord::QuitMissionDialog, AlienClickYes, 3);
+    Mission_CleanUp();
+}
+
+TEST(AlienPlay, EveryQuestionIsAnsweredByAClickOnNoAndOnYes)
+{
+    missionplay::Run(AlienClickedAnswers, gendata::StartAt::Mission, AlienPlaySet);
+    missionplay::Run(AlienQuitMissionByClick, gendata::StartAt::Mission, AlienPlaySet);
 }
 
 }  // namespace

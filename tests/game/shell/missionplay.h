@@ -15,11 +15,13 @@
 #include "engine/keys/keys.h"
 #include "engine/mouse/mouse.h"
 #include "engine/palette/palette.h"
+#include "engine/portals/portals.h"
 #include "game/ai/units.h"
 #include "game/building/building.h"
 #include "game/cost/cost.h"
 #include "game/gamebeg/calls.h"
 #include "game/gamebeg/flow.h"
+#include "game/intro/menu.h"
 #include "game/shared/desktopstate.h"
 #include "game/shared/game.h"
 #include "game/main/frame.h"
@@ -27,8 +29,11 @@
 #include "game/shared/missionstate.h"
 #include "game/main/view.h"
 #include "game/qjnet/framesync.h"
+#include "game/select/side.h"
 #include "game/shell/shell.h"
 #include "game/shared/startstate.h"
+#include "game/shared/frontstate.h"
+#include "game/shared/switches.h"
 #include "platform/stop.h"
 #include "tests/support/datafolder.h"
 #include "tests/support/generatedset.h"
@@ -147,6 +152,71 @@ inline bool Working(const Building* b)
 // A map point's place in the view.
 inline int32_t ViewX(int32_t x) { return x - ViewState.centreX + 224; }
 inline int32_t ViewY(int32_t z) { return z - ViewState.centreZ + 224; }
+
+// ---- the front end's screens
+
+enum class FrontScreen { Menu, SideChoice, Difficulty, Other };
+
+// Which of the screens before a mission a presented portal shows.
+inline FrontScreen FrontScreenOf(int32_t portal)
+{
+    const Portal* p = Portal_GetInfo(portal);
+    if (portal == MenuState.screen && MenuState.done == 0)
+        return FrontScreen::Menu;
+    // The side screen's portal is the only one 800 rows high, for the sliding panel.
+    if (p && p->active && p->height == 800)
+        return DifficultyPanelTop <= 100 ? FrontScreen::Difficulty : FrontScreen::SideChoice;
+    return FrontScreen::Other;
+}
+
+// The front end as a program starts it: the logo and the menus shown, no side chosen,
+// the difficulty panel down, no menu screen.
+inline void FreshFrontEnd()
+{
+    IntroSkip = 0;
+    IntroFlags = 0;
+    MenuSide = 99;
+    DifficultyPanelTop = 480;
+    MenuState.screen = -1;
+}
+
+// A player at those screens, frame by frame (from 1) of the screen: at the menu's first
+// visit NEW MISSION, at a later one Escape and yes (the program ends); the side, and
+// EASY. False for another screen.
+inline bool PlayFrontScreen(FrontScreen screen, int32_t frame, int32_t menuVisits, bool human)
+{
+    switch (screen) {
+    case FrontScreen::Menu:
+        if (menuVisits == 1) {
+            test::HoldKey(KEY_RETURN, frame > 2);   // NEW MISSION is highlighted
+        } else {
+            test::HoldKey(KEY_ESC, frame >= 5 && frame < 8);
+            test::HoldKey(21, frame >= 10);
+        }
+        return true;
+    case FrontScreen::SideChoice:
+        test::ClickAt(human ? 100 : 500, 240, frame);
+        test::TapKey(KEY_SPACE);
+        return true;
+    case FrontScreen::Difficulty:
+        // EASY, the first word of the side's panel.
+        test::ClickAt(human ? 400 : 150, 100 + 35, frame);
+        return true;
+    case FrontScreen::Other: break;
+    }
+    return false;
+}
+
+// A quit question asked as the player asks it and answered by a click on YES: the
+// mission ends with the result.
+inline void QuitAnsweredYes(void (*ask)(), int32_t MissionModesRecord::*flag, void (*clickYes)(), int32_t result)
+{
+    ask();
+    ASSERT_EQ(MissionModes.*flag, 1);
+    clickYes();
+    EXPECT_EQ(Game.MissionResult, result);
+    EXPECT_EQ(LeaveRequest, 1);
+}
 
 // ---- the alien panel
 

@@ -5,7 +5,8 @@
 // mode entered with its key and left by the right button; the mission quit with Esc and
 // Y. Money, the tables and the pointer kind are checked after each step. Then every
 // question (sell, buy, quit the mission, quit the game with Alt+X) is left by each way
-// out, the window's close among them, and the pointer works after each.
+// out, the window's close among them, and the pointer works after each; and each is
+// answered by a click on its NO button and on its YES button.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -15,6 +16,7 @@
 #include "engine/flic/flic.h"
 #include "engine/keys/keys.h"
 #include "engine/mouse/mouse.h"
+#include "engine/sprites/sprites.h"
 #include "game/ai/units.h"
 #include "game/building/building.h"
 #include "game/cost/cost.h"
@@ -27,6 +29,7 @@
 #include "game/main/mission.h"
 #include "game/main/missionrun.h"
 #include "game/main/view.h"
+#include "game/shared/missionstate.h"
 #include "game/object/object.h"
 #include "game/object/objtype.h"
 #include "game/object/select.h"
@@ -314,21 +317,31 @@ void ModesAskQuitGame()
     missionplay::Frame();
 }
 
-void ModesQuestions(int32_t level)
+// The four questions of the human desktop, each asked as a player asks it.
+const ModesQuestion kModesQuestions[] = {
+    {"sell", ModesAskSell, &MissionModesRecord::SellDialog},
+    {"buy", ModesAskBuy, &MissionModesRecord::BuyDialog},
+    {"quit the mission", ModesAskQuitMission, &MissionModesRecord::QuitMissionDialog},
+    {"quit the game", ModesAskQuitGame, &MissionModesRecord::QuitGameDialog},
+};
+
+// The mission set up with the pointer in the view; the view's centre and the money.
+// False when it is not the human desktop's.
+bool ModesStart(int32_t level, int32_t& homeZ, int32_t& money)
 {
     missionplay::SetUp(level);
-    ASSERT_EQ(DesktopSide, 1);
     missionplay::Point(224, 240);
-    const int32_t homeZ = ViewState.centreZ;
-    const int32_t money = ModesMoney();
-    const ModesQuestion questions[] = {
-        {"sell", ModesAskSell, &MissionModesRecord::SellDialog},
-        {"buy", ModesAskBuy, &MissionModesRecord::BuyDialog},
-        {"quit the mission", ModesAskQuitMission, &MissionModesRecord::QuitMissionDialog},
-        {"quit the game", ModesAskQuitGame, &MissionModesRecord::QuitGameDialog},
-    };
+    homeZ = ViewState.centreZ;
+    money = ModesMoney();
+    return DesktopSide == 1;
+}
+
+void ModesQuestions(int32_t level)
+{
+    int32_t homeZ = 0, money = 0;
+    ASSERT_TRUE(ModesStart(level, homeZ, money));
     enum class Way { No, Esc, Close };
-    for (const ModesQuestion& q : questions) {
+    for (const ModesQuestion& q : kModesQuestions) {
         for (const Way way : {Way::No, Way::Esc, Way::Close}) {
             const std::string what = std::string(q.name) + (way == Way::No ? " left by N" : way == Way::Esc ? " left by Esc" : " left by the window's close");
             q.ask();
@@ -362,6 +375,77 @@ void ModesQuestions(int32_t level)
 TEST(ModesPlay, EveryQuestionIsLeftByNoEscAndTheWindowsClose)
 {
     missionplay::Run(ModesQuestions);
+}
+
+// A click on the YES or NO button of the question that is up, where the screen shows it:
+// the question and both buttons are drawn at (288, 288) of the back screen, which lies
+// 64 pixels left of and above the view, and each button's picture places it from there.
+void ModesClickAnswer(bool yes)
+{
+    const int32_t button = yes ? MissionSprites.yes : MissionSprites.no;
+    ASSERT_GE(button, 0);
+    int32_t ox = 0, oy = 0;
+    Sprite_GetOrigin(button, &ox, &oy);
+    missionplay::Point(288 + ox + Sprite_GetWidth(button) / 2 - 64, 288 + oy + Sprite_GetHeight(button) / 2 - 64);
+    ModesClick();
+    missionplay::Frame();
+}
+
+void ModesClickYes() { ModesClickAnswer(true); }
+
+void ModesClickedAnswers(int32_t level)
+{
+    int32_t homeZ = 0, money = 0;
+    ASSERT_TRUE(ModesStart(level, homeZ, money));
+    for (const ModesQuestion& q : kModesQuestions) {
+        q.ask();
+        ASSERT_EQ(MissionModes.*q.flag, 1) << q.name;
+        ModesClickAnswer(false);
+        EXPECT_TRUE(ModesNothingUp()) << q.name << " answered by a click on NO";
+        EXPECT_EQ(Game.MissionResult, 0) << q.name;
+        EXPECT_EQ(ModesMoney(), money) << q.name;
+        ModesPointerWorks(homeZ, q.name);
+    }
+
+    // YES: the slider's item (a gun tower) goes to the pointer to be placed.
+    ModesAskBuy();
+    ASSERT_EQ(MissionModes.BuyDialog, 1);
+    ModesClickAnswer(true);
+    EXPECT_EQ(MissionModes.BuyDialog, 0);
+    EXPECT_EQ(MissionModes.UnitPlacementMode, 1) << "the bought item to be placed";
+    missionplay::RightClick();
+    EXPECT_EQ(MissionModes.UnitPlacementMode, 0);
+
+    // YES: the power plant sold.
+    Building* plant = ModesBuilding(4);
+    ASSERT_NE(plant, nullptr);
+    int32_t value = 0;
+    Cost_GetSellValueOfType(4, &value);
+    const int32_t refund = plant->Health * value / 100;
+    ModesAskSell();
+    ASSERT_EQ(MissionModes.SellDialog, 1);
+    ModesClickAnswer(true);
+    EXPECT_EQ(MissionModes.SellDialog, 0);
+    EXPECT_EQ(ModesMoney(), money + refund);
+    EXPECT_TRUE(plant->X == kBuildingRemoved || plant->State == static_cast<int32_t>(BuildingState::Demolition));
+
+    // YES: the game ends.
+    missionplay::QuitAnsweredYes(ModesAskQuitGame, &MissionModesRecord::QuitGameDialog, ModesClickYes, 4);
+    Mission_CleanUp();
+}
+
+void ModesQuitMissionByClick(int32_t level)
+{
+    missionplay::SetUp(level);
+    missionplay::Point(224, 240);
+    missionplay::QuitAnsweredYes(ModesAskQuitMission, &MissionModesRecord::QuitMissionDialog, ModesClickYes, 3);
+    Mission_CleanUp();
+}
+
+TEST(ModesPlay, EveryQuestionIsAnsweredByAClickOnNoAndOnYes)
+{
+    missionplay::Run(ModesClickedAnswers);
+    missionplay::Run(ModesQuitMissionByClick);
 }
 
 }  // namespace

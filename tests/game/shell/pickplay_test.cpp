@@ -1,8 +1,9 @@
 // Buildings of an odd number of cells on the human side's first mission, played through
 // the input path a window feeds with the program's own frames: a barracks (three cells
 // wide) and a factory (three cells high) bought from the build menu and placed; a right
-// click on each edge strip of their pictures selects them, one just beside does not, and
-// the selected factory's brackets stand round the middle of its picture.
+// click on each edge strip of their pictures, and in the lower left corner where the
+// factory's door is drawn, selects them, one just beside does not, and the selected
+// factory's brackets stand round the middle of its picture.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -113,6 +114,8 @@ void PickClickStrips(const Building& b, const PickRect& r, const Building& other
     } clicks[] = {
         {"in its left strip", r.left + 8, r.MidZ(), true},   {"in its right strip", r.right - 8, r.MidZ(), true},
         {"in its top strip", r.MidX(), r.top + 8, true},     {"in its bottom strip", r.MidX(), r.bottom - 8, true},
+        // The factory's door, kept clear for its way out, is drawn there.
+        {"in its lower left corner", r.left + 8, r.bottom - 8, true},
         {"left of it", r.left - 8, r.MidZ(), false},          {"right of it", r.right + 8, r.MidZ(), false},
         {"above it", r.MidX(), r.top - 8, false},             {"below it", r.MidX(), r.bottom + 8, false},
     };

@@ -74,12 +74,12 @@ Seen SeenOf(int32_t portal)
 {
     if (series->debriefing)
         return Seen::Debriefing;
-    const Portal* p = Portal_GetInfo(portal);
-    if (portal == MenuState.screen && MenuState.done == 0)
-        return Seen::Menu;
-    // The side screen's portal is the only one 800 rows high, for the sliding panel.
-    if (p && p->active && p->height == 800)
-        return DifficultyPanelTop <= 100 ? Seen::Difficulty : Seen::SideChoice;
+    switch (FrontScreenOf(portal)) {
+    case FrontScreen::Menu: return Seen::Menu;
+    case FrontScreen::SideChoice: return Seen::SideChoice;
+    case FrontScreen::Difficulty: return Seen::Difficulty;
+    case FrontScreen::Other: break;
+    }
     return Seen::Other;
 }
 
@@ -123,23 +123,9 @@ void OnPresent(int32_t portal)
     s.slotScreen = s.slotScreen || SaveSlotScreen.screen >= 0;
     const int32_t f = ++s.frames;
     switch (seen) {
-    case Seen::Menu:
-        if (s.menuVisits == 1) {
-            test::HoldKey(KEY_RETURN, f > 2);   // NEW MISSION is highlighted
-        } else {
-            // Back at the menu after the series: Escape and yes leave the program.
-            test::HoldKey(KEY_ESC, f >= 5 && f < 8);
-            test::HoldKey(21, f >= 10);
-        }
-        break;
-    case Seen::SideChoice:
-        test::ClickAt(s.human ? 100 : 500, 240, f);
-        test::TapKey(KEY_SPACE);
-        break;
-    case Seen::Difficulty:
-        // EASY, the first word of the side's panel.
-        test::ClickAt(s.human ? 400 : 150, 100 + 35, f);
-        break;
+    case Seen::Menu: PlayFrontScreen(FrontScreen::Menu, f, s.menuVisits, s.human); break;
+    case Seen::SideChoice: PlayFrontScreen(FrontScreen::SideChoice, f, s.menuVisits, s.human); break;
+    case Seen::Difficulty: PlayFrontScreen(FrontScreen::Difficulty, f, s.menuVisits, s.human); break;
     case Seen::Debriefing: {
         // Once the opening animation is over, the pointer rests on the save button a
         // while, then leaves it: it lights where it saves. After the series' last
@@ -408,11 +394,7 @@ struct SeriesRun {
         GameFlow.missionRun = PlaySeriesMission;
         GameFlow.frontDebrief = RunDebriefing;
         QuickStart = QuickStartRecord{};
-        IntroSkip = 0;
-        IntroFlags = 0;
-        MenuSide = 99;
-        DifficultyPanelTop = 480;
-        MenuState.screen = -1;
+        FreshFrontEnd();
         test::ReleaseInput();
         Unit_BindTypeProcs();
         PortalDisplayHook = OnPresent;
