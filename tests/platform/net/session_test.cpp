@@ -1273,13 +1273,13 @@ TEST_P(HostileMemberTest, TheNewcomerKeepsHerPlaceInEveryRoom)
         sessions.push_back(std::move(carol));
     }
     const net::PlayerId carolId = sessions[2]->LocalId();
-    if (GetParam().how != Hostility::Quiet)
+    if (GetParam().how != Hostility::Quiet) {
         ASSERT_TRUE(Eventually(sessions, [&] { return mallory->Acted(); }));
-    // Carol has taken in that mallory will not hear her.
-    if (GetParam().how != Hostility::Quiet)
+        // Carol has taken in that mallory will not hear her.
         ASSERT_TRUE(Eventually(sessions, [&] {
             return sessions[2]->Send(mallory->Id(), std::vector<uint8_t>{1}) == net::Result::NoSuchPlayer;
         }));
+    }
     // Past the time a player said to be lost has to be heard in, well within the
     // silence limit (the clock held: no one is heard meanwhile, nor falls silent).
     HeldTcpClock clock;
