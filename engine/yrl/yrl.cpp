@@ -930,6 +930,8 @@ std::string YRL_StagedName(std::string_view name)
     return std::string(name) + "." + std::to_string(::getpid()) + kStagedEnd;
 }
 
+bool YRL_StagedTarget(std::string_view name, std::string_view& target) { return StagedFileOwner(name, target) != 0; }
+
 YRL_File* YRL_Create(const char* name) { return CreateDisk(name, CreateKind::InPlace); }
 
 YRL_File* YRL_CreateWhole(const char* name) { return CreateDisk(name, CreateKind::Whole); }

@@ -107,6 +107,9 @@ YRL_File* YRL_CreateWhole(const char* name);
 // The name under which this process stages a file beside name before putting it in
 // place in a step of its own: name "." process ".new".
 std::string YRL_StagedName(std::string_view name);
+// True when name is a staged file's (YRL_StagedName of some process); target is then the
+// name it stands for.
+bool YRL_StagedTarget(std::string_view name, std::string_view& target);
 // Removes from a folder (a name inside the data folders) the files that writes left
 // behind when their program was killed: the fresh files made for a name owned accepts,
 // and the staged files (YRL_StagedName) of a name staged accepts (null: none), each

@@ -114,14 +114,15 @@ void DebugOutlines(const Building& b, const BuildingType& t, const At& at)
     Draw_Box(x - hw, y - hh, x + hw, y + hh);
     // The outline stands about the footprint's middle; the plant's intake is taken from X and Z.
     const BuildingCentre c = Building_Centre(b);
-    const FxPoint exit = Fx_VehicleExitPoint(c.x, c.z);
-    const BuildingSpot intake = Building_PlantIntake(b);
-    if (b.Type == kBarracks)
+    if (b.Type == kBarracks) {
         Draw_Circle(x - (48 >> z), y + (48 >> z), 12 >> z, 100);
-    else if (b.Type == kFactory)
+    } else if (b.Type == kFactory) {
+        const FxPoint exit = Fx_VehicleExitPoint(c.x, c.z);
         Draw_Circle(x - ((c.x - exit.x) >> z), y + ((exit.z - c.z) >> z), kFxVehicleExitRadius >> z, 100);
-    else if (b.Type == kAlienPowerPlant)
+    } else if (b.Type == kAlienPowerPlant) {
+        const BuildingSpot intake = Building_PlantIntake(b);
         Draw_Circle(x + ((intake.x - c.x) >> z), y + ((intake.z - c.z) >> z), 12 >> z, 100);
+    }
 }
 
 void Sections(const Building& b, const BuildingType& t, const At& at)

@@ -170,23 +170,20 @@ void Refresh()
         });
 }
 
+// Row of the first building, in table order, that stands at (x, z); -1 none.
+int32_t FirstAt(int32_t x, int32_t z, bool picked)
+{
+    for (int32_t row = 0; row < BuildingCount; ++row)
+        if (StandsAt(row, x, z, picked))
+            return row;
+    return -1;
+}
+
 }  // namespace
 
-int32_t Building_FindAt(int32_t x, int32_t z)
-{
-    for (int32_t row = 0; row < BuildingCount; ++row)
-        if (StandsAt(row, x, z))
-            return row;
-    return -1;
-}
+int32_t Building_FindAt(int32_t x, int32_t z) { return FirstAt(x, z, false); }
 
-int32_t Building_PickAt(int32_t x, int32_t z)
-{
-    for (int32_t row = 0; row < BuildingCount; ++row)
-        if (StandsAt(row, x, z, true))
-            return row;
-    return -1;
-}
+int32_t Building_PickAt(int32_t x, int32_t z) { return FirstAt(x, z, true); }
 
 void BuildingGrid_Stale() { Grid.stale = true; }
 

@@ -14,7 +14,6 @@ constexpr std::array<std::string_view, 17> kWrittenNames = {
     "slider.txt",   "results.txt", "menu.cfg",   "snapshot.raw", "game.inf",     "mapping.inf", "qjlib.rec",
     "winpath.rec",  "shgame##.gme", "sagame##.gme"};
 constexpr std::array<std::string_view, 4> kSaveNames = {"hgame##.gme", "agame##.gme", "hsgsp##.raw", "asgsp##.raw"};
-constexpr std::string_view kStagedEnd = ".new";
 
 bool Matches(std::string_view pattern, std::string_view name)
 {
@@ -36,19 +35,11 @@ bool IsSave(std::string_view name)
     return false;
 }
 
-// A save's staged file: its name, "." and the digits of the process that stages it, ".new".
+// A save's staged file (YRL_StagedName).
 bool IsStagedSave(std::string_view name)
 {
-    if (!name.ends_with(kStagedEnd))
-        return false;
-    name.remove_suffix(kStagedEnd.size());
-    const size_t dot = name.rfind('.');
-    if (dot == std::string_view::npos || dot + 1 == name.size())
-        return false;
-    for (const char c : name.substr(dot + 1))
-        if (!std::isdigit(static_cast<unsigned char>(c)))
-            return false;
-    return IsSave(name.substr(0, dot));
+    std::string_view target;
+    return YRL_StagedTarget(name, target) && IsSave(target);
 }
 
 }  // namespace

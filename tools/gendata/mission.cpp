@@ -197,8 +197,8 @@ void AddDialogPictures(datawriters::WadWriter& wad)
 
 // The human quit question of a language (0 English .. 4 Italian). The mission draws it
 // and its yes and no buttons at (288, 288); the campaign desk draws it at (194, 190)
-// and lights the buttons drawn at (194, 202); the debriefing draws it at (224, 240)
-// with its own buttons at (176, 240) and (232, 240). Each screen takes it away by
+// and lights the buttons drawn at (194, 202); the debriefing draws it and its own
+// buttons (placed as these) at (224, 240). Each screen takes it away by
 // drawing over it again: the desk its globe (a disc of radius 150 round (181, 188)),
 // the debriefing the area (134, 172, 175 by 130). So the box reaches from 88 left of
 // and 24 above the point it is drawn at to 83 right of and 55 below it, and the
