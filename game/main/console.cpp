@@ -23,7 +23,9 @@ struct ListedType {
     const char* name;
     int32_t kind;
 };
-// The console's own numbering; the gaps and the two doubled names are part of it.
+// The console's own numbering; the gaps and the two doubled names are part of it. The
+// helipad is "HeliPad", as the building and every other table name it: matched exactly,
+// "Helipad" named nothing, and a saved level lost its helipads.
 constexpr ListedType kListed[] = {
     {0, "HumanTrooper", CONSOLE_OBJECT},     {1, "HumanBazooka", CONSOLE_OBJECT},
     {2, "HumanMortar", CONSOLE_OBJECT},      {3, "HumanTrooper", CONSOLE_OBJECT},
@@ -39,7 +41,7 @@ constexpr ListedType kListed[] = {
     {29, "AlienGunTower", CONSOLE_OBJECT},   {30, "AlienSentry", CONSOLE_OBJECT},
     {31, "AlienSentryArd", CONSOLE_OBJECT},  {32, "AlienSentryRArd", CONSOLE_OBJECT},
     {33, "HPower", CONSOLE_BUILDING},        {34, "HComms", CONSOLE_BUILDING},
-    {35, "Factory", CONSOLE_BUILDING},       {36, "Helipad", CONSOLE_BUILDING},
+    {35, "Factory", CONSOLE_BUILDING},       {36, "HeliPad", CONSOLE_BUILDING},
     {37, "Launcher", CONSOLE_BUILDING},      {38, "Barracks", CONSOLE_BUILDING},
     {39, "AirPurify", CONSOLE_BUILDING},     {40, "ASulphur", CONSOLE_BUILDING},
     {41, "AComms", CONSOLE_BUILDING},        {42, "AGen", CONSOLE_BUILDING},

@@ -24,9 +24,12 @@ protected:
             AddType(name, 8);
         DefineType(0, {"##", "##"});
         DefineType(1, {"#"});
+        DefineType(2, {"##", "##"});
         std::snprintf(BuildingTypeTable[0].Name, sizeof BuildingTypeTable[0].Name, "HPower");
         std::snprintf(BuildingTypeTable[1].Name, sizeof BuildingTypeTable[1].Name, "Barracks");
-        BuildingTypeCount = 2;
+        // As the data set and the campaign's tables name it.
+        std::snprintf(BuildingTypeTable[2].Name, sizeof BuildingTypeTable[2].Name, "HeliPad");
+        BuildingTypeCount = 3;
         Console_InitTypeTable();
     }
     void PutBytes(const char* name, const std::vector<uint8_t>& bytes) { Put({{name, bytes}}); }
@@ -56,16 +59,17 @@ TEST_F(ConsoleTest, ExportWritesListedTypesObjectsFirstAndReadsBack)
     Object_Create("HumanMedicalPak", 0, 0, 500, 0, 90, 0);
     ASSERT_NE(Building_Create("HPower", 1, 640, 0, 704), -1);
     ASSERT_NE(Building_Create("Barracks", 1, 320, 0, 896), -1);
+    ASSERT_NE(Building_Create("HeliPad", 1, 960, 0, 960), -1);
     ASSERT_EQ(Console_ExportLevel("level.con"), 1);
 
     const std::vector<uint8_t> bytes = data_->Get("level.con");
-    EXPECT_EQ(bytes, ConsoleLevel(6, {{100, 200, 7}, {300, 400, 0}, {500, 90, 77}, {640, 704, 33}, {320, 896, 38}}));
+    EXPECT_EQ(bytes, ConsoleLevel(7, {{100, 200, 7}, {300, 400, 0}, {500, 90, 77}, {640, 704, 33}, {320, 896, 38}, {960, 960, 36}}));
 
     ResetObjectState();
     AddType("HumanTrooper", 8);
     AddType("HumanTank", 8);
     AddType("HumanMedicalPak", 8);
-    BuildingTypeCount = 2;
+    BuildingTypeCount = 3;
     Terrain_ClearOccupancy();
     ASSERT_EQ(Console_ImportLevel("level.con"), 1);
     ASSERT_EQ(ObjectCount, 3);
@@ -81,11 +85,13 @@ TEST_F(ConsoleTest, ExportWritesListedTypesObjectsFirstAndReadsBack)
         EXPECT_EQ(Row(r).Angle, 0) << want.type;
         EXPECT_EQ(Row(r).PlayerNo, 0) << want.type;
     }
-    ASSERT_EQ(BuildingCount, 2);
+    ASSERT_EQ(BuildingCount, 3);
     EXPECT_EQ(BuildingTable[0].X, 640);
     EXPECT_EQ(BuildingTable[0].Z, 704);
     EXPECT_EQ(BuildingTable[0].PNO, 0);
     EXPECT_EQ(BuildingTable[1].Type, 1);
+    EXPECT_EQ(BuildingTable[2].Type, 2);
+    EXPECT_EQ(BuildingTable[2].X, 960);
 }
 
 TEST_F(ConsoleTest, TheReaderRefusesBrokenFilesAndSkipsUnknownTypes)
