@@ -1,6 +1,7 @@
-// Building types: the directory list, a base of three buildings for each side and a
-// wall, their definitions, and the sprites every building draws with. Pictures are
-// flat blocks with a darker border and a short name, darker again at each damage level.
+// Building types: the directory list, a base of three buildings for each side, a wall
+// and the alien pulse radar, their definitions, and the sprites every building draws
+// with. Pictures are flat blocks with a darker border and a short name, darker again at
+// each damage level.
 #include <algorithm>
 #include <string>
 #include <vector>

@@ -254,8 +254,9 @@ TEST_F(AlienResearchRules, TheViewerShowsTheResearchedResultsNameAndFilm)
                           {1, 2, "Terraform 5 / TERRA5.FLC"},  {1, 0, "Terraform 3 / TERRA3.FLC"},
                           {-1, 2, "Terraform 5 / TERRA5.FLC"}, {-1, 1, "Terraform 1 / TERRA1.FLC"}};
     for (const Step& s : steps) {
-        if (s.direction != 0)
+        if (s.direction != 0) {
             EXPECT_TRUE(AlienRes_StepViewer(s.direction));
+        }
         EXPECT_EQ(r.viewerPosition, s.position);
         EXPECT_EQ(shown(), s.shown) << "position " << s.position;
     }

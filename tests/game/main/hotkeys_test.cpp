@@ -149,8 +149,8 @@ TEST_F(Hotkeys, SpaceActsOncePerPressUnlessADialogIsUp)
     EXPECT_EQ(MissionModes.SellMode, 1) << "a dialog is up";
 }
 
-// Right Ctrl puts what is under the pointer into a viewport panel: a unit before a
-// building, and nothing at all over open ground.
+// Right Ctrl puts what is under the pointer into a viewport panel, once per press: a
+// unit, else a building, and nothing at all over open ground.
 TEST_F(Hotkeys, RightCtrlShowsWhatIsUnderThePointerInAViewport)
 {
     const auto savedPanels = InfoPanel;
@@ -158,7 +158,6 @@ TEST_F(Hotkeys, RightCtrlShowsWhatIsUnderThePointerInAViewport)
     DefineType(kDepot, {"##", "##"});
     BuildingTypeCount = kDepot + 1;
     const int32_t depot = AddBuilding(kDepot, 640, 640);
-    BuildingGrid_Stale();
     const BuildingCentre centre = Building_Centre(BuildingTable[static_cast<size_t>(depot)]);
     const int32_t unitKey = ObjectTable[static_cast<size_t>(unit)].Key;
 
