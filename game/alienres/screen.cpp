@@ -36,9 +36,15 @@
 
 namespace {
 
-// The subject of a selection in the shared text table: morph entries from 0, terraform
-// entries from 18.
-const char* ResSubjectText(int32_t table, bool flic)
+bool ResMorphLocked(int32_t m) { return MorphLocked[static_cast<size_t>(m)] != 0; }
+bool ResTerraformDone(int32_t k) { return TerraformDone[static_cast<size_t>(k)] != 0; }
+int32_t ResDoneCount() { return TerraformsResearchedCount < 0 ? 0 : TerraformsResearchedCount > kAlienResearchedEntries ? kAlienResearchedEntries : TerraformsResearchedCount; }
+
+}  // namespace
+
+// ---- rules
+
+const char* AlienRes_SubjectText(int32_t table, bool flic)
 {
     if (table >= 0 && table < kAlienTerraformBase) {
         const MorphEntry& m = MorphResearch[static_cast<size_t>(table)];
@@ -52,13 +58,24 @@ const char* ResSubjectText(int32_t table, bool flic)
     return "";
 }
 
-bool ResMorphLocked(int32_t m) { return MorphLocked[static_cast<size_t>(m)] != 0; }
-bool ResTerraformDone(int32_t k) { return TerraformDone[static_cast<size_t>(k)] != 0; }
-int32_t ResDoneCount() { return TerraformsResearchedCount < 0 ? 0 : TerraformsResearchedCount > kAlienResearchedEntries ? kAlienResearchedEntries : TerraformsResearchedCount; }
+int32_t AlienRes_ViewedSubject()
+{
+    const int32_t done = ResDoneCount();
+    if (done <= 0)
+        return kAlienTerraformBase;
+    const int32_t p = AlienResearch.viewerPosition < done ? AlienResearch.viewerPosition : 0;
+    return TerraformsResearched[static_cast<size_t>(p)] + kAlienTerraformBase;
+}
 
-}  // namespace
-
-// ---- rules
+bool AlienRes_StepViewer(int32_t direction)
+{
+    const int32_t done = ResDoneCount();
+    if (done <= 0)
+        return false;
+    AlienResearchRecord& r = AlienResearch;
+    r.viewerPosition = ((r.viewerPosition + direction) % done + done) % done;
+    return true;
+}
 
 int32_t AlienRes_ResearchDays(int32_t days, float fraction)
 {
@@ -364,26 +381,17 @@ void OpenSubjectFlic(int32_t& handle, int32_t portal, int32_t table)
     Portal_Select(portal);
     Portal_Clear(0);
     Portal_Select(saved);
-    const std::string name = std::string(Game.FlicPath) + "\\" + ResSubjectText(table, true);
+    const std::string name = std::string(Game.FlicPath) + "\\" + AlienRes_SubjectText(table, true);
     handle = Flic_Open(name.c_str(), portal, 0, 0, FrontFlicFlags);
     if (handle < 0)
         AlienDesk_Missing(Game_ShownName(name));
     Flic_SetRate(handle, 0);
 }
 
-int32_t ViewedTable()
-{
-    const int32_t done = ResDoneCount();
-    if (done <= 0)
-        return kAlienTerraformBase;
-    const int32_t p = AlienResearch.viewerPosition < done ? AlienResearch.viewerPosition : 0;
-    return TerraformsResearched[static_cast<size_t>(p)] + kAlienTerraformBase;
-}
-
 void OpenRightFlic()
 {
     const bool viewer = (AlienResearch.flags & ALIENRES_VIEWER) != 0;
-    OpenSubjectFlic(ResArt.rightFlic, ResArt.right, viewer ? ViewedTable() : AlienResearch.terraformSelection);
+    OpenSubjectFlic(ResArt.rightFlic, ResArt.right, viewer ? AlienRes_ViewedSubject() : AlienResearch.terraformSelection);
 }
 
 // Rows of a picture portal into the screen portal.
@@ -461,7 +469,7 @@ void DrawWindowTexts()
     if (InfoOff != 0)
         return;
     Portal_Select(ResArt.left);
-    Text_Print(10, 0, ResSubjectText(r.morphSelection, false));
+    Text_Print(10, 0, AlienRes_SubjectText(r.morphSelection, false));
     char text[48];
     if (r.morphSelection != 0) {
         std::snprintf(text, sizeof text, "%d Days to Research",
@@ -470,7 +478,7 @@ void DrawWindowTexts()
     }
     Portal_Select(ResArt.right);
     const bool viewer = (r.flags & ALIENRES_VIEWER) != 0;
-    Text_Print(0, 0, ResSubjectText(viewer ? ViewedTable() : r.terraformSelection, false));
+    Text_Print(0, 0, AlienRes_SubjectText(viewer ? AlienRes_ViewedSubject() : r.terraformSelection, false));
     if (!viewer && r.terraformSelection != kAlienTerraformBase) {
         std::snprintf(text, sizeof text, "%d Days to Research",
                       AlienRes_ResearchDays(
@@ -520,11 +528,8 @@ void ActOnButtons(int32_t x, int32_t y)
     case RES_TERRA_NEXT: {
         const int32_t step = hit == RES_TERRA_PREV ? -1 : 1;
         if (viewer) {
-            const int32_t done = ResDoneCount();
-            if (done > 0) {
-                r.viewerPosition = ((r.viewerPosition + step) % done + done) % done;
+            if (AlienRes_StepViewer(step))
                 OpenRightFlic();
-            }
         } else if (!(r.flags & ALIENRES_TERRAFORM_RUNNING)) {
             AlienRes_StepTerraform(step);
             OpenRightFlic();

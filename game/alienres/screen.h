@@ -51,6 +51,14 @@ void AlienRes_Accept();
 // Previous (-1) or next (+1) subject of a side, skipping what is researched.
 void AlienRes_StepMorph(int32_t direction);
 void AlienRes_StepTerraform(int32_t direction);
+// The name (or, with `flic`, the film) of a subject of the shared table: morph entries
+// from 0, terraform entries from kAlienTerraformBase; "" past both.
+const char* AlienRes_SubjectText(int32_t table, bool flic);
+// The table entry of the terraform result the viewer shows (kAlienTerraformBase when
+// nothing is researched), and the viewer's previous (-1) or next (+1) result, with wrap;
+// false when there is none to step to.
+int32_t AlienRes_ViewedSubject();
+bool AlienRes_StepViewer(int32_t direction);
 // Pick button k 0..3 pressed: true when its toggle keeps the new state.
 bool AlienRes_TogglePick(int32_t k);
 // The fractions from the tubes.

@@ -1,6 +1,7 @@
-// Building types: the directory list, a base of three buildings for each side and a
-// wall, their definitions, and the sprites every building draws with. Pictures are
-// flat blocks with a darker border and a short name, darker again at each damage level.
+// Building types: the directory list, a base of three buildings for each side, a wall
+// and the alien pulse radar, their definitions, and the sprites every building draws
+// with. Pictures are flat blocks with a darker border and a short name, darker again at
+// each damage level.
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -54,7 +55,7 @@ struct BaseType {
 };
 
 // Ids follow the roles the game gives them: 0 wall, 1 barracks, 2 alien generator,
-// 3 alien power plant, 4 human power plant, 5 helipad, 6 launcher, 7 factory.
+// 3 alien power plant, 4 human power plant, 5 helipad, 6 launcher, 7 factory, 11 pulse radar.
 constexpr BaseType kBase[] = {
     {0, "sandbags", "Sandbag", "NEUTRAL", 32, 32, 170, 150, 100, ""},
     {1, "barracks", "Barracks", "HUMAN", 96, 64, 60, 110, 200, "BRK"},
@@ -64,7 +65,9 @@ constexpr BaseType kBase[] = {
     {5, "helipad", "HeliPad", "HUMAN", 64, 64, 110, 110, 120, "PAD"},
     {6, "launcher", "Launcher", "HUMAN", 64, 64, 170, 120, 60, "SAT"},
     {7, "factory", "Factory", "HUMAN", 128, 96, 90, 130, 170, "FAC"},
+    {11, "apulse", "APulse", "ALIEN", 64, 64, 110, 190, 90, "PLS"},
 };
+constexpr int32_t kPulseRadarId = 11;
 
 // Sprites are known by their eight-letter base name whatever their folder, so every
 // type's pictures carry the type id: "b07main0", "b07door3".
@@ -87,6 +90,26 @@ std::vector<uint8_t> Overlay(int32_t width, int32_t height, int32_t x, int32_t y
         for (int32_t col = std::max(x, 0); col < std::min(x + w, width); ++col)
             f.pixels[static_cast<size_t>(row * width + col)] = colour;
     return datawriters::SpriteFile({f});
+}
+
+// The whole pulse radar shows no main picture: its body is section 0, twelve frames of a
+// pulse that swells to its widest on frame 8, the frame on which the radar gives off gas.
+std::vector<std::string> PulseFrames(datawriters::WadWriter& wad, const std::string& folder, const BaseType& t)
+{
+    std::vector<std::string> frames;
+    for (int32_t i = 0; i < 12; ++i) {
+        Picture16 p(t.width, t.height, BuildingRgb(t.r / 2, t.g / 2, t.b / 2));
+        p.Box(2, 2, t.width - 2, t.height - 2, BuildingRgb(t.r, t.g, t.b));
+        const int32_t radius = i <= 8 ? 4 + 2 * i : 20 - 5 * (i - 8);
+        p.Disc(t.width / 2, t.height / 2, radius, BuildingRgb(230, 250, 140));
+        p.Centred(t.width / 2, (t.height - kBuiltInFontHeight * 2) / 2, t.label, BuildingRgb(20, 20, 20), 2);
+        datawriters::SpriteFrame f = p.Sprite();
+        CentreOrigin(f);
+        const std::string name = Art(t, "pls" + std::to_string(i));
+        wad.AddFile(folder + name + ".SPR", datawriters::SpriteFile({f}));
+        frames.push_back(name);
+    }
+    return frames;
 }
 
 // A light blinking on the roof (four frames, added to the picture) and a door that
@@ -112,8 +135,12 @@ void AddAnimation(datawriters::WadWriter& wad, datawriters::BuildingDefWriter& d
         }
         def.Event(event, frames);
     };
-    for (int32_t level = 0; level < 4; ++level)
-        def.Damage(level).Section(0, "COLORADD", light);
+    for (int32_t level = 0; level < 4; ++level) {
+        if (t.id == kPulseRadarId && level == 0)
+            def.Damage(level).Section(0, "NORMAL", PulseFrames(wad, folder, t));
+        else
+            def.Damage(level).Section(0, "COLORADD", light);
+    }
     if (t.id == 1 || t.id == 7 || t.id == 2)
         door(0, 6);
     if (t.id == 2)

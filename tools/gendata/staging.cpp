@@ -35,7 +35,7 @@ std::string LocalTxt()
 std::string StagedBuildingList()
 {
     return datawriters::BuildingListText({"Sandbag", "Barracks", "AGen", "APower", "HPower",
-                                          "Factory", "HeliPad", "Launcher"}) +
+                                          "Factory", "HeliPad", "Launcher", "APulse"}) +
            datawriters::LoadingList(UnitKindNames());
 }
 

@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "game/alienres/alienres.h"
 #include "game/alienres/screen.h"
@@ -222,6 +223,51 @@ TEST_F(AlienResearchRules, AResultSitsInOnePickAtMostAndOnlyFromTheViewer)
     EXPECT_EQ(TerraformChoice[0], 0);
     TerraformsResearchedCount = 0;
     EXPECT_FALSE(AlienRes_TogglePick(2));   // nothing researched to pick
+}
+
+TEST_F(AlienResearchRules, TheViewerShowsTheResearchedResultsNameAndFilm)
+{
+    for (size_t t = 0; t < 6; ++t) {
+        std::snprintf(TerraformResearch[t].Name, sizeof TerraformResearch[t].Name, "Terraform %zu", t);
+        std::snprintf(TerraformResearch[t].Description, sizeof TerraformResearch[t].Description, "TERRA%zu.FLC", t);
+    }
+    AlienResearchRecord& r = AlienResearch;
+    const auto shown = [] {
+        const int32_t table = AlienRes_ViewedSubject();
+        return std::string(AlienRes_SubjectText(table, false)) + " / " + AlienRes_SubjectText(table, true);
+    };
+
+    // Nothing researched: the empty entry, and the arrows have nothing to step to.
+    EXPECT_EQ(shown(), "Terraform 0 / TERRA0.FLC");
+    EXPECT_FALSE(AlienRes_StepViewer(1));
+    EXPECT_EQ(r.viewerPosition, 0);
+
+    TerraformsResearched[0] = 3;
+    TerraformsResearched[1] = 1;
+    TerraformsResearched[2] = 5;
+    TerraformsResearchedCount = 3;
+    struct Step {
+        int32_t direction, position;
+        const char* shown;
+    };
+    const Step steps[] = {{0, 0, "Terraform 3 / TERRA3.FLC"},  {1, 1, "Terraform 1 / TERRA1.FLC"},
+                          {1, 2, "Terraform 5 / TERRA5.FLC"},  {1, 0, "Terraform 3 / TERRA3.FLC"},
+                          {-1, 2, "Terraform 5 / TERRA5.FLC"}, {-1, 1, "Terraform 1 / TERRA1.FLC"}};
+    for (const Step& s : steps) {
+        if (s.direction != 0) {
+            EXPECT_TRUE(AlienRes_StepViewer(s.direction));
+        }
+        EXPECT_EQ(r.viewerPosition, s.position);
+        EXPECT_EQ(shown(), s.shown) << "position " << s.position;
+    }
+    // A position past the list (a saved game's) shows the first result.
+    r.viewerPosition = 7;
+    EXPECT_EQ(shown(), "Terraform 3 / TERRA3.FLC");
+
+    // The same table serves the morph subjects below the terraform ones; past both, nothing.
+    EXPECT_STREQ(AlienRes_SubjectText(2, false), "Subject 2");
+    EXPECT_STREQ(AlienRes_SubjectText(kAlienTerraformBase + kTerraformEntries, true), "");
+    EXPECT_STREQ(AlienRes_SubjectText(-1, false), "");
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "engine/portals/portals.h"
 #include "engine/sprites/sprites.h"
 #include "game/building/events.h"
+#include "game/misc/fx.h"
 #include "game/gamebeg/calls.h"
 #include "game/main/mission.h"
 #include "game/object/level.h"
@@ -326,6 +327,121 @@ TEST_F(Drawing, AnUnpoweredBuildingStandsStill)
     EXPECT_EQ(Names(Draw(row))[1], "sec0/3");
     B(row).EFF = 1;
     EXPECT_EQ(Names(Draw(row))[1], "sec1/3");
+}
+
+// The whole pulse radar gives off three clouds of gas, one above the other, on the frame
+// 8 of its pulse, while it works.
+TEST_F(Drawing, APulseRadarGivesOffGasOnFrameEightOfItsPulse)
+{
+    DefineType(kPulseRadar, {"##", "##"});
+    BuildingType& radar = BuildingTypeTable[kPulseRadar];
+    for (auto& level : radar.SectionFrames)
+        for (auto& section : level)
+            section.fill(-1);
+    radar.Main.fill(-1);
+    radar.Race = 2;
+    radar.SectionCount[0][0] = 12;
+    radar.SectionMode[0][0] = 2;
+    for (int32_t f = 0; f < 12; ++f)
+        radar.SectionFrames[0][0][static_cast<size_t>(f)] = Art("pulse" + std::to_string(f));
+    struct Case {
+        const char* name;
+        int16_t frame;
+        int32_t dm, eff, state;
+        bool gas;
+    };
+    const Case cases[] = {
+        {"frame 8", 8, 0, 100, 0, true},
+        {"frame 8 of the second pulse", 20, 0, 100, 0, true},
+        {"barely working", 8, 0, 1, 0, true},
+        {"frame 7", 7, 0, 100, 0, false},
+        {"frame 9", 9, 0, 100, 0, false},
+        {"frame 0", 0, 0, 100, 0, false},
+        {"frame 8 past the first pulse", 32, 0, 100, 0, true},
+        {"damaged", 8, 1, 100, 0, false},
+        {"without power", 8, 0, 0, 0, false},
+        {"not complete (state 1)", 8, 0, 100, 1, false},
+    };
+    for (const Case& c : cases) {
+        FxCount = 0;
+        const int32_t row = Place(kPulseRadar, c.state);
+        B(row).Frame = c.frame;
+        B(row).DM = c.dm;
+        B(row).EFF = c.eff;
+        Draw(row);
+        if (!c.gas) {
+            EXPECT_EQ(FxCount, 0) << c.name;
+            continue;
+        }
+        ASSERT_EQ(FxCount, 3) << c.name;
+        const BuildingCentre centre = Building_Centre(B(row));
+        for (int32_t i = 0; i < 3; ++i) {
+            const FxEffect& e = FxTable[static_cast<size_t>(i)];
+            EXPECT_EQ(e.NUMBER, 31) << c.name;
+            EXPECT_EQ(e.KEY, B(row).Key) << c.name;
+            EXPECT_EQ(e.X >> 16, centre.x) << c.name;
+            EXPECT_EQ(e.Y >> 16, 32) << c.name;
+            EXPECT_EQ(e.Z >> 16, centre.z - 50 + 10 * i) << c.name;
+        }
+    }
+    // A pulse of fewer than nine frames never reaches frame 8.
+    radar.SectionCount[0][0] = 4;
+    FxCount = 0;
+    const int32_t row = Place(kPulseRadar);
+    for (int16_t frame = 0; frame < 40; ++frame) {
+        B(row).Frame = frame;
+        Draw(row);
+    }
+    EXPECT_EQ(FxCount, 0);
+}
+
+// A human wall rises from its foot: the piece its frame names, of the damage level, with
+// the share of its rows above Tm% hidden. A wall of another race does not rise.
+TEST_F(Drawing, AWallRisesFromItsFootAsItsTimerRunsDown)
+{
+    BuildingType& wall = BuildingTypeTable[kWall];
+    wall.SectionFrames[0][1][3] = Art("wall3");
+    wall.SectionFrames[2][1][7] = Art("wall7dm2");
+    wall.SectionFrames[0][0][7] = Art("wallsec0");   // another section: never the rising piece
+    struct Case {
+        const char* name;
+        int16_t frame;
+        int32_t dm, tm;
+        const char* piece;   // nullptr: nothing drawn
+        int32_t hiddenRows;
+    };
+    const Case cases[] = {
+        {"just begun", 7, 0, 100, "wall7", 24},
+        {"a quarter up", 7, 0, 75, "wall7", 18},
+        {"half up", 7, 0, 50, "wall7", 12},
+        {"a piece of its own", 3, 0, 40, "wall3", 9},
+        {"risen", 7, 0, 0, "wall7", 0},
+        {"damaged", 7, 2, 50, "wall7dm2", 12},
+        {"a piece without a picture", 5, 0, 50, nullptr, 0},
+        {"a frame past the pieces", -1, 0, 50, nullptr, 0},
+    };
+    for (const Case& c : cases) {
+        const int32_t row = Place(kWall, static_cast<int32_t>(BuildingState::WallBuilding));
+        B(row).Frame = c.frame;
+        B(row).DM = c.dm;
+        B(row).Tm = c.tm;
+        const std::vector<BuildingPlot> plots = Draw(row);
+        if (!c.piece) {
+            EXPECT_TRUE(plots.empty()) << c.name;
+            continue;
+        }
+        ASSERT_EQ(plots.size(), 1u) << c.name;
+        EXPECT_EQ(Names(plots)[0], std::string(c.piece) + "/13") << c.name;
+        EXPECT_EQ(plots[0].sectionY, c.hiddenRows) << c.name;
+        EXPECT_EQ(plots[0].sectionHeight, 24 - c.hiddenRows) << c.name;
+        EXPECT_EQ(plots[0].x, kX) << c.name;
+        EXPECT_EQ(plots[0].y, kY) << c.name;
+    }
+    wall.Race = 2;
+    const int32_t row = Place(kWall, static_cast<int32_t>(BuildingState::WallBuilding));
+    B(row).Frame = 7;
+    B(row).Tm = 50;
+    EXPECT_TRUE(Draw(row).empty());
 }
 
 // The smallest rectangle round the points added, edges included.

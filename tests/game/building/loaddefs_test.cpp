@@ -220,10 +220,10 @@ TEST_F(LoadDefs, TheGeneratedDataGivesEachSideABase)
     gendata::AddBuildings(set);
     data_->Put("QJ_DATA.WAD", set.Library("QJ_DATA.WAD").Build());
     ASSERT_EQ(YRL_OpenLibrary("QJ_DATA.WAD", 1), YRL_LISTED);
-    List({"Sandbag", "Barracks", "AGen", "APower", "HPower", "Factory"});
+    List({"Sandbag", "Barracks", "AGen", "APower", "HPower", "Factory", "APulse"});
     Game.Side = 2;
     ASSERT_EQ(Building_LoadDefs(), 1);
-    EXPECT_EQ(BuildingTypeCount, 8);
+    EXPECT_EQ(BuildingTypeCount, kPulseRadar + 1);
     EXPECT_EQ(BuildingType_FindByName("Factory"), 7);
     EXPECT_EQ(BuildingTypeTable[0].Kind, 3);
     EXPECT_EQ(BuildingTypeTable[3].Race, 2);
@@ -246,6 +246,17 @@ TEST_F(LoadDefs, TheGeneratedDataGivesEachSideABase)
     EXPECT_EQ(BuildingTypeTable[0].SectionCount[0][0], 0);
     EXPECT_NE(BuildingTypeTable[1].Main[0], BuildingTypeTable[7].Main[0]);   // each its own picture
     EXPECT_NE(BuildingTypeTable[1].EventFrames[0][0], BuildingTypeTable[7].EventFrames[0][0]);
+    // The pulse radar, whole, is its pulse alone, long enough to reach the frame that
+    // gives off gas; damaged, its picture with the roof light.
+    const BuildingType& radar = BuildingTypeTable[kPulseRadar];
+    EXPECT_EQ(radar.Loaded, 1);
+    EXPECT_EQ(radar.Race, 2);
+    ASSERT_GT(radar.SectionCount[0][0], 8);
+    for (int32_t f = 0; f < radar.SectionCount[0][0]; ++f)
+        EXPECT_NE(radar.SectionFrames[0][0][static_cast<size_t>(f)], -1) << f;
+    EXPECT_EQ(radar.SectionMode[0][0], 2);
+    EXPECT_EQ(radar.SectionCount[1][0], 4);
+    EXPECT_NE(radar.Main[1], -1);
 }
 
 }  // namespace

@@ -264,6 +264,35 @@ TEST_F(Work, AnOddSizedPlantTakesInAndSendsOutAtTheSpotItsMenAreSentTo)
     }
 }
 
+// The plant's door takes in a docked man only within reach of its spot, 16 right of and
+// 96 below the plant's X and Z: his radius (8) and the door's (12) must overlap there.
+TEST_F(Work, ThePowerPlantsDoorReachesExactlyRoundItsSpot)
+{
+    constexpr int32_t kSpotX = 640 + 16, kSpotZ = 640 + 96;
+    struct Case {
+        int32_t dx, dz;
+        bool taken;
+    };
+    const Case cases[] = {
+        {0, 0, true},     {19, 0, true},    {-19, 0, true},   {0, 19, true},    {0, -19, true},
+        {20, 0, false},   {-20, 0, false},  {0, 20, false},   {0, -20, false},  {14, 14, true},
+        {-14, -14, true}, {15, -14, false}, {-14, 15, false},
+    };
+    for (const Case& c : cases) {
+        ResetObjectState();
+        for (const char* name : {"AlienLaserMan", "AlienSulphurMan"})
+            AddType(name, 8);
+        DefineType(kAlienPowerPlant, {"###", "###"});
+        BuildingTypeCount = 25;
+        const int32_t row = Place(kAlienPowerPlant, 640, 640);
+        const int32_t man = Unit("AlienSulphurMan", kSpotX + c.dx, kSpotZ + c.dz);
+        ObjectTable[static_cast<size_t>(man)].Docking = 1;
+        EXPECT_EQ(Building_TriggerEvent(row, 0), c.taken ? 1 : 0) << c.dx << ", " << c.dz;
+        EXPECT_EQ((ObjectTable[static_cast<size_t>(man)].Status & OBJ_DEAD) != 0, c.taken) << c.dx << ", " << c.dz;
+        EXPECT_EQ(B(row).Tg != kEventIdle, c.taken) << c.dx << ", " << c.dz;
+    }
+}
+
 TEST_F(Work, ASiloLaunchesItsWorthOrCreditsItWhenNoObjectCanBeMade)
 {
     const int32_t silo = Place(kSiliconSilo, 640, 640, 1);

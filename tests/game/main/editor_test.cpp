@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "game/building/building.h"
+#include "game/cost/buy.h"
 #include "game/gamebeg/calls.h"
 #include "game/main/console.h"
 #include "game/main/debugmenu.h"
@@ -369,6 +370,43 @@ TEST_F(Editor, RepeatingABuildingPickZoomsInAgain)
     Editor_RepeatLastAction();
     EXPECT_EQ(ViewState.zoom, 0);
     EXPECT_EQ(MissionModes.BuildingMode, 1);
+}
+
+// A building picked from the editor's palette is the one placed, whatever was chosen last
+// on the build panel: the pick makes its own cost entry the current one.
+TEST_F(Editor, APalettePickReplacesTheBuildPanelsChoice)
+{
+    std::snprintf(BuildingTypeTable[0].Name, sizeof BuildingTypeTable[0].Name, "Depot");
+    std::snprintf(BuildingTypeTable[1].Name, sizeof BuildingTypeTable[1].Name, "Hut");
+    BuildingTypeCount = 2;
+    CostTable[0] = CostEntry{};
+    CostTable[1] = CostEntry{};
+    std::snprintf(CostTable[0].Name, sizeof CostTable[0].Name, "Hut");
+    std::snprintf(CostTable[1].Name, sizeof CostTable[1].Name, "Depot");
+    CostLastIndex = 1;
+    struct Case {
+        const char* name;
+        int32_t row;          // of the palette: the building type
+        int32_t entry;        // its cost entry
+    };
+    for (const Case c : {Case{"Depot after Hut", 0, 1}, Case{"Hut after Depot", 1, 0}}) {
+        // What the build panel leaves when the other building was chosen there.
+        const int32_t other = 1 - c.entry;
+        MissionModes.BuildingMode = 1;
+        MissionModes.MenuCostIndex = other;
+        MissionModes.PlaceBuildingType = MissionModes.MenuItem = 1 - c.row;
+        Cost_SelectItem(other);
+
+        Frame(400, 80, 1);   // the building palette
+        Hold(400, 118 + 13 * c.row, 1);
+        Frame(400, 118 + 13 * c.row, 0);
+        EXPECT_EQ(EditorState.LastAction, c.row) << c.name;
+        EXPECT_EQ(MissionModes.BuildingMode, 1) << c.name;
+        EXPECT_EQ(MissionModes.PlaceBuildingType, c.row) << c.name;
+        EXPECT_EQ(MissionModes.MenuCostIndex, c.entry) << c.name;
+        EXPECT_EQ(CurrentPurchase, c.entry) << c.name;
+    }
+    CostLastIndex = -1;
 }
 
 TEST_F(Editor, BackToGameAndExitOverAWin)

@@ -9,7 +9,11 @@
 #include "game/main/bind.h"
 #include "game/main/frame.h"
 #include "game/main/mission.h"
+#include "game/misc/debuglog.h"
 #include "game/object/select.h"
+#include "game/screen/panel.h"
+#include "game/shared/buildingquery.h"
+#include "game/shared/viewstate.h"
 #include "tests/game/object/objecttest.h"
 #include "tests/support/testsupport.h"
 
@@ -18,7 +22,7 @@ namespace {
 using namespace objecttest;
 
 constexpr int32_t kKeyH = 35, kKeyD = 32, kKeyR = 19, kKeyG = 34, kKeyA = 30, kKeyS = 31, kHotShift = 42;
-constexpr int32_t kAlt = 56, kKeyX = 45, kPadPlus = 78, kPadMinus = 74, kSpace = 57;
+constexpr int32_t kAlt = 56, kKeyX = 45, kPadPlus = 78, kPadMinus = 74, kSpace = 57, kRightCtrl = 157;
 
 void PressHotKey(int32_t scan, bool down) { KeyState[static_cast<size_t>(scan)] = down ? 1 : 0; }
 
@@ -143,6 +147,57 @@ TEST_F(Hotkeys, SpaceActsOncePerPressUnlessADialogIsUp)
     PressHotKey(kSpace, true);
     Desktop_QuickKeys();
     EXPECT_EQ(MissionModes.SellMode, 1) << "a dialog is up";
+}
+
+// Right Ctrl puts what is under the pointer into a viewport panel, once per press: a
+// unit, else a building, and nothing at all over open ground.
+TEST_F(Hotkeys, RightCtrlShowsWhatIsUnderThePointerInAViewport)
+{
+    const auto savedPanels = InfoPanel;
+    constexpr int32_t kDepot = 3;
+    DefineType(kDepot, {"##", "##"});
+    BuildingTypeCount = kDepot + 1;
+    const int32_t depot = AddBuilding(kDepot, 640, 640);
+    const BuildingCentre centre = Building_Centre(BuildingTable[static_cast<size_t>(depot)]);
+    const int32_t unitKey = ObjectTable[static_cast<size_t>(unit)].Key;
+
+    struct Case {
+        const char* name;
+        int32_t x, z;
+        int32_t quick, kind, key;   // key -1: no panel opens
+    };
+    const Case cases[] = {
+        {"a unit", 400 + 5, 400 - 5, unit, PANEL_TRACKS_UNIT, unitKey},
+        {"a building", centre.x, centre.z, depot, PANEL_TRACKS_BUILDING, BuildingTable[static_cast<size_t>(depot)].Key},
+        {"open ground", 200, 900, -1, -1, -1},
+    };
+    for (const Case& c : cases) {
+        for (size_t n = 0; n < 2; ++n)
+            InfoPanel[n] = InfoPanelRecord{};
+        QuickKeyObject = -1;
+        InspectKey = -1;
+        ViewState.pointerX = c.x;
+        ViewState.pointerZ = c.z;
+        PressHotKey(kRightCtrl, true);
+        Desktop_QuickKeys();
+        Desktop_QuickKeys();   // held: the same press
+        PressHotKey(kRightCtrl, false);
+        Input_ReleaseLatches();
+
+        EXPECT_EQ(QuickKeyObject, c.quick) << c.name;
+        EXPECT_EQ(InfoPanel[1].open, 0) << c.name << ": one panel per press";
+        if (c.key == -1) {
+            EXPECT_EQ(InfoPanel[0].open, 0) << c.name;
+            EXPECT_EQ(InspectKey, -1) << c.name;
+            continue;
+        }
+        EXPECT_EQ(InfoPanel[0].open, 1) << c.name;
+        EXPECT_EQ(InfoPanel[0].active, 1) << c.name;
+        EXPECT_EQ(InfoPanel[0].trackedKind, c.kind) << c.name;
+        EXPECT_EQ(c.kind == PANEL_TRACKS_UNIT ? InfoPanel[0].unitKey : InfoPanel[0].buildingKey, c.key) << c.name;
+        EXPECT_EQ(InspectKey, c.kind == PANEL_TRACKS_UNIT ? unitKey : -1) << c.name;
+    }
+    InfoPanel = savedPanels;
 }
 
 }  // namespace

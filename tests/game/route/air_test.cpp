@@ -86,6 +86,32 @@ TEST_F(Air, SteeringAimsHalfASectorPastTheLegAndAlwaysThrusts)
     }
 }
 
+// Legs in the eight directions: the aircraft settles half a sector past the leg's
+// compass heading (0 toward smaller Z, 1024 toward larger X) and turns the short way to it.
+TEST_F(Air, SteeringFollowsLegsInEveryDirection)
+{
+    LoadField(40, 40);
+    const int32_t plane = Aircraft("HumanHarrier", 600, 600);
+    struct Leg {
+        int32_t dx, dz, compass;
+    };
+    for (const Leg leg : {Leg{0, -1, 0}, Leg{1, -1, 512}, Leg{1, 0, 1024}, Leg{1, 1, 1536}, Leg{0, 1, 2048},
+                          Leg{-1, 1, 2560}, Leg{-1, 0, 3072}, Leg{-1, -1, 3584}}) {
+        Route_SetDirect(plane, 600 + 300 * leg.dx, 600 + 300 * leg.dz);
+        const int32_t settled = leg.compass + 128;
+        struct Case {
+            int32_t heading, turn;
+        };
+        for (const Case c : {Case{settled, 0}, Case{settled - 512, 1}, Case{settled + 512, -1}, Case{settled + 1536, -1}}) {
+            Row(plane).Angle = (c.heading & 4095) << 16;
+            int32_t turn = 9, thrust = 0;
+            EXPECT_EQ(Route_AirMove(plane, &turn, &thrust), 1);
+            EXPECT_EQ(turn, c.turn) << "leg (" << leg.dx << ", " << leg.dz << ") heading " << (c.heading & 4095);
+            EXPECT_EQ(thrust, 1);
+        }
+    }
+}
+
 TEST_F(Air, AlignHeadingTurnsTowardThePadHeading)
 {
     LoadField(8, 8);

@@ -12,10 +12,12 @@
 #include "engine/memory/memory.h"
 #include "engine/mouse/mouse.h"
 #include "engine/portals/portals.h"
+#include "engine/sound/sound.h"
 #include "engine/system/system.h"
 #include "engine/yrl/yrl.h"
 #include "game/sgselect/missionsave.h"
 #include "game/shared/game.h"
+#include "game/shared/switches.h"
 #include "game/intro/frontend.h"
 #include "game/intro/menupointer.h"
 #include "game/select/debrief.h"
@@ -23,6 +25,7 @@
 #include "game/sgselect/slots.h"
 #include "platform/stop.h"
 #include "tests/support/generateddata.h"
+#include "tests/support/manualaudio.h"
 #include "tests/support/playerinput.h"
 #include "tests/support/portalpixel.h"
 #include "tests/support/testsupport.h"
@@ -485,6 +488,77 @@ TEST_F(Debriefing, TheWholeScreenRunsForBothSides)
         EXPECT_EQ(EndState, 0) << side;
         EXPECT_EQ(SeriesLevel, 5) << side;
         EXPECT_EQ(FrontDebriefAnimation, -1) << side;
+    }
+}
+
+// The screen with sound on, on a device that never pulls: a voice started plays on
+// until it is stopped, so each sound the screen starts can be counted.
+class DebriefSound : public Debriefing {
+protected:
+    void SetUp() override
+    {
+        platform_.Backend().SetAudio(std::make_unique<test::ManualAudio>());
+        Debriefing::SetUp();
+        ASSERT_EQ(Sound_InitSystem(""), 0);
+        ASSERT_EQ(Sound_OpenDigital(""), 1);
+        savedSoundOn_ = SoundOn;
+        SoundOn = 1;
+    }
+    void TearDown() override
+    {
+        SoundOn = savedSoundOn_;
+        Sound_CloseDigital();
+        Sound_CloseSystem();
+        Debriefing::TearDown();
+    }
+    static int32_t VoicesPlaying()
+    {
+        int32_t n = 0;
+        for (int32_t v = 0; v < kSoundVoices; ++v)
+            n += SoundVoiceTable[static_cast<size_t>(v)] != -1 && Sound_VoiceDone(v) == 0;
+        return n;
+    }
+    int32_t savedSoundOn_ = 0;
+};
+
+// The window opens with its sound, and every click of the screen is heard: the question
+// opened and closed by Escape, the save (its own sound and the click), continue.
+TEST_F(DebriefSound, EveryClickStartsAVoice)
+{
+    for (const uint32_t side : {1u, 2u}) {
+        Game.Side = side;
+        Game.Language = 0;
+        if (side == 2)
+            Results(false, "\t\tAlienLaserMan 4\n", "", 50);
+        Debrief_Setup();
+        EXPECT_GE(VoicesPlaying(), 1) << "the window's sound, side " << side;
+        struct Step {
+            const char* name;
+            DebriefStep input;
+            int32_t voices;   // new voices at least
+        };
+        std::vector<Step> steps{{"escape opens the question", Key(KEY_ESC), 1},
+                                {"a pass", kIdle, 0},
+                                {"escape closes it", Key(KEY_ESC), 1},
+                                {"a pass", kIdle, 0}};
+        if (side == 1)
+            steps.push_back({"save", Click(kContinueX, kSaveY), 2});
+        PortalDisplayHook = [](int32_t) {
+            if (SaveSlotScreen.screen >= 0)
+                KeyState[KEY_ESC] = 255;
+        };
+        for (const Step& step : steps) {
+            const int32_t before = VoicesPlaying();
+            EXPECT_FALSE(Pass(step.input.key, step.input.x, step.input.y, step.input.click)) << step.name;
+            EXPECT_GE(VoicesPlaying() - before, step.voices) << step.name << ", side " << side;
+        }
+        PortalDisplayHook = nullptr;
+        EXPECT_FALSE(Pass());
+        const int32_t before = VoicesPlaying();
+        EXPECT_TRUE(Pass(KEY_RETURN));
+        EXPECT_GE(VoicesPlaying() - before, 1) << "continue, side " << side;
+        Debrief_Finish();
+        Sound_StopAll();
     }
 }
 
