@@ -1421,6 +1421,79 @@ TEST(TcpSession, AMessageForEveryPlayerReachesOnesWithNoLinkThroughTheHost)
         EXPECT_EQ(s->Players().size(), 3u);
 }
 
+// A member no one can reach (it closes every connection made to it, as one behind a
+// wall would), that keeps what the host passes on to it and asks the host to pass
+// messages on for it.
+class Unreachable final : public RawMember {
+public:
+    explicit Unreachable(const std::string& hostAddress) : RawMember(hostAddress) { Start(); }
+    ~Unreachable() override { Stop(); }
+    void PassOn(net::PlayerId to, const std::vector<uint8_t>& message)
+    {
+        std::lock_guard lock(mutex_);
+        outgoing_.push_back(datawriters::SessionRelay(to, message));
+    }
+    // What the host passed on to it: the body of each frame.
+    std::vector<std::vector<uint8_t>> Passed() const
+    {
+        std::lock_guard lock(mutex_);
+        return passed_;
+    }
+
+private:
+    bool Take(int) override { return false; }
+    void FromHost(std::span<const uint8_t> body) override
+    {
+        if (!body.empty() && body[0] == static_cast<uint8_t>(datawriters::SessionFrameKind::Relayed)) {
+            std::lock_guard lock(mutex_);
+            passed_.emplace_back(body.begin(), body.end());
+        }
+    }
+    void Look() override
+    {
+        std::lock_guard lock(mutex_);
+        for (const auto& frame : outgoing_)
+            SendAll(host_, frame);
+        outgoing_.clear();
+    }
+
+    mutable std::mutex mutex_;
+    std::vector<std::vector<uint8_t>> outgoing_;
+    std::vector<std::vector<uint8_t>> passed_;
+};
+
+// A joiner that cannot reach a member still joins, with no link to it: what either
+// sends to every player reaches the other through the host, under its sender's id.
+TEST(TcpSession, AJoinerThatCannotReachAMemberStillHearsItThroughTheHost)
+{
+    auto provider = net::CreateTcpProvider();
+    std::vector<std::unique_ptr<net::Session>> sessions;
+    const auto walled = HostRawMemberAndBob<Unreachable>(*provider, "WALLED", sessions);
+    ASSERT_TRUE(walled && walled->Joined());
+    std::unique_ptr<net::Session> carol;
+    ASSERT_EQ(JoinWhilePumping(*provider, sessions[0]->Info().address, "carol", sessions, carol), net::Result::Ok);
+    sessions.push_back(std::move(carol));
+    ASSERT_TRUE(Settle(sessions, 4));
+    ASSERT_TRUE(Eventually(sessions, [&] {
+        return sessions[2]->Send(walled->Id(), std::vector<uint8_t>{}) == net::Result::NoSuchPlayer;
+    }));
+
+    const std::vector<uint8_t> hers = Pattern(40, 3), its = Pattern(5, 4);
+    ASSERT_EQ(sessions[2]->Send(net::kAllPlayers, hers), net::Result::Ok);
+    std::vector<uint8_t> passed(5);
+    passed[0] = static_cast<uint8_t>(datawriters::SessionFrameKind::Relayed);
+    net::PutU32(passed.data() + 1, sessions[2]->LocalId());
+    passed.insert(passed.end(), hers.begin(), hers.end());
+    EXPECT_TRUE(Eventually(sessions, [&] { return !walled->Passed().empty(); }));
+    EXPECT_EQ(walled->Passed(), std::vector<std::vector<uint8_t>>{passed});
+
+    walled->PassOn(sessions[2]->LocalId(), its);
+    const Got got = Next(sessions, 2);
+    EXPECT_EQ(got.result, net::Result::Ok);
+    EXPECT_EQ(got.from, walled->Id());
+    EXPECT_EQ(got.bytes, its);
+}
+
 // Linked to bob and carol, it sends each of them, on its own connections, messages said
 // to be passed on by the host from the host, bob and carol, and asks them (not the host)
 // to pass one on; then asks the host to pass one on to carol; then a message of its own
