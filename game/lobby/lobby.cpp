@@ -55,9 +55,20 @@ void StoreChatLine(const std::string& text)
 
 }  // namespace
 
+LobbyNameFault Lobby_NameFault(const std::string& name)
+{
+    if (name.empty())
+        return LobbyNameFault::Empty;
+    if (!platform::net::NameShown(name, kLobbyNameLength))
+        return LobbyNameFault::NotShown;
+    if (name.find(" : ") != std::string::npos)
+        return LobbyNameFault::ChatMark;
+    return LobbyNameFault::None;
+}
+
 bool Lobby_NameMade(const std::string& name)
 {
-    return platform::net::NameShown(name, kLobbyNameLength) && name.find(" : ") == std::string::npos;
+    return Lobby_NameFault(name) == LobbyNameFault::None;
 }
 
 platform::net::NamePolicy Lobby_NamePolicy()

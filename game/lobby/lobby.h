@@ -51,6 +51,9 @@ constexpr size_t kLobbyShownNameLength = 16;
 // sender's: 1 to kLobbyNameLength printable characters, no blank at either end, and
 // not the " : " that the chat puts between a name and what was said.
 bool Lobby_NameMade(const std::string& name);
+// Why Lobby_NameMade refuses a name (None when it takes it), for the player to be told.
+enum class LobbyNameFault { None, Empty, NotShown, ChatMark };
+LobbyNameFault Lobby_NameFault(const std::string& name);
 // The names a game hosted here takes from a newcomer (Lobby_NameMade, none that reads
 // like another's in what the panel shows), for the sessions the lobby makes.
 platform::net::NamePolicy Lobby_NamePolicy();

@@ -74,6 +74,9 @@ constexpr const char* kAddressNone = "none yet: create a game, or A to add one";
 constexpr const char* kAddressPrompt = "address:";
 constexpr const char* kNoAnswer = "no answer from";
 constexpr const char* kNeedName = "a name is needed (SPACE TO CONTINUE)";
+constexpr const char* kChatNotEveryone = "(your line did not reach every player)";
+constexpr const char* kChatNoOne = "(your line reached no one: join or create a game)";
+constexpr const char* kNameHoldsChatMark = "a name cannot hold \" : \" (SPACE TO CONTINUE)";
 constexpr const char* kNeedGameName = "the game needs a name (SPACE TO CONTINUE)";
 constexpr const char* kCannotCreate = "Cannot create game (Press Space)";
 constexpr const char* kCannotListen = "cannot listen at";
@@ -378,7 +381,19 @@ bool SplitListen(const std::string& text, std::string& host, uint16_t& port)
 
 // ---- the name
 
-// The player's name; false on Esc. An empty one is refused and asked again.
+// Why the name screen refuses a name, as the player is told.
+std::string NameRefusal(const std::string& name)
+{
+    switch (Lobby_NameFault(name)) {
+    case LobbyNameFault::Empty: return kNeedName;
+    case LobbyNameFault::ChatMark: return kNameHoldsChatMark;
+    default: return std::string(kNameRefused) + " " + name + " " + kSpaceToGoOn;
+    }
+}
+
+// The player's name; false on Esc. It is taken only as a host takes a newcomer's, for
+// the creator too, whose name no host checks; any other is refused with the reason and
+// asked again.
 bool NameScreen()
 {
     LoadBackground(kPicName);
@@ -387,14 +402,16 @@ bool NameScreen()
         std::string name;
         if (!ReadLine(name, kLobbyNameLength, x, 265, false, [] { Print(205, 265, Text(kTextName)); }))
             return false;
-        // A name is shown as the rooms take it: no blanks at either end.
+        // Blanks typed at either end are not part of it.
         Lobby.name = Lobby_TrimRight(name);
         Lobby.name.erase(0, Lobby.name.find_first_not_of(' '));
-        if (!Lobby.name.empty())
+        if (Lobby_NamePolicy().Shown(Lobby.name))
             return true;
-        WaitSpace([] {
+        const std::string why = NameRefusal(Lobby.name);
+        Report("%s", why.c_str());
+        WaitSpace([&] {
             Print(205, 265, Text(kTextName));
-            Print(205, 294, kNeedName);
+            Print(205, 294, why);
         });
     }
 }
@@ -614,8 +631,9 @@ int32_t Create()
     return 2;
 }
 
-// Reads a chat line at the foot of the chat window and sends it; `draw` is the screen
-// under it. The sender's own log is not changed: its line comes back to nobody.
+// Reads a chat line at the foot of the chat window and sends it to every other player;
+// `draw` is the screen under it. The sender's own log is not changed (its line comes
+// back to nobody), except to say so when the line did not reach every player.
 template <typename Draw>
 void ChatSend(Draw draw)
 {
@@ -625,8 +643,17 @@ void ChatSend(Draw draw)
         Print(60, 305, ">");
     });
     const std::string line = sent ? Lobby_ChatLine(Lobby.name, message) : std::string();
-    if (!line.empty() && LobbySession)
-        LobbySession->Send(net::kAllPlayers, Lobby_ChatMessage(line));
+    if (!line.empty()) {
+        const net::Result r =
+            LobbySession ? LobbySession->Send(net::kAllPlayers, Lobby_ChatMessage(line)) : net::Result::NoSuchPlayer;
+        if (r != net::Result::Ok) {
+            // No " : " in it: it cannot pass for a player's line.
+            const char* notice = LobbySession ? kChatNotEveryone : kChatNoOne;
+            Lobby_ChatAdd(notice);
+            ListChat();
+            Report("%s", notice);
+        }
+    }
     Keys_FlushBuffer();
 }
 

@@ -128,9 +128,11 @@ public:
     // The players present, the local one among them, in the order they joined.
     virtual std::vector<PlayerInfo> Players() = 0;
     // Guaranteed delivery to one player, or to every other player for kAllPlayers
-    // (never echoed to the sender). A player too far behind to take it is given up as
-    // by Drop: the others still get it, and a send to that player alone gives
-    // NoSuchPlayer, as does one to a player this machine has no link with.
+    // (never echoed to the sender; through the host to a player this machine has no
+    // link with, and NoSuchPlayer when one cannot be reached even so, the others still
+    // getting it). A player too far behind to take it is given up as by Drop: the
+    // others still get it, and a send to that player alone gives NoSuchPlayer, as does
+    // one to a player this machine has no link with.
     Result Send(PlayerId to, std::span<const uint8_t> data);
     // Takes the next message without waiting. A message larger than the buffer is
     // dropped and reported as TooLarge with its size.

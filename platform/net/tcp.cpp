@@ -22,6 +22,10 @@
 // and the first left in join order hosts, and drops the players it cannot reach. A
 // member that loses any other player keeps it, unlinked: no member's word, refusal or
 // dropped connection puts another player out.
+//
+// A message for every player reaches one this machine has no link with through the
+// host, which passes it on under the id of the connection it came by: no one can pass
+// for another that way, and a member takes such a message from its host alone.
 
 #include <arpa/inet.h>
 #include <fcntl.h>
@@ -52,7 +56,7 @@ namespace platform::net {
 namespace {
 
 constexpr uint32_t kMagic = 0x4B535654;  // "TVSK"
-constexpr uint16_t kVersion = 3;
+constexpr uint16_t kVersion = 4;
 
 enum Kind : uint8_t {
     kEnumRequest = 1,
@@ -66,11 +70,13 @@ enum Kind : uint8_t {
     kLeave = 9,
     kKeepalive = 10,
     kGone = 11,  // u32 id: the host has dropped that player
+    kRelay = 12,    // u32 to, the message: for the host to pass on to that player
+    kRelayed = 13,  // u32 from, the message: passed on by the host from that player
 };
 
 // Limits: a peer that breaks them is disconnected (treated as having left).
 constexpr size_t kHandshakeFrameLimit = 1024;           // frames before a connection is admitted
-constexpr size_t kFrameLimit = 1 + kMaxMessage;         // a data frame
+constexpr size_t kFrameLimit = 1 + 4 + kMaxMessage;     // a data frame, or one passed on
 constexpr size_t kOutboxLimit = 8u << 20;               // bytes queued to one player before it is dropped
 constexpr size_t kInboxLimit = 16u << 20;               // bytes received but not taken: reading pauses
 constexpr size_t kReadChunk = 256u << 10;               // bytes read from one connection per pump
@@ -607,6 +613,10 @@ protected:
             for (TcpMember& m : members_)
                 if (m.conn)
                     QueueData(*m.conn, data);
+            if (!RelayToUnlinked(data)) {
+                Pump(0);
+                return Result::NoSuchPlayer;
+            }
         } else {
             TcpMember* m = FindMember(to);
             if (!m || !m->conn)
@@ -737,6 +747,57 @@ private:
     {
         inboxBytes_ += bytes.size();
         inbox_.push_back({kSystemSender, std::move(bytes)});
+    }
+
+    // A message for every player goes to each one this machine has no link with through
+    // the host. False when one of them cannot be reached so (this machine hosts, or has
+    // no link with the host either).
+    bool RelayToUnlinked(std::span<const uint8_t> data)
+    {
+        const TcpMember* host = Hosting() ? nullptr : FindMember(hostId_);
+        bool everyone = true;
+        for (const TcpMember& m : members_) {
+            if (m.info.id == localId_ || m.conn)
+                continue;
+            if (host && host->conn && !host->conn->dead)
+                Queue(*host->conn, Writer(kRelay).U32(m.info.id).Bytes(data).Finish());
+            else
+                everyone = false;
+        }
+        return everyone;
+    }
+
+    // A member asks the host to pass a message on to a player it has no link with: it
+    // goes under the id of the connection it came by. Only the host passes messages on;
+    // one for a player that has gone meanwhile, or that is too far behind to take more,
+    // is lost with it (a sender cannot have another player dropped this way).
+    bool ForwardRelay(const Conn& c, Reader& r)
+    {
+        const PlayerId to = r.U32();
+        if (!r.Ok())
+            return false;
+        const std::span<const uint8_t> data = r.Rest();
+        const TcpMember* m = FindMember(to);
+        if (!Hosting() || !m || to == c.player || !m->conn || m->conn->dead ||
+            m->conn->out.size() - m->conn->outPos + 9 + data.size() > kOutboxLimit)
+            return true;
+        Queue(*m->conn, Writer(kRelayed).U32(c.player).Bytes(data).Finish());
+        return true;
+    }
+
+    // A message another player sent through the host, under the id the host put on it:
+    // taken from this machine's host alone, and from a player in this room.
+    bool TakeRelayed(const Conn& c, Reader& r)
+    {
+        const PlayerId from = r.U32();
+        if (!r.Ok())
+            return false;
+        const std::span<const uint8_t> data = r.Rest();
+        if (c.player != hostId_ || from == localId_ || !FindMember(from))
+            return true;
+        inboxBytes_ += data.size();
+        inbox_.push_back({from, {data.begin(), data.end()}});
+        return true;
     }
 
     // A player has gone: forget them and tell the owner; the host tells the others too.
@@ -1063,6 +1124,14 @@ private:
         }
         case kLeave:
             return Lost(c, true);
+        case kRelay:
+            if (ForwardRelay(c, r))
+                return;
+            break;
+        case kRelayed:
+            if (TakeRelayed(c, r))
+                return;
+            break;
         default:
             break;
         }

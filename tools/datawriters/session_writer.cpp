@@ -7,7 +7,7 @@ namespace datawriters {
 namespace {
 
 constexpr uint32_t kMagic = 0x4B535654;   // "TVSK"
-constexpr uint16_t kVersion = 3;
+constexpr uint16_t kVersion = 4;
 constexpr size_t kNameLimit = 31;
 
 class Fields {
@@ -121,6 +121,20 @@ std::vector<uint8_t> SessionGone(uint32_t id)
     uint8_t b[4] = {static_cast<uint8_t>(id), static_cast<uint8_t>(id >> 8), static_cast<uint8_t>(id >> 16),
                     static_cast<uint8_t>(id >> 24)};
     return SessionFrame(SessionFrameKind::Gone, b);
+}
+
+std::vector<uint8_t> SessionRelay(uint32_t to, std::span<const uint8_t> message)
+{
+    Fields f;
+    f.U32(to).bytes.insert(f.bytes.end(), message.begin(), message.end());
+    return SessionFrame(SessionFrameKind::Relay, f.bytes);
+}
+
+std::vector<uint8_t> SessionRelayed(uint32_t from, std::span<const uint8_t> message)
+{
+    Fields f;
+    f.U32(from).bytes.insert(f.bytes.end(), message.begin(), message.end());
+    return SessionFrame(SessionFrameKind::Relayed, f.bytes);
 }
 
 }  // namespace datawriters

@@ -1,7 +1,7 @@
 #pragma once
 // Frames of the TCP session layer for tests and tools: u32 body length, then the body:
 // a kind byte and its fields, little-endian; names are a length byte and at most 31
-// bytes. Handshakes carry the magic "TVSK" and version 3.
+// bytes. Handshakes carry the magic "TVSK" and version 4.
 
 #include <cstdint>
 #include <span>
@@ -22,6 +22,8 @@ enum class SessionFrameKind : uint8_t {
     Leave = 9,
     Keepalive = 10,
     Gone = 11,   // u32 id: the host has dropped that player
+    Relay = 12,     // u32 to, the message: for the host to pass on to that player
+    Relayed = 13,   // u32 from, the message: passed on by the host from that player
 };
 
 // A member as the welcome lists it: where it takes connections (family 4 or 6, the
@@ -60,5 +62,7 @@ std::vector<uint8_t> SessionData(std::span<const uint8_t> message);
 std::vector<uint8_t> SessionLeave();
 std::vector<uint8_t> SessionKeepalive();
 std::vector<uint8_t> SessionGone(uint32_t id);
+std::vector<uint8_t> SessionRelay(uint32_t to, std::span<const uint8_t> message);
+std::vector<uint8_t> SessionRelayed(uint32_t from, std::span<const uint8_t> message);
 
 }  // namespace datawriters

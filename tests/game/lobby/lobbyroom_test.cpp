@@ -1,6 +1,7 @@
 // The lobby in this process on the generated set, by scripted keys, with the other
-// players played by the test through sessions of one in-process hub: what a room shows
-// of their chat, and a join under a name the room already has.
+// players played by the test through sessions of one in-process hub (or over TCP on
+// 127.0.0.1): what a room shows of their chat, what a sender is told of its own, the
+// names the name screen takes, and a join under a name the room already has.
 
 #include <gtest/gtest.h>
 
@@ -30,6 +31,34 @@ std::unique_ptr<net::Provider> lmHub;
 // Joins under the typed name with this after it, as a program whose name screen takes
 // any byte would.
 std::string lmNameTail;
+// A joined session whose lines for every player reach only some of them.
+bool lmSomeUnreached = false;
+
+// What a session sends to every player reaches some of them only, as when a player with
+// no link to this machine cannot be reached through the host either.
+class LmSomeUnreachedSession final : public net::Session {
+public:
+    explicit LmSomeUnreachedSession(std::unique_ptr<net::Session> s) : s_(std::move(s)) {}
+    net::PlayerId LocalId() const override { return s_->LocalId(); }
+    bool IsHost() const override { return s_->IsHost(); }
+    net::SessionInfo Info() const override { return s_->Info(); }
+    std::vector<net::PlayerInfo> Players() override { return s_->Players(); }
+    net::Received Receive(std::span<uint8_t> buffer) override { return s_->Receive(buffer); }
+    void Wait(uint32_t millis) override { s_->Wait(millis); }
+    void Close() override { s_->Close(); }
+    void Drop(net::PlayerId id) override { s_->Drop(id); }
+    void Lock() override { s_->Lock(); }
+
+protected:
+    net::Result DoSend(net::PlayerId to, std::span<const uint8_t> data) override
+    {
+        const net::Result r = s_->Send(to, data);
+        return to == net::kAllPlayers && r == net::Result::Ok ? net::Result::NoSuchPlayer : r;
+    }
+
+private:
+    std::unique_ptr<net::Session> s_;
+};
 
 class LmHubProvider final : public net::Provider {
 public:
@@ -46,7 +75,10 @@ public:
     {
         net::PlayerName named = player;
         named.shortName += lmNameTail;
-        return lmHub->Join(address, named, timeoutMs, out);
+        const net::Result r = lmHub->Join(address, named, timeoutMs, out);
+        if (r == net::Result::Ok && lmSomeUnreached)
+            out = std::make_unique<LmSomeUnreachedSession>(std::move(out));
+        return r;
     }
 };
 
@@ -89,6 +121,28 @@ std::function<bool()> LmKeys(const std::string& keys)
     };
 }
 
+// Types text with blanks and colons in it too (a colon is Shift and ';' on the UK
+// layout).
+std::function<bool()> LmText(const std::string& text)
+{
+    return [text] {
+        for (char c : text) {
+            if (c == ' ') {
+                Keys_ScanCodeIn(KEY_SPACE);
+                Keys_ScanCodeIn(KEY_SPACE | 0x80);
+            } else if (c == ':') {
+                Keys_ScanCodeIn(KEY_LSHIFT);
+                Keys_ScanCodeIn(0x27);
+                Keys_ScanCodeIn(0x27 | 0x80);
+                Keys_ScanCodeIn(KEY_LSHIFT | 0x80);
+            } else {
+                lobbyscript::LrType(std::string(1, c));
+            }
+        }
+        return true;
+    };
+}
+
 std::function<bool()> LmSpace()
 {
     return [] {
@@ -117,12 +171,14 @@ protected:
         lm = LmScript{};
         lmShown = -1;
         lmNameTail.clear();
+        lmSomeUnreached = false;
         PortalDisplayHook = LmOnPresent;
     }
 
     void TearDown() override
     {
         PortalDisplayHook = nullptr;
+        lmSomeUnreached = false;
         LobbyProviderMaker = nullptr;
         LobbySession.reset();
         peers_.clear();
@@ -185,6 +241,13 @@ protected:
         EXPECT_EQ(result_, 0);
         EXPECT_EQ(host->Players().size(), 1u);
         return out;
+    }
+
+    // The lobby's sessions over TCP on 127.0.0.1, hosted by the rule the lobby hosts by.
+    static void UseTcp()
+    {
+        LobbyAddresses.listen = "127.0.0.1:0";
+        LobbyProviderMaker = [] { return net::CreateTcpProvider(Lobby_NamePolicy()); };
     }
 
     static std::unique_ptr<test::GeneratedData> data_;
@@ -286,6 +349,187 @@ TEST_F(LobbyRoom, TheTypedNameLeavesItsPromptReadable)
     EXPECT_EQ(result_, 0);
     ASSERT_FALSE(before.empty());
     EXPECT_EQ(before, after);
+}
+
+// The name screen takes a name only as a host takes a newcomer's, for the creator as for
+// a joiner: blanks typed at its ends are not part of it, and one that is refused says
+// why and is asked again before the addresses.
+TEST_F(LobbyRoom, TheNameScreenTakesANameOnlyAsAHostWould)
+{
+    const struct {
+        const char* typed;
+        bool creator;
+        const char* taken;    // the name the room lists, or null when it is refused
+        const char* reason;   // what the screen says when it is refused
+    } cases[] = {
+        {"  ann  ", true, "ann", nullptr},
+        {" bea ", false, "bea", nullptr},
+        {" ann : x ", true, nullptr, "a name cannot hold \" : \" (SPACE TO CONTINUE)"},
+        {"bea : x", false, nullptr, "a name cannot hold \" : \" (SPACE TO CONTINUE)"},
+        {"   ", true, nullptr, "a name is needed (SPACE TO CONTINUE)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        LobbyChat = {};
+        lm = LmScript{};
+        std::unique_ptr<net::Session> host;
+        if (!c.creator) {
+            net::CreateParams p;
+            p.sessionName = "duel";
+            p.player = {"cleo", "HUMAN"};
+            ASSERT_EQ(lmHub->Create(p, host), net::Result::Ok);
+            LobbyAddresses.ask = {host->Info().address};
+        }
+        std::vector<std::string> listed;
+        const auto room = [&] {
+            if (!LobbySession)
+                return false;
+            for (const net::PlayerInfo& p : LobbySession->Players())
+                listed.push_back(p.name.shortName);
+            return true;
+        };
+        const std::vector<std::function<bool()>> after =
+            !c.taken    ? std::vector<std::function<bool()>>{LmSpace(), LmKeys("\x1b")}
+            : c.creator ? std::vector<std::function<bool()>>{LmKeys("\n"), LmKeys("n"), LmKeys("duel\n"),
+                                                             LmKeys("1\n"), room, LmKeys("\x1b")}
+                        : std::vector<std::function<bool()>>{LmKeys("\n"), LmKeys("1"), room, LmKeys("\x1b")};
+        std::vector<std::function<bool()>> steps = {LmText(std::string(c.typed) + "\n")};
+        steps.insert(steps.end(), after.begin(), after.end());
+        const std::string out = Run(steps);
+        EXPECT_EQ(result_, 0);
+        if (c.taken) {
+            const std::vector<std::string> expected =
+                c.creator ? std::vector<std::string>{c.taken} : std::vector<std::string>{"cleo", c.taken};
+            EXPECT_EQ(listed, expected) << out;
+        } else {
+            EXPECT_NE(out.find(std::string("lobby: ") + c.reason), std::string::npos) << out;
+            EXPECT_TRUE(listed.empty());
+        }
+        LobbySession.reset();
+        LobbyAddresses = {};
+    }
+}
+
+// Over the wire, a game the lobby hosts takes a newcomer's name by the same rule as its
+// name screen, and the name its creator typed reaches the newcomer as the screen took it.
+TEST_F(LobbyRoom, AGameHostedHereTakesNamesOverTheWireByTheNameScreensRule)
+{
+    UseTcp();
+    const auto tcp = net::CreateTcpProvider();
+    std::vector<net::PlayerInfo> seen;
+    const auto joins = [&] {
+        const std::string address = LobbySession->Info().address;
+        const struct {
+            std::string name;
+            net::Result expected;
+        } cases[] = {
+            {"bob : x", net::Result::BadName}, {" bob", net::Result::BadName}, {std::string(12, 'b'), net::Result::BadName},
+            {"ANN", net::Result::NameTaken},   {"bob", net::Result::Ok},
+        };
+        for (const auto& c : cases) {
+            std::unique_ptr<net::Session> s;
+            EXPECT_EQ(tcp->Join(address, {c.name, "ALIEN"}, 30000, s), c.expected) << '"' << c.name << '"';
+            if (s) {
+                seen = s->Players();
+                peers_.push_back(std::move(s));
+            }
+        }
+        return true;
+    };
+    const std::string out = Run({
+        LmText("  ann  \n"), LmKeys("\n"), LmKeys("n"), LmKeys("duel\n"), LmKeys("1\n"),
+        [] { return LobbySession != nullptr; }, joins, LmKeys("\x1b"),
+    });
+    ASSERT_EQ(seen.size(), 2u) << out;
+    EXPECT_EQ(seen[0].name.shortName, "ann");
+    EXPECT_EQ(seen[1].name.shortName, "bob");
+}
+
+// With no link between this machine and bob (he gave it up; both stay in the room), a
+// chat line goes either way through the creator, and shows under its sender's name.
+TEST_F(LobbyRoom, ChatReachesAPlayerWithNoLinkThroughTheCreator)
+{
+    UseTcp();
+    const auto tcp = net::CreateTcpProvider();
+    net::CreateParams p;
+    p.sessionName = "duel";
+    p.player = {"ann", "HUMAN"};
+    std::unique_ptr<net::Session> ann, bob;
+    ASSERT_EQ(tcp->Create(p, ann), net::Result::Ok);
+    ASSERT_EQ(tcp->Join(ann->Info().address, {"bob", "ALIEN"}, 30000, bob), net::Result::Ok);
+    LobbyAddresses.ask = {ann->Info().address};
+    net::PlayerId cleo = 0;
+    std::vector<std::pair<net::PlayerId, std::string>> atBob, atAnn;
+    // Every chat line that has come to a session of the test's.
+    const auto take = [](net::Session& s, std::vector<std::pair<net::PlayerId, std::string>>& into) {
+        std::array<uint8_t, kLobbyReceiveSize> buffer{};
+        for (net::Received r; (r = s.Receive(buffer)).result == net::Result::Ok;) {
+            const LobbyMessage m = Lobby_ReadMessage(std::span<const uint8_t>(buffer.data(), r.size));
+            if (r.from != net::kSystemSender && m.kind == LobbyMessageKind::Chat)
+                into.emplace_back(r.from, m.chat);
+        }
+    };
+    const std::string out = Run({
+        LmKeys("cleo\n"), LmKeys("\n"), LmKeys("1"),
+        [&] {
+            if (!LobbySession || LobbySession->Players().size() != 3 || bob->Players().size() != 3)
+                return false;
+            cleo = LobbySession->LocalId();
+            bob->Drop(cleo);
+            return true;
+        },
+        // Once this machine has taken in that the link is gone.
+        [&] { return LobbySession->Send(bob->LocalId(), std::vector<uint8_t>{}) == net::Result::NoSuchPlayer; },
+        [&] { return bob->Send(net::kAllPlayers, Lobby_ChatMessage("bob : over the creator")) == net::Result::Ok; },
+        [] { return LobbyChat.count == 1; },
+        LmKeys("s"), LmText("hi bob\n"),
+        [&] {
+            take(*bob, atBob);
+            return !atBob.empty();
+        },
+        LmKeys("\x1b"),
+    });
+    EXPECT_EQ(result_, 0);
+    EXPECT_EQ(Lobby_ChatLines(), std::vector<std::string>{"bob : over the creator"}) << out;
+    ASSERT_EQ(atBob.size(), 1u) << out;
+    EXPECT_EQ(atBob[0], std::make_pair(cleo, std::string("cleo : hi bob")));
+    take(*ann, atAnn);
+    EXPECT_EQ(atAnn, (std::vector<std::pair<net::PlayerId, std::string>>{{bob->LocalId(), "bob : over the creator"},
+                                                                        {cleo, "cleo : hi bob"}}));
+    peers_.push_back(std::move(bob));
+    peers_.push_back(std::move(ann));
+}
+
+// A chat line that reached no one, or not every player, says so in the sender's own
+// chat window: it is not lost without a word.
+TEST_F(LobbyRoom, ALineThatDidNotReachEveryPlayerSaysSo)
+{
+    const struct {
+        bool inRoom;
+        const char* notice;
+    } cases[] = {
+        {false, "(your line reached no one: join or create a game)"},
+        {true, "(your line did not reach every player)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.notice);
+        LobbyChat = {};
+        lm = LmScript{};
+        lmSomeUnreached = true;
+        net::CreateParams p;
+        p.sessionName = "duel";
+        p.player = {"cleo", "HUMAN"};
+        std::unique_ptr<net::Session> host;
+        ASSERT_EQ(lmHub->Create(p, host), net::Result::Ok);
+        LobbyAddresses.ask = {host->Info().address};
+        std::vector<std::function<bool()>> steps = {LmKeys("anna\n"), LmKeys("\n")};
+        if (c.inRoom)
+            steps.insert(steps.end(), {LmKeys("1"), [] { return LobbySession != nullptr; }});
+        steps.insert(steps.end(), {LmKeys("s"), LmKeys("hi\n"), [] { return LobbyChat.count == 1; }, LmKeys("\x1b")});
+        const std::string out = Run(steps);
+        EXPECT_EQ(Lobby_ChatLines(), std::vector<std::string>{c.notice}) << out;
+        LobbySession.reset();
+    }
 }
 
 }  // namespace

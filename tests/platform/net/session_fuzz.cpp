@@ -282,8 +282,10 @@ std::vector<uint8_t> Cat(std::initializer_list<std::vector<uint8_t>> parts)
     return out;
 }
 
-// A join and data from an admitted player; an enumeration; a welcome followed by a
-// newcomer the host vouched for, who then sends data; a refusal; an enumeration answer.
+// A join, data and a message to pass on from an admitted player; an enumeration; a
+// welcome followed by a newcomer the host vouched for and a message it passes on from
+// it, the newcomer then sending data and a message to pass on (which only a host does);
+// a refusal; an enumeration answer.
 fuzz::Seeds Seeds()
 {
     const std::vector<uint8_t> hello = fuzz::Text("hello from the other side");
@@ -294,15 +296,16 @@ fuzz::Seeds Seeds()
     w.sessionName = "GAME";
     w.members = {{3, 0, 4, {127, 0, 0, 1}, 4000, "host", "ALIEN", 99}};
     const std::vector<uint8_t> fromHost =
-        Cat({dw::SessionWelcomeFrame(w), dw::SessionAddPlayer(12, 2, 77, "third", "HUMAN"), dw::SessionData(hello)});
-    const std::vector<uint8_t> newcomer =
-        Cat({dw::SessionPeerHello(w.instance, 12, 77, 4001), dw::SessionData(hello), dw::SessionLeave()});
+        Cat({dw::SessionWelcomeFrame(w), dw::SessionAddPlayer(12, 2, 77, "third", "HUMAN"), dw::SessionData(hello),
+             dw::SessionRelayed(12, hello)});
+    const std::vector<uint8_t> newcomer = Cat({dw::SessionPeerHello(w.instance, 12, 77, 4001), dw::SessionData(hello),
+                                               dw::SessionRelay(3, hello), dw::SessionLeave()});
     std::vector<uint8_t> joiner = {static_cast<uint8_t>(fromHost.size()), static_cast<uint8_t>(fromHost.size() >> 8)};
     joiner.insert(joiner.end(), fromHost.begin(), fromHost.end());
     joiner.insert(joiner.end(), newcomer.begin(), newcomer.end());
     return {
         fuzz::Prefixed(kToHost, Cat({dw::SessionJoinRequest(5000, "stranger", "HUMAN"), dw::SessionData(hello),
-                                     dw::SessionData({}), dw::SessionLeave()})),
+                                     dw::SessionData({}), dw::SessionRelay(1, hello), dw::SessionLeave()})),
         fuzz::Prefixed(kToHost, dw::SessionEnumRequest()),
         fuzz::Prefixed(kToJoiner, joiner),
         fuzz::Prefixed(kToJoiner, Cat({{5, 0}, dw::SessionRefuse(6)})),

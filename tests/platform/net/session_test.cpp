@@ -1365,4 +1365,204 @@ TEST(TcpSession, FrozenPlayerIsDroppedAfterTheDefaultSilenceLimit)
     child->Signal(SIGKILL);
 }
 
+// Every message from `who`'s inbox that comes within a short quiet spell, with its sender.
+std::vector<Got> Drain(std::vector<std::unique_ptr<net::Session>>& sessions, size_t who)
+{
+    std::vector<Got> got;
+    std::vector<uint8_t> buffer(net::kMaxMessage);
+    for (auto quietUntil = Clock::now() + std::chrono::milliseconds(100); Clock::now() < quietUntil;) {
+        const net::Received r = sessions[who]->Receive(buffer);
+        if (r.result == net::Result::Ok && r.from != net::kSystemSender) {
+            got.push_back({r.result, r.from, {buffer.begin(), buffer.begin() + static_cast<std::ptrdiff_t>(r.size)}});
+            quietUntil = Clock::now() + std::chrono::milliseconds(100);
+        }
+        PumpAll(sessions);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return got;
+}
+
+// Two members with no link between them (bob gave his up; each stays in every room):
+// what either sends to every player reaches the other through the host, under its
+// sender's id, and every other player once.
+TEST(TcpSession, AMessageForEveryPlayerReachesOnesWithNoLinkThroughTheHost)
+{
+    auto provider = net::CreateTcpProvider();
+    std::vector<std::unique_ptr<net::Session>> sessions;
+    ASSERT_NO_FATAL_FAILURE(HostTcp(*provider, "RELAY", sessions));
+    const std::string address = sessions[0]->Info().address;
+    for (const char* name : {"bob", "carol"}) {
+        std::unique_ptr<net::Session> s;
+        ASSERT_EQ(JoinWhilePumping(*provider, address, name, sessions, s), net::Result::Ok);
+        sessions.push_back(std::move(s));
+    }
+    ASSERT_TRUE(Settle(sessions, 3));
+    const net::PlayerId bob = sessions[1]->LocalId(), carol = sessions[2]->LocalId();
+    sessions[1]->Drop(carol);
+    ASSERT_TRUE(Eventually(sessions, [&] {
+        return sessions[2]->Send(bob, std::vector<uint8_t>{}) == net::Result::NoSuchPlayer;
+    }));
+    ASSERT_EQ(sessions[1]->Send(carol, std::vector<uint8_t>{}), net::Result::NoSuchPlayer);
+
+    const std::vector<uint8_t> his = Pattern(300, 1), hers = Pattern(3, 2);
+    EXPECT_EQ(sessions[1]->Send(net::kAllPlayers, his), net::Result::Ok);
+    EXPECT_EQ(sessions[2]->Send(net::kAllPlayers, hers), net::Result::Ok);
+    const std::vector<Got> host = Drain(sessions, 0), atBob = Drain(sessions, 1), atCarol = Drain(sessions, 2);
+    ASSERT_EQ(host.size(), 2u);
+    EXPECT_EQ(host[host[0].from == bob ? 0 : 1].bytes, his);
+    EXPECT_EQ(host[host[0].from == bob ? 1 : 0].bytes, hers);
+    ASSERT_EQ(atBob.size(), 1u);
+    EXPECT_EQ(atBob[0].from, carol);
+    EXPECT_EQ(atBob[0].bytes, hers);
+    ASSERT_EQ(atCarol.size(), 1u);
+    EXPECT_EQ(atCarol[0].from, bob);
+    EXPECT_EQ(atCarol[0].bytes, his);
+    for (auto& s : sessions)
+        EXPECT_EQ(s->Players().size(), 3u);
+}
+
+// A member no one can reach (it closes every connection made to it, as one behind a
+// wall would), that keeps what the host passes on to it and asks the host to pass
+// messages on for it.
+class Unreachable final : public RawMember {
+public:
+    explicit Unreachable(const std::string& hostAddress) : RawMember(hostAddress) { Start(); }
+    ~Unreachable() override { Stop(); }
+    void PassOn(net::PlayerId to, const std::vector<uint8_t>& message)
+    {
+        std::lock_guard lock(mutex_);
+        outgoing_.push_back(datawriters::SessionRelay(to, message));
+    }
+    // What the host passed on to it: the body of each frame.
+    std::vector<std::vector<uint8_t>> Passed() const
+    {
+        std::lock_guard lock(mutex_);
+        return passed_;
+    }
+
+private:
+    bool Take(int) override { return false; }
+    void FromHost(std::span<const uint8_t> body) override
+    {
+        if (!body.empty() && body[0] == static_cast<uint8_t>(datawriters::SessionFrameKind::Relayed)) {
+            std::lock_guard lock(mutex_);
+            passed_.emplace_back(body.begin(), body.end());
+        }
+    }
+    void Look() override
+    {
+        std::lock_guard lock(mutex_);
+        for (const auto& frame : outgoing_)
+            SendAll(host_, frame);
+        outgoing_.clear();
+    }
+
+    mutable std::mutex mutex_;
+    std::vector<std::vector<uint8_t>> outgoing_;
+    std::vector<std::vector<uint8_t>> passed_;
+};
+
+// A joiner that cannot reach a member still joins, with no link to it: what either
+// sends to every player reaches the other through the host, under its sender's id.
+TEST(TcpSession, AJoinerThatCannotReachAMemberStillHearsItThroughTheHost)
+{
+    auto provider = net::CreateTcpProvider();
+    std::vector<std::unique_ptr<net::Session>> sessions;
+    const auto walled = HostRawMemberAndBob<Unreachable>(*provider, "WALLED", sessions);
+    ASSERT_TRUE(walled && walled->Joined());
+    std::unique_ptr<net::Session> carol;
+    ASSERT_EQ(JoinWhilePumping(*provider, sessions[0]->Info().address, "carol", sessions, carol), net::Result::Ok);
+    sessions.push_back(std::move(carol));
+    ASSERT_TRUE(Settle(sessions, 4));
+    ASSERT_TRUE(Eventually(sessions, [&] {
+        return sessions[2]->Send(walled->Id(), std::vector<uint8_t>{}) == net::Result::NoSuchPlayer;
+    }));
+
+    const std::vector<uint8_t> hers = Pattern(40, 3), its = Pattern(5, 4);
+    ASSERT_EQ(sessions[2]->Send(net::kAllPlayers, hers), net::Result::Ok);
+    std::vector<uint8_t> passed(5);
+    passed[0] = static_cast<uint8_t>(datawriters::SessionFrameKind::Relayed);
+    net::PutU32(passed.data() + 1, sessions[2]->LocalId());
+    passed.insert(passed.end(), hers.begin(), hers.end());
+    EXPECT_TRUE(Eventually(sessions, [&] { return !walled->Passed().empty(); }));
+    EXPECT_EQ(walled->Passed(), std::vector<std::vector<uint8_t>>{passed});
+
+    walled->PassOn(sessions[2]->LocalId(), its);
+    const Got got = Next(sessions, 2);
+    EXPECT_EQ(got.result, net::Result::Ok);
+    EXPECT_EQ(got.from, walled->Id());
+    EXPECT_EQ(got.bytes, its);
+}
+
+// Linked to bob and carol, it sends each of them, on its own connections, messages said
+// to be passed on by the host from the host, bob and carol, and asks them (not the host)
+// to pass one on; then asks the host to pass one on to carol; then a message of its own
+// to each, which comes after the forged ones.
+class Forger final : public RawMember {
+public:
+    explicit Forger(const std::string& hostAddress) : RawMember(hostAddress) { Start(); }
+    ~Forger() override { Stop(); }
+    void Aim(std::vector<net::PlayerId> ids, net::PlayerId carol)
+    {
+        ids_ = std::move(ids);
+        carol_ = carol;
+        aimed_ = true;
+    }
+    bool Done() const { return done_; }
+
+private:
+    void FromHost(std::span<const uint8_t>) override {}
+    void Look() override
+    {
+        if (!aimed_ || done_ || peers_.size() < 2)
+            return;
+        const std::vector<uint8_t> forged = {'f'}, passed = {'m'}, own = {'o'};
+        for (int fd : peers_) {
+            for (net::PlayerId id : ids_)
+                SendAll(fd, datawriters::SessionRelayed(id, forged));
+            for (net::PlayerId id : ids_)
+                SendAll(fd, datawriters::SessionRelay(id, forged));
+        }
+        SendAll(host_, datawriters::SessionRelay(carol_, passed));
+        for (int fd : peers_)
+            SendAll(fd, datawriters::SessionData(own));
+        done_ = true;
+    }
+
+    std::vector<net::PlayerId> ids_;
+    net::PlayerId carol_ = 0;
+    std::atomic<bool> aimed_{false};
+    std::atomic<bool> done_{false};
+};
+
+// No member passes for another through the host's passing on: a member takes what is
+// passed on from its host alone, only the host passes anything on, and under the id of
+// the connection it came by.
+TEST(TcpSession, NoMemberCanPassForAnotherThroughTheHost)
+{
+    auto provider = net::CreateTcpProvider();
+    std::vector<std::unique_ptr<net::Session>> sessions;
+    const auto forger = HostRawMemberAndBob<Forger>(*provider, "FORGE", sessions);
+    ASSERT_TRUE(forger && forger->Joined());
+    std::unique_ptr<net::Session> carol;
+    ASSERT_EQ(JoinWhilePumping(*provider, sessions[0]->Info().address, "carol", sessions, carol), net::Result::Ok);
+    sessions.push_back(std::move(carol));
+    ASSERT_TRUE(Settle(sessions, 4));
+    const net::PlayerId host = sessions[0]->LocalId(), bob = sessions[1]->LocalId(), carolId = sessions[2]->LocalId();
+    forger->Aim({host, bob, carolId}, carolId);
+    ASSERT_TRUE(Eventually(sessions, [&] { return forger->Done(); }));
+
+    const std::vector<Got> atHost = Drain(sessions, 0), atBob = Drain(sessions, 1), atCarol = Drain(sessions, 2);
+    EXPECT_TRUE(atHost.empty());
+    ASSERT_EQ(atBob.size(), 1u);
+    EXPECT_EQ(atBob[0].bytes, std::vector<uint8_t>{'o'});
+    ASSERT_EQ(atCarol.size(), 2u);
+    for (const Got& g : atCarol) {
+        EXPECT_EQ(g.from, forger->Id());
+        EXPECT_NE(g.bytes, std::vector<uint8_t>{'f'});
+    }
+    for (auto& s : sessions)
+        EXPECT_EQ(s->Players().size(), 4u);
+}
+
 }  // namespace
