@@ -165,6 +165,8 @@ void Sats_Init()
     for (AreaRecord& r : CampaignAreas)
         r.Pollution = 0.0f;
     AttackDays = 0;
+    // The sixth lost mission ends a campaign: the losses of one played before count not.
+    MissionLossCount = 0;
     CampaignClock = CampaignClockRecord{};
     CampaignClock.Hours = 8;
     CampaignClock.Day = 1;
