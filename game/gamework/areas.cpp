@@ -382,13 +382,10 @@ void Campaign_TakeStartAreas()
         else if (mark == 2)
             ExtraOpenArea2 = static_cast<uint8_t>(a);
     }
-    // A file that marks none: an English start below HARD always opens area 19; the
-    // drawn areas of the other languages, and EASY's second one, cannot be told.
-    if (ExtraOpenArea1 == 0 && ExtraOpenArea2 == 0 && Game.Difficulty != 3 && Game.Language == 0) {
+    // A human file that marks none: an English start below HARD always opens area 19;
+    // the drawn areas of the other languages, and EASY's second one, cannot be told.
+    if (ExtraOpenArea1 == 0 && ExtraOpenArea2 == 0 && Game.Side == 1 && Game.Difficulty != 3 && Game.Language == 0)
         ExtraOpenArea1 = 19;
-        if (AreaLost[19] == 0)
-            AreaStatus[19].OpenedAtStart = 1;
-    }
 }
 
 void Campaign_StartPlume(SulphurCellAt at)
