@@ -484,6 +484,72 @@ TEST_F(SatsDesktop, EachAreaMarkerOnTheGlobeClickedPicksThatAreaAndTurnsTheGlobe
     EXPECT_GT(west, 0);
 }
 
+// Every area of the generated campaign, the globe turned to face it: its marker stands
+// whole on the globe, not squeezed to a sliver near a pole (at least 5 of its 8 rows and
+// columns), and a click on any pixel of it picks that area.
+TEST_F(SatsDesktop, EveryAreasMarkerStandsWholeOnTheGlobeAndAClickOnItPicksTheArea)
+{
+    StartVisit();
+    ASSERT_EQ(AreaCount, kCampaignAreas);
+    const uint16_t green = SpriteMiddleColour(SatsArt.green), yellow = SpriteMiddleColour(SatsArt.yellow);
+    const int32_t side = Sprite_GetWidth(SatsArt.green);
+    const auto face = [](size_t a) {
+        Globe.turn = AreaGlobeX[a] - 150 < 1 ? AreaGlobeX[a] + 450 : AreaGlobeX[a] - 150;
+        Globe.frames = 0;
+        Globe.set = 1;
+    };
+    for (int32_t i = 0; i < kCampaignAreas; ++i) {
+        const size_t a = static_cast<size_t>(i);
+        SCOPED_TRACE(CampaignAreas[a].Name);
+        face(a);
+        Frames(2);
+        const GlobeSpot at = GlobeSpotOf(AreaGlobeX[a], AreaGlobeY[a]);
+        ASSERT_GE(at.x, 0);
+        const uint16_t colour = AreaStatus[a].Open ? green : yellow;
+        PortalPicture p;
+        ASSERT_TRUE(Portal_Picture16(SatsArt.screen, p));
+        const auto marked = [&](int32_t x, int32_t y) {
+            return std::abs(x - at.x) <= 2 * side && std::abs(y - at.y) <= 2 * side &&
+                   Pixel_Load(p.base + (int64_t{y} * p.width + x) * 2) == colour;
+        };
+        // The marker: the pixels of its colour joined to the one nearest the area's point.
+        std::vector<std::array<int32_t, 2>> pixels;
+        for (int32_t r = 0; r <= 2 && pixels.empty(); ++r)
+            for (int32_t dy = -r; dy <= r && pixels.empty(); ++dy)
+                for (int32_t dx = -r; dx <= r && pixels.empty(); ++dx)
+                    if (marked(at.x + dx, at.y + dy))
+                        pixels.push_back({at.x + dx, at.y + dy});
+        ASSERT_FALSE(pixels.empty()) << "no marker drawn at " << at.x << ", " << at.y;
+        for (size_t k = 0; k < pixels.size(); ++k)
+            for (const auto& [dx, dy] : {std::array{1, 0}, std::array{-1, 0}, std::array{0, 1}, std::array{0, -1}}) {
+                const std::array<int32_t, 2> next{pixels[k][0] + dx, pixels[k][1] + dy};
+                if (marked(next[0], next[1]) && std::find(pixels.begin(), pixels.end(), next) == pixels.end())
+                    pixels.push_back(next);
+            }
+        int32_t left = 1 << 20, right = -1, top = 1 << 20, bottom = -1;
+        for (const auto& [x, y] : pixels) {
+            left = std::min(left, x);
+            right = std::max(right, x);
+            top = std::min(top, y);
+            bottom = std::max(bottom, y);
+        }
+        EXPECT_GE(right - left + 1, side * 5 / 8) << "its marker's width on the globe";
+        EXPECT_GE(bottom - top + 1, side * 5 / 8) << "its marker's height on the globe";
+        int32_t missed = 0;
+        CampaignSatellite& watcher = CampaignSatellites[static_cast<size_t>(SatsDesk.currentSatellite)];
+        for (const auto& [x, y] : pixels) {
+            watcher.Area = static_cast<int16_t>(i == 0 ? 1 : 0);
+            ClickAt(x, y);
+            Frames(1);
+            Win_LeftUp();
+            Frames(1);
+            missed += watcher.Area != i;
+            face(a);
+        }
+        EXPECT_EQ(missed, 0) << "of " << pixels.size() << " clicks on its marker picked another area";
+    }
+}
+
 // The report starts with the attack: an open area with its days left and what a won
 // mission there does not change, a closed one with what opens it. It ends with what
 // decides the campaign: the threat, and the watching satellite's days.

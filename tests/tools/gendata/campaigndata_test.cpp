@@ -33,23 +33,23 @@ TEST(GeneratedCampaignData, EveryCampaignFileReadsBack)
         EXPECT_GT(ManufactureItemCount, 0) << language;
         EXPECT_GT(ResearchItemCount, 0) << language;
     }
-    // Areas lie on the globe. The inhabited ones start as funded human areas, among them
-    // the two the campaign opens (0, and 19 in English), each in a row of sulphur cells
-    // of its own and on the side of the globe that faces the player at the start: twelve,
-    // one attack a week for each, so that one won mission an attack brings the threat
-    // meter (100 on medium, 10 a win) to nothing with two to spare.
+    // Areas lie on the globe, away from its poles. The inhabited ones start as funded
+    // human areas, among them the two the campaign opens (0, and 19 in English), each in
+    // a row of sulphur cells of its own, none of the two polar rows, and on the side of
+    // the globe that faces the player at the start: ten, one attack a week for each.
     Table_HumanStartValues();
     std::set<int32_t> rows;
     for (size_t a = 0; a < kAreaRows; ++a) {
         EXPECT_GT(AreaGlobeX[a], 0) << a;
-        EXPECT_LT(AreaGlobeY[a], 300) << a;
+        EXPECT_GE(AreaGlobeY[a], 26) << a;
+        EXPECT_LE(AreaGlobeY[a], 274) << a;
         if (CampaignAreas[a].Population <= 0.0f)
             continue;
         EXPECT_GT(CampaignAreas[a].Funds, 50) << a;
         EXPECT_TRUE(rows.insert(AreaGlobeY[a] / 25).second) << a << " shares its sulphur row";
         EXPECT_LT(std::abs(AreaGlobeX[a] - 380), 110) << a;
     }
-    EXPECT_EQ(rows.size(), 12u);
+    EXPECT_EQ(rows.size(), 10u);
     EXPECT_GT(CampaignAreas[0].Population, 0.0f);
     EXPECT_GT(CampaignAreas[19].Population, 0.0f);
     // Everything the research file makes is a campaign object or an extra.
