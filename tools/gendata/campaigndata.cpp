@@ -177,13 +177,15 @@ void AddCampaignData(DataSet& set)
         wad.AddFile(kAreaTables[language], CampaignAreaTable(language));
         wad.AddFile(kResearchFiles[language], CampaignResearchFile());
     }
-    wad.AddFile("EXTRAS.TXT", datawriters::ExtrasText({
-                                  {"HARRIER_STANDARD_MISSILES", 4}, {"HARRIER_HEATSEEKING_MISSILES", 2},
-                                  {"HARRIER_PARACHUTE_BOMBS", 2},  {"HARRIER_BOMBS", 4},
-                                  {"HUMAN_MEDICAL_PACK", 3},       {"HUMAN_AMMO_PACK", 3},
-                                  {"HUMAN_FUEL_PACK", 3},          {"GEOLOGICAL_SATELLITE", 1},
-                                  {"WEATHER_SATELLITE", 1},        {"LASER_SATELLITE", 1},
-                                  {"GLIDDER_UPGRADE_ONE", 1},      {"GLIDDER_UPGRADE_TWO", 1},
+    // Each extra's value in a mission, then what an area's manufacture run of it costs:
+    // the satellites as a mission's score counts them.
+    wad.AddFile("EXTRAS.TXT", datawriters::PricedExtrasText({
+                                  {"HARRIER_STANDARD_MISSILES", 4, 200}, {"HARRIER_HEATSEEKING_MISSILES", 2, 300},
+                                  {"HARRIER_PARACHUTE_BOMBS", 2, 300},  {"HARRIER_BOMBS", 4, 250},
+                                  {"HUMAN_MEDICAL_PACK", 3, 150},       {"HUMAN_AMMO_PACK", 3, 150},
+                                  {"HUMAN_FUEL_PACK", 3, 150},          {"GEOLOGICAL_SATELLITE", 1, 1000},
+                                  {"WEATHER_SATELLITE", 1, 1000},       {"LASER_SATELLITE", 1, 1500},
+                                  {"GLIDDER_UPGRADE_ONE", 1, 0},        {"GLIDDER_UPGRADE_TWO", 1, 0},
                               }));
     // Every campaign level is played on the generated level's 64 by 64 map.
     std::vector<datawriters::MapSizeLine> sizes;

@@ -357,7 +357,7 @@ TEST_F(CampaignScreens, ARunningJobKeepsItsSubjectAndAShareOfNothingStartsNothin
 }
 
 // A run costs the price the campaign's price list gives what it makes, whatever the
-// item's place among the object names; an extra, which the list does not price, is free.
+// item's place among the object names; an extra, the price extras.txt gives it.
 TEST_F(CampaignScreens, AManufactureRunCostsThePriceOfWhatItMakes)
 {
     StartVisit();
@@ -372,7 +372,7 @@ TEST_F(CampaignScreens, AManufactureRunCostsThePriceOfWhatItMakes)
         int32_t price;   // in the generated price list
     };
     for (const Case& c : {Case{"HumanTrooper", 100}, Case{"HumanJeep", 300}, Case{"HPower", 500},
-                          Case{"WEATHER_SATELLITE", 0}}) {
+                          Case{"WEATHER_SATELLITE", 1000}, Case{"HUMAN_MEDICAL_PACK", 150}}) {
         int32_t front = -1;
         for (int32_t i = 0; i < ResearchScreen.manufactureCount; ++i)
             if (std::strcmp(ManufactureItems[static_cast<size_t>(ResearchScreen.manufacture[static_cast<size_t>(i)])].Type,
