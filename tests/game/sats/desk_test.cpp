@@ -247,6 +247,46 @@ TEST_F(SatsDesktop, ChoosingAMissionDropsBurningAndDeadSatellites)
     EXPECT_EQ(CampaignSatellites[0].Amplitude, CampaignSatellites[0].TargetAmplitude);
 }
 
+// After a mission the desk starts on the satellite the player looked at while it has
+// days left, else on the freshest: not on the oldest, worn out while fresh ones wait
+// below it. Its report tells its days.
+TEST_F(SatsDesktop, AVisitAfterAMissionStartsOnTheSatelliteLookedAtOrTheFreshest)
+{
+    const auto nextVisit = [] {
+        System_Close(0);
+        System_Init(0);
+        Text_SetFont(Text_LoadFont("fonts\\lcd2.fnt"));
+        ASSERT_EQ(Sats_Setup(), 1);
+    };
+    StartVisit();
+    EXPECT_EQ(SatsDesk.currentSatellite, 0) << "a new campaign starts on the first";
+    // The player picks the third satellite's icon, points it at the attack and goes.
+    ClickAt(620, 40 + 2 * 60);
+    Frames(1);
+    Win_LeftUp();
+    Frames(1);
+    ASSERT_EQ(SatsDesk.currentSatellite, 2);
+    CampaignSatellites[1].State = 16;   // burning up as the mission is chosen
+    AttackedArea();
+    ASSERT_EQ(Frames(1, {KEY_SPACE}), 0);
+    ASSERT_EQ(CampaignSatelliteCount, 2);
+    ASSERT_NO_FATAL_FAILURE(nextVisit());
+    EXPECT_EQ(SatsDesk.currentSatellite, 1) << "the one looked at, moved up by the removal";
+    EXPECT_EQ(CampaignSatellites[1].Kind, SAT_LASER);
+
+    // A mission later the one looked at has worn out; the mission fired a new one.
+    AttackedArea();
+    ASSERT_EQ(Frames(1, {KEY_SPACE}), 0);
+    CampaignSatellites[0].Life = 4.0f;
+    CampaignSatellites[1].Life = 0.1f;
+    Campaign_AddSatellite(0);
+    CampaignSatellites[2].Life = 21.0f;
+    ASSERT_NO_FATAL_FAILURE(nextVisit());
+    EXPECT_EQ(SatsDesk.currentSatellite, 2) << "the freshest";
+    const std::string campaign = ReportLines[static_cast<size_t>(ReportLineCount - 1)].data();
+    EXPECT_NE(campaign.find("wears out[in 21 days"), std::string::npos) << campaign;
+}
+
 TEST_F(SatsDesktop, PauseStopsTheClockAndShiftSTogglesSoundOncePerPress)
 {
     StartVisit();
