@@ -332,7 +332,8 @@ void AreaReport(int32_t area)
     }
     // Then what decides the campaign: the threat, and the watching satellite's days.
     const bool working = DeskWorking();
-    Sats_ComposeCampaignLine(Game.Language, CampaignMeter, working ? static_cast<int32_t>(DeskCurrent().Life) : -1,
+    Sats_ComposeCampaignLine(Game.Language, CampaignMeter, MissionLossCount,
+                             working ? static_cast<int32_t>(DeskCurrent().Life) : -1,
                              ReportLines[static_cast<size_t>(ReportLineCount)]);
     ++ReportLineCount;
 }

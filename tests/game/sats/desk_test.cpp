@@ -592,7 +592,8 @@ TEST_F(SatsDesktop, EveryAreasMarkerStandsWholeOnTheGlobeAndAClickOnItPicksTheAr
 
 // The report starts with the attack: an open area with its days left and what a won
 // mission there does not change, a closed one with what opens it. It ends with what
-// decides the campaign: the threat, and the watching satellite's days.
+// decides the campaign: the threat, the missions lost (the sixth loses it whatever the
+// threat), and the watching satellite's days.
 TEST_F(SatsDesktop, AnAttackIsNamedInTheReportWithTheDaysLeftOrAsClosed)
 {
     StartVisit();
@@ -607,6 +608,7 @@ TEST_F(SatsDesktop, AnAttackIsNamedInTheReportWithTheDaysLeftOrAsClosed)
         {"closed", 0, 2, "closed area: move stock to[it on ALLOC to open it"},
     };
     CampaignMeter = 40;
+    MissionLossCount = 2;
     CampaignSatellites[0].Life = 12.5f;
     const int32_t area = 4;
     for (const Case& c : cases) {
@@ -622,6 +624,8 @@ TEST_F(SatsDesktop, AnAttackIsNamedInTheReportWithTheDaysLeftOrAsClosed)
         EXPECT_EQ(SatsMessage.count, 5) << c.name;
         const std::string last = ReportLines[4].data();
         EXPECT_EQ(last.find("threat: 40, won at 0."), 0u) << last;
+        EXPECT_NE(last.find("missions lost: 2. the sixth[loses the campaign whatever[the threat."), std::string::npos)
+            << last;
         EXPECT_NE(last.find("this satellite wears out[in 12 days"), std::string::npos) << last;
         const std::string line = ReportLines[0].data();
         std::string name = CampaignAreas[area].Name;
