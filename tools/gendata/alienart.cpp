@@ -355,6 +355,7 @@ void AddDeskArt(DataSet& set, datawriters::WadWriter& wad)
         "A MISSION'S SILICON IS TUBE B OF THE RES POD.",
         "FILL IT TO THE TOP BEFORE EVERY MISSION AND",
         "LEAVE BY THE SMALL +: THE BIG X THROWS IT AWAY.",
+        "",
         "THE PRESSURE GAUGE ABOVE THE TUBES RISES:",
         "A MISSION ADDS THE SHARE OF TUBE B IT SPENT",
         "(ALL OF IT: 32), A FINISHED RESEARCH THE",
@@ -366,8 +367,8 @@ void AddDeskArt(DataSet& set, datawriters::WadWriter& wad)
         "GENERATOR WITH A FEW LASER MEN A MISSION",
         "COST LITTLE; RESEARCH WITH SMALL TUBES.",
     };
-    for (int32_t i = 0; i < 16; ++i)
-        advisor.Text(230, 60 + 16 * i, advice[i], kAlFleshLight);
+    for (size_t i = 0; i < std::size(advice); ++i)
+        advisor.Text(230, 60 + 16 * static_cast<int32_t>(i), advice[i], kAlFleshLight);
     wad.AddFile("SATS\\BITMAPS\\ADVISOR.PCX", advisor.Pcx(), true);
     // The departure picture, anewcon1.pcx, is the alien mission desktop's own.
 
