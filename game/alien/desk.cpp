@@ -51,7 +51,7 @@ constexpr int32_t kDeskKeyEsc = 1, kDeskKeyP = 25, kDeskKeySpace = 57, kDeskKeyN
 constexpr int32_t kRefusalFrames = 420;   // six seconds at the desk's pace
 // Why no mission starts, by ALIEN_REFUSAL_*, and what would let one start.
 constexpr std::array<std::array<const char*, 2>, 2> kRefusalText = {{
-    {"NO SILICON FOR THIS MISSION:", "FILL TUBE B IN THE RESEARCH POD (1)"},
+    {"NO SILICON FOR THIS MISSION: FILL TUBE B", "IN THE RES POD (1) AND LEAVE IT BY +"},
     {"NO AREA PICKED FOR A MISSION:", "PICK ONE IN THE ATTACK POD (3)"},
 }};
 constexpr int32_t kDeskKeyOne = 2;   // 1..5 are 2..6

@@ -28,6 +28,7 @@ const std::array<const char*, kCampaignExtras> CampaignExtraNames = {
     "WEATHER_SATELLITE",         "LASER_SATELLITE",              "GLIDDER_UPGRADE_ONE",     "GLIDDER_UPGRADE_TWO",
 };
 std::array<int16_t, kCampaignExtras> CampaignExtraValues{};
+std::array<int16_t, kCampaignExtras> CampaignExtraPrices{};
 
 namespace {
 
@@ -99,9 +100,12 @@ void Extras_Read(const char* name)
         std::string_view rest(line);
         const std::string_view extra = Config_NextWord(rest).substr(0, kResearchFieldChars);
         const std::string_view value = Config_NextWord(rest).substr(0, kResearchFieldChars);
+        const std::string_view price = Config_NextWord(rest).substr(0, kResearchFieldChars);
         for (size_t j = 0; j < CampaignExtraNames.size(); ++j)
-            if (extra == CampaignExtraNames[j])
+            if (extra == CampaignExtraNames[j]) {
                 CampaignExtraValues[j] = static_cast<int16_t>(Config_LeadingNumber(value));
+                CampaignExtraPrices[j] = static_cast<int16_t>(Config_LeadingNumber(price));
+            }
     }
     File_Close(file);
 }

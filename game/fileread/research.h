@@ -54,6 +54,9 @@ enum CampaignExtra : int32_t {
 };
 extern const std::array<const char*, kCampaignExtras> CampaignExtraNames;
 extern std::array<int16_t, kCampaignExtras> CampaignExtraValues;
+// What a manufacture run of each extra costs an area: extras.txt's third field, 0 when
+// a line has none. A run is priced by what it makes, and an extra is no campaign object.
+extern std::array<int16_t, kCampaignExtras> CampaignExtraPrices;
 
 // The research file of a language 0..4 ("res_usa.txt" ...); English for any other.
 const char* Research_FileName(int32_t language);
@@ -62,7 +65,8 @@ const char* Research_FileName(int32_t language);
 // item and research every research item. -1 (tables emptied) when the file does not
 // start with WEAPONLIST; fatal when a file cannot be opened.
 int32_t Research_Read(const char* name);
-// Fills CampaignExtraValues from the file; fatal when it cannot be opened.
+// Fills CampaignExtraValues and CampaignExtraPrices from the file; fatal when it cannot
+// be opened.
 void Extras_Read(const char* name);
 // Registers a requirement name ("NONE" as "No Selection") and ORs its index, shifted
 // by bit, into the requirement word of the item being read in the area.

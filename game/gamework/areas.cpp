@@ -177,6 +177,7 @@ void AreaStatus_Encode(const AreaStatusRecord& r, std::span<uint8_t, kAreaStatus
     out[2] = r.Open;
     out[3] = r.PowerOpened;
     out[4] = r.Strength;
+    out[5] = r.OpenedAtStart;
     out[6] = r.StartManufactureCount;
     Bytes_PutLe<uint32_t>(&out[10], static_cast<uint32_t>(r.StartPopulation));
 }
@@ -189,6 +190,7 @@ AreaStatusRecord AreaStatus_Decode(std::span<const uint8_t, kAreaStatusBytes> in
     r.Open = in[2];
     r.PowerOpened = in[3];
     r.Strength = in[4];
+    r.OpenedAtStart = in[5];
     r.StartManufactureCount = in[6];
     r.StartPopulation = static_cast<int32_t>(Bytes_GetLe<uint32_t>(&in[10]));
     return r;
@@ -351,10 +353,13 @@ void Campaign_ChooseOrder()
     }
     AttackCounter = 0;
     AreaStatus[0].Open = 1;
+    // A campaign played before in the same run must not keep its extra areas open.
+    ExtraOpenArea1 = ExtraOpenArea2 = 0;
     if (Game.Difficulty != 3) {
         const int32_t r = Maths_Random() % 20 + 6;
         ExtraOpenArea1 = static_cast<uint8_t>(Game.Language == 0 ? 19 : r);
         AreaStatus[ExtraOpenArea1].Open = 1;
+        AreaStatus[ExtraOpenArea1].OpenedAtStart = 1;
     }
     if (Game.Difficulty == 1) {
         int32_t r = Maths_Random() % 20 + 6;
@@ -362,8 +367,25 @@ void Campaign_ChooseOrder()
             ++r;
         ExtraOpenArea2 = static_cast<uint8_t>(r);
         AreaStatus[static_cast<size_t>(r)].Open = 1;
+        AreaStatus[static_cast<size_t>(r)].OpenedAtStart = 2;
     }
     AttackCursor = 0;
+}
+
+void Campaign_TakeStartAreas()
+{
+    ExtraOpenArea1 = ExtraOpenArea2 = 0;
+    for (int32_t a = 1; a < kCampaignAreas; ++a) {
+        const uint8_t mark = AreaStatus[static_cast<size_t>(a)].OpenedAtStart;
+        if (mark == 1)
+            ExtraOpenArea1 = static_cast<uint8_t>(a);
+        else if (mark == 2)
+            ExtraOpenArea2 = static_cast<uint8_t>(a);
+    }
+    // A human file that marks none: an English start below HARD always opens area 19;
+    // the drawn areas of the other languages, and EASY's second one, cannot be told.
+    if (ExtraOpenArea1 == 0 && ExtraOpenArea2 == 0 && Game.Side == 1 && Game.Difficulty != 3 && Game.Language == 0)
+        ExtraOpenArea1 = 19;
 }
 
 void Campaign_StartPlume(SulphurCellAt at)

@@ -20,12 +20,15 @@ struct AreaStatusRecord {
     uint8_t Open = 0;                   // 1: open to the player
     uint8_t PowerOpened = 0;            // 1: a finished power plant opened it
     uint8_t Strength = 0;               // landing strength at campaign start
+    uint8_t OpenedAtStart = 0;          // 1, 2: ExtraOpenArea1 or 2 at campaign start, else 0
     uint8_t StartManufactureCount = 0;  // low byte of AreaManufactureCount at start
     int32_t StartPopulation = 0;        // population x 1000000 at start
 };
 extern std::array<AreaStatusRecord, kCampaignAreas> AreaStatus;
 
-// Little-endian at the record's stored offsets (offsets 5 and 7..9 are zero).
+// Little-endian at the record's stored offsets (offsets 7..9 are zero). OpenedAtStart
+// takes offset 5, zero in files written before it: the save then carries which extra
+// areas the campaign opened, which nothing else in the file tells.
 void AreaStatus_Encode(const AreaStatusRecord& r, std::span<uint8_t, kAreaStatusBytes> out);
 AreaStatusRecord AreaStatus_Decode(std::span<const uint8_t, kAreaStatusBytes> in);
 
@@ -36,6 +39,8 @@ extern std::array<uint8_t, kCampaignAreas> AttackOrder;   // permutation of area
 extern uint8_t AttackCursor;                               // position attacked last
 extern int16_t AttackCounter;                              // attack steps so far
 extern uint8_t AttackDays;                                 // days since the last attack step
+// The areas opened besides area 0 at campaign start, 0 for none (area 0 stays open
+// anyway): an area left without stock keeps open when it is one of these.
 extern uint8_t ExtraOpenArea1;
 extern uint8_t ExtraOpenArea2;
 
@@ -138,6 +143,9 @@ extern int32_t AreaAttackSample;
 void Campaign_InitAreas();
 // Human campaign start: attack order, meter, area status and the areas opened.
 void Campaign_ChooseOrder();
+// After a campaign save is loaded: the extra open areas from the loaded status records,
+// or, for a file that does not mark them, what the start gives whatever its draws.
+void Campaign_TakeStartAreas();
 // Appends a copy of the template (0..2) while fewer than 8 satellites exist.
 void Campaign_AddSatellite(int32_t templateIndex);
 // The weekly attack step and the end tests; quiet 1 (research screen) gives -1 when the

@@ -109,8 +109,15 @@ bool CampaignAreaIndex(int32_t area) { return area >= 0 && area < kCampaignAreas
 int32_t Campaign_ManufacturePrice(int32_t item)
 {
     const ManufactureItem* made = CampaignItem(item);
-    const int32_t o = made ? Campaign_FindObject(made->Type, 1) : -1;
-    return o >= 0 ? CampaignPrices.price[static_cast<size_t>(o)] : 0;
+    if (!made)
+        return 0;
+    const int32_t o = Campaign_FindObject(made->Type, 1);
+    if (o >= 0)
+        return CampaignPrices.price[static_cast<size_t>(o)];
+    for (size_t e = 0; e < CampaignExtraNames.size(); ++e)
+        if (std::strcmp(made->Type, CampaignExtraNames[e]) == 0)
+            return CampaignExtraPrices[e];
+    return 0;
 }
 
 void Campaign_MarkResearched(int32_t area)

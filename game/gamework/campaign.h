@@ -61,7 +61,8 @@ extern std::array<uint8_t, kAlienAbilityFlags> AlienAbilityFlags;
 int32_t Campaign_FindObject(const char* name, int32_t side);
 
 // What a manufacture run of the item (a ManufactureItems index) costs: the price of the
-// human object it makes; an extra, which the price list does not name, costs nothing.
+// human object it makes, or of the extra (CampaignExtraPrices), which the price list,
+// shared with the missions, cannot name; 0 for anything else.
 int32_t Campaign_ManufacturePrice(int32_t item);
 
 void Campaign_ClearAvail();

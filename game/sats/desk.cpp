@@ -332,7 +332,8 @@ void AreaReport(int32_t area)
     }
     // Then what decides the campaign: the threat, and the watching satellite's days.
     const bool working = DeskWorking();
-    Sats_ComposeCampaignLine(Game.Language, CampaignMeter, working ? static_cast<int32_t>(DeskCurrent().Life) : -1,
+    Sats_ComposeCampaignLine(Game.Language, CampaignMeter, MissionLossCount,
+                             working ? static_cast<int32_t>(DeskCurrent().Life) : -1,
                              ReportLines[static_cast<size_t>(ReportLineCount)]);
     ++ReportLineCount;
 }
@@ -391,6 +392,25 @@ void Sats_Wear()
             DeskRestore(575, 0, 65, 250);
         }
     }
+}
+
+int32_t SatsLastSatellite = -1;
+
+int32_t Sats_StartSatellite()
+{
+    const auto working = [](int32_t i) {
+        const CampaignSatellite& s = CampaignSatellites[static_cast<size_t>(i)];
+        return s.Kind >= SAT_WEATHER && s.Kind <= SAT_GEOLOGICAL && s.State == 0 && Sats_Percent(s.Fuel, 24.0f) > 0 &&
+               Sats_Percent(s.Life, 22.0f) > 0;
+    };
+    if (SatsLastSatellite >= 0 && SatsLastSatellite < DeskCount() && working(SatsLastSatellite))
+        return SatsLastSatellite;
+    int32_t best = -1;
+    for (int32_t i = 0; i < DeskCount(); ++i)
+        if (working(i) && (best < 0 || CampaignSatellites[static_cast<size_t>(i)].Life >
+                                           CampaignSatellites[static_cast<size_t>(best)].Life))
+            best = i;
+    return best >= 0 ? best : 0;
 }
 
 void Sats_RemoveDead()
@@ -1065,10 +1085,17 @@ int32_t Sats_Frame(int32_t /*previous*/)
             DeskFreeSamples();
             GUI_DisableGroup(a.iconGroup);
             GUI_DisableGroup(a.commandGroup);
-            for (int32_t i = 0; i < DeskCount(); ++i) {
+            // The next visit starts on the satellite looked at now, where the removal puts it.
+            SatsLastSatellite = -1;
+            for (int32_t i = 0, kept = 0; i < DeskCount(); ++i) {
                 CampaignSatellite& s = CampaignSatellites[static_cast<size_t>(i)];
                 s.Amplitude = s.TargetAmplitude;
                 s.Phase = s.TargetPhase;
+                if (s.State != 0)
+                    continue;
+                if (i == d.currentSatellite)
+                    SatsLastSatellite = kept;
+                ++kept;
             }
             Sats_RemoveDead();
             CurrentArea = static_cast<uint8_t>(area + 1);

@@ -76,13 +76,19 @@ void Sats_DrawLandingGlow(int32_t area, int32_t strength, int32_t x, int32_t y);
 int32_t Sats_GlowRadius(int32_t mapWidth, int32_t strength);
 // Fuel and time wear of every listed satellite; a satellite at 0 percent burns up.
 void Sats_Wear();
-// The globe picture of the set-up's fade: the map through the lens, the first
+// The globe picture of the set-up's fade: the map through the lens, the current
 // satellite's orbit over it.
 void Sats_ComposeGlobe();
 // The current satellite's speed, fuel and time-left bars with their numbers.
 void Sats_DrawDeskBars();
 // Removes every satellite that is not working, keeping the order of the rest.
 void Sats_RemoveDead();
+// The satellite the player looked at when a mission was chosen, as listed once the dead
+// are removed; -1 none (a new or loaded campaign).
+extern int32_t SatsLastSatellite;
+// The satellite a visit of the desk starts on: the one last looked at while it has days
+// and fuel left, else the one with the most days left (the first of equals), else 0.
+int32_t Sats_StartSatellite();
 
 // Fills the slots through which the campaign's clock and results start the desktop's texts.
 void Sats_ProvideCalls();

@@ -259,35 +259,36 @@ void Sats_ComposeAttackAlert(int32_t language, const char* name, bool open, int3
         std::snprintf(out.data(), out.size(), t.closed, upper);
 }
 
-void Sats_ComposeCampaignLine(int32_t language, int32_t threat, int32_t satelliteDays, SatsTextLine& out)
+void Sats_ComposeCampaignLine(int32_t language, int32_t threat, int32_t lost, int32_t satelliteDays, SatsTextLine& out)
 {
     struct CampaignTexts {
-        const char* threat;      // the meter
+        const char* threat;      // the meter, the missions lost
         const char* wearing;     // the watching satellite's days left
         const char* dead;        // a satellite that wore out
     };
-    // The meter, what moves it, and what keeps a mission possible: a working satellite,
-    // which only a launcher fired in a mission replaces.
+    // The meter, what moves it, the sixth lost mission that ends the campaign whatever
+    // the meter, and what keeps a mission possible: a working satellite, which only a
+    // launcher fired in a mission replaces.
     static constexpr CampaignTexts kTexts[5] = {
-        {"threat: %d, won at 0.[a won mission takes 10 off,[a lost one adds 10.[ [",
-         "this satellite wears out[in %d days: research a[launcher, build one and fire[a satellite from it in a[mission..[ [",
-         "this satellite is worn out:[research a launcher, build[one and fire a satellite[from it in a mission..[ ["},
-        {"menace: %d, victoire a 0.[mission gagn<e: -10,[perdue: +10.[ [",
+        {"threat: %d, won at 0.[a won mission takes 10 off,[a lost one adds 10.[missions lost: %d. the sixth[loses the campaign whatever[the threat.[",
+         "[this satellite wears out[in %d days: research a[launcher, build one, fire a[new one from it in a mission.[ [",
+         "[this satellite is worn out:[research a launcher, build[one, fire a new one from it[in a mission.[ ["},
+        {"menace: %d, victoire a 0.[mission gagn<e: -10,[perdue: +10.[missions perdues: %d. la[sixieme perd la campagne,[quelle que soit la menace.[ [",
          "ce satellite s'use en %d[jours: d<veloppez un lanceur,[construisez-le et lancez un[satellite en mission..[ [",
          "ce satellite est us<:[d<veloppez un lanceur,[construisez-le et lancez un[satellite en mission..[ ["},
-        {"bedrohung: %d, sieg bei 0.[gewonnener einsatz: -10,[verlorener: +10.[ [",
-         "dieser satellit haelt noch[%d tage: entwickelt eine[rampe, baut sie und startet[im einsatz einen neuen..[ [",
-         "dieser satellit ist hin:[entwickelt eine rampe, baut[sie und startet im einsatz[einen neuen..[ ["},
-        {"amenaza: %d, victoria a 0.[mision ganada: -10,[perdida: +10.[ [",
+        {"bedrohung: %d, sieg bei 0.[gewonnener einsatz: -10,[verlorener: +10.[verloren: %d. der sechste[verlust beendet den feldzug,[egal wie die bedrohung.[",
+         "[dieser satellit haelt noch[%d tage: entwickelt eine[rampe, baut sie, startet im[einsatz einen neuen.[ [",
+         "[dieser satellit ist hin:[entwickelt eine rampe, baut[sie, startet im einsatz[einen neuen.[ ["},
+        {"amenaza: %d, victoria a 0.[mision ganada: -10,[perdida: +10.[misiones perdidas: %d. la[sexta pierde la campana,[sea cual sea la amenaza.[ [",
          "este satelite dura %d[dias: investigue una[lanzadera, construyala y[lance otro en una mision..[ [",
          "este satelite esta gastado:[investigue una lanzadera,[construyala y lance otro[en una mision..[ ["},
-        {"minaccia: %d, vittoria a 0.[missione vinta: -10,[persa: +10.[ [",
+        {"minaccia: %d, vittoria a 0.[missione vinta: -10,[persa: +10.[missioni perse: %d. la sesta[perde la campagna, qualunque[sia la minaccia.[ [",
          "questo satellite dura %d[giorni: studia una rampa,[costruiscila e lancia un[satellite in missione..[ [",
          "questo satellite = finito:[studia una rampa,[costruiscila e lancia un[satellite in missione..[ ["},
     };
     const CampaignTexts& t = kTexts[language >= 0 && language < 5 ? language : 0];
     char threatText[kSatsTextLineBytes], wearText[kSatsTextLineBytes];
-    std::snprintf(threatText, sizeof threatText, t.threat, threat);
+    std::snprintf(threatText, sizeof threatText, t.threat, threat, lost);
     if (satelliteDays < 0)
         std::snprintf(wearText, sizeof wearText, "%s", t.dead);
     else

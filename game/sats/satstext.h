@@ -65,9 +65,10 @@ void Sats_ComposeReport(int32_t language, const SatsReportFacts& facts, std::arr
 void Sats_ComposeAttackAlert(int32_t language, const char* name, bool open, int32_t daysLeft, SatsTextLine& out);
 
 // The line under the area report that tells what decides the campaign: the threat
-// meter and what a mission does to it, and the days left of the satellite the report
-// is watched by (-1 when it is worn out) with what replaces it.
-void Sats_ComposeCampaignLine(int32_t language, int32_t threat, int32_t satelliteDays, SatsTextLine& out);
+// meter and what a mission does to it, the missions lost, of which the sixth loses the
+// campaign whatever the threat, and the days left of the satellite the report is
+// watched by (-1 when it is worn out) with what replaces it.
+void Sats_ComposeCampaignLine(int32_t language, int32_t threat, int32_t lost, int32_t satelliteDays, SatsTextLine& out);
 
 // Shows a rectangle of the desktop's screen picture at the same place on the screen.
 void Sats_BlitRect(int32_t x, int32_t y, int32_t width, int32_t height);

@@ -165,6 +165,8 @@ void Sats_Init()
     for (AreaRecord& r : CampaignAreas)
         r.Pollution = 0.0f;
     AttackDays = 0;
+    // The sixth lost mission ends a campaign: the losses of one played before count not.
+    MissionLossCount = 0;
     CampaignClock = CampaignClockRecord{};
     CampaignClock.Hours = 8;
     CampaignClock.Day = 1;
@@ -174,6 +176,7 @@ void Sats_Init()
     CampaignSatelliteCount = 0;
     for (const int32_t t : {0, 2, 1})
         Campaign_AddSatellite(t);
+    SatsLastSatellite = -1;
     CampaignClock.Mark = CampaignClock.Now = Campaign_ClockSeconds();
     Messages_Reset();
     costing_read();
@@ -330,8 +333,9 @@ void SatsCreateGroups()
     }
     GUI_EnableGroup(a.iconGroup);
     GUI_EnableGroup(a.commandGroup);
-    GUI_CheckGroup(a.iconGroup, 620, 40, 1);
-    GUI_CheckGroup(a.iconGroup, 620, 40, 0);
+    const int32_t iconY = 40 + 60 * SatsDesk.currentSatellite;
+    GUI_CheckGroup(a.iconGroup, 620, iconY, 1);
+    GUI_CheckGroup(a.iconGroup, 620, iconY, 0);
     Mouse_SetLimits(17, 624, 17, 464);
     Mouse_SetPos(320, 240);
 }
@@ -436,25 +440,28 @@ int32_t Sats_Setup()
     MenuKeyLatch = 0;
     for (SatsBlockLine& l : SatsBlock.layout)
         l = SatsBlockLine{270, 370, 250, 150};
-    Sats_AreaReport(0);
-    Sats_ResetMessage(ReportLineCount);
-    Sats_StartText(ReportLineCount, 0);
-    for (size_t i = 0; i < TextPage.size(); ++i)
-        TextPage[i] = ReportLines[i].data();
 
     // A campaign save chosen in the menus is loaded by the game flow before the desktop;
     // its satellites stay as saved on this first visit.
     // The satellites are listed before their icons are made.
     Sats_ReviveSatellites(CampaignLoadRequest == 1);
     CampaignLoadRequest = 0;
+    // Not the oldest satellite, worn out while fresh ones wait below it: the one looked
+    // at before the mission, or the freshest. The report tells its days.
+    d.currentSatellite = Sats_StartSatellite();
+    Sats_AreaReport(0);
+    Sats_ResetMessage(ReportLineCount);
+    Sats_StartText(ReportLineCount, 0);
+    for (size_t i = 0; i < TextPage.size(); ++i)
+        TextPage[i] = ReportLines[i].data();
     SatsCreateGroups();
     SatsLoadSamples();
     if (CampaignSatelliteCount <= 0)
         CampaignSatellites[0].Flic = a.dead;
 
     Vesa_SetMode(273);
-    CampaignSatellite& first = CampaignSatellites[0];
-    first.Step = Sats_StepOf(first.Speed);
+    CampaignSatellite& current = CampaignSatellites[static_cast<size_t>(d.currentSatellite)];
+    current.Step = Sats_StepOf(current.Speed);
     Sats_ComposeGlobe();
 
     SatsStartLoop();
@@ -480,8 +487,8 @@ int32_t Sats_Setup()
         GUI_ShowGroup(a.iconGroup);
     GUI_ShowGroup(a.commandGroup);
     Sats_DrawDeskBars();
-    if (CampaignSatelliteCount > 0 && first.StillPortal >= 0 && Portal_Active(first.StillPortal))
-        Portal_BlockCopy(first.StillPortal, 0, 0, 160, 100, a.screen, 392, 24, 1);
+    if (CampaignSatelliteCount > 0 && current.StillPortal >= 0 && Portal_Active(current.StillPortal))
+        Portal_BlockCopy(current.StillPortal, 0, 0, 160, 100, a.screen, 392, 24, 1);
     Sats_BlitRect(0, 0, 640, 480);
 
     // The globe fades in over the bare desktop.
@@ -491,12 +498,12 @@ int32_t Sats_Setup()
         Sats_BlitRect(391, 24, 160, 100);
         Sats_BlitRect(31, 38, 302, 302);
     }
-    if (first.Flic >= 0)
-        Flic_GotoFrame(first.Flic, 1);
+    if (current.Flic >= 0)
+        Flic_GotoFrame(current.Flic, 1);
     Portal_Select(a.globe[0]);
     Portal_Clear(0);
 
-    d.viewX = first.X;
+    d.viewX = current.X;
     d.prevX = 320;
     d.prevY = 240;
     d.paused = 0;
@@ -512,13 +519,14 @@ int32_t Sats_Setup()
 }
 
 // The globe picture: the working map through the lens into the third buffer, the
-// first satellite's orbit laid over it.
+// current satellite's orbit laid over it.
 void Sats_ComposeGlobe()
 {
     SatsDeskArt& a = SatsArt;
     Deform_Draw(a.lens, a.working, Globe.turn, 0, a.globe[2], 0, 0, 0);
-    if (CampaignSatelliteCount > 0) {
-        const CampaignSatellite& s = CampaignSatellites[0];
+    const int32_t cs = SatsDesk.currentSatellite;
+    if (CampaignSatelliteCount > 0 && cs >= 0 && cs < kMaxCampaignSatellites) {
+        const CampaignSatellite& s = CampaignSatellites[static_cast<size_t>(cs)];
         Orbit_Draw(a.orbit, s.Phase, s.Amplitude, 0xFFFF);
     }
     Deform_Draw(a.lens, a.orbit, Globe.turn, 0, a.globe[0], 0, 0, 0);

@@ -801,8 +801,10 @@ std::string CampaignSave_Decode(std::span<const uint8_t> bytes)
     auto tables = std::make_unique<CampaignSaveTables>();
     CampSaveCapture(*tables);
     std::string error = CampSaveDecodeTables(bytes, *tables);
-    if (error.empty())
+    if (error.empty()) {
         CampSaveApply(*tables);
+        Campaign_TakeStartAreas();
+    }
     return error;
 }
 

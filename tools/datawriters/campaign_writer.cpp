@@ -42,6 +42,14 @@ std::string ExtrasText(const std::vector<std::pair<std::string, int>>& extras)
     return text;
 }
 
+std::string PricedExtrasText(const std::vector<PricedExtra>& extras)
+{
+    std::string text;
+    for (const PricedExtra& e : extras)
+        text += e.name + " " + Num(e.value) + " " + Num(e.price) + "\n";
+    return text;
+}
+
 std::string MapSizeText(const std::vector<MapSizeLine>& sizes)
 {
     std::string text;

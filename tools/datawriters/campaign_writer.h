@@ -39,6 +39,12 @@ std::string ResearchFileText(const std::vector<ManufactureLine>& made, const std
 
 // Lines of an extra's name and its value.
 std::string ExtrasText(const std::vector<std::pair<std::string, int>>& extras);
+struct PricedExtra {
+    std::string name;
+    int value = 0, price = 0;   // price: what a campaign manufacture run of it costs
+};
+// Lines of an extra's name, its value and its price.
+std::string PricedExtrasText(const std::vector<PricedExtra>& extras);
 
 struct MapSizeLine {
     int area = 0, width = 0, height = 0;

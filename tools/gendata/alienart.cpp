@@ -52,7 +52,7 @@ Canvas CommandDesk()
     // Space only acts once the attack view has chosen an area, and the mission's money
     // is the research screen's tube B: say both.
     c.TextCentred(320, 130, "ATTACK POD: PICK AN AREA, THEN SPACE OR GO", Colour{150, 110, 170});
-    c.TextCentred(320, 147, "RES POD: FILL TUBE B TO THE TOP TO FUND THE ATTACK", Colour{150, 110, 170});
+    c.TextCentred(320, 147, "RES POD: FILL TUBE B TO THE TOP, LEAVE IT BY +", Colour{150, 110, 170});
     c.TextCentred(320, 164, "TAKE ALL 30 AREAS. THE ADVISOR TELLS HOW", Colour{150, 110, 170});
     struct Pod {
         int32_t x0, x1, y0, y1;
@@ -312,15 +312,18 @@ Canvas ResearchScreen()
     c.Text(24, 340, "MORPH", kAlInk);
     c.Text(457, 330, "TERRAFORM", kAlInk);
     c.Text(520, 90, "RATE", kAlInk);
-    // What the tubes and the gauge do, above them.
+    // What the tubes and the gauge do, above them, and which way out keeps the tubes:
+    // the big X forgets them, and a mission then has no silicon.
     const char* lines[] = {
         "TUBE A FEEDS THE MORPH, TUBE C THE TERRAFORM, TUBE B THE NEXT MISSION.",
         "THE GAUGE SHOWS THE TUBES ON THE CAMPAIGN'S PRESSURE; AT ITS TOP NO TUBE",
         "RISES. A FINISHED RESEARCH ADDS ITS TUBE TO THE PRESSURE, A MISSION THE",
         "SHARE OF TUBE B IT SPENT. KEEP B FULL, SPEND LITTLE, RESEARCH SMALL.",
+        "LEAVE BY THE SMALL + BESIDE THE BIG X: IT KEEPS THE TUBES AND STARTS",
+        "THE RESEARCH. THE X (OR ESC) THROWS THEM AWAY: NO SILICON, NO MISSION.",
     };
-    for (int32_t i = 0; i < 4; ++i)
-        c.Text(36, 116 + 14 * i, lines[i], Colour{150, 110, 170});
+    for (size_t i = 0; i < std::size(lines); ++i)
+        c.Text(36, 100 + 12 * static_cast<int32_t>(i), lines[i], Colour{150, 110, 170});
     return c;
 }
 
@@ -350,7 +353,8 @@ void AddDeskArt(DataSet& set, datawriters::WadWriter& wad)
         "PICK THE AREA IN THE ATTACK POD.",
         "",
         "A MISSION'S SILICON IS TUBE B OF THE RES POD.",
-        "FILL IT TO THE TOP BEFORE EVERY MISSION.",
+        "FILL IT TO THE TOP BEFORE EVERY MISSION AND",
+        "LEAVE BY THE SMALL +: THE BIG X THROWS IT AWAY.",
         "",
         "THE PRESSURE GAUGE ABOVE THE TUBES RISES:",
         "A MISSION ADDS THE SHARE OF TUBE B IT SPENT",
@@ -363,8 +367,8 @@ void AddDeskArt(DataSet& set, datawriters::WadWriter& wad)
         "GENERATOR WITH A FEW LASER MEN A MISSION",
         "COST LITTLE; RESEARCH WITH SMALL TUBES.",
     };
-    for (int32_t i = 0; i < 16; ++i)
-        advisor.Text(230, 60 + 16 * i, advice[i], kAlFleshLight);
+    for (size_t i = 0; i < std::size(advice); ++i)
+        advisor.Text(230, 60 + 16 * static_cast<int32_t>(i), advice[i], kAlFleshLight);
     wad.AddFile("SATS\\BITMAPS\\ADVISOR.PCX", advisor.Pcx(), true);
     // The departure picture, anewcon1.pcx, is the alien mission desktop's own.
 

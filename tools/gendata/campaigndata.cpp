@@ -18,13 +18,16 @@ struct CampaignRegion {
     int globeX, globeY, population;
 };
 
-// Thirty regions spread over the 600 by 300 world map. Twelve are inhabited: the rules
+// Thirty regions spread over the 600 by 300 world map. Ten are inhabited: the rules
 // let an empty area fall on the first day, so the weekly attacks come to these, one a
-// week for twelve weeks: a player who wins one mission for each attack brings the threat
-// down from 100 (MEDIUM) with two to spare. Each stands in a row of sulphur cells of its
-// own (the wind blows along the rows, so an attack's pollution reaches no other), and
-// they face the player at the start. The first two, which the campaign opens, are the
-// richest: a mission's money is its area's people, and their research comes first.
+// week for ten weeks: on MEDIUM (a threat of 100, 10 off a win) a player wins each
+// attack's mission, and one of them again, as the alert says a standing area may be
+// fought again. Each stands in a row of sulphur cells of its own (the wind blows along
+// the rows, so an attack's pollution reaches no other), rows 1 to 10: in rows 0 and 11
+// the globe squeezes a marker to a sliver at its pole, where it can hardly be seen or
+// picked. They face the player at the start. The first two, which the campaign opens,
+// are the richest: a mission's money is its area's people, and their research comes
+// first. No region lies within 26 of a pole.
 constexpr CampaignRegion kRegions[30] = {
     {{"Heartland", "Coeur", "Kernland", "Corazon", "Cuore"}, 400, 62, 60},
     {{"Northwest", "Nord-Ouest", "Nordwesten", "Noroeste", "Nord-Ovest"}, 90, 80, 0},
@@ -34,25 +37,25 @@ constexpr CampaignRegion kRegions[30] = {
     {{"Isthmus", "Isthme", "Landenge", "Istmo", "Istmo"}, 140, 150, 0},
     {{"Rainforest", "For<t", "Regenwald", "Selva", "Foresta"}, 180, 175, 0},
     {{"Pampas", "Pampa", "Pampa", "Pampa", "Pampa"}, 170, 230, 0},
-    {{"Cape_Horn", "Cap_Horn", "Kap_Hoorn", "Cabo_Hornos", "Capo_Horn"}, 165, 270, 0},
-    {{"Ice_Shelf", "Banquise", "Schelfeis", "Barrera", "Banchisa"}, 370, 279, 12},
+    {{"Cape_Horn", "Cap_Horn", "Kap_Hoorn", "Cabo_Hornos", "Capo_Horn"}, 165, 262, 0},
+    {{"Ice_Shelf", "Banquise", "Schelfeis", "Barrera", "Banchisa"}, 290, 262, 0},
     {{"Isles", "Iles", "Inseln", "Islas", "Isole"}, 235, 70, 0},
     {{"Lowlands", "Plaines", "Tiefland", "Llanuras", "Pianure"}, 200, 62, 0},
     {{"Peninsula", "P<ninsule", "Halbinsel", "Peninsula", "Penisola"}, 290, 108, 30},
     {{"Midlands", "Centre", "Mitte", "Centro", "Centro"}, 330, 84, 25},
-    {{"Steppe", "Steppe", "Steppe", "Estepa", "Steppa"}, 370, 20, 15},
+    {{"Steppe", "Steppe", "Steppe", "Estepa", "Steppa"}, 370, 38, 0},
     {{"Desert", "D<sert", "Wueste", "Desierto", "Deserto"}, 245, 150, 0},
     {{"Savanna", "Savane", "Savanne", "Sabana", "Savana"}, 310, 186, 25},
     {{"Southern_Cape", "Cap_Sud", "Suedkap", "Cabo_Sur", "Capo_Sud"}, 350, 212, 22},
     {{"Highlands", "Hauts_Plateaux", "Hochland", "Altiplano", "Altopiano"}, 360, 160, 30},
     {{"Delta", "Delta", "Delta", "Delta", "Delta"}, 430, 130, 50},
     {{"Plateau", "Plateau", "Hochebene", "Meseta", "Altopiano_Est"}, 515, 135, 0},
-    {{"Taiga", "Taiga", "Taiga", "Taiga", "Taiga"}, 460, 45, 20},
+    {{"Taiga", "Taiga", "Taiga", "Taiga", "Taiga"}, 460, 45, 30},
     {{"Great_River", "Grand_Fleuve", "Grosser_Strom", "Gran_Rio", "Gran_Fiume"}, 520, 100, 0},
     {{"Archipelago", "Archipel", "Archipel", "Archipielago", "Arcipelago"}, 530, 160, 0},
     {{"East_Isles", "Iles_Est", "Ostinseln", "Islas_Este", "Isole_Est"}, 560, 95, 0},
-    {{"Outback", "Brousse", "Busch", "Interior", "Entroterra"}, 470, 234, 18},
-    {{"South_Sea", "Mer_du_Sud", "Suedsee", "Mar_del_Sur", "Mare_del_Sud"}, 420, 260, 14},
+    {{"Outback", "Brousse", "Busch", "Interior", "Entroterra"}, 470, 234, 26},
+    {{"South_Sea", "Mer_du_Sud", "Suedsee", "Mar_del_Sur", "Mare_del_Sud"}, 420, 260, 23},
     {{"Lagoon", "Lagune", "Lagune", "Laguna", "Laguna"}, 580, 190, 0},
     {{"Fjords", "Fjords", "Fjorde", "Fiordos", "Fiordi"}, 220, 45, 0},
     {{"Far_East", "Extreme-Orient", "Ferner_Osten", "Lejano_Oriente", "Estremo_Oriente"}, 560, 80, 0},
@@ -174,13 +177,15 @@ void AddCampaignData(DataSet& set)
         wad.AddFile(kAreaTables[language], CampaignAreaTable(language));
         wad.AddFile(kResearchFiles[language], CampaignResearchFile());
     }
-    wad.AddFile("EXTRAS.TXT", datawriters::ExtrasText({
-                                  {"HARRIER_STANDARD_MISSILES", 4}, {"HARRIER_HEATSEEKING_MISSILES", 2},
-                                  {"HARRIER_PARACHUTE_BOMBS", 2},  {"HARRIER_BOMBS", 4},
-                                  {"HUMAN_MEDICAL_PACK", 3},       {"HUMAN_AMMO_PACK", 3},
-                                  {"HUMAN_FUEL_PACK", 3},          {"GEOLOGICAL_SATELLITE", 1},
-                                  {"WEATHER_SATELLITE", 1},        {"LASER_SATELLITE", 1},
-                                  {"GLIDDER_UPGRADE_ONE", 1},      {"GLIDDER_UPGRADE_TWO", 1},
+    // Each extra's value in a mission, then what an area's manufacture run of it costs:
+    // the satellites as a mission's score counts them.
+    wad.AddFile("EXTRAS.TXT", datawriters::PricedExtrasText({
+                                  {"HARRIER_STANDARD_MISSILES", 4, 200}, {"HARRIER_HEATSEEKING_MISSILES", 2, 300},
+                                  {"HARRIER_PARACHUTE_BOMBS", 2, 300},  {"HARRIER_BOMBS", 4, 250},
+                                  {"HUMAN_MEDICAL_PACK", 3, 150},       {"HUMAN_AMMO_PACK", 3, 150},
+                                  {"HUMAN_FUEL_PACK", 3, 150},          {"GEOLOGICAL_SATELLITE", 1, 1000},
+                                  {"WEATHER_SATELLITE", 1, 1000},       {"LASER_SATELLITE", 1, 1500},
+                                  {"GLIDDER_UPGRADE_ONE", 1, 0},        {"GLIDDER_UPGRADE_TWO", 1, 0},
                               }));
     // Every campaign level is played on the generated level's 64 by 64 map.
     std::vector<datawriters::MapSizeLine> sizes;

@@ -200,16 +200,17 @@ void AddPicture16s(datawriters::WadWriter& wad)
     research.Centred(191, 176, "RESEARCH", Rgb565(160, 200, 240));
     research.Centred(425, 176, "BUILD", Rgb565(240, 200, 160));
     // What the campaign needs from this screen, in the free column on the right.
+    // What a mission places (a launcher) or loses does not come back to the stock.
     const char* help[] = {
-        "SATELLITES WEAR OUT",  "IN 22 DAYS: WITHOUT",  "ONE NO MISSION CAN",  "START. RESEARCH A",
-        "LAUNCHER, BUILD ONE,", "MOVE IT (ALLOC) TO",   "THE AREA YOU FIGHT",  "FOR AND FIRE A",
-        "SATELLITE FROM IT IN", "THE MISSION.",         "",                    "WHAT IS BUILT GOES",
-        "TO ITS AREA'S STOCK:", "THE NEXT MISSION",     "THERE HAS IT FREE.",  "",
-        "A MISSION'S MONEY IS", "ITS AREA'S PEOPLE.",   "",                    "DIGITS 1-9 SET THE",
-        "FRONT PANEL'S SHARE.",
+        "SATELLITES WEAR OUT",  "IN 22 DAYS: WITHOUT",  "ONE NO MISSION CAN",   "START. RESEARCH A",
+        "LAUNCHER, BUILD ONE,", "MOVE IT (ALLOC) TO",   "THE AREA YOU FIGHT",   "FOR AND FIRE A",
+        "SATELLITE FROM IT IN", "THE MISSION.",         "",                     "WHAT IS BUILT GOES",
+        "TO ITS AREA'S STOCK,", "FREE IN ITS NEXT",     "MISSION. WHAT THAT",   "ONE PLACES OR LOSES",
+        "IS GONE: THE NEXT",    "PAYS FOR ANOTHER.",    "",                     "A MISSION'S MONEY IS",
+        "ITS AREA'S PEOPLE.",   "DIGITS 1-9 SET THE",   "FRONT PANEL'S SHARE.",
     };
-    for (int32_t i = 0; i < 21; ++i)
-        research.Text(462, 46 + 13 * i, help[i], Rgb565(170, 190, 220));
+    for (size_t i = 0; i < std::size(help); ++i)
+        research.Text(462, 46 + 12 * static_cast<int32_t>(i), help[i], Rgb565(170, 190, 220));
     wad.AddFile("SATS\\BITMAPS\\RND.PCX", research.Pcx(), true);
     // The transfer screen: the areas' map above, the stock strip below.
     Picture16 transfer(640, 480, Rgb565(10, 14, 22));

@@ -34,6 +34,7 @@ protected:
         RequirementNames = {};
         RequirementNameCount = 0;
         CampaignExtraValues.fill(0);
+        CampaignExtraPrices.fill(0);
     }
     // extras.txt and the research file in a fresh folder.
     static void Put(test::DataFolder& folder, const std::string& research, const std::string& extras = "")
@@ -140,6 +141,16 @@ TEST_F(ResearchFileTest, ExtrasByNameAnyOrderTwelveLinesAtMost)
     EXPECT_EQ(CampaignExtraValues[EXTRA_LASER_SATELLITE], 900);
     EXPECT_EQ(CampaignExtraValues[EXTRA_HARRIER_BOMBS], -3);
     EXPECT_EQ(CampaignExtraValues[EXTRA_HUMAN_AMMO_PACK], 0);
+    // A third field prices an area's manufacture run of the extra; without one it costs 0.
+    folder.Put("extras.txt", datawriters::PricedExtrasText({
+                                 {"WEATHER_SATELLITE", 1, 1000}, {"LASER_SATELLITE", 2, 1500}}) +
+                                 "HARRIER_BOMBS 4\n");
+    CampaignExtraPrices[EXTRA_HARRIER_BOMBS] = 9;
+    Extras_Read("extras.txt");
+    EXPECT_EQ(CampaignExtraValues[EXTRA_LASER_SATELLITE], 2);
+    EXPECT_EQ(CampaignExtraPrices[EXTRA_LASER_SATELLITE], 1500);
+    EXPECT_EQ(CampaignExtraPrices[EXTRA_WEATHER_SATELLITE], 1000);
+    EXPECT_EQ(CampaignExtraPrices[EXTRA_HARRIER_BOMBS], 0);
     folder.Put("extras.txt", "GLIDDER_UPGRADE_TWO 1");   // no line break: not taken
     Extras_Read("extras.txt");
     EXPECT_EQ(CampaignExtraValues[EXTRA_GLIDDER_UPGRADE_TWO], 0);

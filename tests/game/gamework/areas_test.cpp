@@ -308,12 +308,14 @@ TEST(CampaignAreaLayouts, StoredRecordsKeepTheirOffsets)
     st.State = AREA_UNDER_ATTACK;
     st.Open = 1;
     st.Strength = 200;
+    st.OpenedAtStart = 1;
     st.StartManufactureCount = 9;
     st.StartPopulation = 0x01020304;
     std::array<uint8_t, kAreaStatusBytes> sb{};
     AreaStatus_Encode(st, sb);
-    EXPECT_EQ(sb, (std::array<uint8_t, kAreaStatusBytes>{1, 3, 1, 0, 200, 0, 9, 0, 0, 0, 4, 3, 2, 1}));
+    EXPECT_EQ(sb, (std::array<uint8_t, kAreaStatusBytes>{1, 3, 1, 0, 200, 1, 9, 0, 0, 0, 4, 3, 2, 1}));
     EXPECT_EQ(AreaStatus_Decode(sb).StartPopulation, st.StartPopulation);
+    EXPECT_EQ(AreaStatus_Decode(sb).OpenedAtStart, 1);
 
     CampaignSatellite sat;
     sat.Kind = SAT_GEOLOGICAL;

@@ -247,6 +247,46 @@ TEST_F(SatsDesktop, ChoosingAMissionDropsBurningAndDeadSatellites)
     EXPECT_EQ(CampaignSatellites[0].Amplitude, CampaignSatellites[0].TargetAmplitude);
 }
 
+// After a mission the desk starts on the satellite the player looked at while it has
+// days left, else on the freshest: not on the oldest, worn out while fresh ones wait
+// below it. Its report tells its days.
+TEST_F(SatsDesktop, AVisitAfterAMissionStartsOnTheSatelliteLookedAtOrTheFreshest)
+{
+    const auto nextVisit = [] {
+        System_Close(0);
+        System_Init(0);
+        Text_SetFont(Text_LoadFont("fonts\\lcd2.fnt"));
+        ASSERT_EQ(Sats_Setup(), 1);
+    };
+    StartVisit();
+    EXPECT_EQ(SatsDesk.currentSatellite, 0) << "a new campaign starts on the first";
+    // The player picks the third satellite's icon, points it at the attack and goes.
+    ClickAt(620, 40 + 2 * 60);
+    Frames(1);
+    Win_LeftUp();
+    Frames(1);
+    ASSERT_EQ(SatsDesk.currentSatellite, 2);
+    CampaignSatellites[1].State = 16;   // burning up as the mission is chosen
+    AttackedArea();
+    ASSERT_EQ(Frames(1, {KEY_SPACE}), 0);
+    ASSERT_EQ(CampaignSatelliteCount, 2);
+    ASSERT_NO_FATAL_FAILURE(nextVisit());
+    EXPECT_EQ(SatsDesk.currentSatellite, 1) << "the one looked at, moved up by the removal";
+    EXPECT_EQ(CampaignSatellites[1].Kind, SAT_LASER);
+
+    // A mission later the one looked at has worn out; the mission fired a new one.
+    AttackedArea();
+    ASSERT_EQ(Frames(1, {KEY_SPACE}), 0);
+    CampaignSatellites[0].Life = 4.0f;
+    CampaignSatellites[1].Life = 0.1f;
+    Campaign_AddSatellite(0);
+    CampaignSatellites[2].Life = 21.0f;
+    ASSERT_NO_FATAL_FAILURE(nextVisit());
+    EXPECT_EQ(SatsDesk.currentSatellite, 2) << "the freshest";
+    const std::string campaign = ReportLines[static_cast<size_t>(ReportLineCount - 1)].data();
+    EXPECT_NE(campaign.find("wears out[in 21 days"), std::string::npos) << campaign;
+}
+
 TEST_F(SatsDesktop, PauseStopsTheClockAndShiftSTogglesSoundOncePerPress)
 {
     StartVisit();
@@ -484,9 +524,76 @@ TEST_F(SatsDesktop, EachAreaMarkerOnTheGlobeClickedPicksThatAreaAndTurnsTheGlobe
     EXPECT_GT(west, 0);
 }
 
+// Every area of the generated campaign, the globe turned to face it: its marker stands
+// whole on the globe, not squeezed to a sliver near a pole (at least 5 of its 8 rows and
+// columns), and a click on any pixel of it picks that area.
+TEST_F(SatsDesktop, EveryAreasMarkerStandsWholeOnTheGlobeAndAClickOnItPicksTheArea)
+{
+    StartVisit();
+    ASSERT_EQ(AreaCount, kCampaignAreas);
+    const uint16_t green = SpriteMiddleColour(SatsArt.green), yellow = SpriteMiddleColour(SatsArt.yellow);
+    const int32_t side = Sprite_GetWidth(SatsArt.green);
+    const auto face = [](size_t a) {
+        Globe.turn = AreaGlobeX[a] - 150 < 1 ? AreaGlobeX[a] + 450 : AreaGlobeX[a] - 150;
+        Globe.frames = 0;
+        Globe.set = 1;
+    };
+    for (int32_t i = 0; i < kCampaignAreas; ++i) {
+        const size_t a = static_cast<size_t>(i);
+        SCOPED_TRACE(CampaignAreas[a].Name);
+        face(a);
+        Frames(2);
+        const GlobeSpot at = GlobeSpotOf(AreaGlobeX[a], AreaGlobeY[a]);
+        ASSERT_GE(at.x, 0);
+        const uint16_t colour = AreaStatus[a].Open ? green : yellow;
+        PortalPicture p;
+        ASSERT_TRUE(Portal_Picture16(SatsArt.screen, p));
+        const auto marked = [&](int32_t x, int32_t y) {
+            return std::abs(x - at.x) <= 2 * side && std::abs(y - at.y) <= 2 * side &&
+                   Pixel_Load(p.base + (int64_t{y} * p.width + x) * 2) == colour;
+        };
+        // The marker: the pixels of its colour joined to the one nearest the area's point.
+        std::vector<std::array<int32_t, 2>> pixels;
+        for (int32_t r = 0; r <= 2 && pixels.empty(); ++r)
+            for (int32_t dy = -r; dy <= r && pixels.empty(); ++dy)
+                for (int32_t dx = -r; dx <= r && pixels.empty(); ++dx)
+                    if (marked(at.x + dx, at.y + dy))
+                        pixels.push_back({at.x + dx, at.y + dy});
+        ASSERT_FALSE(pixels.empty()) << "no marker drawn at " << at.x << ", " << at.y;
+        for (size_t k = 0; k < pixels.size(); ++k)
+            for (const auto& [dx, dy] : {std::array{1, 0}, std::array{-1, 0}, std::array{0, 1}, std::array{0, -1}}) {
+                const std::array<int32_t, 2> next{pixels[k][0] + dx, pixels[k][1] + dy};
+                if (marked(next[0], next[1]) && std::find(pixels.begin(), pixels.end(), next) == pixels.end())
+                    pixels.push_back(next);
+            }
+        int32_t left = 1 << 20, right = -1, top = 1 << 20, bottom = -1;
+        for (const auto& [x, y] : pixels) {
+            left = std::min(left, x);
+            right = std::max(right, x);
+            top = std::min(top, y);
+            bottom = std::max(bottom, y);
+        }
+        EXPECT_GE(right - left + 1, side * 5 / 8) << "its marker's width on the globe";
+        EXPECT_GE(bottom - top + 1, side * 5 / 8) << "its marker's height on the globe";
+        int32_t missed = 0;
+        CampaignSatellite& watcher = CampaignSatellites[static_cast<size_t>(SatsDesk.currentSatellite)];
+        for (const auto& [x, y] : pixels) {
+            watcher.Area = static_cast<int16_t>(i == 0 ? 1 : 0);
+            ClickAt(x, y);
+            Frames(1);
+            Win_LeftUp();
+            Frames(1);
+            missed += watcher.Area != i;
+            face(a);
+        }
+        EXPECT_EQ(missed, 0) << "of " << pixels.size() << " clicks on its marker picked another area";
+    }
+}
+
 // The report starts with the attack: an open area with its days left and what a won
 // mission there does not change, a closed one with what opens it. It ends with what
-// decides the campaign: the threat, and the watching satellite's days.
+// decides the campaign: the threat, the missions lost (the sixth loses it whatever the
+// threat), and the watching satellite's days.
 TEST_F(SatsDesktop, AnAttackIsNamedInTheReportWithTheDaysLeftOrAsClosed)
 {
     StartVisit();
@@ -501,6 +608,7 @@ TEST_F(SatsDesktop, AnAttackIsNamedInTheReportWithTheDaysLeftOrAsClosed)
         {"closed", 0, 2, "closed area: move stock to[it on ALLOC to open it"},
     };
     CampaignMeter = 40;
+    MissionLossCount = 2;
     CampaignSatellites[0].Life = 12.5f;
     const int32_t area = 4;
     for (const Case& c : cases) {
@@ -516,6 +624,8 @@ TEST_F(SatsDesktop, AnAttackIsNamedInTheReportWithTheDaysLeftOrAsClosed)
         EXPECT_EQ(SatsMessage.count, 5) << c.name;
         const std::string last = ReportLines[4].data();
         EXPECT_EQ(last.find("threat: 40, won at 0."), 0u) << last;
+        EXPECT_NE(last.find("missions lost: 2. the sixth[loses the campaign whatever[the threat."), std::string::npos)
+            << last;
         EXPECT_NE(last.find("this satellite wears out[in 12 days"), std::string::npos) << last;
         const std::string line = ReportLines[0].data();
         std::string name = CampaignAreas[area].Name;

@@ -357,7 +357,7 @@ TEST_F(CampaignScreens, ARunningJobKeepsItsSubjectAndAShareOfNothingStartsNothin
 }
 
 // A run costs the price the campaign's price list gives what it makes, whatever the
-// item's place among the object names; an extra, which the list does not price, is free.
+// item's place among the object names; an extra, the price extras.txt gives it.
 TEST_F(CampaignScreens, AManufactureRunCostsThePriceOfWhatItMakes)
 {
     StartVisit();
@@ -372,7 +372,7 @@ TEST_F(CampaignScreens, AManufactureRunCostsThePriceOfWhatItMakes)
         int32_t price;   // in the generated price list
     };
     for (const Case& c : {Case{"HumanTrooper", 100}, Case{"HumanJeep", 300}, Case{"HPower", 500},
-                          Case{"WEATHER_SATELLITE", 0}}) {
+                          Case{"WEATHER_SATELLITE", 1000}, Case{"HUMAN_MEDICAL_PACK", 150}}) {
         int32_t front = -1;
         for (int32_t i = 0; i < ResearchScreen.manufactureCount; ++i)
             if (std::strcmp(ManufactureItems[static_cast<size_t>(ResearchScreen.manufacture[static_cast<size_t>(i)])].Type,
@@ -483,6 +483,42 @@ TEST_F(CampaignScreens, TheTransferScreenMovesTheShownStockToThePickedArea)
         EXPECT_EQ(AreaStatus[1].Open, 1);
         EXPECT_EQ(AreaStatus[0].Open, 1) << "area 0 stays open";
         EXPECT_LT(researchShown, 300) << "left by the exit button";
+    }
+}
+
+// Every campaign starts from its own state, whatever ran before it in the program: an
+// EASY campaign's extra open areas and its lost missions are not a later campaign's.
+// An area whose stock leaves closes unless the campaign opened it at its start.
+TEST_F(CampaignScreens, ANewCampaignKeepsNoAreaOpenForTheOneBefore)
+{
+    // Moves the area's one unit to area 1; whether the area stays open.
+    const auto staysOpenWhenEmptied = [](int32_t area) {
+        const size_t a = static_cast<size_t>(area);
+        AreaStock[a][0] = AreaStock_Entry(0, 1);
+        AreaStockCount[a] = 1;
+        AreaStatus[a].Open = 1;
+        Transfer_Move(area, 1);
+        return AreaStatus[a].Open == 1;
+    };
+    Game.Difficulty = 1;
+    StartVisit();
+    DeskFrames(5);
+    const int32_t easyArea = ExtraOpenArea2;
+    ASSERT_GE(easyArea, 6) << "EASY opens a second drawn area";
+    ASSERT_NE(easyArea, 19);
+    EXPECT_TRUE(staysOpenWhenEmptied(easyArea));
+    EXPECT_TRUE(staysOpenWhenEmptied(19));
+    MissionLossCount = 5;
+    for (const uint8_t difficulty : {2, 3}) {
+        SCOPED_TRACE(difficulty == 2 ? "MEDIUM" : "HARD");
+        TearDown();
+        SetUp();
+        Game.Difficulty = difficulty;
+        StartVisit();
+        DeskFrames(5);
+        EXPECT_EQ(MissionLossCount, 0) << "the last campaign's losses";
+        EXPECT_FALSE(staysOpenWhenEmptied(easyArea)) << "the EASY campaign's area";
+        EXPECT_EQ(staysOpenWhenEmptied(19), difficulty == 2) << "English opens area 19 below HARD";
     }
 }
 

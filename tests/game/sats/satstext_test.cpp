@@ -151,7 +151,7 @@ TEST(SatsAreaReport, TheAlertAndTheCampaignLineFitTheWindowInEveryLanguage)
             texts.emplace_back(line.data());
         }
         for (const int32_t days : {21, -1}) {
-            Sats_ComposeCampaignLine(language, 150, days, line);
+            Sats_ComposeCampaignLine(language, 150, 5, days, line);
             texts.emplace_back(line.data());
         }
         EXPECT_NE(texts[3], texts[2]) << language;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/maths/bytes.h"
+#include "engine/maths/maths.h"
 #include "game/alien/alien.h"
 #include "game/alienres/alienres.h"
 #include "game/alienres/screen.h"
@@ -152,7 +153,8 @@ void CampSaveFillAll(int32_t seed)
         r.Funds = v(a);
         r.Pollution = 1.5F * static_cast<float>(seed);
         r.Flags = static_cast<uint8_t>(a + seed);
-        AreaStatus[a] = {static_cast<uint8_t>(a), AREA_UNDER_ATTACK, 1, 0, static_cast<uint8_t>(seed), 2, v(a)};
+        AreaStatus[a] = {static_cast<uint8_t>(a), AREA_UNDER_ATTACK, 1, 0, static_cast<uint8_t>(seed),
+                         static_cast<uint8_t>(a == 7 || a == 21), 2, v(a)};
         AreaLanding[a + 1] = {v(a), v(a + 1), 64 + seed, 1, 2, static_cast<int16_t>(a), static_cast<int16_t>(seed)};
         AreaGlobeX[a] = v(a) % 600;
         AreaGlobeY[a] = (a * 7 + seed) % 300;
@@ -297,6 +299,44 @@ TEST_F(CampaignSaveTest, EveryTableSurvivesWriteAndRead)
     EXPECT_EQ(AlienCmd.surveyMarker.y, 2013);
     // Rows beyond a count keep what they held.
     EXPECT_STREQ(ResearchItems[4].Name, "research 2004");
+}
+
+// A loaded campaign keeps open the areas its start opened, whatever campaign the program
+// started before the load (the menu starts one, at its own difficulty, then loads); a
+// file written before the areas were marked gets what the start gives whatever its draws.
+TEST_F(CampaignSaveTest, ALoadedCampaignKeepsTheAreasItsStartOpened)
+{
+    struct Case {
+        const char* name;
+        uint8_t difficulty, language;
+    };
+    for (const Case& c : {Case{"EASY, English", 1, 0}, Case{"MEDIUM, French", 2, 1}}) {
+        CampSaveClearAll();
+        Game.Difficulty = c.difficulty;
+        Game.Language = c.language;
+        Rand_SetIndex(11, 0);
+        Campaign_ChooseOrder();
+        const uint8_t first = ExtraOpenArea1, second = ExtraOpenArea2;
+        ASSERT_NE(first, 0) << c.name;
+        ASSERT_EQ(second != 0, c.difficulty == 1) << c.name;
+        const std::vector<uint8_t> saved = CampaignSave_Encode();
+        Game.Difficulty = 3;
+        Campaign_ChooseOrder();
+        ASSERT_EQ(ExtraOpenArea1, 0);
+        ASSERT_EQ(CampaignSave_Decode(saved), "") << c.name;
+        EXPECT_EQ(ExtraOpenArea1, first) << c.name;
+        EXPECT_EQ(ExtraOpenArea2, second) << c.name;
+    }
+    // An English MEDIUM campaign saved without the marks.
+    CampSaveClearAll();
+    Game.Language = 0;
+    AreaStatus[19].Open = 1;
+    const std::vector<uint8_t> unmarked = CampaignSave_Encode();
+    ExtraOpenArea1 = 7;
+    ASSERT_EQ(CampaignSave_Decode(unmarked), "");
+    EXPECT_EQ(ExtraOpenArea1, 19);
+    EXPECT_EQ(ExtraOpenArea2, 0);
+    Game.Language = 0;
 }
 
 TEST_F(CampaignSaveTest, EmptyCampaignLayout)

@@ -8,6 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/file/image.h"
+#include "engine/memory/memory.h"
+#include "engine/text/text.h"
 #include "engine/yrl/yrl.h"
 #include "game/alienres/alienres.h"
 #include "game/fileread/areas.h"
@@ -19,6 +22,73 @@
 #include "tools/gendata/dataset.h"
 
 namespace {
+
+// The text stands in the picture in the built-in font: every pixel of its letters in
+// one colour, none of the letters' other pixels in that colour.
+bool PictureSays(const std::vector<uint16_t>& picture, int32_t width, const std::string& text)
+{
+    const int32_t height = static_cast<int32_t>(picture.size()) / width;
+    const int32_t w = kBuiltInFontWidth * static_cast<int32_t>(text.size());
+    int32_t firstRow = -1, firstColumn = 0;
+    for (int32_t row = 0; row < kBuiltInFontHeight && firstRow < 0; ++row)
+        for (int32_t col = 0; col < kBuiltInFontWidth && firstRow < 0; ++col)
+            if ((Text_BuiltInRow(static_cast<unsigned char>(text[0]), row) >> col) & 1)
+                firstRow = row, firstColumn = col;
+    if (firstRow < 0)
+        return false;
+    for (int32_t y = 0; y + kBuiltInFontHeight <= height; ++y)
+        for (int32_t x = 0; x + w <= width; ++x) {
+            const uint16_t ink = picture[static_cast<size_t>((y + firstRow) * width + x + firstColumn)];
+            bool all = true;
+            for (size_t i = 0; i < text.size() && all; ++i)
+                for (int32_t row = 0; row < kBuiltInFontHeight && all; ++row) {
+                    const uint8_t bits = Text_BuiltInRow(static_cast<unsigned char>(text[i]) & 0x7F, row);
+                    for (int32_t col = 0; col < kBuiltInFontWidth && all; ++col) {
+                        const int32_t px = x + kBuiltInFontWidth * static_cast<int32_t>(i) + col;
+                        all = (picture[static_cast<size_t>((y + row) * width + px)] == ink) == (((bits >> col) & 1) != 0);
+                    }
+                }
+            if (all)
+                return true;
+        }
+    return false;
+}
+
+// The research screens say which way out keeps their work: on the alien one the small +
+// keeps the tubes and the big X throws tube B away, so that no mission can start (the
+// advisor says it too); on the human one what a mission places or loses does not come
+// back to the stock, so the next mission there pays for another launcher.
+TEST(GeneratedCampaignData, TheResearchScreensSayWhatKeepsTheirWork)
+{
+    test::DataFolder folder;
+    ASSERT_TRUE(test::OpenGeneratedSet(folder.Root()));
+    ASSERT_NE(Mem_Init(1 << 22), nullptr);
+    struct Case {
+        const char* picture;
+        const char* text;
+        bool said;
+    };
+    const Case cases[] = {
+        {"resource\\resource.pcx", "LEAVE BY THE SMALL + BESIDE THE BIG X: IT KEEPS THE TUBES AND STARTS", true},
+        {"resource\\resource.pcx", "THE RESEARCH. THE X (OR ESC) THROWS THEM AWAY: NO SILICON, NO MISSION.", true},
+        {"sats\\bitmaps\\advisor.pcx", "LEAVE BY THE SMALL +: THE BIG X THROWS IT AWAY.", true},
+        {"sats\\bitmaps\\rnd.pcx", "ONE PLACES OR LOSES", true},
+        {"sats\\bitmaps\\rnd.pcx", "PAYS FOR ANOTHER.", true},
+        {"sats\\bitmaps\\rnd.pcx", "THERE HAS IT FREE.", false},
+    };
+    for (const Case& c : cases) {
+        const MemHandle block = Mem_Alloc(640 * 480 * 2);
+        ASSERT_GE(block, 0);
+        ASSERT_EQ(PCX_Load(c.picture, 4, 640, 480, 0, 8000, block), 0) << c.picture;
+        std::vector<uint16_t> picture(640 * 480);
+        const uint8_t* bytes = Mem_GetAddress(block);
+        for (size_t i = 0; i < picture.size(); ++i)
+            picture[i] = static_cast<uint16_t>(bytes[2 * i] | bytes[2 * i + 1] << 8);
+        Mem_Free(block);
+        EXPECT_EQ(PictureSays(picture, 640, c.text), c.said) << c.picture << ": " << c.text;
+    }
+    Mem_Close();
+}
 
 TEST(GeneratedCampaignData, EveryCampaignFileReadsBack)
 {
@@ -33,23 +103,23 @@ TEST(GeneratedCampaignData, EveryCampaignFileReadsBack)
         EXPECT_GT(ManufactureItemCount, 0) << language;
         EXPECT_GT(ResearchItemCount, 0) << language;
     }
-    // Areas lie on the globe. The inhabited ones start as funded human areas, among them
-    // the two the campaign opens (0, and 19 in English), each in a row of sulphur cells
-    // of its own and on the side of the globe that faces the player at the start: twelve,
-    // one attack a week for each, so that one won mission an attack brings the threat
-    // meter (100 on medium, 10 a win) to nothing with two to spare.
+    // Areas lie on the globe, away from its poles. The inhabited ones start as funded
+    // human areas, among them the two the campaign opens (0, and 19 in English), each in
+    // a row of sulphur cells of its own, none of the two polar rows, and on the side of
+    // the globe that faces the player at the start: ten, one attack a week for each.
     Table_HumanStartValues();
     std::set<int32_t> rows;
     for (size_t a = 0; a < kAreaRows; ++a) {
         EXPECT_GT(AreaGlobeX[a], 0) << a;
-        EXPECT_LT(AreaGlobeY[a], 300) << a;
+        EXPECT_GE(AreaGlobeY[a], 26) << a;
+        EXPECT_LE(AreaGlobeY[a], 274) << a;
         if (CampaignAreas[a].Population <= 0.0f)
             continue;
         EXPECT_GT(CampaignAreas[a].Funds, 50) << a;
         EXPECT_TRUE(rows.insert(AreaGlobeY[a] / 25).second) << a << " shares its sulphur row";
         EXPECT_LT(std::abs(AreaGlobeX[a] - 380), 110) << a;
     }
-    EXPECT_EQ(rows.size(), 12u);
+    EXPECT_EQ(rows.size(), 10u);
     EXPECT_GT(CampaignAreas[0].Population, 0.0f);
     EXPECT_GT(CampaignAreas[19].Population, 0.0f);
     // Everything the research file makes is a campaign object or an extra.
