@@ -468,9 +468,13 @@ int32_t Win_Main(void*, void*, char*, int32_t)
         // a window slower to paint than the game to draw fell behind the player's input,
         // and the window's close waited behind all of it.
         for (bool got = window.WaitEvent(e, 50); got && !shell.quit; got = window.WaitEvent(e, 0)) {
-            // A paint asked for before a message was sent is done before it runs.
-            if (e.type == platform::EventType::Wake && e.data != 0 && shell.paintPending.exchange(false))
-                Win_WndProc(WM_PAINT, 0, 0);
+            // What was asked to be painted before a message was sent is painted before
+            // it runs.
+            if (e.type == platform::EventType::Wake && e.data != 0) {
+                if (shell.paintPending.exchange(false))
+                    Win_WndProc(WM_PAINT, 0, 0);
+                Win_ConsolePaintPending();
+            }
             DispatchEvent(e);
         }
         if (shell.paintPending.exchange(false) && !shell.quit)
