@@ -276,6 +276,19 @@ void Keys_WaitRelease(int32_t key)
         Keys_WaitPass();
 }
 
+void Keys_UseUp(int32_t press)
+{
+    if (press != -1)
+        Keys_WaitRelease(press & 0xFF);
+}
+
+int32_t Keys_WaitUsedUp()
+{
+    const int32_t press = Keys_Wait();
+    Keys_UseUp(press);
+    return press;
+}
+
 void Keys_Frame()
 {
     std::lock_guard lock(taps.mutex);

@@ -74,6 +74,12 @@ int32_t Keys_WaitChange();
 void Keys_Idle();
 // Waits while the key is held down; sees the stop request.
 void Keys_WaitRelease(int32_t key);
+// A press the game thread took (a value of Keys_Get or Keys_GetBuffered; -1 none) is
+// used up by what took it: waits until its key is let go, so that the screen after a
+// wait or a film the press ended does not read the key, still down, as its own press.
+void Keys_UseUp(int32_t press);
+// Keys_Wait, with the press used up.
+int32_t Keys_WaitUsedUp();
 // One pass of a wait that presents nothing while it lasts (a box waiting for a key, a
 // wait for the disc): a scripted player answers between passes. Keys_Wait and
 // Keys_WaitRelease pass this way. Called with 0 each pass when set.

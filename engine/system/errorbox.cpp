@@ -113,7 +113,7 @@ int32_t Error_Watch(int32_t value, const char* name, const char* module, int32_t
     Text_PrintNumber(8, 72, value);
     Portal_Display(ErrorState.watchPortal);
     Keys_SayWaiting(Or(name));
-    Keys_Wait();
+    Keys_WaitUsedUp();
     scope.ShowOnExit();
     return value;
 }

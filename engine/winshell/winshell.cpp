@@ -390,8 +390,11 @@ WinParam Win_SendMessage(uint32_t message, WinParam wParam, WinParam lParam)
 
 void Win_Invalidate()
 {
-    shell.paintPending = true;
-    if (shell.loop.load() == LoopState::Running)
+    // One wake stands for every paint asked for until the window thread paints: the
+    // window thread handles all the events waiting before it paints, and a wake for
+    // each request of a game drawing faster than the window paints would never let
+    // that end.
+    if (!shell.paintPending.exchange(true) && shell.loop.load() == LoopState::Running)
         TheWindow().Wake();
 }
 
@@ -461,10 +464,17 @@ int32_t Win_Main(void*, void*, char*, int32_t)
 
     while (!shell.quit) {
         platform::Event e;
-        if (window.WaitEvent(e, 50)) {
-            // A paint asked for before a message was sent is done before it runs.
-            if (e.type == platform::EventType::Wake && shell.paintPending.exchange(false))
-                Win_WndProc(WM_PAINT, 0, 0);
+        // Every event waiting is handled before the next paint. With one event a paint,
+        // a window slower to paint than the game to draw fell behind the player's input,
+        // and the window's close waited behind all of it.
+        for (bool got = window.WaitEvent(e, 50); got && !shell.quit; got = window.WaitEvent(e, 0)) {
+            // What was asked to be painted before a message was sent is painted before
+            // it runs.
+            if (e.type == platform::EventType::Wake && e.data != 0) {
+                if (shell.paintPending.exchange(false))
+                    Win_WndProc(WM_PAINT, 0, 0);
+                Win_ConsolePaintPending();
+            }
             DispatchEvent(e);
         }
         if (shell.paintPending.exchange(false) && !shell.quit)

@@ -133,13 +133,14 @@ void ShowLogo(int32_t& logo, int32_t picture, int32_t loading)
     int32_t frame = 0;
     while (frame < info.frames - 1) {
         Keys_Idle();
-        if (Keys_Get() != -1) {
+        if (const int32_t press = Keys_Get(); press != -1) {
             Sound_StopAll();
             if (sample >= 0)
                 Sound_FreeSample(sample);
             sample = Sound_LoadWav("sfx\\nqfcr.wav");
             PCX_LoadPortal("sats\\bitmaps\\nqf.pcx", logo);
             Portal_Display(logo);
+            Keys_UseUp(press);
             const int32_t voice = sample >= 0 ? Sound_PlaySample(sample, -1, -1, -1, 0) : -1;
             while (voice >= 0 && !Sound_VoiceDone(voice))
                 Keys_Idle();
@@ -293,7 +294,10 @@ void Menu_SetMainRows()
 {
     MenuStateRecord& s = MenuState;
     const MenuTexts& t = Menu_Texts(Game.Language);
-    const bool six = Game.GameMode != 0 || ShellStart.net == 0;
+    // NETWORK whenever the network is there: no campaign runs while the menu is up, and
+    // the campaign mode the load screen sets (before it is backed out of) must not
+    // take the row away.
+    const bool six = ShellStart.net == 0;
     s.main = MenuRows{};
     s.main.count = six ? 6 : 7;
     if (s.menuFont >= 0)
@@ -865,13 +869,12 @@ void Menu_Main()
         if (!human && SoundOn && s.ambient[0] >= 0)
             Sound_PlaySample(s.ambient[0], -1, -1, -1, 0);
         const int32_t frames = FlicHandles[static_cast<size_t>(s.exitFlic)].record.info.frames;
-        bool cut = false;
+        int32_t cutBy = -1;
         for (int32_t frame = 0; frame < frames;) {
             Keys_Idle();
-            if (Keys_Get() != -1) {
-                cut = true;
+            cutBy = Keys_Get();
+            if (cutBy != -1)
                 break;
-            }
             frame = Flic_NextFrame(s.exitFlic);
             if (frame < 0)
                 break;
@@ -880,13 +883,14 @@ void Menu_Main()
                 PrintLoadingLines();
             Portal_Display(s.screen);
         }
-        if (cut && human) {
+        if (cutBy != -1 && human) {
             PCX_LoadPortal("sats\\bitmaps\\lowmem\\tunnout.pcx", s.screen);
             Portal_Select(s.screen);
             if (MenuResult == 0)
                 PrintLoadingLines();
             Portal_Display(s.screen);
         }
+        Keys_UseUp(cutBy);
     }
     Flic_Close(s.exitFlic);
     s.exitFlic = -1;

@@ -312,8 +312,10 @@ int32_t Menu_ChooseSide(int32_t)
         const int32_t frames = SideFlicFrames[Game.Side == 1 ? 0 : 1];
         for (int32_t shown = 0; shown < frames - 1;) {
             Keys_Idle();
-            if (Keys_Get() != -1)
+            if (const int32_t press = Keys_Get(); press != -1) {
+                Keys_UseUp(press);
                 break;
+            }
             shown = Flic_NextFrame(flic);
             if (shown < 0)
                 break;

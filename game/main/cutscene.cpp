@@ -116,7 +116,12 @@ void Mission_PlayStartFlic(const char* file, int32_t soundMode, int32_t x, int32
                            int32_t targetPortal)
 {
     Keys_Flush();
-    Play(file, soundMode, x, y, shiftX, shiftY, targetPortal, [] { return Keys_GetBuffered() != -1; });
+    // The key that cuts the film is used up: the mission after it must not see it held.
+    Play(file, soundMode, x, y, shiftX, shiftY, targetPortal, [] {
+        const int32_t press = Keys_GetBuffered();
+        Keys_UseUp(press);
+        return press != -1;
+    });
 }
 
 std::string Playlist_Find(const std::string& playlist, int32_t mission)

@@ -45,6 +45,8 @@ namespace {
 
 constexpr const char* kDeskModule = "sats.c";
 constexpr int32_t kGlobeX = 31, kGlobeY = 38;
+// The point the quit dialog's YES and NO pictures are both drawn at.
+constexpr int32_t kDeskAnswersX = 194, kDeskAnswersY = 202;
 
 bool DeskHeld(int32_t scan) { return Menu_KeyHeld(scan); }
 
@@ -870,9 +872,9 @@ int32_t Sats_Frame(int32_t /*previous*/)
     if (d.quitDialogUp) {
         DeskSprite(a.screen, 194, 190, a.quit, 2);
         // Both buttons are drawn at one point: their pictures place YES left of NO.
-        const bool onYes = Desk_IconHit(x, y, 194, 202, a.yes) != 0;
+        const bool onYes = Desk_IconHit(x, y, kDeskAnswersX, kDeskAnswersY, a.yes) != 0;
         if (d.quitBlink < 2)
-            DeskSprite(a.screen, 194, 202, onYes ? a.yes : a.no, 2);
+            DeskSprite(a.screen, kDeskAnswersX, kDeskAnswersY, onYes ? a.yes : a.no, 2);
         d.quitBlink = static_cast<uint8_t>((d.quitBlink + 1) % 4);
         int32_t qx = 0, qy = 0;
         if (a.quit >= 0) {

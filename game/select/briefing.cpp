@@ -230,7 +230,7 @@ void Front_Briefing(int32_t mission)
         if (frame < 0 || frame < last)
             break;
         last = frame;
-        if (Keys_GetBuffered() != -1) {
+        if (const int32_t press = Keys_GetBuffered(); press != -1) {
             // A key cuts the animation short: its still picture stands in for it.
             const int32_t still = Portal_Create(450, 450, 450, 450, 0, 0, 2, 0);
             if (still >= 0) {
@@ -239,6 +239,7 @@ void Front_Briefing(int32_t mission)
                 Portal_Destroy(still);
             }
             BriefingShow(screen);
+            Keys_UseUp(press);
             break;
         }
         Keys_Idle();

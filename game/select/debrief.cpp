@@ -59,6 +59,10 @@ struct DebriefArt {
 };
 DebriefArt DebriefLoaded;
 
+// The view's centre: the pause picture, the human question and its YES and NO pictures
+// are drawn there.
+constexpr std::array<int32_t, 2> kDebriefCentre = {224, 240};
+
 constexpr int32_t kDebriefKeysWatched[] = {DEBRIEF_KEY_P, KEY_SPACE, KEY_ESC, DEBRIEF_KEY_SCROLL, KEY_RETURN};
 
 bool DebriefDown(int32_t key) { return Menu_KeyHeld(key); }
@@ -268,12 +272,22 @@ void DebriefCloseQuestion()
 // out of has already moved SeriesLevel on.
 bool DebriefLastLevel() { return (DebriefScreen.settled ? DebriefScreen.settledLevel : SeriesLevel) >= MissionCount; }
 
+// The question's no: it closes, and the Enter that gave it stays spent until let go,
+// or the next pass would take it, still held, for CONTINUE.
+void DebriefAnswerNo(bool& enterUsed)
+{
+    DebriefCloseQuestion();
+    MenuKeyLatch = KEY_RETURN;
+    enterUsed = true;
+}
+
 // The game-over question while it is open; true when the player gave up.
 bool DebriefQuestion(int32_t pressed, bool& enterUsed)
 {
     DebriefScreenRecord& s = DebriefScreen;
     const int32_t x = MenuPointer.x, y = MenuPointer.y;
-    Sprite_Direct(224, 240, DebriefLoaded.question, 2);
+    const int32_t qx = kDebriefCentre[0], qy = kDebriefCentre[1];
+    Sprite_Direct(qx, qy, DebriefLoaded.question, 2);
     const bool enter = DebriefDown(KEY_RETURN);
     if (DebriefDown(KEY_LEFT))
         s.answer = 1;
@@ -284,35 +298,31 @@ bool DebriefQuestion(int32_t pressed, bool& enterUsed)
     if (s.human) {
         // Both buttons are drawn at the question's point: their pictures place them side
         // by side in its box.
-        const bool onYes = Desk_IconHit(x, y, 224, 240, DebriefLoaded.yes) != 0;
-        const bool onNo = Desk_IconHit(x, y, 224, 240, DebriefLoaded.no) != 0;
+        const bool onYes = Desk_IconHit(x, y, qx, qy, DebriefLoaded.yes) != 0;
+        const bool onNo = Desk_IconHit(x, y, qx, qy, DebriefLoaded.no) != 0;
         if (onYes) {
             if (show)
-                Sprite_Direct(224, 240, DebriefLoaded.yes, 2);
+                Sprite_Direct(qx, qy, DebriefLoaded.yes, 2);
             if (pressed || enter)
                 return true;
         } else if (s.answer == 1 && !onNo) {
             if (show)
-                Sprite_Direct(224, 240, DebriefLoaded.yes, 2);
+                Sprite_Direct(qx, qy, DebriefLoaded.yes, 2);
             if (enter)
                 return true;
         }
         if (onNo) {
             if (show)
-                Sprite_Direct(224, 240, DebriefLoaded.no, 2);
+                Sprite_Direct(qx, qy, DebriefLoaded.no, 2);
             if (pressed || enter) {
-                DebriefCloseQuestion();
-                MenuKeyLatch = 28;
-                enterUsed = true;
+                DebriefAnswerNo(enterUsed);
                 return false;
             }
         } else if (s.answer == 0 && !onYes) {
             if (show)
-                Sprite_Direct(224, 240, DebriefLoaded.no, 2);
+                Sprite_Direct(qx, qy, DebriefLoaded.no, 2);
             if (enter) {
-                DebriefCloseQuestion();
-                MenuKeyLatch = 28;
-                enterUsed = true;
+                DebriefAnswerNo(enterUsed);
                 return false;
             }
         }
@@ -328,23 +338,22 @@ bool DebriefQuestion(int32_t pressed, bool& enterUsed)
             Sprite_Direct(s.answer == 1 ? 200 : 248, 266, s.answer == 1 ? DebriefLoaded.yes : DebriefLoaded.no, 3);
         }
         if (enter) {
-            enterUsed = true;
             if (s.answer == 1)
                 return true;
-            DebriefCloseQuestion();
+            DebriefAnswerNo(enterUsed);
         }
     }
     if (DebriefDown(Debrief_YesKey(Game.Language))) {
         if (s.human) {
-            Sprite_Direct(224, 240, DebriefLoaded.question, 2);
-            Sprite_Direct(224, 240, DebriefLoaded.yes, 2);
+            Sprite_Direct(qx, qy, DebriefLoaded.question, 2);
+            Sprite_Direct(qx, qy, DebriefLoaded.yes, 2);
             DebriefPresent();
         }
         return true;
     }
     if (DebriefDown(DEBRIEF_KEY_N)) {
         if (s.human) {
-            Sprite_Direct(224, 240, DebriefLoaded.no, 2);
+            Sprite_Direct(qx, qy, DebriefLoaded.no, 2);
             DebriefPresent();
         }
         DebriefCloseQuestion();
@@ -645,7 +654,7 @@ void Front_DebriefAnimation(int32_t opening)
                 DebriefClipMeter();
             }
         }
-        if (Keys_GetBuffered() != -1) {
+        if (const int32_t press = Keys_GetBuffered(); press != -1) {
             const char* still = human ? (opening ? "sats\\bitmaps\\lowmem\\hwinout.pcx" : "sats\\bitmaps\\lowmem\\briefout.pcx")
                                       : "sats\\bitmaps\\lowmem\\conf.pcx";
             if (human) {
@@ -659,6 +668,8 @@ void Front_DebriefAnimation(int32_t opening)
                 PCX_LoadPortal(still, a.screen);
             }
             DebriefPresent();
+            // The key that cut the animation is not also a press on the screen.
+            Keys_UseUp(press);
             Keys_FlushBuffer();
             return;
         }
@@ -834,7 +845,7 @@ bool Debrief_Pass()
     if (s.paused) {
         if (s.human)
             Sprite_Direct(45, 174, a.buttons[DEBRIEF_QUIT].base, 1);
-        Sprite_Direct(224, 240, a.pause, 2);
+        Sprite_Direct(kDebriefCentre[0], kDebriefCentre[1], a.pause, 2);
         DebriefTextsAndCounts();
         DebriefPresent();
         DebriefRestoreTextAreas();

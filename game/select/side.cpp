@@ -517,12 +517,14 @@ int32_t RunSideScreen()
     int32_t frame = 0;
     while (frame < SideFlicFrames[chosen] - 1) {
         Keys_Idle();
-        if (Keys_Get() != -1) {
+        if (const int32_t press = Keys_Get(); press != -1) {
             static constexpr std::array<std::array<const char*, 2>, 2> kCut = {
                 {{"sats\\bitmaps\\lowmem\\ehuselct.pcx", "sats\\bitmaps\\lowmem\\ealselct.pcx"},
                  {"sats\\bitmaps\\lowmem\\humang.pcx", "sats\\bitmaps\\lowmem\\alieng.pcx"}}};
             PCX_LoadPortal(kCut[Game.Language == 2 ? 1 : 0][chosen], sideScreen.screen);
             Portal_Display(sideScreen.screen);
+            // An Escape that cut the film must not also leave the panel that follows.
+            Keys_UseUp(press);
             break;
         }
         const int32_t shown = Flic_NextFrame(flic);

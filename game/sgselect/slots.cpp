@@ -134,8 +134,11 @@ void SlotsPlayFlic(const char* name, int32_t x, int32_t y, int32_t screen)
             break;
         last = frame;
         Portal_Display(portal);
-        if (Keys_GetBuffered() != -1)
+        // The key that cuts the flic is used up: an Escape would also leave the screen.
+        if (const int32_t press = Keys_GetBuffered(); press != -1) {
+            Keys_UseUp(press);
             break;
+        }
         Keys_Idle();
     }
     Portal_BlockCopy(portal, 0, 0, std::min<int32_t>(448, info.width), std::min<int32_t>(448, info.height), screen, x, y, 1);
@@ -368,6 +371,60 @@ int32_t SaveSlots_DrawSlots(int32_t x, int32_t y, int32_t buttons, int32_t flags
     return -1;
 }
 
+namespace {
+
+// The overwrite question's point: the box is drawn there, and the human YES and NO
+// pictures, which place YES left of NO.
+constexpr int32_t kSlotsQuestionX = 224, kSlotsQuestionY = 240;
+// The alien answers: the one YES picture drawn scaled over either word.
+constexpr int32_t kSlotsAlienYesX = 203, kSlotsAlienNoX = 241, kSlotsAlienAnswerY = 271, kSlotsAlienAnswerScale = 80;
+
+// The rectangle (x, y, width, height) a picture covers drawn at (x, y) at `percent` of
+// its size: placed by its origin, or centred on the point when scaled without one.
+std::array<int32_t, 4> SlotsPictureArea(int32_t sprite, int32_t x, int32_t y, int32_t percent)
+{
+    if (sprite < 0)
+        return {x, y, 0, 0};
+    const int32_t w = Sprite_GetScaledWidth(sprite, percent), h = Sprite_GetScaledHeight(sprite, percent);
+    int32_t ox = 0, oy = 0;
+    const bool origin = Sprite_GetOrigin(sprite, &ox, &oy) == 0;
+    if (origin || percent == 100)
+        return {x + ox * percent / 100, y + oy * percent / 100, w, h};
+    return {x - percent * (Sprite_GetWidth(sprite) / 2) / 100, y - percent * (Sprite_GetHeight(sprite) / 2) / 100, w,
+            h};
+}
+
+// The area the question box and its answers cover, at least the 200 (alien 220) pixel
+// square at (100, 100): the box's art may be larger, and what it covered must all come
+// back when it closes.
+std::array<int32_t, 4> SlotsQuestionArea(const SaveSlotScreenRecord& s, int32_t side)
+{
+    int32_t left = 100, top = 100, right = 100 + side, bottom = 100 + side;
+    const auto add = [&](const std::array<int32_t, 4>& r) {
+        if (r[2] <= 0 || r[3] <= 0)
+            return;
+        left = std::min(left, r[0]);
+        top = std::min(top, r[1]);
+        right = std::max(right, r[0] + r[2]);
+        bottom = std::max(bottom, r[1] + r[3]);
+    };
+    add(SlotsPictureArea(s.question, kSlotsQuestionX, kSlotsQuestionY, 100));
+    if (s.human) {
+        add(SlotsPictureArea(s.yes, kSlotsQuestionX, kSlotsQuestionY, 100));
+        add(SlotsPictureArea(s.no, kSlotsQuestionX, kSlotsQuestionY, 100));
+    } else {
+        for (const int32_t x : {kSlotsAlienYesX, kSlotsAlienNoX})
+            add(SlotsPictureArea(s.yes, x, kSlotsAlienAnswerY, kSlotsAlienAnswerScale));
+    }
+    left = std::max(left, 0);
+    top = std::max(top, 0);
+    right = std::min(right, 640);
+    bottom = std::min(bottom, 480);
+    return {left, top, right - left, bottom - top};
+}
+
+}  // namespace
+
 int32_t SaveSlots_AskOverwrite()
 {
     SaveSlotScreenRecord& s = SaveSlotScreen;
@@ -375,18 +432,19 @@ int32_t SaveSlots_AskOverwrite()
     bool onYes = false, onNo = false;
     // Both buttons are drawn at one point: their pictures place YES left of NO.
     if (s.human) {
-        onYes = Desk_IconHit(x, y, 224, 240, s.yes) != 0;
-        onNo = !onYes && Desk_IconHit(x, y, 224, 240, s.no) != 0;
+        onYes = Desk_IconHit(x, y, kSlotsQuestionX, kSlotsQuestionY, s.yes) != 0;
+        onNo = !onYes && Desk_IconHit(x, y, kSlotsQuestionX, kSlotsQuestionY, s.no) != 0;
     } else {
         onYes = x >= 190 && x <= 216 && y >= 251 && y <= 296;
         onNo = x >= 232 && x <= 256 && y >= 252 && y <= 295;
     }
     const auto draw = [&](bool yes) {
         if (s.human) {
-            Sprite_Direct(224, 240, yes ? s.yes : s.no, 2);
+            Sprite_Direct(kSlotsQuestionX, kSlotsQuestionY, yes ? s.yes : s.no, 2);
         } else {
             Sprite_SetShade(255);
-            Sprite_DirectScaled(yes ? 203 : 241, 271, 80, s.yes, 3);
+            Sprite_DirectScaled(yes ? kSlotsAlienYesX : kSlotsAlienNoX, kSlotsAlienAnswerY, kSlotsAlienAnswerScale,
+                                s.yes, 3);
         }
     };
     if (onYes || onNo) {
@@ -421,8 +479,7 @@ void SaveSlots_Open(bool human, int32_t flags)
         s.systemFont = SlotsFont("fonts\\system.fnt");
     s.screen = Portal_Create(640, 480, 640, 480, 0, 0, 2, 0);
     s.pointerSave = Portal_Create(64, 64, 64, 64, 0, 0, 2, 0);
-    s.questionSave = Portal_Create(l.questionSave, l.questionSave, l.questionSave, l.questionSave, 0, 0, 2, 0);
-    if (s.screen < 0 || s.pointerSave < 0 || s.questionSave < 0)
+    if (s.screen < 0 || s.pointerSave < 0)
         SlotsFatal("Could not create 'hSG_fPortal'");
     Mouse_SetLimits(0, 608, 0, 448);
     Mouse_SetPos(320, 240);
@@ -432,6 +489,11 @@ void SaveSlots_Open(bool human, int32_t flags)
     s.question = Sprite_Load(l.question);
     s.yes = Sprite_Load(l.yes);
     s.no = human ? Sprite_Load(l.no) : s.yes;
+    s.questionArea = SlotsQuestionArea(s, l.questionSave);
+    const int32_t areaW = s.questionArea[2], areaH = s.questionArea[3];
+    s.questionSave = Portal_Create(areaW, areaH, areaW, areaH, 0, 0, 2, 0);
+    if (s.questionSave < 0)
+        SlotsFatal("Could not create 'hSG_fPortal'");
     static constexpr std::array<int32_t, 6> kPointerFrames = {1, 2, 3, 4, 3, 2};
     for (size_t i = 0; i < kPointerFrames.size(); ++i) {
         char name[96];
@@ -505,16 +567,16 @@ bool SaveSlots_Pass()
     if (s.confirm == 0)
         SlotsDrawDetails();
     // 8, 9.
-    const int32_t side = SlotsLayoutOf(s.human).questionSave;
+    const auto [qx, qy, qw, qh] = s.questionArea;
     if (s.confirm == 1) {
-        Portal_BlockCopy(s.screen, 100, 100, side, side, s.questionSave, 0, 0, 1);
+        Portal_BlockCopy(s.screen, qx, qy, qw, qh, s.questionSave, 0, 0, 1);
         s.confirm = 2;
     }
     if (s.confirm == 2) {
-        Sprite_Direct(224, 240, s.question, 2);
+        Sprite_Direct(kSlotsQuestionX, kSlotsQuestionY, s.question, 2);
         const int32_t answer = SaveSlots_AskOverwrite();
         if (answer != 2) {
-            Portal_BlockCopy(s.questionSave, 0, 0, side, side, s.screen, 100, 100, 1);
+            Portal_BlockCopy(s.questionSave, 0, 0, qw, qh, s.screen, qx, qy, 1);
             s.confirm = 0;
             if (answer == 1) {
                 s.result = s.current;

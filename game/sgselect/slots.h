@@ -49,6 +49,8 @@ struct SaveSlotScreenRecord {
     int32_t fade = 0, zoom = 0, placeholderZoom = 0;
     // Resources (-1 none).
     int32_t screen = -1, pointerSave = -1, questionSave = -1, panelSave = -1;
+    // What the overwrite question covers (x, y, width, height), kept under questionSave.
+    std::array<int32_t, 4> questionArea{};
     int32_t digitFont = -1, lcdFont = -1, systemFont = -1;
     int32_t emptyBox = -1, usedBox = -1, question = -1, yes = -1, no = -1, placeholder = -1;
     std::array<int32_t, 6> pointer{-1, -1, -1, -1, -1, -1};

@@ -33,7 +33,9 @@ void PlayFrames(bool stopOnKey, bool& cut)
         Portal_Display(BriefingPortal);
         if (frame >= BriefingFrames)
             break;
-        if (stopOnKey && KeyWaiting()) {
+        if (const int32_t press = stopOnKey ? Keys_GetBuffered() : -1; press != -1) {
+            // The mission that follows must not take the key, still held, for its own.
+            Keys_UseUp(press);
             cut = true;
             break;
         }

@@ -140,7 +140,7 @@ void Misc_WarningBox(WarningRequest& request)
     } else if (request.flags & WARN_WAIT_KEY) {
         Text_Print(60, 90, "      Press Any Key       ");
         Portal_Display(box.Index());
-        Keys_WaitRelease(Keys_Wait() & 0xFF);
+        Keys_WaitUsedUp();
     } else {
         Portal_Display(box.Index());
     }

@@ -18,7 +18,8 @@ void ShowUntilKey(const char* picture)
     Portal_SetDisplay(1, 1, 320 - info->width / 2, 240 - info->height / 2);
     Portal_Display(portal);
     Keys_SayWaiting(picture);
-    Keys_Wait();
+    // The key that takes the picture away is not also a press on the screen beneath.
+    Keys_WaitUsedUp();
     Portal_Destroy(portal);
 }
 

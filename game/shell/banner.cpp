@@ -67,7 +67,7 @@ void Shell_Banner()
     for (int32_t r = 0; r < kConsoleRows; ++r)
         Win_ConsoleInvalidate(r, " ");
     Keys_SayWaiting("the start-up banner");
-    Keys_Wait();
+    Keys_WaitUsedUp();
     Win_ConsoleClose();
     if (!ShellStart.workspace)
         Error_Handler("Oruk Cannot Continue As No Memory Has Been Allocated", 1, ERROR_PLACE("shell"));

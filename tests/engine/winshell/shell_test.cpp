@@ -175,6 +175,34 @@ TEST_F(WinShellTest, CloseWhileTheGameThreadIsBusyStopsItBeforeShutdown)
     EXPECT_FALSE(Window().IsOpen());
 }
 
+// Events queue up while the window thread paints (here the game holds the picture's
+// lock, so the paint waits): pointer moves, and the window shown again after being
+// covered, which asks for a paint. The window's close, behind them, ends the program
+// after a paint or two, not after a paint for every event before it.
+TEST_F(WinShellTest, ACloseBehindQueuedEventsEndsTheProgramAtOnce)
+{
+    size_t paintsBeforeClose = 0;
+    EXPECT_EQ(Run([&] {
+                  Win_SetScreenMode(640, 480, 16, 0);
+                  Sync();
+                  {
+                      std::lock_guard lock(WinDisplay.lock);
+                      paintsBeforeClose = Window().FrameCount();
+                      Win_Invalidate();
+                      for (int i = 0; i < 200; ++i) {
+                          Mouse(platform::EventType::MouseMove, i % 640, 1);
+                          Inject(platform::EventType::Exposed);
+                      }
+                      Window().PostQuit();
+                  }
+                  Keys_Wait();   // never returns: the close stops the game thread
+                  ADD_FAILURE() << "the game thread was not stopped";
+              }),
+              0);
+    EXPECT_LE(Window().FrameCount(), paintsBeforeClose + 2);
+    EXPECT_TRUE(gameStoppedBeforeShutdown);
+}
+
 TEST_F(WinShellTest, ScreenSaverAndGrabAreGivenBack)
 {
     Window().SetScreenSaver(true);

@@ -122,8 +122,11 @@ struct StartFlicRun {
     static inline int keyAt = -1;   // the presentation after which a key is pressed
     static void Count(int32_t)
     {
-        if (++shown == keyAt)
+        if (++shown == keyAt) {
+            // A tap: the film waits for a held key to be let go.
             Keys_ScanCodeIn(0x39);
+            Keys_ScanCodeIn(0x39 | 0x80);
+        }
     }
 };
 

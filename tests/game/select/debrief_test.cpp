@@ -562,6 +562,39 @@ TEST_F(DebriefSound, EveryClickStartsAVoice)
     }
 }
 
+// Return cuts the opening animation short, held as a person holds it (8 presentations or
+// passes of a wait): the key is used up there, and the debriefing stays up rather than
+// going on as if CONTINUE were pressed. The alien side's animation comes first in its
+// set-up (the human one follows an intro of its own that takes no key).
+TEST_F(Debriefing, TheReturnThatCutsTheOpeningAnimationIsNotAlsoContinue)
+{
+    static int32_t animationFrames = 0, heldFor = 0;
+    const auto age = [](int32_t) {
+        if (heldFor > 0 && --heldFor == 0)
+            Keys_ScanCodeIn(KEY_RETURN | 0x80);
+    };
+    PortalDisplayHook = [](int32_t) {
+        if (FrontDebriefAnimation >= 0 && ++animationFrames == 3) {
+            Keys_ScanCodeIn(KEY_RETURN);
+            heldFor = 8;
+        } else if (heldFor > 0 && --heldFor == 0) {
+            Keys_ScanCodeIn(KEY_RETURN | 0x80);
+        }
+    };
+    KeysWaitHook = age;
+    Game.Side = 2;
+    Results(false, "\t\tAlienLaserMan 4\n", "", 50);
+    Debrief_Setup();
+    EXPECT_GE(animationFrames, 3);
+    bool ended = false;
+    for (int32_t i = 0; i < 20 && !ended; ++i)
+        ended = Debrief_Pass();
+    EXPECT_FALSE(ended) << "the Return that cut the animation also went on";
+    EXPECT_EQ(SeriesLevel, 4);
+    Debrief_Finish();
+    KeysWaitHook = nullptr;
+}
+
 }  // namespace
 
 namespace {

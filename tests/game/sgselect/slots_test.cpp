@@ -245,6 +245,37 @@ TEST_F(SlotScreens, EscapeBacksOutOnEitherSide)
     }
 }
 
+// Escape cuts the screen's opening flic short, held as a person holds it (8
+// presentations or passes of a wait): the key is used up by the flic, and the screen
+// stays up instead of being left at once.
+TEST_F(SlotScreens, TheEscapeThatCutsTheOpeningFlicDoesNotAlsoLeave)
+{
+    static int32_t flicFrames = 0, heldFor = 0;
+    static void (*const age)() = [] {
+        if (heldFor > 0 && --heldFor == 0)
+            Keys_ScanCodeIn(KEY_ESC | 0x80);
+    };
+    KeysWaitHook = [](int32_t) { age(); };
+    PortalDisplayHook = [](int32_t portal) {
+        // The flic plays in a portal of its own, before the screen's panel is kept.
+        if (portal != SaveSlotScreen.screen && SaveSlotScreen.panelSave < 0 && ++flicFrames == 3) {
+            Keys_ScanCodeIn(KEY_ESC);
+            heldFor = 8;
+        } else {
+            age();
+        }
+    };
+    SaveSlots_Open(true, kSlotsSave);
+    EXPECT_GE(flicFrames, 3);
+    bool ended = false;
+    for (int32_t i = 0; i < 20 && !ended; ++i)
+        ended = SaveSlots_Pass();
+    EXPECT_FALSE(ended) << "the Escape that cut the flic also left the screen";
+    PortalDisplayHook = nullptr;
+    EXPECT_TRUE(Pass(KEY_ESC, 320, 240));
+    EXPECT_EQ(SaveSlots_Close(), -1);
+}
+
 TEST_F(SlotScreens, SavingOverAUsedSlotAsksInEveryLanguage)
 {
     PutHeader("hgame03.gme", Header(5, 1));

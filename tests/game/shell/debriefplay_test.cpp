@@ -32,7 +32,6 @@
 
 namespace {
 
-constexpr uint8_t kDebriefLShift = 0x2A, kDebriefV = 0x2F;
 constexpr uint64_t kDebriefFrame = 1000000 / 70;
 
 platform::VirtualClock* DebriefClock()
@@ -67,23 +66,6 @@ void PlayTheScreens(int32_t portal)
     // A key cuts the logo and the briefing short, and launches the mission.
     if (!missionplay::PlayFrontScreen(seen, f, menus.menuVisits, true))
         test::TapKey(KEY_SPACE);
-}
-
-// Left Shift + V, the developer's key, loses the mission at once.
-void LoseAtOnce(int32_t level)
-{
-    void (*hook)(int32_t) = PortalDisplayHook;
-    PortalDisplayHook = nullptr;
-    test::ReleaseInput();
-    missionplay::SetUp(level);
-    missionplay::Frames(10);
-    missionplay::Key(kDebriefLShift, true);
-    missionplay::Tap(kDebriefV);
-    missionplay::Key(kDebriefLShift, false);
-    EXPECT_TRUE(missionplay::Until([] { return MissionEnd != 0; }, 600));
-    Mission_CleanUp();
-    test::ReleaseInput();
-    PortalDisplayHook = hook;
 }
 
 // ---- the debriefing
@@ -222,7 +204,7 @@ TEST(DebriefPlay, AFailedSaveAnsweredWithReturnLeavesTheDebriefingUpAndTheResult
     const GameFlowCalls saved = GameFlow;
     GameFlow.frontDebrief = DebriefOnAFullDisc;
     PortalDisplayHook = PlayTheScreens;
-    missionplay::Run(LoseAtOnce, gendata::StartAt::FrontEnd, [](const test::DataFolder& folder) {
+    missionplay::Run(missionplay::LoseAtOnce, gendata::StartAt::FrontEnd, [](const test::DataFolder& folder) {
         debriefFolder = folder.Root();
         const std::vector<uint8_t> desktop = folder.Get("desktop.txt");
         folder.Put("desktop.txt", std::string(desktop.begin(), desktop.end()) + "DEBUG_ON\n");

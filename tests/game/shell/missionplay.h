@@ -281,6 +281,25 @@ inline void SetUp(int32_t level)
             s.run();
 }
 
+// Left Shift + V, the developer's key (the set's desktop.txt says DEBUG_ON), loses the
+// mission at once: the mission run of a play that is about the screens after it.
+inline void LoseAtOnce(int32_t level)
+{
+    constexpr uint8_t kLShift = 0x2A, kV = 0x2F;
+    void (*hook)(int32_t) = PortalDisplayHook;
+    PortalDisplayHook = nullptr;
+    test::ReleaseInput();
+    SetUp(level);
+    Frames(10);
+    Key(kLShift, true);
+    Tap(kV);
+    Key(kLShift, false);
+    EXPECT_TRUE(Until([] { return MissionEnd != 0; }, 600));
+    Mission_CleanUp();
+    test::ReleaseInput();
+    PortalDisplayHook = hook;
+}
+
 // A play (and its checks) in a process of its own, as the program runs
 // (test::RunInOwnProcess): nothing a case before it left in this process's memory
 // changes its course. The generated sets the plays start from are read here first, once

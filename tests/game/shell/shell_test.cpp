@@ -6,10 +6,12 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/cdaudio/cdaudio.h"
@@ -394,6 +396,50 @@ INSTANTIATE_TEST_SUITE_P(CloseTiming, ProgramRun, ::testing::Values(false, true)
                          [](const ::testing::TestParamInfo<bool>& i) {
                              return i.param ? std::string("QuitBeforeStartUp") : std::string("GameEnds");
                          });
+
+// The program at its front end, its window slow to paint (a paint waits while the
+// picture's lock is held here) as the player moves the pointer and the window is shown
+// again: the window's close, behind those events, ends the program after a paint or two,
+// not after a paint for each event before it.
+TEST(ProgramClose, TheWindowsCloseBehindQueuedEventsEndsTheProgramAtOnce)
+{
+    Game_ProvideCalls();
+    test::DataFolder folder;
+    ASSERT_TRUE(test::WriteGeneratedSet(folder.Root(), gendata::StartAt::FrontEnd));
+    Shell_SetGameFolder(folder.Root().c_str());
+    test::HeadlessPlatform platform(false);
+    platform::HeadlessWindow& window = platform.Window();
+    QuickStart = QuickStartRecord{};
+    size_t paintsAtClose = 0;
+    bool closed = false;
+    std::thread player([&] {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+        while (window.FrameCount() < 20 && std::chrono::steady_clock::now() < until)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        std::lock_guard lock(WinDisplay.lock);
+        for (int i = 0; i < 200; ++i) {
+            platform::Event move;
+            move.type = platform::EventType::MouseMove;
+            move.x = 100 + i;
+            move.y = 100;
+            window.Inject(move);
+            platform::Event shown;
+            shown.type = platform::EventType::Exposed;
+            window.Inject(shown);
+        }
+        paintsAtClose = window.FrameCount();
+        window.PostQuit();
+        closed = true;
+    });
+    std::string line;
+    EXPECT_EQ(WinMain(nullptr, nullptr, line.data(), 1), 0);
+    player.join();
+    platform::ResetGameStop();
+    Shell_SetGameFolder(nullptr);
+    EXPECT_TRUE(closed);
+    EXPECT_LE(window.FrameCount(), paintsAtClose + 3) << "a paint for each event before the close";
+    EXPECT_EQ(MemWorkspace.base, nullptr);   // the shutdown ran
+}
 
 TEST(ShellDeathTest, AFatalErrorRunsTheShutdownAndEndsWithOne)
 {
