@@ -345,8 +345,8 @@ inline bool FindRedMarker(int32_t& x, int32_t& y)
     return true;
 }
 
-// Days pass: the slider at its right end, and the wall clock a second on at each shown
-// picture (at the slider's end a second is a campaign day). False while the slider is
+// Days pass: the slider at its right end, and the clock's calendar a second on at each
+// shown picture (at the slider's end a second is a campaign day). False while the slider is
 // still being dragged there.
 inline bool LetDaysPass(platform::Clock& clock)
 {
@@ -375,8 +375,8 @@ inline bool SeesTheAliensWinFilm()
 }
 
 // The program on a fresh copy of the generated set, from its menus, with the shown
-// frames watched; a clock of its own (virtual: the same frames on every run) or the
-// real one.
+// frames watched; a clock of its own (virtual: the same frames and days on every run,
+// which every whole-program play needs) or the real one.
 template <bool kVirtualClock>
 class CampaignProgram : public ::testing::Test {
 protected:
