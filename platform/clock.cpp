@@ -171,6 +171,11 @@ void VirtualClock::SetAdvanceOnWait(bool on)
     impl_->advanceOnWait = on;
 }
 
+uint64_t VirtualClock::CalendarSeconds()
+{
+    return kCalendarStart + calendarSkip_.load();
+}
+
 void VirtualClock::Advance(uint64_t micros)
 {
     std::unique_lock lock(impl_->mutex);

@@ -71,6 +71,10 @@ public:
     // to it (as Advance does) instead of blocking, so that a single-threaded program's
     // time is its own waits and whatever the test advances, whatever the machine's load.
     void SetAdvanceOnWait(bool on);
+    // The calendar of repeatable runs: a fixed moment, moved on only by the skips (a
+    // test lets a campaign's days go by), never by the wall clock.
+    uint64_t CalendarSeconds() override;
+    static constexpr uint64_t kCalendarStart = 1'000'000'000;
 private:
     struct Impl;
     std::shared_ptr<Impl> impl_;

@@ -133,6 +133,10 @@ void Building_ReadWire(std::span<const uint8_t, kBuildingWireSize> in, Building&
     Fields_Read(kBuildingWire, in, b);
 }
 
+BuildingSpot Building_PlantIntake(const Building& b) { return {b.X + 16, b.Z + 96}; }
+
+BuildingSpot Building_PlantVehicleDock(const Building& b) { return {b.X, b.Z + 96}; }
+
 int32_t Building_FindByTypeName(const char* name)
 {
     if (!name)

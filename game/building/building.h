@@ -62,6 +62,17 @@ int32_t Building_WallPiece(int32_t x, int32_t z);
 // Quarter of the building's rectangle holding (x, z): 0 top-left, 1 top-right,
 // 2 bottom-right, 3 bottom-left, -1 outside.
 int32_t Building_Quadrant(int32_t row, int32_t x, int32_t z);
+// The spots before an alien power plant's door: where a laser or sulphur man is taken in
+// and comes out again (radius 12), and where a hover vehicle is serviced. Both are taken
+// from X and Z, as the men, vehicles and gliders sent to the plant are, not from its
+// centre; every user asks here, so the door and those it serves meet on any footprint.
+struct BuildingSpot {
+    int32_t x;
+    int32_t z;
+};
+BuildingSpot Building_PlantIntake(const Building& b);
+BuildingSpot Building_PlantVehicleDock(const Building& b);
+
 // The type's footprint rounded up to whole cells and the point's offset within its
 // cell; each output only when given.
 void BuildingType_GetSize(int32_t type, int32_t x, int32_t z, int32_t* outXOff, int32_t* outZOff,

@@ -477,17 +477,23 @@ void RecallGroup(uint8_t mask)
 }
 
 // A single-player game hands over to any player while the debug view is on; a network
-// game only to a present player of the same side.
+// game as its rule says.
 bool HandOverAllowed(int32_t target)
 {
     if (!Game.NetworkOn)
         return DebugShowCycle != 0;
-    const int32_t* side = Game_PlayerEntry(Game.PlayerSide, Game.PlayerNo);
-    return target < static_cast<int32_t>(kNetSlots) && NetPlayers[static_cast<size_t>(target)].present && side &&
-           Game.PlayerSide[static_cast<size_t>(target)] == *side;
+    return Object_NetHandOverAllowed(Game.PlayerNo, target);
 }
 
 }  // namespace
+
+bool Object_NetHandOverAllowed(int32_t from, int32_t to)
+{
+    if (from < 0 || from >= kNetSlots || to < 0 || to >= kNetSlots)
+        return false;
+    return NetPlayers[static_cast<size_t>(to)].present != 0 &&
+           Game.PlayerSide[static_cast<size_t>(to)] == Game.PlayerSide[static_cast<size_t>(from)];
+}
 
 void Object_GroupKeys()
 {

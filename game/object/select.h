@@ -70,6 +70,11 @@ void Object_SetAngle(int32_t row, int32_t value);
 void Object_ClearStatus(int32_t row);
 void Object_SetSelectedStatus(int32_t row);
 
+// Whether player `from` of a network game may hand units and buildings over to player
+// `to` (the player keys): `to` is a present player of the same side. The keys ask it, and
+// so does the server of every client's world that comes back.
+bool Object_NetHandOverAllowed(int32_t from, int32_t to);
+
 // Keys 1 to 5 store (with Left Shift) and recall selection groups; F1 to F8 hand the
 // selection over to another player where that is allowed. Once per frame.
 void Object_GroupKeys();

@@ -8,6 +8,7 @@
 #include "engine/maths/bytes.h"
 #include "engine/maths/fields.h"
 #include "game/object/objtype.h"
+#include "game/object/select.h"
 #include "game/shared/game.h"
 #include "game/shared/netplayers.h"
 
@@ -113,15 +114,6 @@ bool KeysSound(std::span<const uint8_t> map, std::span<const uint8_t> kind)
     return true;
 }
 
-// True when a client's frame may hand its units over to `target`: a present player of
-// its own side (the player keys).
-bool HandOverTo(int32_t sender, int32_t target)
-{
-    return sender >= 0 && sender < kNetSlots && target >= 0 && target < kNetSlots &&
-           NetPlayers[static_cast<size_t>(target)].present != 0 &&
-           Game.PlayerSide[static_cast<size_t>(target)] == Game.PlayerSide[static_cast<size_t>(sender)];
-}
-
 // What a client's frame may make of the other players' rows of one table (`now`, the
 // rows the server sent). Every row that is not the sender's comes back, in order (rows
 // of the sender's may come between them), with its key, its type and its owner; only
@@ -153,7 +145,7 @@ bool OthersKept(std::span<const Row> now, std::span<const uint8_t> back, int32_t
         }
         const Row& row = now[static_cast<size_t>(was)];
         if (owner(row) == sender) {
-            if (got.Type != row.Type || !HandOverTo(sender, owner(got)))
+            if (got.Type != row.Type || !Object_NetHandOverAllowed(sender, owner(got)))
                 return false;
             continue;
         }

@@ -40,10 +40,6 @@ BuildingCentre Building_Centre(const Building& b)
     return {32 * f.CellX + 16 * f.Width, 32 * f.CellZ + 16 * f.Height};
 }
 
-BuildingSpot Building_PlantIntake(const Building& b) { return {b.X + 16, b.Z + 96}; }
-
-BuildingSpot Building_PlantVehicleDock(const Building& b) { return {b.X, b.Z + 96}; }
-
 Building* Building_Row(int32_t row)
 {
     if (row < 0 || row >= BuildingCount || row >= kBuildingTableSize)

@@ -31,17 +31,6 @@ struct BuildingCentre {
 };
 BuildingCentre Building_Centre(const Building& b);
 
-// The spots before an alien power plant's door: where a laser or sulphur man is taken in
-// and comes out again (radius 12), and where a hover vehicle is serviced. Both are taken
-// from X and Z, as the men, vehicles and gliders sent to the plant are, not from its
-// centre; every user asks here, so the door and those it serves meet on any footprint.
-struct BuildingSpot {
-    int32_t x;
-    int32_t z;
-};
-BuildingSpot Building_PlantIntake(const Building& b);
-BuildingSpot Building_PlantVehicleDock(const Building& b);
-
 // Row of the first building, in table order, whose footprint covers (x, z) with a cell
 // that is neither free nor placement-only (the footprint's outer edges excepted; a wall's
 // left and top edges are its own); -1 none. Points off the map are answered too.

@@ -97,6 +97,23 @@ TEST(VirtualClock, WaitsAtOnceEndAtTheLatestDeadline)
     }
 }
 
+// A campaign's days on a virtual clock go by only as the test lets them: the calendar is
+// not the wall clock's, and neither the clock's own time nor a later start moves it; the
+// skips do.
+TEST(VirtualClock, TheCalendarMovesOnlyWithTheSkips)
+{
+    platform::VirtualClock clock;
+    const uint64_t start = clock.CalendarSeconds();
+    const auto wall = static_cast<uint64_t>(
+        std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count());
+    EXPECT_GT(wall > start ? wall - start : start - wall, 3600u) << "the wall clock's calendar";
+    clock.Advance(2'500'000);
+    EXPECT_EQ(clock.CalendarSeconds(), start) << "moved by the clock's own time";
+    clock.SkipCalendar(3);
+    EXPECT_EQ(clock.CalendarSeconds(), start + 3);
+    EXPECT_EQ(platform::VirtualClock().CalendarSeconds(), start) << "another clock";
+}
+
 TEST(SteadyClock, WaitUntilReachesItsDeadlineOrStops)
 {
     platform::SteadyClock clock;

@@ -5,6 +5,7 @@
 
 #include <cstring>
 
+#include "game/building/building.h"
 #include "game/building/update.h"
 #include "game/gamebeg/calls.h"
 #include "game/generic/script.h"

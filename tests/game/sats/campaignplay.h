@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "engine/keys/keys.h"
+#include "engine/maths/maths.h"
 #include "engine/mouse/mouse.h"
 #include "engine/palette/palette.h"
 #include "engine/portals/portals.h"
@@ -85,6 +86,8 @@ constexpr auto kRunTimeBudget = std::chrono::minutes(5);
 
 struct RunWatch {
     void (*hook)(int32_t) = nullptr;   // the player's script
+    // Moved a 70 Hz display's frame on at each shown frame the script sees, when given.
+    platform::VirtualClock* clock = nullptr;
     int32_t budget = kRunFrameBudget;
     platform::HeadlessWindow* window = nullptr;
     int32_t frames = 0;
@@ -102,6 +105,8 @@ inline void RunWatched(int32_t portal)
         test::ReleaseInput();
         return;
     }
+    if (runWatch.clock && runWatch.hook)
+        runWatch.clock->Advance(1000000 / 70);
     if (runWatch.hook)
         runWatch.hook(portal);
 }
@@ -340,8 +345,8 @@ inline bool FindRedMarker(int32_t& x, int32_t& y)
     return true;
 }
 
-// Days pass: the slider at its right end, and the wall clock a second on at each shown
-// picture (at the slider's end a second is a campaign day). False while the slider is
+// Days pass: the slider at its right end, and the clock's calendar a second on at each
+// shown picture (at the slider's end a second is a campaign day). False while the slider is
 // still being dragged there.
 inline bool LetDaysPass(platform::Clock& clock)
 {
@@ -370,8 +375,8 @@ inline bool SeesTheAliensWinFilm()
 }
 
 // The program on a fresh copy of the generated set, from its menus, with the shown
-// frames watched; a clock of its own (virtual: the same frames on every run) or the
-// real one.
+// frames watched; a clock of its own (virtual: the same frames and days on every run,
+// which every whole-program play needs) or the real one.
 template <bool kVirtualClock>
 class CampaignProgram : public ::testing::Test {
 protected:
@@ -402,6 +407,9 @@ protected:
         AlienResearch = AlienResearchRecord{};
         DifficultyPanelTop = 480;
         MenuState.screen = -1;
+        // The game's random generator as a program's start finds it: the campaign's
+        // attacks come in the same order whichever cases ran before.
+        Rand_SetIndex(0, 0);
         // A fresh program's meters: an earlier test's days left the threat meter high.
         CampaignMeter = 0;
         AlienMeter = 0;

@@ -243,12 +243,15 @@ void RunKeepFiles(std::vector<uint8_t>& saved, std::vector<uint8_t>& loaded)
     };
 }
 
-class CampaignRun : public CampaignProgram<false> {
+// On the program's own clock, a shown frame a 70 Hz display's frame: the screens, the
+// campaign's start and its days run the same on every run, whatever the machine's load.
+class CampaignRun : public CampaignProgram<true> {
 protected:
     void SetUp() override
     {
         ASSERT_NO_FATAL_FAILURE(CampaignProgram::SetUp());
         runWatch.hook = RunOnPresent;
+        runWatch.clock = &platform_.Clock();
     }
     void TearDown() override
     {

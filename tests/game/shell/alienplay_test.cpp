@@ -30,6 +30,7 @@
 #include "game/object/objtype.h"
 #include "game/object/select.h"
 #include "tests/game/shell/missionplay.h"
+#include "tests/game/shell/questionplay.h"
 #include "tests/support/datafolder.h"
 #include "tools/gendata/dataset.h"
 
@@ -215,8 +216,6 @@ void AlienClickAnswer(bool yes)
     missionplay::Frame();
 }
 
-void AlienClickYes() { AlienClickAnswer(true); }
-
 bool AlienNothingUp()
 {
     const MissionModesRecord& m = MissionModes;
@@ -245,51 +244,31 @@ void AlienAskQuitGame()
     missionplay::Frame();
 }
 
+// The three questions of the alien desktop, each asked as a player asks it.
+const missionplay::DeskQuestion kAlienQuestions[] = {
+    {"sell", AlienAskSell, &MissionModesRecord::SellDialog},
+    {"quit the mission", AlienAskQuitMission, &MissionModesRecord::QuitMissionDialog},
+    {"quit the game", AlienAskQuitGame, &MissionModesRecord::QuitGameDialog},
+};
+
+missionplay::QuestionDesk AlienQuestionDesk()
+{
+    return {kAlienQuestions, kAlienPowerPlant, AlienClickAnswer, AlienNothingUp, {}, {}};
+}
+
 void AlienClickedAnswers(int32_t level)
 {
     missionplay::SetUp(level);
     ASSERT_EQ(DesktopSide, 2);
     missionplay::Point(224, 240);
-    const int32_t money = AlienPlayMoney();
-    const struct {
-        const char* name;
-        void (*ask)();
-        int32_t MissionModesRecord::*flag;
-    } questions[] = {
-        {"sell", AlienAskSell, &MissionModesRecord::SellDialog},
-        {"quit the mission", AlienAskQuitMission, &MissionModesRecord::QuitMissionDialog},
-        {"quit the game", AlienAskQuitGame, &MissionModesRecord::QuitGameDialog},
-    };
-    for (const auto& q : questions) {
-        q.ask();
-        ASSERT_EQ(MissionModes.*q.flag, 1) << q.name;
-        AlienClickAnswer(false);
-        EXPECT_TRUE(AlienNothingUp()) << q.name << " answered by a click on NO";
-        EXPECT_EQ(Game.MissionResult, 0) << q.name;
-        EXPECT_EQ(AlienPlayMoney(), money) << q.name;
-    }
-
-    // YES: the power plant sold.
-    const Building* plant = missionplay::OwnBuilding(kAlienPowerPlant);
-    ASSERT_NE(plant, nullptr);
-    AlienAskSell();
-    ASSERT_EQ(MissionModes.SellDialog, 1);
-    AlienClickAnswer(true);
-    EXPECT_EQ(MissionModes.SellDialog, 0);
-    EXPECT_GT(AlienPlayMoney(), money);
-    EXPECT_TRUE(plant->X == kBuildingRemoved || plant->State == static_cast<int32_t>(BuildingState::Demolition));
-
-    // YES: the game ends.
-    missionplay::QuitAnsweredYes(AlienAskQuitGame, &MissionModesRecord::QuitGameDialog, AlienClickYes, 4);
-    Mission_CleanUp();
+    missionplay::ClickEveryAnswer(AlienQuestionDesk());
 }
 
 void AlienQuitMissionByClick(int32_t level)
 {
     missionplay::SetUp(level);
     missionplay::Point(224, 240);
-    missionplay::QuitAnsweredYes(AlienAskQuitMission, &MissionModesRecord::QuitMissionDialog, AlienClickYes, 3);
-    Mission_CleanUp();
+    missionplay::ClickYesToQuitTheMission(AlienQuestionDesk());
 }
 
 TEST(AlienPlay, EveryQuestionIsAnsweredByAClickOnNoAndOnYes)

@@ -207,17 +207,6 @@ inline bool PlayFrontScreen(FrontScreen screen, int32_t frame, int32_t menuVisit
     return false;
 }
 
-// A quit question asked as the player asks it and answered by a click on YES: the
-// mission ends with the result.
-inline void QuitAnsweredYes(void (*ask)(), int32_t MissionModesRecord::*flag, void (*clickYes)(), int32_t result)
-{
-    ask();
-    ASSERT_EQ(MissionModes.*flag, 1);
-    clickYes();
-    EXPECT_EQ(Game.MissionResult, result);
-    EXPECT_EQ(LeaveRequest, 1);
-}
-
 // ---- the alien panel
 
 // The edge buttons' middles, view pixels: zoom, then pages 1..6.

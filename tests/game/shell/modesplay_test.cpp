@@ -42,6 +42,7 @@
 #include "tests/support/generatedset.h"
 #include "tests/support/testsupport.h"
 #include "tests/game/shell/missionplay.h"
+#include "tests/game/shell/questionplay.h"
 
 namespace {
 
@@ -277,12 +278,6 @@ void ModesPointerWorks(int32_t homeZ, const std::string& after)
     EXPECT_NE(trooper->Status & OBJ_SELECTED, 0) << after;
 }
 
-struct ModesQuestion {
-    const char* name;
-    void (*ask)();
-    int32_t MissionModesRecord::*flag;
-};
-
 void ModesAskSell()
 {
     const Building* plant = ModesBuilding(4);
@@ -318,7 +313,7 @@ void ModesAskQuitGame()
 }
 
 // The four questions of the human desktop, each asked as a player asks it.
-const ModesQuestion kModesQuestions[] = {
+const missionplay::DeskQuestion kModesQuestions[] = {
     {"sell", ModesAskSell, &MissionModesRecord::SellDialog},
     {"buy", ModesAskBuy, &MissionModesRecord::BuyDialog},
     {"quit the mission", ModesAskQuitMission, &MissionModesRecord::QuitMissionDialog},
@@ -341,7 +336,7 @@ void ModesQuestions(int32_t level)
     int32_t homeZ = 0, money = 0;
     ASSERT_TRUE(ModesStart(level, homeZ, money));
     enum class Way { No, Esc, Close };
-    for (const ModesQuestion& q : kModesQuestions) {
+    for (const missionplay::DeskQuestion& q : kModesQuestions) {
         for (const Way way : {Way::No, Way::Esc, Way::Close}) {
             const std::string what = std::string(q.name) + (way == Way::No ? " left by N" : way == Way::Esc ? " left by Esc" : " left by the window's close");
             q.ask();
@@ -391,55 +386,36 @@ void ModesClickAnswer(bool yes)
     missionplay::Frame();
 }
 
-void ModesClickYes() { ModesClickAnswer(true); }
+// The human desktop's questions answered by clicks; after each NO the pointer still
+// works, and the buy question's YES gives the slider's item (a gun tower) to the pointer
+// to be placed.
+missionplay::QuestionDesk ModesQuestionDesk(int32_t homeZ)
+{
+    return {kModesQuestions, 4, ModesClickAnswer, ModesNothingUp,
+            [homeZ](const char* name) { ModesPointerWorks(homeZ, name); },
+            [] {
+                ModesAskBuy();
+                ASSERT_EQ(MissionModes.BuyDialog, 1);
+                ModesClickAnswer(true);
+                EXPECT_EQ(MissionModes.BuyDialog, 0);
+                EXPECT_EQ(MissionModes.UnitPlacementMode, 1) << "the bought item to be placed";
+                missionplay::RightClick();
+                EXPECT_EQ(MissionModes.UnitPlacementMode, 0);
+            }};
+}
 
 void ModesClickedAnswers(int32_t level)
 {
     int32_t homeZ = 0, money = 0;
     ASSERT_TRUE(ModesStart(level, homeZ, money));
-    for (const ModesQuestion& q : kModesQuestions) {
-        q.ask();
-        ASSERT_EQ(MissionModes.*q.flag, 1) << q.name;
-        ModesClickAnswer(false);
-        EXPECT_TRUE(ModesNothingUp()) << q.name << " answered by a click on NO";
-        EXPECT_EQ(Game.MissionResult, 0) << q.name;
-        EXPECT_EQ(ModesMoney(), money) << q.name;
-        ModesPointerWorks(homeZ, q.name);
-    }
-
-    // YES: the slider's item (a gun tower) goes to the pointer to be placed.
-    ModesAskBuy();
-    ASSERT_EQ(MissionModes.BuyDialog, 1);
-    ModesClickAnswer(true);
-    EXPECT_EQ(MissionModes.BuyDialog, 0);
-    EXPECT_EQ(MissionModes.UnitPlacementMode, 1) << "the bought item to be placed";
-    missionplay::RightClick();
-    EXPECT_EQ(MissionModes.UnitPlacementMode, 0);
-
-    // YES: the power plant sold.
-    Building* plant = ModesBuilding(4);
-    ASSERT_NE(plant, nullptr);
-    int32_t value = 0;
-    Cost_GetSellValueOfType(4, &value);
-    const int32_t refund = plant->Health * value / 100;
-    ModesAskSell();
-    ASSERT_EQ(MissionModes.SellDialog, 1);
-    ModesClickAnswer(true);
-    EXPECT_EQ(MissionModes.SellDialog, 0);
-    EXPECT_EQ(ModesMoney(), money + refund);
-    EXPECT_TRUE(plant->X == kBuildingRemoved || plant->State == static_cast<int32_t>(BuildingState::Demolition));
-
-    // YES: the game ends.
-    missionplay::QuitAnsweredYes(ModesAskQuitGame, &MissionModesRecord::QuitGameDialog, ModesClickYes, 4);
-    Mission_CleanUp();
+    missionplay::ClickEveryAnswer(ModesQuestionDesk(homeZ));
 }
 
 void ModesQuitMissionByClick(int32_t level)
 {
-    missionplay::SetUp(level);
-    missionplay::Point(224, 240);
-    missionplay::QuitAnsweredYes(ModesAskQuitMission, &MissionModesRecord::QuitMissionDialog, ModesClickYes, 3);
-    Mission_CleanUp();
+    int32_t homeZ = 0, money = 0;
+    ASSERT_TRUE(ModesStart(level, homeZ, money));
+    missionplay::ClickYesToQuitTheMission(ModesQuestionDesk(homeZ));
 }
 
 TEST(ModesPlay, EveryQuestionIsAnsweredByAClickOnNoAndOnYes)
