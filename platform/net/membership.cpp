@@ -78,13 +78,26 @@ PlayerId Membership::NextHost() const
     return next ? next->id : 0;
 }
 
-void Membership::LinkLost(PlayerId id, Loss, int64_t now)
+void Membership::LinkLost(PlayerId id, Loss how, int64_t now)
 {
     Member* m = FindMutable(id);
     if (out_ || !m || id == local_)
         return;
-    if (Hosting() || id == host_) {
+    if (Hosting()) {
+        losses_.push_back(now);
+        Depart(id, how == Loss::Silent, now);
+        LeftAlone(now);
+    } else if (id == host_) {
+        losses_.push_back(now);
+        // Soon after its own stall, it is this machine the others took for gone.
+        if (Stalled(now))
+            return PutOut();
+        const size_t before = members_.size();
         Depart(id, false, now);
+        // Of three or more, it can reach none of the others: it is the one cut off.
+        if (members_.size() == 1 && before >= 3)
+            return PutOut();
+        LeftAlone(now);
     } else {
         if (m->linked)
             Emit(RulesAction::Kind::Unlink, id);
@@ -94,46 +107,74 @@ void Membership::LinkLost(PlayerId id, Loss, int64_t now)
     Decide(now);
 }
 
+// A goodbye counts where the host hears it (it tells every room); another's only ends
+// the link, so that it counts in every room or in none.
 void Membership::Goodbye(PlayerId from, int64_t now)
 {
-    if (out_ || !Find(from) || from == local_)
+    Member* m = FindMutable(from);
+    if (out_ || !m || from == local_)
         return;
-    Depart(from, false, now);
+    if (Hosting() || from == host_) {
+        Depart(from, false, now);
+    } else {
+        if (m->linked)
+            Emit(RulesAction::Kind::Unlink, from);
+        m->linked = false;
+        m->linkBy = 0;
+    }
     Decide(now);
 }
 
 void Membership::GoneWord(PlayerId teller, PlayerId id, int64_t now)
 {
-    if (out_ || id == local_ || id == teller || !Find(id))
+    if (out_ || id == teller || !Find(teller) || !Find(id))
         return;
-    if (teller == host_)
+    if (teller == host_) {
+        if (id == local_)
+            return PutOut();
         Depart(id, false, now);
-    else
+    } else {
         Hold({false, teller, id, 0, now, {}});
+    }
     Decide(now);
 }
 
-Membership::Verdict Membership::AddWord(PlayerId teller, PlayerId id, uint32_t order, std::span<const uint8_t>,
+Membership::Verdict Membership::AddWord(PlayerId teller, PlayerId id, uint32_t order, std::span<const uint8_t> body,
                                         int64_t now)
 {
-    if (out_ || !CanAdd(id, order) || teller != host_)
+    if (out_ || !CanAdd(id, order))
         return Verdict::Refused;
-    members_.push_back({id, order, false, now + admit_});
-    return Verdict::Take;
+    if (teller == host_) {
+        members_.push_back({id, order, false, now + admit_});
+        return Verdict::Take;
+    }
+    // The next in line may have lost the host before this machine has: its newcomer
+    // waits for that.
+    if (teller != NextHost())
+        return Verdict::Refused;
+    Hold({true, teller, id, order, now, {body.begin(), body.end()}});
+    return Verdict::Held;
 }
 
 bool Membership::Pass(int64_t now)
 {
+    const bool stalled = passed_ && now - lastPass_ >= silence_;
+    if (stalled)
+        stalledAt_ = now;
     lastPass_ = now;
     passed_ = true;
     Decide(now);
     DropUnlinked(now);
-    return false;
+    return stalled;
 }
 
+// A word is held once, however often it comes.
 void Membership::Hold(Held word)
 {
-    if (held_.size() < kHeldLimit)
+    const bool again = std::any_of(held_.begin(), held_.end(), [&](const Held& h) {
+        return h.add == word.add && h.teller == word.teller && h.id == word.id;
+    });
+    if (!again && held_.size() < kHeldLimit)
         held_.push_back(std::move(word));
 }
 
@@ -164,6 +205,7 @@ void Membership::Depart(PlayerId id, bool tell, int64_t now)
         DropUnlinked(now);
     } else if (next && !next->linked) {
         // Nothing links this machine with the next host either: lost too.
+        losses_.push_back(now);
         Depart(host_, false, now);
     }
 }
@@ -186,20 +228,36 @@ void Membership::DropUnlinked(int64_t now)
 // that, while their teller and player are still in.
 void Membership::Decide(int64_t now)
 {
-    for (size_t i = 0; i < held_.size();) {
+    for (size_t i = 0; i < held_.size() && !out_;) {
         const Held h = held_[i];
-        const bool taken = h.teller == host_ && Find(h.id);
-        if (!taken && now - h.since < silence_ && Find(h.teller) && Find(h.id)) {
+        const bool stands = h.add ? CanAdd(h.id, h.order) : Find(h.id) != nullptr;
+        const bool taken = stands && h.teller == host_;
+        if (!taken && stands && now - h.since < silence_ && Find(h.teller)) {
             ++i;
             continue;
         }
         held_.erase(held_.begin() + static_cast<std::ptrdiff_t>(i));
-        if (taken)
+        if (!taken)
+            continue;
+        if (h.add) {
+            members_.push_back({h.id, h.order, false, now + admit_});
+            actions_.push_back({RulesAction::Kind::Add, h.id, 0, false, h.body});
+        } else if (h.id == local_) {
+            PutOut();
+        } else {
             Depart(h.id, false, now);
+        }
     }
 }
 
-void Membership::LeftAlone(int64_t) {}
+// Alone by losses: two or more players lost within a silence limit, or its own stall
+// just before, tell a machine cut off from the others rather than the others all gone.
+void Membership::LeftAlone(int64_t now)
+{
+    std::erase_if(losses_, [&](int64_t t) { return now - t >= silence_; });
+    if (members_.size() == 1 && (Stalled(now) || losses_.size() >= 2))
+        PutOut();
+}
 
 void Membership::PutOut()
 {

@@ -1295,11 +1295,19 @@ private:
         open_ = true;
     }
 
+    // A newcomer's hello whose word from the next host is held waits for it.
+    bool AwaitsHeldWord(const Conn& c) const
+    {
+        if (c.hello.size() < 19)
+            return false;
+        return rules_.AddHeldFor(GetU32(c.hello.data() + 15));
+    }
+
     void Expire()
     {
         int64_t now = NowMillis();
         for (auto& c : conns_)
-            if (c->player == 0 && !c->toHost && now >= c->deadline)
+            if (c->player == 0 && !c->toHost && now >= c->deadline && !AwaitsHeldWord(*c))
                 c->dead = true;
         std::erase_if(conns_, [](const auto& c) { return c->dead; });
     }
