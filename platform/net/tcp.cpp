@@ -521,13 +521,12 @@ public:
     Received Receive(std::span<uint8_t> buffer) override
     {
         std::lock_guard lock(mutex_);
-        if (out_ || (!open_ && inbox_.empty()))
+        // Out of the session, what came before the word is still taken, then nothing.
+        if ((out_ || !open_) && inbox_.empty())
             return {Result::Closed, 0, 0, 0};
         Pump(0);
-        if (out_)
-            return {Result::Closed, 0, 0, 0};
         if (inbox_.empty())
-            return {};
+            return out_ ? Received{Result::Closed, 0, 0, 0} : Received{};
         Inbound m = std::move(inbox_.front());
         inbox_.pop_front();
         inboxBytes_ -= m.bytes.size();
@@ -823,8 +822,14 @@ private:
         for (TcpMember& m : members_)
             m.conn = nullptr;
         std::erase_if(members_, [this](const TcpMember& m) { return m.info.id != localId_; });
-        inbox_.clear();
-        inboxBytes_ = 0;
+        // The players' words that came stay; notices of who left or hosts would tell the
+        // owner of a room it is no longer in.
+        std::erase_if(inbox_, [this](const Inbound& m) {
+            if (m.from != kSystemSender)
+                return false;
+            inboxBytes_ -= m.bytes.size();
+            return true;
+        });
         listen_.Reset();
     }
 
