@@ -13,15 +13,11 @@
 // id with its token, and no later one for that id. So no member holds what admits
 // anyone but the newcomer, and no one can pass for a player already in.
 //
-// Membership is the host's word: a player is in every room from the host's welcome or
-// its add-player, and leaves every room when it says goodbye or the host drops it (the
-// host tells the others, kGone). The host drops a player it loses itself: a connection
-// that ends, a silence past the limit (keepalives go out every tenth of it), a player
-// too far behind. A member that loses the host drops the host alone: if the host lives,
-// it loses that member too and puts it out everywhere; if not, every member loses it
-// and the first left in join order hosts, and drops the players it cannot reach. A
-// member that loses any other player keeps it, unlinked: no member's word, refusal or
-// dropped connection puts another player out.
+// Who is in and who hosts is for the rules (membership.h): this file tells them what
+// happened on the sockets (a connection admitted or ended, a player silent past the
+// limit, a word, a goodbye, each pass) and carries out what they decide: the words to
+// send, the connections to close, the notices for the owner. Keepalives go out every
+// tenth of the silence limit.
 
 #include <arpa/inet.h>
 #include <fcntl.h>
