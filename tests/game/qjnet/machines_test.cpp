@@ -359,9 +359,11 @@ TEST_P(NetStoppedMachine, IsPutOutAndKnowsItWhileTheOthersPlayOnTogether)
     // Who serves afterwards, and the last machine served.
     const size_t server = c.stopped == 0 ? 1 : 0;
     const size_t last = static_cast<size_t>(c.players - 1) == who ? who - 1 : static_cast<size_t>(c.players - 1);
-    for (size_t m = 0; m < game.machines.size(); ++m)
-        if (m != who)
+    for (size_t m = 0; m < game.machines.size(); ++m) {
+        if (m != who) {
             ASSERT_TRUE(game.AwaitGoing(m, kMtFrame, kFrames)) << m;
+        }
+    }
     // From two frames after the last machine played without it, it holds the world its
     // server ends the frame with (a new server may be a frame ahead: it served the
     // frame in which the old one stopped).

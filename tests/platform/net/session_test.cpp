@@ -1516,8 +1516,9 @@ TEST_P(FaultTest, OneHostAndOneRoomStandAndAMachinePutOutKnowsIt)
         away->Signal(SIGCONT);
     }
     const size_t stay = static_cast<size_t>(c.players) - (putOut ? 1 : 0);
-    if (c.blow == Blow::Stop && putOut)
+    if (c.blow == Blow::Stop && putOut) {
         EXPECT_TRUE(Note(kFnOut)) << "the machine put out did not learn it";
+    }
     ASSERT_TRUE(Settle(here, stay));
     // Past a silence limit and more: nothing changes any more.
     const auto calm = Clock::now() + std::chrono::milliseconds(2 * kFaultSilence);
