@@ -826,7 +826,6 @@ private:
             inboxBytes_ -= m.bytes.size();
             return true;
         });
-        listen_.Reset();
     }
 
     void Pump(int timeoutMs)
