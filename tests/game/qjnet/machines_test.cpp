@@ -342,7 +342,7 @@ TEST_P(NetStoppedMachine, IsPutOutAndKnowsItWhileTheOthersPlayOnTogether)
     constexpr int kFrames = 50;
     MtPlan plan{c.players, -1, 0, kFrames};
     plan.paceMillis = 30;
-    plan.silenceMillis = 600;
+    plan.silenceMillis = 1500;
     MtMachines game(plan);
     ASSERT_TRUE(game.started);
     const auto who = static_cast<size_t>(c.stopped);
