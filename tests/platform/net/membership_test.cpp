@@ -515,5 +515,27 @@ INSTANTIATE_TEST_SUITE_P(
         SimCase{"TwoMembersStopped4", 4, {F{kStall, 1, 20}, F{kStall, 3, 20}}, {}}),
     test::CaseName());
 
+// The next in line's words are held once each however often they come: a member that
+// repeats one cannot crowd out another it says before it hosts.
+TEST(Membership, HeldWordsAreKeptOnceEach)
+{
+    Membership c(kSilence, kAdmit);
+    const std::vector<Membership::Member> others = {{1, 0, false, 0}, {2, 1, false, 0}, {4, 3, false, 0}, {5, 4, false, 0}};
+    c.Welcome(3, 2, 1, others, 1000);
+    for (PlayerId id : {2u, 4u, 5u})
+        c.Linked(id);
+    for (int i = 0; i < 100; ++i)
+        c.GoneWord(2, 4, 1000 + i);
+    c.GoneWord(2, 5, 1100);
+    ASSERT_EQ(c.Members().size(), 5u) << "a word of the next in line was taken before it hosts";
+    c.LinkLost(1, Loss::Ended, 1200);
+    EXPECT_EQ(c.Host(), 2u);
+    std::set<PlayerId> room;
+    for (const Membership::Member& m : c.Members())
+        room.insert(m.id);
+    EXPECT_EQ(room, (std::set<PlayerId>{2, 3}));
+    EXPECT_FALSE(c.IsOut());
+}
+
 }  // namespace rules_sim
 }  // namespace
