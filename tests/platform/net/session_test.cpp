@@ -1520,7 +1520,12 @@ TEST_P(FaultTest, OneHostAndOneRoomStandAndAMachinePutOutKnowsIt)
     if (c.blow == Blow::Stop && putOut) {
         EXPECT_TRUE(Note(kFnOut)) << "the machine put out did not learn it";
     }
-    ASSERT_TRUE(Settle(here, stay));
+    ASSERT_TRUE(Settle(here, stay)) << [&] {
+        std::string rooms;
+        for (auto& s : here)
+            rooms += std::to_string(s->Players().size()) + (s->IsHost() ? " (host) " : " ");
+        return rooms;
+    }();
     // A while more: nothing changes any more.
     const auto calm = Clock::now() + std::chrono::milliseconds(kFaultSilence / 2);
     while (Clock::now() < calm) {
