@@ -65,6 +65,14 @@ void SendFlags(NetStateRecord& s, int32_t slot, int32_t sequence)
     Net_SendPiece(s.pieceFlags.data(), slot, NET_RESEND, kNetPieceSize, 0, 0, sequence);
 }
 
+// The session says this machine is out of the game (the host put it out, or it was cut
+// off from everyone): nothing more can come, and no world of its own is played on.
+void SessionLost(NetStateRecord& s)
+{
+    s.abort = 1;
+    s.lost = 1;
+}
+
 // True when the wait for a silent peer is over: the player pressed Esc at the box, or
 // the box is suppressed and the peer has been silent past the limit. Sets the abort flag.
 bool SilenceEnds(NetStateRecord& s, uint32_t now, uint32_t since)
@@ -213,6 +221,8 @@ int32_t Net_SendPiece(const void* data, int32_t slot, int32_t type, int32_t size
         platform::net::Result r = s.session->Send(to, message);
         if (r == platform::net::Result::Ok)
             return 0;
+        if (r == platform::net::Result::Closed)
+            SessionLost(s);
         // The session no longer has the player: its slot goes now, before the
         // session's notice comes round, so that nothing more is tried with it.
         if (r == platform::net::Result::NoSuchPlayer && slot != -1 && slot != Net_GetLocalSlot())
@@ -232,6 +242,8 @@ int32_t Net_Poll(NetHeader* header, int32_t* senderSlot, std::span<const uint8_t
         return 0;
     for (int n = 0; n < kPollDrops; ++n) {
         platform::net::Received r = s.session->Receive(s.buffer);
+        if (r.result == platform::net::Result::Closed)
+            SessionLost(s);
         if (r.result != platform::net::Result::Ok) {
             if (r.result == platform::net::Result::TooLarge)
                 continue;  // dropped by the session: too big to be ours
@@ -326,8 +338,8 @@ int32_t Net_SendBlock(const void* data, int32_t slot, int32_t size, int32_t type
         int32_t sender = 0;
         std::span<const uint8_t> in;
         const int32_t polled = Net_Poll(&h, &sender, &in);
-        if (!Present(s, slot))
-            return 0;  // left while we waited
+        if (!Present(s, slot) || s.abort)
+            return 0;  // left while we waited, or this machine is out of the game
         if (!polled) {
             if (!sent)
                 Idle(s);
@@ -384,7 +396,7 @@ int32_t Net_ReceiveBlock(void* buffer, int32_t bufferSize, int32_t* size, int32_
             int32_t sender = 0;
             std::span<const uint8_t> in;
             const int32_t polled = Net_Poll(&h, &sender, &in);
-            if (abandoned(blockSender))
+            if (abandoned(blockSender) || s.abort)
                 return 1;
             if (polled) {
                 const int32_t expected = s.receiveSequence[static_cast<size_t>(sender)] + 1;

@@ -66,6 +66,7 @@ bool NetHeader_Check(const NetHeader& header, size_t messageLength);
 struct NetStateRecord {
     int32_t installed = 0;
     int32_t abort = 0;
+    int32_t lost = 0;           // the session was lost: this machine is out of the game (abort is set too)
     int32_t boxSuppressed = 0;
     platform::net::Session* session = nullptr;  // set by the lobby
     uint32_t localId = 0;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/keys/keys.h"
+#include "engine/network/network.h"
 #include "engine/portals/portals.h"
 #include "game/ai/units.h"
 #include "game/gamebeg/calls.h"
@@ -174,9 +175,13 @@ void ScriptedStep()
         if (c.verb == "end") {
             // The route's player is done: the program ends as EXIT GAME would end it,
             // saying how the last mission ended (won, lost, or left without a result).
+            // A network mission this machine was put out of ended with no result of its own.
             static constexpr const char* kResults[] = {"left", "won", "lost", "left", "left"};
+            const bool cutOff = scripted.missionRan && Net_State().lost;
             std::printf("input: the route ended; the last mission was %s\n",
-                        scripted.result < 5 ? kResults[scripted.result] : "left");
+                        cutOff                ? "cut off: the connection to the game was lost"
+                        : scripted.result < 5 ? kResults[scripted.result]
+                                              : "left");
             std::fflush(stdout);
             Digest_CloseLog();
             platform::ExitProcess(0);

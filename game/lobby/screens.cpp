@@ -88,7 +88,7 @@ constexpr const char* kNameRefused = "cannot show the name";
 constexpr const char* kSpaceToGoOn = "(SPACE TO CONTINUE)";
 constexpr const char* kCreatorLeft = "the game's creator has left (SPACE TO CONTINUE)";
 constexpr const char* kEndedByCreator = "the game's creator ended it (SPACE TO CONTINUE)";
-constexpr const char* kConnectionLost = "the game is gone (SPACE TO CONTINUE)";
+constexpr const char* kConnectionLost = "the connection to the game was lost (SPACE TO CONTINUE)";
 constexpr const char* kHostedAt = "the game is at";
 constexpr const char* kLevelWord = "level";
 
@@ -883,7 +883,11 @@ int32_t WaitRoom()
         ListPlayers(room);
         if (!Lobby.server &&
             std::none_of(room.list.begin(), room.list.end(), [&](const auto& p) { return p.id == room.creator; })) {
-            result = RoomFailure(room, kCreatorLeft);
+            // A session that put this machine out lists the creator no more either: that
+            // is a lost connection, which the messages tell.
+            result = TakeMessages(room);
+            if (result == 0)
+                result = RoomFailure(room, kCreatorLeft);
             break;
         }
         const int32_t c = ButtonOrKey(key, {&kStartButton, &kExitButton, &kChatButton});
@@ -924,6 +928,7 @@ void HandOver()
     LobbySession->Lock();
     Net_Init();
     Net_State().abort = 0;
+    Net_State().lost = 0;
     Net_SetSession(LobbySession.get(), LobbySession->LocalId());
     Net_SetPlayers(NetPlayers.data());
     Net_AllocBuffer(kNetBufferSize);

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/draw/draw.h"
+#include "engine/network/network.h"
 #include "engine/flic/flic.h"
 #include "engine/interface/gui.h"
 #include "engine/keys/keys.h"
@@ -183,7 +184,8 @@ void DebriefTextsAndCounts()
         std::snprintf(line, sizeof line, t.mission, s.entryLevel);
         heading = std::string(line) + "  ";
     }
-    heading += Debrief_Verdict(t, s.entryResult);
+    // A network game this machine was put out of has no verdict of its own.
+    heading += Game.NetworkOn && Net_State().lost ? kDebriefConnectionLost : Debrief_Verdict(t, s.entryResult);
     if (s.human) {
         Text_Print(150, 345, heading.c_str());
         std::snprintf(line, sizeof line, t.humanScore, BattleSummary.missionScore);

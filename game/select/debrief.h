@@ -83,6 +83,8 @@ struct DebriefTexts {
 DebriefTexts Debrief_Texts(int32_t language, bool paused);
 // The verdict word of a mission result (1 won, 2 lost, else left).
 const char* Debrief_Verdict(const DebriefTexts& texts, int32_t result);
+// In place of the verdict when this machine was put out of a network game (every language).
+constexpr const char* kDebriefConnectionLost = "CONNECTION LOST";
 // The voice folder of a language.
 const char* Debrief_VoiceFolder(int32_t language);
 // The language's yes key of the game-over question.

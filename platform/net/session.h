@@ -10,11 +10,13 @@
 // mission loading) still answers and is not taken for gone.
 //
 // The host's word settles who is in, the same in every room: a player leaves every
-// room when it says goodbye, or when the host loses it (it fell silent past the silence
+// room when the host hears its goodbye, loses it (it fell silent past the silence
 // limit, cannot keep up with what is sent to it, or its connection ended) or drops it;
 // each of the others gets kSysDestroyPlayer. A machine that loses the host drops it
 // from its own room; when the host is really gone every machine does, and the first
-// left in join order hosts. No other player's word or lost connection puts anyone out.
+// left in join order hosts. No other player's word, goodbye or lost connection puts
+// anyone out. A machine put out (told by the host, or cut off after a stall of its own,
+// or from every other player) reads as closed: Receive and Send give Closed.
 
 #include <cstddef>
 #include <cstdint>
@@ -147,7 +149,8 @@ public:
     // if it had fallen silent. The host's drop puts the player out of every room (every
     // player, the host too, gets kSysDestroyPlayer). Another machine's puts out no one
     // else: a dropped host leaves this machine's room alone (which gets
-    // kSysDestroyPlayer, and the host, no longer hearing it, puts this machine out);
+    // kSysDestroyPlayer, and the host, no longer hearing it, puts this machine out and
+    // tells it so where it still can);
     // any other player stays in every room, this one's too, with no link to it.
     virtual void Drop(PlayerId id) = 0;
     // Takes no more players: a later join is refused with Started, by this machine and

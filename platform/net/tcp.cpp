@@ -13,15 +13,11 @@
 // id with its token, and no later one for that id. So no member holds what admits
 // anyone but the newcomer, and no one can pass for a player already in.
 //
-// Membership is the host's word: a player is in every room from the host's welcome or
-// its add-player, and leaves every room when it says goodbye or the host drops it (the
-// host tells the others, kGone). The host drops a player it loses itself: a connection
-// that ends, a silence past the limit (keepalives go out every tenth of it), a player
-// too far behind. A member that loses the host drops the host alone: if the host lives,
-// it loses that member too and puts it out everywhere; if not, every member loses it
-// and the first left in join order hosts, and drops the players it cannot reach. A
-// member that loses any other player keeps it, unlinked: no member's word, refusal or
-// dropped connection puts another player out.
+// Who is in and who hosts is for the rules (membership.h): this file tells them what
+// happened on the sockets (a connection admitted or ended, a player silent past the
+// limit, a word, a goodbye, each pass) and carries out what they decide: the words to
+// send, the connections to close, the notices for the owner. Keepalives go out every
+// tenth of the silence limit.
 //
 // A message for every player reaches one this machine has no link with through the
 // host, which passes it on under the id of the connection it came by: no one can pass
@@ -48,6 +44,7 @@
 #include <thread>
 #include <utility>
 
+#include "platform/net/membership.h"
 #include "platform/net/session.h"
 #include "platform/net/wire.h"
 #include "platform/platform.h"
@@ -392,19 +389,11 @@ struct TcpMember {
     Conn* conn = nullptr;       // null for the local player and a player not (or no longer) linked
     sockaddr_storage listen{};  // where the player accepts connections
     uint64_t token = 0;         // what the player's hello is admitted by here; 0 once used
-    int64_t linkBy = 0;         // a newcomer not linked by then cannot be served by a new host
 };
 
 struct Inbound {
     PlayerId from = 0;
     std::vector<uint8_t> bytes;
-};
-
-// A player has said it dropped another: taken when it is (or soon becomes) the host.
-struct Report {
-    PlayerId teller = 0;
-    PlayerId gone = 0;
-    int64_t since = 0;
 };
 
 class TcpSession final : public Session {
@@ -414,7 +403,8 @@ public:
           random_(std::random_device{}()),
           silenceMillis_(std::max<uint32_t>(silenceLimit.load(), 100)),
           keepaliveMillis_(silenceMillis_ / 10),
-          serviceMillis_(std::clamp<int64_t>(silenceMillis_ / 40, 5, 50))
+          serviceMillis_(std::clamp<int64_t>(silenceMillis_ / 40, 5, 50)),
+          rules_(silenceMillis_, kAdmitMillis)
     {
     }
     ~TcpSession() override { Close(); }
@@ -440,8 +430,7 @@ public:
         self.info = {localId_, {p.player.shortName.substr(0, kMaxNameLength), p.player.longName.substr(0, kMaxNameLength)}};
         self.listen = a;
         members_.push_back(self);
-        hostId_ = localId_;
-        nextOrder_ = 1;
+        rules_.Create(localId_, NowMillis());
         open_ = true;
         StartService();
         return Result::Ok;
@@ -492,6 +481,7 @@ public:
             Conn* pc = AddConn(std::move(peer));
             pc->player = m.info.id;
             m.conn = pc;
+            rules_.Linked(m.info.id);
             Queue(*pc, Writer(kPeerHello).U32(kMagic).U16(kVersion).U64(info_.instance).U32(localId_)
                            .U64(token).U16(GetPort(listenSockaddr_)).Finish());
         }
@@ -533,11 +523,12 @@ public:
     Received Receive(std::span<uint8_t> buffer) override
     {
         std::lock_guard lock(mutex_);
-        if (!open_ && inbox_.empty())
+        // Out of the session, what came before the word is still taken, then nothing.
+        if ((out_ || !open_) && inbox_.empty())
             return {Result::Closed, 0, 0, 0};
         Pump(0);
         if (inbox_.empty())
-            return {};
+            return out_ ? Received{Result::Closed, 0, 0, 0} : Received{};
         Inbound m = std::move(inbox_.front());
         inbox_.pop_front();
         inboxBytes_ -= m.bytes.size();
@@ -550,7 +541,7 @@ public:
     void Wait(uint32_t millis) override
     {
         std::lock_guard lock(mutex_);
-        if (!open_ || !inbox_.empty())
+        if (!open_ || out_ || !inbox_.empty())
             return;
         // The service thread waits for the lock meanwhile: keep it short.
         Pump(static_cast<int>(std::min<uint32_t>(millis, kMaxWaitMillis)));
@@ -562,7 +553,7 @@ public:
         std::lock_guard lock(mutex_);
         if (!open_ && conns_.empty())
             return;
-        if (open_) {
+        if (open_ && !out_) {
             for (auto& c : conns_)
                 if (c->player != 0 && !c->dead)
                     Queue(*c, Writer(kLeave).Finish());
@@ -573,15 +564,16 @@ public:
         open_ = false;
         conns_.clear();
         members_.clear();
-        reports_.clear();
         listen_.Reset();
     }
 
     void Drop(PlayerId id) override
     {
         std::lock_guard lock(mutex_);
-        if (open_)
-            Lose(id);
+        if (open_) {
+            rules_.LinkLost(id, Loss::Silent, NowMillis());
+            Apply();
+        }
         Pump(0);
     }
 
@@ -595,9 +587,11 @@ protected:
     Result DoSend(PlayerId to, std::span<const uint8_t> data) override
     {
         std::lock_guard lock(mutex_);
-        if (!open_)
+        if (!open_ || out_)
             return Result::Closed;
         Pump(0);
+        if (out_)
+            return Result::Closed;
         // A player this far behind has stopped reading: it goes, the others go on.
         const size_t frame = 5 + data.size();
         auto behind = [frame](const TcpMember& m) {
@@ -609,7 +603,8 @@ protected:
                 if (behind(m))
                     slow.push_back(m.info.id);
             for (PlayerId id : slow)
-                Lose(id);
+                rules_.LinkLost(id, Loss::Silent, NowMillis());
+            Apply();
             for (TcpMember& m : members_)
                 if (m.conn)
                     QueueData(*m.conn, data);
@@ -622,7 +617,8 @@ protected:
             if (!m || !m->conn)
                 return Result::NoSuchPlayer;
             if (behind(*m)) {
-                Lose(to);
+                rules_.LinkLost(to, Loss::Silent, NowMillis());
+                Apply();
                 return Result::NoSuchPlayer;
             }
             QueueData(*m->conn, data);
@@ -660,12 +656,7 @@ private:
         return nullptr;
     }
 
-    bool Hosting() const { return open_ && hostId_ == localId_; }
-
-    bool OrderTaken(uint32_t order) const
-    {
-        return std::any_of(members_.begin(), members_.end(), [order](const TcpMember& m) { return m.order == order; });
-    }
+    bool Hosting() const { return open_ && !out_ && rules_.Hosting(); }
 
     Conn* AddConn(Fd fd)
     {
@@ -754,7 +745,7 @@ private:
     // no link with the host either).
     bool RelayToUnlinked(std::span<const uint8_t> data)
     {
-        const TcpMember* host = Hosting() ? nullptr : FindMember(hostId_);
+        const TcpMember* host = Hosting() ? nullptr : FindMember(rules_.Host());
         bool everyone = true;
         for (const TcpMember& m : members_) {
             if (m.info.id == localId_ || m.conn)
@@ -793,85 +784,120 @@ private:
         if (!r.Ok())
             return false;
         const std::span<const uint8_t> data = r.Rest();
-        if (c.player != hostId_ || from == localId_ || !FindMember(from))
+        if (c.player != rules_.Host() || from == localId_ || !FindMember(from))
             return true;
         inboxBytes_ += data.size();
         inbox_.push_back({from, {data.begin(), data.end()}});
         return true;
     }
 
-    // A player has gone: forget them and tell the owner; the host tells the others too.
-    // When it was the host, the first left in join order hosts.
-    void Depart(PlayerId id)
+    // Closes the link to a player; the connection is no longer its.
+    void CloseLink(TcpMember& m, bool tell)
     {
-        auto it = std::find_if(members_.begin(), members_.end(), [id](const TcpMember& m) { return m.info.id == id; });
-        if (it == members_.end() || id == localId_)
+        Conn* c = std::exchange(m.conn, nullptr);
+        m.token = 0;
+        if (!c || c->dead)
             return;
-        if (it->conn)
-            it->conn->dead = true;
-        members_.erase(it);
-        if (Hosting())
-            for (TcpMember& m : members_)
-                if (m.conn && !m.conn->dead)
-                    Queue(*m.conn, Writer(kGone).U32(id).Finish());
-        std::vector<uint8_t> gone(kSysDestroySize);
-        PutU32(gone.data(), kSysDestroyPlayer);
-        PutU32(gone.data() + 4, id);
-        PushSystem(std::move(gone));
-        if (id != hostId_)
+        if (!tell) {
+            c->dead = true;
             return;
-        const TcpMember* next = nullptr;
-        for (const TcpMember& m : members_)
-            if (!next || m.order < next->order)
-                next = &m;
-        hostId_ = next ? next->info.id : 0;
-        if (hostId_ == localId_) {
-            for (const TcpMember& m : members_)
-                nextOrder_ = std::max(nextOrder_, m.order + 1);
+        }
+        // Told first, where the link still carries: a player that fell silent (a stopped
+        // machine) finds the word waiting when it comes back.
+        Queue(*c, Writer(kGone).U32(m.info.id).Finish());
+        c->player = 0;
+        c->closeWhenFlushed = true;
+        c->deadline = NowMillis() + kCloseFlushMillis;
+        Flush(*c);
+    }
+
+    // Carries out what the rules decided.
+    void Apply()
+    {
+        for (std::vector<RulesAction> actions; !(actions = rules_.TakeActions()).empty();)
+            for (RulesAction& a : actions)
+                Carry(a);
+    }
+
+    void Carry(RulesAction& a)
+    {
+        switch (a.kind) {
+        case RulesAction::Kind::Unlink:
+            if (TcpMember* m = FindMember(a.id))
+                CloseLink(*m, false);
+            return;
+        case RulesAction::Kind::Depart: {
+            auto it = std::find_if(members_.begin(), members_.end(), [&](const TcpMember& m) { return m.info.id == a.id; });
+            if (it == members_.end())
+                return;
+            CloseLink(*it, a.tell);
+            members_.erase(it);
+            std::vector<uint8_t> gone(kSysDestroySize);
+            PutU32(gone.data(), kSysDestroyPlayer);
+            PutU32(gone.data() + 4, a.id);
+            PushSystem(std::move(gone));
+            return;
+        }
+        case RulesAction::Kind::SendGone:
+            if (TcpMember* m = FindMember(a.to); m && m->conn && !m->conn->dead)
+                Queue(*m->conn, Writer(kGone).U32(a.id).Finish());
+            return;
+        case RulesAction::Kind::Host: {
             std::vector<uint8_t> host(kSysHostSize);
             PutU32(host.data(), kSysHost);
             PushSystem(std::move(host));
-            DropUnlinked(NowMillis());
-        } else if (next && !next->conn) {
-            // Nothing links this machine with the next host either: lost too.
-            Depart(hostId_);
+            return;
+        }
+        case RulesAction::Kind::Add: {
+            Reader r(a.body);
+            r.U8();
+            TcpMember m;
+            if (ReadAddPlayer(r, m))
+                TakeNewcomer(std::move(m));
+            return;
+        }
+        case RulesAction::Kind::Out:
+            return GoOut();
         }
     }
 
-    // A host serves every player: one it has no link with goes, once a newcomer has had
-    // its time to come.
-    void DropUnlinked(int64_t now)
+    // This machine is no longer in the session: whatever links are left hear its goodbye,
+    // and the owner learns that the session is lost.
+    void GoOut()
     {
-        if (!Hosting())
-            return;
-        std::vector<PlayerId> unlinked;
-        for (const TcpMember& m : members_)
-            if (m.info.id != localId_ && !m.conn && (m.token == 0 || now >= m.linkBy))
-                unlinked.push_back(m.info.id);
-        for (PlayerId u : unlinked)
-            Depart(u);
-    }
-
-    // This machine can no longer reach the player (its connection ended, it fell
-    // silent or behind, or the owner dropped it). The host drops it from every room;
-    // another machine drops the host from its own room alone, and keeps any other
-    // player, unlinked. A goodbye puts the player out everywhere.
-    void Lose(PlayerId id, bool goodbye = false)
-    {
-        TcpMember* m = FindMember(id);
-        if (!m || id == localId_)
-            return;
-        if (goodbye || Hosting() || id == hostId_)
-            return Depart(id);
-        if (m->conn) {
-            m->conn->dead = true;
-            m->conn = nullptr;
+        out_ = true;
+        for (auto& c : conns_) {
+            if (c->dead)
+                continue;
+            if (c->player != 0)
+                Queue(*c, Writer(kLeave).Finish());
+            c->player = 0;
+            c->toHost = false;
+            c->closeWhenFlushed = true;
+            c->deadline = NowMillis() + kCloseFlushMillis;
         }
-        m->token = 0;
+        for (TcpMember& m : members_)
+            m.conn = nullptr;
+        std::erase_if(members_, [this](const TcpMember& m) { return m.info.id != localId_; });
+        // The players' words that came stay; notices of who left or hosts would tell the
+        // owner of a room it is no longer in.
+        std::erase_if(inbox_, [this](const Inbound& m) {
+            if (m.from != kSystemSender)
+                return false;
+            inboxBytes_ -= m.bytes.size();
+            return true;
+        });
     }
 
     void Pump(int timeoutMs)
     {
+        // Before anything is read: a machine that stood still itself (stopped, or its
+        // lid closed) counts the others' silence from now, not from before its stall.
+        const int64_t start = NowMillis();
+        if (rules_.Pass(start))
+            for (auto& c : conns_)
+                c->lastHeard = std::max(c->lastHeard, start);
+        Apply();
         std::vector<pollfd> fds;
         fds.reserve(conns_.size() + 1);
         if (listen_.Valid())
@@ -911,15 +937,13 @@ private:
         const int64_t now = NowMillis();
         // While the owner lets the inbox fill, nothing is read: no one can be heard.
         const bool listening = inboxBytes_ < kInboxLimit;
-        Decide(now);
-        DropUnlinked(now);
         for (auto& c : conns_) {
             if (c->player == 0 || c->dead)
                 continue;
             if (!listening)
                 c->lastHeard = now;
             if (now - c->lastHeard >= silenceMillis_) {
-                Lost(*c);
+                Lost(*c, Loss::Silent);
                 continue;
             }
             if (c->outPos == c->out.size() && now - c->lastQueued >= keepaliveMillis_) {
@@ -1051,45 +1075,29 @@ private:
         }
     }
 
-    // The connection is over, and with it this machine's link to its player.
-    void Lost(Conn& c, bool goodbye = false)
+    // The connection is over, and with it this machine's link to its player: the rules
+    // say what that means. A player fallen silent may be told before its link closes.
+    void Lost(Conn& c, Loss how = Loss::Ended, bool goodbye = false)
     {
         if (c.dead)
             return;
-        c.dead = true;
         if (c.toHost && !open_)
             joinResult_ = Result::NotFound;
-        const TcpMember* m = c.player != 0 ? FindMember(c.player) : nullptr;
-        if (m && m->conn == &c)
-            Lose(c.player, goodbye);
-    }
-
-    // `teller` says it has dropped `id`: only the host's word counts. A word from the
-    // player that will host next may come before this machine has lost the host itself:
-    // it waits a silence limit for that.
-    void Gone(PlayerId teller, PlayerId id)
-    {
-        if (id == localId_ || id == teller || !FindMember(id))
+        const PlayerId id = c.player;
+        const TcpMember* m = id != 0 ? FindMember(id) : nullptr;
+        if (!m || m->conn != &c || out_) {
+            c.dead = true;
             return;
-        if (teller == hostId_)
-            return Depart(id);
-        if (reports_.size() < kMaxPlayers * kMaxPlayers)
-            reports_.push_back({teller, id, NowMillis()});
-    }
-
-    void Decide(int64_t now)
-    {
-        for (size_t i = 0; i < reports_.size();) {
-            const Report r = reports_[i];
-            const bool taken = r.teller == hostId_ && FindMember(r.gone);
-            if (!taken && now - r.since < silenceMillis_ && FindMember(r.teller) && FindMember(r.gone)) {
-                ++i;
-                continue;
-            }
-            reports_.erase(reports_.begin() + static_cast<std::ptrdiff_t>(i));
-            if (taken)
-                Depart(r.gone);
         }
+        if (how == Loss::Ended)
+            c.dead = true;
+        if (goodbye)
+            rules_.Goodbye(id, NowMillis());
+        else
+            rules_.LinkLost(id, how, NowMillis());
+        Apply();
+        if (c.player == id)
+            c.dead = true;
     }
 
     void Handle(Conn& c, std::span<const uint8_t> body)
@@ -1107,10 +1115,18 @@ private:
             inbox_.push_back({c.player, {rest.begin(), rest.end()}});
             return;
         }
-        case kAddPlayer:
-            if (c.player == hostId_ && ReadAddPlayer(r))
-                return;
-            break;
+        case kAddPlayer: {
+            TcpMember m;
+            if (!ReadAddPlayer(r, m))
+                break;
+            const Membership::Verdict v = rules_.AddWord(c.player, m.info.id, m.order, body, NowMillis());
+            if (v == Membership::Verdict::Refused)
+                break;
+            if (v == Membership::Verdict::Take)
+                TakeNewcomer(std::move(m));
+            Apply();
+            return;
+        }
         case kKeepalive:
             if (r.AtEnd())
                 return;
@@ -1119,11 +1135,12 @@ private:
             PlayerId id = r.U32();
             if (!r.Ok() || !r.AtEnd())
                 break;
-            Gone(c.player, id);
+            rules_.GoneWord(c.player, id, NowMillis());
+            Apply();
             return;
         }
         case kLeave:
-            return Lost(c, true);
+            return Lost(c, Loss::Ended, true);
         case kRelay:
             if (ForwardRelay(c, r))
                 return;
@@ -1139,20 +1156,22 @@ private:
         Lost(c);
     }
 
-    // The host's word of a newcomer: in this room from now on, linked once its hello comes.
-    bool ReadAddPlayer(Reader& r)
+    // A word of a newcomer, as the wire has it (whether it is taken is the rules').
+    static bool ReadAddPlayer(Reader& r, TcpMember& m)
     {
-        TcpMember m;
         m.info.id = r.U32();
         m.order = r.U32();
         m.token = r.U64();
         m.info.name.shortName = r.Text();
         m.info.name.longName = r.Text();
-        m.linkBy = NowMillis() + kAdmitMillis;
-        if (!r.Ok() || !r.AtEnd() || m.info.id == 0 || m.token == 0 || FindMember(m.info.id) || OrderTaken(m.order) ||
-            members_.size() >= static_cast<size_t>(kMaxPlayers))
-            return false;
-        members_.push_back(m);
+        return r.Ok() && r.AtEnd() && m.info.id != 0 && m.token != 0;
+    }
+
+    // The host's word of a newcomer, taken: in this room from now on, linked once its
+    // hello comes.
+    void TakeNewcomer(TcpMember m)
+    {
+        members_.push_back(std::move(m));
         // The newcomer may have knocked already.
         for (auto& pc : conns_)
             if (pc->player == 0 && !pc->hello.empty() && !pc->dead) {
@@ -1163,7 +1182,6 @@ private:
                 if (pc->player != 0)
                     Frames(*pc);
             }
-        return true;
     }
 
     void HandleFirst(Conn& c, uint8_t kind, Reader& r, std::span<const uint8_t> body)
@@ -1229,7 +1247,7 @@ private:
         SetPort(peer, port);
         TcpMember m;
         m.info = {NewId(), name};
-        m.order = nextOrder_++;
+        m.order = rules_.Admit(m.info.id, NowMillis());
         m.conn = &c;
         m.listen = peer;
         // Each member gets a token of its own for the newcomer, and only the newcomer
@@ -1275,6 +1293,7 @@ private:
         m->token = 0;
         c.hello.clear();
         c.player = id;
+        rules_.Linked(id);
     }
 
     void HandleFromHost(Conn& c, uint8_t kind, Reader& r)
@@ -1326,9 +1345,13 @@ private:
             return;
         }
         // The host is the first member it lists.
-        hostId_ = members.front().info.id;
+        const PlayerId hostId = members.front().info.id;
         members.front().conn = &c;
-        c.player = hostId_;
+        c.player = hostId;
+        std::vector<Membership::Member> rows;
+        for (const TcpMember& m : members)
+            rows.push_back({m.info.id, m.order, false, 0});
+        rules_.Welcome(localId_, order, hostId, rows, NowMillis());
         c.toHost = false;
         TcpMember self;
         self.info = {localId_, localName_};
@@ -1341,11 +1364,19 @@ private:
         open_ = true;
     }
 
+    // A newcomer's hello whose word from the next host is held waits for it.
+    bool AwaitsHeldWord(const Conn& c) const
+    {
+        if (c.hello.size() < 19)
+            return false;
+        return rules_.AddHeldFor(GetU32(c.hello.data() + 15));
+    }
+
     void Expire()
     {
         int64_t now = NowMillis();
         for (auto& c : conns_)
-            if (c->player == 0 && !c->toHost && now >= c->deadline)
+            if (c->player == 0 && !c->toHost && now >= c->deadline && !AwaitsHeldWord(*c))
                 c->dead = true;
         std::erase_if(conns_, [](const auto& c) { return c->dead; });
     }
@@ -1360,10 +1391,10 @@ private:
     const int64_t silenceMillis_;
     const int64_t keepaliveMillis_;
     const int64_t serviceMillis_;
+    Membership rules_;      // who is in and who hosts
     Fd listen_;
     std::vector<std::unique_ptr<Conn>> conns_;
     std::vector<TcpMember> members_;
-    std::vector<Report> reports_;
     std::deque<Inbound> inbox_;
     size_t inboxBytes_ = 0;
     SessionInfo info_;
@@ -1371,9 +1402,8 @@ private:
     std::string listenAddress_;
     sockaddr_storage listenSockaddr_{};
     PlayerId localId_ = 0;
-    PlayerId hostId_ = 0;
-    uint32_t nextOrder_ = 0;
     bool open_ = false;
+    bool out_ = false;      // put out of the session: it reads as closed
     bool locked_ = false;   // takes no more players
     Result joinResult_ = Result::Ok;
 };

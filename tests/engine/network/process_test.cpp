@@ -62,6 +62,7 @@ enum NoteKind : uint8_t {
     kFault,          // a: what
     kFinished,       // x: last round
     kDone,           // a: server, b: players, c: session host, x: server slot, y: last round, z: boxes
+    kOut,            // its session says it is out of the game (before kDone)
 };
 
 int64_t NowMillis()
@@ -260,6 +261,8 @@ int Player(ChildLink& link, const std::string& address, const Plan& plan, bool s
         Net_Poll(nullptr, nullptr, nullptr);
         watch();
     }
+    if (Net_State().lost)
+        link.Tell({kOut});
     link.Tell({kDone, static_cast<uint8_t>(Net_IsServer()), static_cast<uint8_t>(Net_CountPlayers()),
                static_cast<uint8_t>(session->IsHost()), static_cast<uint32_t>(Net_GetServerSlot()), lastRound,
                static_cast<uint32_t>(boxes.load())});
@@ -433,12 +436,13 @@ public:
         }
     }
 
-    // The player ended up alone.
-    void CheckAlone(size_t who)
+    // The player cut off knows it is out of the game: it serves no game of its own.
+    void CheckPutOut(size_t who)
     {
         const Note* done = Last(*players[who], kDone);
         ASSERT_NE(done, nullptr);
-        EXPECT_EQ(done->b, 1);
+        EXPECT_EQ(Count(*players[who], kOut), 1u);
+        EXPECT_EQ(done->c, 0);
         EXPECT_LT(done->y, static_cast<uint32_t>(plan_.rounds));
     }
 
@@ -491,8 +495,8 @@ TEST(PlayerProcesses, PlayerThatNeverReadsIsDroppedAndTheOthersGoOn)
 
 // Mid-run, a player is killed by its pid (at once, or after it was frozen and dropped
 // for its silence), or links to the host stall without a reset or are cut through
-// the relay. Those still together go on with one server; a player cut off is left
-// alone. When links fail, every machine drops the same player (the later to join of
+// the relay. Those still together go on with one server; a player cut off knows it
+// is out of the game. When links fail, every machine drops the same player (the later to join of
 // the two that lost each other), so those still together never get two servers.
 enum class Mishap { Killed, FrozenThenKilled, LinkStalled, LinkCut };
 
@@ -539,7 +543,7 @@ TEST_P(MishapTest, PlayersStillTogetherGoOnWithOneServer)
     game.CheckTogether(together, c.server);
     game.CheckAllSawDrop(together, static_cast<uint8_t>(c.victim));
     if (!killed)
-        game.CheckAlone(c.victim);
+        game.CheckPutOut(c.victim);
 }
 
 INSTANTIATE_TEST_SUITE_P(PlayerProcesses, MishapTest,

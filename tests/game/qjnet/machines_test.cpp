@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
+
 #include <chrono>
 #include <memory>
 #include <string>
@@ -31,6 +33,7 @@ enum MtNote : uint8_t {
     kMtSetUp,           // a: level, b: side of slot 0, c: side of slot 1
     kMtFrame,           // a: frame, b: MissionEnd, c: players present, x: world checksum, y, z: Timer of rows 0, 1
     kMtDropped,         // the raw player is out: c: players its session still lists
+    kMtEnded,           // its frames are over: a: MissionEnd, b: its session was lost
 };
 
 int64_t MtNow()
@@ -149,6 +152,7 @@ int MtMachine(test::ChildLink& link, const std::string& address, const MtPlan& p
                    static_cast<uint8_t>(Net_CountPlayers()), test::NetMachineChecksum(), static_cast<uint32_t>(ObjectTable[0].Timer),
                    static_cast<uint32_t>(ObjectTable[1].Timer)});
     }
+    link.Tell({kMtEnded, static_cast<uint8_t>(MissionEnd), static_cast<uint8_t>(Net_State().lost)});
     link.Order(20000);
     session->Close();
     return 0;
@@ -319,5 +323,73 @@ TEST(NetMachines, PlayerThatStopsReadingIsDroppedWithinTheTimeOut)
         EXPECT_EQ(game.Last(1, kMtFrame, f)->b, 0) << f;
     }
 }
+
+// A machine stopped mid-mission past the silence limit (a client, or the server) and
+// resumed: the others drop it and play on together with one server and the same world
+// every frame; it learns it is out of the game, and its mission ends as a lost
+// connection, with no world of its own played on.
+struct MtStopCase {
+    const char* name;
+    int players;
+    int stopped;
+};
+
+class NetStoppedMachine : public ::testing::TestWithParam<MtStopCase> {};
+
+TEST_P(NetStoppedMachine, IsPutOutAndKnowsItWhileTheOthersPlayOnTogether)
+{
+    const MtStopCase& c = GetParam();
+    constexpr int kFrames = 50;
+    MtPlan plan{c.players, -1, 0, kFrames};
+    plan.paceMillis = 30;
+    plan.silenceMillis = 1500;
+    MtMachines game(plan);
+    ASSERT_TRUE(game.started);
+    const auto who = static_cast<size_t>(c.stopped);
+    ASSERT_TRUE(game.Await(who, kMtFrame, 8));
+    game.machines[who]->Signal(SIGSTOP);
+    // Twice the silence limit: the others drop it meanwhile.
+    std::this_thread::sleep_for(std::chrono::milliseconds(2 * plan.silenceMillis));
+    game.machines[who]->Signal(SIGCONT);
+    ASSERT_TRUE(game.AwaitGoing(who, kMtEnded));
+    EXPECT_EQ(game.Last(who, kMtEnded)->a, 1) << "its mission went on";
+    EXPECT_EQ(game.Last(who, kMtEnded)->b, 1) << "it does not know it is out";
+    EXPECT_EQ(game.Last(who, kMtFrame, kFrames), nullptr);
+
+    // Who serves afterwards, and the last machine served.
+    const size_t server = c.stopped == 0 ? 1 : 0;
+    const size_t last = static_cast<size_t>(c.players - 1) == who ? who - 1 : static_cast<size_t>(c.players - 1);
+    for (size_t m = 0; m < game.machines.size(); ++m) {
+        if (m != who) {
+            ASSERT_TRUE(game.AwaitGoing(m, kMtFrame, kFrames)) << m;
+        }
+    }
+    // From two frames after the last machine played without it, it holds the world its
+    // server ends the frame with (a new server may be a frame ahead: it served the
+    // frame in which the old one stopped).
+    int from = 1;
+    while (from < kFrames && game.Last(last, kMtFrame, from)->c == c.players)
+        ++from;
+    ASSERT_LT(from, kFrames - 10);
+    int ahead = 0;
+    while (ahead < 2 && game.Last(server, kMtFrame, kFrames - 5 + ahead)->x != game.Last(last, kMtFrame, kFrames - 5)->x)
+        ++ahead;
+    ASSERT_LT(ahead, 2) << "the last machine's world is not its server's";
+    for (int f = from + 2; f + ahead <= kFrames; ++f) {
+        EXPECT_EQ(game.Last(server, kMtFrame, f + ahead)->x, game.Last(last, kMtFrame, f)->x) << f;
+        EXPECT_EQ(game.Last(last, kMtFrame, f)->c, c.players - 1) << f;
+        EXPECT_EQ(game.Last(last, kMtFrame, f)->b, 0) << f;
+    }
+    for (size_t m = 0; m < game.machines.size(); ++m)
+        if (m != who) {
+            ASSERT_TRUE(game.AwaitGoing(m, kMtEnded)) << m;
+            EXPECT_EQ(game.Last(m, kMtEnded)->b, 0) << m;
+        }
+}
+
+INSTANTIATE_TEST_SUITE_P(Tcp, NetStoppedMachine,
+                         ::testing::Values(MtStopCase{"ClientOfThree", 3, 2}, MtStopCase{"ClientOfFour", 4, 1},
+                                           MtStopCase{"ServerOfThree", 3, 0}, MtStopCase{"ServerOfFour", 4, 0}),
+                         [](const ::testing::TestParamInfo<MtStopCase>& i) { return i.param.name; });
 
 }  // namespace

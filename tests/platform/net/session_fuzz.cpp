@@ -285,7 +285,8 @@ std::vector<uint8_t> Cat(std::initializer_list<std::vector<uint8_t>> parts)
 // A join, data and a message to pass on from an admitted player; an enumeration; a
 // welcome followed by a newcomer the host vouched for and a message it passes on from
 // it, the newcomer then sending data and a message to pass on (which only a host does);
-// a refusal; an enumeration answer.
+// a welcome and the host's word that puts the joiner out, then a newcomer knocking; a
+// refusal; an enumeration answer.
 fuzz::Seeds Seeds()
 {
     const std::vector<uint8_t> hello = fuzz::Text("hello from the other side");
@@ -300,14 +301,21 @@ fuzz::Seeds Seeds()
              dw::SessionRelayed(12, hello)});
     const std::vector<uint8_t> newcomer = Cat({dw::SessionPeerHello(w.instance, 12, 77, 4001), dw::SessionData(hello),
                                                dw::SessionRelay(3, hello), dw::SessionLeave()});
-    std::vector<uint8_t> joiner = {static_cast<uint8_t>(fromHost.size()), static_cast<uint8_t>(fromHost.size() >> 8)};
-    joiner.insert(joiner.end(), fromHost.begin(), fromHost.end());
-    joiner.insert(joiner.end(), newcomer.begin(), newcomer.end());
+    const auto split = [](const std::vector<uint8_t>& host, const std::vector<uint8_t>& rest) {
+        std::vector<uint8_t> out = {static_cast<uint8_t>(host.size()), static_cast<uint8_t>(host.size() >> 8)};
+        out.insert(out.end(), host.begin(), host.end());
+        out.insert(out.end(), rest.begin(), rest.end());
+        return out;
+    };
+    const std::vector<uint8_t> joiner = split(fromHost, newcomer);
+    const std::vector<uint8_t> putOut =
+        split(Cat({dw::SessionWelcomeFrame(w), dw::SessionData(hello), dw::SessionGone(w.id)}), newcomer);
     return {
         fuzz::Prefixed(kToHost, Cat({dw::SessionJoinRequest(5000, "stranger", "HUMAN"), dw::SessionData(hello),
                                      dw::SessionData({}), dw::SessionRelay(1, hello), dw::SessionLeave()})),
         fuzz::Prefixed(kToHost, dw::SessionEnumRequest()),
         fuzz::Prefixed(kToJoiner, joiner),
+        fuzz::Prefixed(kToJoiner, putOut),
         fuzz::Prefixed(kToJoiner, Cat({{5, 0}, dw::SessionRefuse(6)})),
         fuzz::Prefixed(kEnumReply, dw::SessionEnumReply(42, 3, 8, "GAME")),
     };

@@ -1565,4 +1565,332 @@ TEST(TcpSession, NoMemberCanPassForAnotherThroughTheHost)
         EXPECT_EQ(s->Players().size(), 4u);
 }
 
+// Faults on the real transport, with a silence limit short enough to keep the test
+// quick, yet long enough that a loaded machine starving a session for a moment does not
+// make it miss the others: one machine in a process of its own is stopped and resumed,
+// or killed, by its pid; the others are here. After each, every machine still in lists the same players
+// with one host among them, and a machine put out knows it (its session reads as closed).
+constexpr uint32_t kFaultSilence = 1500;
+
+enum FaultNote : uint8_t {
+    kFnListening = 1,   // x: port
+    kFnJoined,          // x: its id
+    kFnOut,             // its session says it is out
+    kFnRoom,            // a: players, b: hosts, x: the sum of their ids
+};
+
+uint32_t IdSum(const std::vector<net::PlayerInfo>& list)
+{
+    uint32_t sum = 0;
+    for (const net::PlayerInfo& p : list)
+        sum += p.id;
+    return sum;
+}
+
+// Creates the game (no address) or joins it, then takes what comes until the session
+// says it is out; 'R' asks for its room, 'Q' ends it.
+int FaultMachine(test::ChildLink& link, const std::string& address)
+{
+    net::SetTcpSilenceLimit(kFaultSilence);
+    auto provider = net::CreateTcpProvider();
+    std::unique_ptr<net::Session> s;
+    if (address.empty()) {
+        net::CreateParams p;
+        p.sessionName = "FAULTS";
+        if (provider->Create(p, s) != net::Result::Ok)
+            return 1;
+        const std::string own = s->Info().address;
+        link.Tell({kFnListening, 0, 0, 0, static_cast<uint32_t>(std::stoi(own.substr(own.rfind(':') + 1)))});
+    } else if (provider->Join(address, {"away", "HUMAN"}, kPatienceMillis, s) != net::Result::Ok) {
+        return 2;
+    }
+    link.Tell({kFnJoined, 0, 0, 0, s->LocalId()});
+    std::vector<uint8_t> buffer(net::kMaxMessage);
+    bool out = false;
+    for (int order = 0; order != 'Q';) {
+        order = link.Order(5);
+        for (net::Received r; !out && (r = s->Receive(buffer)).result != net::Result::NoMessage;) {
+            if (r.result == net::Result::Closed) {
+                out = true;
+                link.Tell({kFnOut});
+            }
+        }
+        if (order == 'R') {
+            const auto list = s->Players();
+            link.Tell({kFnRoom, static_cast<uint8_t>(list.size()), static_cast<uint8_t>(s->IsHost()), 0, IdSum(list)});
+        }
+    }
+    s->Close();
+    return 0;
+}
+
+enum class Blow { Stop, Kill };
+
+struct FaultCase {
+    const char* name;
+    int players;
+    int away;          // the machine in a process of its own: 0 the creator
+    Blow blow;
+    int stopTenths;    // Stop: for so many tenths of the silence limit
+};
+
+class FaultTest : public ::testing::TestWithParam<FaultCase> {
+protected:
+    ~FaultTest() override { net::SetTcpSilenceLimit(0); }
+
+    // The session, met: the machine away joins in its place in the order.
+    bool Meet()
+    {
+        const FaultCase& c = GetParam();
+        net::SetTcpSilenceLimit(kFaultSilence);
+        provider = net::CreateTcpProvider();
+        std::string address;
+        for (int i = 0; i < c.players; ++i) {
+            if (i == c.away) {
+                away = test::Spawn([address](test::ChildLink& l) { return FaultMachine(l, address); });
+                if (!away || !Note(kFnJoined))
+                    return false;
+                awayId = Last(kFnJoined)->x;
+                if (i == 0)
+                    address = "127.0.0.1:" + std::to_string(Last(kFnListening)->x);
+            } else if (i == 0) {
+                HostTcp(*provider, "FAULTS", here);
+                address = here[0]->Info().address;
+            } else {
+                std::unique_ptr<net::Session> s;
+                if (JoinWhilePumping(*provider, address, "p" + std::to_string(i), here, s) != net::Result::Ok)
+                    return false;
+                here.push_back(std::move(s));
+            }
+            if (!Settle(here, static_cast<size_t>(i + 1)))
+                return false;
+        }
+        return AwayRoom() && Last(kFnRoom)->a == c.players;
+    }
+
+    bool Note(uint8_t kind)
+    {
+        std::vector<test::Child*> children{away.get()};
+        return test::Gather(children, [&] { PumpAll(here); return Last(kind) != nullptr; }, kPatienceMillis);
+    }
+    const test::Note* Last(uint8_t kind) const
+    {
+        for (auto it = away->notes.rbegin(); it != away->notes.rend(); ++it)
+            if (it->kind == kind)
+                return &*it;
+        return nullptr;
+    }
+    // The away machine's room, asked for now.
+    bool AwayRoom()
+    {
+        const size_t before = away->notes.size();
+        away->Order('R');
+        std::vector<test::Child*> children{away.get()};
+        return test::Gather(children, [&] {
+            PumpAll(here);
+            return away->notes.size() > before && away->notes.back().kind == kFnRoom;
+        }, kPatienceMillis);
+    }
+
+    std::unique_ptr<net::Provider> provider;
+    std::vector<std::unique_ptr<net::Session>> here;
+    std::unique_ptr<test::Child> away;
+    net::PlayerId awayId = 0;
+};
+
+TEST_P(FaultTest, OneHostAndOneRoomStandAndAMachinePutOutKnowsIt)
+{
+    const FaultCase& c = GetParam();
+    ASSERT_TRUE(Meet());
+    const bool putOut = c.blow == Blow::Kill || c.stopTenths > 10;
+    if (c.blow == Blow::Kill) {
+        away->Signal(SIGKILL);
+    } else {
+        away->Signal(SIGSTOP);
+        auto until = Clock::now() + kPatience;
+        while (!AllStopped(away->Pid()) && Clock::now() < until)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        ASSERT_TRUE(AllStopped(away->Pid()));
+        // The stop itself: the others go on meanwhile on their own threads.
+        std::this_thread::sleep_for(std::chrono::milliseconds(kFaultSilence * c.stopTenths / 10));
+        away->Signal(SIGCONT);
+    }
+    const size_t stay = static_cast<size_t>(c.players) - (putOut ? 1 : 0);
+    if (c.blow == Blow::Stop && putOut) {
+        EXPECT_TRUE(Note(kFnOut)) << "the machine put out did not learn it";
+    }
+    ASSERT_TRUE(Settle(here, stay)) << [&] {
+        std::string rooms;
+        for (auto& s : here)
+            rooms += std::to_string(s->Players().size()) + (s->IsHost() ? " (host) " : " ");
+        return rooms;
+    }();
+    // A while more: nothing changes any more.
+    const auto calm = Clock::now() + std::chrono::milliseconds(kFaultSilence / 2);
+    while (Clock::now() < calm) {
+        PumpAll(here);
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    const auto list = here[0]->Players();
+    ASSERT_EQ(list.size(), stay);
+    int hosts = 0;
+    for (auto& s : here) {
+        EXPECT_EQ(IdSum(s->Players()), IdSum(list));
+        hosts += s->IsHost();
+    }
+    if (c.blow == Blow::Stop && !putOut) {
+        ASSERT_TRUE(AwayRoom());
+        EXPECT_EQ(Last(kFnRoom)->a, stay);
+        EXPECT_EQ(Last(kFnRoom)->x, IdSum(list));
+        hosts += Last(kFnRoom)->b;
+        EXPECT_EQ(Last(kFnOut), nullptr);
+    } else {
+        EXPECT_TRUE(std::none_of(list.begin(), list.end(), [&](const net::PlayerInfo& p) { return p.id == awayId; }));
+    }
+    EXPECT_EQ(hosts, 1);
+    // The creator hosts while in; else the next in join order.
+    EXPECT_TRUE(here[0]->IsHost());
+    if (c.blow == Blow::Stop && putOut) {
+        ASSERT_TRUE(AwayRoom());
+        EXPECT_EQ(Last(kFnRoom)->b, 0) << "the machine put out hosts a game of its own";
+    }
+    away->Order('Q');
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Tcp, FaultTest,
+    ::testing::Values(FaultCase{"MemberStoppedHalfTheLimit3", 3, 2, Blow::Stop, 5},
+                      FaultCase{"MemberStoppedTwiceTheLimit3", 3, 2, Blow::Stop, 20},
+                      FaultCase{"MemberStoppedSixTimesTheLimit3", 3, 1, Blow::Stop, 60},
+                      FaultCase{"MemberStoppedHalfTheLimit4", 4, 1, Blow::Stop, 5},
+                      FaultCase{"MemberStoppedTwiceTheLimit4", 4, 3, Blow::Stop, 20},
+                      FaultCase{"MemberStoppedSixTimesTheLimit4", 4, 2, Blow::Stop, 60},
+                      FaultCase{"CreatorStoppedTwiceTheLimit3", 3, 0, Blow::Stop, 20},
+                      FaultCase{"CreatorStoppedTwiceTheLimit4", 4, 0, Blow::Stop, 20},
+                      FaultCase{"CreatorKilled3", 3, 0, Blow::Kill, 0},
+                      FaultCase{"CreatorKilled4", 4, 0, Blow::Kill, 0},
+                      FaultCase{"MemberKilled3", 3, 1, Blow::Kill, 0},
+                      FaultCase{"MemberKilled4", 4, 2, Blow::Kill, 0}),
+    test::CaseName());
+
+// The old host stopped, the next in line hosts before a slower member has noticed, and a
+// newcomer joins it at once: its word of the newcomer is held by that member until the
+// member has lost the old host too, and every room then lists the same players. The
+// old host, resumed, learns it is out.
+class EarlyJoinTest : public FaultTest {};
+
+TEST_P(EarlyJoinTest, ANewcomerJoiningTheNextHostEarlySplitsNoRoom)
+{
+    const FaultCase& c = GetParam();
+    // The creator away; the next in line notices a silence first.
+    net::SetTcpSilenceLimit(kFaultSilence);
+    provider = net::CreateTcpProvider();
+    away = test::Spawn([](test::ChildLink& l) { return FaultMachine(l, ""); });
+    ASSERT_TRUE(away && Note(kFnJoined));
+    const std::string address = "127.0.0.1:" + std::to_string(Last(kFnListening)->x);
+    // The slower limit keeps its keepalives (a tenth of it) well inside the quicker one.
+    constexpr uint32_t kQuick = 1500, kSlow = 5000;
+    for (int i = 1; i < c.players; ++i) {
+        net::SetTcpSilenceLimit(i == 1 ? kQuick : kSlow);
+        std::unique_ptr<net::Session> s;
+        ASSERT_EQ(JoinWhilePumping(*provider, address, "p" + std::to_string(i), here, s), net::Result::Ok);
+        here.push_back(std::move(s));
+        ASSERT_TRUE(Settle(here, static_cast<size_t>(i + 1)));
+    }
+    away->Signal(SIGSTOP);
+    ASSERT_TRUE(Eventually(here, [&] { return here[0]->IsHost(); }));
+    // The slower members still take the creator for the host.
+    for (size_t i = 1; i < here.size(); ++i)
+        ASSERT_EQ(here[i]->Players().size(), static_cast<size_t>(c.players)) << i;
+    std::unique_ptr<net::Session> newcomer;
+    ASSERT_EQ(JoinWhilePumping(*provider, here[0]->Info().address, "late", here, newcomer), net::Result::Ok);
+    here.push_back(std::move(newcomer));
+    ASSERT_TRUE(Settle(here, static_cast<size_t>(c.players)));
+    // Till the slower members have lost the old host too (they list as many meanwhile).
+    const auto calm = Clock::now() + std::chrono::milliseconds(kSlow);
+    while (Clock::now() < calm) {
+        PumpAll(here);
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    const auto list = here[0]->Players();
+    ASSERT_EQ(list.size(), static_cast<size_t>(c.players));
+    int hosts = 0;
+    for (auto& s : here) {
+        EXPECT_EQ(IdSum(s->Players()), IdSum(list));
+        hosts += s->IsHost();
+    }
+    EXPECT_EQ(hosts, 1);
+    EXPECT_TRUE(here[0]->IsHost());
+    away->Signal(SIGCONT);
+    EXPECT_TRUE(Note(kFnOut)) << "the old host did not learn it is out";
+    away->Order('Q');
+}
+
+INSTANTIATE_TEST_SUITE_P(Tcp, EarlyJoinTest,
+                         ::testing::Values(FaultCase{"CreatorStopped3", 3, 0, Blow::Stop, 0},
+                                           FaultCase{"CreatorStopped4", 4, 0, Blow::Stop, 0}),
+                         test::CaseName());
+
+// A member that says goodbye over the connection bob made to it, and to no one else,
+// then goes on as before.
+class GoodbyeToOne final : public RawMember {
+public:
+    explicit GoodbyeToOne(const std::string& hostAddress) : RawMember(hostAddress) { Start(); }
+    ~GoodbyeToOne() override { Stop(); }
+    void SayIt() { say_ = true; }
+    bool Closed() const { return closed_; }
+
+private:
+    void FromHost(std::span<const uint8_t>) override {}
+    void Look() override
+    {
+        if (peers_.empty())
+            return;
+        if (say_.exchange(false))
+            SendAll(peers_[0], datawriters::SessionLeave());
+        uint8_t byte = 0;
+        if (::recv(peers_[0], &byte, 1, MSG_DONTWAIT) == 0)
+            closed_ = true;
+    }
+
+    std::atomic<bool> say_{false};
+    std::atomic<bool> closed_{false};
+};
+
+class GoodbyeTest : public ::testing::TestWithParam<FaultCase> {};
+
+// A goodbye counts where the host hears it: one said to bob alone ends his link to the
+// member and nothing more; every room still lists it.
+TEST_P(GoodbyeTest, AGoodbyeToOneMemberCountsInNoRoom)
+{
+    auto provider = net::CreateTcpProvider();
+    std::vector<std::unique_ptr<net::Session>> sessions;
+    const auto mallory = HostRawMemberAndBob<GoodbyeToOne>(*provider, "FAREWELL", sessions);
+    ASSERT_TRUE(mallory && mallory->Joined());
+    if (GetParam().players == 4) {
+        std::unique_ptr<net::Session> carol;
+        ASSERT_EQ(JoinWhilePumping(*provider, sessions[0]->Info().address, "carol", sessions, carol), net::Result::Ok);
+        sessions.push_back(std::move(carol));
+        ASSERT_TRUE(Settle(sessions, 4));
+    }
+    mallory->SayIt();
+    ASSERT_TRUE(Eventually(sessions, [&] { return mallory->Closed(); }));
+    // Past the time a word of the host's would have come.
+    const auto calm = Clock::now() + std::chrono::milliseconds(300);
+    while (Clock::now() < calm) {
+        PumpAll(sessions);
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    for (auto& s : sessions) {
+        const auto list = s->Players();
+        EXPECT_EQ(list.size(), static_cast<size_t>(GetParam().players));
+        EXPECT_TRUE(std::any_of(list.begin(), list.end(), [&](const net::PlayerInfo& p) { return p.id == mallory->Id(); }));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Tcp, GoodbyeTest,
+                         ::testing::Values(FaultCase{"ThreePlayers", 3, 1, Blow::Stop, 0},
+                                           FaultCase{"FourPlayers", 4, 1, Blow::Stop, 0}),
+                         test::CaseName());
+
 }  // namespace

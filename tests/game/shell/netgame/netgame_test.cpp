@@ -4,7 +4,8 @@
 // human and an alien; in the first run two aliens), all three start network level 2 and
 // play it to its end: the level is a skirmish, and the mission ends when the last of one
 // side falls. A second run kills a client mid-mission, a third the server; the others
-// play on to the end.
+// play on to the end. A fourth stops one of two aliens mid-mission until the others play on
+// without it: resumed, it says the connection to the game was lost and claims no win.
 // The lobby is met through its screens as a player does: the create button, the game's
 // line in the session window and the start button are clicked. In the first run a
 // fourth program, not the game's creator, joins the room and sends a start that names
@@ -203,6 +204,7 @@ struct KillCase {
     const char* name;
     int killed;   // the machine killed once its mission has run kKillAt frames; -1 none
     bool twoAliens;   // machine 1 is an alien too: one human against two aliens
+    bool stopped = false;   // the machine is stopped instead, until the others play on without it, then resumed
 };
 
 // Machine 0 creates the game (a human), 1 is the second human (or alien), 2 the alien.
@@ -210,6 +212,7 @@ const KillCase kKillCases[] = {
     {"NoneKilled", -1, true},
     {"AClientKilled", 1, false},
     {"TheServerKilled", 0, false},
+    {"AnAlienStopped", 2, true, true},
 };
 
 constexpr int kKillAt = 20;
@@ -320,6 +323,20 @@ struct Game {
                 return;
             Machine& k = machines[static_cast<size_t>(c->killed)];
             ASSERT_TRUE(WaitWhileGoing(machines, [&] { return k.LastFrame() >= kKillAt; })) << k.Output();
+            if (c->stopped) {
+                // Stopped past the silence limit: the others drop it and play on, then it
+                // resumes, learns it is out and ends its mission with no result of its own.
+                kill(k.pid, SIGSTOP);
+                killedAt = k.LastFrame();
+                Machine& server = machines[0];
+                EXPECT_TRUE(WaitWhileGoing(machines, [&] { return server.LastFrame() > killedAt + 10 || server.Reaped(); },
+                                           std::chrono::minutes(2)))
+                    << server.Output();
+                kill(k.pid, SIGCONT);
+                ASSERT_TRUE(WaitWhileGoing(machines, [&] { return k.Reaped(); })) << k.Output();
+                EXPECT_EQ(k.status, 0) << k.Output();
+                return;
+            }
             kill(k.pid, SIGKILL);
             ASSERT_TRUE(WaitFor([&] { return k.Reaped(); }));
             // The skirmish is short: a test held back on a busy machine may kill only after
@@ -449,6 +466,12 @@ TEST_P(NetGame, ThreeProgramsPlayTheSameMissionToItsEnd)
     const int killed = g.c->killed;
     if (killed >= 0) {
         ASSERT_GE(g.killedAt, kKillAt);
+    }
+    if (g.c->stopped) {
+        // Put out while it stood still: it says so, and claims no win.
+        const std::string out = g.machines[static_cast<size_t>(killed)].Output();
+        EXPECT_NE(out.find("the last mission was cut off: the connection to the game was lost"), std::string::npos) << out;
+        EXPECT_EQ(out.find("the last mission was won"), std::string::npos) << out;
     }
     for (size_t i = 0; i < g.machines.size(); ++i) {
         Machine& m = g.machines[i];

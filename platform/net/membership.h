@@ -1,0 +1,135 @@
+#pragma once
+// Who is in a session and who hosts it, apart from the sockets that carry it. The
+// transport tells the rules what happened (a link up or lost, a member's word, a
+// goodbye, a newcomer, its own pass) with the time it happened, and carries out what
+// they decide: the words to send, the links to close, the notices for the owner. The
+// rules keep no clock and touch no socket, so every order in which a session's words
+// can arrive can be tried on them alone.
+//
+// The host's word settles who is in: a player leaves every room when the host loses
+// it, drops it, or hears its goodbye (the host tells the others, and where it can the
+// dropped player itself). A machine that loses the host drops it from its own room, and
+// the first left in join order hosts; a word of the next in line, that it has dropped a
+// player or taken a newcomer, is held until it really hosts. No other member's word,
+// goodbye or lost link puts anyone out: the two simply have no link.
+//
+// A machine that was put out learns it and goes: told so by the host; or losing the host
+// (or every other player) soon after a stall of its own, when the others took it for
+// gone; or left alone by losing two or more players in one silence limit, when it is
+// likelier cut off than they all gone. It hosts no game of one in their stead.
+
+#include <cstdint>
+#include <span>
+#include <utility>
+#include <vector>
+
+namespace platform::net {
+
+using PlayerId = uint32_t;
+
+// How a link was lost: it ended (closed or broken), or the player fell silent or behind
+// (or its game stopped taking part) while the link still carries: such a player is told.
+enum class Loss : uint8_t { Ended, Silent };
+
+struct RulesAction {
+    enum class Kind : uint8_t {
+        Unlink,     // close the link to `id`; it stays in the room
+        Depart,     // `id` leaves the room: close its link (`tell`: say kGone naming it first)
+        SendGone,   // tell `to` that `id` is gone
+        Host,       // this machine hosts now
+        Add,        // a held word of a newcomer is taken now: read `body` as the host's
+        Out,        // this machine was put out of the session
+    };
+    Kind kind = Kind::Unlink;
+    PlayerId id = 0;
+    PlayerId to = 0;
+    bool tell = false;
+    std::vector<uint8_t> body;
+};
+
+class Membership {
+public:
+    struct Member {
+        PlayerId id = 0;
+        uint32_t order = 0;     // join order, the same on every machine
+        bool linked = false;    // a link carries words between it and this machine
+        int64_t linkBy = 0;     // a newcomer's time to link; 0 for none
+    };
+
+    Membership(int64_t silenceMillis, int64_t admitMillis) : silence_(silenceMillis), admit_(admitMillis) {}
+
+    // This machine creates the session and hosts it.
+    void Create(PlayerId local, int64_t now);
+    // This machine was welcomed by `host` (linked): the members the host listed, then itself.
+    void Welcome(PlayerId local, uint32_t order, PlayerId host, std::span<const Member> members, int64_t now);
+    // The host takes a newcomer, linked by its join: its join order.
+    uint32_t Admit(PlayerId id, int64_t now);
+    // A member's link is up (its hello came, or this machine reached it).
+    void Linked(PlayerId id);
+
+    void LinkLost(PlayerId id, Loss how, int64_t now);
+    void Goodbye(PlayerId from, int64_t now);
+    // `teller` says `id` is gone.
+    void GoneWord(PlayerId teller, PlayerId id, int64_t now);
+    // `teller` says a newcomer joined: Take (in the room now), Held (taken should its
+    // teller host soon: the transport gets Add with `body`) or Refused (out of place).
+    enum class Verdict : uint8_t { Take, Held, Refused };
+    Verdict AddWord(PlayerId teller, PlayerId id, uint32_t order, std::span<const uint8_t> body, int64_t now);
+    // Each pass of the transport, before it reads anything: true when this machine has
+    // itself stood still past the silence limit since the pass before (every link's
+    // silence is then counted from now). Judges the held words; the host drops players
+    // it has no link with once a newcomer has had its time.
+    bool Pass(int64_t now);
+
+    std::vector<RulesAction> TakeActions() { return std::exchange(actions_, {}); }
+
+    PlayerId Local() const { return local_; }
+    PlayerId Host() const { return host_; }
+    bool Hosting() const { return !out_ && local_ != 0 && host_ == local_; }
+    bool IsOut() const { return out_; }
+    const std::vector<Member>& Members() const { return members_; }
+    const Member* Find(PlayerId id) const;
+    // A newcomer's word held for this id (its hello may wait for it).
+    bool AddHeldFor(PlayerId id) const;
+
+private:
+    struct Held {
+        bool add = false;   // an add; else a gone
+        PlayerId teller = 0;
+        PlayerId id = 0;
+        uint32_t order = 0;
+        int64_t since = 0;
+        std::vector<uint8_t> body;
+    };
+
+    Member* FindMutable(PlayerId id);
+    bool CanAdd(PlayerId id, uint32_t order) const;
+    PlayerId NextHost() const;
+    bool Stalled(int64_t now) const { return stalledAt_ != 0 && now - stalledAt_ < silence_; }
+    void Hold(Held word);
+    void Depart(PlayerId id, bool tell, int64_t now);
+    void DropUnlinked(int64_t now);
+    void Decide(int64_t now);
+    void LeftAlone(int64_t now);
+    void PutOut();
+    void Emit(RulesAction::Kind kind, PlayerId id, PlayerId to = 0, bool tell = false)
+    {
+        actions_.push_back({kind, id, to, tell, {}});
+    }
+
+    const int64_t silence_;
+    const int64_t admit_;
+    PlayerId local_ = 0;
+    PlayerId host_ = 0;
+    uint32_t nextOrder_ = 0;
+    bool out_ = false;
+    int64_t lastPass_ = 0;
+    bool passed_ = false;
+    int64_t stalledAt_ = 0;
+    std::vector<Member> members_;
+    std::vector<Held> held_;
+    std::vector<int64_t> losses_;   // when this machine lost players, the last silence limit's
+    std::vector<RulesAction> actions_;
+};
+
+}  // namespace platform::net
