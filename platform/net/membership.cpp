@@ -99,8 +99,8 @@ void Membership::LinkLost(PlayerId id, Loss how, int64_t now)
             return PutOut();
         LeftAlone(now);
     } else {
-        if (m->linked)
-            Emit(RulesAction::Kind::Unlink, id);
+        // Unlinked too when no link stands yet: the one still to come is refused.
+        Emit(RulesAction::Kind::Unlink, id);
         m->linked = false;
         m->linkBy = 0;
     }
