@@ -478,6 +478,7 @@ void Ask(int32_t window)
 {
     Lobby.server = false;
     Lobby.sessions = Lobby.provider->Enumerate(LobbyAddresses.ask, kAskMillis);
+    platform::CheckGameStop();
     if (Lobby.sessions.size() > static_cast<size_t>(kMaxSessions))
         Lobby.sessions.resize(kMaxSessions);
     Lobby.silent.clear();
@@ -522,6 +523,7 @@ int32_t Join(const net::SessionInfo& info, int32_t window)
     Print(60, 260, std::string(Text(kTextJoining)) + " " + Lobby.gameName + ".");
     Show();
     const net::Result r = Lobby.provider->Join(info.address, LocalName(), kJoinMillis, LobbySession);
+    platform::CheckGameStop();
     if (r == net::Result::Ok) {
         Lobby.server = false;
         Lobby.level = 0;
@@ -998,7 +1000,9 @@ int32_t RunLobby()
     Lobby = LobbyScreenRecord{};
     Lobby.sprites.fill(-1);
     Lobby.pointer.fill(-1);
-    Lobby.provider = LobbyProviderMaker ? LobbyProviderMaker() : net::CreateTcpProvider(Lobby_NamePolicy());
+    // The window's close ends a join or an ask as it ends every other wait of the game thread.
+    Lobby.provider = LobbyProviderMaker ? LobbyProviderMaker()
+                                        : net::CreateTcpProvider(Lobby_NamePolicy(), &platform::GameStopFlag());
     Lobby.background = Portal_Create(kScreenWidth, kScreenHeight, kScreenWidth, kScreenHeight, 0, 0, 2, 0);
     Lobby.screen = Portal_Create(kScreenWidth, kScreenHeight, kScreenWidth, kScreenHeight, 0, 0, 2, 0);
     LobbyScreen = Lobby.screen;

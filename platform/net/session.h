@@ -18,6 +18,7 @@
 // anyone out. A machine put out (told by the host, or cut off after a stall of its own,
 // or from every other player) reads as closed: Receive and Send give Closed.
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -192,7 +193,10 @@ public:
 // Addresses are "loop:<n>". Their waits take real time, or the given clock's time (a
 // clock driven by a test, which may let them pass at once); the clock outlives them.
 std::unique_ptr<Provider> CreateLoopbackProvider(Clock* clock = nullptr, NamePolicy names = {});
-// TCP sessions. Addresses are "host:port" or "[v6host]:port".
-std::unique_ptr<Provider> CreateTcpProvider(NamePolicy names = {});
+// TCP sessions. Addresses are "host:port" or "[v6host]:port". Join and Enumerate wait
+// on the network for up to their time-out, or until `stop` is set (looked at every few
+// dozen milliseconds; a Join stopped gives Failed): a program that is told to end does
+// not wait on a host that never answers.
+std::unique_ptr<Provider> CreateTcpProvider(NamePolicy names = {}, const std::atomic<bool>* stop = nullptr);
 
 }  // namespace platform::net

@@ -84,6 +84,7 @@ constexpr int64_t kPendingMillis = 5000;                // time to say who you a
 constexpr int64_t kAdmitMillis = 10000;                 // time for a newcomer to reach a member
 constexpr int64_t kCloseFlushMillis = 250;              // time to flush the goodbye on Close
 constexpr uint32_t kMaxWaitMillis = 5;                  // longest Wait under the lock
+constexpr int64_t kStopSliceMillis = 50;                // a join's or ask's wait between looks at the stop
 
 std::atomic<uint32_t> silenceLimit{kSilenceMillis};
 std::atomic<Clock*> testClock{nullptr};
@@ -226,8 +227,20 @@ uint16_t GetPort(const sockaddr_storage& a)
     return ntohs(reinterpret_cast<const sockaddr_in6*>(&a)->sin6_port);
 }
 
-// Connects with a deadline; the socket comes back non-blocking.
-Fd ConnectTo(const sockaddr_storage& address, int64_t deadline)
+bool Stopped(const std::atomic<bool>* stop)
+{
+    return stop && stop->load();
+}
+
+// How long the next wait of a join or an ask may take: up to the deadline, in slices
+// short enough that a stop asked for ends it soon.
+int SliceUntil(int64_t deadline)
+{
+    return static_cast<int>(std::clamp<int64_t>(deadline - NowMillis(), 0, kStopSliceMillis));
+}
+
+// Connects with a deadline (or until `stop` is set); the socket comes back non-blocking.
+Fd ConnectTo(const sockaddr_storage& address, int64_t deadline, const std::atomic<bool>* stop)
 {
     Fd fd(::socket(address.ss_family, SOCK_STREAM | SOCK_CLOEXEC, 0));
     if (!fd.Valid() || !SetNonBlocking(fd.Get()))
@@ -236,9 +249,15 @@ Fd ConnectTo(const sockaddr_storage& address, int64_t deadline)
         if (errno != EINPROGRESS)
             return {};
         pollfd p{fd.Get(), POLLOUT, 0};
-        int64_t left = deadline - NowMillis();
-        if (left <= 0 || ::poll(&p, 1, static_cast<int>(left)) != 1)
-            return {};
+        for (;;) {
+            if (Stopped(stop) || NowMillis() >= deadline)
+                return {};
+            const int n = ::poll(&p, 1, SliceUntil(deadline));
+            if (n == 1)
+                break;
+            if (n < 0 && errno != EINTR)
+                return {};
+        }
         int err = 0;
         socklen_t len = sizeof err;
         if (getsockopt(fd.Get(), SOL_SOCKET, SO_ERROR, &err, &len) != 0 || err != 0)
@@ -436,14 +455,17 @@ public:
         return Result::Ok;
     }
 
-    Result JoinHost(const std::string& address, const PlayerName& player, uint32_t timeoutMs)
+    Result JoinHost(const std::string& address, const PlayerName& player, uint32_t timeoutMs,
+                    const std::atomic<bool>* stop)
     {
         int64_t deadline = NowMillis() + timeoutMs;
         sockaddr_storage host{};
         socklen_t len = 0;
         if (!Resolve(address, host, len))
             return Result::Failed;
-        Fd fd = ConnectTo(host, deadline);
+        Fd fd = ConnectTo(host, deadline, stop);
+        if (Stopped(stop))
+            return Result::Failed;
         if (!fd.Valid())
             return Result::NotFound;
         // Listen on the address that reaches the host, on a port of the system's choosing.
@@ -462,9 +484,11 @@ public:
                       .Text(player.longName).Finish());
         localName_ = {player.shortName.substr(0, kMaxNameLength), player.longName.substr(0, kMaxNameLength)};
         while (!open_ && joinResult_ == Result::Ok) {
+            if (Stopped(stop))
+                return Result::Failed;
             if (NowMillis() >= deadline || c->dead)
                 return Result::NotFound;
-            Pump(static_cast<int>(std::min<int64_t>(50, std::max<int64_t>(0, deadline - NowMillis()))));
+            Pump(SliceUntil(deadline));
         }
         if (joinResult_ != Result::Ok)
             return joinResult_;
@@ -475,7 +499,7 @@ public:
             if (m.info.id == localId_ || m.conn)
                 continue;
             const uint64_t token = std::exchange(m.token, 0);
-            Fd peer = ConnectTo(m.listen, std::min(deadline, NowMillis() + kPendingMillis));
+            Fd peer = ConnectTo(m.listen, std::min(deadline, NowMillis() + kPendingMillis), stop);
             if (!peer.Valid())
                 continue;
             Conn* pc = AddConn(std::move(peer));
@@ -1477,7 +1501,7 @@ void PutRequest(Asking& a)
 
 class TcpProvider final : public Provider {
 public:
-    explicit TcpProvider(NamePolicy names) : names_(std::move(names)) {}
+    TcpProvider(NamePolicy names, const std::atomic<bool>* stop) : names_(std::move(names)), stop_(stop) {}
 
     std::vector<SessionInfo> Enumerate(std::span<const std::string> hosts, uint32_t timeoutMs) override
     {
@@ -1501,7 +1525,7 @@ public:
         }
         std::vector<pollfd> fds;
         std::vector<Asking*> polled;
-        for (int64_t left = deadline - NowMillis(); left > 0; left = deadline - NowMillis()) {
+        while (NowMillis() < deadline && !Stopped(stop_)) {
             fds.clear();
             polled.clear();
             for (Asking& a : asks)
@@ -1511,7 +1535,7 @@ public:
                 }
             if (fds.empty())
                 break;
-            if (::poll(fds.data(), fds.size(), static_cast<int>(left)) < 0) {
+            if (::poll(fds.data(), fds.size(), SliceUntil(deadline)) < 0) {
                 if (errno == EINTR)
                     continue;
                 break;
@@ -1548,7 +1572,7 @@ public:
                 std::unique_ptr<Session>& out) override
     {
         auto s = std::make_unique<TcpSession>(names_);
-        Result r = s->JoinHost(address, player, timeoutMs);
+        Result r = s->JoinHost(address, player, timeoutMs, stop_);
         if (r == Result::Ok)
             out = std::move(s);
         return r;
@@ -1556,6 +1580,7 @@ public:
 
 private:
     const NamePolicy names_;
+    const std::atomic<bool>* const stop_;
 };
 
 }  // namespace
@@ -1572,9 +1597,9 @@ void SetTcpClock(Clock* clock)
     testClock = clock;
 }
 
-std::unique_ptr<Provider> CreateTcpProvider(NamePolicy names)
+std::unique_ptr<Provider> CreateTcpProvider(NamePolicy names, const std::atomic<bool>* stop)
 {
-    return std::make_unique<TcpProvider>(std::move(names));
+    return std::make_unique<TcpProvider>(std::move(names), stop);
 }
 
 }  // namespace platform::net

@@ -4,19 +4,29 @@
 // names the name screen takes, and a join under a name the room already has.
 
 #include <gtest/gtest.h>
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
+#include <atomic>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/keys/keys.h"
 #include "engine/portals/portals.h"
 #include "engine/sprites/sprites.h"
+#include "engine/winshell/winshell.h"
 #include "game/gamebeg/calls.h"
 #include "game/lobby/lobby.h"
 #include "game/shared/game.h"
 #include "game/shared/lobbyrun.h"
+#include "platform/stop.h"
 #include "tests/game/lobby/lobbyscript.h"
 #include "tests/support/portalpixel.h"
 #include "tests/support/generateddata.h"
@@ -530,6 +540,134 @@ TEST_F(LobbyRoom, ALineThatDidNotReachEveryPlayerSaysSo)
         EXPECT_EQ(Lobby_ChatLines(), std::vector<std::string>{c.notice}) << out;
         LobbySession.reset();
     }
+}
+
+// A host on 127.0.0.1 that tells an ask of its game (passing the first connection on
+// to a real host) and then takes a join's connection and says nothing on it, as a
+// machine stopped after it was asked.
+class SilentHost {
+public:
+    explicit SilentHost(uint16_t realPort)
+    {
+        listen_ = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t len = sizeof a;
+        if (::bind(listen_, reinterpret_cast<sockaddr*>(&a), len) != 0 || ::listen(listen_, 4) != 0 ||
+            ::getsockname(listen_, reinterpret_cast<sockaddr*>(&a), &len) != 0)
+            return;
+        address_ = "127.0.0.1:" + std::to_string(ntohs(a.sin_port));
+        thread_ = std::thread([this, realPort] {
+            const int asker = Accept();
+            if (asker < 0)
+                return;
+            const int real = ::socket(AF_INET, SOCK_STREAM, 0);
+            sockaddr_in r{};
+            r.sin_family = AF_INET;
+            r.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+            r.sin_port = htons(realPort);
+            if (::connect(real, reinterpret_cast<sockaddr*>(&r), sizeof r) == 0)
+                Relay(asker, real);
+            ::close(real);
+            ::close(asker);
+            joiner_ = Accept();
+            joinWaits_ = joiner_ >= 0;
+        });
+    }
+    ~SilentHost()
+    {
+        over_ = true;
+        if (thread_.joinable())
+            thread_.join();
+        if (joiner_ >= 0)
+            ::close(joiner_);
+        ::close(listen_);
+    }
+    const std::string& Address() const { return address_; }
+    bool JoinWaits() const { return joinWaits_; }
+
+private:
+    int Accept()
+    {
+        pollfd p{listen_, POLLIN, 0};
+        while (!over_)
+            if (::poll(&p, 1, 20) == 1)
+                return ::accept(listen_, nullptr, nullptr);
+        return -1;
+    }
+    // Bytes both ways until either side ends.
+    void Relay(int a, int b)
+    {
+        char buffer[4096];
+        while (!over_) {
+            pollfd p[2] = {{a, POLLIN, 0}, {b, POLLIN, 0}};
+            if (::poll(p, 2, 20) <= 0)
+                continue;
+            for (int i = 0; i < 2; ++i) {
+                if (p[i].revents == 0)
+                    continue;
+                const ssize_t n = ::read(p[i].fd, buffer, sizeof buffer);
+                if (n <= 0 || ::write(p[1 - i].fd, buffer, static_cast<size_t>(n)) != n)
+                    return;
+            }
+        }
+    }
+
+    int listen_ = -1;
+    int joiner_ = -1;
+    std::string address_;
+    std::atomic<bool> over_{false};
+    std::atomic<bool> joinWaits_{false};
+    std::thread thread_;
+};
+
+// The program's lobby (its own TCP sessions) joins a listed game whose host then says
+// nothing: the window's close while the join waits ends the program at once, not when
+// the join gives up (5 s).
+TEST_F(LobbyRoom, TheWindowsCloseWhileAJoinWaitsOnASilentHostEndsTheProgramAtOnce)
+{
+    LobbyAddresses.listen = "127.0.0.1:0";
+    LobbyProviderMaker = nullptr;
+    net::CreateParams params;
+    params.sessionName = "duel";
+    params.player = {"bart", "HUMAN"};
+    std::unique_ptr<net::Session> host;
+    ASSERT_EQ(net::CreateTcpProvider()->Create(params, host), net::Result::Ok);
+    const std::string real = host->Info().address;
+    SilentHost silent(static_cast<uint16_t>(std::stoi(real.substr(real.rfind(':') + 1))));
+    ASSERT_FALSE(silent.Address().empty());
+    LobbyAddresses.ask = {silent.Address()};
+    lm.steps = {LmKeys("anna\n"), LmKeys("\n"), LmKeys("1")};
+    lm.giveUpAt = lobbyscript::LrNow() + 60000;
+
+    platform::HeadlessWindow& window = platform_.Window();
+    std::atomic<int64_t> closedAt{0};
+    std::thread player([&] {
+        const int64_t until = lobbyscript::LrNow() + 60000;
+        while (!silent.JoinWaits() && lobbyscript::LrNow() < until)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        closedAt = lobbyscript::LrNow();
+        window.PostQuit();
+    });
+    static bool joinEnded;
+    joinEnded = true;
+    Win_SetProgram(
+        [] {
+            joinEnded = false;
+            Lobby_Run();
+            joinEnded = true;   // the stop did not end the lobby
+        },
+        nullptr);
+    EXPECT_EQ(Win_Main(nullptr, nullptr, nullptr, 1), 0);
+    const int64_t endedAt = lobbyscript::LrNow();
+    player.join();
+    Win_SetProgram(nullptr, nullptr);
+    platform::ResetGameStop();
+    LobbyProviderMaker = nullptr;
+    EXPECT_TRUE(silent.JoinWaits()) << "the join never reached the silent host";
+    EXPECT_FALSE(joinEnded);
+    EXPECT_LT(endedAt - closedAt, 2500) << "the program ended only when the join gave up";
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <future>
 #include <mutex>
 #include <thread>
@@ -688,6 +689,49 @@ TEST(TcpSession, ASilentAddressHidesNoOtherGame)
         ASSERT_EQ(found.size(), 1u);
         EXPECT_EQ(found[0].name, "LIVE");
         EXPECT_EQ(found[0].address, live);
+    }
+    ::close(silentFd);
+}
+
+// A join or an ask waiting on an address that takes the connection and never answers
+// ends soon after the provider's stop is set, well before its time-out.
+TEST(TcpSession, AJoinOrAnAskOnASilentAddressEndsWhenStopped)
+{
+    const int silentFd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    ASSERT_GE(silentFd, 0);
+    sockaddr_in a = LoopbackAddress("0:0");
+    socklen_t len = sizeof a;
+    ASSERT_EQ(::bind(silentFd, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+    ASSERT_EQ(::listen(silentFd, 4), 0);
+    ASSERT_EQ(::getsockname(silentFd, reinterpret_cast<sockaddr*>(&a), &len), 0);
+    const std::string silent = "127.0.0.1:" + std::to_string(ntohs(a.sin_port));
+    const std::vector<std::string> hosts = {silent};
+    const struct {
+        const char* what;
+        std::function<bool(net::Provider&)> wait;   // true: it ended as a stopped wait does
+    } cases[] = {
+        {"join",
+         [&](net::Provider& p) {
+             std::unique_ptr<net::Session> s;
+             return p.Join(silent, {"ann", "HUMAN"}, 2 * kPatienceMillis, s) == net::Result::Failed && !s;
+         }},
+        {"ask", [&](net::Provider& p) { return p.Enumerate(hosts, 2 * kPatienceMillis).empty(); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::atomic<bool> stop{false};
+        auto provider = net::CreateTcpProvider({}, &stop);
+        const auto start = Clock::now();
+        auto waiting = std::async(std::launch::async, [&] { return c.wait(*provider); });
+        // Once the connection is taken the wait is on the silent side alone.
+        pollfd p{silentFd, POLLIN, 0};
+        ASSERT_EQ(::poll(&p, 1, static_cast<int>(kPatienceMillis)), 1);
+        const int taken = ::accept(silentFd, nullptr, nullptr);
+        stop = true;
+        ASSERT_EQ(waiting.wait_for(kPatience), std::future_status::ready) << "the stop did not end the wait";
+        EXPECT_TRUE(waiting.get());
+        EXPECT_LT(Clock::now() - start, kPatience);
+        ::close(taken);
     }
     ::close(silentFd);
 }
