@@ -158,8 +158,10 @@ private:
     int32_t Number(const objtext::Words& w, int i, const char* field, int32_t lo, int32_t hi) const
     {
         int32_t v = 0;
-        if (!objtext::ParseInt(w[i], v))
-            Bad(Text(w[0]) + ": the " + field + (w[i].empty() ? " is missing" : " \"" + Text(w[i]) + "\" is no number"));
+        if (!objtext::ParseInt(w[i], v)) {
+            const std::string said = w[i].empty() ? " is missing" : " \"" + Text(w[i]) + "\" is no number";
+            Bad(Text(w[0]) + ": the " + field + said);
+        }
         if (v < lo || v > hi)
             Bad(Text(w[0]) + ": " + field + " " + std::to_string(v) + " is outside " + std::to_string(lo) + ".." +
                 std::to_string(hi));
@@ -386,7 +388,8 @@ int32_t LoadBuildingDefs()
         if (!objtext::ParseInt(w[0], id))
             Refuse(kDirList, number, "\"" + Text(w[0]) + "\" is no type id");
         if (!BuildingType_IsId(id))
-            Refuse(kDirList, number, "type id " + std::to_string(id) + " is outside 0.." + std::to_string(kBuildingTypes - 1));
+            Refuse(kDirList, number,
+                   "type id " + std::to_string(id) + " is outside 0.." + std::to_string(kBuildingTypes - 1));
         if (w.count < 2)
             Refuse(kDirList, number, "type id " + std::to_string(id) + " names no folder");
         if (!File_NameStaysInside(w[1]))

@@ -68,14 +68,13 @@ void LevelPath(const char* value, char (&path)[kPathSize])
         FatalF("Bad level file name in maps.txt: %s", value);
 }
 
-// The first two blank-separated words of a line; a line with a longer word matches no
-// key.
+// The first two blank-separated words of a line.
 struct KeyValue {
     std::string_view key;
     std::string_view value;
 };
 
-std::pair<std::string_view, std::string_view> FirstWords(std::string_view rest)
+KeyValue FirstWords(std::string_view rest)
 {
     std::string_view words[2];
     for (std::string_view& word : words) {
@@ -90,12 +89,13 @@ std::pair<std::string_view, std::string_view> FirstWords(std::string_view rest)
     return {words[0], words[1]};
 }
 
+// The key and value of a line; a line with a longer word than a name matches no key.
 KeyValue SplitLine(std::string_view line)
 {
-    const auto [key, value] = FirstWords(line);
-    if (key.size() > kWordSize || value.size() > kWordSize)
+    const KeyValue kv = FirstWords(line);
+    if (kv.key.size() > kWordSize || kv.value.size() > kWordSize)
         return {};
-    return {key, value};
+    return kv;
 }
 
 // One line of the list, however long: a longer line is one line all the same, so that
@@ -104,12 +104,14 @@ bool ReadListLine(YRL_File* f, std::string& line)
 {
     line.clear();
     char chunk[kLineSize];
+    bool any = false;
     while (File_GetString(chunk, kLineSize, f)) {
+        any = true;
         line += chunk;
-        if (line.back() == '\n')
+        if (!line.empty() && line.back() == '\n')
             break;
     }
-    return !line.empty();
+    return any;
 }
 
 // The leading decimal number of a section line; false when it has none.
@@ -201,12 +203,12 @@ void ReadMapList(LevelFiles& files)
         if (!open)
             continue;
         // A file name longer than a name can be would otherwise leave the key unread.
-        const auto [longKey, longValue] = FirstWords(line);
-        if (longValue.size() > kWordSize &&
-            (longKey == "BLKMAP" || longKey == "BLOCKS" || longKey == "COLMAP" || longKey == "PALETTE"))
+        const KeyValue words = FirstWords(line);
+        if (words.value.size() > kWordSize &&
+            (words.key == "BLKMAP" || words.key == "BLOCKS" || words.key == "COLMAP" || words.key == "PALETTE"))
             FatalF("Bad map list %s line %d: the %.*s file name has %zu characters, at most %zu",
-                   Game_ShownName(path).c_str(), number, static_cast<int>(longKey.size()), longKey.data(),
-                   longValue.size(), kWordSize);
+                   Game_ShownName(path).c_str(), number, static_cast<int>(words.key.size()), words.key.data(),
+                   words.value.size(), kWordSize);
         char value[kWordSize + 1] = {};
         kv.value.copy(value, kWordSize);
         if (kv.key == "BLKMAP") {

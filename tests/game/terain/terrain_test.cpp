@@ -295,7 +295,8 @@ INSTANTIATE_TEST_SUITE_P(
                      "Bad level file qj_data.levels.lev_01.colmap.map: a folder stands in place of the file"},
         BadLevelCase{"LevelFileNameTooLong", kAsWritten,
                      [](Files& f) { ReplaceInList(f, "blkmap.map", std::string(400, 'b')); },
-                     "Bad map list qj_data.config.maps.txt line 3: the BLKMAP file name has 400 characters, at most 79"},
+                     "Bad map list qj_data.config.maps.txt line 3: "
+                     "the BLKMAP file name has 400 characters, at most 79"},
         BadLevelCase{"LevelFileNotNamed", kAsWritten, [](Files& f) { ReplaceInList(f, "BLOCKS", "# BLOCKS"); },
                      "Bad map list qj_data.config.maps.txt: the MAP 1 section names no BLOCKS file"},
         BadLevelCase{"LevelFileKeyWithoutAName", kAsWritten,
