@@ -1,6 +1,7 @@
 // Building types from their definition files.
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <string_view>
 
@@ -21,11 +22,23 @@ int32_t RadarRate11 = 0;
 namespace {
 
 constexpr const char* kModule = "building";
+constexpr const char* kDirList = "build\\dir.txt";
+// The footprint lives in a 16 x 16 grid of 32-unit cells.
 constexpr int32_t kMaxFootprintUnits = 32 * kBuildingGrid;
+// The construction picture is cut and shaded by timer x picture rows / construction
+// time in 32 bits, and a picture has at most 65535 rows.
+constexpr int32_t kMaxCreationTime = 32767;
 
-void Warn(const std::string& text)
+// A definition the game cannot use ends the load, as a bad level file does: the report
+// names the file, the line (0: the file as a whole) and what is wrong there.
+[[noreturn]] void Refuse(const std::string& path, int32_t line, const std::string& what)
 {
-    Error_Handler(text.c_str(), 0, kModule, __LINE__, __TIME__, __DATE__);
+    std::string text = "Bad building definition " + Game_ShownName(path);
+    if (line > 0)
+        text += " line " + std::to_string(line);
+    text += ": " + what;
+    Error_Handler(text.c_str(), 1, ERROR_PLACE(kModule));
+    std::abort();   // a fatal report does not come back
 }
 
 std::string Text(std::string_view s) { return std::string(s); }
@@ -103,41 +116,72 @@ void ResetType(BuildingType& t, int32_t kind)
     t.LostBySide.fill(0);
 }
 
-// Reads the keys of one definition file into its type.
+// Reads the keys of one definition file into its type; what cannot be used is
+// refused with the line it stands on.
 class DefReader {
 public:
-    DefReader(YRL_File* file, BuildingType& type, std::string dir) : file_(file), t_(type), dir_(std::move(dir)) {}
+    DefReader(YRL_File* file, BuildingType& type, std::string dir, std::string path)
+        : file_(file), t_(type), dir_(std::move(dir)), path_(std::move(path))
+    {
+    }
 
     void Run()
     {
         std::string line;
-        while (objtext::ReadLine(file_, line))
+        while (Next(line))
             Apply(line);
     }
 
 private:
     enum class Grid { None, Collision, Mud };
 
-    bool Next(std::string& line) { return objtext::ReadLine(file_, line); }
+    bool Next(std::string& line)
+    {
+        if (!objtext::ReadLine(file_, line))
+            return false;
+        ++line_;
+        return true;
+    }
 
-    // The sprite of a name relative to the type's directory; -1 for a name that leaves
-    // the data folders.
+    [[noreturn]] void Bad(const std::string& what) const { Refuse(path_, line_, what); }
+
+    // A line the key announced; a file that ends before it was cut short.
+    std::string Following(std::string_view key, const char* what)
+    {
+        std::string line;
+        if (!Next(line))
+            Refuse(path_, keyLine_, "the file ends before the " + std::string(what) + " of " + Text(key));
+        return line;
+    }
+
+    // Word i of the key line as a number within lo..hi.
+    int32_t Number(const objtext::Words& w, int i, const char* field, int32_t lo, int32_t hi) const
+    {
+        int32_t v = 0;
+        if (!objtext::ParseInt(w[i], v)) {
+            const std::string said = w[i].empty() ? " is missing" : " \"" + Text(w[i]) + "\" is no number";
+            Bad(Text(w[0]) + ": the " + field + said);
+        }
+        if (v < lo || v > hi)
+            Bad(Text(w[0]) + ": " + field + " " + std::to_string(v) + " is outside " + std::to_string(lo) + ".." +
+                std::to_string(hi));
+        return v;
+    }
+
+    // The sprite of a name relative to the type's directory.
     int32_t Sprite(std::string_view name)
     {
-        if (!File_NameStaysInside(name)) {
-            Warn("Building sprite " + Text(name) + " lies outside the data folder");
-            return -1;
-        }
+        if (!File_NameStaysInside(name))
+            Bad("the picture " + Text(name) + " lies outside the data folder");
         const std::string path = dir_ + "\\" + std::string(name);
         return Sprite_Load(path.c_str());
     }
 
-    // The first word of the next line as a sprite; -1 for NULL when allowed.
-    int32_t SpriteLine(bool nullAllowed)
+    // The first word of the line that follows the key as a sprite; a blank line gives
+    // none, and so does NULL where allowed.
+    int32_t SpriteLine(std::string_view key, const char* what, bool nullAllowed)
     {
-        std::string line;
-        if (!Next(line))
-            return -1;
+        const std::string line = Following(key, what);
         const objtext::Words w = objtext::Split(line);
         if (w.count == 0)
             return -1;
@@ -154,21 +198,18 @@ private:
 
     void Data(const objtext::Words& w)
     {
-        const int32_t cols = objtext::ToInt(w[1]);
-        const int32_t rows = objtext::ToInt(w[2]);
         if (grid_ == Grid::None)
             return;
-        if (cols < 0 || rows < 0 || cols > kBuildingGrid || rows > kBuildingGrid) {
-            Warn("Building " + Text(t_.Name) + ": DATA grid beyond 16 by 16");
-            return;
-        }
+        const int32_t cols = Number(w, 1, "width", 0, kBuildingGrid);
+        const int32_t rows = Number(w, 2, "height", 0, kBuildingGrid);
         for (int32_t l = 0; l < rows; ++l) {
-            std::string line;
-            if (!Next(line))
-                break;
+            const std::string line = Following(w[0], "grid rows");
             const objtext::Words n = objtext::Split(line);
             for (int32_t k = 0; k < cols; ++k) {
-                const int32_t v = objtext::ToInt(n[k]);
+                int32_t v = 0;
+                if (!objtext::ParseInt(n[k], v))
+                    Bad("DATA row " + std::to_string(l + 1) + " holds " + std::to_string(k) + " of its " +
+                        std::to_string(cols) + " numbers");
                 if (grid_ == Grid::Collision)
                     t_.Collision[static_cast<size_t>(l)][static_cast<size_t>(k)] = v;
                 else
@@ -186,42 +227,28 @@ private:
 
     void Section(const objtext::Words& w)
     {
-        const int32_t s = objtext::ToInt(w[1]);
-        const int32_t n = objtext::ToInt(w[2]);
-        const bool valid = s >= 0 && s < kBuildingSections && n >= 0 && n <= kBuildingSectionFrames;
-        if (!valid) {
-            Warn("Building " + Text(t_.Name) + ": SECTION beyond 0..5 or 60 frames");
-            return;
-        }
+        const int32_t s = Number(w, 1, "section", 0, kBuildingSections - 1);
+        const int32_t n = Number(w, 2, "frame count", 0, kBuildingSectionFrames);
         const size_t d = static_cast<size_t>(damage_);
         t_.SectionCount[d][static_cast<size_t>(s)] = n;
         t_.SectionMode[d][static_cast<size_t>(s)] = w[3] == "COLORADD" ? 3 : (w[3] == "COLORSUB" ? 4 : 2);
         for (int32_t f = 0; f < n; ++f)
-            t_.SectionFrames[d][static_cast<size_t>(s)][static_cast<size_t>(f)] = SpriteLine(true);
+            t_.SectionFrames[d][static_cast<size_t>(s)][static_cast<size_t>(f)] = SpriteLine(w[0], "frames", true);
     }
 
     void Event(const objtext::Words& w)
     {
-        const int32_t e = objtext::ToInt(w[1]);
-        const int32_t n = objtext::ToInt(w[2]);
-        if (e < 0 || e >= kBuildingEvents || n < 0 || n > kBuildingEventFrames) {
-            Warn("Building " + Text(t_.Name) + ": EVENT beyond 0..5 or 40 frames");
-            return;
-        }
+        const int32_t e = Number(w, 1, "event", 0, kBuildingEvents - 1);
+        const int32_t n = Number(w, 2, "frame count", 0, kBuildingEventFrames);
         t_.EventCount[static_cast<size_t>(e)] = n;
         for (int32_t f = 0; f < n; ++f)
-            t_.EventFrames[static_cast<size_t>(e)][static_cast<size_t>(f)] = SpriteLine(false);
+            t_.EventFrames[static_cast<size_t>(e)][static_cast<size_t>(f)] = SpriteLine(w[0], "frames", false);
     }
 
     void Size(const objtext::Words& w)
     {
-        const int32_t width = objtext::ToInt(w[1]);
-        const int32_t height = objtext::ToInt(w[2]);
-        // The footprint lives in a 16 x 16 grid of 32-unit cells.
-        if (width < 0 || height < 0 || width > kMaxFootprintUnits || height > kMaxFootprintUnits) {
-            Warn("Building " + Text(t_.Name) + ": SIZE beyond 512 by 512 (the 16 by 16 cell grid)");
-            return;
-        }
+        const int32_t width = Number(w, 1, "width", 0, kMaxFootprintUnits);
+        const int32_t height = Number(w, 2, "height", 0, kMaxFootprintUnits);
         t_.Width = static_cast<int16_t>(width);
         t_.Height = static_cast<int16_t>(height);
         const int32_t m = width / 2 < height / 2 ? width / 2 : height / 2;
@@ -232,21 +259,19 @@ private:
     {
         const objtext::Words w = objtext::Split(line);
         const std::string_view key = w[0];
-        std::string skipped;
+        keyLine_ = line_;
         if (key == "NAME") {
             objtext::CopyText(t_.Name, w[1]);
         } else if (key == "DAMAGE") {
-            const int32_t d = objtext::ToInt(w[1]);
-            if (d >= 0 && d < kBuildingDamageLevels)
-                damage_ = d;
+            damage_ = Number(w, 1, "damage level", 0, kBuildingDamageLevels - 1);
         } else if (key == "MAIN") {
-            t_.Main[static_cast<size_t>(damage_)] = SpriteLine(false);
+            t_.Main[static_cast<size_t>(damage_)] = SpriteLine(key, "picture", false);
         } else if (key == "SECTION") {
             Section(w);
         } else if (key == "EVENT") {
             Event(w);
         } else if (key == "QUARTER") {
-            Next(skipped);
+            Following(key, "picture");
         } else if (key == "SIDE") {
             if (w[1] == "ALIEN")
                 t_.Race = 2;
@@ -257,7 +282,7 @@ private:
         } else if (key == "SIZE") {
             Size(w);
         } else if (key == "CREATION_TIME") {
-            t_.CreationTime = objtext::ToInt(w[1]);
+            t_.CreationTime = Number(w, 1, "time", 0, kMaxCreationTime);
         } else if (key == "VIEWSCALE") {
             t_.ViewScale = objtext::ToInt(w[1]);
         } else if (key == "DESTROY") {
@@ -267,8 +292,8 @@ private:
         } else if (key == "ALIEN_HIT") {
             HitBytes(w, 24);
         } else if (key == "CONSTRUCTION_FRAME") {
-            Next(skipped);
-            t_.ConstructionFrame = SpriteLine(false);
+            Following(key, "first line");
+            t_.ConstructionFrame = SpriteLine(key, "picture", false);
         } else if (key == "COLLISION") {
             grid_ = Grid::Collision;
         } else if (key == "MUD_TILE") {
@@ -281,18 +306,32 @@ private:
     YRL_File* file_;
     BuildingType& t_;
     std::string dir_;
+    std::string path_;
+    int32_t line_ = 0;
+    int32_t keyLine_ = 0;
     int32_t damage_ = 0;
     Grid grid_ = Grid::None;
 };
 
-void ReadName(YRL_File* file, BuildingType& t)
+// The type's name, read from every definition: without one nothing can name the type,
+// so the file is refused rather than its building left out of the mission.
+void ReadName(YRL_File* file, BuildingType& t, const std::string& path)
 {
     std::string line;
+    int32_t number = 0;
+    bool named = false;
     while (objtext::ReadLine(file, line)) {
+        ++number;
         const objtext::Words w = objtext::Split(line);
-        if (w[0] == "NAME")
-            objtext::CopyText(t.Name, w[1]);
+        if (w[0] != "NAME")
+            continue;
+        if (w.count < 2)
+            Refuse(path, number, "NAME gives no name");
+        objtext::CopyText(t.Name, w[1]);
+        named = true;
     }
+    if (!named)
+        Refuse(path, 0, "no NAME line names the type");
 }
 
 }  // namespace
@@ -322,7 +361,7 @@ int32_t LoadBuildingDefs()
     std::snprintf(listPath, sizeof listPath, "%s\\building.txt", Game.WorkPath);
     LoadSharedSprites();
     BuildingCount = 0;
-    YRL_File* dir = File_Open("build\\dir.txt", "r");
+    YRL_File* dir = File_Open(kDirList, "r");
     if (!dir)
         return 0;
     if (YRL_File* list = File_Open(listPath, "r")) {
@@ -335,22 +374,26 @@ int32_t LoadBuildingDefs()
     }
     // The count covers every id named, the largest included.
     int32_t count = 0;
+    int32_t number = 0;
     std::string line;
     while (objtext::ReadLine(dir, line)) {
+        ++number;
         if (!line.empty() && line.front() == '#')
             continue;
         const objtext::Words w = objtext::Split(line);
+        if (w.count == 0)
+            continue;
+        // A line that names no usable type would leave its buildings out unsaid.
         int32_t id = 0;
-        if (w.count < 2 || !objtext::ParseInt(w[0], id))
-            continue;
-        if (!BuildingType_IsId(id)) {
-            Warn("build\\dir.txt: type id " + std::to_string(id) + " outside 0..39");
-            continue;
-        }
-        if (!File_NameStaysInside(w[1])) {
-            Warn("build\\dir.txt: directory " + Text(w[1]) + " lies outside the data folder");
-            continue;
-        }
+        if (!objtext::ParseInt(w[0], id))
+            Refuse(kDirList, number, "\"" + Text(w[0]) + "\" is no type id");
+        if (!BuildingType_IsId(id))
+            Refuse(kDirList, number,
+                   "type id " + std::to_string(id) + " is outside 0.." + std::to_string(kBuildingTypes - 1));
+        if (w.count < 2)
+            Refuse(kDirList, number, "type id " + std::to_string(id) + " names no folder");
+        if (!File_NameStaysInside(w[1]))
+            Refuse(kDirList, number, "the folder " + Text(w[1]) + " lies outside the data folder");
         const std::string dirPath = "build\\" + std::string(w[1]);
         const std::string defPath = dirPath + (Game.MemorySwitch == 16 ? "\\def16.txt" : "\\def.txt");
         count = id + 1 > count ? id + 1 : count;
@@ -359,11 +402,11 @@ int32_t LoadBuildingDefs()
             continue;
         BuildingType& t = BuildingTypeTable[static_cast<size_t>(id)];
         ResetType(t, KindOf(w[2]));
-        ReadName(def, t);
+        ReadName(def, t, defPath);
         File_Seek(def, 0, 0);
         if (BuildingList_Contains(listPath, t.Name)) {
             t.Loaded = 1;
-            DefReader(def, t, dirPath).Run();
+            DefReader(def, t, dirPath, defPath).Run();
         }
         File_Close(def);
     }

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <algorithm>
 #include <cstring>
+#include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -16,6 +17,8 @@
 #include "engine/palette/palette.h"
 #include "engine/sprites/image.h"
 #include "engine/sprites/sprites.h"
+#include "engine/yrl/hostpath.h"
+#include "engine/yrl/yrl.h"
 #include "game/shared/buildingquery.h"
 #include "game/shared/game.h"
 #include "game/shared/regionmaps.h"
@@ -65,16 +68,14 @@ void LevelPath(const char* value, char (&path)[kPathSize])
         FatalF("Bad level file name in maps.txt: %s", value);
 }
 
-// The first two blank-separated words of a line; a line with a longer word matches no
-// key.
+// The first two blank-separated words of a line.
 struct KeyValue {
     std::string_view key;
     std::string_view value;
 };
 
-KeyValue SplitLine(const char* line)
+KeyValue FirstWords(std::string_view rest)
 {
-    std::string_view rest(line);
     std::string_view words[2];
     for (std::string_view& word : words) {
         const size_t from = rest.find_first_not_of(" \t\r\n");
@@ -85,9 +86,32 @@ KeyValue SplitLine(const char* line)
         word = rest.substr(0, to);
         rest.remove_prefix(to);
     }
-    if (words[0].size() > kWordSize || words[1].size() > kWordSize)
-        return {};
     return {words[0], words[1]};
+}
+
+// The key and value of a line; a line with a longer word than a name matches no key.
+KeyValue SplitLine(std::string_view line)
+{
+    const KeyValue kv = FirstWords(line);
+    if (kv.key.size() > kWordSize || kv.value.size() > kWordSize)
+        return {};
+    return kv;
+}
+
+// One line of the list, however long: a longer line is one line all the same, so that
+// the rest of it is not read as a line of its own and the lines keep their numbers.
+bool ReadListLine(YRL_File* f, std::string& line)
+{
+    line.clear();
+    char chunk[kLineSize];
+    bool any = false;
+    while (File_GetString(chunk, kLineSize, f)) {
+        any = true;
+        line += chunk;
+        if (!line.empty() && line.back() == '\n')
+            break;
+    }
+    return any;
 }
 
 // The leading decimal number of a section line; false when it has none.
@@ -103,21 +127,44 @@ bool SectionNumber(std::string_view value, int32_t& number)
     return true;
 }
 
-struct LevelFiles {
-    char blockMap[kPathSize] = {};
-    char blockSet[kPathSize] = {};
-    char collisionMap[kPathSize] = {};
+// A level file as maps.txt names it: its path, and why it could not be loaded when it
+// could not.
+struct LevelFile {
+    const char* key;
+    char path[kPathSize] = {};
+    const char* fault = nullptr;   // null: missing (or not named)
 };
 
-void LoadBlock(const char* value, MemHandle& handle, char (&path)[kPathSize])
+struct LevelFiles {
+    LevelFile blockMap{"BLKMAP"};
+    LevelFile blockSet{"BLOCKS"};
+    LevelFile collisionMap{"COLMAP"};
+};
+
+// What is wrong with a level file that loads as nothing; null when it is not there.
+const char* LoadFault(const char* path)
+{
+    if (YRL_FileSize(YRL_LISTED_PATH, path) == 0)
+        return "the file is empty";
+    std::string host;
+    if (YRL_ResolveName(path, YrlResolve::Folder, host))
+        return "a folder stands in place of the file";
+    return nullptr;
+}
+
+void LoadBlock(const char* value, MemHandle& handle, LevelFile& file)
 {
     // A key given twice takes the later file; a key without a name loads nothing.
     if (handle >= 0)
         Mem_Free(handle);
     handle = -1;
+    file.fault = nullptr;
+    file.path[0] = '\0';
     if (*value) {
-        LevelPath(value, path);
-        handle = File_LoadHandle(path);
+        LevelPath(value, file.path);
+        handle = File_LoadHandle(file.path);
+        if (handle < 0)
+            file.fault = LoadFault(file.path);
     }
 }
 
@@ -141,16 +188,27 @@ void ReadMapList(LevelFiles& files)
     TerrainMap.CollisionMap = TerrainMap.BlockSet = TerrainMap.BlockMap = -1;
     const std::string_view sectionKey = Game.MemorySwitch >= 32 ? "MAP" : "MAPLM";
     bool open = false;
-    char line[kLineSize];
-    while (File_GetString(line, kLineSize, f)) {
+    bool found = false;
+    int32_t number = 0;
+    std::string line;
+    while (ReadListLine(f, line)) {
+        ++number;
         const KeyValue kv = SplitLine(line);
         if (kv.key == sectionKey) {
             int32_t level = 0;
             open = SectionNumber(kv.value, level) && level == Game.Level;
+            found = found || open;
             continue;
         }
         if (!open)
             continue;
+        // A file name longer than a name can be would otherwise leave the key unread.
+        const KeyValue words = FirstWords(line);
+        if (words.value.size() > kWordSize &&
+            (words.key == "BLKMAP" || words.key == "BLOCKS" || words.key == "COLMAP" || words.key == "PALETTE"))
+            FatalF("Bad map list %s line %d: the %.*s file name has %zu characters, at most %zu",
+                   Game_ShownName(path).c_str(), number, static_cast<int>(words.key.size()), words.key.data(),
+                   words.value.size(), kWordSize);
         char value[kWordSize + 1] = {};
         kv.value.copy(value, kWordSize);
         if (kv.key == "BLKMAP") {
@@ -170,13 +228,24 @@ void ReadMapList(LevelFiles& files)
         }
     }
     File_Close(f);
-    // The message names the file that could not be read, or the list that named none.
-    const std::pair<MemHandle, const char*> loaded[] = {{TerrainMap.BlockMap, files.blockMap},
-                                                        {TerrainMap.BlockSet, files.blockSet},
-                                                        {TerrainMap.CollisionMap, files.collisionMap}};
-    for (const auto& [handle, name] : loaded)
-        if (handle < 0)
-            FatalF("CD Read Error On Map Files (%s)", Game_ShownName(*name ? name : path).c_str());
+    // Say what is wrong: no section, a file not named, a file that is there but unusable;
+    // a file that could not be read at all is a read error.
+    if (!found)
+        FatalF("Bad map list %s: no %.*s %d section for this level", Game_ShownName(path).c_str(),
+               static_cast<int>(sectionKey.size()), sectionKey.data(), Game.Level);
+    const std::pair<MemHandle, const LevelFile*> loaded[] = {{TerrainMap.BlockMap, &files.blockMap},
+                                                             {TerrainMap.BlockSet, &files.blockSet},
+                                                             {TerrainMap.CollisionMap, &files.collisionMap}};
+    for (const auto& [handle, file] : loaded) {
+        if (handle >= 0)
+            continue;
+        if (!file->path[0])
+            FatalF("Bad map list %s: the %.*s %d section names no %s file", Game_ShownName(path).c_str(),
+                   static_cast<int>(sectionKey.size()), sectionKey.data(), Game.Level, file->key);
+        if (file->fault)
+            BadLevelFile(file->path, "%s", file->fault);
+        FatalF("CD Read Error On Map Files (%s)", Game_ShownName(file->path).c_str());
+    }
 }
 
 // ---- the headers are checked against the file sizes before anything trusts them
@@ -242,10 +311,10 @@ void CheckLevel(const LevelFiles& files)
     // 8-bit on both counts: a palette and the PRINTS line.
     const int32_t bytesPerPixel = Game.SmallCells && TerrainMap.PaletteSlot >= 0 ? 1 : 2;
     // An overlay grid needs a whole cell: two block-map cells in an 8-bit level.
-    const GridSize blockMap = CheckGrid(TerrainMap.BlockMap, files.blockMap, Game.SmallCells ? 2 : 1);
-    CheckGrid(TerrainMap.CollisionMap, files.collisionMap, 1);
-    const int32_t blocks = CheckBlockSet(TerrainMap.BlockSet, files.blockSet, bytesPerPixel);
-    CheckBlockNumbers(TerrainMap.BlockMap, blockMap, blocks, files.blockMap);
+    const GridSize blockMap = CheckGrid(TerrainMap.BlockMap, files.blockMap.path, Game.SmallCells ? 2 : 1);
+    CheckGrid(TerrainMap.CollisionMap, files.collisionMap.path, 1);
+    const int32_t blocks = CheckBlockSet(TerrainMap.BlockSet, files.blockSet.path, bytesPerPixel);
+    CheckBlockNumbers(TerrainMap.BlockMap, blockMap, blocks, files.blockMap.path);
 }
 
 void SetSizes()

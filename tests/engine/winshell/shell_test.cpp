@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cstring>
 #include <functional>
+#include <future>
 #include <string>
 #include <vector>
 #include <array>
@@ -173,6 +174,33 @@ TEST_F(WinShellTest, CloseWhileTheGameThreadIsBusyStopsItBeforeShutdown)
     closer.join();
     EXPECT_TRUE(gameStoppedBeforeShutdown);
     EXPECT_FALSE(Window().IsOpen());
+}
+
+// The window's close ends the program as soon as the game thread has stopped: the
+// window thread is woken when it ends, and does not sit out its time-out (10 s).
+TEST_F(WinShellTest, CloseEndsTheProgramOnceTheGameThreadHasStopped)
+{
+    std::promise<int32_t> ended;
+    std::thread shell([&] {
+        ended.set_value(Run([&] {
+            // The game takes a moment to unwind after the stop (finishing a file), so
+            // the window thread is already waiting for it when it ends.
+            struct Unwind {
+                ~Unwind() { std::this_thread::sleep_for(std::chrono::milliseconds(50)); }
+            } unwind;
+            Window().PostQuit();
+            for (;;) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(2));
+                platform::CheckGameStop();
+            }
+        }));
+    });
+    std::future<int32_t> result = ended.get_future();
+    const bool endedInTime = result.wait_for(std::chrono::seconds(5)) == std::future_status::ready;
+    shell.join();
+    EXPECT_TRUE(endedInTime) << "the close waited out the game thread's time-out";
+    EXPECT_EQ(result.get(), 0);
+    EXPECT_TRUE(gameStoppedBeforeShutdown);
 }
 
 // Events queue up while the window thread paints (here the game holds the picture's

@@ -1,5 +1,9 @@
 // The aircraft modes: where a landing ends well, the map edge under the keys, the
-// rampage's distance bands, the attack run's memory and the helicopter's refill.
+// rampage's distance bands, the attack run's turning point and memory, and the
+// helicopter's refill.
+
+#include <cmath>
+#include <numbers>
 
 #include "engine/maths/sintable.h"
 #include "game/ai/air.h"
@@ -240,6 +244,36 @@ TEST_F(AirFixture, AttackRunRemembersTargetKeyZeroForAfterReArming)
     EXPECT_EQ(Row(jet).hunt, 0);
     EXPECT_EQ(Row(jet).SentBack, -1);
 }
+
+class AttackRunTurn : public AirFixture, public ::testing::WithParamInterface<int32_t> {};
+
+// Inside 400 units of its target the run flies on to a point 400 units beyond it, along
+// the way it came (to the nearest of 16 headings), and turns there for the next run.
+TEST_P(AttackRunTurn, FliesOnFourHundredUnitsBeyondTheTarget)
+{
+    const double approach = GetParam() * std::numbers::pi / 180;
+    const double ax = std::cos(approach), az = std::sin(approach);
+    const int32_t tx = 1000, tz = 1000;
+    const int32_t jet = Harrier(tx - static_cast<int32_t>(std::lround(300 * ax)),
+                                tz - static_cast<int32_t>(std::lround(300 * az)), 256);
+    const int32_t target = Place("Grunt", 1, tx, tz);
+    Object& o = Row(jet);
+    o.AI = AI_HUNT;
+    o.hunt = Row(target).Key;
+    o.Ammo = kMaxAmmo;
+    int32_t turn = 0, thrust = 0, turret = 0, extra = 0;
+    AI_Crystal(jet, ObjectInput, &turn, &thrust, &turret, &extra);
+    ASSERT_EQ(o.g, 1);   // flying straight to the turning point
+    const double dx = o.EndX - tx, dz = o.EndZ - tz;
+    const double beyond = std::hypot(dx, dz);
+    EXPECT_NEAR(beyond, 400, 4) << "turning point (" << o.EndX << ", " << o.EndZ << ")";
+    // Within half a heading step (11.25 degrees) of the approach.
+    EXPECT_GT((dx * ax + dz * az) / beyond, std::cos(11.5 * std::numbers::pi / 180))
+        << "turning point (" << o.EndX << ", " << o.EndZ << ")";
+}
+
+INSTANTIATE_TEST_SUITE_P(SixWays, AttackRunTurn, ::testing::Values(0, 60, 120, 180, 240, 300),
+                         [](const auto& p) { return "From" + std::to_string(p.param) + "Degrees"; });
 
 TEST_F(AirFixture, AttackRunFlagIsSharedAndClearedByEachLevel)
 {

@@ -1,9 +1,12 @@
 // Building types read from the directory list and their definition files.
 
+#include <unistd.h>
+
 #include "game/building/create.h"
 #include "game/gamebeg/calls.h"
 #include "tests/game/terain/terraintest.h"
 #include "tests/support/gamefiles.h"
+#include "tests/support/testsupport.h"
 #include "tools/datawriters/building_writer.h"
 #include "tools/gendata/dataset.h"
 
@@ -132,18 +135,16 @@ TEST_F(LoadDefs, ABlankPictureLineGivesNoPicture)
     EXPECT_EQ(t.ConstructionFrame, -1);
 }
 
-TEST_F(LoadDefs, CountsEveryIdSoTheLastTypeIsFoundAndRefusesIdsBeyondTheTable)
+TEST_F(LoadDefs, CountsEveryIdSoTheLastTypeIsFound)
 {
-    Dir({{0, "hq", "STATIC"}, {40, "far", "STATIC"}, {2, "wall", "SANDBAG"}, {1, "plant", "x"}});
+    Dir({{0, "hq", "STATIC"}, {2, "wall", "SANDBAG"}, {1, "plant", "x"}});
     Def("hq", BuildingDefWriter().Name("Hq"));
-    Def("far", BuildingDefWriter().Name("Far"));
     Def("wall", BuildingDefWriter().Name("Wall").Size(32, 32));
     BuildingCount = 5;
     ASSERT_EQ(Building_LoadDefs(), 1);
     EXPECT_EQ(BuildingCount, 0);
     EXPECT_EQ(BuildingTypeCount, 3);
     EXPECT_EQ(BuildingType_FindByName("Wall"), 2);
-    EXPECT_EQ(BuildingType_FindByName("Far"), -1);
     EXPECT_EQ(BuildingTypeTable[2].Kind, 3);
     // Id 1 has no definition: it is counted, its record left alone.
     EXPECT_EQ(BuildingTypeTable[1].Name[0], '\0');
@@ -182,28 +183,6 @@ TEST_F(LoadDefs, KeyOnlyFieldsPersistBetweenLoadsAndTheRestIsReset)
     EXPECT_EQ(t.Destroy, 0);
     EXPECT_EQ(t.FootprintRadius, 0);
     EXPECT_EQ(t.LostBySide[3], 0);
-}
-
-TEST_F(LoadDefs, RefusesFootprintsBeyondTheGridAndNamesOutsideTheData)
-{
-    Sprite("build\\hq\\m");
-    Put("secret/def.txt", BuildingDefWriter().Name("Plant").Text());
-    Dir({{0, "hq", "STATIC"}, {1, "../../secret", "STATIC"}});
-    Def("hq", BuildingDefWriter()
-                  .Name("Hq")
-                  .Size(64, 64)
-                  .Size(600, 32)
-                  .Collision(17, {{1}})
-                  .Section(0, "X", std::vector<std::string>(61, "m"))
-                  .Main("../../m"));
-    ASSERT_EQ(Building_LoadDefs(), 1);
-    const BuildingType& t = BuildingTypeTable[0];
-    EXPECT_EQ(t.Width, 64);
-    EXPECT_EQ(t.CollisionColumns, 0);
-    EXPECT_EQ(t.SectionCount[0][0], 0);
-    EXPECT_EQ(t.Main[0], -1);
-    EXPECT_EQ(BuildingTypeTable[1].Name[0], '\0');
-    EXPECT_EQ(BuildingTypeCount, 1);
 }
 
 TEST_F(LoadDefs, AMissingDirectoryListLoadsNothing)
@@ -258,5 +237,135 @@ TEST_F(LoadDefs, TheGeneratedDataGivesEachSideABase)
     EXPECT_EQ(radar.SectionCount[1][0], 4);
     EXPECT_NE(radar.Main[1], -1);
 }
+
+// ---- definitions the game cannot use
+
+// The plant's definition that every refusal case damages; its lines are numbered as the
+// reports number them.
+std::string PlantDef()
+{
+    return BuildingDefWriter()
+        .Name("Plant")                                  // 1
+        .Side("HUMAN")                                  // 2
+        .Size(64, 64)                                   // 3
+        .CreationTime(200)                              // 4
+        .Damage(0)                                      // 5
+        .Main("m")                                      // 6, 7
+        .Section(0, "COLORADD", {"s", "s"})             // 8..10
+        .Event(0, {"e", "e"})                           // 11..13
+        .Collision(2, {{1, 1}, {1, 1}})                 // 14..17
+        .MudTile(2, {{1, 1}, {1, 1}})                   // 18..21
+        .HumanHit(std::vector<int32_t>(24, 4))          // 22
+        .Text();
+}
+
+std::string PlantDir() { return datawriters::BuildingDirText({{0, "hq", "STATIC"}, {4, "plant"}}, "types"); }
+
+// The text with its first line that starts with `from` replaced by `to`.
+std::string Replaced(std::string text, const std::string& from, const std::string& to)
+{
+    const size_t at = text.find(from);
+    const size_t end = text.find_first_of("\r\n", at);
+    text.replace(at, end - at, to);
+    return text;
+}
+
+// Bytes that hold no key of a definition (a file overwritten by something else).
+std::string RandomBytes()
+{
+    std::string bytes(700, '\0');
+    uint32_t x = 12345;
+    for (char& c : bytes) {
+        x = x * 1103515245u + 12345u;
+        c = static_cast<char>(x >> 16);
+    }
+    return bytes;
+}
+
+struct BadDefCase {
+    const char* name;
+    std::string (*def)();
+    std::string (*dir)();
+    const char* message;   // a regular expression
+};
+
+class BadDefinition : public LoadDefs, public ::testing::WithParamInterface<BadDefCase> {};
+
+// A definition that cannot be used ends the load with a report that names the file, the
+// line and the key: nothing plays on with a building left out or misread.
+TEST_P(BadDefinition, EndsTheProgramNamingFileLineAndKey)
+{
+    for (const char* s : {"m", "s", "e"})
+        Sprite(std::string("build\\plant\\") + s);
+    Dir({{0, "hq", "STATIC"}, {4, "plant", "BUILDING"}});
+    Def("hq", BuildingDefWriter().Name("Hq"));
+    Def("plant", BuildingDefWriter().Line(PlantDef()));
+    // As written the plant loads.
+    ASSERT_EQ(Building_LoadDefs(), 1);
+    ASSERT_EQ(BuildingTypeTable[4].Loaded, 1);
+    ASSERT_EQ(BuildingTypeTable[4].Width, 64);
+
+    const BadDefCase& c = GetParam();
+    Put("build/plant/def.txt", c.def ? c.def() : PlantDef());
+    Put("build/dir.txt", c.dir ? c.dir() : PlantDir());
+    EXPECT_EXIT(
+        {
+            ::dup2(2, 1);
+            Building_LoadDefs();
+        },
+        ::testing::ExitedWithCode(1), std::string("Bad building definition ") + c.message);
+}
+
+constexpr std::string (*kPlantDir)() = nullptr;
+
+INSTANTIATE_TEST_SUITE_P(
+    Fields, BadDefinition,
+    ::testing::Values(
+        BadDefCase{"SizeBeyondTheFootprintGrid", [] { return Replaced(PlantDef(), "SIZE", "SIZE 9999 999"); },
+                   kPlantDir, "build.plant.def.txt line 3: SIZE: width 9999 is outside 0..512"},
+        BadDefCase{"NegativeSize", [] { return Replaced(PlantDef(), "SIZE", "SIZE 64 -64"); }, kPlantDir,
+                   "build.plant.def.txt line 3: SIZE: height -64 is outside 0..512"},
+        BadDefCase{"SizeWithoutItsHeight", [] { return Replaced(PlantDef(), "SIZE", "SIZE 64"); }, kPlantDir,
+                   "build.plant.def.txt line 3: SIZE: the height is missing"},
+        BadDefCase{"SectionBeyondTheSix", [] { return Replaced(PlantDef(), "SECTION", "SECTION 99 4 COLORADD"); },
+                   kPlantDir, "build.plant.def.txt line 8: SECTION: section 99 is outside 0..5"},
+        BadDefCase{"SectionOfMoreThanSixtyFrames",
+                   [] { return Replaced(PlantDef(), "SECTION", "SECTION 0 61 COLORADD"); }, kPlantDir,
+                   "build.plant.def.txt line 8: SECTION: frame count 61 is outside 0..60"},
+        BadDefCase{"EventBeyondTheSix", [] { return Replaced(PlantDef(), "EVENT", "EVENT 6 2"); }, kPlantDir,
+                   "build.plant.def.txt line 11: EVENT: event 6 is outside 0..5"},
+        BadDefCase{"DamageLevelBeyondTheFour", [] { return Replaced(PlantDef(), "DAMAGE", "DAMAGE 9"); }, kPlantDir,
+                   "build.plant.def.txt line 5: DAMAGE: damage level 9 is outside 0..3"},
+        BadDefCase{"DamageLevelNoNumber", [] { return Replaced(PlantDef(), "DAMAGE", "DAMAGE high"); }, kPlantDir,
+                   "build.plant.def.txt line 5: DAMAGE: the damage level \"high\" is no number"},
+        BadDefCase{"NegativeCreationTime", [] { return Replaced(PlantDef(), "CREATION_TIME", "CREATION_TIME -5"); },
+                   kPlantDir, "build.plant.def.txt line 4: CREATION_TIME: time -5 is outside 0..32767"},
+        BadDefCase{"CreationTimeTooLongToDraw",
+                   [] { return Replaced(PlantDef(), "CREATION_TIME", "CREATION_TIME 32768"); }, kPlantDir,
+                   "build.plant.def.txt line 4: CREATION_TIME: time 32768 is outside 0..32767"},
+        BadDefCase{"GridBeyondSixteenCells", [] { return Replaced(PlantDef(), "DATA", "DATA 17 2"); }, kPlantDir,
+                   "build.plant.def.txt line 15: DATA: width 17 is outside 0..16"},
+        BadDefCase{"PictureOutsideTheData", [] { return Replaced(PlantDef(), "m\r\n", "../../m"); }, kPlantDir,
+                   "build.plant.def.txt line 7: the picture ../../m lies outside the data folder"},
+        // Cut short: inside a section's frame list, between a grid's rows, inside a row.
+        BadDefCase{"TruncatedInsideTheFrames", [] { return PlantDef().substr(0, PlantDef().find("s\r\n") + 3); },
+                   kPlantDir, "build.plant.def.txt line 8: the file ends before the frames of SECTION"},
+        BadDefCase{"TruncatedBetweenGridRows",
+                   [] { return PlantDef().substr(0, PlantDef().find("1 1 0 0") + 1); }, kPlantDir,
+                   "build.plant.def.txt line 16: DATA row 1 holds 1 of its 2 numbers"},
+        BadDefCase{"TruncatedAfterAGridLine", [] { return PlantDef().substr(0, PlantDef().find("MUD_TILE") - 33); },
+                   kPlantDir, "build.plant.def.txt line 15: the file ends before the grid rows of DATA"},
+        BadDefCase{"RandomBytes", RandomBytes, kPlantDir, "build.plant.def.txt: no NAME line names the type"},
+        BadDefCase{"NameWithoutAName", [] { return Replaced(PlantDef(), "NAME", "NAME"); }, kPlantDir,
+                   "build.plant.def.txt line 1: NAME gives no name"},
+        BadDefCase{"ListedIdBeyondTheTable", nullptr,
+                   [] { return datawriters::BuildingDirText({{0, "hq"}, {40, "plant"}}, "types"); },
+                   "build.dir.txt line 3: type id 40 is outside 0..39"},
+        BadDefCase{"ListedFolderOutsideTheData", nullptr,
+                   [] { return datawriters::BuildingDirText({{0, "hq"}, {4, "../../plant"}}, "types"); },
+                   "build.dir.txt line 3: the folder ../../plant lies outside the data folder"},
+        BadDefCase{"ListedLineWithoutAnId", nullptr, [] { return PlantDir() + "plant BUILDING\n"; },
+                   "build.dir.txt line 4: \"plant\" is no type id"}),
+    test::CaseName());
 
 }  // namespace
