@@ -859,10 +859,12 @@ std::string CampSaveDecodeTables(std::span<const uint8_t> bytes, CampaignSaveTab
         in.Check(t.terraformsResearched[i] < kTerraformEntries, "a researched terraform names no terraform subject");
     if (in.Ok() && in.Left() != 0)
         in.Fail(std::to_string(in.Left()) + " bytes follow the sulphur map");
-    if (in.Ok() && stored.cursor == 0 && std::all_of(stored.order.begin(), stored.order.end(), [](uint8_t b) { return b == 0; }))
-        CampSaveDeriveAttack(t);
-    else if (in.Ok())
+    const bool orderKept =
+        stored.cursor != 0 || std::any_of(stored.order.begin(), stored.order.end(), [](uint8_t b) { return b != 0; });
+    if (in.Ok() && orderKept)
         CampSaveTakeAttack(in, stored, t);
+    else if (in.Ok())
+        CampSaveDeriveAttack(t);
     return in.error;
 }
 
