@@ -16,7 +16,12 @@
 #include "game/shared/frontstate.h"
 
 std::array<AreaStatusRecord, kCampaignAreas> AreaStatus{};
-std::array<uint8_t, kCampaignAreas> AttackOrder{};
+// No order before a human campaign draws one: an alien campaign's save holds it so.
+std::array<uint8_t, kCampaignAreas> AttackOrder = [] {
+    std::array<uint8_t, kCampaignAreas> none{};
+    none.fill(kAttackOrderRemoved);
+    return none;
+}();
 uint8_t AttackCursor = 0;
 int16_t AttackCounter = 0;
 uint8_t AttackDays = 0;

@@ -28,7 +28,9 @@ extern std::array<AreaStatusRecord, kCampaignAreas> AreaStatus;
 
 // Little-endian at the record's stored offsets (offsets 7..9 are zero). OpenedAtStart
 // takes offset 5, zero in files written before it: the save then carries which extra
-// areas the campaign opened, which nothing else in the file tells.
+// areas the campaign opened, which nothing else in the file tells. The campaign save
+// puts the attack order into offsets 7 and 8 (kAttackOrderStoredAt), which these leave
+// alone.
 void AreaStatus_Encode(const AreaStatusRecord& r, std::span<uint8_t, kAreaStatusBytes> out);
 AreaStatusRecord AreaStatus_Decode(std::span<const uint8_t, kAreaStatusBytes> in);
 
@@ -39,6 +41,11 @@ extern std::array<uint8_t, kCampaignAreas> AttackOrder;   // permutation of area
 extern uint8_t AttackCursor;                               // position attacked last
 extern int16_t AttackCounter;                              // attack steps so far
 extern uint8_t AttackDays;                                 // days since the last attack step
+// Where the campaign save keeps the attack order, in bytes older files hold 0: offset 7
+// of area status record i holds AttackOrder[i] + 1 (kAttackOrderRemoved as it is), and
+// offset 8 of record 0 holds AttackCursor + 1. A 0 there is a file written before them.
+constexpr int32_t kAttackOrderStoredAt = 7;
+constexpr int32_t kAttackCursorStoredAt = 8;
 // The areas opened besides area 0 at campaign start, 0 for none (area 0 stays open
 // anyway): an area left without stock keeps open when it is one of these.
 extern uint8_t ExtraOpenArea1;

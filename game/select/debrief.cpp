@@ -968,13 +968,13 @@ bool Debrief_Pass()
         if (CountDone < s.remainingTarget) {
             ++CountDone;
             if (CountType < TypePoints.size())
-                BattleSummary.missionScore += TypePoints[CountType];
+                Score_Add(TypePoints[CountType]);
         }
         if (s.lostShown < s.lostTarget)
             ++s.lostShown;
     }
     if (DebriefDown(KEY_SPACE) && MenuKeyLatch == 0 && DebriefTypeCurrent()) {
-        BattleSummary.missionScore += (s.remainingTarget - CountDone) * int32_t{TypePoints[CountType]};
+        Score_Add(int64_t{s.remainingTarget - CountDone} * TypePoints[CountType]);
         s.remainingTarget = CountDone;
         s.lostTarget = s.lostShown;
         s.countState = 1;

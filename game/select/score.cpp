@@ -324,6 +324,12 @@ const DebriefType* Debrief_CountedTypeEntry(uint8_t index)
     return nullptr;
 }
 
+void Score_Add(int64_t amount)
+{
+    const int64_t score = int64_t{BattleSummary.missionScore} + amount;
+    BattleSummary.missionScore = static_cast<int32_t>(std::clamp<int64_t>(score, 0, kMissionScoreMax));
+}
+
 int32_t Debrief_CountResources()
 {
     int32_t& left = BattleSummary.resourcesLeft;
@@ -331,7 +337,7 @@ int32_t Debrief_CountResources()
     if (step == 0)
         return 255;
     left -= step;
-    BattleSummary.missionScore += step;
+    Score_Add(step);
     return left == 0 ? 255 : 0;
 }
 
@@ -351,15 +357,15 @@ void Front_NextLevel()
         Game.MissionResult = 2;
     }
     if (Game.MissionResult != 3) {
-        BattleSummary.missionScore += BattleSummary.resourcesLeft;
+        Score_Add(BattleSummary.resourcesLeft);
         BattleSummary.resourcesLeft = 0;
         const std::span<const DebriefTally> row = Debrief_CountedRow();
         const auto count = static_cast<int32_t>(row.size());
         if (CountType != kDebriefNone && CountType < row.size()) {
-            BattleSummary.missionScore += ((row[CountType] >> 8) - CountDone) * int32_t{TypePoints[CountType]};
+            Score_Add(int64_t{(row[CountType] >> 8) - CountDone} * TypePoints[CountType]);
             for (uint8_t t = Debrief_NextCountedType(row, CountType, count); t != kDebriefNone;
                  t = Debrief_NextCountedType(row, t, count))
-                BattleSummary.missionScore += (row[t] >> 8) * int32_t{TypePoints[t]};
+                Score_Add(int64_t{row[t] >> 8} * TypePoints[t]);
         }
     }
     if (Game.Side == 1 && CurrentPortal >= 0) {

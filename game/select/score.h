@@ -20,6 +20,15 @@ constexpr int32_t kBattleSummaryBytes = 21;
 // Cleared when a game starts from the menus.
 extern BattleSummaryRecord BattleSummary;
 
+// The most a series scores. A debriefing adds up to 31 types x 255 units x 65535 points
+// (518,054,175) and the money left, which a level's start money alone can set to any
+// 32-bit value; and a lost mission is played again and counted again. So no series has
+// a highest score short of what the save's 32 bits carry: the count stops there, and
+// never goes below 0. A saved score outside 0..kMissionScoreMax is none a series made.
+constexpr int32_t kMissionScoreMax = INT32_MAX;
+// MissionScore += amount, held within 0..kMissionScoreMax.
+void Score_Add(int64_t amount);
+
 constexpr int32_t kDebriefPlayers = 8;
 constexpr int32_t kDebriefHumanTypes = 31;
 constexpr int32_t kDebriefAlienTypes = 16;

@@ -78,6 +78,8 @@ struct CampaignSaveTables {
     std::array<MapSize, kMapSizeEntries> mapSizes{};
     std::array<AreaRecord, kAreaRows> areas{};
     std::array<AreaStatusRecord, kCampaignAreas> areaStatus{};
+    std::array<uint8_t, kCampaignAreas> attackOrder{};
+    uint8_t attackCursor = 0;
     // Counters and meters.
     uint8_t attackDays = 0;
     uint8_t missionLossCount = 0;
@@ -136,6 +138,8 @@ void CampSaveEachTable(CampaignSaveTables& t, Each each)
     each(t.mapSizes, MapSizes);
     each(t.areas, CampaignAreas);
     each(t.areaStatus, AreaStatus);
+    each(t.attackOrder, AttackOrder);
+    each(t.attackCursor, AttackCursor);
     each(t.attackDays, AttackDays);
     each(t.missionLossCount, MissionLossCount);
     each(t.attackCounter, AttackCounter);
@@ -313,7 +317,8 @@ void WriteCalendar(CampSaveOut& out, const CampaignSaveTables& t)
     out.Le<uint32_t>(t.side);
 }
 
-void ReadCalendar(CampSaveIn& in, CampaignSaveTables& t)
+// side: 1 or 2 refuses a file of the other side, 0 takes either.
+void ReadCalendar(CampSaveIn& in, CampaignSaveTables& t, uint32_t side)
 {
     t.clock.Day = in.Le<int32_t>("the calendar");
     t.clock.Month = in.Le<int32_t>("the calendar");
@@ -323,6 +328,7 @@ void ReadCalendar(CampSaveIn& in, CampaignSaveTables& t)
     t.side = in.Le<uint32_t>("the calendar");
     in.Check(t.clock.Month >= 0 && t.clock.Month < 12, "the month is outside 0..11");
     in.Check(t.side == 1 || t.side == 2, "the side is neither 1 nor 2");
+    in.Check(side == 0 || t.side == side, "saved by the other side");
     in.Check(t.gameMode == 1, "the game mode is not a campaign");
     in.Check(t.difficulty >= 1 && t.difficulty <= 3, "the difficulty is outside 1..3");
 }
@@ -541,13 +547,24 @@ void WriteTables(CampSaveOut& out, const CampaignSaveTables& t)
         out.Raw(record);
     }
     std::array<uint8_t, kAreaStatusBytes> status{};
-    for (const AreaStatusRecord& s : t.areaStatus) {
-        AreaStatus_Encode(s, status);
+    for (size_t i = 0; i < t.areaStatus.size(); ++i) {
+        AreaStatus_Encode(t.areaStatus[i], status);
+        const uint8_t entry = t.attackOrder[i];
+        status[kAttackOrderStoredAt] = entry == kAttackOrderRemoved ? entry : static_cast<uint8_t>(entry + 1);
+        if (i == 0)
+            status[kAttackCursorStoredAt] = static_cast<uint8_t>(t.attackCursor + 1);
         out.Raw(status);
     }
 }
 
-void ReadTables(CampSaveIn& in, CampaignSaveTables& t)
+// The attack order's bytes as the area status records hold them, all 0 in a file
+// written before they were kept.
+struct StoredAttack {
+    std::array<uint8_t, kCampaignAreas> order{};
+    uint8_t cursor = 0;
+};
+
+void ReadTables(CampSaveIn& in, CampaignSaveTables& t, StoredAttack& stored)
 {
     for (MapSize& size : t.mapSizes) {
         size.width = in.Le<int32_t>("the map sizes");
@@ -562,12 +579,76 @@ void ReadTables(CampSaveIn& in, CampaignSaveTables& t)
                      area.ManufactureSubject >= -1 && area.ManufactureSubject < kResearchRows,
                  "an area record names no research or manufacture item");
     }
-    for (AreaStatusRecord& s : t.areaStatus) {
+    for (size_t i = 0; i < t.areaStatus.size(); ++i) {
         const auto raw = in.Raw(kAreaStatusBytes, "the area status");
         if (!in.Ok())
             return;
-        s = AreaStatus_Decode(raw.first<kAreaStatusBytes>());
+        t.areaStatus[i] = AreaStatus_Decode(raw.first<kAreaStatusBytes>());
+        stored.order[i] = raw[kAttackOrderStoredAt];
+        if (i == 0)
+            stored.cursor = raw[kAttackCursorStoredAt];
     }
+}
+
+// The attack order and cursor as stored, each area at most once.
+void CampSaveTakeAttack(CampSaveIn& in, const StoredAttack& stored, CampaignSaveTables& t)
+{
+    in.Check(stored.cursor >= 1 && stored.cursor <= kCampaignAreas, "the attack cursor is out of range");
+    std::array<bool, kCampaignAreas> seen{};
+    for (size_t i = 0; in.Ok() && i < stored.order.size(); ++i) {
+        const uint8_t b = stored.order[i];
+        if (b == kAttackOrderRemoved) {
+            t.attackOrder[i] = b;
+            continue;
+        }
+        in.Check(b != 0, "the attack order is incomplete");
+        in.Check(b <= kCampaignAreas, "the attack order names no area");
+        if (!in.Ok())
+            return;
+        in.Check(!seen[b - 1u], "the attack order names an area twice");
+        seen[b - 1u] = true;
+        t.attackOrder[i] = static_cast<uint8_t>(b - 1);
+    }
+    t.attackCursor = static_cast<uint8_t>(stored.cursor - 1);
+}
+
+// A file written before the order was kept. Each attack step moves the cursor one place,
+// so the cursor is the steps so far (mod 30); it is one place further for each area that
+// fell before its turn came, which the file cannot tell. The areas known to be attacked
+// (fallen, or under attack now, the one attacked last nearest) go behind the cursor, and
+// the rest follow it in the order drawn at the start of this program's campaign: which of
+// them were attacked and held, and the order they come in, the file does not say.
+void CampSaveDeriveAttack(CampaignSaveTables& t)
+{
+    const int32_t cursor = (t.attackCounter % kCampaignAreas + kCampaignAreas) % kCampaignAreas;
+    std::array<bool, kCampaignAreas> listed{};
+    std::array<uint8_t, kCampaignAreas> next{};
+    size_t n = 0;
+    const auto add = [&](uint8_t area) {
+        if (area < kCampaignAreas && !listed[area]) {
+            listed[area] = true;
+            next[n++] = area;
+        }
+    };
+    const auto attacked = [&t](size_t a) { return t.areaLost[a] != 0 || t.areaStatus[a].State == AREA_UNDER_ATTACK; };
+    for (const uint8_t area : t.attackOrder)
+        if (area < kCampaignAreas && !attacked(area))
+            add(area);
+    for (size_t a = 0; a < kCampaignAreas; ++a)
+        if (!attacked(a))
+            add(static_cast<uint8_t>(a));
+    for (size_t a = 0; a < kCampaignAreas; ++a)
+        if (t.areaLost[a] != 0)
+            add(static_cast<uint8_t>(a));
+    // Under attack, the oldest first: the stamp is the step's low byte.
+    for (int32_t age = 255; age >= 0; --age)
+        for (size_t a = 0; a < kCampaignAreas; ++a)
+            if (attacked(a) && t.areaLost[a] == 0 &&
+                ((t.attackCounter - 1 - t.areaStatus[a].AttackStamp) & 0xFF) == age)
+                add(static_cast<uint8_t>(a));
+    for (size_t k = 0; k < next.size(); ++k)
+        t.attackOrder[(static_cast<size_t>(cursor) + k) % next.size()] = next[k];
+    t.attackCursor = static_cast<uint8_t>(cursor);
 }
 
 // The ten words of the alien research state, in the file's order.
@@ -760,13 +841,14 @@ std::vector<uint8_t> CampSaveEncodeTables(const CampaignSaveTables& t)
     return std::move(out.bytes);
 }
 
-std::string CampSaveDecodeTables(std::span<const uint8_t> bytes, CampaignSaveTables& t)
+std::string CampSaveDecodeTables(std::span<const uint8_t> bytes, CampaignSaveTables& t, uint32_t side)
 {
     CampSaveIn in(bytes);
-    ReadCalendar(in, t);
+    StoredAttack stored;
+    ReadCalendar(in, t, side);
     ReadResearch(in, t);
     ReadSatellites(in, t);
-    ReadTables(in, t);
+    ReadTables(in, t, stored);
     ReadCounters(in, t);
     ReadDesk(in, t);
     ReadSulphur(in, t);
@@ -777,6 +859,12 @@ std::string CampSaveDecodeTables(std::span<const uint8_t> bytes, CampaignSaveTab
         in.Check(t.terraformsResearched[i] < kTerraformEntries, "a researched terraform names no terraform subject");
     if (in.Ok() && in.Left() != 0)
         in.Fail(std::to_string(in.Left()) + " bytes follow the sulphur map");
+    const bool orderKept =
+        stored.cursor != 0 || std::any_of(stored.order.begin(), stored.order.end(), [](uint8_t b) { return b != 0; });
+    if (in.Ok() && orderKept)
+        CampSaveTakeAttack(in, stored, t);
+    else if (in.Ok())
+        CampSaveDeriveAttack(t);
     return in.error;
 }
 
@@ -796,11 +884,11 @@ std::vector<uint8_t> CampaignSave_Encode()
     return CampSaveEncodeTables(*tables);
 }
 
-std::string CampaignSave_Decode(std::span<const uint8_t> bytes)
+std::string CampaignSave_Decode(std::span<const uint8_t> bytes, uint32_t side)
 {
     auto tables = std::make_unique<CampaignSaveTables>();
     CampSaveCapture(*tables);
-    std::string error = CampSaveDecodeTables(bytes, *tables);
+    std::string error = CampSaveDecodeTables(bytes, *tables, side);
     if (error.empty()) {
         CampSaveApply(*tables);
         Campaign_TakeStartAreas();
@@ -808,11 +896,11 @@ std::string CampaignSave_Decode(std::span<const uint8_t> bytes)
     return error;
 }
 
-std::string CampaignSave_Check(std::span<const uint8_t> bytes)
+std::string CampaignSave_Check(std::span<const uint8_t> bytes, uint32_t side)
 {
     auto tables = std::make_unique<CampaignSaveTables>();
     CampSaveCapture(*tables);
-    return CampSaveDecodeTables(bytes, *tables);
+    return CampSaveDecodeTables(bytes, *tables, side);
 }
 
 namespace {
@@ -845,7 +933,7 @@ std::string CampaignSave_SlotProblem(int32_t side, int32_t slot)
     std::vector<uint8_t> bytes;
     if (std::string problem = CampSaveReadSlot(side, slot, bytes); !problem.empty())
         return problem;
-    const std::string error = CampaignSave_Check(bytes);
+    const std::string error = CampaignSave_Check(bytes, static_cast<uint32_t>(side));
     return error.empty() ? error : CampSaveDamaged(side, slot, error);
 }
 
@@ -887,7 +975,7 @@ std::string SaveGame_ReadCampaign(int32_t slot)
     std::vector<uint8_t> bytes;
     if (std::string problem = CampSaveReadSlot(side, slot, bytes); !problem.empty())
         return problem;
-    if (const std::string error = CampaignSave_Decode(bytes); !error.empty())
+    if (const std::string error = CampaignSave_Decode(bytes, static_cast<uint32_t>(side)); !error.empty())
         return CampSaveDamaged(side, slot, error);
     // The clock goes on from the second it was saved at, not from when the menu set it.
     Campaign_ClockResume();

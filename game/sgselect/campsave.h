@@ -17,13 +17,14 @@ std::string CampaignSave_Path(int32_t side, int32_t slot);
 // The current campaign tables as the file's bytes.
 std::vector<uint8_t> CampaignSave_Encode();
 // Replaces the campaign tables from the file's bytes. Every count and index is checked
-// first: on a short or malformed file nothing changes and the reason is returned
-// (empty on success).
-std::string CampaignSave_Decode(std::span<const uint8_t> bytes);
+// first: on a short or malformed file, or one saved by the other side than side (1 or
+// 2; 0 takes either), nothing changes and the reason is returned (empty on success).
+// A file written before the attack order was kept gets one derived from its areas.
+std::string CampaignSave_Decode(std::span<const uint8_t> bytes, uint32_t side = 0);
 
 // The reason the file's bytes would be refused by a load (empty when they would not);
 // nothing changes.
-std::string CampaignSave_Check(std::span<const uint8_t> bytes);
+std::string CampaignSave_Check(std::span<const uint8_t> bytes, uint32_t side = 0);
 // The same for the file of the side and slot, read whole: empty when it would load,
 // else why, with the slot and the file named.
 std::string CampaignSave_SlotProblem(int32_t side, int32_t slot);

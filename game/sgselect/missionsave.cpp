@@ -99,6 +99,11 @@ std::string MissionSave_Check(const MissionSaveHeader& header, int32_t length, u
     if (header.mission < 1 || header.mission > missions)
         return "mission " + std::to_string(header.mission) + " is not one of the series (1 to " +
                std::to_string(missions) + ")";
+    // As the file holds it: a score past the bound reads as a negative one.
+    const auto score = static_cast<uint32_t>(header.score);
+    if (score > static_cast<uint32_t>(kMissionScoreMax))
+        return "score " + std::to_string(score) + " is more than a series can reach (" +
+               std::to_string(kMissionScoreMax) + ")";
     return {};
 }
 

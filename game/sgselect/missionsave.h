@@ -32,11 +32,11 @@ MissionSaveHeader MissionSave_Decode(std::span<const uint8_t> bytes);
 bool MissionSave_MagicMatches(const MissionSaveHeader& header);
 // Why a header read from length bytes cannot be loaded by the side's missions in the
 // mode (a short file, another magic, side or mode, a mission or difficulty the series
-// does not have); empty when it can.
+// does not have, a score no series reaches); empty when it can.
 std::string MissionSave_Check(const MissionSaveHeader& header, int32_t length, uint32_t side, uint8_t mode);
 // A header the missions load takes: the magic, the side and the mode match, and the
 // difficulty (1..3) and the mission (1 up to the series' length at that difficulty,
-// Series_MissionCount) are ones the series has.
+// Series_MissionCount) are ones the series has, and the score is 0..kMissionScoreMax.
 bool MissionSave_Acceptable(const MissionSaveHeader& header, uint32_t side, uint8_t mode);
 
 // The header and picture files of a side (1 human, else alien) and slot 1..6 in the

@@ -217,6 +217,39 @@ TEST_F(Debriefing, CountsOneUnitEveryThirdPassAndSpaceCutsTheTypeShort)
     Debrief_Finish();
 }
 
+// The count from the highest score a save holds, or just under it, by every way the
+// screen adds (a unit a pass, Space cutting a type short, the money, continue): it stops
+// at the highest score and goes no further; nor does a debt take it below 0.
+TEST_F(Debriefing, TheCountStopsAtTheHighestScore)
+{
+    struct Case {
+        const char* name;
+        int32_t start, money, want;
+        bool units = true;
+    };
+    const Case cases[] = {
+        {"at the highest score", kMissionScoreMax, 1234, kMissionScoreMax},
+        {"1500 under it", kMissionScoreMax - 1500, 1234, kMissionScoreMax},
+        {"a debt larger than the score", 100, -50000, 0, false},
+    };
+    for (const Case& c : cases) {
+        Results(true, c.units ? kDebriefHumanRemaining : "", c.units ? kDebriefHumanLost : "", c.money);
+        BattleSummary = BattleSummaryRecord{};
+        BattleSummary.missionScore = c.start;
+        Debrief_Setup();
+        for (int32_t pass = 0; pass < 12; ++pass)
+            EXPECT_FALSE(Pass()) << c.name;
+        if (c.units) {
+            EXPECT_FALSE(Pass(KEY_SPACE)) << c.name;
+            EXPECT_FALSE(Pass()) << c.name;
+        }
+        EXPECT_TRUE(Pass(KEY_RETURN)) << c.name;
+        EXPECT_EQ(BattleSummary.missionScore, c.want) << c.name;
+        Debrief_Finish();
+        Release();
+    }
+}
+
 TEST_F(Debriefing, ACountedRowWithoutTalliesIsFinishedFromTheStart)
 {
     Results(true, "", "", 0);

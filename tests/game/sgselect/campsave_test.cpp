@@ -33,7 +33,8 @@ namespace {
 constexpr size_t kEmptyResearchBlock = 898;
 constexpr size_t kEmptySatelliteCount = 18 + kEmptyResearchBlock;
 constexpr size_t kEmptyMapSizes = kEmptySatelliteCount + 4;
-constexpr size_t kEmptyCounters = kEmptyMapSizes + 248 + 2670 + 420;
+constexpr size_t kEmptyAreaStatus = kEmptyMapSizes + 248 + 2670;
+constexpr size_t kEmptyCounters = kEmptyAreaStatus + 420;
 constexpr size_t kEmptyDesk = kEmptyCounters + 63;
 constexpr size_t kEmptySulphur = kEmptyDesk + 2253;
 constexpr size_t kEmptyFileSize = kEmptySulphur + 1524;
@@ -80,6 +81,8 @@ void CampSaveClearAll()
     MapSizes = {};
     CampaignAreas = {};
     AreaStatus = {};
+    AttackOrder.fill(kAttackOrderRemoved);
+    AttackCursor = 0;
     AttackDays = 0;
     MissionLossCount = 0;
     AttackCounter = 0;
@@ -160,7 +163,9 @@ void CampSaveFillAll(int32_t seed)
         AreaGlobeY[a] = (a * 7 + seed) % 300;
         AreaOrder[a] = static_cast<uint8_t>((a + seed) % kCampaignAreas);
         AreaLost[a] = static_cast<uint8_t>((a + seed) % 2);
+        AttackOrder[a] = a == seed ? kAttackOrderRemoved : static_cast<uint8_t>((a + 7 * seed) % kCampaignAreas);
     }
+    AttackCursor = static_cast<uint8_t>(20 + seed);
     for (int32_t i = 0; i < kMorphEntries; ++i) {
         MorphEntry& m = MorphResearch[i];
         CampSaveSetText(m.Name, sizeof m.Name, "morph" + std::to_string(v(i)));
@@ -297,8 +302,153 @@ TEST_F(CampaignSaveTest, EveryTableSurvivesWriteAndRead)
     // The survey marker's y is not in the file: it keeps what it held before the load.
     EXPECT_EQ(AlienCmd.surveyMarker.x, 1012);
     EXPECT_EQ(AlienCmd.surveyMarker.y, 2013);
+    EXPECT_EQ(AttackOrder[0], 7);
+    EXPECT_EQ(AttackOrder[1], kAttackOrderRemoved);
+    EXPECT_EQ(AttackCursor, 21);
     // Rows beyond a count keep what they held.
     EXPECT_STREQ(ResearchItems[4].Name, "research 2004");
+}
+
+// ---- the attack order through a save
+
+// Every area with people and money, so that the rules go on attacking.
+void CampSaveLivelyAreas()
+{
+    for (AreaRecord& r : CampaignAreas) {
+        r.Funds = 1000;
+        r.Population = 5.0F;
+    }
+}
+
+// The next attacks as the desk's days bring them: each attack's week, the attacked area
+// falling on its fifth day. The areas attacked, in turn.
+std::vector<int32_t> CampSavePlayAttacks(int32_t attacks)
+{
+    std::vector<int32_t> attacked;
+    for (int32_t i = 0; i < attacks; ++i) {
+        AttackDays = 7;
+        EXPECT_EQ(Campaign_UpdateAreas(1), 0);
+        for (int32_t a = 0; a < kCampaignAreas; ++a)
+            if (AreaStatus[a].State == AREA_UNDER_ATTACK && AreaStatus[a].AttackStamp == ((AttackCounter - 1) & 0xFF))
+                attacked.push_back(a);
+        AttackDays = kAttackFallDays;
+        EXPECT_EQ(Campaign_UpdateAreas(1), 0);
+    }
+    return attacked;
+}
+
+// A human campaign two attacks in, saved.
+std::vector<uint8_t> CampSaveTwoAttacksIn()
+{
+    Game.Side = 1;
+    Game.Language = 0;
+    Rand_SetIndex(5, 0);
+    Campaign_ChooseOrder();
+    CampSaveLivelyAreas();
+    CampSavePlayAttacks(1);
+    // The second attack's area still under attack when saved.
+    AttackDays = 7;
+    EXPECT_EQ(Campaign_UpdateAreas(1), 0);
+    AttackDays = 2;
+    return CampaignSave_Encode();
+}
+
+// The load follows a start that drew its own order (the program starts a campaign, then
+// loads): the next two attacks are those the campaign would have made without the load.
+TEST_F(CampaignSaveTest, ALoadedCampaignAttacksWhereItWouldHaveGoneOn)
+{
+    const std::vector<uint8_t> saved = CampSaveTwoAttacksIn();
+    const std::vector<int32_t> goingOn = CampSavePlayAttacks(2);
+    const std::vector<uint8_t> after = CampaignSave_Encode();
+    ASSERT_EQ(goingOn.size(), 2u);
+
+    for (const int32_t draw : {5, 77}) {
+        Rand_SetIndex(draw, 0);
+        Campaign_ChooseOrder();
+        ASSERT_EQ(CampaignSave_Decode(saved, 1), "");
+        EXPECT_EQ(CampSavePlayAttacks(2), goingOn) << "the start drew with " << draw;
+        EXPECT_EQ(CampaignSave_Encode(), after) << "the start drew with " << draw;
+    }
+}
+
+// A file written before the order was kept: the cursor from the attacks so far, the
+// areas attacked behind it, so the next attacks fall on areas not yet attacked.
+TEST_F(CampaignSaveTest, AnOlderSaveGetsTheOrderItsAreasTell)
+{
+    std::vector<uint8_t> old = CampSaveTwoAttacksIn();
+    const std::vector<uint8_t> current = old;
+    for (size_t a = 0; a < kCampaignAreas; ++a) {
+        old[kEmptyAreaStatus + a * kAreaStatusBytes + kAttackOrderStoredAt] = 0;
+        old[kEmptyAreaStatus + a * kAreaStatusBytes + kAttackCursorStoredAt] = 0;
+    }
+    ASSERT_NE(old, current);   // the offsets hold for this file
+    std::vector<int32_t> lost, underAttack;
+    for (int32_t a = 0; a < kCampaignAreas; ++a) {
+        if (AreaLost[a])
+            lost.push_back(a);
+        if (AreaStatus[a].State == AREA_UNDER_ATTACK)
+            underAttack.push_back(a);
+    }
+    ASSERT_EQ(lost.size(), 1u);
+    ASSERT_EQ(underAttack.size(), 1u);
+
+    Rand_SetIndex(77, 0);
+    Campaign_ChooseOrder();
+    ASSERT_EQ(CampaignSave_Decode(old, 1), "");
+    EXPECT_EQ(AttackCursor, 2);
+    EXPECT_EQ(AttackOrder[1], underAttack[0]) << "the area attacked last just behind the cursor";
+    EXPECT_EQ(AttackOrder[0], lost[0]);
+    std::array<uint8_t, kCampaignAreas> sorted = AttackOrder;
+    std::sort(sorted.begin(), sorted.end());
+    for (int32_t i = 0; i < kCampaignAreas; ++i)
+        EXPECT_EQ(sorted[i], i) << "every area once";
+    const std::vector<int32_t> next = CampSavePlayAttacks(2);
+    ASSERT_EQ(next.size(), 2u);
+    for (const int32_t a : next)
+        EXPECT_TRUE(a != lost[0] && a != underAttack[0]) << a;
+    EXPECT_NE(next[0], next[1]);
+    // Saved again, it keeps what it was given.
+    const std::vector<uint8_t> again = CampaignSave_Encode();
+    const auto order = AttackOrder;
+    Campaign_ChooseOrder();
+    ASSERT_EQ(CampaignSave_Decode(again, 1), "");
+    EXPECT_EQ(AttackOrder, order);
+}
+
+// A save is loaded only by its own side: the other side's file put in its slot file is
+// refused as a mission save of the other side is, and nothing changes.
+TEST_F(CampaignSaveTest, ASaveOfTheOtherSideIsRefused)
+{
+    test::DataFolder folder;
+    std::filesystem::create_directories(folder.Root() / "work");
+    std::snprintf(Game.WorkPath, sizeof Game.WorkPath, "\\work");
+    struct Case {
+        int32_t seed;   // odd: a human campaign, even: an alien one
+        const char* own;
+        const char* other;
+    };
+    for (const Case& c : {Case{1, "work/shgame03.gme", "work/sagame03.gme"},
+                          Case{2, "work/sagame03.gme", "work/shgame03.gme"}}) {
+        CampSaveFillAll(c.seed);
+        const uint32_t side = Game.Side;
+        ASSERT_EQ(SaveGame_WriteCampaign(3), 1);
+        const std::vector<uint8_t> saved = folder.Get(c.own);
+        folder.Put(c.other, saved);
+        CampSaveFillAll(c.seed + 2);
+        Game.Side = 3 - side;
+        const std::vector<uint8_t> before = CampaignSave_Encode();
+        const std::string why =
+            std::string("DAMAGED CAMPAIGN SAVE IN SLOT 3 ( ") + c.other + " ): saved by the other side";
+        EXPECT_EQ(SaveGame_ReadCampaign(3), why);
+        EXPECT_EQ(CampaignSave_SlotProblem(static_cast<int32_t>(3 - side), 3), why) << "marked on the slot screen";
+        EXPECT_EQ(CampaignSave_Encode(), before);
+        // Its own side loads it.
+        Game.Side = side;
+        EXPECT_EQ(SaveGame_ReadCampaign(3), "");
+        EXPECT_EQ(CampaignSave_Encode(), saved);
+        std::filesystem::remove(folder.Root() / c.own);
+        std::filesystem::remove(folder.Root() / c.other);
+    }
 }
 
 // A loaded campaign keeps open the areas its start opened, whatever campaign the program
@@ -489,6 +639,19 @@ TEST_F(CampaignSaveTest, BadFilesChangeNothing)
         {"plume count 31", [](std::vector<uint8_t>& f) { Bytes_PutLe<int32_t>(&f[kEmptySulphur + kSat], 31); },
          "plume count 31"},
         {"side 3", [](std::vector<uint8_t>& f) { Bytes_PutLe<int32_t>(&f[14], 3); }, "side"},
+        {"an area twice in the attack order",
+         [](std::vector<uint8_t>& f) {
+             f[kEmptyAreaStatus + kSat + kAttackOrderStoredAt] = 6;
+             f[kEmptyAreaStatus + kSat + kAreaStatusBytes + kAttackOrderStoredAt] = 6;
+         },
+         "names an area twice"},
+        {"area 30 in the attack order",
+         [](std::vector<uint8_t>& f) { f[kEmptyAreaStatus + kSat + kAttackOrderStoredAt] = 31; }, "names no area"},
+        {"a gap in the attack order",
+         [](std::vector<uint8_t>& f) { f[kEmptyAreaStatus + kSat + 5 * kAreaStatusBytes + kAttackOrderStoredAt] = 0; },
+         "attack order is incomplete"},
+        {"attack cursor 30", [](std::vector<uint8_t>& f) { f[kEmptyAreaStatus + kSat + kAttackCursorStoredAt] = 31; },
+         "attack cursor is out of range"},
         {"a single mission's mode", [](std::vector<uint8_t>& f) { f[12] = 0; }, "game mode"},
         {"difficulty 0", [](std::vector<uint8_t>& f) { f[13] = 0; }, "difficulty"},
         {"difficulty 4", [](std::vector<uint8_t>& f) { f[13] = 4; }, "difficulty"},

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "game/select/score.h"
 #include "game/sgselect/missionsave.h"
 #include "game/shared/startstate.h"
 
@@ -86,6 +87,11 @@ TEST(MissionSaveChecks, RefusesOtherSideModeMagicAndValuesOutsideTheSeries)
         {"mission 3 of a set of 3", [](MissionSaveHeader& h) { h.mission = 3; }, 2, 0, true, 3},
         {"mission 4 of a set of 3", [](MissionSaveHeader& h) { h.mission = 4; }, 2, 0, false, 3},
         {"easy mission 4 of a set of 3", [](MissionSaveHeader& h) { h.difficulty = 1, h.mission = 4; }, 2, 0, false, 3},
+        // The score a series can reach, 0 up to the bound, and the stored values past it.
+        {"score 0", [](MissionSaveHeader& h) { h.score = 0; }, 2, 0, true},
+        {"the highest score", [](MissionSaveHeader& h) { h.score = kMissionScoreMax; }, 2, 0, true},
+        {"score 0x80000000", [](MissionSaveHeader& h) { h.score = INT32_MIN; }, 2, 0, false},
+        {"score 0xFFFFFFFF", [](MissionSaveHeader& h) { h.score = -1; }, 2, 0, false},
     };
     const int32_t limit = MissionLimit;
     for (const auto& c : cases) {

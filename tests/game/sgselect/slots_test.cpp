@@ -4,6 +4,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -540,11 +541,15 @@ TEST_F(SlotScreens, ADamagedMissionSaveShowsWhy)
     std::vector<uint8_t> pastEasy(full.begin(), full.end());
     pastEasy[8] = 16;
     pastEasy[9] = 1;
+    std::vector<uint8_t> pastScore(full.begin(), full.end());
+    std::fill(pastScore.begin() + 12, pastScore.begin() + 16, uint8_t{0});
+    pastScore[12] = 0x80;   // one past the highest score
     const Damage cases[] = {
         {"the file ends after 10 of 17 bytes", std::vector<uint8_t>(full.begin(), full.begin() + 10)},
         {"mission 31 is not one of the series (1 to 30)", badMission},
         {"mission 16 is not one of the series (1 to 15)", pastEasy},
         {"saved in a campaign", campaign},
+        {"score 2147483648 is more than a series can reach (2147483647)", pastScore},
     };
     // The menu's screen, to which the refusal comes back.
     const int32_t menu = Portal_Create(640, 480, 640, 480, 0, 0, 2, 0);
