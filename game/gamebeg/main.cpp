@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <span>
 #include <sstream>
 #include <string>
@@ -216,6 +217,10 @@ void ScriptedWaitPass(int32_t)
 
 int main(int argc, char** argv)
 {
+#if TAVROSK_HAVE_SDL
+    if (const std::optional<int> boxShown = platform::RunMessageBoxCopy(argc, argv))
+        return *boxShown;
+#endif
     Game_ProvideCalls();
     const ProgramOptions options =
         Shell_ReadOptions(std::span<const char* const>(argv + 1, argc > 1 ? static_cast<size_t>(argc - 1) : 0));
