@@ -121,10 +121,10 @@ std::unique_ptr<Backend> CreateSdl(bool requireDisplay = true);
 // program, as SDL shows it, may hang there for good: the program has threads.)
 std::optional<int> RunMessageBoxCopy(int argc, char** argv);
 
-// The display went away under the program (the X server ended). The backend calls the
-// handler on the thread that found it, says so on standard error and ends the process
-// with kDisplayLostStatus; the handler has a few seconds to stop the game thread, so
-// that nothing is left half-written. Null: none.
+// The display went away under the program (the X server ended, or another client
+// destroyed the window). The backend calls the handler on the thread that found it, says
+// so on standard error and ends the process with kDisplayLostStatus; the handler has a
+// few seconds to stop the game thread, so that nothing is left half-written. Null: none.
 constexpr int kDisplayLostStatus = 4;
 void SetDisplayLostHandler(void (*handler)());
 void DisplayLost(const char* why);
