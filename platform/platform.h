@@ -5,6 +5,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -114,11 +115,16 @@ std::unique_ptr<Backend> CreateHeadless(bool virtualClock = true);
 // standard error, when SDL cannot start or, with `requireDisplay`, when its video
 // driver shows nothing (no display answered): the program then runs headless.
 std::unique_ptr<Backend> CreateSdl(bool requireDisplay = true);
+// A program whose SDL backend shows its message boxes in a fresh copy of itself calls
+// this first thing in main: in such a copy it shows the box and gives the status to end
+// with; in the program itself it gives nothing. (A box shown from a copy forked from the
+// program, as SDL shows it, may hang there for good: the program has threads.)
+std::optional<int> RunMessageBoxCopy(int argc, char** argv);
 
-// The display went away under the program (the X server ended). The backend calls the
-// handler on the thread that found it, says so on standard error and ends the process
-// with kDisplayLostStatus; the handler has a few seconds to stop the game thread, so
-// that nothing is left half-written. Null: none.
+// The display went away under the program (the X server ended, or another client
+// destroyed the window). The backend calls the handler on the thread that found it, says
+// so on standard error and ends the process with kDisplayLostStatus; the handler has a
+// few seconds to stop the game thread, so that nothing is left half-written. Null: none.
 constexpr int kDisplayLostStatus = 4;
 void SetDisplayLostHandler(void (*handler)());
 void DisplayLost(const char* why);

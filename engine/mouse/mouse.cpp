@@ -1,6 +1,7 @@
 #include "engine/mouse/mouse.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <mutex>
 
 #include "engine/file/file.h"
@@ -100,8 +101,12 @@ void Latch(std::atomic<int32_t>& presses, std::atomic<int32_t>& releases)
 
 void Mouse_StoreMove(int32_t x, int32_t y)
 {
-    InputState.motionX = x - InputState.x.load();
-    InputState.motionY = y - InputState.y.load();
+    // The motion between positions far apart is held within its counter's range.
+    const auto step = [](int32_t from, int32_t to) {
+        return static_cast<int32_t>(std::clamp<int64_t>(int64_t{to} - from, INT32_MIN, INT32_MAX));
+    };
+    InputState.motionX = step(InputState.x.load(), x);
+    InputState.motionY = step(InputState.y.load(), y);
     InputState.x = x;
     InputState.y = y;
     InputState.moved = 1;

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <span>
 #include <sstream>
 #include <string>
@@ -77,6 +78,7 @@ void EndAtTheMenus()
 
 // The scripted input of --input, played a presentation at a time.
 struct ScriptedInput {
+    const char* path = "";
     std::vector<RouteCommand> route;
     size_t step = 0;
     int32_t frame = 0;
@@ -167,9 +169,25 @@ bool ConditionKnown(const RouteCommand& c, const char* path)
 
 bool ReadEnd(RouteCommand& c, std::istringstream&) { return c.verb == "end"; }
 
+// The route has run out without its end: nothing gives the program input after it (a
+// wait for a key, a screen's choice would wait for good), so the run ends here.
+[[noreturn]] void EndRouteRunOut()
+{
+    if (scripted.route.empty())
+        std::fprintf(stderr, "%s: input: the route %s has no commands (a route ends with 'end')\n", programName,
+                     scripted.path);
+    else
+        std::fprintf(stderr, "%s: input: the route ran out at its last line, %s:%d, without 'end'\n", programName,
+                     scripted.path, scripted.route.back().line);
+    Digest_CloseLog();
+    platform::ExitProcess(3);
+}
+
 void ScriptedStep()
 {
     ScriptedCondition("", "", 0);
+    if (scripted.step >= scripted.route.size())
+        EndRouteRunOut();
     while (scripted.step < scripted.route.size()) {
         const RouteCommand& c = scripted.route[scripted.step];
         if (c.verb == "end") {
@@ -216,6 +234,10 @@ void ScriptedWaitPass(int32_t)
 
 int main(int argc, char** argv)
 {
+#if TAVROSK_HAVE_SDL
+    if (const std::optional<int> boxShown = platform::RunMessageBoxCopy(argc, argv))
+        return *boxShown;
+#endif
     Game_ProvideCalls();
     const ProgramOptions options =
         Shell_ReadOptions(std::span<const char* const>(argv + 1, argc > 1 ? static_cast<size_t>(argc - 1) : 0));
@@ -242,6 +264,7 @@ int main(int argc, char** argv)
     }
 
     if (!options.inputRoute.empty()) {
+        scripted.path = options.inputRoute.c_str();
         if (!InputRoute_Read(options.inputRoute.c_str(), scripted.route, ReadEnd))
             return 2;
         for (const RouteCommand& c : scripted.route)

@@ -184,12 +184,21 @@ void Mission_PaceFrame()
 void Mission_PauseWait()
 {
     constexpr uint64_t kPoll = 10000;
-    while (LiveDown(MKEY_P))
+    // The pause presents nothing while it lasts: a scripted player answers between its
+    // passes, as at a box waiting for a key.
+    const auto pass = [] {
+        if (KeysWaitHook)
+            KeysWaitHook(0);
         Mission_Sleep(kPoll);
+    };
+    if (KeysWaitHook)
+        Keys_SayWaiting("P, the pause");
+    while (LiveDown(MKEY_P))
+        pass();
     while (!LiveDown(MKEY_P))
-        Mission_Sleep(kPoll);
+        pass();
     while (LiveDown(MKEY_P))
-        Mission_Sleep(kPoll);
+        pass();
 }
 
 int32_t Mission_ResultFrames() { return Game.GameMode == 1 ? 280 : 39; }

@@ -1,5 +1,7 @@
 #include "game/shell/inputroute.h"
 
+#include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -68,6 +70,48 @@ bool ReadTapKey(std::istringstream& words, int32_t& code)
     return ParseKey(w, code);
 }
 
+// The ranges of a route's numbers: a pointer position as a window message carries it,
+// and frame counts that the step counter can count one past.
+constexpr int64_t kLeastPosition = -32768;
+constexpr int64_t kMostPosition = 32767;
+constexpr int64_t kMostFrames = INT32_MAX - 1;
+
+// Whether the word is a whole number in decimal, in range or not.
+bool IsNumber(const std::string& w, long long& v)
+{
+    if (w.empty())
+        return false;
+    char* end = nullptr;
+    errno = 0;
+    v = std::strtoll(w.c_str(), &end, 10);
+    if (*end != '\0')
+        return false;
+    if (errno == ERANGE)
+        v = w[0] == '-' ? LLONG_MIN : LLONG_MAX;
+    return true;
+}
+
+// A number of the range as the next word; else says why not.
+bool ReadNumber(std::istringstream& words, int64_t least, int64_t most, int32_t& out, std::string& why)
+{
+    std::string w;
+    long long v = 0;
+    if (!(words >> w)) {
+        why = "a number is missing";
+        return false;
+    }
+    if (!IsNumber(w, v)) {
+        why = "'" + w + "' is not a whole number";
+        return false;
+    }
+    if (v < least || v > most) {
+        why = w + " is out of range (" + std::to_string(least) + " to " + std::to_string(most) + ")";
+        return false;
+    }
+    out = static_cast<int32_t>(v);
+    return true;
+}
+
 }  // namespace
 
 bool InputRoute_Read(const char* path, std::vector<RouteCommand>& route, const RouteVerbReader& extra)
@@ -87,20 +131,23 @@ bool InputRoute_Read(const char* path, std::vector<RouteCommand>& route, const R
         if (!(words >> c.verb))
             continue;
         bool ok = true;
+        std::string why;   // what is wrong with the line, when known
         std::string w;
         if (c.verb == "key" || c.verb == "hold" || c.verb == "down" || c.verb == "up") {
             ok = static_cast<bool>(words >> w) && ParseKey(w, c.a);
             c.b = 2;
             if (ok && c.verb == "hold")
-                ok = static_cast<bool>(words >> c.b) && c.b > 0;
+                ok = ReadNumber(words, 1, kMostFrames, c.b, why);
         } else if (c.verb == "type") {
             ok = static_cast<bool>(words >> c.name);
             for (char ch : c.name)
                 ok = ok && CharCode(ch) != 0;
         } else if (c.verb == "move") {
-            ok = static_cast<bool>(words >> c.a >> c.b);
+            ok = ReadNumber(words, kLeastPosition, kMostPosition, c.a, why) &&
+                 ReadNumber(words, kLeastPosition, kMostPosition, c.b, why);
         } else if (c.verb == "click" || c.verb == "press") {
-            ok = static_cast<bool>(words >> c.a >> c.b);
+            ok = ReadNumber(words, kLeastPosition, kMostPosition, c.a, why) &&
+                 ReadNumber(words, kLeastPosition, kMostPosition, c.b, why);
             if (ok && words >> w)
                 c.c = w == "right" ? 1 : -1;
             ok = ok && c.c >= 0;
@@ -109,19 +156,18 @@ bool InputRoute_Read(const char* path, std::vector<RouteCommand>& route, const R
                 c.c = w == "right" ? 1 : -1;
             ok = c.c >= 0;
         } else if (c.verb == "wait") {
-            ok = static_cast<bool>(words >> c.a) && c.a >= 0;
+            ok = ReadNumber(words, 0, kMostFrames, c.a, why);
         } else if (c.verb == "until-file") {
             ok = static_cast<bool>(words >> c.name) && ReadTapKey(words, c.c);
         } else if (c.verb == "until") {
             ok = static_cast<bool>(words >> c.name);
             if (ok && words >> w) {
                 // The number, else the key (a name alone, then the key), else the word.
-                char* end = nullptr;
-                c.a = static_cast<int32_t>(std::strtol(w.c_str(), &end, 10));
-                if (*end == '\0') {
-                    ok = ReadTapKey(words, c.c);
+                long long v = 0;
+                if (IsNumber(w, v)) {
+                    std::istringstream number(w);
+                    ok = ReadNumber(number, 0, INT32_MAX, c.a, why) && ReadTapKey(words, c.c);
                 } else if (!ParseKey(w, c.c)) {
-                    c.a = 0;
                     c.word = w;
                     ok = ReadTapKey(words, c.c);
                 }
@@ -129,8 +175,14 @@ bool InputRoute_Read(const char* path, std::vector<RouteCommand>& route, const R
         } else {
             ok = extra && extra(c, words);
         }
+        // Words the command does not take are a mistake in the route, not a comment.
+        if (ok && words >> w) {
+            ok = false;
+            why = "'" + w + "' follows the command's last word";
+        }
         if (!ok) {
-            std::fprintf(stderr, "%s:%d: cannot read '%s'\n", path, line, text.c_str());
+            std::fprintf(stderr, "%s:%d: cannot read '%s'%s%s\n", path, line, text.c_str(), why.empty() ? "" : ": ",
+                         why.c_str());
             return false;
         }
         route.push_back(c);

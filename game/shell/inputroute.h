@@ -17,7 +17,10 @@
 //   until NAME [WORD|N] [KEY]
 //                      wait for a condition the program names (with its word, one that
 //                      names no key, or its number N), tapping KEY as above
-// A program may read verbs of its own (the screen tour's pictures). A frame is one
+// A number out of its range (a pointer position from -32768 to 32767, frames up to
+// 2147483646, a condition's number from 0 to 2147483647) and words after a command's last
+// are refused with the line named. A program may read verbs of its own (the screen tour's
+// pictures). A frame is one
 // presentation of the screen, so a route runs the same in every build; but a screen that
 // keeps time (the logo, a side's animation) is presented more or fewer times with the
 // machine's load, so a route waits for a condition to be sure of a screen past one.

@@ -1,12 +1,19 @@
 // The SDL2 backend: a real window, keyboard and mouse, and the sound device.
 // SDL is used from this file only.
 #include <SDL.h>
+#include <pthread.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
+#include <atomic>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -15,14 +22,7 @@
 #include "platform/platform.h"
 #include "platform/sdl/fit.h"
 #include "platform/sdl/sdl_audio.h"
-
-// The one Xlib call the backend makes, declared here: Xlib's header defines macros
-// (None, Bool, Status) that collide with ordinary names.
-extern "C" {
-struct _XDisplay;
-using XIOErrorHandler = int (*)(_XDisplay*);
-XIOErrorHandler XSetIOErrorHandler(XIOErrorHandler handler);
-}
+#include "platform/sdl/xhandlers.h"
 
 namespace platform {
 
@@ -39,12 +39,48 @@ uint32_t ModifiersOf(uint16_t mod)
     return m;
 }
 
-// Xlib ends the process through exit() when the X server goes away, and the exit
-// handlers then tear down what the program's threads still use.
-int XConnectionLost(_XDisplay*)
+// The message box is shown by a fresh copy of the program: SDL shows it from a child
+// forked from the caller, and a child forked from a program with threads may find a lock
+// held for good by a thread it did not inherit (the program's own handlers then run in
+// it when the display goes). The copy's word on its command line, then the box's flags,
+// caption and text.
+constexpr const char* kBoxCopyWord = "--message-box-copy";
+std::atomic<bool> boxCopies{false};   // the program starts such copies (RunMessageBoxCopy)
+pid_t boxCopyPid = 0;                 // in the copy: its own pid
+
+// In the copy, SDL's child: it goes when the copy does (else its box would stay up).
+void BoxChildFollowsCopy()
 {
-    DisplayLost("the X server's connection was lost");
-    return 0;
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
+    if (getppid() != boxCopyPid)
+        _exit(1);
+}
+
+// Shows the box in a copy and waits for it; false when no copy could show it.
+bool ShowBoxInCopy(uint32_t flags, const std::string& caption, const std::string& text)
+{
+    const std::string flagText = std::to_string(flags);
+    const char* const argv[] = {"tavrosk", kBoxCopyWord, flagText.c_str(), caption.c_str(), text.c_str(), nullptr};
+    const pid_t parent = getpid();
+    const pid_t pid = fork();
+    if (pid < 0)
+        return false;
+    if (pid == 0) {
+        // Only calls that are safe after a fork until the exec. The copy goes with this
+        // program, and holds none of its files or connections.
+        prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (getppid() != parent)
+            _exit(127);
+        close_range(3, ~0U, 0);
+        execv("/proc/self/exe", const_cast<char* const*>(argv));
+        _exit(127);
+    }
+    int status = 0;
+    pid_t got;
+    do {
+        got = waitpid(pid, &status, 0);
+    } while (got < 0 && errno == EINTR);
+    return got == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
 // SDL's user event that stands for Wake().
@@ -525,7 +561,9 @@ public:
         uint32_t flags = icon == MessageIcon::Error ? SDL_MESSAGEBOX_ERROR
                          : icon == MessageIcon::Exclamation ? SDL_MESSAGEBOX_WARNING
                                                             : SDL_MESSAGEBOX_INFORMATION;
-        if (SDL_ShowSimpleMessageBox(flags, c.c_str(), t.c_str(), nullptr) != 0)
+        const bool shown = boxCopies.load() ? ShowBoxInCopy(flags, c, t)
+                                            : SDL_ShowSimpleMessageBox(flags, c.c_str(), t.c_str(), nullptr) == 0;
+        if (!shown)
             std::fprintf(stderr, "[%s]\n%s\n", c.c_str(), t.c_str());
     }
 
@@ -561,8 +599,19 @@ std::unique_ptr<Backend> CreateSdl(bool requireDisplay)
         return nullptr;
     }
     if (name == "x11")
-        XSetIOErrorHandler(XConnectionLost);
+        InstallXHandlers();
     return std::make_unique<SdlBackend>();
+}
+
+std::optional<int> RunMessageBoxCopy(int argc, char** argv)
+{
+    boxCopies = true;
+    if (argc != 5 || std::string_view(argv[1]) != kBoxCopyWord)
+        return std::nullopt;
+    boxCopyPid = getpid();
+    pthread_atfork(nullptr, nullptr, BoxChildFollowsCopy);
+    const auto flags = static_cast<uint32_t>(std::strtoul(argv[2], nullptr, 10));
+    return SDL_ShowSimpleMessageBox(flags, argv[3], argv[4], nullptr) == 0 ? 0 : 1;
 }
 
 }  // namespace platform

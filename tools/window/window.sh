@@ -14,6 +14,11 @@
 #            the only one it ever showed
 #   xgone    the X server killed under the menu ends the program with a message and a
 #            non-zero status within a few seconds
+#   boxgone  the X server killed under a fatal error's box (the set has no country.ini)
+#            ends the program and the copy of it that shows the box
+#   destroyed the window destroyed by another client ends the program with a message
+#            and a non-zero status, no crash
+# After each play no process of the game (or a copy of it) is left on its display.
 #
 #   tools/window/window.sh [--keep DIR] [BUILD_DIR...]   (default: build/release build/asan)
 #
@@ -31,7 +36,7 @@ builds=("$@")
 for i in "${!builds[@]}"; do
   builds[$i]=$(cd "${builds[$i]}" && pwd)
 done
-for tool in Xvfb xdotool xwd convert; do
+for tool in Xvfb xdotool xwd xwininfo convert; do
   command -v "$tool" >/dev/null || { echo "window: $tool is missing (tools/install-deps.sh installs it)" >&2; exit 1; }
 done
 for b in "${builds[@]}"; do
@@ -57,6 +62,9 @@ cleanup() {
 trap cleanup EXIT
 "${builds[0]}/tools/gendata/gendata" --menu "$work/sets/menu" >/dev/null
 "${builds[0]}/tools/gendata/gendata" "$work/sets/mission" >/dev/null
+# A set whose start-up ends in a fatal error's box.
+cp -r "$work/sets/menu" "$work/sets/fatal"
+rm "$work/sets/fatal/country.ini"
 
 # ---- one play: its X server, its game, its checks (run in a subshell of its own)
 
@@ -150,6 +158,18 @@ click() {
 }
 
 alive() { kill -0 "$gpid" 2>/dev/null; }
+# A process of the game's program on this play's display: the game, or a copy of it (the
+# copy that shows a message box).
+ours_left() {
+  local p exe
+  exe=$(readlink -f "$build/game/gamebeg/tavrosk")
+  for p in /proc/[0-9]*; do
+    [ "$(readlink "$p/exe" 2>/dev/null)" = "$exe" ] || continue
+    tr '\0' '\n' <"$p/environ" 2>/dev/null | grep -qx "DISPLAY=$DISPLAY" && return 0
+  done
+  return 1
+}
+none_left() { ! ours_left; }
 ended() { ! alive; }
 
 # expect_end SECONDS STATUS: the game ends within the time with the status ("nonzero"
@@ -371,12 +391,40 @@ play_xgone() {
   kill "$xpid"
   expect_end 10 nonzero
   grep -q "display went away" "$run/game.log" || fail "no message on standard error"
+  waitfor 10 none_left || fail "a process of the game is left"
+}
+
+play_boxgone() {
+  start_x 1024 768
+  start_game fatal
+  box_up() {
+    alive || fail "the game ended before its error box showed"
+    # (xdotool's search does not find SDL's box; the window tree names it.)
+    xwininfo -root -tree 2>/dev/null | grep -q '^ *0x[0-9a-f]* "Error": '
+  }
+  waitfor 60 box_up || fail "no error box"
+  kill "$xpid"
+  expect_end 10 nonzero
+  waitfor 10 none_left || fail "a process of the game is left after its display went"
+  # The copy showing the box runs none of the program's own code when its display goes
+  # (a copy forked from the program's threads may hang on a lock held for good there).
+  [ "$(grep -c "display went away" "$run/game.log")" -le 1 ] || fail "the box's copy ran the program's display-lost ending"
+}
+
+play_destroyed() {
+  start_x 1024 768
+  start_game menu
+  waitfor 60 hover_row 0 || fail "the menu did not come"
+  xdotool windowclose "$win"
+  expect_end 10 nonzero
+  grep -q "window .* was destroyed from outside" "$run/game.log" || fail "no message on standard error"
+  waitfor 10 none_left || fail "a process of the game is left"
 }
 
 pids=()
 names=()
 for i in "${!builds[@]}"; do
-  for play in menu mission close xgone; do
+  for play in menu mission close xgone boxgone destroyed; do
     (
       build=${builds[$i]}
       run="$work/$i/$play"

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -77,6 +78,17 @@ TEST_F(MouseTest, MotionIsReportedOnce)
     Mouse_GetMotion(&dx, &dy);
     EXPECT_EQ(dx, 0);
     EXPECT_EQ(dy, 0);
+}
+
+// Positions as far apart as a scripted pointer can give: the motion is held in range.
+TEST_F(MouseTest, MotionBetweenFarPositionsIsHeldInRange)
+{
+    Mouse_StoreMove(INT32_MAX, INT32_MIN);
+    Mouse_StoreMove(INT32_MIN, INT32_MAX);
+    int32_t dx, dy;
+    Mouse_GetMotion(&dx, &dy);
+    EXPECT_EQ(dx, INT32_MIN);
+    EXPECT_EQ(dy, INT32_MAX);
 }
 
 TEST_F(MouseTest, DoubleClickGivesOnePressAndTwoBitsReportedOnce)

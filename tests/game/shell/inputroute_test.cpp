@@ -71,7 +71,26 @@ INSTANTIATE_TEST_SUITE_P(
                       RouteCase{"ClickOtherButton", "click 1 2 middle\n", false, "", 0, 0, 0},
                       RouteCase{"TypeUntypable", "type a-b\n", false, "", 0, 0, 0},
                       RouteCase{"NegativeWait", "wait -1\n", false, "", 0, 0, 0},
-                      RouteCase{"UnknownVerb", "shot menu\n", false, "", 0, 0, 0}),
+                      RouteCase{"UnknownVerb", "shot menu\n", false, "", 0, 0, 0},
+                      // Numbers at and past their ranges: a pointer position a window
+                      // message carries, frame counts the step counter counts one past.
+                      RouteCase{"MoveAtTheEdges", "move -32768 32767\n", true, "move", -32768, 32767, 0},
+                      RouteCase{"MovePastTheEdge", "move -2147483648 0\n", false, "", 0, 0, 0},
+                      RouteCase{"ClickPastTheEdge", "click 0 40000\n", false, "", 0, 0, 0},
+                      RouteCase{"HoldLongest", "hold space 2147483646\n", true, "hold", 0x39, 2147483646, 0},
+                      RouteCase{"HoldTooLong", "hold space 2147483647\n", false, "", 0, 0, 0},
+                      RouteCase{"WaitTooLong", "wait 2147483647\n", false, "", 0, 0, 0},
+                      RouteCase{"UntilFrameTooFar", "until mission-frame 99999999999\n", false, "", 0, 0, 0},
+                      RouteCase{"UntilFrameFarthest", "until mission-frame 2147483647\n", true, "until",
+                                2147483647, 0, 0},
+                      RouteCase{"UntilNegativeFrame", "until mission-frame -1\n", false, "", 0, 0, 0},
+                      RouteCase{"WaitNotAWholeNumber", "wait 1.5\n", false, "", 0, 0, 0},
+                      // Words after a command's last one.
+                      RouteCase{"KeyAndMore", "key esc now\n", false, "", 0, 0, 0},
+                      RouteCase{"MoveAndMore", "move 1 2 3\n", false, "", 0, 0, 0},
+                      RouteCase{"ClickAndMore", "click 1 2 right twice\n", false, "", 0, 0, 0},
+                      RouteCase{"UntilAndMore", "until screen menu space again\n", false, "", 0, 0, 0},
+                      RouteCase{"WaitAndMore", "wait 5 frames\n", false, "", 0, 0, 0}),
     test::CaseName());
 
 TEST(InputRouteProgramVerbs, AreReadByTheProgramAndRefusedWithout)
@@ -88,6 +107,30 @@ TEST(InputRouteProgramVerbs, AreReadByTheProgramAndRefusedWithout)
     EXPECT_FALSE(InputRoute_Instant(route[0]));
     std::vector<RouteCommand> none;
     EXPECT_FALSE(ReadRouteText("shot menu\n", none));
+    // The program's verbs take no words past their own either.
+    std::vector<RouteCommand> more;
+    EXPECT_FALSE(ReadRouteText("shot menu big\n", more, shot));
+}
+
+// A line refused says where and why.
+TEST(InputRouteRefusal, NamesTheLineAndTheFault)
+{
+    const struct {
+        const char* text;
+        const char* said;
+    } cases[] = {
+        {"wait 1\nmove -2147483648 0\n", ":2: cannot read 'move -2147483648 0': -2147483648 is out of range (-32768 to 32767)"},
+        {"hold space 2147483647\n", ":1: cannot read 'hold space 2147483647': 2147483647 is out of range (1 to 2147483646)"},
+        {"\n\nuntil mission-frame 99999999999\n", ":3: cannot read 'until mission-frame 99999999999': 99999999999 is out of range"},
+        {"key esc now\n", ":1: cannot read 'key esc now': 'now' follows the command's last word"},
+    };
+    for (const auto& c : cases) {
+        std::vector<RouteCommand> route;
+        testing::internal::CaptureStderr();
+        EXPECT_FALSE(ReadRouteText(c.text, route));
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_NE(said.find(c.said), std::string::npos) << said;
+    }
 }
 
 }  // namespace
