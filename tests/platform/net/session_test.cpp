@@ -2065,8 +2065,9 @@ TEST_P(FloodTest, AFloodOfWordsIsHeldUpAtItsSendersCostAlone)
         EXPECT_EQ(sessions[i]->Players().size(), players) << i;
     }
     if (c.what == FloodOf::FullRelays) {
-        const uint8_t word[16] = {'h'};
-        EXPECT_EQ(host.Send(sleeper->Id(), word), net::Result::Ok);
+        // The host's own word of the largest size still finds room: she has not had the
+        // player taken for one too far behind.
+        EXPECT_EQ(host.Send(sleeper->Id(), full), net::Result::Ok);
         EXPECT_EQ(host.Players().size(), players);
         return;
     }
@@ -2121,7 +2122,15 @@ TEST_P(OversizeTest, ADataFrameHoldsNoMoreThanAMessage)
         EXPECT_EQ(got.bytes.size(), GetParam().size);
         return;
     }
-    EXPECT_TRUE(Eventually(sessions, [&] { return sessions[0]->Players().size() == 2 && sessions[1]->Players().size() == 2; }));
+    // Gone from every room, her word never taken (well before her silence would count).
+    std::vector<uint8_t> in(net::kMaxMessage + 8);
+    size_t taken = 0;
+    EXPECT_TRUE(Eventually(sessions, [&] {
+        for (net::Received r = sessions[0]->Receive(in); r.result != net::Result::NoMessage; r = sessions[0]->Receive(in))
+            taken += r.from == mallory->Id();
+        return sessions[0]->Players().size() == 2 && sessions[1]->Players().size() == 2;
+    }));
+    EXPECT_EQ(taken, 0u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Tcp, OversizeTest,
