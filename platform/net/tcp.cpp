@@ -661,7 +661,11 @@ protected:
         // the host passes on to it for others is theirs to pay, not a sign of that.
         const size_t frame = 5 + data.size();
         auto behind = [frame](const TcpMember& m) {
-            return m.conn && m.conn->out.size() - m.conn->outPos - m.conn->passedBytes + frame > kOutboxLimit;
+            if (!m.conn)
+                return false;
+            // A frame passed on may be partly sent already: its whole size is still counted.
+            const size_t queued = m.conn->out.size() - m.conn->outPos;
+            return queued - std::min(queued, m.conn->passedBytes) + frame > kOutboxLimit;
         };
         if (to == kAllPlayers) {
             std::vector<PlayerId> slow;
