@@ -77,7 +77,7 @@ enum Kind : uint8_t {
 
 // Limits: a peer that breaks them is disconnected (treated as having left).
 constexpr size_t kHandshakeFrameLimit = 1024;           // frames before a connection is admitted
-constexpr size_t kFrameLimit = 1 + 4 + kMaxMessage;     // a frame passed on (a data frame holds 4 bytes less)
+constexpr size_t kFrameLimit = 1 + 4 + kMaxMessage;     // a frame passed on, at most (a data frame: 4 bytes less)
 constexpr size_t kOutboxLimit = 8u << 20;               // bytes queued to one player before it is dropped
 // What a peer causes is paid from its own budget, counted in bytes with kMessageCost
 // more for each message (an empty one too), so that a flood of small words holds no
@@ -889,8 +889,6 @@ private:
         if (!r.Ok())
             return false;
         const std::span<const uint8_t> data = r.Rest();
-        if (data.size() > kMaxMessage)
-            return false;
         TcpMember* m = FindMember(to);
         if (!Hosting() || !m || to == c.player || !m->conn || m->conn->dead)
             return true;
@@ -911,8 +909,6 @@ private:
         if (!r.Ok())
             return false;
         const std::span<const uint8_t> data = r.Rest();
-        if (data.size() > kMaxMessage)
-            return false;
         // Paid from the sender's budget here, not the host's: past it, the word is lost.
         if (c.player != rules_.Host() || from == localId_ || !FindMember(from) || Owed(inboxBy_, from) >= kInboxShare)
             return true;
