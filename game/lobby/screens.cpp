@@ -73,6 +73,8 @@ constexpr const char* kAddressHelp = "(A adds an address, RETURN or a click goes
 constexpr const char* kAddressNone = "none yet: create a game, or A to add one";
 constexpr const char* kAddressPrompt = "address:";
 constexpr const char* kNoAnswer = "no answer from";
+constexpr const char* kOtherVersionAt = "another version of the game at";
+constexpr const char* kOtherVersion = "is another version of the game (SPACE TO CONTINUE)";
 constexpr const char* kNeedName = "a name is needed (SPACE TO CONTINUE)";
 constexpr const char* kChatNotEveryone = "(your line did not reach every player)";
 constexpr const char* kChatNoOne = "(your line reached no one: join or create a game)";
@@ -154,6 +156,7 @@ struct LobbyScreenRecord {
     bool server = false;
     std::vector<net::SessionInfo> sessions;
     std::vector<std::string> silent;   // the addresses that did not answer the last ask
+    std::vector<std::string> otherVersion;   // those a program of another version answered at
     std::unique_ptr<net::Provider> provider;
     int32_t x = 320, y = 240, buttons = 0, previous = 0;
     int32_t pressedKey = 0;   // the key of the button a press began on
@@ -479,12 +482,18 @@ void Ask(int32_t window)
     Lobby.server = false;
     Lobby.sessions = Lobby.provider->Enumerate(LobbyAddresses.ask, kAskMillis);
     platform::CheckGameStop();
+    Lobby.otherVersion.clear();
+    for (const net::SessionInfo& s : Lobby.sessions)
+        if (s.otherVersion)
+            Lobby.otherVersion.push_back(s.address);
+    std::erase_if(Lobby.sessions, [](const net::SessionInfo& s) { return s.otherVersion; });
     if (Lobby.sessions.size() > static_cast<size_t>(kMaxSessions))
         Lobby.sessions.resize(kMaxSessions);
     Lobby.silent.clear();
     for (const std::string& a : LobbyAddresses.ask)
         if (std::none_of(Lobby.sessions.begin(), Lobby.sessions.end(),
-                         [&](const net::SessionInfo& s) { return s.address == a; }))
+                         [&](const net::SessionInfo& s) { return s.address == a; }) &&
+            std::find(Lobby.otherVersion.begin(), Lobby.otherVersion.end(), a) == Lobby.otherVersion.end())
             Lobby.silent.push_back(a);
     std::vector<std::string> lines;
     for (const net::SessionInfo& s : Lobby.sessions)
@@ -495,6 +504,8 @@ void Ask(int32_t window)
         Report("  %zu: %s at %s", i + 1, lines[i].c_str(), Lobby.sessions[i].address.c_str());
     for (const std::string& a : Lobby.silent)
         Report("no answer from %s", a.c_str());
+    for (const std::string& a : Lobby.otherVersion)
+        Report("%s %s", kOtherVersionAt, a.c_str());
 }
 
 // The session screen under what is drawn on it: its texts (unless a question or a
@@ -505,10 +516,15 @@ void DrawSessions(bool idle, bool texts = true)
         Print(60, 260, Text(kTextSelect));
         Print(68, 276, Text(kTextSpace));
     }
-    if (texts && !Lobby.silent.empty()) {
-        std::string line = kNoAnswer;
-        for (const std::string& a : Lobby.silent)
-            line += " " + a;
+    if (texts && !(Lobby.silent.empty() && Lobby.otherVersion.empty())) {
+        std::string line;
+        for (const auto& [list, words] : {std::pair{&Lobby.silent, kNoAnswer}, std::pair{&Lobby.otherVersion, kOtherVersionAt}}) {
+            if (list->empty())
+                continue;
+            line += (line.empty() ? "" : "; ") + std::string(words);
+            for (const std::string& a : *list)
+                line += " " + a;
+        }
         Print(60, 292, line.substr(0, 66));
     }
     DrawButton(kCreateButton, idle);
@@ -540,6 +556,7 @@ int32_t Join(const net::SessionInfo& info, int32_t window)
                             : r == net::Result::NameTaken ? std::string(kNameTaken) + " " + Lobby.name + " " + kSpaceToGoOn
                             : r == net::Result::BadName   ? std::string(kNameRefused) + " " + Lobby_Printable(Lobby.name) + " " +
                                                               kSpaceToGoOn
+                            : r == net::Result::OtherVersion ? kOtherVersion
                                                           : Text(kTextGone);
     const std::string line = std::string(Text(kTextGame)) + " " + Lobby.gameName + " " + why;
     Report("%s", line.c_str());

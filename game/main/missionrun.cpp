@@ -361,8 +361,10 @@ void Mission_CleanUp()
         Mouse_EndRecord();
     // The debriefing and the campaign read the results next: a file that could not be
     // written would leave them the last mission's, read as this one's. The mission's
-    // end is cleaned up first, then the failure ends the program.
-    const bool resultsSaved = Object_SaveResults() == 1;
+    // end is cleaned up first, then the failure ends the program. A network game this
+    // machine was put out of has no results of its own: nothing is written.
+    const bool cutOff = Game.NetworkOn && Net_State().lost;
+    const bool resultsSaved = cutOff || Object_SaveResults() == 1;
     const int resultsError = errno;
     Sound_StopAll();
     GameSound_FreeAll();

@@ -705,7 +705,9 @@ void Debrief_Setup()
     Debrief_ClearAlienTallies(0);
     s.debug = Debug_Check() != 0;
     PlayerKinds.fill(255);
-    ScorePlayer = static_cast<uint8_t>(Debrief_ReadResults(0));
+    // A network game this machine was put out of wrote no results (there may be none
+    // yet, or the last mission's): nothing is read, and nothing counts.
+    ScorePlayer = Game.NetworkOn && Net_State().lost ? kDebriefNone : static_cast<uint8_t>(Debrief_ReadResults(0));
     // Without a counted player the local side's points are read, and nothing counts.
     const int32_t countedSide = Debrief_CountedSide();
     Debrief_ReadScoreFile("score.txt", countedSide != 0 ? countedSide : (Game.Side == 2 ? 2 : 1));

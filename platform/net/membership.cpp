@@ -65,7 +65,7 @@ void Membership::Linked(PlayerId id)
 
 bool Membership::CanAdd(PlayerId id, uint32_t order) const
 {
-    return id != 0 && !Find(id) && members_.size() < 8 &&
+    return id != 0 && !Find(id) && members_.size() < maxPlayers_ &&
            std::none_of(members_.begin(), members_.end(), [order](const Member& m) { return m.order == order; });
 }
 

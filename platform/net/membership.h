@@ -18,6 +18,7 @@
 // gone; or left alone by losing two or more players in one silence limit, when it is
 // likelier cut off than they all gone. It hosts no game of one in their stead.
 
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <utility>
@@ -82,6 +83,8 @@ public:
     bool Pass(int64_t now);
 
     std::vector<RulesAction> TakeActions() { return std::exchange(actions_, {}); }
+    // The most players the session takes (its own limit, the host's word for a joiner).
+    void SetMaxPlayers(size_t players) { maxPlayers_ = players; }
 
     PlayerId Local() const { return local_; }
     PlayerId Host() const { return host_; }
@@ -119,6 +122,7 @@ private:
 
     const int64_t silence_;
     const int64_t admit_;
+    size_t maxPlayers_ = 8;
     PlayerId local_ = 0;
     PlayerId host_ = 0;
     uint32_t nextOrder_ = 0;

@@ -20,6 +20,7 @@ const char* ResultName(Result r)
     case Result::Failed: return "Failed";
     case Result::NameTaken: return "NameTaken";
     case Result::BadName: return "BadName";
+    case Result::OtherVersion: return "OtherVersion";
     }
     return "?";
 }

@@ -59,6 +59,18 @@ void SetTcpSilenceLimit(uint32_t millis);
 // clock must outlive its use, and goes back to null before a session closes.
 void SetTcpClock(Clock* clock);
 
+// Test hook: what a TCP session holds now (zeros for any other): the messages its owner
+// has not taken and what they cost its budgets, and the bytes it holds read but not yet
+// taken apart, and to send.
+struct HeldFigures {
+    size_t messages = 0;
+    size_t cost = 0;
+    size_t inBytes = 0;
+    size_t outBytes = 0;
+};
+class Session;
+HeldFigures TcpHeld(Session& session);
+
 enum class Result {
     Ok,
     NoMessage,      // Receive: nothing waiting
@@ -73,6 +85,7 @@ enum class Result {
     Failed,         // anything else (bad address, socket error, time-out)
     NameTaken,      // Join: a player of the session already goes by that name (SameName)
     BadName,        // Join: the name cannot be shown as it is (NameShown)
+    OtherVersion,   // Join: the program at the address speaks another version of the session
 };
 const char* ResultName(Result r);
 
@@ -113,6 +126,7 @@ struct SessionInfo {
     int maxPlayers = 0;
     std::string address;   // where to join it
     uint64_t instance = 0; // tells two sessions of the same name apart
+    bool otherVersion = false; // Enumerate: a program of another version answered; no game to join
 };
 
 struct Received {

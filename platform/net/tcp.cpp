@@ -42,6 +42,7 @@
 #include <mutex>
 #include <random>
 #include <thread>
+#include <unordered_map>
 #include <utility>
 
 #include "platform/net/membership.h"
@@ -54,6 +55,9 @@ namespace {
 
 constexpr uint32_t kMagic = 0x4B535654;  // "TVSK"
 constexpr uint16_t kVersion = 4;
+
+// A refusal's reason is the Result's number; one of another version reads this one.
+static_assert(static_cast<uint8_t>(Result::OtherVersion) == 12);
 
 enum Kind : uint8_t {
     kEnumRequest = 1,
@@ -73,9 +77,17 @@ enum Kind : uint8_t {
 
 // Limits: a peer that breaks them is disconnected (treated as having left).
 constexpr size_t kHandshakeFrameLimit = 1024;           // frames before a connection is admitted
-constexpr size_t kFrameLimit = 1 + 4 + kMaxMessage;     // a data frame, or one passed on
+constexpr size_t kFrameLimit = 1 + 4 + kMaxMessage;     // a frame passed on, at most (a data frame: 4 bytes less)
 constexpr size_t kOutboxLimit = 8u << 20;               // bytes queued to one player before it is dropped
-constexpr size_t kInboxLimit = 16u << 20;               // bytes received but not taken: reading pauses
+// What a peer causes is paid from its own budget, counted in bytes with kMessageCost
+// more for each message (an empty one too), so that a flood of small words holds no
+// more and holds up others' words no longer than a few large ones. Over a budget, the
+// peer's connection is not read until the owner has taken (or the host has sent on)
+// enough of what it caused; words passed on for it that find its budget spent are lost.
+constexpr size_t kMessageCost = 1024;
+constexpr size_t kInboxLimit = 16u << 20;               // received but not taken, from all: reading pauses
+constexpr size_t kInboxShare = 1u << 20;                // of it, caused by one player
+constexpr size_t kRelayShare = 1u << 20;                // queued by the host to pass on for one player
 constexpr size_t kReadChunk = 256u << 10;               // bytes read from one connection per pump
 constexpr size_t kWaitingLimit = 1u << 20;              // bytes kept from a newcomer not yet vouched for
 constexpr int kPendingLimit = 16;                       // connections not yet admitted
@@ -400,6 +412,17 @@ struct Conn {
     std::string from;           // the address it came from (accepted connections)
     int64_t lastHeard = 0;      // when bytes last came
     int64_t lastQueued = 0;     // when a frame was last queued to it
+    // Frames queued to it that the host passes on for others, in the order they go out:
+    // paid from their senders' budgets until sent, and no sign of its falling behind.
+    struct Passed {
+        uint64_t end = 0;       // where the frame ends, counted in bytes ever queued
+        PlayerId payer = 0;
+        size_t bytes = 0;
+    };
+    std::deque<Passed> passed;
+    size_t passedBytes = 0;     // of the output, the frames in `passed`
+    uint64_t queuedEver = 0;
+    uint64_t sentEver = 0;
 };
 
 struct TcpMember {
@@ -414,6 +437,12 @@ struct Inbound {
     PlayerId from = 0;
     std::vector<uint8_t> bytes;
 };
+
+// What a message costs the budget of the player it came from.
+size_t Cost(size_t bytes)
+{
+    return bytes + kMessageCost;
+}
 
 class TcpSession final : public Session {
 public:
@@ -449,6 +478,7 @@ public:
         self.info = {localId_, {p.player.shortName.substr(0, kMaxNameLength), p.player.longName.substr(0, kMaxNameLength)}};
         self.listen = a;
         members_.push_back(self);
+        rules_.SetMaxPlayers(static_cast<size_t>(info_.maxPlayers));
         rules_.Create(localId_, NowMillis());
         open_ = true;
         StartService();
@@ -555,7 +585,7 @@ public:
             return out_ ? Received{Result::Closed, 0, 0, 0} : Received{};
         Inbound m = std::move(inbox_.front());
         inbox_.pop_front();
-        inboxBytes_ -= m.bytes.size();
+        Taken(m);
         if (m.bytes.size() > buffer.size())
             return {Result::TooLarge, m.from, localId_, m.bytes.size()};
         std::copy(m.bytes.begin(), m.bytes.end(), buffer.begin());
@@ -607,6 +637,17 @@ public:
         locked_ = true;
     }
 
+    HeldFigures Held() const
+    {
+        std::lock_guard lock(mutex_);
+        HeldFigures f{inbox_.size(), inboxBytes_, 0, 0};
+        for (const auto& c : conns_) {
+            f.inBytes += c->in.size() - c->inPos;
+            f.outBytes += c->out.size() - c->outPos;
+        }
+        return f;
+    }
+
 protected:
     Result DoSend(PlayerId to, std::span<const uint8_t> data) override
     {
@@ -616,10 +657,15 @@ protected:
         Pump(0);
         if (out_)
             return Result::Closed;
-        // A player this far behind has stopped reading: it goes, the others go on.
+        // A player this far behind has stopped reading: it goes, the others go on. What
+        // the host passes on to it for others is theirs to pay, not a sign of that.
         const size_t frame = 5 + data.size();
         auto behind = [frame](const TcpMember& m) {
-            return m.conn && m.conn->out.size() - m.conn->outPos + frame > kOutboxLimit;
+            if (!m.conn)
+                return false;
+            // A frame passed on may be partly sent already: its whole size is still counted.
+            const size_t queued = m.conn->out.size() - m.conn->outPos;
+            return queued - std::min(queued, m.conn->passedBytes) + frame > kOutboxLimit;
         };
         if (to == kAllPlayers) {
             std::vector<PlayerId> slow;
@@ -704,6 +750,7 @@ private:
             c.outPos = 0;
         }
         c.lastQueued = NowMillis();
+        c.queuedEver += n;
         size_t at = c.out.size();
         c.out.resize(at + n);
         return c.out.data() + at;
@@ -760,8 +807,57 @@ private:
 
     void PushSystem(std::vector<uint8_t> bytes)
     {
-        inboxBytes_ += bytes.size();
+        inboxBytes_ += Cost(bytes.size());
         inbox_.push_back({kSystemSender, std::move(bytes)});
+    }
+
+    // A player's word for the owner, paid from that player's budget.
+    void Push(PlayerId from, std::span<const uint8_t> data)
+    {
+        inboxBytes_ += Cost(data.size());
+        inboxBy_[from] += Cost(data.size());
+        inbox_.push_back({from, {data.begin(), data.end()}});
+    }
+
+    // A message leaves the inbox: what it cost goes back to its sender's budget.
+    void Taken(const Inbound& m)
+    {
+        inboxBytes_ -= Cost(m.bytes.size());
+        if (m.from == kSystemSender)
+            return;
+        auto it = inboxBy_.find(m.from);
+        if (it != inboxBy_.end() && (it->second -= Cost(m.bytes.size())) == 0)
+            inboxBy_.erase(it);
+    }
+
+    size_t Owed(const std::unordered_map<PlayerId, size_t>& by, PlayerId id) const
+    {
+        const auto it = by.find(id);
+        return it == by.end() ? 0 : it->second;
+    }
+
+    // A connection whose player has spent its budget here is not read meanwhile.
+    bool Spent(const Conn& c) const
+    {
+        return c.player != 0 && (Owed(inboxBy_, c.player) >= kInboxShare || Owed(relayBy_, c.player) >= kRelayShare);
+    }
+
+    // What went out of the connection: the frames passed on in it are paid for.
+    void Sent(Conn& c, size_t n)
+    {
+        c.sentEver += n;
+        while (!c.passed.empty() && c.passed.front().end <= c.sentEver)
+            Repay(c);
+    }
+
+    void Repay(Conn& c)
+    {
+        const Conn::Passed p = c.passed.front();
+        c.passed.pop_front();
+        c.passedBytes -= p.bytes;
+        auto it = relayBy_.find(p.payer);
+        if (it != relayBy_.end() && (it->second -= Cost(p.bytes)) == 0)
+            relayBy_.erase(it);
     }
 
     // A message for every player goes to each one this machine has no link with through
@@ -784,19 +880,24 @@ private:
 
     // A member asks the host to pass a message on to a player it has no link with: it
     // goes under the id of the connection it came by. Only the host passes messages on;
-    // one for a player that has gone meanwhile, or that is too far behind to take more,
-    // is lost with it (a sender cannot have another player dropped this way).
+    // one for a player that has gone meanwhile is lost with it. Until it has gone out it
+    // is paid from the sender's budget (spent, the sender is not read), never counted
+    // against the player it goes to: a sender cannot have another player dropped this way.
     bool ForwardRelay(const Conn& c, Reader& r)
     {
         const PlayerId to = r.U32();
         if (!r.Ok())
             return false;
         const std::span<const uint8_t> data = r.Rest();
-        const TcpMember* m = FindMember(to);
-        if (!Hosting() || !m || to == c.player || !m->conn || m->conn->dead ||
-            m->conn->out.size() - m->conn->outPos + 9 + data.size() > kOutboxLimit)
+        TcpMember* m = FindMember(to);
+        if (!Hosting() || !m || to == c.player || !m->conn || m->conn->dead)
             return true;
-        Queue(*m->conn, Writer(kRelayed).U32(c.player).Bytes(data).Finish());
+        Conn& target = *m->conn;
+        Queue(target, Writer(kRelayed).U32(c.player).Bytes(data).Finish());
+        const size_t bytes = 9 + data.size();
+        target.passed.push_back({target.queuedEver, c.player, bytes});
+        target.passedBytes += bytes;
+        relayBy_[c.player] += Cost(bytes);
         return true;
     }
 
@@ -808,10 +909,10 @@ private:
         if (!r.Ok())
             return false;
         const std::span<const uint8_t> data = r.Rest();
-        if (c.player != rules_.Host() || from == localId_ || !FindMember(from))
+        // Paid from the sender's budget here, not the host's: past it, the word is lost.
+        if (c.player != rules_.Host() || from == localId_ || !FindMember(from) || Owed(inboxBy_, from) >= kInboxShare)
             return true;
-        inboxBytes_ += data.size();
-        inbox_.push_back({from, {data.begin(), data.end()}});
+        Push(from, data);
         return true;
     }
 
@@ -908,7 +1009,7 @@ private:
         std::erase_if(inbox_, [this](const Inbound& m) {
             if (m.from != kSystemSender)
                 return false;
-            inboxBytes_ -= m.bytes.size();
+            Taken(m);
             return true;
         });
     }
@@ -922,13 +1023,17 @@ private:
             for (auto& c : conns_)
                 c->lastHeard = std::max(c->lastHeard, start);
         Apply();
+        // Frames kept while their sender's budget was spent are taken once it is not.
+        for (size_t i = 0; i < conns_.size(); ++i)
+            if (conns_[i]->inPos < conns_[i]->in.size() && !Spent(*conns_[i]))
+                Frames(*conns_[i]);
         std::vector<pollfd> fds;
         fds.reserve(conns_.size() + 1);
         if (listen_.Valid())
             fds.push_back({listen_.Get(), POLLIN, 0});
         for (auto& c : conns_) {
             short events = 0;
-            if (inboxBytes_ < kInboxLimit)
+            if (inboxBytes_ < kInboxLimit && !Spent(*c))
                 events |= POLLIN;
             if (c->outPos < c->out.size())
                 events |= POLLOUT;
@@ -964,7 +1069,7 @@ private:
         for (auto& c : conns_) {
             if (c->player == 0 || c->dead)
                 continue;
-            if (!listening)
+            if (!listening || Spent(*c))
                 c->lastHeard = now;
             if (now - c->lastHeard >= silenceMillis_) {
                 Lost(*c, Loss::Silent);
@@ -1031,6 +1136,7 @@ private:
             ssize_t n = ::send(c.fd.Get(), c.out.data() + c.outPos, c.out.size() - c.outPos, MSG_NOSIGNAL);
             if (n > 0) {
                 c.outPos += static_cast<size_t>(n);
+                Sent(c, static_cast<size_t>(n));
             } else {
                 if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR))
                     return;
@@ -1050,7 +1156,7 @@ private:
     {
         size_t got = 0;
         uint8_t chunk[16384];
-        while (!c.dead && got < kReadChunk && inboxBytes_ < kInboxLimit) {
+        while (!c.dead && got < kReadChunk && inboxBytes_ < kInboxLimit && !Spent(c)) {
             ssize_t n = ::recv(c.fd.Get(), chunk, sizeof chunk, 0);
             if (n > 0) {
                 c.in.insert(c.in.end(), chunk, chunk + n);
@@ -1071,7 +1177,7 @@ private:
 
     void Frames(Conn& c)
     {
-        while (!c.dead && c.in.size() - c.inPos >= 4) {
+        while (!c.dead && c.in.size() - c.inPos >= 4 && !Spent(c)) {
             if (c.player == 0 && !c.hello.empty()) {
                 // Said who it is, but the host's word has not come yet: keep what follows.
                 if (c.in.size() - c.inPos > kWaitingLimit)
@@ -1135,8 +1241,9 @@ private:
         switch (kind) {
         case kData: {
             std::span<const uint8_t> rest = r.Rest();
-            inboxBytes_ += rest.size();
-            inbox_.push_back({c.player, {rest.begin(), rest.end()}});
+            if (rest.size() > kMaxMessage)
+                break;
+            Push(c.player, rest);
             return;
         }
         case kAddPlayer: {
@@ -1210,9 +1317,20 @@ private:
 
     void HandleFirst(Conn& c, uint8_t kind, Reader& r, std::span<const uint8_t> body)
     {
-        if (r.U32() != kMagic || r.U16() != kVersion || !r.Ok())
+        if (r.U32() != kMagic || !r.Ok())
+            return Lost(c);
+        const uint16_t version = r.U16();
+        if (!r.Ok())
             return Lost(c);
         c.introduced = true;
+        // A program of another version that asks or joins is told so, with this one's.
+        if (version != kVersion) {
+            if (kind != kEnumRequest && kind != kJoinRequest)
+                return Lost(c);
+            Queue(c, Writer(kRefuse).U8(static_cast<uint8_t>(Result::OtherVersion)).U32(kMagic).U16(kVersion).Finish());
+            c.closeWhenFlushed = true;
+            return;
+        }
         switch (kind) {
         case kEnumRequest:
             if (!Hosting() || !r.AtEnd())
@@ -1328,6 +1446,7 @@ private:
                           : why == static_cast<uint8_t>(Result::Started)   ? Result::Started
                           : why == static_cast<uint8_t>(Result::NameTaken) ? Result::NameTaken
                           : why == static_cast<uint8_t>(Result::BadName)   ? Result::BadName
+                          : why == static_cast<uint8_t>(Result::OtherVersion) ? Result::OtherVersion
                                                                            : Result::NotFound;
             c.dead = true;
             return;
@@ -1375,6 +1494,7 @@ private:
         std::vector<Membership::Member> rows;
         for (const TcpMember& m : members)
             rows.push_back({m.info.id, m.order, false, 0});
+        rules_.SetMaxPlayers(info_.maxPlayers);
         rules_.Welcome(localId_, order, hostId, rows, NowMillis());
         c.toHost = false;
         TcpMember self;
@@ -1402,6 +1522,10 @@ private:
         for (auto& c : conns_)
             if (c->player == 0 && !c->toHost && now >= c->deadline && !AwaitsHeldWord(*c))
                 c->dead = true;
+        // What was to be passed on over a connection that ends is lost, and paid back.
+        for (auto& c : conns_)
+            while (c->dead && !c->passed.empty())
+                Repay(*c);
         std::erase_if(conns_, [](const auto& c) { return c->dead; });
     }
 
@@ -1420,7 +1544,9 @@ private:
     std::vector<std::unique_ptr<Conn>> conns_;
     std::vector<TcpMember> members_;
     std::deque<Inbound> inbox_;
-    size_t inboxBytes_ = 0;
+    size_t inboxBytes_ = 0;                          // what the inbox holds costs, in all
+    std::unordered_map<PlayerId, size_t> inboxBy_;   // of it, each player's
+    std::unordered_map<PlayerId, size_t> relayBy_;   // what the host passes on for each player costs
     SessionInfo info_;
     PlayerName localName_;
     std::string listenAddress_;
@@ -1445,11 +1571,17 @@ struct Asking {
     SessionInfo info;
 };
 
-// The reply read so far, once it is whole: true when it is a session's.
+// The reply read so far, once it is whole: true when it is a session's, or says that
+// the program answering is of another version (whatever follows the reason).
 bool ReadEnumReply(const std::vector<uint8_t>& in, SessionInfo& info)
 {
     Reader r(std::span<const uint8_t>(in).subspan(4));
-    if (r.U8() != kEnumReply)
+    const uint8_t kind = r.U8();
+    if (kind == kRefuse && r.U8() == static_cast<uint8_t>(Result::OtherVersion) && r.Ok()) {
+        info.otherVersion = true;
+        return true;
+    }
+    if (kind != kEnumReply)
         return false;
     info.instance = r.U64();
     info.players = r.U8();
@@ -1595,6 +1727,12 @@ void SetTcpClock(Clock* clock)
     if (clock)
         testClockOffset = SteadyMillis() - static_cast<int64_t>(clock->NowMicros() / 1000);
     testClock = clock;
+}
+
+HeldFigures TcpHeld(Session& session)
+{
+    const auto* tcp = dynamic_cast<const TcpSession*>(&session);
+    return tcp ? tcp->Held() : HeldFigures{};
 }
 
 std::unique_ptr<Provider> CreateTcpProvider(NamePolicy names, const std::atomic<bool>* stop)

@@ -7,7 +7,6 @@ namespace datawriters {
 namespace {
 
 constexpr uint32_t kMagic = 0x4B535654;   // "TVSK"
-constexpr uint16_t kVersion = 4;
 constexpr size_t kNameLimit = 31;
 
 class Fields {
@@ -27,7 +26,7 @@ public:
         bytes.insert(bytes.end(), s.begin(), s.begin() + static_cast<std::ptrdiff_t>(n));
         return *this;
     }
-    Fields& Handshake() { return U32(kMagic).U16(kVersion); }
+    Fields& Handshake(uint16_t version = kSessionVersion) { return U32(kMagic).U16(version); }
     std::vector<uint8_t> bytes;
 
 private:
@@ -52,9 +51,9 @@ std::vector<uint8_t> SessionFrame(SessionFrameKind kind, std::span<const uint8_t
     return out;
 }
 
-std::vector<uint8_t> SessionEnumRequest()
+std::vector<uint8_t> SessionEnumRequest(uint16_t version)
 {
-    return SessionFrame(SessionFrameKind::EnumRequest, Fields().Handshake().bytes);
+    return SessionFrame(SessionFrameKind::EnumRequest, Fields().Handshake(version).bytes);
 }
 
 std::vector<uint8_t> SessionEnumReply(uint64_t instance, uint8_t players, uint8_t maxPlayers, const std::string& name)
@@ -62,10 +61,11 @@ std::vector<uint8_t> SessionEnumReply(uint64_t instance, uint8_t players, uint8_
     return SessionFrame(SessionFrameKind::EnumReply, Fields().U64(instance).U8(players).U8(maxPlayers).Text(name).bytes);
 }
 
-std::vector<uint8_t> SessionJoinRequest(uint16_t port, const std::string& shortName, const std::string& longName)
+std::vector<uint8_t> SessionJoinRequest(uint16_t port, const std::string& shortName, const std::string& longName,
+                                        uint16_t version)
 {
     return SessionFrame(SessionFrameKind::JoinRequest,
-                        Fields().Handshake().U16(port).Text(shortName).Text(longName).bytes);
+                        Fields().Handshake(version).U16(port).Text(shortName).Text(longName).bytes);
 }
 
 std::vector<uint8_t> SessionWelcomeFrame(const SessionWelcome& w)
@@ -86,6 +86,11 @@ std::vector<uint8_t> SessionWelcomeFrame(const SessionWelcome& w)
 std::vector<uint8_t> SessionRefuse(uint8_t why)
 {
     return SessionFrame(SessionFrameKind::Refuse, Fields().U8(why).bytes);
+}
+
+std::vector<uint8_t> SessionRefuseOtherVersion(uint16_t version)
+{
+    return SessionFrame(SessionFrameKind::Refuse, Fields().U8(kSessionRefuseOtherVersion).Handshake(version).bytes);
 }
 
 std::vector<uint8_t> SessionAddPlayer(uint32_t id, uint32_t order, uint64_t token, const std::string& shortName,

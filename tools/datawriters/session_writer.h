@@ -10,6 +10,11 @@
 
 namespace datawriters {
 
+constexpr uint16_t kSessionVersion = 4;
+// The reason a host gives a program of another version (after it: the magic and the
+// host's own version).
+constexpr uint8_t kSessionRefuseOtherVersion = 12;
+
 enum class SessionFrameKind : uint8_t {
     EnumRequest = 1,
     EnumReply = 2,
@@ -50,11 +55,13 @@ struct SessionWelcome {
 };
 
 std::vector<uint8_t> SessionFrame(SessionFrameKind kind, std::span<const uint8_t> fields);
-std::vector<uint8_t> SessionEnumRequest();
+std::vector<uint8_t> SessionEnumRequest(uint16_t version = kSessionVersion);
 std::vector<uint8_t> SessionEnumReply(uint64_t instance, uint8_t players, uint8_t maxPlayers, const std::string& name);
-std::vector<uint8_t> SessionJoinRequest(uint16_t port, const std::string& shortName, const std::string& longName);
+std::vector<uint8_t> SessionJoinRequest(uint16_t port, const std::string& shortName, const std::string& longName,
+                                        uint16_t version = kSessionVersion);
 std::vector<uint8_t> SessionWelcomeFrame(const SessionWelcome& welcome);
 std::vector<uint8_t> SessionRefuse(uint8_t why);
+std::vector<uint8_t> SessionRefuseOtherVersion(uint16_t version);
 std::vector<uint8_t> SessionAddPlayer(uint32_t id, uint32_t order, uint64_t token, const std::string& shortName,
                                       const std::string& longName);
 std::vector<uint8_t> SessionPeerHello(uint64_t instance, uint32_t id, uint64_t token, uint16_t port);

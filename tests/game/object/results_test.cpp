@@ -8,6 +8,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "engine/network/network.h"
 #include "game/building/buildtype.h"
 #include "game/cost/cost.h"
 #include "game/gamebeg/calls.h"
@@ -165,6 +166,19 @@ TEST_F(ResultsTest, AResultsFileNotWrittenAtTheMissionsEndIsFatal)
     }
     EXPECT_EXIT(discfault::Run(1, [] { Mission_CleanUp(); }, EACCES), ::testing::ExitedWithCode(1),
                 "FAILED TO WRITE \\( results.txt \\) FILE: the work folder cannot be written");
+}
+
+// A network game this machine was put out of has no results of its own: the results
+// file keeps what it held (none written, none half written), and nothing is fatal.
+TEST_F(ResultsTest, AMachinePutOutOfANetworkGameWritesNoResults)
+{
+    Game.NetworkOn = 1;
+    Net_State().lost = 1;
+    Put("work/results.txt", "# the last mission's results\n");
+    Mission_CleanUp();
+    Net_State().lost = 0;
+    EXPECT_EQ(ReadWork("results.txt"), "# the last mission's results\n");
+    EXPECT_FALSE(std::filesystem::exists(data_->Root() / "work" / "results.txt.tmp"));
 }
 
 }  // namespace

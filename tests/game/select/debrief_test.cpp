@@ -11,6 +11,7 @@
 #include "engine/keys/keys.h"
 #include "engine/memory/memory.h"
 #include "engine/mouse/mouse.h"
+#include "engine/network/network.h"
 #include "engine/portals/portals.h"
 #include "engine/sound/sound.h"
 #include "engine/system/system.h"
@@ -180,6 +181,19 @@ INSTANTIATE_TEST_SUITE_P(
         DebriefCase{"ContinueIsIgnoredWhileTheQuestionIsOpen", 1, 255,
                     {Key(KEY_ESC), kIdle, Click(kContinueX, kContinueY), kIdle}, 0, -1, 4}),
     [](const ::testing::TestParamInfo<DebriefCase>& p) { return std::string(p.param.name); });
+
+// A network game this machine was put out of wrote no results: the file there (the last
+// mission's, or none at all) is not read, and nothing is counted.
+TEST_F(Debriefing, AMachinePutOutOfANetworkGameCountsNothing)
+{
+    Game.NetworkOn = 1;
+    Net_State().lost = 1;
+    Debrief_Setup();
+    Net_State().lost = 0;
+    EXPECT_EQ(ScorePlayer, kDebriefNone);
+    EXPECT_EQ(DebriefScreen.remainingTarget, 0);
+    Debrief_Finish();
+}
 
 TEST_F(Debriefing, ContinueAddsEverythingNotYetCounted)
 {

@@ -952,11 +952,12 @@ bool SendAll(int fd, const std::vector<uint8_t>& bytes)
 }
 
 // A member that keeps to the wire but not to the rules, on its own thread: it joins by
-// hand as mallory and keeps its host and the connections it takes hearing from it; what
-// it does with the host's frames and the connections made to it is the kind's.
+// hand (as mallory unless named) and keeps its host and the connections it takes
+// hearing from it; what it does with the host's frames and the connections made to it
+// is the kind's.
 class RawMember {
 public:
-    explicit RawMember(const std::string& hostAddress)
+    explicit RawMember(const std::string& hostAddress, const std::string& name = "mallory")
     {
         listen_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
         sockaddr_in here = LoopbackAddress("0:0");
@@ -966,7 +967,7 @@ public:
             return;
         port_ = ntohs(here.sin_port);
         host_ = ConnectTo(hostAddress);
-        if (host_ < 0 || !SendAll(host_, datawriters::SessionJoinRequest(port_, "mallory", "ALIEN")))
+        if (host_ < 0 || !SendAll(host_, datawriters::SessionJoinRequest(port_, name, "ALIEN")))
             return;
         std::vector<uint8_t> welcome;
         if (!ReadFrame(host_, welcome) || welcome.size() < 13 || welcome[0] != 4)
@@ -1011,6 +1012,8 @@ protected:
 
     int host_ = -1;
     std::vector<int> peers_;
+    bool readsHost_ = true;       // false: what the host sends is left unread
+    bool keepsHostHearing_ = true;  // false: no keepalives to the host (they could wait on a full socket)
 
 private:
     static bool ReadFrame(int fd, std::vector<uint8_t>& body)
@@ -1027,7 +1030,7 @@ private:
         auto lastKeepalive = Clock::now();
         std::vector<uint8_t> in;
         while (!stop_) {
-            std::vector<pollfd> fds = {{listen_, POLLIN, 0}, {host_, POLLIN, 0}};
+            std::vector<pollfd> fds = {{listen_, POLLIN, 0}, {host_, static_cast<short>(readsHost_ ? POLLIN : 0), 0}};
             for (int fd : peers_)
                 fds.push_back({fd, POLLIN, 0});
             ::poll(fds.data(), fds.size(), 5);
@@ -1057,7 +1060,8 @@ private:
             Look();
             if (Clock::now() - lastKeepalive > std::chrono::milliseconds(200)) {
                 lastKeepalive = Clock::now();
-                SendAll(host_, datawriters::SessionKeepalive());
+                if (keepsHostHearing_)
+                    SendAll(host_, datawriters::SessionKeepalive());
                 for (int fd : peers_)
                     SendAll(fd, datawriters::SessionKeepalive());
             }
@@ -1937,4 +1941,314 @@ INSTANTIATE_TEST_SUITE_P(Tcp, GoodbyeTest,
                                            FaultCase{"FourPlayers", 4, 1, Blow::Stop, 0}),
                          test::CaseName());
 
+// ---- Budgets: what a member causes is paid from its own budget.
+
+// Sends its host `count` copies of a frame, as fast as the host takes them and never
+// waiting on a full socket: a host that stops reading it holds it up, nothing more.
+class Flooder final : public RawMember {
+public:
+    explicit Flooder(const std::string& hostAddress) : RawMember(hostAddress)
+    {
+        keepsHostHearing_ = false;
+        Start();
+    }
+    ~Flooder() override { Stop(); }
+    void Flood(std::vector<uint8_t> frame, size_t count)
+    {
+        std::lock_guard lock(mutex_);
+        frame_ = std::move(frame);
+        left_ = count;
+        moved_ = Clock::now();
+    }
+    // Every frame sent, or none taken for a while.
+    bool Spent(std::chrono::milliseconds quiet) const
+    {
+        std::lock_guard lock(mutex_);
+        return (left_ == 0 && at_ == pending_.size()) || Clock::now() - moved_ > quiet;
+    }
+
+private:
+    void FromHost(std::span<const uint8_t>) override {}
+    void Look() override
+    {
+        std::lock_guard lock(mutex_);
+        for (;;) {
+            if (at_ == pending_.size()) {
+                pending_.clear();
+                at_ = 0;
+                for (; left_ > 0 && pending_.size() < (256u << 10); --left_)
+                    pending_.insert(pending_.end(), frame_.begin(), frame_.end());
+                if (pending_.empty())
+                    return;
+            }
+            const ssize_t n = ::send(host_, pending_.data() + at_, pending_.size() - at_, MSG_DONTWAIT | MSG_NOSIGNAL);
+            if (n <= 0)
+                return;
+            at_ += static_cast<size_t>(n);
+            moved_ = Clock::now();
+        }
+    }
+
+    mutable std::mutex mutex_;
+    std::vector<uint8_t> frame_;
+    size_t left_ = 0;
+    std::vector<uint8_t> pending_;
+    size_t at_ = 0;
+    Clock::time_point moved_ = Clock::now();
+};
+
+// A member whose machine has stopped reading: what the host sends it stays queued there.
+class Sleeper final : public RawMember {
+public:
+    explicit Sleeper(const std::string& hostAddress) : RawMember(hostAddress, "sleeper")
+    {
+        readsHost_ = false;
+        Start();
+    }
+    ~Sleeper() override { Stop(); }
+
+private:
+    void FromHost(std::span<const uint8_t>) override {}
+};
+
+enum class FloodOf { EmptyData, EmptyRelays, FullRelays };
+
+struct FloodCase {
+    const char* name;
+    FloodOf what;
+    size_t frames;
+};
+
+class FloodTest : public ::testing::TestWithParam<FloodCase> {};
+
+// Mallory floods: empty words for the host, empty ones passed on to bob (whose owner
+// takes nothing meanwhile), or full ones passed on to a player that has stopped reading.
+// Every machine holds a bounded few of them; mallory waits (nobody is dropped, she is
+// not either), and the others' words still come soon after: bob's to the host after a
+// budget's worth of hers at most, the host's to whoever she aimed at.
+TEST_P(FloodTest, AFloodOfWordsIsHeldUpAtItsSendersCostAlone)
+{
+    const FloodCase& c = GetParam();
+    auto provider = net::CreateTcpProvider();
+    std::vector<std::unique_ptr<net::Session>> sessions;
+    const auto mallory = HostRawMemberAndBob<Flooder>(*provider, "FLOOD", sessions);
+    ASSERT_TRUE(mallory && mallory->Joined());
+    net::Session& host = *sessions[0];
+    const net::PlayerId bob = sessions[1]->LocalId();
+    std::unique_ptr<Sleeper> sleeper;
+    if (c.what == FloodOf::FullRelays) {
+        const std::string address = host.Info().address;
+        auto joining = std::async(std::launch::async, [&] { return std::make_unique<Sleeper>(address); });
+        while (joining.wait_for(std::chrono::milliseconds(1)) != std::future_status::ready)
+            PumpAll(sessions);
+        sleeper = joining.get();
+        ASSERT_TRUE(sleeper->Joined());
+        ASSERT_TRUE(Settle(sessions, 4));
+    }
+    const size_t players = sessions[0]->Players().size();
+    const std::vector<uint8_t> full(net::kMaxMessage, 0x5A);
+    mallory->Flood(c.what == FloodOf::EmptyData     ? datawriters::SessionData({})
+                   : c.what == FloodOf::EmptyRelays ? datawriters::SessionRelay(bob, {})
+                                                    : datawriters::SessionRelay(sleeper->Id(), full),
+                   c.frames);
+    ASSERT_TRUE(Eventually(sessions, [&] { return mallory->Spent(std::chrono::milliseconds(300)); }));
+    // A while longer, every machine reading what it will.
+    for (const auto calm = Clock::now() + std::chrono::milliseconds(200); Clock::now() < calm;) {
+        PumpAll(sessions);
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    for (size_t i = 0; i < sessions.size(); ++i) {
+        const net::HeldFigures f = net::TcpHeld(*sessions[i]);
+        EXPECT_LE(f.messages, 2048u) << i;
+        EXPECT_LE(f.cost, 4u << 20) << i;
+        EXPECT_LE(f.inBytes + f.outBytes, 4u << 20) << i;
+        EXPECT_EQ(sessions[i]->Players().size(), players) << i;
+    }
+    if (c.what == FloodOf::FullRelays) {
+        // The host's own word of the largest size still finds room: she has not had the
+        // player taken for one too far behind.
+        EXPECT_EQ(host.Send(sleeper->Id(), full), net::Result::Ok);
+        EXPECT_EQ(host.Players().size(), players);
+        return;
+    }
+    // Bob's word, or the host's, after a budget's worth of hers at most.
+    const uint8_t mark[] = {'m'};
+    net::Session& from = c.what == FloodOf::EmptyData ? *sessions[1] : host;
+    const size_t to = c.what == FloodOf::EmptyData ? 0 : 1;
+    ASSERT_EQ(from.Send(sessions[to]->LocalId(), mark), net::Result::Ok);
+    size_t before = 0;
+    std::vector<uint8_t> in(net::kMaxMessage);
+    for (auto until = Clock::now() + kPatience; Clock::now() < until;) {
+        const net::Received r = sessions[to]->Receive(in);
+        if (r.result == net::Result::Ok && r.from == from.LocalId() && r.size == 1 && in[0] == 'm')
+            break;
+        if (r.result == net::Result::Ok && r.from == mallory->Id())
+            ++before;
+        if (r.result == net::Result::NoMessage)
+            PumpAll(sessions);
+    }
+    EXPECT_LE(before, 2048u);
+    for (auto& s : sessions)
+        EXPECT_EQ(s->Players().size(), players);
+}
+
+INSTANTIATE_TEST_SUITE_P(Tcp, FloodTest,
+                         ::testing::Values(FloodCase{"EmptyDataToTheHost", FloodOf::EmptyData, 200000},
+                                           FloodCase{"EmptyRelaysToBob", FloodOf::EmptyRelays, 200000},
+                                           FloodCase{"FullRelaysToAPlayerThatStoppedReading", FloodOf::FullRelays, 300}),
+                         test::CaseName());
+
+// A data frame holds a message of at most kMaxMessage bytes; one longer (though within
+// what a frame passed on may hold) is out of place, and its sender goes.
+struct OversizeCase {
+    const char* name;
+    size_t size;
+    bool taken;
+};
+
+class OversizeTest : public ::testing::TestWithParam<OversizeCase> {};
+
+TEST_P(OversizeTest, ADataFrameHoldsNoMoreThanAMessage)
+{
+    auto provider = net::CreateTcpProvider();
+    std::vector<std::unique_ptr<net::Session>> sessions;
+    const auto mallory = HostRawMemberAndBob<Flooder>(*provider, "BOUND", sessions);
+    ASSERT_TRUE(mallory && mallory->Joined());
+    mallory->Flood(datawriters::SessionData(std::vector<uint8_t>(GetParam().size, 7)), 1);
+    if (GetParam().taken) {
+        const Got got = Next(sessions, 0);
+        EXPECT_EQ(got.result, net::Result::Ok);
+        EXPECT_EQ(got.from, mallory->Id());
+        EXPECT_EQ(got.bytes.size(), GetParam().size);
+        return;
+    }
+    // Gone from every room, her word never taken (well before her silence would count).
+    std::vector<uint8_t> in(net::kMaxMessage + 8);
+    size_t taken = 0;
+    EXPECT_TRUE(Eventually(sessions, [&] {
+        for (net::Received r = sessions[0]->Receive(in); r.result != net::Result::NoMessage; r = sessions[0]->Receive(in))
+            taken += r.from == mallory->Id();
+        return sessions[0]->Players().size() == 2 && sessions[1]->Players().size() == 2;
+    }));
+    EXPECT_EQ(taken, 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Tcp, OversizeTest,
+                         ::testing::Values(OversizeCase{"Largest", net::kMaxMessage, true},
+                                           OversizeCase{"OneByteOver", net::kMaxMessage + 1, false},
+                                           OversizeCase{"FourBytesOver", net::kMaxMessage + 4, false}),
+                         test::CaseName());
+
+// Reads one frame's body, waiting up to the patience.
+bool ReadBody(int fd, std::vector<uint8_t>& body)
+{
+    pollfd p{fd, POLLIN, 0};
+    uint8_t head[4];
+    if (::poll(&p, 1, static_cast<int>(kPatienceMillis)) != 1 || ::recv(fd, head, 4, MSG_WAITALL) != 4)
+        return false;
+    body.resize(net::GetU32(head));
+    return ::recv(fd, body.data(), body.size(), MSG_WAITALL) == static_cast<ssize_t>(body.size());
+}
+
+// A program of another version that asks for the game or joins it is told that this one
+// is another version (its reason, then the magic and this version); one told so says so.
+TEST(TcpSession, AProgramOfAnotherVersionIsToldSo)
+{
+    auto provider = net::CreateTcpProvider();
+    std::vector<std::unique_ptr<net::Session>> sessions;
+    ASSERT_NO_FATAL_FAILURE(HostTcp(*provider, "VERSION", sessions));
+    const std::string address = sessions[0]->Info().address;
+    const std::vector<uint8_t> told = datawriters::SessionRefuseOtherVersion(datawriters::kSessionVersion);
+    for (const uint16_t version : {3, 5}) {
+        for (const auto& request : {datawriters::SessionEnumRequest(version),
+                                    datawriters::SessionJoinRequest(4000, "old", "HUMAN", version)}) {
+            const int fd = ConnectTo(address);
+            ASSERT_GE(fd, 0);
+            ASSERT_TRUE(SendAll(fd, request));
+            std::vector<uint8_t> body;
+            auto reading = std::async(std::launch::async, [&] { return ReadBody(fd, body); });
+            while (reading.wait_for(std::chrono::milliseconds(1)) != std::future_status::ready)
+                PumpAll(sessions);
+            EXPECT_TRUE(reading.get()) << version;
+            EXPECT_EQ(body, std::vector<uint8_t>(told.begin() + 4, told.end())) << version;
+            ::close(fd);
+        }
+    }
+    EXPECT_EQ(sessions[0]->Players().size(), 1u);
+
+    // A host of another version answers this program so.
+    int listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in here = LoopbackAddress("0:0");
+    socklen_t len = sizeof here;
+    ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&here), sizeof here), 0);
+    ASSERT_EQ(::listen(listener, 4), 0);
+    ASSERT_EQ(::getsockname(listener, reinterpret_cast<sockaddr*>(&here), &len), 0);
+    const std::string other = "127.0.0.1:" + std::to_string(ntohs(here.sin_port));
+    std::thread answering([listener] {
+        for (int n = 0; n < 2; ++n) {
+            const int fd = ::accept(listener, nullptr, nullptr);
+            std::vector<uint8_t> request;
+            if (fd >= 0 && ReadBody(fd, request))
+                SendAll(fd, datawriters::SessionRefuseOtherVersion(5));
+            if (fd >= 0)
+                ::close(fd);
+        }
+    });
+    const std::vector<net::SessionInfo> found = provider->Enumerate(std::span<const std::string>(&other, 1), kPatienceMillis);
+    std::unique_ptr<net::Session> joined;
+    const net::Result joining = provider->Join(other, {"new", "HUMAN"}, kPatienceMillis, joined);
+    answering.join();
+    ::close(listener);
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_TRUE(found[0].otherVersion);
+    EXPECT_EQ(found[0].address, other);
+    EXPECT_EQ(joining, net::Result::OtherVersion);
+    EXPECT_EQ(joined, nullptr);
+}
+
+// A room holds no more players than the session's own maximum: a word of a newcomer
+// past it, even from the host, is refused.
+TEST(TcpSession, ARoomHoldsNoMoreThanItsSessionsMaximum)
+{
+    int listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in here = LoopbackAddress("0:0");
+    socklen_t len = sizeof here;
+    ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&here), sizeof here), 0);
+    ASSERT_EQ(::listen(listener, 4), 0);
+    ASSERT_EQ(::getsockname(listener, reinterpret_cast<sockaddr*>(&here), &len), 0);
+    const uint16_t port = ntohs(here.sin_port);
+    auto provider = net::CreateTcpProvider();
+    std::unique_ptr<net::Session> joined;
+    auto joining = std::async(std::launch::async, [&] {
+        return provider->Join("127.0.0.1:" + std::to_string(port), {"me", "ALIEN"}, kPatienceMillis, joined);
+    });
+    pollfd p{listener, POLLIN, 0};
+    ASSERT_EQ(::poll(&p, 1, static_cast<int>(kPatienceMillis)), 1);
+    const int fd = ::accept(listener, nullptr, nullptr);
+    ASSERT_GE(fd, 0);
+    std::vector<uint8_t> request;
+    ASSERT_TRUE(ReadBody(fd, request));
+    ASSERT_TRUE(SendAll(fd, Welcome(WelcomeCase{"ThreeAtMost", 3, {{5, 0}}, net::Result::Ok}, port)));
+    ASSERT_EQ(joining.get(), net::Result::Ok);
+    ASSERT_TRUE(SendAll(fd, datawriters::SessionAddPlayer(20, 2, 1, "q", "HUMAN")));
+    ASSERT_TRUE(SendAll(fd, datawriters::SessionAddPlayer(21, 3, 1, "r", "HUMAN")));
+    ASSERT_TRUE(SendAll(fd, datawriters::SessionKeepalive()));
+    // Refused: the host's word out of place ends the link; taken: the room lists four.
+    uint8_t sink[256];
+    std::vector<net::PlayerInfo> list;
+    for (auto until = Clock::now() + kPatience; Clock::now() < until;) {
+        list = joined->Players();
+        if (list.size() > 3 || ::recv(fd, sink, sizeof sink, MSG_DONTWAIT) == 0)
+            break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    list = joined->Players();
+    EXPECT_LE(list.size(), 3u);
+    EXPECT_TRUE(std::none_of(list.begin(), list.end(), [](const net::PlayerInfo& i) { return i.id == 21; }));
+    joined.reset();
+    ::close(fd);
+    ::close(listener);
+}
+
 }  // namespace
+
