@@ -266,7 +266,9 @@ test::DataFolder* campaignFolder = nullptr;
 // find the plant, the panel and its building menu.
 constexpr int32_t kNewcomerLooks = 60 * 70;
 
-void CampaignFight(int32_t level)
+// whileHunting, when given, runs before each frame from the units' orders to the
+// mission's end (a key pressed as the player presses it).
+void CampaignFight(int32_t level, const std::function<void()>& whileHunting = {})
 {
     FightSetUp(level);
     // A newcomer looks the view over and finds the panel's building menu first.
@@ -282,7 +284,9 @@ void CampaignFight(int32_t level)
     fightLog.producer = missionplay::Until([] { return FightProducerReady(kBarracks); }, 3000);
     FightTrain("HumanTrooper", [] { FightChoose(380, "HumanTrooper"); });
     missionplay::Key(KEY_SPACE, false);
+    missionplay::beforeFrame = whileHunting;
     FightHunt("HumanTrooper", "AlienLaserMan");
+    missionplay::beforeFrame = nullptr;
 }
 
 TEST_F(CampaignRun, AHumanCampaignPlayedSavedAndLoadedBack)
@@ -636,6 +640,134 @@ TEST_F(CampaignRun, LeftShiftEscOutOfAMissionBringsTheDeskBackWithNoQuestion)
     EXPECT_GT(player.bottomChecked, 0);
     EXPECT_EQ(player.bottomFaults, 0) << "pixels of another picture (the clock's box) under the message window";
     EXPECT_GE(player.menuAfterEnd, 1) << "a new Esc asked and Y left for the menu";
+}
+
+// ---- Space pressed for the panel as a campaign mission ends
+
+// Space as a person presses it again and again: down about 100 ms (7 frames of 70 Hz),
+// up about 200 ms, a step a frame; asked to stop, the press under way runs out.
+constexpr int32_t kPressFrames = 7, kPressEvery = 21;
+struct SpacePresses {
+    int32_t tick = 0, downAt = 0;
+    bool pressing = false, down = false;
+    void Step()
+    {
+        if (down && tick - downAt >= kPressFrames)
+            down = false;
+        if (!down && pressing && tick % kPressEvery == 0) {
+            down = true;
+            downAt = tick;
+        }
+        ++tick;
+        test::HoldKey(KEY_SPACE, down);
+    }
+    // The presses counted from `at` on, a press under way begun again.
+    void Restart(int32_t at)
+    {
+        tick = at;
+        downAt = at;
+    }
+};
+
+struct SpaceThroughTheEnd {
+    Newcomer player;
+    SpacePresses presses;
+    int32_t phase = 0;               // of the presses from the mission's win on
+    int32_t missions = 0;
+    int32_t resultFrames = 0;        // the mission's frames with its result shown
+    uint32_t readsAtEnd = 0;         // the pointer's reads as the mission ended
+    uint32_t deskReads = 0;          // and as the desk first read its input
+    uint32_t lastRead = 0;
+    bool deskUp = false;
+    bool spaceDownAsDeskCameUp = false;
+    int32_t deskFramesBeforeNext = -1;   // the desk's frames before the next mission began
+};
+SpaceThroughTheEnd* spaceEnd = nullptr;
+
+// The desk's frames read the pointer once each.
+int32_t SpaceDeskFrames() { return static_cast<int32_t>(MenuPointerReads - spaceEnd->deskReads); }
+
+void SpaceOnPresent(int32_t portal)
+{
+    SpaceThroughTheEnd& e = *spaceEnd;
+    if (e.missions == 0) {
+        NewcomerOnPresent(portal);
+        return;
+    }
+    // The mission is over: the presses go on through the pictures of the desk's coming
+    // up (its entry animation, the globe fading in), a step each, and stop once the desk
+    // shows; a press under way runs out, a step a frame of the desk. Its first frame
+    // sees the keys as its coming up left them.
+    if (!e.deskUp) {
+        if (RunScreenOf(portal) == RunScreen::Desk && MenuPointerReads != e.readsAtEnd) {
+            e.deskUp = true;
+            e.deskReads = e.lastRead = MenuPointerReads;
+            e.spaceDownAsDeskCameUp = e.presses.down;
+            e.presses.pressing = false;
+        } else {
+            e.presses.Step();
+        }
+    } else if (MenuPointerReads != e.lastRead) {
+        e.lastRead = MenuPointerReads;
+        e.presses.Step();
+    }
+    // Seen a while, the desk takes a new press of Space as GO.
+    if (e.deskUp && SpaceDeskFrames() >= 100 && SpaceDeskFrames() < 104)
+        test::HoldKey(KEY_SPACE, true);
+}
+
+// A newcomer wins a campaign mission pressing Space again and again for the control
+// panel, as the troopers go in and on through the result picture, and still as the desk
+// comes up: the result shows all its time, and the desk stays up until a new Space on it
+// (GO) starts the next mission. From the win on the presses fall at three times a press
+// apart, so that in one of the plays a press is down as the desk first reads its keys.
+TEST_F(CampaignRun, SpacePressedThroughAWonMissionLeavesTheDeskUpUntilGo)
+{
+    int32_t downAsDeskCameUp = 0;
+    for (int32_t phase = 0; phase < kPressEvery; phase += kPressFrames) {
+        SCOPED_TRACE("presses from frame " + std::to_string(phase));
+        if (phase > 0) {
+            TearDown();
+            SetUp();
+        }
+        SpaceThroughTheEnd e;
+        e.phase = phase;
+        spaceEnd = &e;
+        newcomer = &e.player;
+        newcomerClock = &platform::Get().GetClock();
+        runWatch.hook = SpaceOnPresent;
+        fightLog = FightLog{};
+        GameFlow.missionRun = [](int32_t level) {
+            SpaceThroughTheEnd& s = *spaceEnd;
+            if (++s.missions > 1) {
+                s.deskFramesBeforeNext = s.deskUp ? SpaceDeskFrames() : -1;
+                // The program ends here: leaving the game from the next mission.
+                Game.MissionResult = 4;
+                return;
+            }
+            test::ReleaseInput();
+            s.presses.pressing = true;
+            CampaignFight(level, [] {
+                SpaceThroughTheEnd& p = *spaceEnd;
+                // The mission's course before its win hangs on the presses: from the
+                // win on, its frames and the desk's coming up are the same in each play.
+                if (Game.MissionResult != 0 && p.resultFrames++ == 0)
+                    p.presses.Restart(p.phase);
+                p.presses.Step();
+            });
+            s.readsAtEnd = MenuPointerReads;
+        };
+        EXPECT_EQ(Run(), 0);
+        newcomer = nullptr;
+        spaceEnd = nullptr;
+        ASSERT_EQ(fightLog.result, 1) << "the mission won";
+        EXPECT_GE(e.resultFrames, Mission_ResultFrames()) << "the result picture cut short";
+        ASSERT_TRUE(e.deskUp) << "the desk came up after the mission";
+        downAsDeskCameUp += e.spaceDownAsDeskCameUp ? 1 : 0;
+        EXPECT_EQ(e.missions, 2) << "GO on the desk started the next mission";
+        EXPECT_GE(e.deskFramesBeforeNext, 100) << "a Space pressed before the desk was seen started the next mission";
+    }
+    EXPECT_EQ(downAsDeskCameUp, 1) << "the plays where Space was down as the desk first read its keys";
 }
 
 struct EndCase {
