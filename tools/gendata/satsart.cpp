@@ -181,6 +181,8 @@ void AddPicture16s(datawriters::WadWriter& wad)
         strip.Box(centre - 160, 18, centre + 160, 134, well);
         strip.Frame(centre - 160, 18, centre + 160, 134, edge, 2);
         strip.Centred(centre, 4, centre < 500 ? "RESEARCH: CLICK THE FRONT ITEM" : "BUILD: CLICK THE FRONT ITEM", ink);
+        // Only the arrow keys turn the carousel.
+        strip.Centred(centre, 138, "LEFT / RIGHT KEYS TURN IT", ink);
     }
     for (const auto& [left, right] : {std::pair{366, 490}, std::pair{516, 632}}) {
         const int32_t middle = (left + right) / 2;
@@ -270,10 +272,21 @@ void AddSatsSprites(datawriters::WadWriter& wad)
     }
     const char* commands[] = {"GO", "QUIT", "RES", "ALLOC", "VIEW"};
     for (int32_t i = 0; i < 5; ++i) {
+        Picture16 off = SatsButton(48, 30, Rgb565(60, 70, 90), commands[i], false);
+        Picture16 on = SatsButton(48, 30, Rgb565(90, 110, 150), commands[i], true);
+        if (i == 0) {
+            // Space is GO too: the button says so under its word.
+            off = SatsButton(48, 30, Rgb565(60, 70, 90), "", false);
+            on = SatsButton(48, 30, Rgb565(90, 110, 150), "", true);
+            off.Centred(24, 5, "GO", Rgb565(230, 230, 230));
+            on.Centred(24, 5, "GO", Rgb565(255, 255, 120));
+            off.Centred(24, 17, "SPACE", Rgb565(170, 190, 220));
+            on.Centred(24, 17, "SPACE", Rgb565(255, 255, 120));
+        }
         std::snprintf(name, sizeof name, "SATS\\SPRITES\\ICONS\\HBUT%02d", i + 1);
-        SatsSprite(wad, name, SatsButton(48, 30, Rgb565(60, 70, 90), commands[i], false), -24, -15);
+        SatsSprite(wad, name, off, -24, -15);
         std::snprintf(name, sizeof name, "SATS\\SPRITES\\ICONS\\HBUTON%02d", i + 1);
-        SatsSprite(wad, name, SatsButton(48, 30, Rgb565(90, 110, 150), commands[i], true), -24, -15);
+        SatsSprite(wad, name, on, -24, -15);
     }
     SatsSprite(wad, "SATS\\SPRITES\\ICONS\\HBUTSAVE", SatsButton(48, 30, Rgb565(60, 70, 90), "SAVE", false), -24, -15);
     SatsSprite(wad, "SATS\\SPRITES\\ICONS\\HBUTSAON", SatsButton(48, 30, Rgb565(90, 110, 150), "SAVE", true), -24, -15);
