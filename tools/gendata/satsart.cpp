@@ -90,6 +90,9 @@ Picture16 SatsDesktop(int32_t reveal)
     p.Box(392, 24, 552, 124, dark);
     p.Frame(390, 22, 554, 126, light);
     p.Text(400, 130, "SATELLITE VIEW", label);
+    // The key that does what the GO button does (the button's picture serves other
+    // screens, where Space does something else).
+    p.Text(400, 168, "SPACE = GO", label);
     const char* bars[] = {"SPEED", "FUEL", "TIME"};
     for (int32_t i = 0; i < 3; ++i) {
         p.Text(380, 243 + 32 * i, bars[i], label);
@@ -272,21 +275,10 @@ void AddSatsSprites(datawriters::WadWriter& wad)
     }
     const char* commands[] = {"GO", "QUIT", "RES", "ALLOC", "VIEW"};
     for (int32_t i = 0; i < 5; ++i) {
-        Picture16 off = SatsButton(48, 30, Rgb565(60, 70, 90), commands[i], false);
-        Picture16 on = SatsButton(48, 30, Rgb565(90, 110, 150), commands[i], true);
-        if (i == 0) {
-            // Space is GO too: the button says so under its word.
-            off = SatsButton(48, 30, Rgb565(60, 70, 90), "", false);
-            on = SatsButton(48, 30, Rgb565(90, 110, 150), "", true);
-            off.Centred(24, 5, "GO", Rgb565(230, 230, 230));
-            on.Centred(24, 5, "GO", Rgb565(255, 255, 120));
-            off.Centred(24, 17, "SPACE", Rgb565(170, 190, 220));
-            on.Centred(24, 17, "SPACE", Rgb565(255, 255, 120));
-        }
         std::snprintf(name, sizeof name, "SATS\\SPRITES\\ICONS\\HBUT%02d", i + 1);
-        SatsSprite(wad, name, off, -24, -15);
+        SatsSprite(wad, name, SatsButton(48, 30, Rgb565(60, 70, 90), commands[i], false), -24, -15);
         std::snprintf(name, sizeof name, "SATS\\SPRITES\\ICONS\\HBUTON%02d", i + 1);
-        SatsSprite(wad, name, on, -24, -15);
+        SatsSprite(wad, name, SatsButton(48, 30, Rgb565(90, 110, 150), commands[i], true), -24, -15);
     }
     SatsSprite(wad, "SATS\\SPRITES\\ICONS\\HBUTSAVE", SatsButton(48, 30, Rgb565(60, 70, 90), "SAVE", false), -24, -15);
     SatsSprite(wad, "SATS\\SPRITES\\ICONS\\HBUTSAON", SatsButton(48, 30, Rgb565(90, 110, 150), "SAVE", true), -24, -15);
