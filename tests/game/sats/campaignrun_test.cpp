@@ -267,12 +267,13 @@ test::DataFolder* campaignFolder = nullptr;
 constexpr int32_t kNewcomerLooks = 60 * 70;
 
 // whileHunting, when given, runs before each frame from the units' orders to the
-// mission's end (a key pressed as the player presses it).
-void CampaignFight(int32_t level, const std::function<void()>& whileHunting = {})
+// mission's end (a key pressed as the player presses it); looks are the frames spent
+// on the view first.
+void CampaignFight(int32_t level, const std::function<void()>& whileHunting = {}, int32_t looks = kNewcomerLooks)
 {
     FightSetUp(level);
     // A newcomer looks the view over and finds the panel's building menu first.
-    missionplay::Frames(kNewcomerLooks);
+    missionplay::Frames(looks);
     // A laser satellite over the area passes in that minute when the campaign put it
     // there: the view zooms out for its beam and comes back in over the map's middle.
     // The player scrolls back to the plant.
@@ -669,23 +670,32 @@ struct SpacePresses {
     }
 };
 
-struct SpaceThroughTheEnd {
-    Newcomer player;
-    SpacePresses presses;
-    int32_t phase = 0;               // of the presses from the mission's win on
-    int32_t missions = 0;
-    int32_t resultFrames = 0;        // the mission's frames with its result shown
-    uint32_t readsAtEnd = 0;         // the pointer's reads as the mission ended
-    uint32_t deskReads = 0;          // and as the desk first read its input
-    uint32_t lastRead = 0;
+// One won mission of the play and the desk after it.
+struct SpaceMission {
+    int32_t resultFrames = 0;            // the mission's frames with its result shown
+    uint32_t readsAtEnd = 0;             // the pointer's reads as the mission ended
+    uint32_t deskReads = 0;              // and as the desk first read its input
     bool deskUp = false;
     bool spaceDownAsDeskCameUp = false;
     int32_t deskFramesBeforeNext = -1;   // the desk's frames before the next mission began
 };
+
+// From each win on the presses fall at another time, a press apart: in one of the three
+// missions a press is down as the desk first reads its keys.
+constexpr int32_t kSpaceMissions = kPressEvery / kPressFrames;
+
+struct SpaceThroughTheEnd {
+    Newcomer player;
+    SpacePresses presses;
+    int32_t missions = 0;   // begun
+    uint32_t lastRead = 0;
+    std::array<SpaceMission, kSpaceMissions> won{};
+    SpaceMission& Last() { return won[static_cast<size_t>(missions - 1)]; }
+};
 SpaceThroughTheEnd* spaceEnd = nullptr;
 
 // The desk's frames read the pointer once each.
-int32_t SpaceDeskFrames() { return static_cast<int32_t>(MenuPointerReads - spaceEnd->deskReads); }
+int32_t SpaceDeskFrames() { return static_cast<int32_t>(MenuPointerReads - spaceEnd->Last().deskReads); }
 
 void SpaceOnPresent(int32_t portal)
 {
@@ -698,11 +708,12 @@ void SpaceOnPresent(int32_t portal)
     // up (its entry animation, the globe fading in), a step each, and stop once the desk
     // shows; a press under way runs out, a step a frame of the desk. Its first frame
     // sees the keys as its coming up left them.
-    if (!e.deskUp) {
-        if (RunScreenOf(portal) == RunScreen::Desk && MenuPointerReads != e.readsAtEnd) {
-            e.deskUp = true;
-            e.deskReads = e.lastRead = MenuPointerReads;
-            e.spaceDownAsDeskCameUp = e.presses.down;
+    SpaceMission& m = e.Last();
+    if (!m.deskUp) {
+        if (RunScreenOf(portal) == RunScreen::Desk && MenuPointerReads != m.readsAtEnd) {
+            m.deskUp = true;
+            m.deskReads = e.lastRead = MenuPointerReads;
+            m.spaceDownAsDeskCameUp = e.presses.down;
             e.presses.pressing = false;
         } else {
             e.presses.Step();
@@ -712,62 +723,64 @@ void SpaceOnPresent(int32_t portal)
         e.presses.Step();
     }
     // Seen a while, the desk takes a new press of Space as GO.
-    if (e.deskUp && SpaceDeskFrames() >= 100 && SpaceDeskFrames() < 104)
+    if (m.deskUp && SpaceDeskFrames() >= 100 && SpaceDeskFrames() < 104)
         test::HoldKey(KEY_SPACE, true);
 }
 
 // A newcomer wins a campaign mission pressing Space again and again for the control
 // panel, as the troopers go in and on through the result picture, and still as the desk
 // comes up: the result shows all its time, and the desk stays up until a new Space on it
-// (GO) starts the next mission. From the win on the presses fall at three times a press
-// apart, so that in one of the plays a press is down as the desk first reads its keys.
+// (GO) starts the next mission, on the same area while it stands; three times.
 TEST_F(CampaignRun, SpacePressedThroughAWonMissionLeavesTheDeskUpUntilGo)
 {
-    int32_t downAsDeskCameUp = 0;
-    for (int32_t phase = 0; phase < kPressEvery; phase += kPressFrames) {
-        SCOPED_TRACE("presses from frame " + std::to_string(phase));
-        if (phase > 0) {
-            TearDown();
-            SetUp();
+    SpaceThroughTheEnd e;
+    spaceEnd = &e;
+    newcomer = &e.player;
+    newcomerClock = &platform::Get().GetClock();
+    runWatch.hook = SpaceOnPresent;
+    GameFlow.missionRun = [](int32_t level) {
+        SpaceThroughTheEnd& s = *spaceEnd;
+        if (s.missions > 0)
+            s.Last().deskFramesBeforeNext = s.Last().deskUp ? SpaceDeskFrames() : -1;
+        if (s.missions == kSpaceMissions) {
+            // The program ends here: leaving the game from the next mission.
+            Game.MissionResult = 4;
+            return;
         }
-        SpaceThroughTheEnd e;
-        e.phase = phase;
-        spaceEnd = &e;
-        newcomer = &e.player;
-        newcomerClock = &platform::Get().GetClock();
-        runWatch.hook = SpaceOnPresent;
+        ++s.missions;
+        test::ReleaseInput();
+        s.presses.pressing = true;
         fightLog = FightLog{};
-        GameFlow.missionRun = [](int32_t level) {
-            SpaceThroughTheEnd& s = *spaceEnd;
-            if (++s.missions > 1) {
-                s.deskFramesBeforeNext = s.deskUp ? SpaceDeskFrames() : -1;
-                // The program ends here: leaving the game from the next mission.
-                Game.MissionResult = 4;
-                return;
-            }
-            test::ReleaseInput();
-            s.presses.pressing = true;
-            CampaignFight(level, [] {
+        // A player who knows the panel goes to it at once.
+        CampaignFight(
+            level,
+            [] {
                 SpaceThroughTheEnd& p = *spaceEnd;
+                SpaceMission& m = p.Last();
                 // The mission's course before its win hangs on the presses: from the
-                // win on, its frames and the desk's coming up are the same in each play.
-                if (Game.MissionResult != 0 && p.resultFrames++ == 0)
-                    p.presses.Restart(p.phase);
+                // win on, its frames and the desk's coming up are the same in each.
+                if (Game.MissionResult != 0 && m.resultFrames++ == 0)
+                    p.presses.Restart(kPressFrames * (p.missions - 1));
                 p.presses.Step();
-            });
-            s.readsAtEnd = MenuPointerReads;
-        };
-        EXPECT_EQ(Run(), 0);
-        newcomer = nullptr;
-        spaceEnd = nullptr;
-        ASSERT_EQ(fightLog.result, 1) << "the mission won";
-        EXPECT_GE(e.resultFrames, Mission_ResultFrames()) << "the result picture cut short";
-        ASSERT_TRUE(e.deskUp) << "the desk came up after the mission";
-        downAsDeskCameUp += e.spaceDownAsDeskCameUp ? 1 : 0;
-        EXPECT_EQ(e.missions, 2) << "GO on the desk started the next mission";
-        EXPECT_GE(e.deskFramesBeforeNext, 100) << "a Space pressed before the desk was seen started the next mission";
+            },
+            0);
+        s.Last().readsAtEnd = MenuPointerReads;
+        EXPECT_EQ(fightLog.result, 1) << "mission " << s.missions << " won";
+    };
+    EXPECT_EQ(Run(), 0);
+    newcomer = nullptr;
+    spaceEnd = nullptr;
+    EXPECT_EQ(e.missions, kSpaceMissions) << "GO on the desk started the next mission";
+    int32_t downAsDeskCameUp = 0;
+    for (int32_t i = 0; i < e.missions; ++i) {
+        const SpaceMission& m = e.won[static_cast<size_t>(i)];
+        SCOPED_TRACE("mission " + std::to_string(i + 1));
+        EXPECT_GE(m.resultFrames, Mission_ResultFrames()) << "the result picture cut short";
+        EXPECT_TRUE(m.deskUp) << "the desk came up after the mission";
+        downAsDeskCameUp += m.spaceDownAsDeskCameUp ? 1 : 0;
+        EXPECT_GE(m.deskFramesBeforeNext, 100) << "a Space pressed before the desk was seen started the next mission";
     }
-    EXPECT_EQ(downAsDeskCameUp, 1) << "the plays where Space was down as the desk first read its keys";
+    EXPECT_EQ(downAsDeskCameUp, 1) << "the missions after which Space was down as the desk first read its keys";
 }
 
 struct EndCase {
