@@ -283,9 +283,34 @@ void Desktop_AskSell()
     MissionModes.DialogAnswer = Desktop_YesNoDialog(0, "Sell", "This Building?", MissionModes.DialogHighlight);
 }
 
+const char* Desktop_QuitMissionNote()
+{
+    // The campaign rules count a mission left as one lost, toward the sixth that ends
+    // the campaign; the question's picture is every mission's and cannot say so.
+    static constexpr const char* kNotes[5] = {
+        "LEAVING COUNTS AS A LOST MISSION",
+        "QUITTER COMPTE COMME MISSION PERDUE",
+        "VERLASSEN ZAEHLT ALS VERLORENER EINSATZ",
+        "SALIR CUENTA COMO MISION PERDIDA",
+        "USCIRE CONTA COME MISSIONE PERSA",
+    };
+    if (Game.GameMode != 1 || Game.NetworkOn != 0)
+        return "";
+    return kNotes[Game.Language < 5 ? Game.Language : 0];
+}
+
 void Desktop_AskQuitMission()
 {
     MissionModes.DialogAnswer = Desktop_YesNoDialog(1, "Quit", "This Mission?", MissionModes.DialogHighlight);
+    const char* note = Desktop_QuitMissionNote();
+    if (note[0] == '\0' || BackScreen < 0 || Portal_Select(BackScreen) < 0)
+        return;
+    // Under the human box; above the alien one, whose lower part the panel may cover.
+    const int32_t width = 8 * static_cast<int32_t>(std::strlen(note)) + 4;
+    if (DesktopSide == 2)
+        Desktop_TextBox(note, 288 - width / 2, 196, Col_RGBTo565(64, 44, 80), Col_RGBTo565(120, 96, 152));
+    else
+        Desktop_TextBox(note, 288 - width / 2, 342, 0, Col_RGBTo565(255, 255, 255));
 }
 
 void Desktop_AskQuitGame()

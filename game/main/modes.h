@@ -23,6 +23,9 @@ void Desktop_InformationClick();
 // The questions: each draws its dialog and stores the answer in DialogAnswer.
 void Desktop_AskSell();
 void Desktop_AskQuitMission();
+// The line under the quit question of a campaign mission, in the player's language:
+// leaving counts as a lost mission. Empty in any other mission.
+const char* Desktop_QuitMissionNote();
 void Desktop_AskQuitGame();
 // A yes ends the mission (to the menu, or the whole game); a no closes the question.
 void Desktop_QuitMissionAnswer();

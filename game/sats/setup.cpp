@@ -434,9 +434,6 @@ int32_t Sats_Setup()
     Globe.set = 1;
     Globe.speed = 5;
     d.viewX = 600;
-    // The Esc that left the mission, or a key of the screen before, may still be held:
-    // it must not open the quit question nor choose a mission here.
-    Menu_SpendKeys();
     MenuKeyLatch = 0;
     for (SatsBlockLine& l : SatsBlock.layout)
         l = SatsBlockLine{270, 370, 250, 150};
@@ -514,6 +511,11 @@ int32_t Sats_Setup()
     a.ground = SatsNewPortal(480, 480);
     d.quitBlink = 0;
     d.shiftSLatch = 0;
+    // The keys held as the desk comes up were pressed before it could be seen: the Esc
+    // that left the mission, a Space pressed for the mission's panel as it ended (or
+    // again while the globe faded in). None of them opens the quit question or chooses
+    // a mission here; each acts again once let go and pressed on the desk.
+    Menu_SpendKeys();
     Portal_Select(a.screen);
     return d.desktopContinue;
 }

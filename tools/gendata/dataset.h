@@ -3,6 +3,7 @@
 // files of the game folder, written out in one go. Every part of the game that reads
 // data adds its own files (see BuildDataSet).
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <map>
@@ -85,6 +86,26 @@ std::vector<datawriters::DListType> AirUnitTypes();
 // "sats\sprites\icons\") have them: the sprite list keeps one picture a name, and a
 // screen may be given the other's.
 inline constexpr int32_t kYesNoOrigins[2] = {-44, 4};
+// The mark on those buttons, a tick on YES and a cross on NO: one picture serves every
+// language, so it holds no word; each question's own line names its keys.
+inline bool YesNoMarkAt(bool yes, int32_t x, int32_t y)
+{
+    struct Stroke {
+        int32_t x0, y0, x1, y1;
+    };
+    static constexpr Stroke kTick[2] = {{11, 10, 17, 15}, {17, 15, 29, 4}};
+    static constexpr Stroke kCross[2] = {{13, 4, 27, 16}, {27, 4, 13, 16}};
+    for (const Stroke& s : yes ? kTick : kCross) {
+        // Within a pixel and a half of the stroke.
+        const int64_t dx = s.x1 - s.x0, dy = s.y1 - s.y0;
+        const int64_t along = std::clamp<int64_t>((x - s.x0) * dx + (y - s.y0) * dy, 0, dx * dx + dy * dy);
+        const int64_t len2 = dx * dx + dy * dy;
+        const int64_t px = (x - s.x0) * len2 - along * dx, py = (y - s.y0) * len2 - along * dy;
+        if (4 * (px * px + py * py) <= 9 * len2 * len2)
+            return true;
+    }
+    return false;
+}
 // The missions of the series chosen in the menus, on either side; desktop.txt declares
 // their number (QJ_LEVELS), and the set holds the files of each.
 inline constexpr int32_t kSeriesMissions = 3;

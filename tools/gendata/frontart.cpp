@@ -204,7 +204,10 @@ void AddFrontEnd(DataSet& set)
     for (const char* button : {"HDIABUTY", "HDIABUTN"}) {
         const bool yes = button[7] == 'Y';
         Picture16 p(40, 20, yes ? Rgb565(40, 140, 40) : Rgb565(160, 40, 40));
-        p.Centred(20, 6, yes ? "YES" : "NO", Rgb565(255, 255, 255), 1);
+        for (int32_t y = 2; y < 18; ++y)
+            for (int32_t x = 2; x < 38; ++x)
+                if (YesNoMarkAt(yes, x, y))
+                    p.Set(x, y, Rgb565(255, 255, 255));
         wad.AddFile(std::string("SATS\\SPRITES\\ICONS\\") + button + ".SPR", p.SpriteFile(kYesNoOrigins[yes ? 0 : 1], 0), true);
     }
 

@@ -206,13 +206,16 @@ void AddDialogPictures(datawriters::WadWriter& wad)
 std::vector<uint8_t> HumanQuitQuestion(int32_t language)
 {
     static constexpr const char* kQuestions[5] = {"QUIT?", "QUITTER ?", "BEENDEN ?", "SALIR ?", "USCIRE ?"};
+    // The keys the desk and the debriefing take for yes in each language, and N for no.
+    static constexpr const char* kKeys[5] = {"Y = YES   N = NO", "O = OUI   N = NON", "J = JA   N = NEIN",
+                                             "S = SI   N = NO", "S = SI   N = NO"};
+    const size_t l = language >= 0 && language < 5 ? static_cast<size_t>(language) : 0;
     const Colour ink{200, 230, 255};
     constexpr int32_t w = 172, h = 80, left = 88, top = 24;
     Canvas c(w, h, Colour{40, 60, 110});
     c.Bevel(0, 0, w, h, {200, 200, 200}, {100, 100, 100});
-    c.TextCentred(w / 2, 8, kQuestions[language >= 0 && language < 5 ? language : 0], ink);
-    if (language == 0)
-        c.TextCentred(w / 2, top + 40, "Y = YES   N = NO", ink);
+    c.TextCentred(w / 2, 8, kQuestions[l], ink);
+    c.TextCentred(w / 2, top + 40, kKeys[l], ink);
     return datawriters::SpriteFile({c.Frame(-left, -top)});
 }
 
@@ -270,7 +273,10 @@ void AddMission(DataSet& set)
           {"SATS\\SPRITES\\HDIABUTN", "NO", {160, 40, 40}, kYesNoOrigins[1]}}) {
         Canvas c(40, 20, fill);
         c.Bevel(0, 0, 40, 20, {200, 200, 200}, {100, 100, 100});
-        c.TextCentred(20, 6, word, {255, 255, 255});
+        for (int32_t y = 2; y < 18; ++y)
+            for (int32_t x = 2; x < 38; ++x)
+                if (YesNoMarkAt(word[0] == 'Y', x, y))
+                    c.Set(x, y, {255, 255, 255});
         wad.AddFile(MissionSpr(file), datawriters::SpriteFile({c.Frame(originX, 0)}), true);
     }
     wad.AddFile(MissionSpr("GFX\\POWER\\NOPWER1"), datawriters::SpriteFile({Panel(24, 24, MissionRgb(220, 200, 0))}), true);

@@ -90,6 +90,9 @@ Picture16 SatsDesktop(int32_t reveal)
     p.Box(392, 24, 552, 124, dark);
     p.Frame(390, 22, 554, 126, light);
     p.Text(400, 130, "SATELLITE VIEW", label);
+    // The key that does what the GO button does (the button's picture serves other
+    // screens, where Space does something else).
+    p.Text(400, 168, "SPACE = GO", label);
     const char* bars[] = {"SPEED", "FUEL", "TIME"};
     for (int32_t i = 0; i < 3; ++i) {
         p.Text(380, 243 + 32 * i, bars[i], label);
@@ -181,6 +184,8 @@ void AddPicture16s(datawriters::WadWriter& wad)
         strip.Box(centre - 160, 18, centre + 160, 134, well);
         strip.Frame(centre - 160, 18, centre + 160, 134, edge, 2);
         strip.Centred(centre, 4, centre < 500 ? "RESEARCH: CLICK THE FRONT ITEM" : "BUILD: CLICK THE FRONT ITEM", ink);
+        // Only the arrow keys turn the carousel.
+        strip.Centred(centre, 138, "LEFT / RIGHT KEYS TURN IT", ink);
     }
     for (const auto& [left, right] : {std::pair{366, 490}, std::pair{516, 632}}) {
         const int32_t middle = (left + right) / 2;

@@ -6,6 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <set>
+#include <string>
+#include <tuple>
 
 #include "game/building/building.h"
 #include "game/building/buildtype.h"
@@ -366,6 +369,26 @@ INSTANTIATE_TEST_SUITE_P(Table, ModeQuitQuestion,
                                            ModeQuitCase{"GameNo", &MissionModesRecord::QuitGameDialog, kModeN, 0, 0},
                                            ModeQuitCase{"GameEsc", &MissionModesRecord::QuitGameDialog, kModeEsc, 0, 0}),
                          test::CaseName());
+
+// A campaign mission's quit question says, in each language, that leaving counts as a
+// lost mission, on one line the view holds; a single or network mission's says nothing.
+TEST_F(ModesTest, TheQuitQuestionOfACampaignMissionSaysLeavingLosesIt)
+{
+    std::set<std::string> notes;
+    for (uint8_t language = 0; language < 5; ++language) {
+        Game.Language = language;
+        for (const auto& [mode, network, said] : {std::tuple{1, 0, true}, std::tuple{0, 0, false}, std::tuple{0, 1, false}}) {
+            Game.GameMode = static_cast<uint8_t>(mode);
+            Game.NetworkOn = network;
+            const std::string note = Desktop_QuitMissionNote();
+            EXPECT_EQ(!note.empty(), said) << int(language) << " mode " << mode << " network " << network;
+            EXPECT_LE(8 * static_cast<int32_t>(note.size()) + 4, 448) << note;
+            if (said)
+                notes.insert(note);
+        }
+    }
+    EXPECT_EQ(notes.size(), 5u) << "a line of its own in each language";
+}
 
 TEST_F(ModesTest, EscDuringTheResultDisplayDoesNothing)
 {

@@ -266,11 +266,14 @@ test::DataFolder* campaignFolder = nullptr;
 // find the plant, the panel and its building menu.
 constexpr int32_t kNewcomerLooks = 60 * 70;
 
-void CampaignFight(int32_t level)
+// whileHunting, when given, runs before each frame from the units' orders to the
+// mission's end (a key pressed as the player presses it); looks are the frames spent
+// on the view first.
+void CampaignFight(int32_t level, const std::function<void()>& whileHunting = {}, int32_t looks = kNewcomerLooks)
 {
     FightSetUp(level);
     // A newcomer looks the view over and finds the panel's building menu first.
-    missionplay::Frames(kNewcomerLooks);
+    missionplay::Frames(looks);
     // A laser satellite over the area passes in that minute when the campaign put it
     // there: the view zooms out for its beam and comes back in over the map's middle.
     // The player scrolls back to the plant.
@@ -282,7 +285,9 @@ void CampaignFight(int32_t level)
     fightLog.producer = missionplay::Until([] { return FightProducerReady(kBarracks); }, 3000);
     FightTrain("HumanTrooper", [] { FightChoose(380, "HumanTrooper"); });
     missionplay::Key(KEY_SPACE, false);
+    missionplay::beforeFrame = whileHunting;
     FightHunt("HumanTrooper", "AlienLaserMan");
+    missionplay::beforeFrame = nullptr;
 }
 
 TEST_F(CampaignRun, AHumanCampaignPlayedSavedAndLoadedBack)
@@ -636,6 +641,146 @@ TEST_F(CampaignRun, LeftShiftEscOutOfAMissionBringsTheDeskBackWithNoQuestion)
     EXPECT_GT(player.bottomChecked, 0);
     EXPECT_EQ(player.bottomFaults, 0) << "pixels of another picture (the clock's box) under the message window";
     EXPECT_GE(player.menuAfterEnd, 1) << "a new Esc asked and Y left for the menu";
+}
+
+// ---- Space pressed for the panel as a campaign mission ends
+
+// Space as a person presses it again and again: down about 100 ms (7 frames of 70 Hz),
+// up about 200 ms, a step a frame; asked to stop, the press under way runs out.
+constexpr int32_t kPressFrames = 7, kPressEvery = 21;
+struct SpacePresses {
+    int32_t tick = 0, downAt = 0;
+    bool pressing = false, down = false;
+    void Step()
+    {
+        if (down && tick - downAt >= kPressFrames)
+            down = false;
+        if (!down && pressing && tick % kPressEvery == 0) {
+            down = true;
+            downAt = tick;
+        }
+        ++tick;
+        test::HoldKey(KEY_SPACE, down);
+    }
+    // The presses counted from `at` on, a press under way begun again.
+    void Restart(int32_t at)
+    {
+        tick = at;
+        downAt = at;
+    }
+};
+
+// One won mission of the play and the desk after it.
+struct SpaceMission {
+    int32_t resultFrames = 0;            // the mission's frames with its result shown
+    uint32_t readsAtEnd = 0;             // the pointer's reads as the mission ended
+    uint32_t deskReads = 0;              // and as the desk first read its input
+    bool deskUp = false;
+    bool spaceDownAsDeskCameUp = false;
+    int32_t deskFramesBeforeNext = -1;   // the desk's frames before the next mission began
+};
+
+// From each win on the presses fall at another time, a press apart: in one of the three
+// missions a press is down as the desk first reads its keys.
+constexpr int32_t kSpaceMissions = kPressEvery / kPressFrames;
+
+struct SpaceThroughTheEnd {
+    Newcomer player;
+    SpacePresses presses;
+    int32_t missions = 0;   // begun
+    uint32_t lastRead = 0;
+    std::array<SpaceMission, kSpaceMissions> won{};
+    SpaceMission& Last() { return won[static_cast<size_t>(missions - 1)]; }
+};
+SpaceThroughTheEnd* spaceEnd = nullptr;
+
+// The desk's frames read the pointer once each.
+int32_t SpaceDeskFrames() { return static_cast<int32_t>(MenuPointerReads - spaceEnd->Last().deskReads); }
+
+void SpaceOnPresent(int32_t portal)
+{
+    SpaceThroughTheEnd& e = *spaceEnd;
+    if (e.missions == 0) {
+        NewcomerOnPresent(portal);
+        return;
+    }
+    // The mission is over: the presses go on through the pictures of the desk's coming
+    // up (its entry animation, the globe fading in), a step each, and stop once the desk
+    // shows; a press under way runs out, a step a frame of the desk. Its first frame
+    // sees the keys as its coming up left them.
+    SpaceMission& m = e.Last();
+    if (!m.deskUp) {
+        if (RunScreenOf(portal) == RunScreen::Desk && MenuPointerReads != m.readsAtEnd) {
+            m.deskUp = true;
+            m.deskReads = e.lastRead = MenuPointerReads;
+            m.spaceDownAsDeskCameUp = e.presses.down;
+            e.presses.pressing = false;
+        } else {
+            e.presses.Step();
+        }
+    } else if (MenuPointerReads != e.lastRead) {
+        e.lastRead = MenuPointerReads;
+        e.presses.Step();
+    }
+    // Seen a while, the desk takes a new press of Space as GO.
+    if (m.deskUp && SpaceDeskFrames() >= 100 && SpaceDeskFrames() < 104)
+        test::HoldKey(KEY_SPACE, true);
+}
+
+// A newcomer wins a campaign mission pressing Space again and again for the control
+// panel, as the troopers go in and on through the result picture, and still as the desk
+// comes up: the result shows all its time, and the desk stays up until a new Space on it
+// (GO) starts the next mission, on the same area while it stands; three times.
+TEST_F(CampaignRun, SpacePressedThroughAWonMissionLeavesTheDeskUpUntilGo)
+{
+    SpaceThroughTheEnd e;
+    spaceEnd = &e;
+    newcomer = &e.player;
+    newcomerClock = &platform::Get().GetClock();
+    runWatch.hook = SpaceOnPresent;
+    GameFlow.missionRun = [](int32_t level) {
+        SpaceThroughTheEnd& s = *spaceEnd;
+        if (s.missions > 0)
+            s.Last().deskFramesBeforeNext = s.Last().deskUp ? SpaceDeskFrames() : -1;
+        if (s.missions == kSpaceMissions) {
+            // The program ends here: leaving the game from the next mission.
+            Game.MissionResult = 4;
+            return;
+        }
+        ++s.missions;
+        test::ReleaseInput();
+        s.presses.pressing = true;
+        fightLog = FightLog{};
+        // A player who knows the panel goes to it at once.
+        CampaignFight(
+            level,
+            [] {
+                SpaceThroughTheEnd& p = *spaceEnd;
+                SpaceMission& m = p.Last();
+                // The mission's course before its win hangs on the presses: from the
+                // win on, its frames and the desk's coming up are the same in each.
+                if (Game.MissionResult != 0 && m.resultFrames++ == 0)
+                    p.presses.Restart(kPressFrames * (p.missions - 1));
+                p.presses.Step();
+            },
+            0);
+        s.Last().readsAtEnd = MenuPointerReads;
+        EXPECT_EQ(fightLog.result, 1) << "mission " << s.missions << " won";
+    };
+    EXPECT_EQ(Run(), 0);
+    newcomer = nullptr;
+    spaceEnd = nullptr;
+    EXPECT_EQ(e.missions, kSpaceMissions) << "GO on the desk started the next mission";
+    int32_t downAsDeskCameUp = 0;
+    for (int32_t i = 0; i < e.missions; ++i) {
+        const SpaceMission& m = e.won[static_cast<size_t>(i)];
+        SCOPED_TRACE("mission " + std::to_string(i + 1));
+        EXPECT_GE(m.resultFrames, Mission_ResultFrames()) << "the result picture cut short";
+        EXPECT_TRUE(m.deskUp) << "the desk came up after the mission";
+        downAsDeskCameUp += m.spaceDownAsDeskCameUp ? 1 : 0;
+        EXPECT_GE(m.deskFramesBeforeNext, 100) << "a Space pressed before the desk was seen started the next mission";
+    }
+    EXPECT_EQ(downAsDeskCameUp, 1) << "the missions after which Space was down as the desk first read its keys";
 }
 
 struct EndCase {

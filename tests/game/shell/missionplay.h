@@ -43,8 +43,14 @@
 
 namespace missionplay {
 
+// What the player does before every frame besides the play's own steps (a key pressed
+// and let go at a person's pace); none when empty.
+inline std::function<void()> beforeFrame;
+
 inline void Frame()
 {
+    if (beforeFrame)
+        beforeFrame();
     // The pacing waits for the sound timer's ticks: they are handed over at once.
     FlicTicks.fetch_add(static_cast<uint32_t>(FrameDelay) + 1);
     Mission_Frame();
