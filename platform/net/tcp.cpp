@@ -915,9 +915,14 @@ private:
 
     void Pump(int timeoutMs)
     {
-        // Before anything is read: a machine that stood still itself (stopped, or its
-        // lid closed) counts the others' silence from now, not from before its stall.
+        // Before anything is read: a machine that stood still itself (stopped, its lid
+        // closed, or not given the processor) charges no link's silence with that time,
+        // beyond a keepalive's; past a stall it counts the others' silence from now.
         const int64_t start = NowMillis();
+        if (const int64_t still = start - lastPump_ - keepaliveMillis_; lastPump_ != 0 && still > 0)
+            for (auto& c : conns_)
+                c->lastHeard = std::min(c->lastHeard + still, start);
+        lastPump_ = start;
         if (rules_.Pass(start))
             for (auto& c : conns_)
                 c->lastHeard = std::max(c->lastHeard, start);
@@ -1034,7 +1039,7 @@ private:
             } else {
                 if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR))
                     return;
-                Lost(c);
+                Lost(c, n < 0 ? ErrorLoss(errno) : Loss::Closed);
                 return;
             }
         }
@@ -1063,7 +1068,7 @@ private:
                 return;
             } else {
                 if (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)
-                    Lost(c);
+                    Lost(c, ErrorLoss(errno));
                 return;
             }
         }
@@ -1101,7 +1106,14 @@ private:
 
     // The connection is over, and with it this machine's link to its player: the rules
     // say what that means. A player fallen silent may be told before its link closes.
-    void Lost(Conn& c, Loss how = Loss::Ended, bool goodbye = false)
+    // The other side's end (its program ended: the connection reset) says nothing of the
+    // network; another error may be this machine's cut.
+    static Loss ErrorLoss(int error)
+    {
+        return error == ECONNRESET || error == EPIPE ? Loss::Closed : Loss::Broken;
+    }
+
+    void Lost(Conn& c, Loss how = Loss::Closed, bool goodbye = false)
     {
         if (c.dead)
             return;
@@ -1113,7 +1125,7 @@ private:
             c.dead = true;
             return;
         }
-        if (how == Loss::Ended)
+        if (how != Loss::Silent)
             c.dead = true;
         if (goodbye)
             rules_.Goodbye(id, NowMillis());
@@ -1164,7 +1176,7 @@ private:
             return;
         }
         case kLeave:
-            return Lost(c, Loss::Ended, true);
+            return Lost(c, Loss::Closed, true);
         case kRelay:
             if (ForwardRelay(c, r))
                 return;
@@ -1429,6 +1441,7 @@ private:
     bool open_ = false;
     bool out_ = false;      // put out of the session: it reads as closed
     bool locked_ = false;   // takes no more players
+    int64_t lastPump_ = 0;
     Result joinResult_ = Result::Ok;
 };
 
