@@ -1397,7 +1397,13 @@ TEST(TcpSession, FrozenPlayerIsDroppedAfterTheDefaultSilenceLimit)
     ASSERT_TRUE(AllStopped(child->Pid()));
     const auto players = host.Players();
     ASSERT_EQ(players.size(), 2u);
-    clock.AdvanceMillis(net::kSilenceMillis - 1);
+    // The host looks all the while (a pass every twentieth of the limit): a machine's
+    // own standing still is not charged to its links.
+    for (int step = 0; step < 19; ++step) {
+        clock.AdvanceMillis(net::kSilenceMillis / 20);
+        ASSERT_EQ(host.Players().size(), 2u) << "dropped before the silence limit";
+    }
+    clock.AdvanceMillis(net::kSilenceMillis / 20 - 1);
     EXPECT_EQ(host.Players().size(), 2u) << "dropped before the silence limit";
     clock.AdvanceMillis(1);
     EXPECT_EQ(host.Players().size(), 1u) << "kept past the silence limit";
@@ -1407,6 +1413,28 @@ TEST(TcpSession, FrozenPlayerIsDroppedAfterTheDefaultSilenceLimit)
     EXPECT_EQ(net::GetU32(in.data()), net::kSysDestroyPlayer);
     EXPECT_EQ(net::GetU32(in.data() + 4), players[1].id);
     child->Signal(SIGKILL);
+}
+
+// Both ends of a link held up together (one process, or one machine, suspended just
+// under the silence limit, a little after they last heard each other): neither takes
+// the other for silent, its own standing still is not charged to the link.
+TEST(TcpSession, APairHeldUpTogetherKeepsItsLink)
+{
+    auto provider = net::CreateTcpProvider();
+    std::vector<std::unique_ptr<net::Session>> sessions;
+    ASSERT_NO_FATAL_FAILURE(HostTcp(*provider, "HELD", sessions));
+    std::unique_ptr<net::Session> member;
+    ASSERT_EQ(JoinWhilePumping(*provider, sessions[0]->Info().address, "held", sessions, member), net::Result::Ok);
+    sessions.push_back(std::move(member));
+    ASSERT_TRUE(Settle(sessions, 2));
+    HeldTcpClock clock;
+    for (int i = 0; i < 3; ++i)
+        PumpAll(sessions);
+    clock.AdvanceMillis(net::kSilenceMillis / 12);
+    PumpAll(sessions);
+    clock.AdvanceMillis(net::kSilenceMillis * 95 / 100);
+    for (auto& s : sessions)
+        EXPECT_EQ(s->Players().size(), 2u) << "a machine held up took its peer for silent";
 }
 
 // Every message from `who`'s inbox that comes within a short quiet spell, with its sender.
