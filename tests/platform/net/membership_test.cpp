@@ -41,14 +41,15 @@ constexpr int64_t kNotice = kSilence / 10;      // a silence is noticed within t
 constexpr int64_t kKeepalive = kSilence / 10;   // a mute speaker's last word came up to this before
 constexpr int64_t kStall = kSilence - kSilence / 5;   // a machine stood still this long tells it
 
-enum class FaultKind { Stop, Kill, KillSilently, Cut, JoinWhenHosts, GoodbyeToOne, Leave, Twice, Drop };
+enum class FaultKind { Stop, Kill, KillSilently, Cut, JoinWhenHosts, GoodbyeToOne, Leave, Twice, Drop, SaysGone };
 
 struct Fault {
     FaultKind kind;
     std::vector<int> who;   // the machines it strikes (0 the creator), together
     int64_t percent = 0;    // Stop, Cut: for so many hundredths of the silence limit; Cut: 0 for good
     int other = -1;         // Cut: the one machine cut from who[0] (-1: `who` from all the others);
-                            // Drop: the player who[0]'s owner drops; GoodbyeToOne: the one told
+                            // Drop: the player who[0]'s owner drops; GoodbyeToOne: the one told;
+                            // SaysGone: the one who[0] tells the others is gone, not hosting
     int64_t after = -1;     // strikes so many hundredths of the limit after the case's first fault
                             // (-1: at a random time of its own)
 };
@@ -508,6 +509,12 @@ private:
                 trace_ << now_ << ": " << m.id << " sends every word twice\n";
                 m.twice = true;
                 break;
+            case FaultKind::SaysGone:
+                trace_ << now_ << ": " << m.id << " says " << At(f.other).id << " is gone\n";
+                for (PlayerId to : std::set<PlayerId>(m.open))
+                    if (to != At(f.other).id)
+                        Send(who, to, {Word::Gone, At(f.other).id});
+                break;
             case FaultKind::Drop:
                 trace_ << now_ << ": " << m.id << "'s owner drops " << At(f.other).id << "\n";
                 m.rules.LinkLost(At(f.other).id, Loss::Silent, now_);
@@ -682,6 +689,12 @@ INSTANTIATE_TEST_SUITE_P(
         SimCase{"CreatorDropsOneFallenBehind3", 3, {F{kDrop, {0}, 0, 2}}, {0, 1}},
         SimCase{"AMemberDropsTheCreator4", 4, {F{kDrop, {2}, 0, 0}}, {0, 1, 3}},
         SimCase{"AMemberDropsAnother4", 4, {F{kDrop, {1}, 0, 3}}, {0, 1, 2, 3}},
+        // The next in line says a player is gone while the creator hosts: nobody takes it,
+        // nor when it hosts two limits later.
+        SimCase{"TheNextHostSaysAPlayerIsGoneLongBeforeItHosts4",
+                4,
+                {F{FaultKind::SaysGone, {1}, 0, 3, 0}, F{kKill, {0}, 0, -1, 200}},
+                {1, 2, 3}},
         // Two machines: the one left plays on.
         SimCase{"CreatorKilled2", 2, {F{kKill, {0}}}, {1}},
         SimCase{"CreatorDiesSilently2", 2, {F{kDies, {0}}}, {1}},
