@@ -11,22 +11,24 @@
 // dropped player itself; a member that drops a player on the host's word tells it too).
 // A machine that loses the host drops it from its own room, and the first left in join
 // order hosts; a word of the next in line, that it has dropped a player or taken a
-// newcomer, is held until it really hosts. No other member's word, goodbye or lost link
-// puts anyone out: the two simply have no link.
+// newcomer, is held until it really hosts (for a silence limit at most). No other
+// member's word, goodbye or lost link alone puts anyone out: the two simply have no link.
 //
 // After a cut only one side plays on. A link the other side closed (its program ended)
 // says that player is gone; a link that fell silent or broke may as well mean this
-// machine is the one cut off. So in a game of three or more, a machine that loses
-// silently, within one silence limit, more than half of the room as it stood then (the
-// players in it now and those it lost meanwhile, however), is on the side cut off, and
-// goes; on an even split the half holding the earliest in join order keeps the game.
-// A host that goes takes the players it still links with it. A game of two plays on
-// alone.
+// machine is the one cut off. So in a game of three or more, a machine that loses by
+// silence, within one silence limit, more than half of the room as it stood then (the
+// players in it now and those it lost meanwhile, however they went) is on the side cut
+// off, and goes; on an even split the half holding the earliest in join order keeps
+// the game. A host that goes takes the players it still links with it. A game of two
+// plays on alone. Silence is counted only while this machine runs (the transport's
+// part): two machines held up together do not take each other for silent.
 //
 // A machine that was put out learns it and goes: told so by the host (or, soon after it
-// lost its host, by any player of its room, who heard it from the host); by the
-// rule above; or losing the host (or, hosting, every other player) soon after a stall of
-// its own long enough for the others to take it for gone. It hosts no game of its own.
+// lost its host, by any player of its room, who heard it from the host); by the rule
+// above; or losing the host (or, hosting, every other player) soon after a stall of its
+// own long enough for the others to take it for gone. It hosts no game of its own.
+
 #include <cstdint>
 #include <span>
 #include <utility>
