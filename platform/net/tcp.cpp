@@ -913,20 +913,26 @@ private:
         });
     }
 
+    // Before anything is read, and again after the wait (a stop may fall in it): a machine
+    // that stood still itself (stopped, its lid closed, or not given the processor)
+    // charges no link's silence with that time, beyond a keepalive's; past a stall it
+    // counts the others' silence from now.
+    void Looked()
+    {
+        const int64_t now = NowMillis();
+        if (const int64_t still = now - lastPump_ - keepaliveMillis_; lastPump_ != 0 && still > 0)
+            for (auto& c : conns_)
+                c->lastHeard = std::min(c->lastHeard + still, now);
+        lastPump_ = now;
+        if (rules_.Pass(now))
+            for (auto& c : conns_)
+                c->lastHeard = std::max(c->lastHeard, now);
+        Apply();
+    }
+
     void Pump(int timeoutMs)
     {
-        // Before anything is read: a machine that stood still itself (stopped, its lid
-        // closed, or not given the processor) charges no link's silence with that time,
-        // beyond a keepalive's; past a stall it counts the others' silence from now.
-        const int64_t start = NowMillis();
-        if (const int64_t still = start - lastPump_ - keepaliveMillis_; lastPump_ != 0 && still > 0)
-            for (auto& c : conns_)
-                c->lastHeard = std::min(c->lastHeard + still, start);
-        lastPump_ = start;
-        if (rules_.Pass(start))
-            for (auto& c : conns_)
-                c->lastHeard = std::max(c->lastHeard, start);
-        Apply();
+        Looked();
         std::vector<pollfd> fds;
         fds.reserve(conns_.size() + 1);
         if (listen_.Valid())
@@ -939,13 +945,15 @@ private:
                 events |= POLLOUT;
             fds.push_back({c->fd.Get(), events, 0});
         }
-        if (fds.empty() || ::poll(fds.data(), fds.size(), timeoutMs) <= 0) {
+        const int ready = fds.empty() ? 0 : ::poll(fds.data(), fds.size(), timeoutMs);
+        Looked();
+        if (ready <= 0) {
             Tend();
             Expire();
             return;
         }
         size_t first = listen_.Valid() ? 1 : 0;
-        size_t connCount = conns_.size();
+        size_t connCount = fds.size() - first;
         for (size_t i = 0; i < connCount; ++i) {
             Conn& c = *conns_[i];
             short re = fds[first + i].revents;
