@@ -89,6 +89,17 @@ bool SilenceEnds(NetStateRecord& s, uint32_t now, uint32_t since)
     return false;
 }
 
+// A pass of a block loop this late after the one before: this machine stood still
+// itself (stopped, its lid closed, no processor). The wait on the other player counts
+// only the time it was looking, beyond a tenth of the time-out.
+void NotCharged(uint32_t& previous, uint32_t now, uint32_t& since)
+{
+    const int32_t still = static_cast<int32_t>(now - previous) - static_cast<int32_t>(kNetTimeoutTicks / 10);
+    if (still > 0)
+        since += static_cast<uint32_t>(still);
+    previous = now;
+}
+
 // The server does not wait on one player's exchange past the time-out: a player whose
 // session still answers but whose game has stopped taking part would stall everyone.
 // It is dropped from the session as a silent one would be. True when it was.
@@ -303,9 +314,11 @@ int32_t Net_SendBlock(const void* data, int32_t slot, int32_t size, int32_t type
     uint32_t pollTime = now;
     bool polling = true;
     uint32_t lastSent = now;
+    uint32_t previous = now;
     int32_t result = 0;
     for (;;) {
         now = Timer_GetTicks();
+        NotCharged(previous, now, lastSent);
         bool sent = false;
         // a. The first piece not yet sent (or asked for again).
         auto first = std::find(s.pieceFlags.begin(), s.pieceFlags.begin() + pieces, uint8_t{0});
@@ -389,6 +402,7 @@ int32_t Net_ReceiveBlock(void* buffer, int32_t bufferSize, int32_t* size, int32_
     int32_t lastSeq = 0;
     uint32_t now = Timer_GetTicks();
     uint32_t lastHeard = now;
+    uint32_t previous = now;
     for (;;) {
         uint32_t window = now + 1;
         while (static_cast<int32_t>(now - window) <= 0) {
@@ -454,6 +468,7 @@ int32_t Net_ReceiveBlock(void* buffer, int32_t bufferSize, int32_t* size, int32_
             if (!polled)
                 Idle(s);
             now = Timer_GetTicks();
+            NotCharged(previous, now, lastHeard);
         }
         // A tick or two of silence in the middle of a block: ask for what is missing.
         if (pieces > 0)

@@ -83,27 +83,65 @@ void Membership::LinkLost(PlayerId id, Loss how, int64_t now)
     Member* m = FindMutable(id);
     if (out_ || !m || id == local_)
         return;
+    const bool silent = how != Loss::Closed;
+    Lose(id, silent, now);
     if (Hosting()) {
-        losses_.push_back(now);
         Depart(id, how == Loss::Silent, now);
-        LeftAlone(now);
     } else if (id == host_) {
-        losses_.push_back(now);
         // Soon after its own stall, it is this machine the others took for gone.
         if (Stalled(now))
             return PutOut();
-        const size_t before = members_.size();
-        Depart(id, false, now);
-        // Of three or more, it can reach none of the others: it is the one cut off.
-        if (members_.size() == 1 && before >= 3)
+        // A player of its room said the host dropped it: the host was right.
+        hostLostAt_ = now;
+        if (std::any_of(held_.begin(), held_.end(), [this](const Held& h) { return !h.add && h.id == local_; }))
             return PutOut();
-        LeftAlone(now);
+        Depart(id, false, now);
     } else {
         // Unlinked too when no link stands yet: the one still to come is refused.
         Emit(RulesAction::Kind::Unlink, id);
         m->linked = false;
         m->linkBy = 0;
     }
+    Judge(now);
+}
+
+void Membership::Lose(PlayerId id, bool silent, int64_t now)
+{
+    if (const Member* m = Find(id))
+        losses_.push_back({now, id, m->order, silent});
+}
+
+// The side cut off: of a room of three or more as it stood a silence limit ago (the
+// players in it now and those this machine lost since), more than half lost silently,
+// or half and the earliest in join order among them.
+bool Membership::CutOff(int64_t now)
+{
+    std::erase_if(losses_, [&](const Lost& l) { return now - l.at >= silence_; });
+    std::vector<PlayerId> gone, silent;
+    uint32_t lostFirst = UINT32_MAX;
+    for (const Lost& l : losses_) {
+        if (!Find(l.id) && std::find(gone.begin(), gone.end(), l.id) == gone.end())
+            gone.push_back(l.id);
+        if (l.silent && std::find(silent.begin(), silent.end(), l.id) == silent.end()) {
+            silent.push_back(l.id);
+            lostFirst = std::min(lostFirst, l.order);
+        }
+    }
+    uint32_t keptFirst = UINT32_MAX;
+    for (const Member& m : members_)
+        if (std::find(silent.begin(), silent.end(), m.id) == silent.end())
+            keptFirst = std::min(keptFirst, m.order);
+    const size_t room = members_.size() + gone.size();
+    return room >= 3 && (2 * silent.size() > room || (2 * silent.size() == room && lostFirst < keptFirst));
+}
+
+// After a loss: out when on the side cut off, or alone after its own stall; else the
+// held words are judged.
+void Membership::Judge(int64_t now)
+{
+    if (CutOff(now))
+        return PutOut();
+    LeftAlone(now);
     Decide(now);
 }
 
@@ -115,6 +153,7 @@ void Membership::Goodbye(PlayerId from, int64_t now)
     if (out_ || !m || from == local_)
         return;
     if (Hosting() || from == host_) {
+        Lose(from, false, now);
         Depart(from, false, now);
     } else {
         if (m->linked)
@@ -132,7 +171,10 @@ void Membership::GoneWord(PlayerId teller, PlayerId id, int64_t now)
     if (teller == host_) {
         if (id == local_)
             return PutOut();
-        Depart(id, false, now);
+        Depart(id, !Hosting(), now);
+    } else if (id == local_ && HostLostLately(now)) {
+        // Its host lately lost: a player of its room says that host dropped this machine.
+        return PutOut();
     } else {
         Hold({false, teller, id, 0, now, {}});
     }
@@ -142,6 +184,8 @@ void Membership::GoneWord(PlayerId teller, PlayerId id, int64_t now)
 Membership::Verdict Membership::AddWord(PlayerId teller, PlayerId id, uint32_t order, std::span<const uint8_t> body,
                                         int64_t now)
 {
+    if (const Member* m = Find(id); !out_ && m && m->order == order && id != local_)
+        return Verdict::Again;
     if (out_ || !CanAdd(id, order))
         return Verdict::Refused;
     if (teller == host_) {
@@ -158,7 +202,9 @@ Membership::Verdict Membership::AddWord(PlayerId teller, PlayerId id, uint32_t o
 
 bool Membership::Pass(int64_t now)
 {
-    const bool stalled = passed_ && now - lastPass_ >= silence_;
+    // Standing still this long, with its last word up to a keepalive before, the others
+    // may have taken it for silent.
+    const bool stalled = passed_ && now - lastPass_ >= silence_ - silence_ / 5;
     if (stalled)
         stalledAt_ = now;
     lastPass_ = now;
@@ -204,8 +250,9 @@ void Membership::Depart(PlayerId id, bool tell, int64_t now)
         Emit(RulesAction::Kind::Host, local_);
         DropUnlinked(now);
     } else if (next && !next->linked) {
-        // Nothing links this machine with the next host either: lost too.
-        losses_.push_back(now);
+        // Nothing links this machine with the next host either: lost too (the loss of
+        // its link, if lately, counted already).
+        Lose(host_, false, now);
         Depart(host_, false, now);
     }
 }
@@ -245,22 +292,25 @@ void Membership::Decide(int64_t now)
         } else if (h.id == local_) {
             PutOut();
         } else {
-            Depart(h.id, false, now);
+            Depart(h.id, true, now);
         }
     }
 }
 
-// Alone by losses: two or more players lost within a silence limit, or its own stall
-// just before, tell a machine cut off from the others rather than the others all gone.
+// Left alone just after its own stall: the others took this machine for gone.
 void Membership::LeftAlone(int64_t now)
 {
-    std::erase_if(losses_, [&](int64_t t) { return now - t >= silence_; });
-    if (members_.size() == 1 && (Stalled(now) || losses_.size() >= 2))
+    if (members_.size() == 1 && Stalled(now))
         PutOut();
 }
 
+// Put out while it hosts, its players still linked are on its side: they go with it.
 void Membership::PutOut()
 {
+    if (Hosting())
+        for (const Member& m : members_)
+            if (m.id != local_ && m.linked)
+                Emit(RulesAction::Kind::SendGone, m.id, m.id);
     out_ = true;
     members_.erase(std::remove_if(members_.begin(), members_.end(), [this](const Member& m) { return m.id != local_; }),
                    members_.end());

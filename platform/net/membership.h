@@ -8,15 +8,26 @@
 //
 // The host's word settles who is in: a player leaves every room when the host loses
 // it, drops it, or hears its goodbye (the host tells the others, and where it can the
-// dropped player itself). A machine that loses the host drops it from its own room, and
-// the first left in join order hosts; a word of the next in line, that it has dropped a
-// player or taken a newcomer, is held until it really hosts. No other member's word,
-// goodbye or lost link puts anyone out: the two simply have no link.
+// dropped player itself; a member that drops a player on the host's word tells it too).
+// A machine that loses the host drops it from its own room, and the first left in join
+// order hosts; a word of the next in line, that it has dropped a player or taken a
+// newcomer, is held until it really hosts (for a silence limit at most). No other
+// member's word, goodbye or lost link alone puts anyone out: the two simply have no link.
 //
-// A machine that was put out learns it and goes: told so by the host; or losing the host
-// (or every other player) soon after a stall of its own, when the others took it for
-// gone; or left alone by losing two or more players in one silence limit, when it is
-// likelier cut off than they all gone. It hosts no game of one in their stead.
+// After a cut only one side plays on. A link the other side closed (its program ended)
+// says that player is gone; a link that fell silent or broke may as well mean this
+// machine is the one cut off. So in a game of three or more, a machine that loses by
+// silence, within one silence limit, more than half of the room as it stood then (the
+// players in it now and those it lost meanwhile, however they went) is on the side cut
+// off, and goes; on an even split the half holding the earliest in join order keeps
+// the game. A host that goes takes the players it still links with it. A game of two
+// plays on alone. Silence is counted only while this machine runs (the transport's
+// part): two machines held up together do not take each other for silent.
+//
+// A machine that was put out learns it and goes: told so by the host (or, soon after it
+// lost its host, by any player of its room, who heard it from the host); by the rule
+// above; or losing the host (or, hosting, every other player) soon after a stall of its
+// own long enough for the others to take it for gone. It hosts no game of its own.
 
 #include <cstddef>
 #include <cstdint>
@@ -28,9 +39,12 @@ namespace platform::net {
 
 using PlayerId = uint32_t;
 
-// How a link was lost: it ended (closed or broken), or the player fell silent or behind
-// (or its game stopped taking part) while the link still carries: such a player is told.
-enum class Loss : uint8_t { Ended, Silent };
+// How a link was lost: the other side closed it (its program ended, or it said goodbye,
+// or this machine ended it for a word out of place: the network carries); it broke (an
+// error on the way); or the player fell silent or behind (or its game stopped taking
+// part) while the link still carries: such a player is told. Broken and Silent may mean
+// this machine is the one cut off.
+enum class Loss : uint8_t { Closed, Broken, Silent };
 
 struct RulesAction {
     enum class Kind : uint8_t {
@@ -73,13 +87,15 @@ public:
     // `teller` says `id` is gone.
     void GoneWord(PlayerId teller, PlayerId id, int64_t now);
     // `teller` says a newcomer joined: Take (in the room now), Held (taken should its
-    // teller host soon: the transport gets Add with `body`) or Refused (out of place).
-    enum class Verdict : uint8_t { Take, Held, Refused };
+    // teller host soon: the transport gets Add with `body`), Again (in the room already,
+    // said twice: nothing to do) or Refused (out of place).
+    enum class Verdict : uint8_t { Take, Held, Again, Refused };
     Verdict AddWord(PlayerId teller, PlayerId id, uint32_t order, std::span<const uint8_t> body, int64_t now);
     // Each pass of the transport, before it reads anything: true when this machine has
-    // itself stood still past the silence limit since the pass before (every link's
-    // silence is then counted from now). Judges the held words; the host drops players
-    // it has no link with once a newcomer has had its time.
+    // itself stood still long enough since the pass before for the others to take it for
+    // silent (the transport charges no link's silence with its own standing still).
+    // Judges the held words; the host drops players it has no link with once a newcomer
+    // has had its time.
     bool Pass(int64_t now);
 
     std::vector<RulesAction> TakeActions() { return std::exchange(actions_, {}); }
@@ -109,11 +125,15 @@ private:
     bool CanAdd(PlayerId id, uint32_t order) const;
     PlayerId NextHost() const;
     bool Stalled(int64_t now) const { return stalledAt_ != 0 && now - stalledAt_ < silence_; }
+    void Lose(PlayerId id, bool silent, int64_t now);
+    bool CutOff(int64_t now);
+    bool HostLostLately(int64_t now) const { return hostLostAt_ != 0 && now - hostLostAt_ < silence_; }
     void Hold(Held word);
     void Depart(PlayerId id, bool tell, int64_t now);
     void DropUnlinked(int64_t now);
     void Decide(int64_t now);
     void LeftAlone(int64_t now);
+    void Judge(int64_t now);
     void PutOut();
     void Emit(RulesAction::Kind kind, PlayerId id, PlayerId to = 0, bool tell = false)
     {
@@ -132,7 +152,14 @@ private:
     int64_t stalledAt_ = 0;
     std::vector<Member> members_;
     std::vector<Held> held_;
-    std::vector<int64_t> losses_;   // when this machine lost players, the last silence limit's
+    struct Lost {
+        int64_t at = 0;
+        PlayerId id = 0;
+        uint32_t order = 0;
+        bool silent = false;    // fell silent or broke; else closed
+    };
+    std::vector<Lost> losses_;      // players this machine lost, the last silence limit's
+    int64_t hostLostAt_ = 0;        // when it last lost its host
     std::vector<RulesAction> actions_;
 };
 

@@ -1014,15 +1014,26 @@ private:
         });
     }
 
+    // Before anything is read, and again after the wait (a stop may fall in it): a machine
+    // that stood still itself (stopped, its lid closed, or not given the processor)
+    // charges no link's silence with that time, beyond a keepalive's; past a stall it
+    // counts the others' silence from now.
+    void Looked()
+    {
+        const int64_t now = NowMillis();
+        if (const int64_t still = now - lastPump_ - keepaliveMillis_; lastPump_ != 0 && still > 0)
+            for (auto& c : conns_)
+                c->lastHeard = std::min(c->lastHeard + still, now);
+        lastPump_ = now;
+        if (rules_.Pass(now))
+            for (auto& c : conns_)
+                c->lastHeard = std::max(c->lastHeard, now);
+        Apply();
+    }
+
     void Pump(int timeoutMs)
     {
-        // Before anything is read: a machine that stood still itself (stopped, or its
-        // lid closed) counts the others' silence from now, not from before its stall.
-        const int64_t start = NowMillis();
-        if (rules_.Pass(start))
-            for (auto& c : conns_)
-                c->lastHeard = std::max(c->lastHeard, start);
-        Apply();
+        Looked();
         // Frames kept while their sender's budget was spent are taken once it is not.
         for (size_t i = 0; i < conns_.size(); ++i)
             if (conns_[i]->inPos < conns_[i]->in.size() && !Spent(*conns_[i]))
@@ -1039,13 +1050,15 @@ private:
                 events |= POLLOUT;
             fds.push_back({c->fd.Get(), events, 0});
         }
-        if (fds.empty() || ::poll(fds.data(), fds.size(), timeoutMs) <= 0) {
+        const int ready = fds.empty() ? 0 : ::poll(fds.data(), fds.size(), timeoutMs);
+        Looked();
+        if (ready <= 0) {
             Tend();
             Expire();
             return;
         }
         size_t first = listen_.Valid() ? 1 : 0;
-        size_t connCount = conns_.size();
+        size_t connCount = fds.size() - first;
         for (size_t i = 0; i < connCount; ++i) {
             Conn& c = *conns_[i];
             short re = fds[first + i].revents;
@@ -1140,7 +1153,7 @@ private:
             } else {
                 if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR))
                     return;
-                Lost(c);
+                Lost(c, n < 0 ? ErrorLoss(errno) : Loss::Closed);
                 return;
             }
         }
@@ -1169,7 +1182,7 @@ private:
                 return;
             } else {
                 if (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)
-                    Lost(c);
+                    Lost(c, ErrorLoss(errno));
                 return;
             }
         }
@@ -1207,7 +1220,14 @@ private:
 
     // The connection is over, and with it this machine's link to its player: the rules
     // say what that means. A player fallen silent may be told before its link closes.
-    void Lost(Conn& c, Loss how = Loss::Ended, bool goodbye = false)
+    // The other side's end (its program ended: the connection reset) says nothing of the
+    // network; another error may be this machine's cut.
+    static Loss ErrorLoss(int error)
+    {
+        return error == ECONNRESET || error == EPIPE ? Loss::Closed : Loss::Broken;
+    }
+
+    void Lost(Conn& c, Loss how = Loss::Closed, bool goodbye = false)
     {
         if (c.dead)
             return;
@@ -1219,7 +1239,7 @@ private:
             c.dead = true;
             return;
         }
-        if (how == Loss::Ended)
+        if (how != Loss::Silent)
             c.dead = true;
         if (goodbye)
             rules_.Goodbye(id, NowMillis());
@@ -1271,7 +1291,7 @@ private:
             return;
         }
         case kLeave:
-            return Lost(c, Loss::Ended, true);
+            return Lost(c, Loss::Closed, true);
         case kRelay:
             if (ForwardRelay(c, r))
                 return;
@@ -1555,6 +1575,7 @@ private:
     bool open_ = false;
     bool out_ = false;      // put out of the session: it reads as closed
     bool locked_ = false;   // takes no more players
+    int64_t lastPump_ = 0;
     Result joinResult_ = Result::Ok;
 };
 

@@ -607,6 +607,36 @@ TEST_P(StalledTest, TheServerDropsAPlayerThatTakesNothing)
     EXPECT_EQ(mesh[2].session->Players().size(), 2u);
 }
 
+// The whole machine held up (both players' programs on it stopped, the clock running
+// on) for just past the time-out while the server waits on a player: its own standing
+// still is not charged to that player, who answers as soon as it runs again.
+TEST(StalledTest, AServerHeldUpWithThePlayerKeepsIt)
+{
+    test::HeadlessPlatform platform;
+    Mesh mesh(NetKind::Loopback, 2);
+    ASSERT_TRUE(mesh.Ok());
+    Mesh::boxes = 0;
+    mesh[0].state.stallLimitTicks = kNetTimeoutTicks;
+    Received got;
+    std::atomic<bool> waiting{false};
+    ASSERT_TRUE(mesh.Run(platform.Clock(), {{0, [&] {
+                                                 waiting = true;
+                                                 got = Receive(1, 10);
+                                             }},
+                                            {1, [&] {
+                                                 while (!waiting)
+                                                     std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                                                 std::this_thread::sleep_for(std::chrono::milliseconds(20));
+                                                 platform.Clock().Advance(uint64_t{kNetTimeoutTicks + 2} * 55'000);
+                                                 std::this_thread::sleep_for(std::chrono::milliseconds(50));
+                                                 Net_SendBlock(Pattern(10, 3).data(), 0, 10, 1009);
+                                             }}}));
+    EXPECT_EQ(got.result, 0);
+    EXPECT_EQ(got.bytes, Pattern(10, 3));
+    EXPECT_EQ(mesh[0].players[1].present, 1);
+    EXPECT_EQ(Mesh::boxes.load(), 0);
+}
+
 INSTANTIATE_TEST_SUITE_P(Waits, StalledTest, ::testing::Values(false, true),
                          [](const ::testing::TestParamInfo<bool>& i) { return i.param ? "Sending" : "Receiving"; });
 

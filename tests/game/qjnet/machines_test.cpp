@@ -387,6 +387,34 @@ TEST_P(NetStoppedMachine, IsPutOutAndKnowsItWhileTheOthersPlayOnTogether)
         }
 }
 
+// Two clients killed at once mid-mission (their connections close): the machines left
+// play on to the end with one server and the same world every frame, and none of them
+// ends as a lost connection.
+TEST(NetMachines, TwoClientsKilledAtOnceLeaveTheOthersPlaying)
+{
+    for (const int players : {3, 4}) {
+        constexpr int kFrames = 40;
+        MtPlan plan{players, -1, 0, kFrames};
+        plan.paceMillis = 30;
+        plan.silenceMillis = 1500;
+        MtMachines game(plan);
+        ASSERT_TRUE(game.started) << players;
+        ASSERT_TRUE(game.Await(1, kMtFrame, 8)) << players;
+        const size_t last = static_cast<size_t>(players - 1);
+        game.machines[1]->Signal(SIGKILL);
+        game.machines[last]->Signal(SIGKILL);
+        const size_t left = players == 4 ? 2 : 0;
+        for (size_t m : {size_t{0}, left}) {
+            ASSERT_TRUE(game.AwaitGoing(m, kMtEnded)) << players << " " << m;
+            EXPECT_EQ(game.Last(m, kMtEnded)->b, 0) << players << " " << m << " was put out";
+            ASSERT_NE(game.Last(m, kMtFrame, kFrames), nullptr) << players << " " << m;
+            EXPECT_EQ(game.Last(m, kMtFrame, kFrames)->c, players - 2) << players << " " << m;
+        }
+        for (int f = kFrames - 5; f <= kFrames; ++f)
+            EXPECT_EQ(game.Last(0, kMtFrame, f)->x, game.Last(left, kMtFrame, f)->x) << players << " " << f;
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Tcp, NetStoppedMachine,
                          ::testing::Values(MtStopCase{"ClientOfThree", 3, 2}, MtStopCase{"ClientOfFour", 4, 1},
                                            MtStopCase{"ServerOfThree", 3, 0}, MtStopCase{"ServerOfFour", 4, 0}),

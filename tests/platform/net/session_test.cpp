@@ -17,7 +17,9 @@
 #include <fstream>
 #include <functional>
 #include <future>
+#include <map>
 #include <mutex>
+#include <set>
 #include <thread>
 
 #include "platform/net/session.h"
@@ -1401,7 +1403,13 @@ TEST(TcpSession, FrozenPlayerIsDroppedAfterTheDefaultSilenceLimit)
     ASSERT_TRUE(AllStopped(child->Pid()));
     const auto players = host.Players();
     ASSERT_EQ(players.size(), 2u);
-    clock.AdvanceMillis(net::kSilenceMillis - 1);
+    // The host looks all the while (a pass every twentieth of the limit): a machine's
+    // own standing still is not charged to its links.
+    for (int step = 0; step < 19; ++step) {
+        clock.AdvanceMillis(net::kSilenceMillis / 20);
+        ASSERT_EQ(host.Players().size(), 2u) << "dropped before the silence limit";
+    }
+    clock.AdvanceMillis(net::kSilenceMillis / 20 - 1);
     EXPECT_EQ(host.Players().size(), 2u) << "dropped before the silence limit";
     clock.AdvanceMillis(1);
     EXPECT_EQ(host.Players().size(), 1u) << "kept past the silence limit";
@@ -1411,6 +1419,28 @@ TEST(TcpSession, FrozenPlayerIsDroppedAfterTheDefaultSilenceLimit)
     EXPECT_EQ(net::GetU32(in.data()), net::kSysDestroyPlayer);
     EXPECT_EQ(net::GetU32(in.data() + 4), players[1].id);
     child->Signal(SIGKILL);
+}
+
+// Both ends of a link held up together (one process, or one machine, suspended just
+// under the silence limit, a little after they last heard each other): neither takes
+// the other for silent, its own standing still is not charged to the link.
+TEST(TcpSession, APairHeldUpTogetherKeepsItsLink)
+{
+    auto provider = net::CreateTcpProvider();
+    std::vector<std::unique_ptr<net::Session>> sessions;
+    ASSERT_NO_FATAL_FAILURE(HostTcp(*provider, "HELD", sessions));
+    std::unique_ptr<net::Session> member;
+    ASSERT_EQ(JoinWhilePumping(*provider, sessions[0]->Info().address, "held", sessions, member), net::Result::Ok);
+    sessions.push_back(std::move(member));
+    ASSERT_TRUE(Settle(sessions, 2));
+    HeldTcpClock clock;
+    for (int i = 0; i < 3; ++i)
+        PumpAll(sessions);
+    clock.AdvanceMillis(net::kSilenceMillis / 12);
+    PumpAll(sessions);
+    clock.AdvanceMillis(net::kSilenceMillis * 95 / 100);
+    for (auto& s : sessions)
+        EXPECT_EQ(s->Players().size(), 2u) << "a machine held up took its peer for silent";
 }
 
 // Every message from `who`'s inbox that comes within a short quiet spell, with its sender.
@@ -1637,7 +1667,7 @@ uint32_t IdSum(const std::vector<net::PlayerInfo>& list)
 
 // Creates the game (no address) or joins it, then takes what comes until the session
 // says it is out; 'R' asks for its room, 'Q' ends it.
-int FaultMachine(test::ChildLink& link, const std::string& address)
+int FaultMachine(test::ChildLink& link, const std::string& address, const char* name = "away")
 {
     net::SetTcpSilenceLimit(kFaultSilence);
     auto provider = net::CreateTcpProvider();
@@ -1649,7 +1679,7 @@ int FaultMachine(test::ChildLink& link, const std::string& address)
             return 1;
         const std::string own = s->Info().address;
         link.Tell({kFnListening, 0, 0, 0, static_cast<uint32_t>(std::stoi(own.substr(own.rfind(':') + 1)))});
-    } else if (provider->Join(address, {"away", "HUMAN"}, kPatienceMillis, s) != net::Result::Ok) {
+    } else if (provider->Join(address, {name, "HUMAN"}, kPatienceMillis, s) != net::Result::Ok) {
         return 2;
     }
     link.Tell({kFnJoined, 0, 0, 0, s->LocalId()});
@@ -1878,6 +1908,167 @@ INSTANTIATE_TEST_SUITE_P(Tcp, EarlyJoinTest,
                          ::testing::Values(FaultCase{"CreatorStopped3", 3, 0, Blow::Stop, 0},
                                            FaultCase{"CreatorStopped4", 4, 0, Blow::Stop, 0}),
                          test::CaseName());
+
+// Two members struck together, each in a process of its own: stopped just under the
+// silence limit (the others may or may not take them for silent, as their last words
+// fell) or well past it, or killed (their connections close). Then one room stands: the
+// machines still in list the same players with one host among them, the others know
+// they are out; a survivor of two killed plays on.
+struct PairCase {
+    const char* name;
+    int players;        // the last two are struck
+    Blow blow;
+    int stopPercent;    // Stop: for so many hundredths of the silence limit
+    int stay;           // machines that must still be in at the end; -1: any one room
+};
+
+class PairFaultTest : public ::testing::TestWithParam<PairCase> {
+protected:
+    ~PairFaultTest() override { net::SetTcpSilenceLimit(0); }
+
+    bool Meet()
+    {
+        const PairCase& c = GetParam();
+        net::SetTcpSilenceLimit(kFaultSilence);
+        provider = net::CreateTcpProvider();
+        HostTcp(*provider, "FAULTS", here);
+        const std::string address = here[0]->Info().address;
+        for (int i = 1; i < c.players; ++i) {
+            if (i < c.players - 2) {
+                std::unique_ptr<net::Session> s;
+                if (JoinWhilePumping(*provider, address, "p" + std::to_string(i), here, s) != net::Result::Ok)
+                    return false;
+                here.push_back(std::move(s));
+            } else {
+                const std::string name = "away" + std::to_string(i);
+                away.push_back(test::Spawn([address, name](test::ChildLink& l) {
+                    return FaultMachine(l, address, name.c_str());
+                }));
+                if (!away.back() || !Wait([&] { return Last(*away.back(), kFnJoined) != nullptr; }))
+                    return false;
+            }
+            if (!Settle(here, static_cast<size_t>(i + 1)))
+                return false;
+        }
+        return Rooms() && std::all_of(away.begin(), away.end(), [&](auto& a) {
+            return Last(*a, kFnRoom)->a == c.players;
+        });
+    }
+
+    bool Wait(const std::function<bool()>& done)
+    {
+        std::vector<test::Child*> children;
+        for (auto& a : away)
+            children.push_back(a.get());
+        return test::Gather(children, [&] { PumpAll(here); return done(); }, kPatienceMillis);
+    }
+    static const test::Note* Last(const test::Child& child, uint8_t kind)
+    {
+        for (auto it = child.notes.rbegin(); it != child.notes.rend(); ++it)
+            if (it->kind == kind)
+                return &*it;
+        return nullptr;
+    }
+    // Every away machine's room, asked for now.
+    bool Rooms()
+    {
+        std::vector<size_t> before;
+        for (auto& a : away) {
+            before.push_back(a->notes.size());
+            a->Order('R');
+        }
+        return Wait([&] {
+            for (size_t i = 0; i < away.size(); ++i)
+                if (away[i]->notes.size() <= before[i] || away[i]->notes.back().kind != kFnRoom)
+                    return false;
+            return true;
+        });
+    }
+    // A machine here is out once its session reads as closed.
+    bool OutHere(size_t i)
+    {
+        std::vector<uint8_t> buffer(net::kMaxMessage);
+        for (net::Received r; !outHere[i] && (r = here[i]->Receive(buffer)).result != net::Result::NoMessage;)
+            outHere[i] = r.result == net::Result::Closed;
+        return outHere[i];
+    }
+
+    std::unique_ptr<net::Provider> provider;
+    std::vector<std::unique_ptr<net::Session>> here;
+    std::vector<std::unique_ptr<test::Child>> away;
+    std::map<size_t, bool> outHere;
+};
+
+TEST_P(PairFaultTest, OneRoomStandsAndTheMachinesPutOutKnowIt)
+{
+    const PairCase& c = GetParam();
+    ASSERT_TRUE(Meet());
+    if (c.blow == Blow::Kill) {
+        for (auto& a : away)
+            a->Signal(SIGKILL);
+    } else {
+        for (auto& a : away)
+            a->Signal(SIGSTOP);
+        auto until = Clock::now() + kPatience;
+        while (!(AllStopped(away[0]->Pid()) && AllStopped(away[1]->Pid())) && Clock::now() < until)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        ASSERT_TRUE(AllStopped(away[0]->Pid()) && AllStopped(away[1]->Pid()));
+        // The stop itself: the others go on meanwhile on their own threads.
+        std::this_thread::sleep_for(std::chrono::milliseconds(kFaultSilence * c.stopPercent / 100));
+        for (auto& a : away)
+            a->Signal(SIGCONT);
+    }
+    // Every machine in one room or out, for a while more than the silence limit (the
+    // others' notices, the words held, are all past by then).
+    struct Standing {
+        size_t in = 0;
+        int hosts = 0;
+        bool agree = true;
+    };
+    auto look = [&] {
+        Standing st;
+        std::set<uint32_t> sums;
+        for (size_t i = 0; i < here.size(); ++i)
+            if (!OutHere(i)) {
+                ++st.in;
+                st.hosts += here[i]->IsHost();
+                sums.insert(IdSum(here[i]->Players()) * 16 + static_cast<uint32_t>(here[i]->Players().size()));
+            }
+        if (c.blow == Blow::Stop && Rooms())
+            for (auto& a : away)
+                if (!Last(*a, kFnOut)) {
+                    ++st.in;
+                    st.hosts += Last(*a, kFnRoom)->b;
+                    sums.insert(Last(*a, kFnRoom)->x * 16 + Last(*a, kFnRoom)->a);
+                }
+        st.agree = sums.size() <= 1 && (st.in == 0 || (st.hosts == 1 && *sums.begin() % 16 == st.in));
+        return st;
+    };
+    const auto settled = Clock::now() + std::chrono::milliseconds(kFaultSilence * 5 / 2);
+    while (Clock::now() < settled) {
+        PumpAll(here);
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    Standing st = look();
+    for (const auto until = Clock::now() + kPatience; !st.agree && Clock::now() < until; st = look())
+        PumpAll(here);
+    EXPECT_TRUE(st.agree) << st.in << " in, " << st.hosts << " hosts";
+    if (c.stay >= 0)
+        EXPECT_EQ(st.in, static_cast<size_t>(c.stay));
+    for (auto& a : away)
+        if (c.blow == Blow::Stop)
+            a->Order('Q');
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Tcp, PairFaultTest,
+    ::testing::Values(PairCase{"TwoMembersStoppedJustUnderTheLimit3", 3, Blow::Stop, 95, -1},
+                      PairCase{"TwoMembersStoppedJustUnderTheLimit4", 4, Blow::Stop, 95, -1},
+                      PairCase{"TwoMembersStoppedPastTheLimit3", 3, Blow::Stop, 300, 0},
+                      PairCase{"TwoMembersStoppedPastTheLimit4", 4, Blow::Stop, 300, 2},
+                      PairCase{"TwoMembersKilledAtOnce3", 3, Blow::Kill, 0, 1},
+                      PairCase{"TwoMembersKilledAtOnce4", 4, Blow::Kill, 0, 2}),
+    test::CaseName());
 
 // A member that says goodbye over the connection bob made to it, and to no one else,
 // then goes on as before.
