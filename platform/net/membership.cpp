@@ -83,7 +83,9 @@ void Membership::LinkLost(PlayerId id, Loss how, int64_t now)
     Member* m = FindMutable(id);
     if (out_ || !m || id == local_)
         return;
-    const bool silent = how != Loss::Closed;
+    // Soon after its own stall, a link the other side closed may as well be that side
+    // taking this machine for silent.
+    const bool silent = how != Loss::Closed || Stalled(now);
     Lose(id, silent, now);
     if (Hosting()) {
         Depart(id, how == Loss::Silent, now);
@@ -250,10 +252,15 @@ void Membership::Depart(PlayerId id, bool tell, int64_t now)
         Emit(RulesAction::Kind::Host, local_);
         DropUnlinked(now);
     } else if (next && !next->linked) {
-        // Nothing links this machine with the next host either: lost too (the loss of
-        // its link, if lately, counted already).
-        Lose(host_, false, now);
-        Depart(host_, false, now);
+        // Nothing links this machine with the next host either: lost too. A loss of its
+        // link within the limit counted already, as it came; a link gone longer while
+        // the host kept that player in was no program's end (the host would have said
+        // so): the two were parted, as by silence.
+        const PlayerId lost = host_;
+        const bool lately = std::any_of(losses_.begin(), losses_.end(),
+                                        [&](const Lost& l) { return l.id == lost && now - l.at < silence_; });
+        Lose(lost, !lately, now);
+        Depart(lost, false, now);
     }
 }
 

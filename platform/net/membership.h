@@ -16,12 +16,14 @@
 //
 // After a cut only one side plays on. A link the other side closed (its program ended)
 // says that player is gone; a link that fell silent or broke may as well mean this
-// machine is the one cut off. So in a game of three or more, a machine that loses by
-// silence, within one silence limit, more than half of the room as it stood then (the
-// players in it now and those it lost meanwhile, however they went) is on the side cut
-// off, and goes; on an even split the half holding the earliest in join order keeps
-// the game. A host that goes takes the players it still links with it. A game of two
-// plays on alone. Silence is counted only while this machine runs (the transport's
+// machine is the one cut off, and so may a link closed soon after this machine's own
+// stall (the other side may have taken it for silent), or no link with the next host for
+// longer than a silence limit while the host kept it in: these count as silent. So in a
+// game of three or more, a machine that loses by silence, within one silence limit, more
+// than half of the room as it stood then (the players in it now and those it lost
+// meanwhile, however they went) is on the side cut off, and goes; on an even split the
+// half holding the earliest in join order keeps the game. A host that goes takes the
+// players it still links with it. A game of two plays on alone. Silence is counted only while this machine runs (the transport's
 // part): two machines held up together do not take each other for silent.
 //
 // A machine that was put out learns it and goes: told so by the host (or, soon after it

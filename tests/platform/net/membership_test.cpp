@@ -653,6 +653,11 @@ INSTANTIATE_TEST_SUITE_P(
         SimCase{"TwoMembersStoppedTogetherPast4", 4, {F{kStop, {2, 3}, 200}}, {0, 1}},
         SimCase{"TwoMembersStoppedTogetherPast3", 3, {F{kStop, {1, 2}, 200}}, {}},
         SimCase{"CreatorAndMemberStoppedTogetherJustUnder4", 4, {F{kStop, {0, 3}, 95}}, {0, 3}, {1, 2}},
+        // Two members stopped just under the limit, and the creator and the next in line
+        // standing still past it as they resume: what those two closed on the pair is no
+        // sign that their programs ended.
+        SimCase{"TwoMembersStoppedJustUnderThenTheFirstTwoPast4", 4,
+                {F{kStop, {2, 3}, 95, -1, 0}, F{kStop, {0, 1}, 110, -1, 95}}, {0, 1}, {2, 3}},
         SimCase{"CreatorAndMemberStoppedTogetherPast4", 4, {F{kStop, {0, 1}, 200}}, {0, 1}},
         SimCase{"CreatorAndMemberStoppedTogetherPast3", 3, {F{kStop, {0, 1}, 200}}, {0, 1}},
         SimCase{"ThreeOfSixStoppedTogetherPast", 6, {F{kStop, {1, 2, 3}, 200}}, {0, 4, 5}, {}, 150},

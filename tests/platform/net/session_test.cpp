@@ -924,6 +924,21 @@ bool AllStopped(pid_t pid)
     return !ec && threads > 0;
 }
 
+// The state of each thread of a process, as /proc lists them ("RS": one runnable, one asleep).
+std::string ThreadStates(pid_t pid)
+{
+    std::error_code ec;
+    std::string states;
+    for (const auto& task : std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/task", ec)) {
+        std::ifstream stat(task.path() / "stat");
+        std::string line;
+        std::getline(stat, line);
+        const size_t close = line.rfind(')');
+        states += close != std::string::npos && close + 2 < line.size() ? line[close + 2] : '?';
+    }
+    return states.empty() ? "gone" : states;
+}
+
 // The host's clock for the length of a test: held still, moved by hand.
 class HeldTcpClock {
 public:
@@ -1969,20 +1984,29 @@ protected:
                 return &*it;
         return nullptr;
     }
-    // Every away machine's room, asked for now.
-    bool Rooms()
+    // Every away machine's room, asked for now; false with the pids of those that did
+    // not answer, each with the states of its threads from /proc (its process did not run).
+    bool Rooms(std::string* unanswered = nullptr)
     {
         std::vector<size_t> before;
         for (auto& a : away) {
             before.push_back(a->notes.size());
             a->Order('R');
         }
-        return Wait([&] {
-            for (size_t i = 0; i < away.size(); ++i)
-                if (away[i]->notes.size() <= before[i] || away[i]->notes.back().kind != kFnRoom)
-                    return false;
+        auto answered = [&](size_t i) {
+            return away[i]->notes.size() > before[i] && away[i]->notes.back().kind == kFnRoom;
+        };
+        if (Wait([&] {
+                for (size_t i = 0; i < away.size(); ++i)
+                    if (!answered(i))
+                        return false;
+                return true;
+            }))
             return true;
-        });
+        for (size_t i = 0; unanswered && i < away.size(); ++i)
+            if (!answered(i))
+                *unanswered += " " + std::to_string(away[i]->Pid()) + " (" + ThreadStates(away[i]->Pid()) + ")";
+        return false;
     }
     // A machine here is out once its session reads as closed.
     bool OutHere(size_t i)
@@ -2024,6 +2048,7 @@ TEST_P(PairFaultTest, OneRoomStandsAndTheMachinesPutOutKnowIt)
         size_t in = 0;
         int hosts = 0;
         bool agree = true;
+        std::string unanswered;     // the away machines that did not say their room
     };
     auto look = [&] {
         Standing st;
@@ -2034,14 +2059,16 @@ TEST_P(PairFaultTest, OneRoomStandsAndTheMachinesPutOutKnowIt)
                 st.hosts += here[i]->IsHost();
                 sums.insert(IdSum(here[i]->Players()) * 16 + static_cast<uint32_t>(here[i]->Players().size()));
             }
-        if (c.blow == Blow::Stop && Rooms())
+        // An away machine that does not answer cannot be counted, nor taken for out.
+        if (c.blow == Blow::Stop && Rooms(&st.unanswered))
             for (auto& a : away)
                 if (!Last(*a, kFnOut)) {
                     ++st.in;
                     st.hosts += Last(*a, kFnRoom)->b;
                     sums.insert(Last(*a, kFnRoom)->x * 16 + Last(*a, kFnRoom)->a);
                 }
-        st.agree = sums.size() <= 1 && (st.in == 0 || (st.hosts == 1 && *sums.begin() % 16 == st.in));
+        st.agree = st.unanswered.empty() && sums.size() <= 1 &&
+                   (st.in == 0 || (st.hosts == 1 && *sums.begin() % 16 == st.in));
         return st;
     };
     const auto settled = Clock::now() + std::chrono::milliseconds(kFaultSilence * 5 / 2);
@@ -2052,6 +2079,7 @@ TEST_P(PairFaultTest, OneRoomStandsAndTheMachinesPutOutKnowIt)
     Standing st = look();
     for (const auto until = Clock::now() + kPatience; !st.agree && Clock::now() < until; st = look())
         PumpAll(here);
+    ASSERT_TRUE(st.unanswered.empty()) << "no answer from the away machine(s)" << st.unanswered;
     EXPECT_TRUE(st.agree) << st.in << " in, " << st.hosts << " hosts";
     if (c.stay >= 0)
         EXPECT_EQ(st.in, static_cast<size_t>(c.stay));
