@@ -11,13 +11,14 @@
 #
 #   cut_test.sh PROGRAM GENDATA [--only lobby|mission] [--keep DIR] [--silence MILLIS]
 #
-# The silence limit is the program's, kSilenceMillis in this tree's
-# platform/net/session.h, unless --silence gives another's. --keep leaves the programs' routes, output and digests in DIR. No root is needed: each
-# run is made in user, network, process and mount namespaces of its own (unshare), the
-# second side in a network namespace inside them. Where these cannot be made (a container
-# without user namespaces, no veth) it says why and exits 77, which CTest counts as
-# skipped. Every process it starts ends with it, whatever ends it: each run's processes
-# live in a process namespace that goes with the run, and each run goes with this script.
+# The silence limit is the program's, kSilenceMillis in this tree's platform/net/session.h,
+# unless --silence gives another's. --keep leaves the programs' routes, output and digests
+# in DIR (else they live in memory that goes with the run). No root is needed: each run is
+# made in user, network, process and mount namespaces of its own (unshare), the second
+# side in a network namespace inside them. Where these cannot be made (a container without
+# user namespaces, no veth) it says why and exits 77, which CTest counts as skipped. Every
+# process it starts ends with it, whatever ends it: each run's processes live in a process
+# namespace that goes with the run, and each run goes with this script.
 set -uo pipefail
 self=$(realpath "${BASH_SOURCE[0]}")
 
@@ -34,10 +35,13 @@ waitfor() { # CONDITION SECONDS: polls until the condition holds; false at the d
 # Side A is this network namespace; side B a network namespace held by a sleeping
 # process; a veth pair joins them.
 inside() {
-  local mode=$1 dir=$2 program=$3 cut=$4
+  local mode=$1 dir=$2 program=$3 gendata=$4 cut=$5 keep=$6
   local address=10.231.0.1:7425
   fail() { echo "$mode: FAIL: $*"; failed=1; }
   failed=0
+  # Unless kept, the run's files live in memory that goes with its namespaces.
+  ((keep)) || mount -t tmpfs -o size=512m tavrosk-cut "$dir" || return 1
+  "$gendata" --menu "$dir/data" >"$dir/gendata.txt" 2>&1 || { cat "$dir/gendata.txt"; return 1; }
   ip link set lo up || return 1
   unshare -n sleep infinity &
   local holder=$!
@@ -73,7 +77,7 @@ inside() {
   local n flags digest=()
   for n in ann bob carol dave; do
     mkdir -p "$dir/$n"
-    cp -r "$dir/../data" "$dir/$n/data" || return 1
+    cp -r "$dir/data" "$dir/$n/data" || return 1
     route $n ${side[$n]} >"$dir/$n/route.txt"
     case $n in
       ann) flags=(--listen $address) ;;
@@ -89,10 +93,13 @@ inside() {
     esac
     pid[$n]=$!
   done
-  said() { grep -q -- "$2" "$dir/$1/out.txt"; }
+  # The output looked at: the programs' own, in the lobby up to the word to end (then
+  # each sees the others leave in the order they end).
+  local log=out.txt leave
+  said() { grep -q -- "$2" "$dir/$1/$log"; }
   all() { local m; for m in ann bob carol dave; do "$1" $m "${@:2}" || return 1; done; }
   # The last room a program listed.
-  room() { grep -o 'lobby: [0-9]* player(s):.*' "$dir/$1/out.txt" | tail -n 1; }
+  room() { grep -o 'lobby: [0-9]* player(s):.*' "$dir/$1/$log" | tail -n 1; }
   frames() { [ -f "$dir/$1/digest.txt" ] && wc -l <"$dir/$1/digest.txt" || echo 0; }
   ended() { ! kill -0 "${pid[$1]}" 2>/dev/null; }
 
@@ -128,14 +135,17 @@ inside() {
     # between one member and the creator, and its room says the creator has left), or
     # half the room's at once (it is put out: the connection to the game was lost).
     # Either way it leaves; neither hosts.
+    leave="the connection to the game was lost\\|the game's creator has left"
     for n in carol dave; do
-      ((met)) && { waitfor "said $n 'the connection to the game was lost\|the game.s creator has left'" 60 ||
+      ((met)) && { waitfor "said $n \"\$leave\"" 60 ||
         fail "$n did not leave the room"; }
     done
     for n in ann bob; do
       ((met)) && { waitfor "[[ \"\$(room $n)\" == *'2 player(s): ann (HUMAN) bob (ALIEN)' ]]" 60 ||
         fail "$n does not list the room of two: $(room $n)"; }
     done
+    for n in ann bob carol dave; do cp "$dir/$n/out.txt" "$dir/$n/room.txt"; done
+    log=room.txt
     touch "$dir/stop"
     ((met)) && { waitfor "all ended" 60 || fail "not every program ended"; }
   fi
@@ -147,12 +157,12 @@ inside() {
   local line words='lobby: [0-9] player|connection|creator|hosts the game'
   [ "$mode" = mission ] && words='route ended'
   for n in ann bob carol dave; do
-    line=$(grep -E "$words" "$dir/$n/out.txt" | tail -n 1)
+    line=$(grep -E "$words" "$dir/$n/$log" | tail -n 1)
     echo "$mode: $n: ${line:-(nothing)}"
   done
-  ((met)) || return 1
+  # What came of it, once the cut was made as meant.
   local result='the last mission was '
-  if [ "$mode" = mission ]; then
+  if ((met)) && [ "$mode" = mission ]; then
     # Ann's half played on to the mission's end, one human against one alien: one of the
     # two won and the other lost, each saying so.
     local wins=0
@@ -187,14 +197,24 @@ inside() {
       said $n "${result}cut off: the connection to the game was lost" || fail "$n does not say it was cut off"
       said $n "${result}won" && fail "$n won too"
     done
-  else
+  elif ((met)); then
+    for n in ann bob; do
+      said $n "$leave" && fail "$n left the room"
+    done
     for n in carol dave; do
       said $n 'hosts the game now\|hosting' && fail "$n hosts a game of its own"
       awk '/connection to the game was lost|creator has left/ { gone = 1 } gone && /player\(s\):/ { bad = 1 }
-           END { exit !bad }' "$dir/$n/out.txt" && fail "$n lists a room after it left: $(room $n)"
+           END { exit !bad }' "$dir/$n/$log" && fail "$n lists a room after it left: $(room $n)"
     done
   fi
-  ((failed == 0)) && echo "$mode: PASS"
+  if ((failed)); then
+    for n in ann bob carol dave; do
+      echo "--- $mode: $n's output"
+      cat "$dir/$n/out.txt"
+    done
+  else
+    echo "$mode: PASS"
+  fi
   return $failed
 }
 
@@ -242,9 +262,9 @@ probe=$("${namespaces[@]}" sh -c 'ip link add probe-a type veth peer name probe-
   skip "no user, network, process and mount namespaces with a veth link can be made here: $probe"
 
 if [ -n "$keep" ]; then
-  mkdir -p "$keep" && run=$(realpath "$keep")
+  mkdir -p "$keep" && run=$(realpath "$keep") || exit 2
 else
-  run=$(mktemp -d "${TMPDIR:-/tmp}/tavrosk-cut-XXXXXX")
+  run=$(mktemp -d "${TMPDIR:-/tmp}/tavrosk-cut-XXXXXX") || exit 2
 fi
 declare -A runs=()
 cleanup() {
@@ -258,12 +278,12 @@ trap 'exit 143' TERM
 trap 'exit 130' INT
 trap 'exit 129' HUP
 
-"$gendata" --menu "$run/data" >"$run/gendata.txt" 2>&1 || { cat "$run/gendata.txt"; exit 1; }
 for mode in "${modes[@]}"; do
   mkdir -p "$run/$mode"
   # The run's namespaces go when its process 1 ends; --kill-child ends it with unshare,
   # and unshare is ended (--pdeathsig) with this script.
-  setpriv --pdeathsig KILL "${namespaces[@]}" bash "$self" --inside "$mode" "$run/$mode" "$program" "$cut" \
+  setpriv --pdeathsig KILL "${namespaces[@]}" bash "$self" --inside "$mode" "$run/$mode" "$program" "$gendata" "$cut" \
+    $([ -n "$keep" ] && echo 1 || echo 0) \
     >"$run/$mode.txt" 2>&1 &
   runs[$mode]=$!
 done
@@ -273,13 +293,5 @@ for mode in "${modes[@]}"; do
   unset "runs[$mode]"
   cat "$run/$mode.txt"
 done
-if ((status)); then
-  for mode in "${modes[@]}"; do
-    for n in ann bob carol dave; do
-      echo "--- $mode: $n's output"
-      cat "$run/$mode/$n/out.txt" 2>/dev/null
-    done
-  done
-  echo "cut_test.sh: FAILED"
-fi
+((status)) && echo "cut_test.sh: FAILED"
 exit $status
