@@ -22,8 +22,12 @@
 set -uo pipefail
 self=$(realpath "${BASH_SOURCE[0]}")
 
+# The runs' own deadline: however many waits give up, a run ends and says what it saw
+# well inside CTest's time-out.
+deadline=$((SECONDS + 300))
 waitfor() { # CONDITION SECONDS: polls until the condition holds; false at the deadline
   local until=$((SECONDS + $2))
+  ((until < deadline)) || until=$deadline
   while ((SECONDS < until)); do
     eval "$1" && return 0
     sleep 0.2
@@ -37,7 +41,7 @@ waitfor() { # CONDITION SECONDS: polls until the condition holds; false at the d
 inside() {
   local mode=$1 dir=$2 program=$3 gendata=$4 cut=$5 keep=$6
   local address=10.231.0.1:7425
-  fail() { echo "$mode: FAIL: $*"; failed=1; }
+  fail() { echo "$mode: FAIL at ${SECONDS} s: $*"; failed=1; }
   failed=0
   # Unless kept, the run's files live in memory that goes with its namespaces.
   ((keep)) || mount -t tmpfs -o size=512m tavrosk-cut "$dir" || return 1
@@ -65,7 +69,11 @@ inside() {
     if [ "$1" = ann ]; then r+="click 220 410\nwait 20\ntype cut\nkey return\nwait 10\ntype 2\nkey return\n"
     else r+="until-file $dir/go.$1\nuntil lobby-games 1 space\nclick 250 113\n"; fi
     if [ "$mode" = mission ]; then
-      [ "$1" = ann ] && r+="until-file $dir/go.start\nkey g\n"
+      # Ann, serving, plays the mission slowly until the cut has healed (a tick more a frame
+      # for each frame the comma is held: about 4 frames a second), so that it cannot end
+      # before the cut on a machine however busy, and then at full pace again (the full
+      # stop).
+      [ "$1" = ann ] && r+="until-file $dir/go.start\nkey g\nuntil mission-frame 1\nhold 0x33 15\nuntil-file $dir/healed\nhold 0x34 48\n"
       r+="until mission-over\nend\n"
     else
       r+="until-file $dir/stop\nend\n"
@@ -122,9 +130,11 @@ inside() {
     before=$(frames ann)
   fi
   if ((met)); then
+    echo "$mode: the link cut at ${SECONDS} s for $cut s"
     link down
     sleep "$cut"
     link up
+    touch "$dir/healed"
   fi
 
   if [ "$mode" = mission ]; then
@@ -288,7 +298,11 @@ for mode in "${modes[@]}"; do
   runs[$mode]=$!
 done
 status=0
+# A run past its own deadline (it never should be) is ended, saying so.
+deadline=$((SECONDS + 360))
 for mode in "${modes[@]}"; do
+  waitfor "! kill -0 ${runs[$mode]} 2>/dev/null" 360 ||
+    { echo "$mode: FAIL: the run did not end by its deadline"; kill -KILL "${runs[$mode]}"; }
   wait "${runs[$mode]}" || status=1
   unset "runs[$mode]"
   cat "$run/$mode.txt"
