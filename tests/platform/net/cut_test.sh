@@ -122,6 +122,7 @@ inside() {
   # Every member links with every other: the four links across the cut are up.
   ((met)) && { waitfor '[ "$(ss -Htn state established dst 10.231.0.2 | wc -l)" -eq 4 ]' 60 ||
     { fail "the links across are not all up: $(ss -Htn state established dst 10.231.0.2 | wc -l) of 4"; met=0; }; }
+  ((met)) && echo "$mode: the room whole at ${SECONDS} s"
   local before=0
   if ((met)) && [ "$mode" = mission ]; then
     touch "$dir/go.start"
@@ -223,7 +224,7 @@ inside() {
       cat "$dir/$n/out.txt"
     done
   else
-    echo "$mode: PASS"
+    echo "$mode: PASS in ${SECONDS} s"
   fi
   return $failed
 }
