@@ -65,15 +65,18 @@ inside() {
     local r="until screen menu\nclick 320 283\nuntil screen side\n"
     if [ "$2" = human ]; then r+="click 100 240\nuntil screen difficulty\nclick 400 135\n"
     else r+="click 500 240\nuntil screen difficulty\nclick 150 135\n"; fi
-    r+="until screen lobby\ntype $1\nkey return\nwait 30\nkey return\nwait 30\n"
+    # A player who joins waits at the address screen until told, so that the game is
+    # there when its session screen first asks (Space asks again all the same).
+    r+="until screen lobby\ntype $1\nkey return\nwait 30\n"
+    [ "$1" = ann ] || r+="until-file $dir/go.$1\n"
+    r+="key return\nwait 30\n"
     if [ "$1" = ann ]; then r+="click 220 410\nwait 20\ntype cut\nkey return\nwait 10\ntype 2\nkey return\n"
-    else r+="until-file $dir/go.$1\nuntil lobby-games 1 space\nclick 250 113\n"; fi
+    else r+="until lobby-games 1 space\nclick 250 113\n"; fi
     if [ "$mode" = mission ]; then
       # Ann, serving, plays the mission slowly until the cut has healed (a tick more a frame
-      # for each frame the comma is held: about 4 frames a second), so that it cannot end
-      # before the cut on a machine however busy, and then at full pace again (the full
-      # stop).
-      [ "$1" = ann ] && r+="until-file $dir/go.start\nkey g\nuntil mission-frame 1\nhold 0x33 15\nuntil-file $dir/healed\nhold 0x34 48\n"
+      # for each frame the comma is held: about 2 frames a second), so that it cannot end
+      # before the cut on a busy machine, and then at full pace again (the full stop).
+      [ "$1" = ann ] && r+="until-file $dir/go.start\nkey g\nuntil mission-frame 1\nhold 0x33 30\nuntil-file $dir/healed\nhold 0x34 48\n"
       r+="until mission-over\nend\n"
     else
       r+="until-file $dir/stop\nend\n"
@@ -126,7 +129,7 @@ inside() {
   local before=0
   if ((met)) && [ "$mode" = mission ]; then
     touch "$dir/go.start"
-    playing() { (($(frames $1) >= 20)); }
+    playing() { (($(frames $1) >= 10)); }
     waitfor "all playing" 60 || { fail "not all play the mission"; met=0; }
     before=$(frames ann)
   fi
