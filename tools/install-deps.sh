@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build and the tests need, if any are missing (the
-# window stage's X server, input tool, screenshots and picture tool among them).
+# window stage's X server, input tool, screenshots and picture tool, and the network
+# cut's ip and ss, among them).
 set -euo pipefail
 packages=(cmake ninja-build g++ clang libclang-rt-14-dev lld pkg-config libgtest-dev libgmock-dev
           libbenchmark-dev libsdl2-dev libx11-dev libsndfile1-dev libasio-dev
-          xvfb xdotool x11-apps x11-utils imagemagick)
+          xvfb xdotool x11-apps x11-utils imagemagick iproute2)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
