@@ -907,24 +907,8 @@ INSTANTIATE_TEST_SUITE_P(Tcp, BehindTest,
                          ::testing::Values(BehindCase{"Broadcast", true}, BehindCase{"ToThatPlayerAlone", false}),
                          test::CaseName());
 
-// Every thread of the process stopped (a stopped process writes nothing more).
-bool AllStopped(pid_t pid)
-{
-    std::error_code ec;
-    int threads = 0;
-    for (const auto& task : std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/task", ec)) {
-        std::ifstream stat(task.path() / "stat");
-        std::string line;
-        std::getline(stat, line);
-        const size_t close = line.rfind(')');
-        if (close == std::string::npos || close + 2 >= line.size() || (line[close + 2] != 'T' && line[close + 2] != 't'))
-            return false;
-        ++threads;
-    }
-    return !ec && threads > 0;
-}
-
-// The state of each thread of a process, as /proc lists them ("RS": one runnable, one asleep).
+// The state of each thread of a process, as /proc lists them ("RS": one runnable, one
+// asleep; "gone" when it has none).
 std::string ThreadStates(pid_t pid)
 {
     std::error_code ec;
@@ -937,6 +921,13 @@ std::string ThreadStates(pid_t pid)
         states += close != std::string::npos && close + 2 < line.size() ? line[close + 2] : '?';
     }
     return states.empty() ? "gone" : states;
+}
+
+// Every thread of the process stopped (a stopped process writes nothing more).
+bool AllStopped(pid_t pid)
+{
+    const std::string states = ThreadStates(pid);
+    return states.find_first_not_of("Tt") == std::string::npos;  // "gone" is not stopped
 }
 
 // The host's clock for the length of a test: held still, moved by hand.
