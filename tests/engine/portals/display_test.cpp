@@ -404,6 +404,25 @@ TEST_F(PortalDisplayTest, VgaKeySkipsZeroAndDepthsMustMatch)
     EXPECT_EQ(BackRow(0, 0, 2), (std::vector<uint8_t>{7, 0}));
 }
 
+// The banked copy goes to the surface on the full screen only (in a window that could
+// have it, to the back buffer), and clips a portal off the top as off the left.
+TEST_F(PortalDisplayTest, VgaCopiesToTheSurfaceOnlyOnTheFullScreen)
+{
+    Win_SetScreenMode(640, 480, 16, 1);
+    FullScreen(platform::kRGB565);
+    const int32_t index = MakePortal16(2, 3, 1, -1, {1, 2, 3, 4, 5, 6});   // its top row above the screen
+    ASSERT_EQ(Vga_CopyPortal(index), 0);
+    EXPECT_EQ(SurfaceRow(0, 1, 4), (std::vector<uint8_t>{3, 0, 4, 0}));
+    EXPECT_EQ(SurfaceRow(1, 1, 4), (std::vector<uint8_t>{5, 0, 6, 0}));
+    Win_SendMessage(WM_COMMAND, IDM_FULLSCREEN, 0);
+    ASSERT_EQ(WinDisplay.fullScreen.load(), 0);
+    ASSERT_NE(WinDisplay.directDraw, 0);
+    Portal_GetInfo(index)->screenX = 3;   // clear of what the window took from the surface
+    ASSERT_EQ(Vga_CopyPortal(index), 0);
+    EXPECT_EQ(BackRow(0, 3, 4), (std::vector<uint8_t>{3, 0, 4, 0}));
+    EXPECT_EQ(BackRow(1, 3, 4), (std::vector<uint8_t>{5, 0, 6, 0}));
+}
+
 TEST_F(PortalDisplayTest, ReadScreenIntoFillsTheVisibleWindowClipped)
 {
     Win_SetScreenMode(4, 2, 16, 0);
