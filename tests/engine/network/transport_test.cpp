@@ -607,6 +607,36 @@ TEST_P(StalledTest, TheServerDropsAPlayerThatTakesNothing)
     EXPECT_EQ(mesh[2].session->Players().size(), 2u);
 }
 
+// A session that counts its polls: how a test sees that a wait is under way.
+class PollCountingSession final : public platform::net::Session {
+public:
+    explicit PollCountingSession(platform::net::Session& s) : s_(s) {}
+    platform::net::PlayerId LocalId() const override { return s_.LocalId(); }
+    bool IsHost() const override { return s_.IsHost(); }
+    platform::net::SessionInfo Info() const override { return s_.Info(); }
+    std::vector<platform::net::PlayerInfo> Players() override { return s_.Players(); }
+    platform::net::Received Receive(std::span<uint8_t> buffer) override
+    {
+        ++polls;
+        return s_.Receive(buffer);
+    }
+    void Wait(uint32_t millis) override { s_.Wait(millis); }
+    void Close() override { s_.Close(); }
+    void Drop(platform::net::PlayerId id) override { s_.Drop(id); }
+    void Lock() override { s_.Lock(); }
+
+    std::atomic<int> polls{0};
+
+protected:
+    platform::net::Result DoSend(platform::net::PlayerId to, std::span<const uint8_t> data) override
+    {
+        return s_.Send(to, data);
+    }
+
+private:
+    platform::net::Session& s_;
+};
+
 // The whole machine held up (both players' programs on it stopped, the clock running
 // on) for just past the time-out while the server waits on a player: its own standing
 // still is not charged to that player, who answers as soon as it runs again.
@@ -617,20 +647,28 @@ TEST(StalledTest, AServerHeldUpWithThePlayerKeepsIt)
     ASSERT_TRUE(mesh.Ok());
     Mesh::boxes = 0;
     mesh[0].state.stallLimitTicks = kNetTimeoutTicks;
+    PollCountingSession server(*mesh[0].session);
+    mesh[0].state.session = &server;
     Received got;
-    std::atomic<bool> waiting{false};
-    ASSERT_TRUE(mesh.Run(platform.Clock(), {{0, [&] {
-                                                 waiting = true;
-                                                 got = Receive(1, 10);
-                                             }},
-                                            {1, [&] {
-                                                 while (!waiting)
-                                                     std::this_thread::sleep_for(std::chrono::milliseconds(1));
-                                                 std::this_thread::sleep_for(std::chrono::milliseconds(20));
-                                                 platform.Clock().Advance(uint64_t{kNetTimeoutTicks + 2} * 55'000);
-                                                 std::this_thread::sleep_for(std::chrono::milliseconds(50));
-                                                 Net_SendBlock(Pattern(10, 3).data(), 0, 10, 1009);
-                                             }}}));
+    std::atomic<bool> served{false};
+    bool heldUpWhileWaiting = false;
+    const auto serve = [&] {
+        got = Receive(1, 10);
+        served = true;
+    };
+    const auto play = [&] {
+        // The wait takes its start time before its first poll.
+        test::WaitFor([&] { return server.polls.load() > 0 || served; });
+        platform.Clock().Advance(uint64_t{kNetTimeoutTicks + 2} * 55'000);
+        // Three polls after the stop: the wait has read the clock since and judged its
+        // player by it, and waits on.
+        const int before = server.polls.load();
+        test::WaitFor([&] { return server.polls.load() >= before + 3 || served; });
+        heldUpWhileWaiting = !served;
+        Net_SendBlock(Pattern(10, 3).data(), 0, 10, 1009);
+    };
+    ASSERT_TRUE(mesh.Run(platform.Clock(), {{0, serve}, {1, play}}));
+    EXPECT_TRUE(heldUpWhileWaiting) << "the server's wait was not seen going on past the machine's stop";
     EXPECT_EQ(got.result, 0);
     EXPECT_EQ(got.bytes, Pattern(10, 3));
     EXPECT_EQ(mesh[0].players[1].present, 1);

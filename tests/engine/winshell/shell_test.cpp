@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <future>
@@ -14,6 +17,7 @@
 #include "engine/winshell/winshell.h"
 #include "platform/stop.h"
 #include "tests/support/testsupport.h"
+#include "tests/support/waitfor.h"
 
 namespace {
 
@@ -35,7 +39,27 @@ protected:
     {
         Body() = std::move(body);
         Win_SetProgram(GameThread, Shutdown);
-        return Win_Main(nullptr, nullptr, nullptr, 1);
+        std::atomic<bool> returned{false};
+        std::thread watch([&returned] { EndsSoonAfterTheGameThread(returned); });
+        const int32_t result = Win_Main(nullptr, nullptr, nullptr, 1);
+        returned = true;
+        watch.join();
+        return result;
+    }
+
+    // Once the game thread has ended the window thread is woken and the program ends;
+    // without the wake it would sit out the stop's time-out (10 s), in nearly every case
+    // here. The first that does ends the test program at once, failed.
+    static void EndsSoonAfterTheGameThread(const std::atomic<bool>& returned)
+    {
+        if (!test::WaitFor([&] { return returned.load() || gameDone.load(); }, test::kGoingLimit))
+            return;
+        if (test::WaitFor([&] { return returned.load(); }, std::chrono::seconds(5)))
+            return;
+        ADD_FAILURE() << ::testing::UnitTest::GetInstance()->current_test_info()->name()
+                      << ": the program did not end within 5 s of its game thread";
+        std::fflush(stdout);
+        std::_Exit(1);
     }
 
     platform::HeadlessWindow& Window() { return platform_.Window(); }

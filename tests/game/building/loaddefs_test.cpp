@@ -282,6 +282,19 @@ std::string RandomBytes()
     return bytes;
 }
 
+// The text's first `count` lines, each with its line's end.
+std::string FirstLines(const std::string& text, int32_t count)
+{
+    size_t end = 0;
+    for (int32_t i = 0; i < count; ++i) {
+        const size_t at = text.find('\n', end);
+        if (at == std::string::npos)
+            return text;
+        end = at + 1;
+    }
+    return text.substr(0, end);
+}
+
 struct BadDefCase {
     const char* name;
     std::string (*def)();
@@ -353,8 +366,9 @@ INSTANTIATE_TEST_SUITE_P(
         BadDefCase{"TruncatedBetweenGridRows",
                    [] { return PlantDef().substr(0, PlantDef().find("1 1 0 0") + 1); }, kPlantDir,
                    "build.plant.def.txt line 16: DATA row 1 holds 1 of its 2 numbers"},
-        BadDefCase{"TruncatedAfterAGridLine", [] { return PlantDef().substr(0, PlantDef().find("MUD_TILE") - 33); },
-                   kPlantDir, "build.plant.def.txt line 15: the file ends before the grid rows of DATA"},
+        // The collision grid's DATA line and first row (lines 15, 16), not its second.
+        BadDefCase{"TruncatedAfterAGridLine", [] { return FirstLines(PlantDef(), 16); }, kPlantDir,
+                   "build.plant.def.txt line 15: the file ends before the grid rows of DATA"},
         BadDefCase{"RandomBytes", RandomBytes, kPlantDir, "build.plant.def.txt: no NAME line names the type"},
         BadDefCase{"NameWithoutAName", [] { return Replaced(PlantDef(), "NAME", "NAME"); }, kPlantDir,
                    "build.plant.def.txt line 1: NAME gives no name"},

@@ -43,6 +43,8 @@ std::unique_ptr<net::Provider> lmHub;
 std::string lmNameTail;
 // A joined session whose lines for every player reach only some of them.
 bool lmSomeUnreached = false;
+// Runs in place of a create, which then fails as one on a port in use does.
+std::function<void()> lmCreateFails;
 
 // What a session sends to every player reaches some of them only, as when a player with
 // no link to this machine cannot be reached through the host either.
@@ -78,6 +80,10 @@ public:
     }
     net::Result Create(const net::CreateParams& params, std::unique_ptr<net::Session>& out) override
     {
+        if (lmCreateFails) {
+            lmCreateFails();
+            return net::Result::Failed;
+        }
         return lmHub->Create(params, out);
     }
     net::Result Join(const std::string& address, const net::PlayerName& player, uint32_t timeoutMs,
@@ -121,6 +127,17 @@ void LmOnPresent(int32_t index)
         ++lm.next;
         lm.stepAt = lm.presents;
     }
+}
+
+// The pixels of the line at (60, 260) of the screen shown last, where the creator's
+// screens say which game is being created.
+std::vector<uint16_t> LmCreateLine()
+{
+    std::vector<uint16_t> pixels;
+    for (int32_t y = 258; y < 272; ++y)
+        for (int32_t x = 56; x < 240; ++x)
+            pixels.push_back(test::PortalPixel(lmShown, x, y));
+    return pixels;
 }
 
 std::function<bool()> LmKeys(const std::string& keys)
@@ -182,6 +199,7 @@ protected:
         lmShown = -1;
         lmNameTail.clear();
         lmSomeUnreached = false;
+        lmCreateFails = nullptr;
         PortalDisplayHook = LmOnPresent;
     }
 
@@ -189,6 +207,7 @@ protected:
     {
         PortalDisplayHook = nullptr;
         lmSomeUnreached = false;
+        lmCreateFails = nullptr;
         LobbyProviderMaker = nullptr;
         LobbySession.reset();
         peers_.clear();
@@ -453,6 +472,29 @@ TEST_F(LobbyRoom, AGameHostedHereTakesNamesOverTheWireByTheNameScreensRule)
     ASSERT_EQ(seen.size(), 2u) << out;
     EXPECT_EQ(seen[0].name.shortName, "ann");
     EXPECT_EQ(seen[1].name.shortName, "bob");
+}
+
+// While a game is being created, and when it cannot be, the screen says which game, as
+// the level's screen before did: "create game: DUEL" stands on all three.
+TEST_F(LobbyRoom, TheCreatorsWaitAndFailureSayWhichGame)
+{
+    std::vector<uint16_t> atLevel, atWait, atFailure;
+    lmCreateFails = [&] { atWait = LmCreateLine(); };
+    const auto line = [](std::vector<uint16_t>& into) {
+        return [&into] {
+            into = LmCreateLine();
+            return true;
+        };
+    };
+    const std::string out = Run({
+        LmKeys("anna\n"), LmKeys("\n"), LmKeys("n"), LmKeys("duel\n"), line(atLevel), LmKeys("1\n"),
+        [&] { return !atWait.empty(); }, line(atFailure), LmSpace(), LmKeys("\x1b"),
+    });
+    EXPECT_EQ(result_, 0);
+    EXPECT_NE(out.find("lobby: cannot create a game"), std::string::npos) << out;
+    ASSERT_FALSE(atLevel.empty());
+    EXPECT_TRUE(atWait == atLevel) << "the wait";
+    EXPECT_TRUE(atFailure == atLevel) << "the failure";
 }
 
 // With no link between this machine and bob (he gave it up; both stay in the room), a

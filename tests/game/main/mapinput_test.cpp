@@ -105,6 +105,8 @@ TEST_P(RightClicks, ActOnWhatLiesUnderThePointer)
     const int32_t tank = Make("HumanTank", 400, 400);
     Row(tank).AI = AI_GUARD;
     Row(tank).hunt = 7;
+    Row(tank).Docking = 1;   // on its way into a building
+    Row(tank).Landing = 1;
     const auto [x, z] = GetParam().scene(tank);
     RightClick(x, z);
     GetParam().check(tank);
@@ -123,6 +125,8 @@ INSTANTIATE_TEST_SUITE_P(
                       EXPECT_EQ(Row(tank).Move, 1);
                       EXPECT_EQ(Row(tank).AI, AI_CONTROL);
                       EXPECT_EQ(Row(tank).hunt, -1);
+                      EXPECT_EQ(Row(tank).Docking, 0);
+                      EXPECT_EQ(Row(tank).Landing, 0);
                       EXPECT_EQ(GroupCentre.Count, 1) << "the group centre is measured";
                       EXPECT_EQ(PointerState.ackOn, 1);
                   }},
@@ -182,6 +186,8 @@ INSTANTIATE_TEST_SUITE_P(
                       EXPECT_EQ(ObjectInput.MoveRequest, 1);
                       EXPECT_EQ(Row(tank).Move, 1);
                       EXPECT_EQ(Row(tank).hunt, -1);
+                      EXPECT_EQ(Row(tank).Docking, 0);
+                      EXPECT_EQ(Row(tank).Landing, 0);
                   }}),
     test::CaseName());
 

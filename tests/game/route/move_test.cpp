@@ -270,6 +270,26 @@ TEST_F(Move, TheBlockCountCyclesTheSideStepDistance)
     EXPECT_EQ(thrust, 0);
 }
 
+// Closed ground a full step ahead but not one unit ahead: the unit creeps on toward it
+// at speed 1 rather than stopping short and side-stepping.
+TEST_F(Move, ClosedGroundAFullStepAheadIsApproachedAtSpeedOne)
+{
+    LoadAscii({"......", "....#.", "......"});
+    TypeTable[static_cast<size_t>(small_)].MAX_SPEED = 12;
+    // 10 units short of the rock: its radius of 8 keeps clear of it at speed 1.
+    const int32_t unit = Object_Create("HumanTrooper", 0, 0, 4 * 32 - 10, 0, 48, 0);
+    GiveJob(unit, 5 * 32 + 16, 48);
+    Face(unit, 1024);
+    int32_t turn = 0, thrust = 0;
+    EXPECT_EQ(Route_MoveUnit(unit, &turn, &thrust, 0), 1);
+    EXPECT_EQ(turn, 0);
+    EXPECT_EQ(thrust, 1);
+    EXPECT_EQ(Row(unit).Speed, 1);
+    EXPECT_EQ(Row(unit).Blocked, 0);   // no side-step
+    EXPECT_EQ(Row(unit).EndX, 5);
+    EXPECT_EQ(Row(unit).Route, 0);
+}
+
 TEST_F(Move, TypesThatIgnoreWallsPushOn)
 {
     LoadAscii({".....", "..#..", "....."});

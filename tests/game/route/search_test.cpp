@@ -75,7 +75,8 @@ TEST_F(Search, LargeUnitsKeepOffWalls)
 }
 
 // A serpentine of corridor rows joined by one-cell gaps at alternate ends: every gap
-// turns the path twice, so `gaps` gaps give 2 x gaps + 2 points.
+// turns the path twice, so `gaps` gaps give 2 x gaps + 2 points, one fewer when the end
+// lies straight below the last gap.
 std::vector<std::string> Serpentine(int32_t gaps)
 {
     std::vector<std::string> rows{"....."};
@@ -88,17 +89,23 @@ std::vector<std::string> Serpentine(int32_t gaps)
 
 TEST_F(Search, APathOfMorePointsThanAJobHoldsFails)
 {
-    for (const int32_t gaps : {63, 64}) {
-        SCOPED_TRACE(gaps);
+    const struct {
+        int32_t gaps, endX, points;
+    } cases[] = {
+        {63, 0, 128},
+        {64, 0, 129},   // the job is full just before the last point
+        {64, 4, 130},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.points);
         Route_Init();
-        LoadAscii(Serpentine(gaps));
+        LoadAscii(Serpentine(c.gaps));
         ObjectTable = {};
         ObjectCount = 0;
         const int32_t unit = UnitAt("HumanTrooper", 0, 0);
-        const int32_t endX = gaps % 2 == 1 ? 0 : 4;   // across the row from the last gap
-        SetLeg(unit, 0, 0, endX, 2 * gaps);
+        SetLeg(unit, 0, 0, c.endX, 2 * c.gaps);
         const int32_t job = SearchLeg(unit);
-        if (gaps == 63) {
+        if (c.points <= kRouteJobPoints) {
             ASSERT_GE(job, 0);
             EXPECT_EQ(RouteJobs[static_cast<size_t>(job)].Length, kRouteJobPoints);
         } else {
