@@ -182,7 +182,7 @@ struct LobbyScreenRecord {
 };
 LobbyScreenRecord Lobby;
 
-size_t LanguageIndex() { return Game.Language >= 0 && Game.Language < 5 ? static_cast<size_t>(Game.Language) : 0; }
+size_t LanguageIndex() { return Game.Language < 5 ? Game.Language : 0; }
 const LobbyTextTable& Texts() { return kTexts[LanguageIndex()]; }
 const char* Text(LobbyText t) { return Texts()[static_cast<size_t>(t)]; }
 
