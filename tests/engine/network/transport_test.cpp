@@ -650,6 +650,7 @@ struct PacePlan {
     uint64_t answerMicros;
     uint32_t stillTicks = 0;
     uint32_t playTicks = 3 * kNetTimeoutTicks;
+    bool loading = false;   // the server's box suppressed all along, as while a mission loads
 };
 
 struct PacePlayed {
@@ -670,6 +671,7 @@ PacePlayed PlayPaced(const PacePlan& plan)
     if (!mesh.Ok())
         return out;
     mesh[0].state.stallLimitTicks = kNetTimeoutTicks;
+    mesh[0].state.boxSuppressed = plan.loading ? 1 : 0;
     const std::atomic<bool> never{false};
     const std::vector<uint8_t> frame(64, 0), last(64, 1);
     const auto client = [&](int32_t c) {
@@ -733,8 +735,9 @@ TEST(PaceGame, APlayerAnsweringJustInsideTheLimitIsDropped)
 }
 
 // Three silence limits of play with a player the server waits on nearly all the time:
-// one slow but steady (the mission keeps 60 % of its pace), and one that is quick but
-// on a machine standing still every frame, which the server counts as its own.
+// one slow but steady (the mission keeps 60 % of its pace), one that is quick but on a
+// machine standing still every frame, which the server counts as its own, and one that
+// answers just inside the time-out while the mission loads.
 struct PaceKeptCase {
     const char* name;
     PacePlan plan;
@@ -744,18 +747,24 @@ class PaceKept : public ::testing::TestWithParam<PaceKeptCase> {};
 
 TEST_P(PaceKept, ThePlayerIsKept)
 {
-    const PacePlayed played = PlayPaced(GetParam().plan);
+    const PacePlan& plan = GetParam().plan;
+    const PacePlayed played = PlayPaced(plan);
     EXPECT_TRUE(played.inTime);
     EXPECT_FALSE(played.dropped) << "after " << played.droppedAfter << " ticks";
     EXPECT_TRUE(played.thirdIn);
     EXPECT_EQ(played.thirdSees, 3u);
-    EXPECT_GT(played.frames, 20u);
+    // The game went on: at least half the frames its slow player allows.
+    const uint64_t frameMicros = std::max(plan.paceMicros, plan.answerMicros) + uint64_t{plan.stillTicks} * kNetTickMicros;
+    EXPECT_GE(played.frames, uint64_t{plan.playTicks} * kNetTickMicros / frameMicros / 2);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     PaceGame, PaceKept,
     ::testing::Values(PaceKeptCase{"SlowButSteady", {5 * kNetTickMicros, 5 * kNetTickMicros * 5 / 3}},
-                      PaceKeptCase{"ServerStandsStillAsItWaits", {kNetTickMicros, 0, kNetTimeoutTicks / 10 + 2}}),
+                      PaceKeptCase{"ServerStandsStillAsItWaits", {kNetTickMicros, 0, kNetTimeoutTicks / 10 + 2}},
+                      PaceKeptCase{"WhileTheMissionLoads",
+                                   {kNetTickMicros, uint64_t{kNetTimeoutTicks - 8} * kNetTickMicros, 0,
+                                    3 * kNetTimeoutTicks, true}}),
     test::CaseName());
 
 INSTANTIATE_TEST_SUITE_P(Waits, StalledTest, ::testing::Values(false, true),
