@@ -1,8 +1,10 @@
 // The block transport between endpoints over the loopback hub and over TCP on
-// 127.0.0.1, with lost messages, hostile messages, time-outs and leaving players.
+// 127.0.0.1, with lost messages, hostile messages, time-outs, leaving players and
+// players that hold the mission up.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <map>
 #include <set>
