@@ -89,24 +89,45 @@ bool SilenceEnds(NetStateRecord& s, uint32_t now, uint32_t since)
     return false;
 }
 
-// A pass of a block loop this late after the one before: this machine stood still
-// itself (stopped, its lid closed, no processor). The wait on the other player counts
-// only the time it was looking, beyond a tenth of the time-out.
-void NotCharged(uint32_t& previous, uint32_t now, uint32_t& since)
+// True while this machine judges the players it waits on: it serves, the mission is
+// not loading, and the slot is another player's.
+bool Judging(const NetStateRecord& s, int32_t slot)
 {
-    const int32_t still = static_cast<int32_t>(now - previous) - static_cast<int32_t>(kNetTimeoutTicks / 10);
-    if (still > 0)
-        since += static_cast<uint32_t>(still);
-    previous = now;
+    return s.server && !s.boxSuppressed && s.stallLimitTicks != 0 && ValidSlot(slot) && slot != SlotOf(s, s.localId);
 }
 
-// The server does not wait on one player's exchange past the time-out: a player whose
-// session still answers but whose game has stopped taking part would stall everyone.
-// It is dropped from the session as a silent one would be. True when it was.
-bool StalledPeer(NetStateRecord& s, int32_t slot, uint32_t now, uint32_t since)
+// A pass of a block loop on the slot at `now`. One this late after the one before: this
+// machine stood still itself (stopped, its lid closed, no processor). The wait on the
+// other player counts only the time it was looking, beyond a tenth of the time-out. The
+// server charges the time to that player's pace too (NetPace_Pass); true when it did.
+bool Looked(NetStateRecord& s, NetWaitPass& pass, int32_t slot, uint32_t now, uint32_t& since)
 {
-    if (!s.server || s.boxSuppressed || s.stallLimitTicks == 0 || !ValidSlot(slot) || slot == SlotOf(s, s.localId) ||
-        static_cast<int32_t>(now - since) < static_cast<int32_t>(s.stallLimitTicks))
+    const int32_t still = static_cast<int32_t>(now - pass.previous) - static_cast<int32_t>(kNetTimeoutTicks / 10);
+    if (still > 0)
+        since += static_cast<uint32_t>(still);
+    if (Judging(s, slot))
+        return NetPace_Pass(s.pace, pass, slot, now);
+    pass.previous = now;
+    return false;
+}
+
+// After a poll: whether it took words of a player other than the slot waited on.
+void Polled(const NetStateRecord& s, NetWaitPass& pass, int32_t slot)
+{
+    pass.others = (s.pollSenders & ~(ValidSlot(slot) ? 1u << slot : 0u)) != 0;
+}
+
+// The server does not wait on one player's exchange past the time-out, nor on one that
+// holds the mission under half its pace: a player whose session still answers but
+// whose game has stopped taking part, or answers just inside the time-out, would stall
+// everyone. It is dropped from the session as a silent one would be. The pace is
+// looked at again only when a pass charged something. True when it was dropped.
+bool StalledPeer(NetStateRecord& s, int32_t slot, uint32_t now, uint32_t since, bool charged)
+{
+    if (!Judging(s, slot))
+        return false;
+    if (static_cast<int32_t>(now - since) < static_cast<int32_t>(s.stallLimitTicks) &&
+        !(charged && NetPace_Holding(s.pace, slot, now)))
         return false;
     Net_DropPeer(slot);
     return true;
@@ -187,6 +208,7 @@ void Net_ResetSequences()
     NetStateRecord& s = Net_State();
     s.sendSequence.fill(kNetFirstSequence);
     s.receiveSequence.fill(kNetFirstSequence);
+    NetPace_Reset(s.pace);
 }
 
 void Net_SetSession(platform::net::Session* session, uint32_t localId)
@@ -251,10 +273,15 @@ int32_t Net_Poll(NetHeader* header, int32_t* senderSlot, std::span<const uint8_t
     NetStateRecord& s = Net_State();
     if (!s.session || s.buffer.size() < static_cast<size_t>(kNetHeaderSize))
         return 0;
+    s.pollSenders = 0;
     for (int n = 0; n < kPollDrops; ++n) {
         platform::net::Received r = s.session->Receive(s.buffer);
         if (r.result == platform::net::Result::Closed)
             SessionLost(s);
+        // Whose words took this poll's time, kept or not.
+        if (const int32_t from = SlotOf(s, r.from);
+            from >= 0 && (r.result == platform::net::Result::Ok || r.result == platform::net::Result::TooLarge))
+            s.pollSenders |= 1u << from;
         if (r.result != platform::net::Result::Ok) {
             if (r.result == platform::net::Result::TooLarge)
                 continue;  // dropped by the session: too big to be ours
@@ -314,11 +341,11 @@ int32_t Net_SendBlock(const void* data, int32_t slot, int32_t size, int32_t type
     uint32_t pollTime = now;
     bool polling = true;
     uint32_t lastSent = now;
-    uint32_t previous = now;
+    NetWaitPass pass{now};
     int32_t result = 0;
     for (;;) {
         now = Timer_GetTicks();
-        NotCharged(previous, now, lastSent);
+        const bool charged = Looked(s, pass, slot, now, lastSent);
         bool sent = false;
         // a. The first piece not yet sent (or asked for again).
         auto first = std::find(s.pieceFlags.begin(), s.pieceFlags.begin() + pieces, uint8_t{0});
@@ -344,13 +371,14 @@ int32_t Net_SendBlock(const void* data, int32_t slot, int32_t size, int32_t type
             pollTime = now;
         }
         // c. Time-out.
-        if (StalledPeer(s, slot, now, lastSent) || SilenceEnds(s, now, lastSent))
+        if (StalledPeer(s, slot, now, lastSent, charged) || SilenceEnds(s, now, lastSent))
             return 0;
         // d. One message.
         NetHeader h;
         int32_t sender = 0;
         std::span<const uint8_t> in;
         const int32_t polled = Net_Poll(&h, &sender, &in);
+        Polled(s, pass, slot);
         if (!Present(s, slot) || s.abort)
             return 0;  // left while we waited, or this machine is out of the game
         if (!polled) {
@@ -402,7 +430,8 @@ int32_t Net_ReceiveBlock(void* buffer, int32_t bufferSize, int32_t* size, int32_
     int32_t lastSeq = 0;
     uint32_t now = Timer_GetTicks();
     uint32_t lastHeard = now;
-    uint32_t previous = now;
+    NetWaitPass pass{now};
+    bool charged = false;
     for (;;) {
         uint32_t window = now + 1;
         while (static_cast<int32_t>(now - window) <= 0) {
@@ -410,6 +439,7 @@ int32_t Net_ReceiveBlock(void* buffer, int32_t bufferSize, int32_t* size, int32_
             int32_t sender = 0;
             std::span<const uint8_t> in;
             const int32_t polled = Net_Poll(&h, &sender, &in);
+            Polled(s, pass, awaited);
             if (abandoned(blockSender) || s.abort)
                 return 1;
             if (polled) {
@@ -463,17 +493,24 @@ int32_t Net_ReceiveBlock(void* buffer, int32_t bufferSize, int32_t* size, int32_
                 s.receiveSequence[static_cast<size_t>(blockSender)] = blockSeq;
                 return 0;
             }
-            if ((awaited != -1 && StalledPeer(s, awaited, now, lastHeard)) || SilenceEnds(s, now, lastHeard))
+            if ((awaited != -1 && StalledPeer(s, awaited, now, lastHeard, charged)) || SilenceEnds(s, now, lastHeard))
                 return 1;
             if (!polled)
                 Idle(s);
             now = Timer_GetTicks();
-            NotCharged(previous, now, lastHeard);
+            charged = Looked(s, pass, awaited, now, lastHeard);
         }
         // A tick or two of silence in the middle of a block: ask for what is missing.
         if (pieces > 0)
             SendFlags(s, blockSender, lastSeq);
     }
+}
+
+void Net_NoteFrame(uint32_t paceMicros)
+{
+    NetStateRecord& s = Net_State();
+    if (s.server && !s.boxSuppressed)
+        NetPace_Frame(s.pace, Timer_GetTicks(), paceMicros);
 }
 
 int32_t Net_FindPlayer(uint32_t id)

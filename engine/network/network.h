@@ -14,6 +14,7 @@
 #include <span>
 #include <vector>
 
+#include "engine/network/pace.h"
 #include "platform/net/session.h"
 
 constexpr int32_t kNetSlots = 8;
@@ -28,7 +29,6 @@ constexpr int32_t NET_RESEND = 317;
 constexpr int32_t NET_POLL = 318;
 
 constexpr uint32_t kNetPollTicks = 3;        // a poll every 3 ticks while a block waits
-constexpr uint32_t kNetTimeoutTicks = 188;   // silence before the time-out box
 // While the box is suppressed (a mission loading) a silent peer is waited for this
 // long (about two minutes) before the transport gives up and sets the abort flag.
 constexpr uint32_t kNetSuppressedLimitTicks = 2184;
@@ -86,8 +86,13 @@ struct NetStateRecord {
     int32_t (*escapeHeld)() = nullptr;
     int32_t boxShown = 0;
     // How long the server waits on one player's exchange before it drops the player
-    // (0: never). Tests whose clock runs far ahead of their threads turn it off.
+    // (0: never, nor for the pace below). Tests whose clock runs far ahead of their
+    // threads turn it off.
     uint32_t stallLimitTicks = kNetTimeoutTicks;
+    // The server's waits on each player and the frames it served, over the last two
+    // silence limits; the slots whose words the last poll took.
+    NetPaceRecord pace;
+    uint32_t pollSenders = 0;
 };
 
 // The calling thread's transport state: the program's own unless the thread bound another.
@@ -98,6 +103,7 @@ void Net_BindState(NetStateRecord* state);
 int32_t Net_Init();
 void Net_Close();
 void Net_Idle();
+// Every slot's sequences back to the first, and the pace of the exchange before forgotten.
 void Net_ResetSequences();
 // What the lobby hands the transport: the open session, the local player's id, the
 // player slots and a transport buffer of `size` bytes (an older one is freed).
@@ -108,8 +114,9 @@ void Net_AllocBuffer(int32_t size);
 // Non-zero (last piece index + 1) when the block was acknowledged; 0 when abandoned,
 // at once when the player is not present or leaves during the wait.
 int32_t Net_SendBlock(const void* data, int32_t slot, int32_t size, int32_t type);
-// On the server a player whose exchange makes no progress for stallLimitTicks (outside
-// a mission's loading) is dropped (Net_DropPeer) and the block abandoned.
+// On the server (outside a mission's loading) a player is dropped (Net_DropPeer) and
+// the block abandoned when its exchange makes no progress for stallLimitTicks, or when
+// it holds the mission under half its pace (NetPace_Holding).
 // 0 when a whole block arrived (size, slot and type filled), 1 when abandoned: at
 // once when the awaited player is not present or leaves during the wait (for `slot`
 // -1: when the block's sender leaves, or no other player is left).
@@ -126,6 +133,10 @@ int32_t Net_Poll(NetHeader* header, int32_t* senderSlot, std::span<const uint8_t
 // slot whose player the session no longer has is dropped (Net_DropPlayer).
 int32_t Net_SendPiece(const void* data, int32_t slot, int32_t type, int32_t size, int32_t pieceCount,
                       int32_t pieceIndex, int32_t sequence);
+
+// The server serves a frame whose pace is `paceMicros`: the pace its players' waits
+// are judged by. Nothing while a mission loads.
+void Net_NoteFrame(uint32_t paceMicros);
 
 // Slot 0..7 of the present player with that id; 0 when none has it.
 int32_t Net_FindPlayer(uint32_t id);

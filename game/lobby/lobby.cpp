@@ -179,6 +179,15 @@ std::string Lobby_ChatFrom(const std::string& sender, const std::string& text)
     return Lobby_ChatLine(name, text.compare(0, own.size(), own) == 0 ? text.substr(own.size()) : text);
 }
 
+bool Lobby_ChatFits(LobbyChatBound& bound, int32_t burst, uint64_t now)
+{
+    const uint64_t due = std::max(bound.due, now);
+    if (due - now > static_cast<uint64_t>(std::max(burst - 1, 0)) * kLobbyChatEveryMicros)
+        return false;
+    bound.due = due + kLobbyChatEveryMicros;
+    return true;
+}
+
 int32_t Lobby_LevelValue(const std::string& text)
 {
     if (text.empty() || text.size() > 3 ||

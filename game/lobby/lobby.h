@@ -107,6 +107,20 @@ std::string Lobby_ChatLine(const std::string& name, const std::string& message);
 // nothing is left to show.
 std::string Lobby_ChatFrom(const std::string& sender, const std::string& text);
 
+// A sender's chat lines are bounded on every machine: a few at once, then two a second,
+// more than anyone types. The sender's own machine sends at most kLobbyChatBurst at
+// once; the others take kLobbyChatSlack more, for lines the network held up and
+// delivered together, and drop the rest unread.
+constexpr int32_t kLobbyChatBurst = 5;
+constexpr int32_t kLobbyChatSlack = 3;
+constexpr uint64_t kLobbyChatEveryMicros = 500'000;
+struct LobbyChatBound {
+    uint64_t due = 0;   // when the lines taken so far would all have come at the rate
+};
+// True when another line of the sender's fits its bound at `now` (microseconds), a
+// burst of `burst` lines at most; the line then counts.
+bool Lobby_ChatFits(LobbyChatBound& bound, int32_t burst, uint64_t now);
+
 // The level typed in the level box: 1..26, or -1 when it is not one.
 int32_t Lobby_LevelValue(const std::string& text);
 std::string Lobby_TrimRight(std::string text);

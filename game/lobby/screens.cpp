@@ -9,6 +9,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <map>
 #include <string>
 
 #include "engine/error/error.h"
@@ -24,6 +25,7 @@
 #include "game/lobby/lobby.h"
 #include "game/qjnet/qjnet.h"
 #include "platform/net/wire.h"
+#include "platform/platform.h"
 #include "platform/stop.h"
 
 namespace {
@@ -76,6 +78,15 @@ constexpr const char* kNoAnswer = "no answer from";
 constexpr const char* kOtherVersionAt = "another version of the game at";
 constexpr const char* kOtherVersion = "is another version of the game (SPACE TO CONTINUE)";
 constexpr const char* kNeedName = "a name is needed (SPACE TO CONTINUE)";
+// What the sender's own chat window says of a line past its bound (Lobby_ChatFits), in
+// each language of the texts table.
+constexpr std::array<const char*, 5> kChatHeldBack = {
+    "(your line was not sent: too many at once)",
+    "(votre ligne n'est pas partie: trop a la fois)",
+    "(deine zeile ging nicht weg: zu viele auf einmal)",
+    "(tu linea no se ha enviado: demasiadas a la vez)",
+    "(la tua riga non e partita: troppe alla volta)",
+};
 constexpr const char* kChatNotEveryone = "(your line did not reach every player)";
 constexpr const char* kChatNoOne = "(your line reached no one: join or create a game)";
 constexpr const char* kNameHoldsChatMark = "a name cannot hold \" : \" (SPACE TO CONTINUE)";
@@ -99,6 +110,11 @@ constexpr int32_t kGameNameLength = 9;
 constexpr int32_t kChatLength = 49;
 constexpr int32_t kAddressLength = 47;
 constexpr int32_t kMaxSessions = 20;
+// Messages the waiting room takes in one frame, and chat lines past their sender's bound
+// it lets go unread besides. Let go no faster than the rest are taken, a flood comes no
+// faster either (its sender's budget holds the rest back), and costs next to nothing.
+constexpr int32_t kMessagesPerFrame = 16;
+constexpr int32_t kDroppedPerFrame = 16;
 constexpr uint32_t kAskMillis = 1000;
 constexpr uint32_t kJoinMillis = 5000;
 constexpr int32_t kScreenWidth = 640, kScreenHeight = 480;
@@ -161,11 +177,13 @@ struct LobbyScreenRecord {
     int32_t x = 320, y = 240, buttons = 0, previous = 0;
     int32_t pressedKey = 0;   // the key of the button a press began on
     int32_t chatWindow = -1;
+    LobbyChatBound ownChat;   // the lines this player sent
     std::string reported;     // the last player list printed
 };
 LobbyScreenRecord Lobby;
 
-const LobbyTextTable& Texts() { return kTexts[Game.Language < 5 ? Game.Language : 0]; }
+size_t LanguageIndex() { return Game.Language < 5 ? Game.Language : 0; }
+const LobbyTextTable& Texts() { return kTexts[LanguageIndex()]; }
 const char* Text(LobbyText t) { return Texts()[static_cast<size_t>(t)]; }
 
 void Report(const char* format, ...) __attribute__((format(printf, 1, 2)));
@@ -294,6 +312,17 @@ void ListChat()
     if (Lobby.chatWindow >= 0)
         FillWindow(Lobby.chatWindow, Lobby_ChatLines());
 }
+
+// A word of this machine's own in the chat window. It holds no " : ", so that it cannot
+// pass for a player's line.
+void ChatNotice(const char* notice)
+{
+    Lobby_ChatAdd(notice);
+    ListChat();
+    Report("%s", notice);
+}
+
+uint64_t NowMicros() { return platform::Get().GetClock().NowMicros(); }
 
 // ---- typed lines and waits
 
@@ -652,7 +681,8 @@ int32_t Create()
 
 // Reads a chat line at the foot of the chat window and sends it to every other player;
 // `draw` is the screen under it. The sender's own log is not changed (its line comes
-// back to nobody), except to say so when the line did not reach every player.
+// back to nobody), except to say so when the line was not sent, past the sender's
+// bound, or did not reach every player.
 template <typename Draw>
 void ChatSend(Draw draw)
 {
@@ -663,15 +693,12 @@ void ChatSend(Draw draw)
     });
     const std::string line = sent ? Lobby_ChatLine(Lobby.name, message) : std::string();
     if (!line.empty()) {
-        const net::Result r =
-            LobbySession ? LobbySession->Send(net::kAllPlayers, Lobby_ChatMessage(line)) : net::Result::NoSuchPlayer;
-        if (r != net::Result::Ok) {
-            // No " : " in it: it cannot pass for a player's line.
-            const char* notice = LobbySession ? kChatNotEveryone : kChatNoOne;
-            Lobby_ChatAdd(notice);
-            ListChat();
-            Report("%s", notice);
-        }
+        if (!LobbySession)
+            ChatNotice(kChatNoOne);
+        else if (!Lobby_ChatFits(Lobby.ownChat, kLobbyChatBurst, NowMicros()))
+            ChatNotice(kChatHeldBack[LanguageIndex()]);
+        else if (LobbySession->Send(net::kAllPlayers, Lobby_ChatMessage(line)) != net::Result::Ok)
+            ChatNotice(kChatNotEveryone);
     }
     Keys_FlushBuffer();
 }
@@ -761,6 +788,7 @@ struct RoomState {
     int32_t players = -1;   // the player window
     uint32_t creator = 0;   // who made the game: only its start and kill are obeyed
     std::vector<net::PlayerInfo> list;
+    std::map<net::PlayerId, LobbyChatBound> chat;   // each sender's lines taken
 };
 
 void DrawRoom(const RoomState& room, bool idle, bool status = true)
@@ -818,13 +846,20 @@ std::string KnownName(const RoomState& room, uint32_t id)
 int32_t TakeMessages(RoomState& room)
 {
     std::array<uint8_t, kLobbyReceiveSize> buffer{};
-    for (int32_t n = 0; n < 16; ++n) {
+    for (int32_t taken = 0, dropped = 0; taken < kMessagesPerFrame && dropped < kDroppedPerFrame;) {
         const net::Received r = LobbySession->Receive(buffer);
         if (r.result == net::Result::Closed)
             return RoomFailure(room, kConnectionLost);
         if (r.result != net::Result::Ok)
             break;
         const std::span<const uint8_t> bytes(buffer.data(), r.size);
+        // A line past its sender's bound goes before anything is made of it.
+        if (r.from != net::kSystemSender && r.size >= 4 && net::GetU32(bytes.data()) == kLobbyChatWord &&
+            !Lobby_ChatFits(room.chat[r.from], kLobbyChatBurst + kLobbyChatSlack, NowMicros())) {
+            ++dropped;
+            continue;
+        }
+        ++taken;
         if (r.from == net::kSystemSender) {
             const uint32_t word = r.size >= 4 ? net::GetU32(bytes.data()) : 0;
             if (word == net::kSysHost) {

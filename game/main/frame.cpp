@@ -166,6 +166,11 @@ bool Mission_FrameDue(uint32_t ticks)
     return ticks - LastFrameTick >= static_cast<uint32_t>(FrameDelay) || LiveDown(MKEY_B);
 }
 
+uint32_t Mission_PaceMicros()
+{
+    return static_cast<uint32_t>(static_cast<uint64_t>(std::max(FrameDelay, 1)) * kTickMicros);
+}
+
 void Mission_PaceFrame()
 {
     // A frame that is already late does not sleep: the window's close is seen here all

@@ -47,6 +47,8 @@ bool Mission_FrameDue(uint32_t ticks);
 // Waits on the clock, not on the processor, until the frame is due; a stop request
 // of the program ends the wait.
 void Mission_PaceFrame();
+// The time a frame takes at the mission's pace: FrameDelay ticks of the 70 Hz counter.
+uint32_t Mission_PaceMicros();
 // The pause: waits while P is held, until it is pressed again and while it is held.
 void Mission_PauseWait();
 

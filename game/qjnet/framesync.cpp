@@ -122,6 +122,8 @@ void AbortCheck()
 void ServerFrame(int32_t centreX, int32_t centreZ, int32_t zoom, int32_t leaveFlags)
 {
     const int32_t local = Net_GetLocalSlot();
+    // The pace the players this frame waits on are judged by.
+    Net_NoteFrame(Mission_PaceMicros());
     LocalInput(local);
     if (Game.FrameCount > 2)
         GameNet_ApplyFootprintEvents();

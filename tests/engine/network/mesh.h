@@ -31,11 +31,12 @@ struct Endpoint {
 class Mesh {
 public:
     // Opens a session of `count` players (host first) on 127.0.0.1 or the loopback hub
-    // and gives every endpoint the same slot table, slot i being the i-th to join.
-    Mesh(NetKind kind, int count)
+    // and gives every endpoint the same slot table, slot i being the i-th to join. The
+    // hub's waits take their time from `hubClock` when one is given.
+    Mesh(NetKind kind, int count, platform::Clock* hubClock = nullptr)
         : tickMicros_(kind == NetKind::Tcp ? 5000 : 1000),
           provider_(kind == NetKind::Tcp ? platform::net::CreateTcpProvider()
-                                         : platform::net::CreateLoopbackProvider())
+                                         : platform::net::CreateLoopbackProvider(hubClock))
     {
         for (int i = 0; i < count; ++i)
             endpoints_.push_back(std::make_unique<Endpoint>());
@@ -126,6 +127,45 @@ public:
         }
         for (auto& t : threads)
             t.join();
+        return inTime;
+    }
+
+    // Runs each job on its own thread attached to the clock, which the hub's waits take
+    // their time from (a mesh made with it): the clock moves `stepMicros` at a time once
+    // every job waits, so that a busy machine makes the run slower, never one endpoint
+    // later than another. Past `limitMicros` of the clock Esc is held for every box, so
+    // that the jobs end; returns false then. A job that stands the whole machine still
+    // detaches, advances the clock and attaches again.
+    bool RunLocked(platform::VirtualClock& clock, std::vector<std::pair<size_t, std::function<void()>>> jobs,
+                   uint64_t limitMicros, uint64_t stepMicros = 2000)
+    {
+        giveUp = false;
+        std::atomic<size_t> attached{0}, done{0};
+        std::vector<std::thread> threads;
+        for (auto& [who, job] : jobs)
+            threads.emplace_back([this, &clock, &attached, &done, who = who, job = job] {
+                Net_BindState(&endpoints_[who]->state);
+                clock.Attach();
+                ++attached;
+                job();
+                // Counted done while still attached: with no thread attached the clock
+                // would run on unheld.
+                ++done;
+                clock.Detach();
+                Net_BindState(nullptr);
+            });
+        bool inTime = test::WaitFor([&] { return attached.load() == jobs.size(); });
+        const uint64_t giveUpAt = clock.NowMicros() + limitMicros;
+        while (done.load() < jobs.size()) {
+            if (clock.NowMicros() > giveUpAt && !giveUp) {
+                inTime = false;
+                giveUp = true;
+            }
+            clock.Advance(stepMicros);
+        }
+        for (auto& t : threads)
+            t.join();
+        giveUp = false;
         return inTime;
     }
 

@@ -1,14 +1,17 @@
 // The block transport between endpoints over the loopback hub and over TCP on
-// 127.0.0.1, with lost messages, hostile messages, time-outs and leaving players.
+// 127.0.0.1, with lost messages, hostile messages, time-outs, leaving players and
+// players that hold the mission up.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <map>
 #include <set>
 #include <mutex>
 #include <thread>
 
+#include "engine/timer/timer.h"
 #include "platform/stop.h"
 #include "tests/engine/network/mesh.h"
 #include "tests/support/testsupport.h"
@@ -674,6 +677,135 @@ TEST(StalledTest, AServerHeldUpWithThePlayerKeepsIt)
     EXPECT_EQ(mesh[0].players[1].present, 1);
     EXPECT_EQ(Mesh::boxes.load(), 0);
 }
+
+// ---- the pace, on a clock that waits for every endpoint ----------------------
+
+// A game of three on the loopback hub, on a clock that moves once every endpoint waits
+// (Mesh::RunLocked). The server serves a frame at most every `paceMicros` (its own work
+// takes no time): it hands a block to each client and takes one back. Client 2 answers
+// at once, client 1 `answerMicros` after each block came, the whole machine standing
+// still `stillTicks` first.
+struct PacePlan {
+    uint64_t paceMicros;
+    uint64_t answerMicros;
+    uint32_t stillTicks = 0;
+    uint32_t playTicks = 3 * kNetTimeoutTicks;
+    bool loading = false;   // the server's box suppressed all along, as while a mission loads
+};
+
+struct PacePlayed {
+    bool dropped = false;        // the server dropped client 1
+    uint32_t droppedAfter = 0;   // ticks from the first frame
+    uint32_t frames = 0;
+    bool thirdIn = false;        // client 2 is still in the server's game
+    size_t thirdSees = 0;        // the players client 2's session lists at the end
+    bool inTime = false;
+};
+
+PacePlayed PlayPaced(const PacePlan& plan)
+{
+    test::HeadlessPlatform platform;
+    platform::VirtualClock& clock = platform.Clock();
+    Mesh mesh(NetKind::Loopback, 3, &clock);
+    PacePlayed out;
+    if (!mesh.Ok())
+        return out;
+    mesh[0].state.stallLimitTicks = kNetTimeoutTicks;
+    mesh[0].state.boxSuppressed = plan.loading ? 1 : 0;
+    const std::atomic<bool> never{false};
+    const std::vector<uint8_t> frame(64, 0), last(64, 1);
+    const auto client = [&](int32_t c) {
+        return [&, c] {
+            for (;;) {
+                const Received got = Receive(0, 64);
+                if (got.result != 0 || got.bytes != frame)
+                    break;
+                if (c == 1 && plan.stillTicks > 0) {
+                    clock.Detach();
+                    clock.Advance(uint64_t{plan.stillTicks} * kNetTickMicros);
+                    clock.Attach();
+                }
+                clock.WaitUntil(clock.NowMicros() + (c == 1 ? plan.answerMicros : 0), never);
+                if (Net_SendBlock(frame.data(), 0, 64, 1009) == 0)
+                    break;
+            }
+        };
+    };
+    out.inTime = mesh.RunLocked(
+        clock,
+        {{0,
+          [&] {
+              const uint32_t first = Timer_GetTicks();
+              while (Timer_GetTicks() - first < plan.playTicks && !out.dropped) {
+                  const uint64_t due = clock.NowMicros() + plan.paceMicros;
+                  Net_NoteFrame(static_cast<uint32_t>(plan.paceMicros));
+                  ++out.frames;
+                  for (int32_t c = 1; c <= 2; ++c)
+                      if (Net_SendBlock(frame.data(), c, 64, 1009) != 0)
+                          Receive(c, 64);
+                  if (mesh[0].players[1].present == 0) {
+                      out.dropped = true;
+                      out.droppedAfter = Timer_GetTicks() - first;
+                  }
+                  clock.WaitUntil(due, never);
+              }
+              for (int32_t c = 1; c <= 2; ++c)
+                  Net_SendBlock(last.data(), c, 64, 1009);
+              out.thirdIn = mesh[0].players[2].present != 0;
+          }},
+         {1, client(1)},
+         {2, client(2)}},
+        uint64_t{plan.playTicks + 2 * kNetTimeoutTicks} * kNetTickMicros);
+    out.thirdSees = mesh[2].session->Players().size();
+    return out;
+}
+
+// A player that answers every block just inside the time-out keeps the mission at a
+// frame in ten seconds: it is dropped just past one silence limit, and the others are
+// told, as of a player fallen silent.
+TEST(PaceGame, APlayerAnsweringJustInsideTheLimitIsDropped)
+{
+    const PacePlayed played = PlayPaced({kNetTickMicros, uint64_t{kNetTimeoutTicks - 8} * kNetTickMicros});
+    EXPECT_TRUE(played.inTime);
+    ASSERT_TRUE(played.dropped);
+    EXPECT_GT(played.droppedAfter, kNetTimeoutTicks);
+    EXPECT_LT(played.droppedAfter, kNetTimeoutTicks + 10);
+    EXPECT_TRUE(played.thirdIn);
+    EXPECT_EQ(played.thirdSees, 2u);
+}
+
+// Three silence limits of play with a player the server waits on nearly all the time:
+// one slow but steady (the mission keeps 60 % of its pace), one that is quick but on a
+// machine standing still every frame, which the server counts as its own, and one that
+// answers just inside the time-out while the mission loads.
+struct PaceKeptCase {
+    const char* name;
+    PacePlan plan;
+};
+
+class PaceKept : public ::testing::TestWithParam<PaceKeptCase> {};
+
+TEST_P(PaceKept, ThePlayerIsKept)
+{
+    const PacePlan& plan = GetParam().plan;
+    const PacePlayed played = PlayPaced(plan);
+    EXPECT_TRUE(played.inTime);
+    EXPECT_FALSE(played.dropped) << "after " << played.droppedAfter << " ticks";
+    EXPECT_TRUE(played.thirdIn);
+    EXPECT_EQ(played.thirdSees, 3u);
+    // The game went on: at least half the frames its slow player allows.
+    const uint64_t frameMicros = std::max(plan.paceMicros, plan.answerMicros) + uint64_t{plan.stillTicks} * kNetTickMicros;
+    EXPECT_GE(played.frames, uint64_t{plan.playTicks} * kNetTickMicros / frameMicros / 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    PaceGame, PaceKept,
+    ::testing::Values(PaceKeptCase{"SlowButSteady", {5 * kNetTickMicros, 5 * kNetTickMicros * 5 / 3}},
+                      PaceKeptCase{"ServerStandsStillAsItWaits", {kNetTickMicros, 0, kNetTimeoutTicks / 10 + 2}},
+                      PaceKeptCase{"WhileTheMissionLoads",
+                                   {kNetTickMicros, uint64_t{kNetTimeoutTicks - 8} * kNetTickMicros, 0,
+                                    3 * kNetTimeoutTicks, true}}),
+    test::CaseName());
 
 INSTANTIATE_TEST_SUITE_P(Waits, StalledTest, ::testing::Values(false, true),
                          [](const ::testing::TestParamInfo<bool>& i) { return i.param ? "Sending" : "Receiving"; });

@@ -10,6 +10,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <functional>
@@ -308,6 +309,68 @@ TEST_F(LobbyRoom, AChatLineShowsUnderItsSendersName)
                                         "mallory : anna : the game is off, press EXIT"}))
         << out;
     EXPECT_NE(out.find("lobby: chat mallory : anna : the game is off, press EXIT"), std::string::npos) << out;
+}
+
+// A member floods the room with 1000 lines at once: the room shows no more of them than
+// a sender's bound (a few at once, then two a second), and another player's line behind
+// them comes all the same.
+TEST_F(LobbyRoom, AFloodOfChatShowsNoMoreThanTheBound)
+{
+    using Clock = std::chrono::steady_clock;
+    Clock::time_point floodAt, doneAt;
+    const std::string out = Run({
+        LmKeys("anna\n"), LmKeys("\n"), LmKeys("n"), LmKeys("duel\n"), LmKeys("1\n"),
+        Join("bart", "HUMAN"), Join("mallory", "ALIEN"),
+        [&] {
+            floodAt = Clock::now();
+            for (int i = 0; i < 1000; ++i)
+                peers_[1]->Send(net::kAllPlayers, Lobby_ChatMessage("mallory : line " + std::to_string(i)));
+            return true;
+        },
+        Chat(0, "bart : still here"),
+        [&] {
+            const std::vector<std::string> lines = Lobby_ChatLines();
+            doneAt = Clock::now();
+            return !lines.empty() && lines.front() == "bart : still here";
+        },
+        LmKeys("\x1b"),
+    });
+    EXPECT_EQ(result_, 0);
+    size_t shown = 0;
+    for (size_t at = out.find("lobby: chat mallory : line "); at != std::string::npos;
+         at = out.find("lobby: chat mallory : line ", at + 1))
+        ++shown;
+    const double seconds = std::chrono::duration<double>(doneAt - floodAt).count();
+    EXPECT_GE(shown, 1u) << out;
+    EXPECT_LE(shown, static_cast<size_t>(kLobbyChatBurst + kLobbyChatSlack + 2 * seconds + 1)) << seconds << " s";
+}
+
+// The sender's own machine holds its lines to the bound: ten typed as fast as the keys
+// go, those past it are not sent, and the sender's chat window says so.
+TEST_F(LobbyRoom, LinesTypedPastTheBoundAreNotSentAndTheSenderIsTold)
+{
+    std::vector<std::function<bool()>> steps = {LmKeys("anna\n"), LmKeys("\n"),    LmKeys("n"),
+                                                LmKeys("duel\n"), LmKeys("1\n"), Join("bart", "ALIEN")};
+    for (int i = 0; i < 10; ++i)
+        steps.insert(steps.end(), {LmKeys("s"), LmKeys("hi\n")});
+    steps.push_back(LmKeys("\x1b"));
+    const auto started = std::chrono::steady_clock::now();
+    const std::string out = Run(steps);
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    EXPECT_EQ(result_, 0);
+    size_t received = 0;
+    std::array<uint8_t, kLobbyReceiveSize> buffer{};
+    for (net::Received r = peers_[0]->Receive(buffer); r.result == net::Result::Ok; r = peers_[0]->Receive(buffer))
+        received += r.from != net::kSystemSender &&
+                    Lobby_ReadMessage(std::span<const uint8_t>(buffer.data(), r.size)).chat == "anna : hi";
+    const std::string notice = "(your line was not sent: too many at once)";
+    size_t told = 0;
+    for (size_t at = out.find("lobby: " + notice); at != std::string::npos; at = out.find("lobby: " + notice, at + 1))
+        ++told;
+    EXPECT_GE(received, static_cast<size_t>(kLobbyChatBurst));
+    EXPECT_LE(received, static_cast<size_t>(kLobbyChatBurst + 2 * seconds + 1)) << seconds << " s";
+    EXPECT_EQ(received + told, 10u) << out;
+    EXPECT_EQ(Lobby_ChatLines().front(), notice);
 }
 
 // A name the room already has (in any case) is refused, and the joiner is told why.

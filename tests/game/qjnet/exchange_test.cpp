@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <atomic>
 #include <cstring>
 #include <functional>
 #include <ostream>
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "engine/network/network.h"
+#include "engine/timer/timer.h"
 #include "game/gamebeg/calls.h"
 #include "game/shared/game.h"
 #include "game/main/frame.h"
@@ -418,6 +420,58 @@ TEST_F(NetExchange, ClientLeavesAndTheOthersDropItsSlot)
     EXPECT_EQ(heard[0], 0);   // the third frame: nobody leaves any more
     EXPECT_EQ(NetPlayers[1].present, 0);
     EXPECT_EQ(NetPlayers[2].present, 1);
+    EXPECT_EQ(MissionEnd, 0);
+}
+
+// The server plays frames at the mission's pace on a clock that moves once every
+// machine waits. A client that answers every world just inside the transport's time-out
+// holds the mission at a frame in ten seconds: the server drops it just past one
+// silence limit, and plays on with the other at its pace.
+TEST_F(NetExchange, ClientHoldingTheMissionUnderHalfItsPaceIsDropped)
+{
+    platform::VirtualClock& clock = platform_.Clock();
+    test::Mesh mesh(test::NetKind::Loopback, 3, &clock);
+    ASSERT_TRUE(mesh.Ok());
+    Play(mesh, 0);
+    mesh[0].state.stallLimitTicks = kNetTimeoutTicks;
+    WxFillTables(0);
+    const std::atomic<bool> never{false};
+    uint32_t droppedAfter = 0;
+    int framesAfter = 0;
+    const auto client = [&](int32_t c) {
+        return [&, c] {
+            for (;;) {
+                const std::vector<uint8_t> got = WxReceive(0, 1009);
+                if (got.empty())
+                    break;
+                if (c == 1)
+                    clock.WaitUntil(clock.NowMicros() + uint64_t{kNetTimeoutTicks - 8} * kNetTickMicros, never);
+                WxSend(0, WxWorldPacket(WxFromBlocks(WxParse(got)), 307, 0), 1009);
+            }
+        };
+    };
+    ASSERT_TRUE(mesh.RunLocked(
+        clock,
+        {{0,
+          [&] {
+              const uint32_t first = Timer_GetTicks();
+              // Three limits at most, and 100 frames once the client is out.
+              while (Timer_GetTicks() - first < 3 * kNetTimeoutTicks && framesAfter < 100 && MissionEnd == 0) {
+                  const uint64_t due = clock.NowMicros() + Mission_PaceMicros();
+                  Frame();
+                  if (NetPlayers[1].present == 0 && framesAfter++ == 0)
+                      droppedAfter = Timer_GetTicks() - first;
+                  clock.WaitUntil(due, never);
+              }
+              mesh[0].session->Close();
+          }},
+         {1, client(1)},
+         {2, client(2)}},
+        uint64_t{5 * kNetTimeoutTicks} * kNetTickMicros));
+    EXPECT_EQ(WxPresent(), (std::vector<int32_t>{0, 2}));
+    EXPECT_GT(droppedAfter, kNetTimeoutTicks);
+    EXPECT_LT(droppedAfter, kNetTimeoutTicks + 10);
+    EXPECT_EQ(framesAfter, 100);
     EXPECT_EQ(MissionEnd, 0);
 }
 
