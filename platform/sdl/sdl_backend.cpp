@@ -138,6 +138,7 @@ public:
         if (!renderer_)
             renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
         SDL_ShowWindow(window_);
+        SetGameXWindow(window_);
         return true;
     }
 
@@ -150,7 +151,10 @@ public:
         }
         if (texture_) SDL_DestroyTexture(texture_);
         if (renderer_) SDL_DestroyRenderer(renderer_);
-        if (window_) SDL_DestroyWindow(window_);
+        if (window_) {
+            SetGameXWindow(nullptr);
+            SDL_DestroyWindow(window_);
+        }
         texture_ = nullptr;
         renderer_ = nullptr;
         window_ = nullptr;

@@ -169,6 +169,7 @@ TEST_F(SdlWindowTest, FlatPlacementIsNotHeldToTheDragLimit)
 
 #include "platform/sdl/boxlayout.h"
 #include "platform/sdl/fit.h"
+#include "platform/sdl/xhandlers.h"
 
 namespace {
 
@@ -267,6 +268,36 @@ TEST(MessageBoxLayout, LongWordsAreBrokenAndTallReportsCut)
     EXPECT_LE(box.y + box.height, 480);
     EXPECT_EQ(box.lines.front(), "the reason");
     EXPECT_EQ(box.lines.back(), platform::kBoxCutLine);
+}
+
+}  // namespace
+
+namespace {
+
+// Only the game's own window, met by a request as no window, is the window destroyed
+// from outside; the same on another window (another program's, gone meanwhile) is no
+// reason to end; any other refusal ends the program as before.
+TEST(XRefusals, OnlyTheGamesWindowIsTheWindowDestroyedFromOutside)
+{
+    using platform::XRefusal;
+    constexpr uint8_t kBadWindow = 3, kBadDrawable = 9, kBadAlloc = 11;
+    constexpr unsigned long kGame = 0x4000a1, kOther = 0x1200007;
+    struct Case {
+        const char* name;
+        uint8_t code;
+        unsigned long resource, game;
+        XRefusal want;
+    };
+    const Case cases[] = {
+        {"the game's window gone", kBadWindow, kGame, kGame, XRefusal::GameWindowGone},
+        {"drawn into after it went", kBadDrawable, kGame, kGame, XRefusal::GameWindowGone},
+        {"another program's window", kBadWindow, kOther, kGame, XRefusal::NotTheGamesWindow},
+        {"another program's drawable", kBadDrawable, kOther, kGame, XRefusal::NotTheGamesWindow},
+        {"before the game has a window", kBadWindow, kGame, 0, XRefusal::NotTheGamesWindow},
+        {"out of memory on the server", kBadAlloc, kGame, kGame, XRefusal::Fatal},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(platform::XRefusalOf(c.code, c.resource, c.game), c.want) << c.name;
 }
 
 }  // namespace
