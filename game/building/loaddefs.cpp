@@ -378,10 +378,9 @@ int32_t LoadBuildingDefs()
     std::string line;
     while (objtext::ReadLine(dir, line)) {
         ++number;
-        if (!line.empty() && line.front() == '#')
-            continue;
+        // A comment may stand after blanks: its '#' is where its first word starts.
         const objtext::Words w = objtext::Split(line);
-        if (w.count == 0)
+        if (w.count == 0 || w[0].front() == '#')
             continue;
         // A line that names no usable type would leave its buildings out unsaid.
         int32_t id = 0;

@@ -150,6 +150,21 @@ TEST_F(LoadDefs, CountsEveryIdSoTheLastTypeIsFound)
     EXPECT_EQ(BuildingTypeTable[1].Name[0], '\0');
 }
 
+// Comments in the directory list, '#' at the line's start or after blanks, are skipped;
+// the lines between them load.
+TEST_F(LoadDefs, CommentsAfterBlanksAreSkipped)
+{
+    Put("build/dir.txt", "  # types the mission may place\n" +
+                             datawriters::BuildingDirText({{0, "hq", "STATIC"}, {2, "wall", "SANDBAG"}}, "types") +
+                             "\t#2 wall SANDBAG (the old wall)\n   \n");
+    Def("hq", BuildingDefWriter().Name("Hq"));
+    Def("wall", BuildingDefWriter().Name("Wall").Size(32, 32));
+    ASSERT_EQ(Building_LoadDefs(), 1);
+    EXPECT_EQ(BuildingTypeCount, 3);
+    EXPECT_EQ(BuildingType_FindByName("Wall"), 2);
+    EXPECT_EQ(BuildingTypeTable[2].Width, 32);
+}
+
 TEST_F(LoadDefs, ATypeOffTheLoadingListKeepsOnlyItsName)
 {
     Sprite("build\\gen\\m");
