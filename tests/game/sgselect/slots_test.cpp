@@ -19,6 +19,7 @@
 #include "engine/sprites/sprites.h"
 #include "engine/text/text.h"
 #include "game/shared/game.h"
+#include "game/gamework/areas.h"
 #include "game/intro/frontend.h"
 #include "game/intro/menupointer.h"
 #include "game/select/debrief.h"
@@ -350,6 +351,9 @@ TEST_F(SlotScreens, ADamagedSlotIsMarkedOnTheScreen)
 {
     const auto header = MissionSave_Encode(Header(7, 1));
     Game.GameMode = 1;
+    // A human campaign's order holds every area that is not lost.
+    for (size_t a = 0; a < AttackOrder.size(); ++a)
+        AttackOrder[a] = static_cast<uint8_t>(a);
     const std::vector<uint8_t> campaign = CampaignSave_Encode();
     Game.GameMode = 0;
     SaveSlots_SetTexts();
