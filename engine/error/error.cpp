@@ -107,10 +107,13 @@ void Error_FormatBox(char* out, size_t outSize, const char* message, int32_t fat
         ErrorState.fileContext(message, where, sizeof where);
     if (fatal && message && ErrorState.leadContext)
         ErrorState.leadContext(message, lead, sizeof lead);
+    // The reason first: a box cut short by a small screen, or a reader who stops after
+    // the first lines, still has it. What it follows from and where a file was looked
+    // for come after it, and the place in the source, for the developer, last.
     const int written = std::snprintf(
-        out, outSize, "\nORUK ERROR HANDLER\n\nFILE : %s\nLINE : %d\nTIME : %s\nDATE : %s\n%s\n\n%s%s%s%s\n",
-        module ? module : "", line, time ? time : "", date ? date : "", fatal ? "\nFATAL ERROR" : "\nONLY A WARNING",
-        lead, lead[0] ? "\n\n" : "", message ? message : "", where);
+        out, outSize, "\n%s\n\n%s%s%s%s\n\nORUK ERROR HANDLER\nFILE : %s\nLINE : %d\nTIME : %s\nDATE : %s\n",
+        fatal ? "FATAL ERROR" : "ONLY A WARNING", message ? message : "", lead[0] ? "\n\n" : "", lead, where,
+        module ? module : "", line, time ? time : "", date ? date : "");
     const size_t end = written < 0 ? 0 : std::min(static_cast<size_t>(written), outSize > 0 ? outSize - 1 : 0);
     for (size_t i = 0; i < end; ++i) {
         const auto c = static_cast<unsigned char>(out[i]);

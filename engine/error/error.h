@@ -43,7 +43,8 @@ struct ErrorStateRecord {
     // report names no file that was missed), installed by the file layer.
     void (*fileContext)(const char* message, char* out, size_t outSize) = nullptr;
     // What went wrong earlier that a fatal report follows from (a library that did not
-    // open), written into out to head the report; empty when nothing did.
+    // open), written into out to stand right after the report's reason; empty when
+    // nothing did.
     void (*leadContext)(const char* message, char* out, size_t outSize) = nullptr;
 };
 
@@ -64,8 +65,9 @@ void Error_FileError(int32_t code, const char* fileName, const char* module, int
 int32_t Error_CriticalText(int32_t code, int32_t errorWord, int32_t word2, int32_t word3);
 extern char Error_CriticalMessage[96];
 
-// The text the message box shows for a report (exposed for tests). Names in reports
-// are often read from data: every byte that is not a printable character (or a line
-// feed or tab) is shown as '?', and a fatal report says where a missed file was looked for.
+// The text the message box shows for a report (exposed for tests): its kind and the
+// message first, then what a fatal report follows from and where a missed file was
+// looked for, then the place of the report. Names in reports are often read from data:
+// every byte that is not a printable character (or a line feed or tab) is shown as '?'.
 void Error_FormatBox(char* out, size_t outSize, const char* message, int32_t fatal, const char* module,
                      int32_t line, const char* time, const char* date);

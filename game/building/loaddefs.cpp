@@ -1,5 +1,6 @@
 // Building types from their definition files.
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -30,13 +31,11 @@ constexpr int32_t kMaxFootprintUnits = 32 * kBuildingGrid;
 constexpr int32_t kMaxCreationTime = 32767;
 
 // A definition the game cannot use ends the load, as a bad level file does: the report
-// names the file, the line (0: the file as a whole) and what is wrong there.
+// names the file, the line and what is wrong there.
 [[noreturn]] void Refuse(const std::string& path, int32_t line, const std::string& what)
 {
-    std::string text = "Bad building definition " + Game_ShownName(path);
-    if (line > 0)
-        text += " line " + std::to_string(line);
-    text += ": " + what;
+    const std::string text = "Bad building definition " + Game_ShownName(path) + " line " + std::to_string(line) +
+                             ": " + what;
     Error_Handler(text.c_str(), 1, ERROR_PLACE(kModule));
     std::abort();   // a fatal report does not come back
 }
@@ -330,8 +329,11 @@ void ReadName(YRL_File* file, BuildingType& t, const std::string& path)
         objtext::CopyText(t.Name, w[1]);
         named = true;
     }
+    // The line where the reading ended without one (a file of other bytes ends anywhere).
     if (!named)
-        Refuse(path, 0, "no NAME line names the type");
+        Refuse(path, std::max(number, 1),
+               number == 0 ? "the file is empty: no NAME line names the type"
+                           : "no NAME line names the type; the file ends here");
 }
 
 }  // namespace
@@ -378,10 +380,9 @@ int32_t LoadBuildingDefs()
     std::string line;
     while (objtext::ReadLine(dir, line)) {
         ++number;
-        if (!line.empty() && line.front() == '#')
-            continue;
+        // A comment may stand after blanks: its '#' is where its first word starts.
         const objtext::Words w = objtext::Split(line);
-        if (w.count == 0)
+        if (w.count == 0 || w[0].front() == '#')
             continue;
         // A line that names no usable type would leave its buildings out unsaid.
         int32_t id = 0;

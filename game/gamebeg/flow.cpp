@@ -337,7 +337,8 @@ Next MenusAndMissions()
         }
         Need(GameFlow.campaignStart, "The campaign")(Game.Side == 1 ? 1 : 2);
         if (CampaignLoadRequest) {
-            // A damaged or missing save is refused (the load says why) and the menu comes back.
+            // The slot screen refused a damaged save over its own picture; a file that
+            // changed since is refused here (the load says why) and the menu comes back.
             if (Need(GameFlow.loadCampaignSave, "The campaign save")(CampaignLoadSlot) != 1) {
                 CampaignLoadRequest = 0;
                 IntroSkip = 2;

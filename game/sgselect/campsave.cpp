@@ -609,6 +609,12 @@ void CampSaveTakeAttack(CampSaveIn& in, const StoredAttack& stored, CampaignSave
         seen[b - 1u] = true;
         t.attackOrder[i] = static_cast<uint8_t>(b - 1);
     }
+    // The human campaign takes an area out of the order only once it is lost: one left
+    // out before would never be attacked, and an order without any would end the attacks.
+    if (t.side == 1)
+        for (size_t a = 0; in.Ok() && a < kCampaignAreas; ++a)
+            in.Check(seen[a] || t.areaLost[a] != 0,
+                     "the attack order leaves out area " + std::to_string(a + 1) + ", which is not lost");
     t.attackCursor = static_cast<uint8_t>(stored.cursor - 1);
 }
 

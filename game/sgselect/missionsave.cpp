@@ -134,6 +134,17 @@ int32_t MissionSave_ReadFile(const char* name, MissionSaveHeader& header)
     return n;
 }
 
+std::string MissionSave_SlotProblem(uint32_t side, int32_t slot, uint8_t mode, MissionSaveHeader& header)
+{
+    const std::string name = MissionSave_HeaderName(side, slot);
+    const int32_t length = MissionSave_ReadFile(name.c_str(), header);
+    if (length < 0)
+        return SaveGame_SlotText("FAILED TO OPEN THE SAVE", slot, name);
+    if (const std::string problem = MissionSave_Check(header, length, side, mode); !problem.empty())
+        return SaveGame_SlotText("DAMAGED MISSION SAVE", slot, name) + ": " + problem;
+    return {};
+}
+
 bool MissionSave_Write(int32_t slot)
 {
     const std::string headerName = MissionSave_HeaderName(Game.Side, slot);
@@ -213,15 +224,10 @@ int32_t LoadHeader(int32_t)
     Portal_Select(portal);
     if (slot < 1 || slot > kSaveSlotCount)
         return 0;
-    const std::string name = MissionSave_HeaderName(Game.Side, slot);
+    // The slot screen refused what it saw; the file may have changed since.
     MissionSaveHeader h;
-    const int32_t length = MissionSave_ReadFile(name.c_str(), h);
-    if (length < 0) {
-        SaveGame_ShowFailure(SaveGame_SlotText("FAILED TO OPEN THE SAVE", slot, name));
-        return 0;
-    }
-    if (const std::string problem = MissionSave_Check(h, length, Game.Side, Game.GameMode); !problem.empty()) {
-        SaveGame_ShowFailure(SaveGame_SlotText("DAMAGED MISSION SAVE", slot, name) + ": " + problem);
+    if (const std::string problem = MissionSave_SlotProblem(Game.Side, slot, Game.GameMode, h); !problem.empty()) {
+        SaveGame_ShowFailure(problem);
         return 0;
     }
     SeriesLevel = h.mission;

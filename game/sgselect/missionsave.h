@@ -47,6 +47,9 @@ std::string MissionSave_PictureName(uint32_t side, int32_t slot);
 // Reads up to 17 bytes of the file into the header: how many it read, or -1 when it
 // cannot be opened.
 int32_t MissionSave_ReadFile(const char* name, MissionSaveHeader& header);
+// Why a load by the side's missions in the mode would refuse the slot 1..6, with the
+// slot and the file named; empty when it would load the header read.
+std::string MissionSave_SlotProblem(uint32_t side, int32_t slot, uint8_t mode, MissionSaveHeader& header);
 // Writes the slot 1..6 of the current side: its header and its picture from the work
 // folder's snapshot (none without one). The slot keeps its old save whole until the new
 // one is written, and its picture always belongs to its header or is missing; false

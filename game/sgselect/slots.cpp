@@ -24,6 +24,7 @@
 #include "game/shared/shownname.h"
 #include "game/sgselect/campsave.h"
 #include "game/sgselect/missionsave.h"
+#include "game/sgselect/savebox.h"
 #include "platform/stop.h"
 
 std::array<SaveSlot, 6> SaveSlots;
@@ -423,6 +424,25 @@ std::array<int32_t, 4> SlotsQuestionArea(const SaveSlotScreenRecord& s, int32_t 
     return {left, top, right - left, bottom - top};
 }
 
+// A file a load would refuse is refused when its slot is picked: why (the slot and the
+// file named) is told over this screen, which stays for another pick or Escape. Told
+// after the screen closed, the box would stand over another screen, and the player would
+// have to find the slots again. The slot's mark follows the file as it is now.
+bool SlotsRefuseLoad(int32_t index)
+{
+    const SaveSlotScreenRecord& s = SaveSlotScreen;
+    const int32_t side = s.human ? 1 : 2, slot = index + 1;
+    MissionSaveHeader header;
+    const std::string why = (s.flags & kSlotsCampaign) != 0
+                                ? CampaignSave_SlotProblem(side, slot)
+                                : MissionSave_SlotProblem(static_cast<uint32_t>(side), slot, Game.GameMode, header);
+    SaveSlots[static_cast<size_t>(index)].damaged = why.empty() ? 0 : 1;
+    if (why.empty())
+        return false;
+    SaveGame_ShowFailure(why);
+    return true;
+}
+
 }  // namespace
 
 int32_t SaveSlots_AskOverwrite()
@@ -556,7 +576,7 @@ bool SaveSlots_Pass()
                 return true;
             }
             s.confirm = 1;
-        } else if (SaveSlots[static_cast<size_t>(clicked)].used) {
+        } else if (SaveSlots[static_cast<size_t>(clicked)].used && !SlotsRefuseLoad(clicked)) {
             s.result = clicked;
             return true;
         }

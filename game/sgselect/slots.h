@@ -9,7 +9,7 @@
 #include "game/shared/saveslots.h"
 
 // Screen flags.
-constexpr int32_t kSlotsLoad = 1;       // only a used slot can be picked
+constexpr int32_t kSlotsLoad = 1;       // a used slot that a load takes is picked; another says why
 constexpr int32_t kSlotsSave = 2;       // a used slot needs confirmation
 constexpr int32_t kSlotsCampaign = 4;   // campaign files and the date
 

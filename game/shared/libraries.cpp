@@ -123,7 +123,7 @@ void Opened(YRL_File* log, const std::string& path, YRL_Library* library, const 
 }
 
 // A missing or unreadable library is skipped at start-up, and the first file it held
-// is then reported missing: the report is headed by the libraries that are not open.
+// is then reported missing: the report names the libraries that are not open after its reason.
 void MissingLibraryLead(const char* message, char* out, size_t outSize)
 {
     char where[512] = "";

@@ -20,8 +20,10 @@
 
 #include "platform/headless/headless.h"
 #include "platform/platform.h"
+#include "platform/sdl/boxlayout.h"
 #include "platform/sdl/fit.h"
 #include "platform/sdl/sdl_audio.h"
+#include "platform/sdl/xbox.h"
 #include "platform/sdl/xhandlers.h"
 
 namespace platform {
@@ -39,11 +41,11 @@ uint32_t ModifiersOf(uint16_t mod)
     return m;
 }
 
-// The message box is shown by a fresh copy of the program: SDL shows it from a child
-// forked from the caller, and a child forked from a program with threads may find a lock
-// held for good by a thread it did not inherit (the program's own handlers then run in
-// it when the display goes). The copy's word on its command line, then the box's flags,
-// caption and text.
+// The message box is shown by a fresh copy of the program, the program's own X box
+// (xbox.h) or else SDL's: SDL shows its box from a child forked from the caller, and a
+// child forked from a program with threads may find a lock held for good by a thread it
+// did not inherit (the program's own handlers then run in it when the display goes).
+// The copy's word on its command line, then the box's flags, caption and text.
 constexpr const char* kBoxCopyWord = "--message-box-copy";
 std::atomic<bool> boxCopies{false};   // the program starts such copies (RunMessageBoxCopy)
 pid_t boxCopyPid = 0;                 // in the copy: its own pid
@@ -54,6 +56,21 @@ void BoxChildFollowsCopy()
     prctl(PR_SET_PDEATHSIG, SIGKILL);
     if (getppid() != boxCopyPid)
         _exit(1);
+}
+
+// SDL's own box, where the program's cannot be shown (no X display): its font is not
+// known here, so the text is broken for one of 7 pixels a character on a 640 by 480
+// screen, and SDL centres it.
+bool ShowSdlBox(uint32_t flags, const char* caption, const char* text)
+{
+    constexpr int kGuessedCharWidth = 7, kGuessedLineHeight = 16;
+    const BoxLayout box = Box_Layout(text, kBoxMostWidth, 480, kGuessedLineHeight, [](std::string_view s) {
+        return static_cast<int>(s.size()) * kGuessedCharWidth;
+    });
+    std::string lines;
+    for (const std::string& line : box.lines)
+        lines += line + "\n";
+    return SDL_ShowSimpleMessageBox(flags, caption, lines.c_str(), nullptr) == 0;
 }
 
 // Shows the box in a copy and waits for it; false when no copy could show it.
@@ -121,6 +138,7 @@ public:
         if (!renderer_)
             renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
         SDL_ShowWindow(window_);
+        SetGameXWindow(window_);
         return true;
     }
 
@@ -133,7 +151,10 @@ public:
         }
         if (texture_) SDL_DestroyTexture(texture_);
         if (renderer_) SDL_DestroyRenderer(renderer_);
-        if (window_) SDL_DestroyWindow(window_);
+        if (window_) {
+            SetGameXWindow(nullptr);
+            SDL_DestroyWindow(window_);
+        }
         texture_ = nullptr;
         renderer_ = nullptr;
         window_ = nullptr;
@@ -558,13 +579,18 @@ public:
     void MessageBox(std::string_view caption, std::string_view text, MessageIcon icon) override
     {
         std::string c(caption), t(text);
+        // Also on standard error, whole, before the box: a box may go unseen (a remote
+        // session, a display that goes) and may not hold all of a long report, and a log
+        // keeps it.
+        std::fprintf(stderr, "[%s]\n%s\n", c.c_str(), t.c_str());
+        std::fflush(stderr);
         uint32_t flags = icon == MessageIcon::Error ? SDL_MESSAGEBOX_ERROR
                          : icon == MessageIcon::Exclamation ? SDL_MESSAGEBOX_WARNING
                                                             : SDL_MESSAGEBOX_INFORMATION;
-        const bool shown = boxCopies.load() ? ShowBoxInCopy(flags, c, t)
-                                            : SDL_ShowSimpleMessageBox(flags, c.c_str(), t.c_str(), nullptr) == 0;
-        if (!shown)
-            std::fprintf(stderr, "[%s]\n%s\n", c.c_str(), t.c_str());
+        if (boxCopies.load())
+            ShowBoxInCopy(flags, c, t);
+        else
+            ShowSdlBox(flags, c.c_str(), t.c_str());
     }
 
 private:
@@ -611,7 +637,9 @@ std::optional<int> RunMessageBoxCopy(int argc, char** argv)
     boxCopyPid = getpid();
     pthread_atfork(nullptr, nullptr, BoxChildFollowsCopy);
     const auto flags = static_cast<uint32_t>(std::strtoul(argv[2], nullptr, 10));
-    return SDL_ShowSimpleMessageBox(flags, argv[3], argv[4], nullptr) == 0 ? 0 : 1;
+    if (ShowXMessageBox(argv[3], argv[4]))
+        return 0;
+    return ShowSdlBox(flags, argv[3], argv[4]) ? 0 : 1;
 }
 
 }  // namespace platform

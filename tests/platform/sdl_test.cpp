@@ -167,7 +167,9 @@ TEST_F(SdlWindowTest, FlatPlacementIsNotHeldToTheDragLimit)
 
 }  // namespace
 
+#include "platform/sdl/boxlayout.h"
 #include "platform/sdl/fit.h"
+#include "platform/sdl/xhandlers.h"
 
 namespace {
 
@@ -203,6 +205,99 @@ TEST(FullScreenFit, KeepsThePicturesShapeAndMapsThePointerBack)
     }
     const platform::FitRect none = platform::FitKeepingShape(0, 0, 640, 480);
     EXPECT_EQ(none.w, 0);
+}
+
+}  // namespace
+
+namespace {
+
+// A fixed font of 6 pixels a character, as the X server's "fixed" is.
+int SixEach(std::string_view s) { return static_cast<int>(s.size()) * 6; }
+
+// The box of a fatal error that names a file, then where it was looked for: a line far
+// wider than any screen. On the smallest screen and a larger one the box stands wholly
+// on it, at most 640 wide, its reason on its first lines.
+TEST(MessageBoxLayout, AReportFitsTheScreenWithItsReasonFirst)
+{
+    std::string where = "QJ_DATA\\levels\\lev_01\\colmap.map was looked for in the libraries";
+    for (const char* library : {"LANG", "QJ_DATA", "QJ_TEXT", "DEV", "FLIC01", "FLIC02", "FLIC03"})
+        where += std::string(" /home/player/games/tavrosk\\") + library + ".WAD,";
+    const std::string text = "\nFATAL ERROR\n\nBad level file QJ_DATA\\levels\\lev_01\\colmap.map: a folder stands in "
+                             "place of the file\n\n" + where + "\n\nORUK ERROR HANDLER\nFILE : terain\nLINE : 42\n";
+    for (const auto& [w, h] : {std::pair{640, 480}, std::pair{1024, 768}}) {
+        SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+        const platform::BoxLayout box = platform::Box_Layout(text, w, h, 15, SixEach);
+        EXPECT_GE(box.x, 0);
+        EXPECT_GE(box.y, 0);
+        EXPECT_LE(box.x + box.width, w);
+        EXPECT_LE(box.y + box.height, h);
+        EXPECT_LE(box.width, 640);
+        EXPECT_FALSE(box.cut);
+        ASSERT_GE(box.lines.size(), 3u);
+        EXPECT_EQ(box.lines[0], "FATAL ERROR");
+        EXPECT_EQ(box.lines[2],
+                  "Bad level file QJ_DATA\\levels\\lev_01\\colmap.map: a folder stands in place of the file");
+        std::string joined;
+        for (const std::string& line : box.lines) {
+            EXPECT_LE(SixEach(line), box.width - 2 * platform::kBoxMargin) << line;
+            joined += line + " ";
+        }
+        // Nothing is lost in the breaking: every library is still there.
+        EXPECT_NE(joined.find("tavrosk\\FLIC03.WAD,"), std::string::npos) << joined;
+        EXPECT_EQ(box.buttonY + platform::kBoxButtonHeight + platform::kBoxMargin, box.height);
+    }
+}
+
+// A word wider than the box is broken after a folder separator; a report taller than the
+// screen shows what fits from its start and says that the rest is on standard error.
+TEST(MessageBoxLayout, LongWordsAreBrokenAndTallReportsCut)
+{
+    const std::string path(40, 'a');
+    const std::vector<std::string> lines =
+        platform::Box_Wrap("\t" + path + "\\" + path + "\\" + path, 60 * 6, SixEach);
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[0], "    " + path + "\\");
+    EXPECT_EQ(lines[1], "    " + path + "\\");
+    EXPECT_EQ(lines[2], "    " + path);
+
+    std::string tall = "the reason";
+    for (int i = 0; i < 60; ++i)
+        tall += "\nline " + std::to_string(i);
+    const platform::BoxLayout box = platform::Box_Layout(tall, 640, 480, 15, SixEach);
+    EXPECT_TRUE(box.cut);
+    EXPECT_LE(box.y + box.height, 480);
+    EXPECT_EQ(box.lines.front(), "the reason");
+    EXPECT_EQ(box.lines.back(), platform::kBoxCutLine);
+}
+
+}  // namespace
+
+namespace {
+
+// Only the game's own window, met by a request as no window, is the window destroyed
+// from outside; the same on another window (another program's, gone meanwhile) is no
+// reason to end; any other refusal ends the program as before.
+TEST(XRefusals, OnlyTheGamesWindowIsTheWindowDestroyedFromOutside)
+{
+    using platform::XRefusal;
+    constexpr uint8_t kBadWindow = 3, kBadDrawable = 9, kBadAlloc = 11;
+    constexpr unsigned long kGame = 0x4000a1, kOther = 0x1200007;
+    struct Case {
+        const char* name;
+        uint8_t code;
+        unsigned long resource, game;
+        XRefusal want;
+    };
+    const Case cases[] = {
+        {"the game's window gone", kBadWindow, kGame, kGame, XRefusal::GameWindowGone},
+        {"drawn into after it went", kBadDrawable, kGame, kGame, XRefusal::GameWindowGone},
+        {"another program's window", kBadWindow, kOther, kGame, XRefusal::NotTheGamesWindow},
+        {"another program's drawable", kBadDrawable, kOther, kGame, XRefusal::NotTheGamesWindow},
+        {"before the game has a window", kBadWindow, kGame, 0, XRefusal::NotTheGamesWindow},
+        {"out of memory on the server", kBadAlloc, kGame, kGame, XRefusal::Fatal},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(platform::XRefusalOf(c.code, c.resource, c.game), c.want) << c.name;
 }
 
 }  // namespace

@@ -71,8 +71,10 @@ void AddCampaignRules(DataSet& set)
         }
     set.AddFile("qj_flic/hbriefb.flh", EndFlic(448, 448, "HUMAN COMMAND", Rgb565(20, 40, 90)));
     set.AddFile("qj_flic/brief.flh", EndFlic(448, 448, "ALIEN HIVE", Rgb565(30, 60, 20)));
-    // The end movies hold their words long enough to be read (three seconds at 25 frames).
-    constexpr int32_t kEndHeld = 63;
+    // The end movies hold their words for ten seconds at 25 frames a second: long enough
+    // to be read by a player who looked away as the campaign ended (three seconds were
+    // over before many looked back). The player shows every frame but the last.
+    constexpr int32_t kEndHeld = 10 * 25 + 1;
     set.AddFile("intro/gameovh.flh", EndFlic(448, 448, "EARTH IS SAVED", Rgb565(20, 40, 90), kEndHeld));
     set.AddFile("intro/maggot.flh", EndFlic(448, 448, "EARTH HAS FALLEN", Rgb565(30, 60, 20), kEndHeld));
     set.AddFile("intro/maggotg.flh", EndFlic(448, 448, "DIE ERDE IST GEFALLEN", Rgb565(30, 60, 20), kEndHeld));

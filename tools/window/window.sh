@@ -2,7 +2,7 @@
 # Plays the game in a real window, as a player does: the SDL backend on a private X
 # server (Xvfb, on a display number locked as its own), real X input at a person's pace
 # (xdotool, each press held 100 ms) and screenshots of the window (xwd) checked for
-# what the game draws where the pointer is. Four plays in each given build, side by
+# what the game draws where the pointer is. These plays in each given build, side by
 # side, each on its own X server:
 #   menu     each main-menu row lit under the pointer; a click on EXIT GAME opens the
 #            question and a tap of Y answers it (status 0)
@@ -18,6 +18,11 @@
 #            ends the program and the copy of it that shows the box
 #   destroyed the window destroyed by another client ends the program with a message
 #            and a non-zero status, no crash
+#   box640, box1024  a fatal error (a folder in place of a level file) on a 640 by 480
+#            and a 1024 by 768 screen: its text on standard error while its box is up,
+#            the box wholly on the screen and no wider than 640 pixels, the reason on its
+#            first lines; Return, with the pointer off the box, closes it and the
+#            program ends with a non-zero status
 # After each play no process of the game (or a copy of it) is left on its display.
 #
 #   tools/window/window.sh [--keep DIR] [BUILD_DIR...]   (default: build/release build/asan)
@@ -65,6 +70,11 @@ trap cleanup EXIT
 # A set whose start-up ends in a fatal error's box.
 cp -r "$work/sets/menu" "$work/sets/fatal"
 rm "$work/sets/fatal/country.ini"
+# A set whose first mission's collision map is a folder: its loading ends in a fatal
+# error's box that names the file and why, then where it was looked for.
+cp -r "$work/sets/mission" "$work/sets/badlevel"
+rm "$work/sets/badlevel/QJ_DATA/levels/lev_01/colmap.map"
+mkdir "$work/sets/badlevel/QJ_DATA/levels/lev_01/colmap.map"
 
 # ---- one play: its X server, its game, its checks (run in a subshell of its own)
 
@@ -123,10 +133,12 @@ find_window() {
   [ -n "$win" ]
 }
 
+# start_game SET [SWITCH...]
 start_game() {
   mkdir -p "$run/data"
   cp -r "$work/sets/$1/." "$run/data"
-  (cd "$run/data" && exec "$build/game/gamebeg/tavrosk" --data "$run/data") >"$run/game.log" 2>&1 &
+  shift
+  (cd "$run/data" && exec "$build/game/gamebeg/tavrosk" --data "$run/data" "$@") >"$run/game.log" 2>&1 &
   gpid=$!
   waitfor 120 find_window || fail "no game window"
 }
@@ -411,6 +423,46 @@ play_boxgone() {
   [ "$(grep -c "display went away" "$run/game.log")" -le 1 ] || fail "the box's copy ran the program's display-lost ending"
 }
 
+# The error box's place and size on the root: X Y WIDTH HEIGHT (nothing when none is up).
+box_geometry() {
+  xwininfo -root -tree 2>/dev/null | awk '/^ *0x[0-9a-f]* "Error": / {
+    split($NF, g, "+"); split($(NF-1), s, "x"); split(s[2], h, "+"); print g[2], g[3], s[1], h[1]; exit }'
+}
+
+# play_box WIDTH HEIGHT: a fatal error's box on a screen of that size.
+play_box() {
+  local width=$1 height=$2 x y w h
+  start_x "$width" "$height"
+  start_game badlevel /QH:1
+  box_shown() {
+    alive || fail "the game ended before its error box showed"
+    [ -n "$(box_geometry)" ]
+  }
+  waitfor 120 box_shown || fail "no error box"
+  read -r x y w h <<<"$(box_geometry)"
+  shot box
+  # Whole on the screen, and as narrow as the smallest screen.
+  [ "$x" -ge 0 ] && [ "$y" -ge 0 ] && [ $((x + w)) -le "$width" ] && [ $((y + h)) -le "$height" ] ||
+    fail "the box at ${w}x${h}+${x}+${y} is not wholly on the ${width}x${height} screen"
+  [ "$w" -le 640 ] || fail "the box is $w pixels wide"
+  # Its text on standard error while it is up, the reason first; on the box the reason's
+  # line is dark type in the box's top left (the kind of report above it).
+  grep -q "Bad level file QJ_DATA.levels.lev_01.colmap.map: a folder stands in place of the file" "$run/game.log" ||
+    fail "the fatal error's text is not on standard error"
+  [ "$(grep -n "a folder stands in place" "$run/game.log" | cut -d: -f1)" -lt \
+    "$(grep -n "was looked for in" "$run/game.log" | cut -d: -f1)" ] || fail "the reason does not come first"
+  [ "$(count box $((x + 10)) $((y + 40)) 300 30 'r<0.3&&g<0.3&&b<0.3')" -gt 100 ] ||
+    fail "no reason on the box's first lines"
+  # Return closes it where the pointer is not on it: the box has the keyboard.
+  xdotool mousemove 2 2
+  sleep 0.2
+  press Return
+  expect_end 30 nonzero
+  waitfor 10 none_left || fail "a process of the game is left"
+}
+play_box640() { play_box 640 480; }
+play_box1024() { play_box 1024 768; }
+
 play_destroyed() {
   start_x 1024 768
   start_game menu
@@ -424,7 +476,7 @@ play_destroyed() {
 pids=()
 names=()
 for i in "${!builds[@]}"; do
-  for play in menu mission close xgone boxgone destroyed; do
+  for play in menu mission close xgone boxgone destroyed box640 box1024; do
     (
       build=${builds[$i]}
       run="$work/$i/$play"

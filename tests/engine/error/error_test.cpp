@@ -94,11 +94,35 @@ TEST(ErrorHandler, BoxTextLayout)
 {
     char text[512];
     Error_FormatBox(text, sizeof text, "boom", 1, "..\\memory\\memory", 42, "12:00:00", "Jan  1 1997");
+    // The reason first, the place in the source last.
     EXPECT_STREQ(text,
-                 "\nORUK ERROR HANDLER\n\nFILE : ..\\memory\\memory\nLINE : 42\nTIME : 12:00:00\nDATE : Jan  1 1997\n"
-                 "\nFATAL ERROR\n\nboom\n");
+                 "\nFATAL ERROR\n\nboom\n\nORUK ERROR HANDLER\nFILE : ..\\memory\\memory\nLINE : 42\nTIME : 12:00:00\n"
+                 "DATE : Jan  1 1997\n");
     Error_FormatBox(text, sizeof text, "hm", 0, "m", 1, "t", "d");
     EXPECT_NE(std::string(text).find("\nONLY A WARNING\n\nhm\n"), std::string::npos);
+}
+
+// A fatal report on a file missed while a library was not open: its reason comes
+// first, then the library it follows from, then the long list of where the file was
+// looked for, and the place in the source last.
+TEST(ErrorHandler, BoxTextPutsTheReasonBeforeWhatIsAppended)
+{
+    const ErrorStateRecord saved = ErrorState;
+    ErrorState.fileContext = [](const char*, char* out, size_t size) {
+        std::snprintf(out, size, "\n\nlev\\colmap.map was looked for in the libraries A.WAD, B.WAD.");
+    };
+    ErrorState.leadContext = [](const char*, char* out, size_t size) { std::snprintf(out, size, "Not open: C.WAD."); };
+    char text[1024];
+    Error_FormatBox(text, sizeof text, "Bad level file lev\\colmap.map: a folder stands in place of the file", 1, "m",
+                    1, "t", "d");
+    ErrorState = saved;
+    const std::string box = text;
+    EXPECT_EQ(box.rfind("\nFATAL ERROR\n\nBad level file lev\\colmap.map: a folder stands in place of the file\n\n"
+                        "Not open: C.WAD.\n\nlev\\colmap.map was looked for",
+                        0),
+              0u)
+        << box;
+    EXPECT_LT(box.find("was looked for"), box.find("ORUK ERROR HANDLER")) << box;
 }
 
 // Names read from damaged data reach reports: only printable characters are shown.

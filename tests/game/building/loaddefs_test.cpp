@@ -150,6 +150,21 @@ TEST_F(LoadDefs, CountsEveryIdSoTheLastTypeIsFound)
     EXPECT_EQ(BuildingTypeTable[1].Name[0], '\0');
 }
 
+// Comments in the directory list, '#' at the line's start or after blanks, are skipped;
+// the lines between them load.
+TEST_F(LoadDefs, CommentsAfterBlanksAreSkipped)
+{
+    Put("build/dir.txt", "  # types the mission may place\n" +
+                             datawriters::BuildingDirText({{0, "hq", "STATIC"}, {2, "wall", "SANDBAG"}}, "types") +
+                             "\t#2 wall SANDBAG (the old wall)\n   \n");
+    Def("hq", BuildingDefWriter().Name("Hq"));
+    Def("wall", BuildingDefWriter().Name("Wall").Size(32, 32));
+    ASSERT_EQ(Building_LoadDefs(), 1);
+    EXPECT_EQ(BuildingTypeCount, 3);
+    EXPECT_EQ(BuildingType_FindByName("Wall"), 2);
+    EXPECT_EQ(BuildingTypeTable[2].Width, 32);
+}
+
 TEST_F(LoadDefs, ATypeOffTheLoadingListKeepsOnlyItsName)
 {
     Sprite("build\\gen\\m");
@@ -369,7 +384,13 @@ INSTANTIATE_TEST_SUITE_P(
         // The collision grid's DATA line and first row (lines 15, 16), not its second.
         BadDefCase{"TruncatedAfterAGridLine", [] { return FirstLines(PlantDef(), 16); }, kPlantDir,
                    "build.plant.def.txt line 15: the file ends before the grid rows of DATA"},
-        BadDefCase{"RandomBytes", RandomBytes, kPlantDir, "build.plant.def.txt: no NAME line names the type"},
+        // Without a name, the line where the file ended without one.
+        BadDefCase{"RandomBytes", RandomBytes, kPlantDir,
+                   "build.plant.def.txt line [0-9]+: no NAME line names the type; the file ends here"},
+        BadDefCase{"NoNameLine", [] { return PlantDef().substr(PlantDef().find("SIDE")); }, kPlantDir,
+                   "build.plant.def.txt line 21: no NAME line names the type; the file ends here"},
+        BadDefCase{"Empty", [] { return std::string(); }, kPlantDir,
+                   "build.plant.def.txt line 1: the file is empty: no NAME line names the type"},
         BadDefCase{"NameWithoutAName", [] { return Replaced(PlantDef(), "NAME", "NAME"); }, kPlantDir,
                    "build.plant.def.txt line 1: NAME gives no name"},
         BadDefCase{"ListedIdBeyondTheTable", nullptr,

@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <cstdio>
+#include <cstring>
 #include <map>
 #include <string>
 #include <thread>
@@ -22,6 +23,7 @@
 #include "tools/datawriters/flic_writer.h"
 #include "tools/datawriters/image_writer.h"
 #include "tools/datawriters/sprite_writer.h"
+#include "tools/gendata/dataset.h"
 
 namespace {
 
@@ -174,6 +176,70 @@ TEST_F(CampaignEndRun, TheEndFilmShowsEveryFrameWhateverTheTickCounterHasCounted
         // step of this test's clock (the first frame is seen up to a step late).
         EXPECT_GE(at - first + 15000 + 10000, static_cast<uint64_t>(frame - 1) * 40000) << "frame " << frame;
     }
+}
+
+// The movie's pictures as shown (its 448 by 448 portal): the last one, how many were
+// shown, and how many of them since the picture last changed.
+struct MovieWatch {
+    std::vector<uint8_t> shown;
+    int32_t frames = 0, changes = 0, unchanged = 0;
+};
+MovieWatch movieWatch;
+
+void NoteMovieFrame(int32_t portal)
+{
+    PortalPicture p;
+    if (!Portal_Picture16(portal, p) || p.width != 448 || p.height != 448)
+        return;
+    const size_t bytes = size_t{448} * 448 * 2;
+    MovieWatch& w = movieWatch;
+    if (w.shown.size() != bytes || std::memcmp(w.shown.data(), p.base, bytes) != 0) {
+        w.shown.assign(p.base, p.base + bytes);
+        ++w.changes;
+        w.unchanged = 0;
+    }
+    ++w.unchanged;
+    ++w.frames;
+}
+
+// The generated end movies, each as its case plays it: the words, once risen, stand for
+// ten seconds, long enough to read for a player who looked away for a moment. The
+// player shows a frame every 1/25 s (above); here, without the flic clock, it shows
+// them one after the other, and they are counted.
+TEST_F(CampaignEndRun, TheGeneratedEndMoviesHoldTheirWordsLongEnoughToRead)
+{
+    gendata::DataSet set;
+    gendata::AddCampaignRules(set);
+    std::string error;
+    ASSERT_TRUE(set.Write(folder_.Root(), error)) << error;
+    folder_.Put("cd2", std::string("disc\n"));
+    // The German disc prompts, besides the fixture's English ones.
+    datawriters::SpriteFrame prompt;
+    prompt.width = prompt.height = 8;
+    prompt.pixels.assign(64, 0xFFFF);
+    for (const char* name : {"hcd1G", "hcd2G", "acd1G", "acd2G"})
+        folder_.Put(std::string("sats/sprites/") + name + ".spr", datawriters::SpriteFile({prompt}));
+    struct Case {
+        const char* movie;
+        uint32_t side;
+        int32_t result, language;
+    };
+    const Case cases[] = {
+        {"EARTH HAS FALLEN", 1, 2, 0}, {"EARTH IS SAVED", 1, 1, 0}, {"DIE ERDE IST GEFALLEN", 2, 1, 2}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.movie);
+        Game.Side = c.side;
+        Game.MissionResult = c.result;
+        Game.Language = c.language;
+        movieWatch = MovieWatch{};
+        PortalDisplayHook = NoteMovieFrame;
+        Campaign_EndSequence();
+        PortalDisplayHook = nullptr;
+        Portal_DestroyAll();
+        EXPECT_GT(movieWatch.changes, 5) << "the words rise first";
+        EXPECT_GE(movieWatch.unchanged, 10 * 25) << "the words stood for " << movieWatch.unchanged * 40 << " ms";
+    }
+    Game.Language = 0;
 }
 
 TEST_F(CampaignEndRun, AMissingPromptIsFatal)

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <numeric>
 #include <string>
 #include <vector>
 
@@ -45,7 +46,8 @@ void CampSaveSetText(char* to, size_t capacity, const std::string& text)
     std::memcpy(to, text.data(), std::min(text.size(), capacity - 1));
 }
 
-// Every table the save carries back to zero, counts 0 and texts empty.
+// Every table the save carries back to zero, counts 0 and texts empty; the attack
+// order, which a human campaign keeps whole, holds the areas in turn.
 void CampSaveClearAll()
 {
     Game.GameMode = 1;
@@ -81,7 +83,8 @@ void CampSaveClearAll()
     MapSizes = {};
     CampaignAreas = {};
     AreaStatus = {};
-    AttackOrder.fill(kAttackOrderRemoved);
+    for (size_t a = 0; a < AttackOrder.size(); ++a)
+        AttackOrder[a] = static_cast<uint8_t>(a);
     AttackCursor = 0;
     AttackDays = 0;
     MissionLossCount = 0;
@@ -413,6 +416,55 @@ TEST_F(CampaignSaveTest, AnOlderSaveGetsTheOrderItsAreasTell)
     Campaign_ChooseOrder();
     ASSERT_EQ(CampaignSave_Decode(again, 1), "");
     EXPECT_EQ(AttackOrder, order);
+}
+
+// A human campaign takes an area out of its attack order only once the area is lost. A
+// save whose order leaves out an area that is not lost (or every area) would never
+// attack it (or anything) again: it is refused as damaged, naming the area, and nothing
+// changes. The lost area out of the order, as the attack step after its fall leaves it,
+// loads.
+TEST_F(CampaignSaveTest, AHumanSaveThatLeavesAnAreaOutOfTheAttackOrderIsRefused)
+{
+    const std::vector<uint8_t> saved = CampSaveTwoAttacksIn();
+    int32_t lost = -1, held = -1;
+    for (int32_t a = 0; a < kCampaignAreas; ++a) {
+        if (AreaLost[a] && lost < 0)
+            lost = a;
+        if (!AreaLost[a] && AreaStatus[a].State != AREA_UNDER_ATTACK && held < 0)
+            held = a;
+    }
+    ASSERT_GE(lost, 0);
+    ASSERT_GE(held, 0);
+    // The file's order byte of the area (its number + 1) made "removed".
+    const auto removed = [&saved](const std::vector<int32_t>& areas) {
+        std::vector<uint8_t> file = saved;
+        for (size_t i = 0; i < kCampaignAreas; ++i) {
+            uint8_t& b = file[kEmptyAreaStatus + i * kAreaStatusBytes + kAttackOrderStoredAt];
+            if (std::find(areas.begin(), areas.end(), b - 1) != areas.end())
+                b = kAttackOrderRemoved;
+        }
+        EXPECT_NE(file, saved) << "the offsets hold for this file";
+        return file;
+    };
+    std::vector<int32_t> every(kCampaignAreas);
+    std::iota(every.begin(), every.end(), 0);
+    const std::string firstHeld = std::to_string((lost == 0 ? 1 : 0) + 1);
+
+    Campaign_ChooseOrder();
+    const std::vector<uint8_t> before = CampaignSave_Encode();
+    EXPECT_EQ(CampaignSave_Decode(removed({held}), 1),
+              "the attack order leaves out area " + std::to_string(held + 1) + ", which is not lost");
+    EXPECT_EQ(CampaignSave_Decode(removed(every), 1),
+              "the attack order leaves out area " + firstHeld + ", which is not lost");
+    EXPECT_EQ(CampaignSave_Encode(), before) << "nothing changed";
+    // As saved, the second attack step had taken the lost area out.
+    ASSERT_EQ(CampaignSave_Decode(saved, 1), "");
+    EXPECT_EQ(std::count(AttackOrder.begin(), AttackOrder.end(), kAttackOrderRemoved), 1);
+    EXPECT_EQ(std::count(AttackOrder.begin(), AttackOrder.end(), lost), 0);
+    // The alien campaign keeps no attack order of its own: its file's is not looked at.
+    std::vector<uint8_t> alien = removed(every);
+    Bytes_PutLe<uint32_t>(&alien[14], 2);
+    EXPECT_EQ(CampaignSave_Decode(alien, 2), "");
 }
 
 // A save is loaded only by its own side: the other side's file put in its slot file is

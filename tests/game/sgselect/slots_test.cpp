@@ -19,6 +19,7 @@
 #include "engine/sprites/sprites.h"
 #include "engine/text/text.h"
 #include "game/shared/game.h"
+#include "game/gamework/areas.h"
 #include "game/intro/frontend.h"
 #include "game/intro/menupointer.h"
 #include "game/select/debrief.h"
@@ -159,11 +160,78 @@ protected:
         };
     }
 
+    // The presentations of a running slot screen click the scripted slot, as above, until
+    // a box (a refusal) has been shown, then hold Escape. Each box is counted, and so is
+    // each that stood over the slot screen's own picture.
+    static void ScriptRefusedSlot(int32_t slot)
+    {
+        ScriptedSlot = slot;
+        BoxesShown = BoxesOverSlots = 0;
+        LastShown = -1;
+        PortalDisplayHook = [](int32_t portal) {
+            const Portal* p = Portal_GetInfo(portal);
+            if (p && p->width == kWarnBoxWidth && p->height == kWarnBoxHeight) {
+                ++BoxesShown;
+                BoxesOverSlots += SaveSlotScreen.screen >= 0 && LastShown == SaveSlotScreen.screen ? 1 : 0;
+                return;
+            }
+            LastShown = portal;
+            if (BoxesShown > 0) {
+                if (InputState.buttons.load() & 1)
+                    Win_LeftUp();
+                KeyState[KEY_ESC] = 255;
+                return;
+            }
+            Mouse_SetPos(kSlotPoints[static_cast<size_t>(ScriptedSlot)][0],
+                         kSlotPoints[static_cast<size_t>(ScriptedSlot)][1]);
+            if (InputState.buttons.load() & 1)
+                Win_LeftUp();
+            else
+                Win_LeftDown(0);
+        };
+    }
+    // Presentations are only watched: boxes counted as above.
+    static void WatchBoxes()
+    {
+        BoxesShown = BoxesOverSlots = 0;
+        LastShown = -1;
+        PortalDisplayHook = [](int32_t portal) {
+            const Portal* p = Portal_GetInfo(portal);
+            if (!p || p->width != kWarnBoxWidth || p->height != kWarnBoxHeight) {
+                LastShown = portal;
+                return;
+            }
+            ++BoxesShown;
+            BoxesOverSlots += SaveSlotScreen.screen >= 0 && LastShown == SaveSlotScreen.screen ? 1 : 0;
+        };
+    }
+    // A campaign save that a human load takes, dated as given.
+    static std::vector<uint8_t> SoundCampaign(int32_t day, int32_t month, int32_t year)
+    {
+        const GameRecord game = Game;
+        const CampaignClockRecord clock = CampaignClock;
+        Game.GameMode = 1;
+        Game.Difficulty = 2;
+        Game.Side = 1;
+        CampaignClock.Day = day;
+        CampaignClock.Month = month;
+        CampaignClock.Year = year;
+        // A human campaign's order holds every area that is not lost.
+        for (size_t a = 0; a < AttackOrder.size(); ++a)
+            AttackOrder[a] = static_cast<uint8_t>(a);
+        std::vector<uint8_t> bytes = CampaignSave_Encode();
+        Game = game;
+        CampaignClock = clock;
+        return bytes;
+    }
+
     static inline std::unique_ptr<test::GeneratedData> slotData_;
     test::HeadlessPlatform platform_{false};
     static inline int32_t ScriptedSlot = -1;
     static inline int32_t ScriptedKey = 0;
     static inline int32_t BoxesShown = 0;
+    static inline int32_t BoxesOverSlots = 0;
+    static inline int32_t LastShown = -1;   // the last portal shown but a box
 };
 
 TEST_F(SlotScreens, LoadTableShowsSavedDetailsAndIgnoresEmptyAndWrongButtons)
@@ -331,8 +399,8 @@ TEST_F(SlotScreens, TheOverwriteQuestionsButtonsAnswerByPointer)
 
 TEST_F(SlotScreens, CampaignVariantReadsTheDate)
 {
+    slotData_->Folder().Put("workarea/shgame05.gme", SoundCampaign(1, 0, 2015));
     std::vector<uint8_t> bytes = {1, 0, 0, 0, 0, 0, 0, 0, 0xDF, 0x07, 0, 0};
-    slotData_->Folder().Put("workarea/shgame05.gme", bytes);
     // A damaged month word is shown as it stands, not wrapped round.
     bytes[4] = bytes[5] = bytes[6] = 0xFF;
     bytes[7] = 0x7F;
@@ -349,9 +417,7 @@ TEST_F(SlotScreens, CampaignVariantReadsTheDate)
 TEST_F(SlotScreens, ADamagedSlotIsMarkedOnTheScreen)
 {
     const auto header = MissionSave_Encode(Header(7, 1));
-    Game.GameMode = 1;
-    const std::vector<uint8_t> campaign = CampaignSave_Encode();
-    Game.GameMode = 0;
+    const std::vector<uint8_t> campaign = SoundCampaign(1, 0, 2015);
     SaveSlots_SetTexts();
     struct Variant {
         int32_t flags;
@@ -392,6 +458,42 @@ TEST_F(SlotScreens, ADamagedSlotIsMarkedOnTheScreen)
     }
 }
 
+// The other side's campaign save put into a slot and picked to load, on either side's
+// screen: the refusal (the slot, the file and why) stands over the slot screen's own
+// picture, and the screen stays for another pick, which loads.
+TEST_F(SlotScreens, APickedSlotThatALoadRefusesIsToldOverTheScreenWhichStays)
+{
+    const std::vector<uint8_t> humanFile = SoundCampaign(4, 2, 2015);
+    std::vector<uint8_t> alienFile = humanFile;
+    alienFile[14] = 2;   // the side, a little-endian word
+    for (const bool human : {true, false}) {
+        SCOPED_TRACE(human ? "human" : "alien");
+        const std::string stem = human ? "workarea/shgame0" : "workarea/sagame0";
+        slotData_->Folder().Put(stem + "1.gme", human ? alienFile : humanFile);
+        slotData_->Folder().Put(stem + "2.gme", human ? humanFile : alienFile);
+        Game.Side = human ? 1 : 2;
+        SaveSlots_Open(human, kSlotsLoad | kSlotsCampaign);
+        EXPECT_EQ(SaveSlots[0].damaged, 1);
+        WatchBoxes();
+        testing::internal::CaptureStderr();
+        EXPECT_FALSE(ClickSlot(0)) << "the screen stays";
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(BoxesShown, 1);
+        EXPECT_EQ(BoxesOverSlots, 1) << "the slot screen behind the box";
+        EXPECT_NE(said.find("DAMAGED CAMPAIGN SAVE IN SLOT 1 ( " + stem + "1.gme ): saved by the other side"),
+                  std::string::npos)
+            << said;
+        EXPECT_FALSE(Pass(0, 600, 450));
+        EXPECT_TRUE(ClickSlot(1));
+        EXPECT_EQ(BoxesShown, 1);
+        EXPECT_EQ(SaveSlots_Close(), 1);
+        PortalDisplayHook = nullptr;
+        std::error_code ec;
+        for (const char* n : {"1.gme", "2.gme"})
+            std::filesystem::remove(slotData_->Folder().Root() / (stem + n), ec);
+    }
+}
+
 TEST_F(SlotScreens, MissionSaveWrittenThroughTheScreenLoadsBack)
 {
     PutSnapshot(4, 0xF800);
@@ -421,11 +523,13 @@ TEST_F(SlotScreens, MissionSaveWrittenThroughTheScreenLoadsBack)
     EXPECT_EQ(Game.Difficulty, 3);
     EXPECT_EQ(BattleSummary.missionScore, 1000);
 
-    // The alien side's missions load does not take it.
+    // The alien side's missions load does not take it: the slot screen says so and the
+    // player leaves it.
     Game.Side = 2;
     PutHeader("agame03.gme", Header(4, 1));
-    ScriptSlotClick(2);
+    ScriptRefusedSlot(2);
     EXPECT_EQ(SaveGame_LoadHeader(0), 0);
+    EXPECT_EQ(BoxesOverSlots, 1);
     EXPECT_EQ(SeriesLevel, 9);
 }
 
@@ -551,19 +655,22 @@ TEST_F(SlotScreens, ADamagedMissionSaveShowsWhy)
         {"saved in a campaign", campaign},
         {"score 2147483648 is more than a series can reach (2147483647)", pastScore},
     };
-    // The menu's screen, to which the refusal comes back.
+    // The menu's screen, to which the player comes back after the refusal, with Escape
+    // from the slot screen, which stood behind the box.
     const int32_t menu = Portal_Create(640, 480, 640, 480, 0, 0, 2, 0);
     ASSERT_GE(menu, 0);
     for (const Damage& c : cases) {
         slotData_->Folder().Put("workarea/hgame04.gme", c.bytes);
         SeriesLevel = 2;
         BattleSummary.missionScore = 7;
-        ScriptSlotClick(3);
+        ScriptRefusedSlot(3);
         Portal_Select(menu);
         testing::internal::CaptureStderr();
         EXPECT_EQ(SaveGame_LoadHeader(0), 0) << c.reason;
         EXPECT_EQ(CurrentPortal, menu) << "not one of the closed slot screen's: " << c.reason;
         const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(BoxesShown, 1) << c.reason;
+        EXPECT_EQ(BoxesOverSlots, 1) << "told over the slot screen: " << c.reason;
         EXPECT_EQ(SaveSlots[3].damaged, 1) << "marked on the slot screen: " << c.reason;
         PortalDisplayHook = nullptr;
         Release();
@@ -614,10 +721,15 @@ TEST_F(SlotScreens, FailedSavesAndLoadsAreToldAfterAnUnrelatedWarningWasIgnored)
     for (const Failure& f : failures) {
         std::snprintf(Game.WorkPath, sizeof Game.WorkPath, "%s", f.work);
         BoxesShown = 0;
+        // A load refused on the slot screen leaves it with Escape after the box.
         PortalDisplayHook = [](int32_t portal) {
             const Portal* p = Portal_GetInfo(portal);
             if (p && p->width == 320 && p->height == 100) {
                 ++BoxesShown;
+                return;
+            }
+            if (BoxesShown > 0) {
+                KeyState[KEY_ESC] = 255;
                 return;
             }
             Mouse_SetPos(kSlotPoints[1][0], kSlotPoints[1][1]);
@@ -639,7 +751,7 @@ TEST_F(SlotScreens, FailedSavesAndLoadsAreToldAfterAnUnrelatedWarningWasIgnored)
 
 TEST_F(SlotScreens, CampaignLoadChoiceWaitsForTheGameFlow)
 {
-    slotData_->Folder().Put("workarea/shgame02.gme", std::vector<uint8_t>(12, 0));
+    slotData_->Folder().Put("workarea/shgame02.gme", SoundCampaign(3, 1, 2015));
     ScriptSlotClick(1);
     SaveGame_SelectCampaignLoad();
     EXPECT_EQ(CampaignLoadRequest, 1);

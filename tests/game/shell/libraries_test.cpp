@@ -337,8 +337,8 @@ TEST(LibrarySearchDeathTest, ALibraryThatIsNoLibraryIsFatal)
             << name << " of " << bytes.size() << " bytes";
 }
 
-// A missing library is skipped; the report of the first file it held is headed by it.
-TEST(LibrarySearch, AMissingLibraryHeadsTheReportOfAFileItHeld)
+// A missing library is skipped; the report of the first file it held names it after its reason.
+TEST(LibrarySearch, AMissingLibraryIsNamedInTheReportOfAFileItHeld)
 {
     test::DataFolder folder;
     for (size_t i = 0; i < LibraryNames.size(); ++i)
@@ -356,7 +356,9 @@ TEST(LibrarySearch, AMissingLibraryHeadsTheReportOfAFileItHeld)
     const std::string text = box;
     const size_t library = text.find("Not open: QJ_DATA.WAD (not found in ");
     EXPECT_NE(library, std::string::npos) << text;
-    EXPECT_LT(library, text.find("No Such Sprite")) << text;
+    // Right after the reason, before where the file was looked for.
+    EXPECT_GT(library, text.find("No Such Sprite")) << text;
+    EXPECT_LT(library, text.find("was looked for")) << text;
     // A warning, or a report that names no missed file, is not headed.
     Error_FormatBox(box, sizeof box, "No Such Sprite fonts\\lcd2.fnt", 0, "sprites", 1, "", "");
     EXPECT_EQ(std::string(box).find("Not open"), std::string::npos) << box;
