@@ -553,7 +553,8 @@ TEST(TcpSession, AWelcomeWithAMemberMissingFailsTheJoin)
 
     datawriters::SessionWelcome w;
     w.id = 11;
-    w.members = {{3, 0, 4, {127, 0, 0, 1}, 0, "", ""}};
+    w.maxPlayers = 8;
+    w.members = {{3, 0, 0, {4, {127, 0, 0, 1}, 0}, {"", ""}}};
     std::vector<uint8_t> welcome = datawriters::SessionWelcomeFrame(w);
     welcome.resize(welcome.size() - 2);   // no names after the address
     net::PutU32(welcome.data(), static_cast<uint32_t>(welcome.size() - 4));
