@@ -17,6 +17,7 @@ Link::Link(Fd fd, int64_t now) : fd_(std::move(fd)), lastHeard_(now), lastQueued
 {
     SetNonBlocking(fd_.Get());
     SetNoDelay(fd_.Get());
+    SetQuickRetransmits(fd_.Get());
 }
 
 uint8_t* Link::Append(size_t n, int64_t now)

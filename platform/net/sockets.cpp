@@ -14,11 +14,17 @@
 
 #include "platform/net/tcp_clock.h"
 
+// Older headers lack it; older kernels refuse it.
+#ifndef TCP_RTO_MAX_MS
+#define TCP_RTO_MAX_MS 44
+#endif
+
 namespace platform::net {
 
 namespace {
 
-constexpr int64_t kStopSliceMillis = 50;   // a join's or ask's wait between looks at the stop
+constexpr int64_t kStopSliceMillis = 50;    // a join's or ask's wait between looks at the stop
+constexpr int kRetransmitMaxMillis = 1000;  // the least the kernel takes
 
 socklen_t AddressLength(const sockaddr_storage& a)
 {
@@ -54,6 +60,13 @@ void SetNoDelay(int fd)
 {
     int one = 1;
     setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+}
+
+void SetQuickRetransmits(int fd)
+{
+    // An older kernel refuses it: the link backs off as it always did.
+    const int most = kRetransmitMaxMillis;
+    setsockopt(fd, IPPROTO_TCP, TCP_RTO_MAX_MS, &most, sizeof most);
 }
 
 bool Resolve(const std::string& address, sockaddr_storage& out)

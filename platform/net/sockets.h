@@ -33,6 +33,10 @@ private:
 bool SetNonBlocking(int fd);
 // Small frames go out at once (each one a player waits on).
 void SetNoDelay(int fd);
+// Lost segments sent again at most a second apart, where the kernel allows it (Linux
+// 6.15 on): with the kernel's own back-off, a link cut for more than about half a
+// silence limit is heard again only past the limit, though it came back long before.
+void SetQuickRetransmits(int fd);
 
 // "host:port" or "[host]:port" to a socket address.
 bool Resolve(const std::string& address, sockaddr_storage& out);
