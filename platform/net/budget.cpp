@@ -1,5 +1,7 @@
 #include "platform/net/budget.h"
 
+#include <algorithm>
+
 namespace platform::net {
 
 size_t Budget::Owed(const Owing& by, PlayerId id)
@@ -42,6 +44,40 @@ void Budget::RepayPassed(PlayerId payer, size_t bytes)
 bool Budget::Spent(PlayerId id) const
 {
     return id != 0 && (Owed(inbox_, id) >= kInboxShare || Owed(passed_, id) >= kPassedShare);
+}
+
+bool Budget::Cleared(PlayerId id) const
+{
+    return Owed(inbox_, id) < kInboxShare / 2 && Owed(passed_, id) < kPassedShare / 2;
+}
+
+void Budget::Watch(int64_t now)
+{
+    std::erase_if(spentSince_, [this](const auto& watched) { return Cleared(watched.first); });
+    if (Full())
+        return Restart(now);
+    for (const Owing* by : {&inbox_, &passed_})
+        for (const auto& [id, owed] : *by)
+            if (Spent(id))
+                spentSince_.try_emplace(id, now);
+}
+
+void Budget::Excuse(int64_t still, int64_t now)
+{
+    for (auto& [id, since] : spentSince_)
+        since = std::min(since + still, now);
+}
+
+void Budget::Restart(int64_t now)
+{
+    for (auto& [id, since] : spentSince_)
+        since = std::max(since, now);
+}
+
+bool Budget::Overdue(PlayerId id, int64_t now, int64_t limit) const
+{
+    const auto it = spentSince_.find(id);
+    return it != spentSince_.end() && now - it->second >= limit;
 }
 
 }  // namespace platform::net

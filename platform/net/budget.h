@@ -5,7 +5,9 @@
 // no longer than a few large ones: the messages waiting for the owner until it takes
 // them, and the frames the host passes on for the player until they have gone out. A
 // player that has spent its share is not read meanwhile; the owner's messages in all
-// have a limit of their own, past which nobody is read.
+// have a limit of their own, past which nobody is read. A player that stays past its
+// share for a silence limit floods: it holds up this machine (which spends its time on
+// it) and is given up as one fallen behind.
 
 #include <cstddef>
 #include <cstdint>
@@ -42,14 +44,28 @@ public:
     // A word passed on for `id` still finds room among the owner's messages.
     bool Room(PlayerId id) const { return Owed(inbox_, id) < kInboxShare; }
 
+    // Each pass: a player spent here is watched from then until it owes under half its
+    // share again, so that a word of its taken now and then does not free a flood. While
+    // the owner's messages fill the inbox nobody is read for that, and every watch starts
+    // again.
+    void Watch(int64_t now);
+    // This machine stood still for `still` up to `now`, or (Restart) long enough for the
+    // others to take it for silent: its own standing still is charged to no one.
+    void Excuse(int64_t still, int64_t now);
+    void Restart(int64_t now);
+    // Watched for `limit` or longer.
+    bool Overdue(PlayerId id, int64_t now, int64_t limit) const;
+
 private:
     using Owing = std::unordered_map<PlayerId, size_t>;
     static size_t Owed(const Owing& by, PlayerId id);
     static void Settle(Owing& by, PlayerId id, size_t cost);
+    bool Cleared(PlayerId id) const;
 
     size_t held_ = 0;
     Owing inbox_;    // of the owner's messages, each player's
     Owing passed_;   // what the host passes on for each player
+    std::unordered_map<PlayerId, int64_t> spentSince_;   // the players watched
 };
 
 }  // namespace platform::net

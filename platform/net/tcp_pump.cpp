@@ -29,18 +29,22 @@ Loss LossOf(const Link::Outcome& o)
 
 // Before anything is read, and again after the wait (a stop may fall in it): a machine
 // that stood still itself (stopped, its lid closed, or not given the processor) charges
-// no link's silence with that time, beyond a keepalive's; past a stall it counts the
-// others' silence from now.
+// no link's silence, nor any player's staying past its budget, with that time, beyond a
+// keepalive's; past a stall it counts both from now.
 void TcpSession::Looked()
 {
     const int64_t now = NowMillis();
-    if (const int64_t still = now - lastPump_ - keepaliveMillis_; lastPump_ != 0 && still > 0)
+    if (const int64_t still = now - lastPump_ - keepaliveMillis_; lastPump_ != 0 && still > 0) {
         for (auto& c : conns_)
             c->link.HeardAt(std::min(c->link.LastHeard() + still, now));
+        budget_.Excuse(still, now);
+    }
     lastPump_ = now;
-    if (Passed(now))
+    if (Passed(now)) {
         for (auto& c : conns_)
             c->link.HeardAt(std::max(c->link.LastHeard(), now));
+        budget_.Restart(now);
+    }
     Apply();
 }
 
@@ -83,18 +87,20 @@ void TcpSession::Pump(int timeoutMs)
     Expire();
 }
 
-// Keepalives on quiet connections; players silent past the limit are lost.
+// Keepalives on quiet connections; players silent past the limit are lost, and so are
+// players past their budget for as long: this machine spends its time on their floods.
 void TcpSession::Tend()
 {
     const int64_t now = NowMillis();
     // While the owner lets the inbox fill, nothing is read: no one can be heard.
     const bool listening = !budget_.Full();
+    budget_.Watch(now);
     for (auto& c : conns_) {
         if (c->player == 0 || c->link.Closed())
             continue;
         if (!listening || Spent(*c))
             c->link.HeardAt(now);
-        if (now - c->link.LastHeard() >= silenceMillis_) {
+        if (now - c->link.LastHeard() >= silenceMillis_ || budget_.Overdue(c->player, now, silenceMillis_)) {
             Lost(*c, Loss::Silent);
             continue;
         }

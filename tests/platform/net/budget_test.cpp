@@ -1,7 +1,7 @@
 // A player's budget on one machine, without sockets: what each message costs its
 // sender (an empty one too), the share past which the sender is not read, what the host
-// passes on for a player paid apart from what waits for the owner, and the owner's
-// messages in all.
+// passes on for a player paid apart from what waits for the owner, the owner's messages
+// in all, and how long a sender stays past its share.
 
 #include <gtest/gtest.h>
 
@@ -93,6 +93,78 @@ TEST(Budget, TheInboxAsAWholeHasALimitOfItsOwn)
     EXPECT_FALSE(budget.Spent(kOther));
     budget.Repay(0, notice);
     EXPECT_FALSE(budget.Full());
+}
+
+constexpr int64_t kLimit = 10000;
+
+// Charges `id` empty words (or frames passed on) until it is spent.
+void SpendAll(Budget& budget, PlayerId id, bool passed)
+{
+    const size_t share = passed ? Budget::kPassedShare : Budget::kInboxShare;
+    for (size_t n = 0; n <= share / Budget::Cost(0) && !budget.Spent(id); ++n)
+        passed ? budget.ChargePassed(id, 0) : budget.Charge(id, 0);
+}
+
+void RepayOne(Budget& budget, PlayerId id, bool passed)
+{
+    passed ? budget.RepayPassed(id, 0) : budget.Repay(id, 0);
+}
+
+// A flood: watched from the pass that finds its sender spent, overdue a silence limit
+// later and not a moment before, though a word of it is taken (or passed on) now and then
+// and the sender read again meanwhile; the others never. Once it owes under half its
+// share the watch ends, and a later flood is watched from its own start.
+TEST(Budget, AFloodIsOverdueAfterALimitPastItsShare)
+{
+    for (const bool passed : {false, true}) {
+        SCOPED_TRACE(passed ? "passed on" : "for the owner");
+        Budget budget;
+        budget.Charge(kOther, 5000);
+        SpendAll(budget, kFlooder, passed);
+        ASSERT_TRUE(budget.Spent(kFlooder));
+        budget.Watch(1000);
+        for (int64_t t = 1000; t < 1000 + kLimit; t += 250) {
+            RepayOne(budget, kFlooder, passed);
+            budget.Watch(t);
+            EXPECT_FALSE(budget.Overdue(kFlooder, t, kLimit)) << t;
+            SpendAll(budget, kFlooder, passed);
+            budget.Watch(t);
+        }
+        EXPECT_FALSE(budget.Overdue(kFlooder, 1000 + kLimit - 1, kLimit));
+        EXPECT_TRUE(budget.Overdue(kFlooder, 1000 + kLimit, kLimit));
+        EXPECT_FALSE(budget.Overdue(kOther, 1000 + kLimit, kLimit));
+        // Half its share taken: no longer watched.
+        const size_t share = passed ? Budget::kPassedShare : Budget::kInboxShare;
+        for (size_t n = 0; n <= share / 2 / Budget::Cost(0); ++n)
+            RepayOne(budget, kFlooder, passed);
+        budget.Watch(20000);
+        EXPECT_FALSE(budget.Overdue(kFlooder, 20000 + kLimit, kLimit));
+        SpendAll(budget, kFlooder, passed);
+        budget.Watch(30000);
+        EXPECT_FALSE(budget.Overdue(kFlooder, 30000 + kLimit - 1, kLimit));
+        EXPECT_TRUE(budget.Overdue(kFlooder, 30000 + kLimit, kLimit));
+    }
+}
+
+// What is no sender's doing counts against none: this machine standing still (beyond
+// what it excuses, or long enough for the others to take it for silent), or the owner
+// letting the inbox fill, in which nobody is read.
+TEST(Budget, NoFloodIsChargedWithThisMachinesOwnStandingStill)
+{
+    Budget budget;
+    SpendAll(budget, kFlooder, false);
+    budget.Watch(0);
+    budget.Excuse(4000, 6000);   // stood still 4 s of the first 6
+    EXPECT_FALSE(budget.Overdue(kFlooder, kLimit + 3999, kLimit));
+    EXPECT_TRUE(budget.Overdue(kFlooder, kLimit + 4000, kLimit));
+    budget.Restart(15000);
+    EXPECT_FALSE(budget.Overdue(kFlooder, 15000 + kLimit - 1, kLimit));
+    EXPECT_TRUE(budget.Overdue(kFlooder, 15000 + kLimit, kLimit));
+    for (size_t n = 0; n <= Budget::kInboxLimit / Budget::Cost(0) && !budget.Full(); ++n)
+        budget.Charge(0, 0);
+    budget.Watch(30000);
+    EXPECT_FALSE(budget.Overdue(kFlooder, 30000 + kLimit - 1, kLimit)) << "charged while nobody was read";
+    EXPECT_TRUE(budget.Overdue(kFlooder, 30000 + kLimit, kLimit));
 }
 
 }  // namespace budget_unit
