@@ -121,8 +121,9 @@ TEST(Frames, EveryKindReadsBackAsWritten)
         EXPECT_FALSE(c.readsBack(other));
         if (!c.endsWithItsFields)
             continue;
-        if (body.size() > 1)
+        if (body.size() > 1) {
             EXPECT_FALSE(c.readsBack(body.first(body.size() - 1))) << "read cut short";
+        }
         std::vector<uint8_t> longer(body.begin(), body.end());
         longer.push_back(0);
         EXPECT_FALSE(c.readsBack(longer)) << "read with a byte past its fields";

@@ -2073,8 +2073,9 @@ TEST_P(PairFaultTest, OneRoomStandsAndTheMachinesPutOutKnowIt)
         PumpAll(here);
     ASSERT_TRUE(st.unanswered.empty()) << "no answer from the away machine(s)" << st.unanswered;
     EXPECT_TRUE(st.agree) << st.in << " in, " << st.hosts << " hosts";
-    if (c.stay >= 0)
+    if (c.stay >= 0) {
         EXPECT_EQ(st.in, static_cast<size_t>(c.stay));
+    }
     for (auto& a : away)
         if (c.blow == Blow::Stop)
             a->Order('Q');
