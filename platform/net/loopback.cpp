@@ -9,6 +9,7 @@
 #include <mutex>
 #include <random>
 
+#include "platform/net/admission.h"
 #include "platform/net/session.h"
 #include "platform/net/wire.h"
 #include "platform/platform.h"
@@ -314,15 +315,12 @@ public:
         if (it == hub_->sessions.end())
             return Result::NotFound;
         SessionData& s = it->second;
-        if (s.locked)
-            return Result::Started;
-        if (static_cast<int>(s.members.size()) >= s.info.maxPlayers)
-            return Result::Full;
-        if (std::any_of(s.members.begin(), s.members.end(),
-                        [&](const Member& m) { return SameName(m.info.name.shortName, player.shortName, names_.shownLength); }))
-            return Result::NameTaken;
-        if (!names_.Shown(player.shortName))
-            return Result::BadName;
+        std::vector<std::string> names;
+        for (const Member& m : s.members)
+            names.push_back(m.info.name.shortName);
+        const JoinRoom room{true, s.locked, static_cast<int>(s.members.size()), s.info.maxPlayers, names};
+        if (const Result verdict = JoinVerdict(room, player.shortName, names_); verdict != Result::Ok)
+            return verdict;
         PlayerId id = hub_->NewId(s);
         s.members.push_back({{id, Trimmed(player)}, {}});
         s.info.players = static_cast<int>(s.members.size());

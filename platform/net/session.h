@@ -11,7 +11,8 @@
 //
 // The host's word settles who is in, the same in every room: a player leaves every
 // room when the host hears its goodbye, loses it (it fell silent past the silence
-// limit, cannot keep up with what is sent to it, or its connection ended) or drops it;
+// limit, stayed past its budget for as long, cannot keep up with what is sent to it, or
+// its connection ended) or drops it;
 // each of the others gets kSysDestroyPlayer. A machine that loses the host drops it
 // from its own room; when the host is really gone every machine does, and the first
 // left in join order hosts. No other player's word, goodbye or lost connection puts

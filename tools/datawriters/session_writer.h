@@ -1,59 +1,24 @@
 #pragma once
-// Frames of the TCP session layer for tests and tools: u32 body length, then the body:
-// a kind byte and its fields, little-endian; names are a length byte and at most 31
-// bytes. Handshakes carry the magic "TVSK" and version 4.
+// Frames of the TCP session layer for tests and tools, as the session writes them
+// (platform/net/frames.h), with a version other than the program's where a test asks.
 
 #include <cstdint>
 #include <span>
 #include <string>
 #include <vector>
 
+#include "platform/net/frames.h"
+
 namespace datawriters {
 
-constexpr uint16_t kSessionVersion = 4;
+using SessionFrameKind = platform::net::frames::Kind;
+using SessionWelcome = platform::net::frames::Welcome;
+constexpr uint16_t kSessionVersion = platform::net::frames::kVersion;
 // The reason a host gives a program of another version (after it: the magic and the
 // host's own version).
-constexpr uint8_t kSessionRefuseOtherVersion = 12;
+constexpr uint8_t kSessionRefuseOtherVersion = static_cast<uint8_t>(platform::net::Result::OtherVersion);
 
-enum class SessionFrameKind : uint8_t {
-    EnumRequest = 1,
-    EnumReply = 2,
-    JoinRequest = 3,
-    Welcome = 4,
-    Refuse = 5,
-    AddPlayer = 6,
-    PeerHello = 7,
-    Data = 8,
-    Leave = 9,
-    Keepalive = 10,
-    Gone = 11,   // u32 id: the host has dropped that player
-    Relay = 12,     // u32 to, the message: for the host to pass on to that player
-    Relayed = 13,   // u32 from, the message: passed on by the host from that player
-};
-
-// A member as the welcome lists it: where it takes connections (family 4 or 6, the
-// address bytes, the port) and the token it admits the newcomer by (written after the
-// join order).
-struct SessionMember {
-    uint32_t id = 0;
-    uint32_t order = 0;
-    uint8_t family = 4;
-    std::vector<uint8_t> address = {127, 0, 0, 1};   // 4 or 16 bytes
-    uint16_t port = 0;
-    std::string shortName;
-    std::string longName;
-    uint64_t token = 0;
-};
-
-struct SessionWelcome {
-    uint64_t instance = 0;
-    uint32_t id = 0;            // the newcomer's
-    uint32_t order = 0;
-    uint8_t maxPlayers = 8;
-    std::string sessionName;
-    std::vector<SessionMember> members;   // the host first
-};
-
+// A frame of the given kind around fields written by hand.
 std::vector<uint8_t> SessionFrame(SessionFrameKind kind, std::span<const uint8_t> fields);
 std::vector<uint8_t> SessionEnumRequest(uint16_t version = kSessionVersion);
 std::vector<uint8_t> SessionEnumReply(uint64_t instance, uint8_t players, uint8_t maxPlayers, const std::string& name);

@@ -3,13 +3,19 @@
 # headless on scripted input, meet in a lobby room: ann (who creates it) and bob on one
 # side of a virtual link, carol and dave on the other, each side a network namespace of
 # its own. Once the room is whole (every player lists four, every link across is up) the
-# link is taken down for one and a half silence limits (packets are lost, nothing is
-# closed) and brought up again. An even split: the half holding the earliest in join
-# order, ann's, keeps the game, and carol and dave each learn they are out. Run in the
-# lobby and, beside it, in a mission (network level 2, started by ann once the room is
-# whole; the cut comes when every machine plays it).
+# link drops every packet, silently, for one and a half silence limits (nothing is closed
+# and no error is told), then carries them again. An even split: the half holding the
+# earliest in join order, ann's, keeps the game, and carol and dave each learn they are
+# out. Run in the lobby and, beside it, in a mission (network level 2, started by ann once
+# the room is whole; the cut comes when every machine plays it), and in a third lobby
+# (heal) cut for three quarters of the limit only: the heal is heard in time (with the
+# kernel's back-off between lost segments it would be heard only past the limit), and
+# all four keep the room.
 #
-#   cut_test.sh PROGRAM GENDATA [--only lobby|mission] [--keep DIR] [--silence MILLIS]
+#   cut_test.sh PROGRAM GENDATA [--only lobby|mission|heal] [--keep DIR] [--silence MILLIS]
+#                               [--heal MILLIS]
+#
+# --heal sets the heal run's cut (by hand, to find the longest that heals).
 #
 # The silence limit is the program's, kSilenceMillis in this tree's platform/net/session.h,
 # unless --silence gives another's. --keep leaves the programs' routes, output and digests
@@ -39,7 +45,7 @@ waitfor() { # CONDITION SECONDS: polls until the condition holds; false at the d
 # Side A is this network namespace; side B a network namespace held by a sleeping
 # process; a veth pair joins them.
 inside() {
-  local mode=$1 dir=$2 program=$3 gendata=$4 cut=$5 keep=$6
+  local mode=$1 dir=$2 program=$3 gendata=$4 cut=$5 keep=$6 silence=$7
   local address=10.231.0.1:7425
   fail() { echo "$mode: FAIL at ${SECONDS} s: $*"; failed=1; }
   failed=0
@@ -56,7 +62,20 @@ inside() {
     ip addr add 10.231.0.1/24 dev cut-a && ip link set cut-a up &&
     b ip link set lo up && b ip addr add 10.231.0.2/24 dev cut-b && b ip link set cut-b up ||
     { echo "$mode: the link between the two sides could not be made"; return 1; }
-  link() { ip link set cut-a "$1" && b ip link set cut-b "$1"; }
+  # Each side sends to the other's hardware address, or to one nobody has: the other
+  # side's link then drops every packet unheard, as a network that loses them does
+  # (taking the link down instead fails the sends at once, which the kernel tries again
+  # without its back-off).
+  local mac_a mac_b
+  mac_a=$(ip -br link show cut-a | awk '{ print $3 }')
+  mac_b=$(b ip -br link show cut-b | awk '{ print $3 }')
+  link() { # up|down
+    local to_a=$mac_a to_b=$mac_b
+    [ "$1" = down ] && to_a=02:00:00:00:00:0a to_b=02:00:00:00:00:0b
+    ip neigh replace 10.231.0.2 lladdr "$to_b" nud permanent dev cut-a &&
+      b ip neigh replace 10.231.0.1 lladdr "$to_a" nud permanent dev cut-b
+  }
+  link up || { echo "$mode: the link's neighbours could not be set"; return 1; }
 
   # The lobby's screens as a player walks them: the NETWORK row, a side and EASY, a name;
   # ann creates the room (level 2), the others join the game listed once told to, one
@@ -141,7 +160,23 @@ inside() {
     touch "$dir/healed"
   fi
 
-  if [ "$mode" = mission ]; then
+  leave="the connection to the game was lost\\|the game's creator has left"
+  if [ "$mode" = heal ]; then
+    # Nobody leaves the room: it is whole two silence limits after the cut began, well past
+    # the limit at which a heal not heard would have put players out.
+    anyleft() { local m; for m in ann bob carol dave; do said $m "$leave" && return 0; done; return 1; }
+    local window=$(((2 * silence + 999) / 1000 - ${cut%.*}))
+    if ((met)) && waitfor anyleft "$window"; then
+      fail "a player left the room after a cut that healed in time"
+    fi
+    for n in ann bob carol dave; do
+      ((met)) && [[ "$(room $n)" != *'4 player(s):'* ]] && fail "$n does not list the room of four: $(room $n)"
+    done
+    for n in ann bob carol dave; do cp "$dir/$n/out.txt" "$dir/$n/room.txt"; done
+    log=room.txt
+    touch "$dir/stop"
+    ((met)) && { waitfor "all ended" 60 || fail "not every program ended"; }
+  elif [ "$mode" = mission ]; then
     ((met)) && { waitfor "all ended" 120 || fail "not every mission ended"; }
   else
     # Each of carol and dave leaves the room with a message. Which one depends on what it
@@ -149,7 +184,6 @@ inside() {
     # between one member and the creator, and its room says the creator has left), or
     # half the room's at once (it is put out: the connection to the game was lost).
     # Either way it leaves; neither hosts.
-    leave="the connection to the game was lost\\|the game's creator has left"
     for n in carol dave; do
       ((met)) && { waitfor "said $n \"\$leave\"" 60 ||
         fail "$n did not leave the room"; }
@@ -211,7 +245,7 @@ inside() {
       said $n "${result}cut off: the connection to the game was lost" || fail "$n does not say it was cut off"
       said $n "${result}won" && fail "$n won too"
     done
-  elif ((met)); then
+  elif ((met)) && [ "$mode" = lobby ]; then
     for n in ann bob; do
       said $n "$leave" && fail "$n left the room"
     done
@@ -238,31 +272,39 @@ if [ "${1:-}" = --inside ]; then
   exit
 fi
 
-# --- The two runs, side by side -------------------------------------------------------
+# --- The runs, side by side -----------------------------------------------------------
 if [ $# -lt 2 ]; then
-  echo "usage: cut_test.sh PROGRAM GENDATA [--only lobby|mission] [--keep DIR] [--silence MILLIS]" >&2
+  echo "usage: cut_test.sh PROGRAM GENDATA [--only lobby|mission|heal] [--keep DIR] [--silence MILLIS] [--heal MILLIS]" >&2
   exit 2
 fi
 program=$(realpath "$1")
 gendata=$(realpath "$2")
 shift 2
-modes=(lobby mission)
+modes=(lobby mission heal)
 keep=""
+heal=""
 silence=$(sed -n 's/^constexpr uint32_t kSilenceMillis = \([0-9]*\);.*/\1/p' "${self%/*}/../../../platform/net/session.h")
 while [ $# -gt 0 ]; do
   case $1 in
     --only) modes=("$2"); shift 2 ;;
     --keep) keep=$2; shift 2 ;;
     --silence) silence=$2; shift 2 ;;
+    --heal) heal=$2; shift 2 ;;
     *) echo "cut_test.sh: unknown option $1" >&2; exit 2 ;;
   esac
 done
 for mode in "${modes[@]}"; do
-  [[ $mode == lobby || $mode == mission ]] || { echo "cut_test.sh: --only takes lobby or mission" >&2; exit 2; }
+  [[ $mode == lobby || $mode == mission || $mode == heal ]] ||
+    { echo "cut_test.sh: --only takes lobby, mission or heal" >&2; exit 2; }
 done
 [[ $silence =~ ^[0-9]+$ ]] || { echo "cut_test.sh: no silence limit found in platform/net/session.h" >&2; exit 2; }
+seconds() { echo "$(($1 / 1000)).$(printf '%03d' $(($1 % 1000)))"; }
 # One and a half silence limits: past the limit, with room for a busy machine's slowness.
-cut=$((silence * 3 / 2 / 1000)).$(printf '%03d' $((silence * 3 / 2 % 1000)))
+cut=$(seconds $((silence * 3 / 2)))
+# The heal run's: healed with room for the last word before the cut (up to a keepalive,
+# a tenth of the limit, earlier) and the time the heal takes to be heard (up to a second).
+[ -n "$heal" ] || heal=$((silence * 3 / 4))
+[[ $heal =~ ^[0-9]+$ ]] || { echo "cut_test.sh: --heal takes milliseconds" >&2; exit 2; }
 
 skip() {
   echo "cut_test.sh: SKIPPED: $*"
@@ -274,6 +316,16 @@ done
 namespaces=(unshare -Urnpm --fork --kill-child --mount-proc)
 probe=$("${namespaces[@]}" sh -c 'ip link add probe-a type veth peer name probe-b && unshare -n true' 2>&1) ||
   skip "no user, network, process and mount namespaces with a veth link can be made here: $probe"
+# A kernel before 6.15 keeps its back-off between lost segments whatever the program asks
+# (it came with this setting): there a heal in time is heard too late, as the network
+# guide says, and the heal run is not made.
+if [ ! -e /proc/sys/net/ipv4/tcp_rto_max_ms ]; then
+  kept=()
+  for mode in "${modes[@]}"; do [ "$mode" = heal ] || kept+=("$mode"); done
+  ((${#kept[@]} == ${#modes[@]})) || echo "cut_test.sh: no heal run: this kernel backs off between lost segments as it likes"
+  ((${#kept[@]})) || skip "this kernel backs off between lost segments as it likes"
+  modes=("${kept[@]}")
+fi
 
 if [ -n "$keep" ]; then
   mkdir -p "$keep" && run=$(realpath "$keep") || exit 2
@@ -296,8 +348,10 @@ for mode in "${modes[@]}"; do
   mkdir -p "$run/$mode"
   # The run's namespaces go when its process 1 ends; --kill-child ends it with unshare,
   # and unshare is ended (--pdeathsig) with this script.
-  setpriv --pdeathsig KILL "${namespaces[@]}" bash "$self" --inside "$mode" "$run/$mode" "$program" "$gendata" "$cut" \
-    $([ -n "$keep" ] && echo 1 || echo 0) \
+  length=$cut
+  [ "$mode" = heal ] && length=$(seconds "$heal")
+  setpriv --pdeathsig KILL "${namespaces[@]}" bash "$self" --inside "$mode" "$run/$mode" "$program" "$gendata" "$length" \
+    $([ -n "$keep" ] && echo 1 || echo 0) "$silence" \
     >"$run/$mode.txt" 2>&1 &
   runs[$mode]=$!
 done

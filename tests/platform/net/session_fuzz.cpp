@@ -294,8 +294,9 @@ fuzz::Seeds Seeds()
     w.instance = 0x1234567;
     w.id = 11;
     w.order = 1;
+    w.maxPlayers = 8;
     w.sessionName = "GAME";
-    w.members = {{3, 0, 4, {127, 0, 0, 1}, 4000, "host", "ALIEN", 99}};
+    w.members = {{3, 0, 99, {4, {127, 0, 0, 1}, 4000}, {"host", "ALIEN"}}};
     const std::vector<uint8_t> fromHost =
         Cat({dw::SessionWelcomeFrame(w), dw::SessionAddPlayer(12, 2, 77, "third", "HUMAN"), dw::SessionData(hello),
              dw::SessionRelayed(12, hello)});

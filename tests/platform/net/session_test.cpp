@@ -553,7 +553,8 @@ TEST(TcpSession, AWelcomeWithAMemberMissingFailsTheJoin)
 
     datawriters::SessionWelcome w;
     w.id = 11;
-    w.members = {{3, 0, 4, {127, 0, 0, 1}, 0, "", ""}};
+    w.maxPlayers = 8;
+    w.members = {{3, 0, 0, {4, {127, 0, 0, 1}, 0}, {"", ""}}};
     std::vector<uint8_t> welcome = datawriters::SessionWelcomeFrame(w);
     welcome.resize(welcome.size() - 2);   // no names after the address
     net::PutU32(welcome.data(), static_cast<uint32_t>(welcome.size() - 4));
@@ -2072,8 +2073,9 @@ TEST_P(PairFaultTest, OneRoomStandsAndTheMachinesPutOutKnowIt)
         PumpAll(here);
     ASSERT_TRUE(st.unanswered.empty()) << "no answer from the away machine(s)" << st.unanswered;
     EXPECT_TRUE(st.agree) << st.in << " in, " << st.hosts << " hosts";
-    if (c.stay >= 0)
+    if (c.stay >= 0) {
         EXPECT_EQ(st.in, static_cast<size_t>(c.stay));
+    }
     for (auto& a : away)
         if (c.blow == Blow::Stop)
             a->Order('Q');
@@ -2227,15 +2229,19 @@ struct FloodCase {
     const char* name;
     FloodOf what;
     size_t frames;
+    bool putOut;    // she stays past her budget at the host (the empty words passed on, it
+                    // sends on as they come)
 };
 
 class FloodTest : public ::testing::TestWithParam<FloodCase> {};
 
 // Mallory floods: empty words for the host, empty ones passed on to bob (whose owner
 // takes nothing meanwhile), or full ones passed on to a player that has stopped reading.
-// Every machine holds a bounded few of them; mallory waits (nobody is dropped, she is
-// not either), and the others' words still come soon after: bob's to the host after a
-// budget's worth of hers at most, the host's to whoever she aimed at.
+// Every machine holds a bounded few of them; mallory waits (held up, not dropped, and
+// nobody else is), and the others' words still come soon after: bob's to the host after
+// a budget's worth of hers at most, the host's to whoever she aimed at. The host's clock
+// stands still meanwhile, then moves by hand: flooding on past her budget there, she is
+// put out once she has been so for a silence limit, and not a moment before.
 TEST_P(FloodTest, AFloodOfWordsIsHeldUpAtItsSendersCostAlone)
 {
     const FloodCase& c = GetParam();
@@ -2257,10 +2263,31 @@ TEST_P(FloodTest, AFloodOfWordsIsHeldUpAtItsSendersCostAlone)
     }
     const size_t players = sessions[0]->Players().size();
     const std::vector<uint8_t> full(net::kMaxMessage, 0x5A);
-    mallory->Flood(c.what == FloodOf::EmptyData     ? datawriters::SessionData({})
-                   : c.what == FloodOf::EmptyRelays ? datawriters::SessionRelay(bob, {})
-                                                    : datawriters::SessionRelay(sleeper->Id(), full),
-                   c.frames);
+    const std::vector<uint8_t> frame = c.what == FloodOf::EmptyData     ? datawriters::SessionData({})
+                                       : c.what == FloodOf::EmptyRelays ? datawriters::SessionRelay(bob, {})
+                                                                        : datawriters::SessionRelay(sleeper->Id(), full);
+    HeldTcpClock clock;
+    // She floods on, past her budget at the host all the while, then its clock moves by
+    // just under a keepalive at a time (no stall of its own), every machine looking
+    // between and the members of our own sending their keepalives (on the real clock).
+    auto putOutAfterALimit = [&] {
+        mallory->Flood(frame, c.frames);
+        ASSERT_TRUE(Eventually(sessions, [&] { return mallory->Spent(std::chrono::milliseconds(300)); }));
+        constexpr int64_t kStep = net::kSilenceMillis / 10 - 1;
+        for (int64_t moved = 0; moved < net::kSilenceMillis - 1; moved += kStep) {
+            clock.AdvanceMillis(std::min(kStep, net::kSilenceMillis - 1 - moved));
+            for (const auto heard = Clock::now() + std::chrono::milliseconds(250); Clock::now() < heard;)
+                PumpAll(sessions);
+            ASSERT_EQ(host.Players().size(), players) << "put out before the silence limit";
+        }
+        clock.AdvanceMillis(1);
+        EXPECT_TRUE(Eventually(sessions, [&] {
+            return host.Players().size() == players - 1 && sessions[1]->Players().size() == players - 1;
+        })) << "kept past the silence limit";
+        for (const net::PlayerInfo& p : host.Players())
+            EXPECT_NE(p.id, mallory->Id());
+    };
+    mallory->Flood(frame, c.frames);
     ASSERT_TRUE(Eventually(sessions, [&] { return mallory->Spent(std::chrono::milliseconds(300)); }));
     // A while longer, every machine reading what it will.
     for (const auto calm = Clock::now() + std::chrono::milliseconds(200); Clock::now() < calm;) {
@@ -2279,6 +2306,8 @@ TEST_P(FloodTest, AFloodOfWordsIsHeldUpAtItsSendersCostAlone)
         // player taken for one too far behind.
         EXPECT_EQ(host.Send(sleeper->Id(), full), net::Result::Ok);
         EXPECT_EQ(host.Players().size(), players);
+        if (c.putOut)
+            putOutAfterALimit();
         return;
     }
     // Bob's word, or the host's, after a budget's worth of hers at most.
@@ -2300,13 +2329,16 @@ TEST_P(FloodTest, AFloodOfWordsIsHeldUpAtItsSendersCostAlone)
     EXPECT_LE(before, 2048u);
     for (auto& s : sessions)
         EXPECT_EQ(s->Players().size(), players);
+    if (c.putOut)
+        putOutAfterALimit();
 }
 
-INSTANTIATE_TEST_SUITE_P(Tcp, FloodTest,
-                         ::testing::Values(FloodCase{"EmptyDataToTheHost", FloodOf::EmptyData, 200000},
-                                           FloodCase{"EmptyRelaysToBob", FloodOf::EmptyRelays, 200000},
-                                           FloodCase{"FullRelaysToAPlayerThatStoppedReading", FloodOf::FullRelays, 300}),
-                         test::CaseName());
+INSTANTIATE_TEST_SUITE_P(
+    Tcp, FloodTest,
+    ::testing::Values(FloodCase{"EmptyDataToTheHost", FloodOf::EmptyData, 200000, true},
+                      FloodCase{"EmptyRelaysToBob", FloodOf::EmptyRelays, 200000, false},
+                      FloodCase{"FullRelaysToAPlayerThatStoppedReading", FloodOf::FullRelays, 300, true}),
+    test::CaseName());
 
 // A data frame holds a message of at most kMaxMessage bytes; one longer (though within
 // what a frame passed on may hold) is out of place, and its sender goes.

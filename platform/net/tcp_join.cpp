@@ -1,0 +1,294 @@
+// The handshakes: a joiner's join and the host's welcome, the host's answer to an ask
+// or a join, a newcomer's hello to each member, and the connections that have not said
+// who they are.
+
+#include <algorithm>
+
+#include "platform/net/admission.h"
+#include "platform/net/tcp_clock.h"
+#include "platform/net/tcp_session.h"
+
+namespace platform::net {
+
+Result TcpSession::JoinHost(const std::string& address, const PlayerName& player, uint32_t timeoutMs,
+                            const std::atomic<bool>* stop)
+{
+    const int64_t deadline = NowMillis() + timeoutMs;
+    sockaddr_storage host{};
+    if (!Resolve(address, host))
+        return Result::Failed;
+    Fd fd = ConnectTo(host, deadline, stop);
+    if (Stopped(stop))
+        return Result::Failed;
+    if (!fd.Valid())
+        return Result::NotFound;
+    // Listen on the address that reaches the host, on a port of the system's choosing.
+    sockaddr_storage local{};
+    LocalAddress(fd.Get(), local);
+    SetPort(local, 0);
+    listen_ = Listen(local);
+    if (!listen_.Valid())
+        return Result::Failed;
+    listenSockaddr_ = local;
+    Conn* c = AddConn(std::move(fd));
+    c->toHost = true;
+    Queue(*c, frames::JoinRequest{frames::kVersion, GetPort(local), player}.Encode());
+    localName_ = {player.shortName.substr(0, kMaxNameLength), player.longName.substr(0, kMaxNameLength)};
+    while (!open_ && joinResult_ == Result::Ok) {
+        if (Stopped(stop))
+            return Result::Failed;
+        if (NowMillis() >= deadline || c->link.Closed())
+            return Result::NotFound;
+        Pump(SliceUntil(deadline));
+    }
+    if (joinResult_ != Result::Ok)
+        return joinResult_;
+    // Reach every member but the host, so that each pair has its own connection. A
+    // member that cannot be reached (or will not take the connection) stays in, with no
+    // link: the host alone says who is in.
+    std::vector<PlayerId> others;
+    for (const Membership::Member& m : Room())
+        if (m.id != localId_)
+            others.push_back(m.id);
+    for (PlayerId id : others) {
+        Peer* p = FindPeer(id);
+        if (!p || p->conn)
+            continue;
+        const uint64_t token = std::exchange(p->token, 0);
+        Fd peer = ConnectTo(p->listen, std::min(deadline, NowMillis() + kPendingMillis), stop);
+        if (!peer.Valid())
+            continue;
+        Conn* pc = AddConn(std::move(peer));
+        pc->player = id;
+        p->conn = pc;
+        LinkedUp(id);
+        Queue(*pc, frames::PeerHello{frames::kVersion, info_.instance, localId_, token, GetPort(listenSockaddr_)}.Encode());
+    }
+    Pump(0);
+    StartService();
+    return Result::Ok;
+}
+
+// Ends the pending connection among `which` that came first, preferring one that has
+// not said a word.
+template <typename Which>
+void TcpSession::Evict(Which which)
+{
+    Conn* oldest = nullptr;
+    for (auto& c : conns_) {
+        if (!Pending(*c) || !which(*c))
+            continue;
+        if (!oldest || (oldest->introduced && !c->introduced) ||
+            (oldest->introduced == c->introduced && c->deadline < oldest->deadline))
+            oldest = c.get();
+    }
+    if (oldest)
+        oldest->link.Close();
+}
+
+void TcpSession::AcceptAll()
+{
+    for (int n = 0; n < kPendingLimit; ++n) {
+        sockaddr_storage peer{};
+        socklen_t len = sizeof peer;
+        const int fd = ::accept4(listen_.Get(), reinterpret_cast<sockaddr*>(&peer), &len, SOCK_CLOEXEC | SOCK_NONBLOCK);
+        if (fd < 0)
+            return;
+        Fd owned(fd);
+        // A few at a time from one address and a few dozen in all. When a limit is
+        // reached the newcomer still comes in and the one that has waited longest makes
+        // room, one that has not said a word first: connections left open, idle or
+        // half-open, or renewed by someone else cannot keep a player out, who says who
+        // it is at once and is admitted.
+        std::string from = HostPart(peer);
+        int pending = 0, fromThere = 0;
+        for (auto& c : conns_)
+            if (Pending(*c)) {
+                ++pending;
+                fromThere += c->from == from;
+            }
+        if (fromThere >= kPendingPerAddress)
+            Evict([&from](const Conn& c) { return c.from == from; });
+        else if (pending >= kPendingLimit)
+            Evict([](const Conn&) { return true; });
+        AddConn(std::move(owned))->from = std::move(from);
+    }
+}
+
+// The first frame of a connection: an ask, a join or a newcomer's hello, in this
+// program's version. A program of another version that asks or joins is told so, with
+// this one's.
+void TcpSession::HandleFirst(Conn& c, std::span<const uint8_t> body)
+{
+    const std::optional<uint16_t> version = frames::VersionOf(body);
+    if (!version)
+        return Lost(c);
+    c.introduced = true;
+    using frames::Kind;
+    const auto kind = static_cast<Kind>(frames::KindOf(body));
+    if (*version != frames::kVersion) {
+        if (kind != Kind::EnumRequest && kind != Kind::JoinRequest)
+            return Lost(c);
+        Queue(c, frames::Refuse{static_cast<uint8_t>(Result::OtherVersion), frames::kVersion}.Encode());
+        c.link.CloseWhenSent();
+        return;
+    }
+    switch (kind) {
+    case Kind::EnumRequest:
+        if (!Hosting() || !frames::EnumRequest::Decode(body))
+            return Lost(c);
+        Queue(c, frames::EnumReply{info_.instance, static_cast<uint8_t>(Room().size()),
+                                   static_cast<uint8_t>(info_.maxPlayers), info_.name}.Encode());
+        c.link.CloseWhenSent();
+        c.deadline = NowMillis() + kPendingMillis;
+        return;
+    case Kind::JoinRequest:
+        if (const auto ask = frames::JoinRequest::Decode(body))
+            return JoinRequest(c, *ask);
+        return Lost(c);
+    case Kind::PeerHello:
+        if (c.hello)
+            return Lost(c);
+        c.hello = frames::PeerHello::Decode(body);
+        if (!c.hello)
+            return Lost(c);
+        return PeerHello(c);
+    default:
+        return Lost(c);
+    }
+}
+
+void TcpSession::Refuse(Conn& c, Result why)
+{
+    Queue(c, frames::Refuse{static_cast<uint8_t>(why), std::nullopt}.Encode());
+    c.link.CloseWhenSent();
+}
+
+void TcpSession::JoinRequest(Conn& c, const frames::JoinRequest& ask)
+{
+    std::vector<std::string> names;
+    for (const Membership::Member& m : Room())
+        if (const Peer* p = FindPeer(m.id))
+            names.push_back(p->name.shortName);
+    const JoinRoom room{Hosting(), locked_, static_cast<int>(Room().size()), info_.maxPlayers, names};
+    if (const Result verdict = JoinVerdict(room, ask.name.shortName, names_); verdict != Result::Ok)
+        return Refuse(c, verdict);
+    sockaddr_storage listen{};
+    if (!PeerAddress(c.link.Socket(), listen))
+        return Lost(c);
+    SetPort(listen, ask.port);
+    Peer newcomer{NewId(), ask.name, listen, 0, &c};
+    const uint32_t order = Admitted(newcomer.id);
+    frames::Welcome w{info_.instance, newcomer.id, order, static_cast<uint8_t>(info_.maxPlayers), info_.name, {}};
+    // Each member gets a token of its own for the newcomer, and only the newcomer gets
+    // them all: no member holds what would admit another as the newcomer.
+    for (const Membership::Member& m : Room()) {
+        Peer* other = FindPeer(m.id);
+        if (m.id == newcomer.id || !other)
+            continue;
+        const uint64_t token = other->conn ? Secret() : 0;
+        if (other->conn)
+            Queue(*other->conn, frames::AddPlayer{newcomer.id, order, token, ask.name}.Encode());
+        w.members.push_back({m.id, m.order, token, ToWire(other->listen), other->name});
+    }
+    Queue(c, w.Encode());
+    c.player = newcomer.id;
+    peers_.push_back(std::move(newcomer));
+}
+
+// A newcomer's hello, kept in the connection: taken, refused, or kept waiting for the
+// host's word of it.
+void TcpSession::PeerHello(Conn& c)
+{
+    const frames::PeerHello& hello = *c.hello;
+    Peer* p = FindPeer(hello.id);
+    const Expected expected = p ? Expected{true, p->conn != nullptr, p->token} : Expected{};
+    switch (JudgeHello(hello, info_.instance, localId_, expected)) {
+    case HelloVerdict::Wait:
+        return;
+    case HelloVerdict::Refuse:
+        return Lost(c);
+    case HelloVerdict::Admit:
+        break;
+    }
+    if (!PeerAddress(c.link.Socket(), p->listen))
+        return Lost(c);
+    SetPort(p->listen, hello.port);
+    p->conn = &c;
+    p->token = 0;
+    c.player = hello.id;
+    c.hello.reset();
+    LinkedUp(c.player);
+}
+
+// The host's answer to a join: a refusal, or the welcome that makes this machine a member.
+void TcpSession::HandleFromHost(Conn& c, std::span<const uint8_t> body)
+{
+    using frames::Kind;
+    const auto kind = static_cast<Kind>(frames::KindOf(body));
+    if (kind == Kind::Refuse) {
+        const auto refusal = frames::Refuse::Decode(body);
+        joinResult_ = RefusalResult(refusal ? refusal->why : 0);
+        c.link.Close();
+        return;
+    }
+    const auto welcome = kind == Kind::Welcome ? frames::Welcome::Decode(body) : std::nullopt;
+    if (!welcome || !WelcomeSound(*welcome)) {
+        joinResult_ = Result::Failed;
+        c.link.Close();
+        return;
+    }
+    info_.instance = welcome->instance;
+    localId_ = welcome->id;
+    info_.maxPlayers = welcome->maxPlayers;
+    info_.name = welcome->sessionName;
+    for (const frames::Welcome::Member& m : welcome->members) {
+        Peer p{m.id, m.name, {}, m.token, nullptr};
+        FromWire(m.address, p.listen);
+        peers_.push_back(std::move(p));
+    }
+    peers_.push_back({localId_, localName_, listenSockaddr_, 0, nullptr});
+    // The host is the first member it lists.
+    peers_.front().conn = &c;
+    c.player = peers_.front().id;
+    c.toHost = false;
+    Welcomed(*welcome);
+    // Where this player takes joins should it become the host.
+    info_.address = FormatAddress(listenSockaddr_);
+    open_ = true;
+}
+
+// The host's word of a newcomer, taken: in this room from now on, linked once its hello
+// comes.
+void TcpSession::TakeNewcomer(const frames::AddPlayer& word)
+{
+    peers_.push_back({word.id, word.name, {}, word.token, nullptr});
+    // The newcomer may have knocked already.
+    for (auto& pc : conns_)
+        if (pc->player == 0 && pc->hello && !pc->link.Closed()) {
+            PeerHello(*pc);
+            if (pc->player != 0)
+                Frames(*pc);
+        }
+}
+
+// A newcomer's hello whose word from the next host is held waits for it.
+bool TcpSession::AwaitsHeldWord(const Conn& c) const
+{
+    return c.hello && rules_.AddHeldFor(c.hello->id);
+}
+
+void TcpSession::Expire()
+{
+    const int64_t now = NowMillis();
+    for (auto& c : conns_)
+        if (c->player == 0 && !c->toHost && now >= c->deadline && !AwaitsHeldWord(*c))
+            c->link.Close();
+    // What was to be passed on over a connection that ends is lost, and paid back.
+    for (auto& c : conns_)
+        if (c->link.Closed())
+            c->link.RepayAll(budget_);
+    std::erase_if(conns_, [](const auto& c) { return c->link.Closed(); });
+}
+
+}  // namespace platform::net

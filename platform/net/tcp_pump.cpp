@@ -1,0 +1,206 @@
+// The pump: a pass over the sockets (accepting, reading, sending), keepalives, silent
+// players found, and the frames of admitted players taken apart and dispatched.
+
+#include <poll.h>
+
+#include <algorithm>
+#include <cerrno>
+
+#include "platform/net/tcp_clock.h"
+#include "platform/net/tcp_session.h"
+
+namespace platform::net {
+
+namespace {
+
+// The other side's end (its program ended: the connection reset) says nothing of the
+// network; another error may be this machine's cut.
+Loss ErrorLoss(int error)
+{
+    return error == ECONNRESET || error == EPIPE ? Loss::Closed : Loss::Broken;
+}
+
+Loss LossOf(const Link::Outcome& o)
+{
+    return o.closed ? Loss::Closed : ErrorLoss(o.error);
+}
+
+}  // namespace
+
+// Before anything is read, and again after the wait (a stop may fall in it): a machine
+// that stood still itself (stopped, its lid closed, or not given the processor) charges
+// no link's silence, nor any player's staying past its budget, with that time, beyond a
+// keepalive's; past a stall it counts both from now.
+void TcpSession::Looked()
+{
+    const int64_t now = NowMillis();
+    if (const int64_t still = now - lastPump_ - keepaliveMillis_; lastPump_ != 0 && still > 0) {
+        for (auto& c : conns_)
+            c->link.HeardAt(std::min(c->link.LastHeard() + still, now));
+        budget_.Excuse(still, now);
+    }
+    lastPump_ = now;
+    if (Passed(now)) {
+        for (auto& c : conns_)
+            c->link.HeardAt(std::max(c->link.LastHeard(), now));
+        budget_.Restart(now);
+    }
+    Apply();
+}
+
+void TcpSession::Pump(int timeoutMs)
+{
+    Looked();
+    // Frames kept while their sender's budget was spent are taken once it is not.
+    for (size_t i = 0; i < conns_.size(); ++i)
+        if (conns_[i]->link.Unread() > 0 && !Spent(*conns_[i]))
+            Frames(*conns_[i]);
+    std::vector<pollfd> fds;
+    fds.reserve(conns_.size() + 1);
+    if (listen_.Valid())
+        fds.push_back({listen_.Get(), POLLIN, 0});
+    for (auto& c : conns_) {
+        short events = 0;
+        if (!budget_.Full() && !Spent(*c))
+            events |= POLLIN;
+        if (c->link.Sending())
+            events |= POLLOUT;
+        fds.push_back({c->link.Socket(), events, 0});
+    }
+    const int ready = fds.empty() ? 0 : ::poll(fds.data(), fds.size(), timeoutMs);
+    Looked();
+    if (ready > 0) {
+        const size_t first = listen_.Valid() ? 1 : 0;
+        const size_t connCount = fds.size() - first;
+        for (size_t i = 0; i < connCount; ++i) {
+            Conn& c = *conns_[i];
+            const short re = fds[first + i].revents;
+            if (re & POLLOUT)
+                Flush(c);
+            if (re & (POLLIN | POLLHUP | POLLERR))
+                ReadFrom(c);
+        }
+        if (first && (fds[0].revents & POLLIN))
+            AcceptAll();
+    }
+    Tend();
+    Expire();
+}
+
+// Keepalives on quiet connections; players silent past the limit are lost, and so are
+// players past their budget for as long: this machine spends its time on their floods.
+void TcpSession::Tend()
+{
+    const int64_t now = NowMillis();
+    // While the owner lets the inbox fill, nothing is read: no one can be heard.
+    const bool listening = !budget_.Full();
+    budget_.Watch(now);
+    for (auto& c : conns_) {
+        if (c->player == 0 || c->link.Closed())
+            continue;
+        if (!listening || Spent(*c))
+            c->link.HeardAt(now);
+        if (now - c->link.LastHeard() >= silenceMillis_ || budget_.Overdue(c->player, now, silenceMillis_)) {
+            Lost(*c, Loss::Silent);
+            continue;
+        }
+        if (c->link.Quiet(now, keepaliveMillis_)) {
+            Queue(*c, frames::Keepalive{}.Encode());
+            Flush(*c);
+        }
+    }
+}
+
+void TcpSession::Flush(Conn& c)
+{
+    if (const Link::Outcome o = c.link.Flush(budget_); o.Lost())
+        Lost(c, LossOf(o));
+}
+
+void TcpSession::ReadFrom(Conn& c)
+{
+    size_t got = 0;
+    while (!c.link.Closed() && got < kReadChunk && !budget_.Full() && !Spent(c)) {
+        size_t bytes = 0;
+        const Link::Outcome o = c.link.Read(NowMillis(), bytes);
+        if (bytes > 0) {
+            got += bytes;
+            Frames(c);
+            continue;
+        }
+        if (o.closed)
+            Frames(c);
+        if (o.Lost())
+            Lost(c, LossOf(o));
+        return;
+    }
+}
+
+void TcpSession::Frames(Conn& c)
+{
+    while (!c.link.Closed() && c.link.Unread() >= frames::kLengthSize && !Spent(c)) {
+        if (c.player == 0 && c.hello) {
+            // Said who it is, but the host's word has not come yet: keep what follows.
+            if (c.link.Unread() > kWaitingLimit)
+                Lost(c);
+            return;
+        }
+        std::span<const uint8_t> body;
+        const Link::Next next = c.link.NextFrame(c.player != 0 ? frames::kFrameLimit : frames::kFirstFrameLimit, body);
+        if (next == Link::Next::Bad)
+            return Lost(c);
+        if (next == Link::Next::Partial)
+            break;
+        Handle(c, body);
+    }
+    c.link.Compact();
+}
+
+// A connection whose player has spent its budget here is not read meanwhile.
+bool TcpSession::Spent(const Conn& c) const
+{
+    return budget_.Spent(c.player);
+}
+
+// A frame of an admitted player; anything out of place and the player is gone.
+void TcpSession::Handle(Conn& c, std::span<const uint8_t> body)
+{
+    if (c.toHost)
+        return HandleFromHost(c, body);
+    if (c.player == 0)
+        return HandleFirst(c, body);
+    using frames::Kind;
+    switch (static_cast<Kind>(frames::KindOf(body))) {
+    case Kind::Data:
+        if (const auto f = frames::Data::Decode(body))
+            return Push(c.player, f->message);
+        break;
+    case Kind::AddPlayer:
+        if (const auto f = frames::AddPlayer::Decode(body); f && AddWord(c.player, *f, body))
+            return;
+        break;
+    case Kind::Keepalive:
+        if (frames::Keepalive::Decode(body))
+            return;
+        break;
+    case Kind::Gone:
+        if (const auto f = frames::Gone::Decode(body))
+            return GoneWord(c.player, f->id);
+        break;
+    case Kind::Leave:
+        return Lost(c, Loss::Closed, true);
+    case Kind::Relay:
+        if (const auto f = frames::Relay::Decode(body))
+            return ForwardRelay(c, *f);
+        break;
+    case Kind::Relayed:
+        if (const auto f = frames::Relayed::Decode(body))
+            return TakeRelayed(c, *f);
+        break;
+    default:
+        break;
+    }
+    Lost(c);
+}
+
+}  // namespace platform::net

@@ -1,0 +1,49 @@
+// A message for every player reaches one this machine has no link with through the
+// host, which passes it on under the id of the connection it came by: no one can pass
+// for another that way, and a member takes such a message from its host alone.
+
+#include "platform/net/tcp_clock.h"
+#include "platform/net/tcp_session.h"
+
+namespace platform::net {
+
+// False when one of those players cannot be reached so (this machine hosts, or has no
+// link with the host either).
+bool TcpSession::RelayToUnlinked(std::span<const uint8_t> data)
+{
+    const Peer* host = Hosting() ? nullptr : FindPeer(HostId());
+    bool everyone = true;
+    for (const Membership::Member& m : Room()) {
+        const Peer* p = FindPeer(m.id);
+        if (m.id == localId_ || (p && p->conn))
+            continue;
+        if (host && host->conn && !host->conn->link.Closed())
+            Queue(*host->conn, frames::Relay{m.id, data}.Encode());
+        else
+            everyone = false;
+    }
+    return everyone;
+}
+
+// Only the host passes messages on; one for a player that has gone meanwhile is lost
+// with it. Until it has gone out it is paid from the sender's budget (spent, the sender
+// is not read), never counted against the player it goes to: a sender cannot have
+// another player dropped this way.
+void TcpSession::ForwardRelay(const Conn& c, const frames::Relay& relay)
+{
+    const Peer* p = FindPeer(relay.to);
+    if (!Hosting() || !p || relay.to == c.player || !p->conn || p->conn->link.Closed())
+        return;
+    p->conn->link.QueuePassed(frames::Relayed{c.player, relay.message}.Encode(), c.player, budget_, NowMillis());
+}
+
+// Taken from this machine's host alone, and from a player in this room; paid from the
+// sender's budget here, not the host's: past it, the word is lost.
+void TcpSession::TakeRelayed(const Conn& c, const frames::Relayed& relayed)
+{
+    if (c.player != HostId() || relayed.from == localId_ || !FindPeer(relayed.from) || !budget_.Room(relayed.from))
+        return;
+    Push(relayed.from, relayed.message);
+}
+
+}  // namespace platform::net
