@@ -42,7 +42,7 @@ bool WelcomeSound(const frames::Welcome& w)
             unique = members[j].id != members[i].id && members[j].order != members[i].order;
     }
     const size_t count = members.size();
-    return unique && count != 0 && count < static_cast<size_t>(kMaxPlayers) && w.maxPlayers <= kMaxPlayers &&
+    return unique && w.epoch != 0 && count != 0 && count < static_cast<size_t>(kMaxPlayers) && w.maxPlayers <= kMaxPlayers &&
            count < w.maxPlayers;
 }
 

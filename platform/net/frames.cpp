@@ -169,7 +169,8 @@ std::optional<JoinRequest> JoinRequest::Decode(std::span<const uint8_t> body)
 std::vector<uint8_t> Welcome::Encode() const
 {
     Writer w(Kind::Welcome);
-    w.U64(instance).U32(id).U32(order).U8(maxPlayers).Text(sessionName).U8(static_cast<uint8_t>(members.size()));
+    w.U64(instance).U32(id).U32(order).U32(epoch).U8(maxPlayers).Text(sessionName);
+    w.U8(static_cast<uint8_t>(members.size()));
     for (const Member& m : members)
         w.U32(m.id).U32(m.order).U64(m.token).U8(m.address.family).Bytes(m.address.bytes).U16(m.address.port).Name(m.name);
     return w.Finish();
@@ -182,6 +183,7 @@ std::optional<Welcome> Welcome::Decode(std::span<const uint8_t> body)
     f.instance = r.U64();
     f.id = r.U32();
     f.order = r.U32();
+    f.epoch = r.U32();
     f.maxPlayers = r.U8();
     f.sessionName = r.Text();
     const uint8_t count = r.U8();
@@ -273,17 +275,6 @@ std::optional<Data> Data::Decode(std::span<const uint8_t> body)
     return If(r.Ok() && f.message.size() <= kMaxMessage, f);
 }
 
-std::vector<uint8_t> Leave::Encode() const
-{
-    return Writer(Kind::Leave).Finish();
-}
-
-std::optional<Leave> Leave::Decode(std::span<const uint8_t> body)
-{
-    Reader r(body, Kind::Leave);
-    return If(r.Ok(), Leave{});
-}
-
 std::vector<uint8_t> Keepalive::Encode() const
 {
     return Writer(Kind::Keepalive).Finish();
@@ -295,16 +286,46 @@ std::optional<Keepalive> Keepalive::Decode(std::span<const uint8_t> body)
     return If(r.Whole(), Keepalive{});
 }
 
-std::vector<uint8_t> Gone::Encode() const
+std::vector<uint8_t> Rules::Encode() const
 {
-    return Writer(Kind::Gone).U32(id).Finish();
+    Writer w(Kind::Rules);
+    w.U8(kind).U32(epoch).U64(ballot).U64(accepted).U32(who).U8(static_cast<uint8_t>(room.size()));
+    for (const Member& m : room)
+        w.U32(m.id).U32(m.order);
+    return w.Finish();
 }
 
-std::optional<Gone> Gone::Decode(std::span<const uint8_t> body)
+std::optional<Rules> Rules::Decode(std::span<const uint8_t> body)
 {
-    Reader r(body, Kind::Gone);
-    Gone f;
-    f.id = r.U32();
+    Reader r(body, Kind::Rules);
+    Rules f;
+    f.kind = r.U8();
+    f.epoch = r.U32();
+    f.ballot = r.U64();
+    f.accepted = r.U64();
+    f.who = r.U32();
+    const uint8_t count = r.U8();
+    if (count > kMaxPlayers)
+        return std::nullopt;
+    for (uint8_t i = 0; i < count && r.Ok(); ++i) {
+        Member m;
+        m.id = r.U32();
+        m.order = r.U32();
+        f.room.push_back(m);
+    }
+    return If(r.Whole(), std::move(f));
+}
+
+std::vector<uint8_t> Why::Encode() const
+{
+    return Writer(Kind::Why).U8(why).Finish();
+}
+
+std::optional<Why> Why::Decode(std::span<const uint8_t> body)
+{
+    Reader r(body, Kind::Why);
+    Why f;
+    f.why = r.U8();
     return If(r.Whole(), f);
 }
 

@@ -19,7 +19,7 @@
 namespace platform::net::frames {
 
 constexpr uint32_t kMagic = 0x4B535654;  // "TVSK"
-constexpr uint16_t kVersion = 4;
+constexpr uint16_t kVersion = 5;
 constexpr size_t kLengthSize = 4;
 // A frame before a connection is admitted (an ask and its answer too), at most.
 constexpr size_t kFirstFrameLimit = 1024;
@@ -38,11 +38,11 @@ enum class Kind : uint8_t {
     AddPlayer = 6,
     PeerHello = 7,
     Data = 8,
-    Leave = 9,
     Keepalive = 10,
-    Gone = 11,
     Relay = 12,
     Relayed = 13,
+    Rules = 14,
+    Why = 15,
 };
 
 // A body's kind byte.
@@ -85,8 +85,9 @@ struct JoinRequest {
     static std::optional<JoinRequest> Decode(std::span<const uint8_t> body);
 };
 
-// The host takes the newcomer: its id and join order, and every member (the host
-// first) with the token it admits the newcomer by.
+// The host takes the newcomer: its id and join order, the number of the room it is in
+// now, and every member of that room (the host first) with the token it admits the
+// newcomer by.
 struct Welcome {
     struct Member {
         PlayerId id = 0;
@@ -98,6 +99,7 @@ struct Welcome {
     uint64_t instance = 0;
     PlayerId id = 0;
     uint32_t order = 0;
+    uint32_t epoch = 0;
     uint8_t maxPlayers = 0;
     std::string sessionName;
     std::vector<Member> members;
@@ -145,22 +147,33 @@ struct Data {
     static std::optional<Data> Decode(std::span<const uint8_t> body);
 };
 
-// Goodbye: the player leaves the session. Whatever follows the kind is not read.
-struct Leave {
-    std::vector<uint8_t> Encode() const;
-    static std::optional<Leave> Decode(std::span<const uint8_t> body);
-};
-
 struct Keepalive {
     std::vector<uint8_t> Encode() const;
     static std::optional<Keepalive> Decode(std::span<const uint8_t> body);
 };
 
-// That player is gone (the host dropped it).
-struct Gone {
-    PlayerId id = 0;
+// A word of the rules of who is in (membership.h's RulesWord, field for field): its
+// kind, the room it is about, two ballots, a player, and a room of at most kMaxPlayers.
+struct Rules {
+    struct Member {
+        PlayerId id = 0;
+        uint32_t order = 0;
+    };
+    uint8_t kind = 0;
+    uint32_t epoch = 0;
+    uint64_t ballot = 0;
+    uint64_t accepted = 0;
+    PlayerId who = 0;
+    std::vector<Member> room;
     std::vector<uint8_t> Encode() const;
-    static std::optional<Gone> Decode(std::span<const uint8_t> body);
+    static std::optional<Rules> Decode(std::span<const uint8_t> body);
+};
+
+// Why the sender is done with the link (membership.h's Why); its close may follow.
+struct Why {
+    uint8_t why = 0;
+    std::vector<uint8_t> Encode() const;
+    static std::optional<Why> Decode(std::span<const uint8_t> body);
 };
 
 // For the host to pass on to a player the sender has no link with.

@@ -35,6 +35,8 @@ uint8_t* Link::Append(size_t n, int64_t now)
 
 void Link::Queue(std::span<const uint8_t> frame, int64_t now)
 {
+    if (finished_)
+        return;
     std::copy(frame.begin(), frame.end(), Append(frame.size(), now));
 }
 
@@ -80,6 +82,10 @@ Link::Outcome Link::Flush(Budget& budget)
         outPos_ = 0;
         if (closeWhenSent_)
             dead_ = true;
+        if (finishWhenSent_ && !finished_) {
+            ::shutdown(fd_.Get(), SHUT_WR);
+            finished_ = true;
+        }
     }
     return {};
 }

@@ -24,6 +24,10 @@ public:
     bool Closed() const { return dead_; }
     void Close() { dead_ = true; }
     void CloseWhenSent() { closeWhenSent_ = true; }
+    // Sends nothing more once what is queued has gone, and reads on until the other side
+    // closes.
+    void FinishWhenSent() { finishWhenSent_ = true; }
+    bool Finishing() const { return finishWhenSent_; }
 
     // Output.
     void Queue(std::span<const uint8_t> frame, int64_t now);
@@ -79,6 +83,8 @@ private:
     size_t outPos_ = 0;
     bool dead_ = false;
     bool closeWhenSent_ = false;
+    bool finishWhenSent_ = false;
+    bool finished_ = false;     // its write side shut
     int64_t lastHeard_ = 0;    // when bytes last came
     int64_t lastQueued_ = 0;   // when a frame was last queued to it
     std::deque<Passed> passed_;

@@ -25,6 +25,7 @@ namespace {
 
 constexpr int64_t kStopSliceMillis = 50;    // a join's or ask's wait between looks at the stop
 constexpr int kRetransmitMaxMillis = 1000;  // the least the kernel takes
+constexpr unsigned kUnansweredMillis = 60u * 60 * 1000;   // what is sent may wait an hour unanswered
 
 socklen_t AddressLength(const sockaddr_storage& a)
 {
@@ -67,6 +68,10 @@ void SetQuickRetransmits(int fd)
     // An older kernel refuses it: the link backs off as it always did.
     const int most = kRetransmitMaxMillis;
     setsockopt(fd, IPPROTO_TCP, TCP_RTO_MAX_MS, &most, sizeof most);
+    // Nor does the kernel give a connection up on its own through a long cut: a reset of
+    // its would read as the other program's end.
+    const unsigned patience = kUnansweredMillis;
+    setsockopt(fd, IPPROTO_TCP, TCP_USER_TIMEOUT, &patience, sizeof patience);
 }
 
 bool Resolve(const std::string& address, sockaddr_storage& out)

@@ -47,7 +47,7 @@ Result TcpSession::JoinHost(const std::string& address, const PlayerName& player
     // member that cannot be reached (or will not take the connection) stays in, with no
     // link: the host alone says who is in.
     std::vector<PlayerId> others;
-    for (const Membership::Member& m : Room())
+    for (const RoomMember& m : Room())
         if (m.id != localId_)
             others.push_back(m.id);
     for (PlayerId id : others) {
@@ -122,13 +122,13 @@ void TcpSession::HandleFirst(Conn& c, std::span<const uint8_t> body)
 {
     const std::optional<uint16_t> version = frames::VersionOf(body);
     if (!version)
-        return Lost(c);
+        return Refused(c);
     c.introduced = true;
     using frames::Kind;
     const auto kind = static_cast<Kind>(frames::KindOf(body));
     if (*version != frames::kVersion) {
         if (kind != Kind::EnumRequest && kind != Kind::JoinRequest)
-            return Lost(c);
+            return Refused(c);
         Queue(c, frames::Refuse{static_cast<uint8_t>(Result::OtherVersion), frames::kVersion}.Encode());
         c.link.CloseWhenSent();
         return;
@@ -136,7 +136,7 @@ void TcpSession::HandleFirst(Conn& c, std::span<const uint8_t> body)
     switch (kind) {
     case Kind::EnumRequest:
         if (!Hosting() || !frames::EnumRequest::Decode(body))
-            return Lost(c);
+            return Refused(c);
         Queue(c, frames::EnumReply{info_.instance, static_cast<uint8_t>(Room().size()),
                                    static_cast<uint8_t>(info_.maxPlayers), info_.name}.Encode());
         c.link.CloseWhenSent();
@@ -145,16 +145,16 @@ void TcpSession::HandleFirst(Conn& c, std::span<const uint8_t> body)
     case Kind::JoinRequest:
         if (const auto ask = frames::JoinRequest::Decode(body))
             return JoinRequest(c, *ask);
-        return Lost(c);
+        return Refused(c);
     case Kind::PeerHello:
         if (c.hello)
-            return Lost(c);
+            return Refused(c);
         c.hello = frames::PeerHello::Decode(body);
         if (!c.hello)
-            return Lost(c);
+            return Refused(c);
         return PeerHello(c);
     default:
-        return Lost(c);
+        return Refused(c);
     }
 }
 
@@ -167,33 +167,39 @@ void TcpSession::Refuse(Conn& c, Result why)
 void TcpSession::JoinRequest(Conn& c, const frames::JoinRequest& ask)
 {
     std::vector<std::string> names;
-    for (const Membership::Member& m : Room())
+    for (const RoomMember& m : Room())
         if (const Peer* p = FindPeer(m.id))
             names.push_back(p->name.shortName);
+    for (const Peer& p : peers_)
+        if (p.coming)
+            names.push_back(p.name.shortName);
     const JoinRoom room{Hosting(), locked_, static_cast<int>(Room().size()), info_.maxPlayers, names};
     if (const Result verdict = JoinVerdict(room, ask.name.shortName, names_); verdict != Result::Ok)
         return Refuse(c, verdict);
     sockaddr_storage listen{};
     if (!PeerAddress(c.link.Socket(), listen))
-        return Lost(c);
+        return Refused(c);
     SetPort(listen, ask.port);
-    Peer newcomer{NewId(), ask.name, listen, 0, &c};
-    const uint32_t order = Admitted(newcomer.id);
-    frames::Welcome w{info_.instance, newcomer.id, order, static_cast<uint8_t>(info_.maxPlayers), info_.name, {}};
+    const PlayerId id = NewId();
+    const uint32_t order = Admitted(id);
+    if (order == 0)
+        return Refuse(c, Result::Full);
+    Peer newcomer{id, ask.name, listen, 0, &c, true, NowMillis() + kAdmitMillis, {}};
     // Each member gets a token of its own for the newcomer, and only the newcomer gets
-    // them all: no member holds what would admit another as the newcomer.
-    for (const Membership::Member& m : Room()) {
-        Peer* other = FindPeer(m.id);
-        if (m.id == newcomer.id || !other)
+    // them all (in its welcome, once the room with it takes effect): no member holds what
+    // would admit another as the newcomer.
+    for (const RoomMember& m : Room()) {
+        const Peer* other = FindPeer(m.id);
+        if (m.id == localId_ || !other || !other->conn || other->conn->link.Closed() || other->conn->link.Finishing())
             continue;
-        const uint64_t token = other->conn ? Secret() : 0;
-        if (other->conn)
-            Queue(*other->conn, frames::AddPlayer{newcomer.id, order, token, ask.name}.Encode());
-        w.members.push_back({m.id, m.order, token, ToWire(other->listen), other->name});
+        const uint64_t token = Secret();
+        Queue(*other->conn, frames::AddPlayer{id, order, token, ask.name}.Encode());
+        newcomer.tokens.push_back({m.id, token});
     }
-    Queue(c, w.Encode());
-    c.player = newcomer.id;
+    c.player = id;
     peers_.push_back(std::move(newcomer));
+    LinkedUp(id);
+    Apply();
 }
 
 // A newcomer's hello, kept in the connection: taken, refused, or kept waiting for the
@@ -207,12 +213,12 @@ void TcpSession::PeerHello(Conn& c)
     case HelloVerdict::Wait:
         return;
     case HelloVerdict::Refuse:
-        return Lost(c);
+        return Refused(c);
     case HelloVerdict::Admit:
         break;
     }
     if (!PeerAddress(c.link.Socket(), p->listen))
-        return Lost(c);
+        return Refused(c);
     SetPort(p->listen, hello.port);
     p->conn = &c;
     p->token = 0;
@@ -232,6 +238,9 @@ void TcpSession::HandleFromHost(Conn& c, std::span<const uint8_t> body)
         c.link.Close();
         return;
     }
+    // Said to the room the newcomer comes into, before its welcome: the welcome says it.
+    if (kind == Kind::Rules || kind == Kind::Keepalive)
+        return;
     const auto welcome = kind == Kind::Welcome ? frames::Welcome::Decode(body) : std::nullopt;
     if (!welcome || !WelcomeSound(*welcome)) {
         joinResult_ = Result::Failed;
@@ -243,11 +252,11 @@ void TcpSession::HandleFromHost(Conn& c, std::span<const uint8_t> body)
     info_.maxPlayers = welcome->maxPlayers;
     info_.name = welcome->sessionName;
     for (const frames::Welcome::Member& m : welcome->members) {
-        Peer p{m.id, m.name, {}, m.token, nullptr};
+        Peer p{m.id, m.name, {}, m.token, nullptr, false, 0, {}};
         FromWire(m.address, p.listen);
         peers_.push_back(std::move(p));
     }
-    peers_.push_back({localId_, localName_, listenSockaddr_, 0, nullptr});
+    peers_.push_back({localId_, localName_, listenSockaddr_, 0, nullptr, false, 0, {}});
     // The host is the first member it lists.
     peers_.front().conn = &c;
     c.player = peers_.front().id;
@@ -258,24 +267,33 @@ void TcpSession::HandleFromHost(Conn& c, std::span<const uint8_t> body)
     open_ = true;
 }
 
-// The host's word of a newcomer, taken: in this room from now on, linked once its hello
-// comes.
-void TcpSession::TakeNewcomer(const frames::AddPlayer& word)
+// The host's word of a newcomer: expected for a while, in the room once the rules say so,
+// linked once its hello comes.
+void TcpSession::TakeNewcomer(const Conn&, const frames::AddPlayer& word)
 {
-    peers_.push_back({word.id, word.name, {}, word.token, nullptr});
+    if (word.id == localId_ || rules_.InRoom(word.id))
+        return;
+    const int64_t until = NowMillis() + kAdmitMillis;
+    if (Peer* p = FindPeer(word.id)) {
+        p->token = word.token;
+        p->comingUntil = until;
+        return;
+    }
+    peers_.push_back({word.id, word.name, {}, word.token, nullptr, true, until, {}});
     // The newcomer may have knocked already.
     for (auto& pc : conns_)
-        if (pc->player == 0 && pc->hello && !pc->link.Closed()) {
+        if (pc->player == 0 && pc->hello && pc->hello->id == word.id && !pc->link.Closed()) {
             PeerHello(*pc);
             if (pc->player != 0)
                 Frames(*pc);
         }
 }
 
-// A newcomer's hello whose word from the next host is held waits for it.
+// A newcomer's hello the host's word of which has not come yet waits for it, while the
+// rules expect the newcomer.
 bool TcpSession::AwaitsHeldWord(const Conn& c) const
 {
-    return c.hello && rules_.AddHeldFor(c.hello->id);
+    return c.hello && rules_.Coming(c.hello->id);
 }
 
 void TcpSession::Expire()

@@ -13,16 +13,9 @@ namespace platform::net {
 
 namespace {
 
-// The other side's end (its program ended: the connection reset) says nothing of the
-// network; another error may be this machine's cut.
-Loss ErrorLoss(int error)
-{
-    return error == ECONNRESET || error == EPIPE ? Loss::Closed : Loss::Broken;
-}
-
 Loss LossOf(const Link::Outcome& o)
 {
-    return o.closed ? Loss::Closed : ErrorLoss(o.error);
+    return LossOfEnd(o.closed ? 0 : o.error);
 }
 
 }  // namespace
@@ -95,13 +88,19 @@ void TcpSession::Tend()
     // While the owner lets the inbox fill, nothing is read: no one can be heard.
     const bool listening = !budget_.Full();
     budget_.Watch(now);
+    std::vector<Conn*> silent;
+    std::vector<PlayerId> flooding;
     for (auto& c : conns_) {
-        if (c->player == 0 || c->link.Closed())
+        if (c->link.Closed() || !Counted(*c))
             continue;
         if (!listening || Spent(*c))
             c->link.HeardAt(now);
-        if (now - c->link.LastHeard() >= silenceMillis_ || budget_.Overdue(c->player, now, silenceMillis_)) {
-            Lost(*c, Loss::Silent);
+        if (now - c->link.LastHeard() >= silenceMillis_) {
+            silent.push_back(c.get());
+            continue;
+        }
+        if (budget_.Overdue(c->player, now, silenceMillis_)) {
+            flooding.push_back(c->player);
             continue;
         }
         if (c->link.Quiet(now, keepaliveMillis_)) {
@@ -109,12 +108,20 @@ void TcpSession::Tend()
             Flush(*c);
         }
     }
+    // Every silence of the pass is told before the rules judge: what the losses mean
+    // together is what is said on each.
+    for (Conn* c : silent)
+        rules_.LinkLost(c->player, Loss::Silent, now);
+    if (!silent.empty())
+        Apply();
+    if (!flooding.empty())
+        GiveUp(flooding);
 }
 
 void TcpSession::Flush(Conn& c)
 {
     if (const Link::Outcome o = c.link.Flush(budget_); o.Lost())
-        Lost(c, LossOf(o));
+        Ended(c, LossOf(o));
 }
 
 void TcpSession::ReadFrom(Conn& c)
@@ -131,7 +138,7 @@ void TcpSession::ReadFrom(Conn& c)
         if (o.closed)
             Frames(c);
         if (o.Lost())
-            Lost(c, LossOf(o));
+            Ended(c, LossOf(o));
         return;
     }
 }
@@ -142,13 +149,13 @@ void TcpSession::Frames(Conn& c)
         if (c.player == 0 && c.hello) {
             // Said who it is, but the host's word has not come yet: keep what follows.
             if (c.link.Unread() > kWaitingLimit)
-                Lost(c);
+                Refused(c);
             return;
         }
         std::span<const uint8_t> body;
         const Link::Next next = c.link.NextFrame(c.player != 0 ? frames::kFrameLimit : frames::kFirstFrameLimit, body);
         if (next == Link::Next::Bad)
-            return Lost(c);
+            return Refused(c);
         if (next == Link::Next::Partial)
             break;
         Handle(c, body);
@@ -162,7 +169,9 @@ bool TcpSession::Spent(const Conn& c) const
     return budget_.Spent(c.player);
 }
 
-// A frame of an admitted player; anything out of place and the player is gone.
+// A frame of an admitted player; anything out of place and the player is given up. On
+// a link this machine is done with, or one the rules no longer count, only the rules'
+// words are read, for what they tell of what the player took part in.
 void TcpSession::Handle(Conn& c, std::span<const uint8_t> body)
 {
     if (c.toHost)
@@ -170,25 +179,32 @@ void TcpSession::Handle(Conn& c, std::span<const uint8_t> body)
     if (c.player == 0)
         return HandleFirst(c, body);
     using frames::Kind;
-    switch (static_cast<Kind>(frames::KindOf(body))) {
+    const auto kind = static_cast<Kind>(frames::KindOf(body));
+    if (kind == Kind::Rules) {
+        if (const auto f = frames::Rules::Decode(body))
+            return HeardRules(c, *f);
+        return Refused(c);
+    }
+    if (kind == Kind::Why) {
+        if (const auto f = frames::Why::Decode(body))
+            return HeardWhy(c, *f);
+        return Refused(c);
+    }
+    if (c.link.Finishing() || !Counted(c))
+        return;
+    switch (kind) {
     case Kind::Data:
         if (const auto f = frames::Data::Decode(body))
             return Push(c.player, f->message);
         break;
     case Kind::AddPlayer:
-        if (const auto f = frames::AddPlayer::Decode(body); f && AddWord(c.player, *f, body))
-            return;
+        if (const auto f = frames::AddPlayer::Decode(body); f && c.player == HostId())
+            return TakeNewcomer(c, *f);
         break;
     case Kind::Keepalive:
         if (frames::Keepalive::Decode(body))
             return;
         break;
-    case Kind::Gone:
-        if (const auto f = frames::Gone::Decode(body))
-            return GoneWord(c.player, f->id);
-        break;
-    case Kind::Leave:
-        return Lost(c, Loss::Closed, true);
     case Kind::Relay:
         if (const auto f = frames::Relay::Decode(body))
             return ForwardRelay(c, *f);
@@ -200,7 +216,7 @@ void TcpSession::Handle(Conn& c, std::span<const uint8_t> body)
     default:
         break;
     }
-    Lost(c);
+    Refused(c);
 }
 
 }  // namespace platform::net

@@ -12,12 +12,15 @@ namespace platform::net {
 bool TcpSession::RelayToUnlinked(std::span<const uint8_t> data)
 {
     const Peer* host = Hosting() ? nullptr : FindPeer(HostId());
+    const bool viaHost = host && host->conn && !host->conn->link.Closed() && Counted(*host->conn);
     bool everyone = true;
-    for (const Membership::Member& m : Room()) {
+    for (const RoomMember& m : Room()) {
         const Peer* p = FindPeer(m.id);
-        if (m.id == localId_ || (p && p->conn))
+        // One whose link the host lost is on its way out of the room: no one waits for it.
+        if (m.id == localId_ || (Hosting() && rules_.Lost(m.id)) ||
+            (p && p->conn && !p->conn->link.Closed() && Counted(*p->conn)))
             continue;
-        if (host && host->conn && !host->conn->link.Closed())
+        if (viaHost)
             Queue(*host->conn, frames::Relay{m.id, data}.Encode());
         else
             everyone = false;
@@ -32,7 +35,7 @@ bool TcpSession::RelayToUnlinked(std::span<const uint8_t> data)
 void TcpSession::ForwardRelay(const Conn& c, const frames::Relay& relay)
 {
     const Peer* p = FindPeer(relay.to);
-    if (!Hosting() || !p || relay.to == c.player || !p->conn || p->conn->link.Closed())
+    if (!Hosting() || !p || relay.to == c.player || !p->conn || p->conn->link.Closed() || !Counted(*p->conn))
         return;
     p->conn->link.QueuePassed(frames::Relayed{c.player, relay.message}.Encode(), c.player, budget_, NowMillis());
 }
@@ -41,7 +44,7 @@ void TcpSession::ForwardRelay(const Conn& c, const frames::Relay& relay)
 // sender's budget here, not the host's: past it, the word is lost.
 void TcpSession::TakeRelayed(const Conn& c, const frames::Relayed& relayed)
 {
-    if (c.player != HostId() || relayed.from == localId_ || !FindPeer(relayed.from) || !budget_.Room(relayed.from))
+    if (c.player != HostId() || relayed.from == localId_ || !rules_.InRoom(relayed.from) || !budget_.Room(relayed.from))
         return;
     Push(relayed.from, relayed.message);
 }

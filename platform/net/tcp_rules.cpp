@@ -1,7 +1,7 @@
 // The glue between the session and its rules (membership.h): every word the session
 // says to them, what it reads of them, and the carrying out of what they decide. Who is
 // in the room is the rules' alone; what the session keeps of a player (its name,
-// address, token and link) goes when the rules no longer list it.
+// address, token and link) goes when the rules no longer list it, nor expect it.
 
 #include <algorithm>
 
@@ -11,12 +11,47 @@
 
 namespace platform::net {
 
+namespace {
+
+RulesWord FromWire(const frames::Rules& f)
+{
+    RulesWord w;
+    w.kind = static_cast<RulesWord::Kind>(f.kind);
+    w.epoch = f.epoch;
+    w.ballot = f.ballot;
+    w.accepted = f.accepted;
+    w.who = f.who;
+    for (const frames::Rules::Member& m : f.room)
+        w.room.push_back({m.id, m.order});
+    return w;
+}
+
+frames::Rules ToWire(const RulesWord& w)
+{
+    frames::Rules f;
+    f.kind = static_cast<uint8_t>(w.kind);
+    f.epoch = w.epoch;
+    f.ballot = w.ballot;
+    f.accepted = w.accepted;
+    f.who = w.who;
+    for (const RoomMember& m : w.room)
+        f.room.push_back({m.id, m.order});
+    return f;
+}
+
+bool KnownKind(uint8_t kind)
+{
+    return kind >= static_cast<uint8_t>(RulesWord::Kind::Prepare) && kind <= static_cast<uint8_t>(RulesWord::Kind::Pong);
+}
+
+}  // namespace
+
 // The players in the room, as the rules have it; none once the session is closed.
-std::span<const Membership::Member> TcpSession::Room() const
+std::span<const RoomMember> TcpSession::Room() const
 {
     if (!open_)
         return {};
-    return rules_.Members();
+    return rules_.Room();
 }
 
 void TcpSession::Created()
@@ -27,14 +62,16 @@ void TcpSession::Created()
 
 void TcpSession::Welcomed(const frames::Welcome& welcome)
 {
-    std::vector<Membership::Member> rows;
+    std::vector<RoomMember> room;
     for (const frames::Welcome::Member& m : welcome.members)
-        rows.push_back({m.id, m.order, false, 0});
+        room.push_back({m.id, m.order});
+    room.push_back({welcome.id, welcome.order});
     rules_.SetMaxPlayers(welcome.maxPlayers);
-    rules_.Welcome(welcome.id, welcome.order, welcome.members.front().id, rows, NowMillis());
+    rules_.Welcome(welcome.id, welcome.epoch, room, NowMillis());
+    Apply();
 }
 
-// The host takes a newcomer: its join order.
+// The host asks its rules to take a newcomer: its join order, 0 when it cannot come.
 uint32_t TcpSession::Admitted(PlayerId id)
 {
     return rules_.Admit(id, NowMillis());
@@ -42,7 +79,7 @@ uint32_t TcpSession::Admitted(PlayerId id)
 
 void TcpSession::LinkedUp(PlayerId id)
 {
-    rules_.Linked(id);
+    rules_.Linked(id, NowMillis());
 }
 
 // Each pass, before anything is read: true when this machine stood still long enough
@@ -52,88 +89,141 @@ bool TcpSession::Passed(int64_t now)
     return rules_.Pass(now);
 }
 
-// The connection is over, and with it this machine's link to its player: the rules say
-// what that means. A player fallen silent may be told before its link closes.
-void TcpSession::Lost(Conn& c, Loss how, bool goodbye)
+// The rules count this link: it carries the player's words to the owner, keepalives go
+// on it, and its silence is judged.
+bool TcpSession::Counted(const Conn& c) const
+{
+    return c.player != 0 && !c.link.Finishing() && rules_.LinkedWith(c.player);
+}
+
+// The connection is over (the other side closed or reset it, or an error): the rules
+// hear of it, unless the other side said first why it was done with it.
+void TcpSession::Ended(Conn& c, Loss how)
 {
     if (c.link.Closed())
         return;
     if (c.toHost && !open_)
         joinResult_ = Result::NotFound;
-    const PlayerId id = c.player;
-    const Peer* p = id != 0 ? FindPeer(id) : nullptr;
-    if (!p || p->conn != &c || out_) {
-        c.link.Close();
+    c.link.Close();
+    if (c.player == 0 || c.told || out_)
         return;
-    }
-    if (how != Loss::Silent)
-        c.link.Close();
-    if (goodbye)
-        rules_.Goodbye(id, NowMillis());
-    else
-        rules_.LinkLost(id, how, NowMillis());
+    rules_.LinkLost(c.player, how, NowMillis());
     Apply();
-    if (c.player == id)
-        c.link.Close();
 }
 
-// This machine gives these players up as fallen silent (their game no longer takes part).
+// Nothing heard past the limit: the rules judge the loss; the link stays for the word
+// why, and reads on.
+void TcpSession::Silent(Conn& c)
+{
+    rules_.LinkLost(c.player, Loss::Silent, NowMillis());
+    Apply();
+}
+
+// This machine gives these players up (their game takes no part, they fell behind, or
+// flood it), as if they had fallen silent.
 void TcpSession::GiveUp(const std::vector<PlayerId>& ids)
 {
     for (PlayerId id : ids)
-        rules_.LinkLost(id, Loss::Silent, NowMillis());
+        rules_.Drop(id, NowMillis());
     Apply();
 }
 
-void TcpSession::GoneWord(PlayerId teller, PlayerId id)
+// A word out of place: its player is given up, and the link closed saying so.
+void TcpSession::Refused(Conn& c)
 {
-    rules_.GoneWord(teller, id, NowMillis());
+    if (c.player != 0 && !out_) {
+        rules_.Drop(c.player, NowMillis());
+        Apply();
+    }
+    Finish(c, Why::Refused);
+    c.link.Close();
+}
+
+void TcpSession::HeardRules(Conn& c, const frames::Rules& word)
+{
+    if (!KnownKind(word.kind))
+        return Refused(c);
+    rules_.Heard(c.player, FromWire(word), NowMillis());
     Apply();
 }
 
-// A word of a newcomer: false when it is out of place.
-bool TcpSession::AddWord(PlayerId teller, const frames::AddPlayer& word, std::span<const uint8_t> body)
+void TcpSession::HeardWhy(Conn& c, const frames::Why& word)
 {
-    const Membership::Verdict v = rules_.AddWord(teller, word.id, word.order, body, NowMillis());
-    if (v == Membership::Verdict::Refused)
-        return false;
-    if (v == Membership::Verdict::Take)
-        TakeNewcomer(word);
+    if (word.why == 0 || word.why >= kWhyCount)
+        return Refused(c);
+    c.told = true;
+    rules_.Said(c.player, static_cast<Why>(word.why), NowMillis());
     Apply();
-    return true;
+    // It left, or was put out: the link is done with on this side too.
+    if (static_cast<Why>(word.why) == Why::Out)
+        Finish(c, Why::Moved);
 }
 
 // Carries out what the rules decided; what the session kept of players no longer in the
-// room goes.
+// room, nor coming, goes.
 void TcpSession::Apply()
 {
     for (std::vector<RulesAction> actions; !(actions = rules_.TakeActions()).empty();)
-        for (RulesAction& a : actions)
+        for (const RulesAction& a : actions)
             Carry(a);
-    std::erase_if(peers_, [this](const Peer& p) { return !rules_.Find(p.id); });
+    const int64_t now = NowMillis();
+    std::erase_if(peers_, [&](const Peer& p) {
+        return p.id != localId_ && !rules_.InRoom(p.id) && !(p.coming && now < p.comingUntil);
+    });
+    for (auto& c : conns_)
+        if (c->player != 0 && !FindPeer(c->player))
+            Finish(*c, Why::Moved);
 }
 
-void TcpSession::Carry(RulesAction& a)
+void TcpSession::Carry(const RulesAction& a)
 {
+    Peer* p = FindPeer(a.id);
+    Conn* c = p && p->conn && !p->conn->link.Closed() ? p->conn : nullptr;
     switch (a.kind) {
-    case RulesAction::Kind::Unlink:
-        if (Peer* p = FindPeer(a.id))
-            CloseLink(*p, false);
+    case RulesAction::Kind::Send:
+        if (c && !c->link.Finishing())
+            Queue(*c, ToWire(a.word).Encode());
+        return;
+    case RulesAction::Kind::Say:
+        if (c && !c->link.Finishing())
+            Queue(*c, frames::Why{static_cast<uint8_t>(a.why)}.Encode());
+        return;
+    case RulesAction::Kind::Close:
+        if (c)
+            Finish(*c, a.why);
         return;
     case RulesAction::Kind::Depart: {
-        Peer* p = FindPeer(a.id);
-        if (!p)
-            return;
-        CloseLink(*p, a.tell);
         std::vector<uint8_t> gone(kSysDestroySize);
         PutU32(gone.data(), kSysDestroyPlayer);
         PutU32(gone.data() + 4, a.id);
         PushSystem(std::move(gone));
         return;
     }
-    case RulesAction::Kind::SendGone:
-        if (const Peer* p = FindPeer(a.to); p && p->conn && !p->conn->link.Closed())
-            Queue(*p->conn, frames::Gone{a.id}.Encode());
+    case RulesAction::Kind::Add:
+        if (p) {
+            p->coming = false;
+            if (c)
+                LinkedUp(a.id);
+        }
+        // Its hello may have come before the word that it is in.
+        for (auto& pc : conns_)
+            if (pc->player == 0 && pc->hello && pc->hello->id == a.id && !pc->link.Closed()) {
+                PeerHello(*pc);
+                if (pc->player != 0)
+                    Frames(*pc);
+            }
+        return;
+    case RulesAction::Kind::Welcome:
+        if (p && c)
+            WelcomeNewcomer(*p);
+        return;
+    case RulesAction::Kind::Refuse:
+        if (c) {
+            Refuse(*c, Result::Failed);
+            c->player = 0;
+        }
+        if (p)
+            p->coming = false;
         return;
     case RulesAction::Kind::Host: {
         std::vector<uint8_t> host(kSysHostSize);
@@ -141,52 +231,57 @@ void TcpSession::Carry(RulesAction& a)
         PushSystem(std::move(host));
         return;
     }
-    case RulesAction::Kind::Add:
-        if (const auto word = frames::AddPlayer::Decode(a.body))
-            TakeNewcomer(*word);
-        return;
     case RulesAction::Kind::Out:
         return GoOut();
     }
 }
 
-// Closes the link to a player; the connection is no longer its.
-void TcpSession::CloseLink(Peer& p, bool tell)
+// Done with a link: says why, sends nothing more once what is queued has gone, and reads
+// on until the other side closes too (for so long), so that the word reaches a machine
+// that stood still and no close overtakes it. What still comes is worth something to
+// the rules alone.
+void TcpSession::Finish(Conn& c, Why why)
 {
-    Conn* c = std::exchange(p.conn, nullptr);
-    p.token = 0;
-    if (!c || c->link.Closed())
+    if (c.link.Closed() || c.link.Finishing())
         return;
-    if (!tell) {
-        c->link.Close();
-        return;
-    }
-    // Told first, where the link still carries: a player that fell silent (a stopped
-    // machine) finds the word waiting when it comes back.
-    Queue(*c, frames::Gone{p.id}.Encode());
-    c->player = 0;
-    c->link.CloseWhenSent();
-    c->deadline = NowMillis() + kCloseFlushMillis;
-    Flush(*c);
+    Queue(c, frames::Why{static_cast<uint8_t>(why)}.Encode());
+    c.link.FinishWhenSent();
+    c.deadline = NowMillis() + kLingerLimits * silenceMillis_;
+    Flush(c);
 }
 
-// This machine is no longer in the session: whatever links are left hear its goodbye,
-// and the owner learns that the session is lost.
+// The room the newcomer is in has taken effect: its welcome, with every other member and
+// the token the newcomer shows each.
+void TcpSession::WelcomeNewcomer(Peer& newcomer)
+{
+    const RoomMember* self = nullptr;
+    for (const RoomMember& m : Room())
+        if (m.id == newcomer.id)
+            self = &m;
+    if (!self)
+        return;
+    frames::Welcome w{info_.instance, newcomer.id, self->order, rules_.Epoch(), static_cast<uint8_t>(info_.maxPlayers),
+                      info_.name, {}};
+    for (const RoomMember& m : Room()) {
+        const Peer* other = FindPeer(m.id);
+        if (m.id == newcomer.id || !other)
+            continue;
+        uint64_t token = 0;
+        for (const auto& [id, t] : newcomer.tokens)
+            if (id == m.id)
+                token = t;
+        w.members.push_back({m.id, m.order, token, ToWire(other->listen), other->name});
+    }
+    newcomer.coming = false;
+    newcomer.tokens.clear();
+    Queue(*newcomer.conn, w.Encode());
+}
+
+// This machine is no longer in the session (it said so on every link): the owner learns
+// that the session is lost.
 void TcpSession::GoOut()
 {
     out_ = true;
-    for (auto& c : conns_) {
-        if (c->link.Closed())
-            continue;
-        if (c->player != 0)
-            Queue(*c, frames::Leave{}.Encode());
-        c->player = 0;
-        c->toHost = false;
-        c->link.CloseWhenSent();
-        c->deadline = NowMillis() + kCloseFlushMillis;
-    }
-    for (Peer& p : peers_)
-        p.conn = nullptr;
     // The players' words that came stay; notices of who left or hosts would tell the
     // owner of a room it is no longer in.
     std::erase_if(inbox_, [this](const Inbound& m) {

@@ -14,7 +14,7 @@ TcpSession::TcpSession(NamePolicy names)
       silenceMillis_(std::max<uint32_t>(TcpSilenceLimit(), 100)),
       keepaliveMillis_(silenceMillis_ / 10),
       serviceMillis_(std::clamp<int64_t>(silenceMillis_ / 40, 5, 50)),
-      rules_(silenceMillis_, kAdmitMillis)
+      rules_(silenceMillis_)
 {
 }
 
@@ -32,7 +32,7 @@ Result TcpSession::Host(const CreateParams& p)
     info_.instance = random_() | 1;
     localId_ = NewId();
     const PlayerName name{p.player.shortName.substr(0, kMaxNameLength), p.player.longName.substr(0, kMaxNameLength)};
-    peers_.push_back({localId_, name, a, 0, nullptr});
+    peers_.push_back({localId_, name, a, 0, nullptr, false, 0, {}});
     Created();
     open_ = true;
     StartService();
@@ -57,10 +57,8 @@ std::vector<PlayerInfo> TcpSession::Players()
 {
     std::lock_guard lock(mutex_);
     Pump(0);
-    std::vector<Membership::Member> room(Room().begin(), Room().end());
-    std::sort(room.begin(), room.end(), [](const auto& a, const auto& b) { return a.order < b.order; });
     std::vector<PlayerInfo> out;
-    for (const Membership::Member& m : room)
+    for (const RoomMember& m : Room())   // in join order
         if (const Peer* p = FindPeer(m.id))
             out.push_back({m.id, p->name});
     return out;
@@ -73,7 +71,9 @@ Received TcpSession::Receive(std::span<uint8_t> buffer)
     if ((out_ || !open_) && inbox_.empty())
         return {Result::Closed, 0, 0, 0};
     Pump(0);
-    if (inbox_.empty())
+    // After this machine's own stall, nothing until the others say its room still stands:
+    // what came meanwhile may have been said before they went on without it.
+    if (inbox_.empty() || (!out_ && !rules_.Confirmed()))
         return out_ ? Received{Result::Closed, 0, 0, 0} : Received{};
     Inbound m = std::move(inbox_.front());
     inbox_.pop_front();
@@ -100,9 +100,9 @@ void TcpSession::Close()
     if (!open_ && conns_.empty())
         return;
     if (open_ && !out_) {
-        for (auto& c : conns_)
-            if (c->player != 0 && !c->link.Closed())
-                Queue(*c, frames::Leave{}.Encode());
+        // Every link hears that this player leaves.
+        rules_.Leave(NowMillis());
+        Apply();
         const int64_t until = NowMillis() + kCloseFlushMillis;
         while (NowMillis() < until && AnyOutput())
             Pump(10);
@@ -149,15 +149,16 @@ Result TcpSession::DoSend(PlayerId to, std::span<const uint8_t> data)
     // A player this far behind has stopped reading: it goes, the others go on. What
     // the host passes on to it for others is theirs to pay, not a sign of that.
     const size_t frame = frames::Data::kHeadSize + data.size();
-    auto behind = [frame](const Peer* p) { return p && p->conn && p->conn->link.UnsentOwn() + frame > kOutboxLimit; };
+    auto linked = [this](const Peer* p) { return p && p->conn && !p->conn->link.Closed() && Counted(*p->conn); };
+    auto behind = [&](const Peer* p) { return linked(p) && p->conn->link.UnsentOwn() + frame > kOutboxLimit; };
     if (to == kAllPlayers) {
         std::vector<PlayerId> slow;
-        for (const Membership::Member& m : Room())
+        for (const RoomMember& m : Room())
             if (behind(FindPeer(m.id)))
                 slow.push_back(m.id);
         GiveUp(slow);
-        for (const Membership::Member& m : Room())
-            if (const Peer* p = FindPeer(m.id); p && p->conn)
+        for (const RoomMember& m : Room())
+            if (const Peer* p = FindPeer(m.id); linked(p))
                 QueueData(*p->conn, data);
         if (!RelayToUnlinked(data)) {
             Pump(0);
@@ -165,7 +166,7 @@ Result TcpSession::DoSend(PlayerId to, std::span<const uint8_t> data)
         }
     } else {
         const Peer* p = FindPeer(to);
-        if (!p || !p->conn)
+        if (!linked(p))
             return Result::NoSuchPlayer;
         if (behind(p)) {
             GiveUp({to});

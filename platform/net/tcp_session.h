@@ -9,7 +9,9 @@
 // Who is in and who hosts is the rules' alone (membership.h): the session tells them
 // what happened on the sockets and carries out what they decide (tcp_rules.cpp). What
 // it keeps of each player is its transport's: the name, where it listens, the token its
-// hello is admitted by, and its link.
+// hello is admitted by, and its link. It closes a link for no reason but its program's
+// end without saying why first, and keeps reading a link it closed until the other side
+// closes too: a close with no word why is the other program's end.
 //
 // The work is in parts: the calls and the service thread (tcp_session.cpp), the pump
 // and the frames of admitted players (tcp_pump.cpp), the handshakes (tcp_join.cpp), the
@@ -69,6 +71,7 @@ private:
         int64_t deadline = 0;       // to be admitted, or for what is queued to go
         std::optional<frames::PeerHello> hello;  // a newcomer's hello that waits for the host's word
         bool introduced = false;    // a first frame came
+        bool told = false;          // the other side said why it is done with the link
         std::string from;           // the address it came from (accepted connections)
     };
     // What this machine's transport keeps of a player in the room.
@@ -78,6 +81,9 @@ private:
         sockaddr_storage listen{};  // where the player accepts connections
         uint64_t token = 0;         // what the player's hello is admitted by here; 0 once used
         Conn* conn = nullptr;       // null for the local player and a player not (or no longer) linked
+        bool coming = false;        // a newcomer not yet in the room, expected until `comingUntil`
+        int64_t comingUntil = 0;
+        std::vector<std::pair<PlayerId, uint64_t>> tokens;  // hosting, a newcomer's: each member's token
     };
     struct Inbound {
         PlayerId from = 0;
@@ -131,7 +137,7 @@ private:
     void JoinRequest(Conn& c, const frames::JoinRequest& ask);
     void PeerHello(Conn& c);
     void HandleFromHost(Conn& c, std::span<const uint8_t> body);
-    void TakeNewcomer(const frames::AddPlayer& word);
+    void TakeNewcomer(const Conn& c, const frames::AddPlayer& word);
     bool AwaitsHeldWord(const Conn& c) const;
     void Expire();
 
@@ -141,21 +147,25 @@ private:
     void TakeRelayed(const Conn& c, const frames::Relayed& relayed);
 
     // tcp_rules.cpp: everything the session says to the rules and reads of them.
-    std::span<const Membership::Member> Room() const;
+    std::span<const RoomMember> Room() const;
     PlayerId HostId() const { return rules_.Host(); }
     bool Hosting() const { return open_ && !out_ && rules_.Hosting(); }
     void Created();
     void Welcomed(const frames::Welcome& welcome);
     uint32_t Admitted(PlayerId id);
     void LinkedUp(PlayerId id);
-    void Lost(Conn& c, Loss how = Loss::Closed, bool goodbye = false);
+    bool Counted(const Conn& c) const;
+    void Ended(Conn& c, Loss how);
+    void Silent(Conn& c);
     void GiveUp(const std::vector<PlayerId>& ids);
-    void GoneWord(PlayerId teller, PlayerId id);
-    bool AddWord(PlayerId teller, const frames::AddPlayer& word, std::span<const uint8_t> body);
+    void Refused(Conn& c);
+    void HeardRules(Conn& c, const frames::Rules& word);
+    void HeardWhy(Conn& c, const frames::Why& word);
     bool Passed(int64_t now);
     void Apply();
-    void Carry(RulesAction& a);
-    void CloseLink(Peer& p, bool tell);
+    void Carry(const RulesAction& a);
+    void Finish(Conn& c, Why why);
+    void WelcomeNewcomer(Peer& newcomer);
     void GoOut();
 
     const NamePolicy names_;    // the names this machine takes, should it host

@@ -56,9 +56,9 @@ std::vector<uint8_t> SessionData(std::span<const uint8_t> message)
     return frames::Data{message}.Encode();
 }
 
-std::vector<uint8_t> SessionLeave()
+std::vector<uint8_t> SessionWhy(uint8_t why)
 {
-    return frames::Leave{}.Encode();
+    return frames::Why{why}.Encode();
 }
 
 std::vector<uint8_t> SessionKeepalive()
@@ -66,9 +66,9 @@ std::vector<uint8_t> SessionKeepalive()
     return frames::Keepalive{}.Encode();
 }
 
-std::vector<uint8_t> SessionGone(uint32_t id)
+std::vector<uint8_t> SessionRules(const frames::Rules& word)
 {
-    return frames::Gone{id}.Encode();
+    return word.Encode();
 }
 
 std::vector<uint8_t> SessionRelay(uint32_t to, std::span<const uint8_t> message)

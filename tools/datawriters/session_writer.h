@@ -31,9 +31,10 @@ std::vector<uint8_t> SessionAddPlayer(uint32_t id, uint32_t order, uint64_t toke
                                       const std::string& longName);
 std::vector<uint8_t> SessionPeerHello(uint64_t instance, uint32_t id, uint64_t token, uint16_t port);
 std::vector<uint8_t> SessionData(std::span<const uint8_t> message);
-std::vector<uint8_t> SessionLeave();
+// Why the sender is done with the link: 3 for a goodbye, 1 for a silence (membership.h).
+std::vector<uint8_t> SessionWhy(uint8_t why);
 std::vector<uint8_t> SessionKeepalive();
-std::vector<uint8_t> SessionGone(uint32_t id);
+std::vector<uint8_t> SessionRules(const platform::net::frames::Rules& word);
 std::vector<uint8_t> SessionRelay(uint32_t to, std::span<const uint8_t> message);
 std::vector<uint8_t> SessionRelayed(uint32_t from, std::span<const uint8_t> message);
 

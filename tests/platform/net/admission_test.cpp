@@ -119,7 +119,7 @@ class WelcomeSoundTest : public ::testing::TestWithParam<SoundCase> {};
 TEST_P(WelcomeSoundTest, TheJoinersCheck)
 {
     const SoundCase& c = GetParam();
-    frames::Welcome w{kInstance, 77, 1, c.maxPlayers, "ROOM", {}};
+    frames::Welcome w{kInstance, 77, 1, 1, c.maxPlayers, "ROOM", {}};
     for (const WelcomeRow& row : c.members)
         w.members.push_back({row.id, row.order, kToken, {4, {127, 0, 0, 1}, 4000}, {"p", "HUMAN"}});
     EXPECT_EQ(net::WelcomeSound(w), c.sound);

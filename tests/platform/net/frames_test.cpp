@@ -33,7 +33,7 @@ bool SameName(const net::PlayerName& a, const net::PlayerName& b)
 
 frames::Welcome TwoMembers()
 {
-    frames::Welcome w{0x1234567, 11, 3, 8, "GAME", {}};
+    frames::Welcome w{0x1234567, 11, 3, 5, 8, "GAME", {}};
     w.members.push_back({3, 0, 99, {4, {127, 0, 0, 1}, 4000}, {"host", "ALIEN"}});
     w.members.push_back({5, 2, 77, {6, {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1}, 4001}, {"bob", "HUMAN"}});
     return w;
@@ -96,10 +96,15 @@ std::vector<FrameCase> Cases()
          true},
         {"Data", frames::Data{kHello}.Encode(),
          [](Body b) { auto f = frames::Data::Decode(b); return f && Same(f->message, kHello); }, false},
-        {"Gone", frames::Gone{20}.Encode(), [](Body b) { auto f = frames::Gone::Decode(b); return f && f->id == 20; },
-         true},
         {"Keepalive", frames::Keepalive{}.Encode(), [](Body b) { return frames::Keepalive::Decode(b).has_value(); }, true},
-        {"Leave", frames::Leave{}.Encode(), [](Body b) { return frames::Leave::Decode(b).has_value(); }, false},
+        {"Rules", frames::Rules{5, 7, 0x300000002, 9, 4, {{3, 0}, {5, 2}}}.Encode(),
+         [](Body b) {
+             auto f = frames::Rules::Decode(b);
+             return f && f->kind == 5 && f->epoch == 7 && f->ballot == 0x300000002 && f->accepted == 9 && f->who == 4 &&
+                    f->room.size() == 2 && f->room[1].id == 5 && f->room[1].order == 2;
+         },
+         true},
+        {"Why", frames::Why{3}.Encode(), [](Body b) { auto f = frames::Why::Decode(b); return f && f->why == 3; }, true},
         {"Relay", frames::Relay{3, kHello}.Encode(),
          [](Body b) { auto f = frames::Relay::Decode(b); return f && f->to == 3 && Same(f->message, kHello); }, false},
         {"Relayed", frames::Relayed{4, kHello}.Encode(),

@@ -768,6 +768,7 @@ std::vector<uint8_t> Welcome(const WelcomeCase& c, uint16_t hostPort)
     u32(0);  // instance (u64)
     u32(kJoinerId);
     u32(kJoinerOrder);
+    u32(1);  // the room's number
     u8(c.maxPlayers);
     text("HOSTED");
     u8(static_cast<uint8_t>(c.members.size()));
@@ -1256,9 +1257,11 @@ private:
         victim_ = net::GetU32(body.data() + 1);
         if (how_ != Hostility::SaysItLostTheNewcomer)
             return;
-        SendAll(host_, datawriters::SessionGone(victim_));
+        // A room without the newcomer, said to be in effect by one that does not host it.
+        const net::frames::Rules without{5, 100, 0, 0, 0, {{Id(), 1}}};
+        SendAll(host_, datawriters::SessionRules(without));
         for (int fd : peers_)
-            SendAll(fd, datawriters::SessionGone(victim_));
+            SendAll(fd, datawriters::SessionRules(without));
     }
 
     const Hostility how_;
@@ -1858,10 +1861,10 @@ INSTANTIATE_TEST_SUITE_P(
                       FaultCase{"MemberKilled4", 4, 2, Blow::Kill, 0}),
     test::CaseName());
 
-// The old host stopped, the next in line hosts before a slower member has noticed, and a
-// newcomer joins it at once: its word of the newcomer is held by that member until the
-// member has lost the old host too, and every room then lists the same players. The
-// old host, resumed, learns it is out.
+// The old host stopped, one member notices long before the others: the next in line
+// hosts once more than half of the room has lost the old host (not before: the slower
+// members answer no one while they hear their host), a newcomer joins it at once, and
+// every room then lists the same players. The old host, resumed, learns it is out.
 class EarlyJoinTest : public FaultTest {};
 
 TEST_P(EarlyJoinTest, ANewcomerJoiningTheNextHostEarlySplitsNoRoom)
@@ -1884,9 +1887,6 @@ TEST_P(EarlyJoinTest, ANewcomerJoiningTheNextHostEarlySplitsNoRoom)
     }
     away->Signal(SIGSTOP);
     ASSERT_TRUE(Eventually(here, [&] { return here[0]->IsHost(); }));
-    // The slower members still take the creator for the host.
-    for (size_t i = 1; i < here.size(); ++i)
-        ASSERT_EQ(here[i]->Players().size(), static_cast<size_t>(c.players)) << i;
     std::unique_ptr<net::Session> newcomer;
     ASSERT_EQ(JoinWhilePumping(*provider, here[0]->Info().address, "late", here, newcomer), net::Result::Ok);
     here.push_back(std::move(newcomer));
@@ -2085,7 +2085,8 @@ INSTANTIATE_TEST_SUITE_P(
     Tcp, PairFaultTest,
     ::testing::Values(PairCase{"TwoMembersStoppedJustUnderTheLimit3", 3, Blow::Stop, 95, -1},
                       PairCase{"TwoMembersStoppedJustUnderTheLimit4", 4, Blow::Stop, 95, -1},
-                      PairCase{"TwoMembersStoppedPastTheLimit3", 3, Blow::Stop, 300, 0},
+                      // The one left running goes; the pair, or one of it, plays on.
+                      PairCase{"TwoMembersStoppedPastTheLimit3", 3, Blow::Stop, 300, -1},
                       PairCase{"TwoMembersStoppedPastTheLimit4", 4, Blow::Stop, 300, 2},
                       PairCase{"TwoMembersKilledAtOnce3", 3, Blow::Kill, 0, 1},
                       PairCase{"TwoMembersKilledAtOnce4", 4, Blow::Kill, 0, 2}),
@@ -2107,7 +2108,7 @@ private:
         if (peers_.empty())
             return;
         if (say_.exchange(false))
-            SendAll(peers_[0], datawriters::SessionLeave());
+            SendAll(peers_[0], datawriters::SessionWhy(3));
         uint8_t byte = 0;
         if (::recv(peers_[0], &byte, 1, MSG_DONTWAIT) == 0)
             closed_ = true;
@@ -2401,7 +2402,7 @@ TEST(TcpSession, AProgramOfAnotherVersionIsToldSo)
     ASSERT_NO_FATAL_FAILURE(HostTcp(*provider, "VERSION", sessions));
     const std::string address = sessions[0]->Info().address;
     const std::vector<uint8_t> told = datawriters::SessionRefuseOtherVersion(datawriters::kSessionVersion);
-    for (const uint16_t version : {3, 5}) {
+    for (const uint16_t version : {4, 6}) {
         for (const auto& request : {datawriters::SessionEnumRequest(version),
                                     datawriters::SessionJoinRequest(4000, "old", "HUMAN", version)}) {
             const int fd = ConnectTo(address);
@@ -2431,7 +2432,7 @@ TEST(TcpSession, AProgramOfAnotherVersionIsToldSo)
             const int fd = ::accept(listener, nullptr, nullptr);
             std::vector<uint8_t> request;
             if (fd >= 0 && ReadBody(fd, request))
-                SendAll(fd, datawriters::SessionRefuseOtherVersion(5));
+                SendAll(fd, datawriters::SessionRefuseOtherVersion(6));
             if (fd >= 0)
                 ::close(fd);
         }
