@@ -61,7 +61,7 @@ TEST(Maths, DistanceAndRoots)
 TEST(MathsDeath, NegativeSqrtNamesTheCaller)
 {
     EXPECT_EXIT(Maths_Sqrt(-1.0, "..\\caller\\caller", 77), ::testing::ExitedWithCode(1),
-                "caller.*LINE : 77.*Negative Value Passed To SQRT");
+                "Negative Value Passed To SQRT.*caller.*LINE : 77");
 }
 
 TEST(MathsDeath, ErrorHookOnlyToleratesOtherSqrtErrors)
