@@ -66,7 +66,7 @@ Membership::Peer& Membership::PeerOf(PlayerId id)
 {
     if (Peer* p = FindPeer(id))
         return *p;
-    peers_.push_back({id, false, false, false, false, 0, 0, false, false});
+    peers_.push_back({id, false, false, false, false, 0, 0, false, false, 0});
     return peers_.back();
 }
 
@@ -86,7 +86,7 @@ bool Membership::InRoom(PlayerId id) const
 bool Membership::Coming(PlayerId id) const
 {
     return std::any_of(waiting_.begin(), waiting_.end(), [id](PlayerId w) { return w == id; }) ||
-           (hasAccepted_ && Lists(acceptedRoom_, id) && !InRoom(id));
+           (!InRoom(id) && ((hasAccepted_ && Lists(acceptedRoom_, id)) || Lists(untrusted_.room, id)));
 }
 
 bool Membership::Lost(PlayerId id) const
@@ -156,6 +156,11 @@ void Membership::Linked(PlayerId id, int64_t now)
     if (out_ || id == local_ || !(InRoom(id) || Coming(id)))
         return;
     Peer& p = PeerOf(id);
+    if (p.lost && !p.open) {
+        // Given up before its link came: it hears why, as on a link it had.
+        p.open = true;
+        p.toSay = true;
+    }
     if (p.lost || p.linked)
         return;
     p.linked = true;
@@ -315,7 +320,7 @@ Membership::Part& Membership::PartOf(PlayerId id)
     for (Part& p : parts_)
         if (p.id == id)
             return p;
-    parts_.push_back({id, 0, 0, {}, false});
+    parts_.push_back({id, 0, 0, {}, false, 0});
     return parts_.back();
 }
 
@@ -356,6 +361,7 @@ void Membership::Judge(int64_t now)
             hostLostAt_ = now;
             attempts_ = 0;
             nextAsk_ = now + static_cast<int64_t>(Rank()) * (silence_ / 10);
+            AnswerWhatWasAsked(now);
         }
         Elect(now);
     }
@@ -463,6 +469,30 @@ void Membership::Elect(int64_t now)
     Ask(std::move(own), now);
 }
 
+void Membership::Promise(PlayerId to, uint64_t ballot, int64_t now)
+{
+    promised_ = ballot;
+    promisedTo_ = to;
+    promisedAt_ = now;
+    took_ = epoch_;
+    if (proposal_.active && proposal_.ballot < promised_)
+        proposal_.active = false;
+    Tell({RulesWord::Kind::Promise, epoch_, ballot, hasAccepted_ ? acceptedBallot_ : 0,
+          hasAccepted_ ? acceptedRoom_ : std::vector<RoomMember>{}});
+}
+
+// Having lost its host, a member answers the highest ask it let pass while it heard the
+// host: the one that asked need not wait for its next try.
+void Membership::AnswerWhatWasAsked(int64_t now)
+{
+    const Part* best = nullptr;
+    for (const Part& part : parts_)
+        if (part.id != local_ && part.asked > promised_ && Carries(part.id) && (!best || part.asked > best->asked))
+            best = &part;
+    if (best)
+        Promise(best->id, best->asked, now);
+}
+
 // Whether the proposal has what it needs: promises from more than half, then accepts.
 void Membership::Count(int64_t now)
 {
@@ -545,6 +575,8 @@ void Membership::TakePart(PlayerId from, const RulesWord& word)
 {
     Part& part = PartOf(from);
     part.promised = std::max(part.promised, word.ballot);
+    if (word.kind == RulesWord::Kind::Prepare)
+        part.asked = std::max(part.asked, word.ballot);
     const bool accepts = word.kind == RulesWord::Kind::Accept || word.kind == RulesWord::Kind::Accepted;
     const bool reports = word.kind == RulesWord::Kind::Promise && !word.room.empty();
     const uint64_t ballot = accepts ? word.ballot : word.accepted;
@@ -580,8 +612,12 @@ void Membership::Heard(PlayerId from, const RulesWord& word, int64_t now)
         return OnChosen(from, word, now);
     if (word.kind == RulesWord::Kind::Ended)
         return OnEnded(word, now);
-    if (word.kind == RulesWord::Kind::Ping)
+    if (word.kind == RulesWord::Kind::Ping) {
+        // Asked about a room this machine has yet to take: it answers again once it does.
+        if (word.epoch > epoch_)
+            PeerOf(from).pingedFor = word.epoch;
         return Send(from, {RulesWord::Kind::Pong, epoch_, 0, 0, {}});
+    }
     if (word.kind == RulesWord::Kind::Pong) {
         if (confirming_ && word.epoch == epoch_)
             AddOnce(confirmed_, from);
@@ -599,16 +635,8 @@ void Membership::Heard(PlayerId from, const RulesWord& word, int64_t now)
     TakePart(from, word);
     switch (word.kind) {
     case RulesWord::Kind::Prepare:
-        if (!Sticky(from) && word.ballot > promised_) {
-            promised_ = word.ballot;
-            promisedTo_ = from;
-            promisedAt_ = now;
-            took_ = epoch_;
-            if (proposal_.active && proposal_.ballot < promised_)
-                proposal_.active = false;
-            Tell({RulesWord::Kind::Promise, epoch_, word.ballot, hasAccepted_ ? acceptedBallot_ : 0,
-                  hasAccepted_ ? acceptedRoom_ : std::vector<RoomMember>{}});
-        }
+        if (!Sticky(from) && word.ballot > promised_)
+            Promise(from, word.ballot, now);
         break;
     case RulesWord::Kind::Accept:
         if (!Sticky(from) && word.ballot >= promised_ && !word.room.empty()) {
@@ -757,6 +785,12 @@ void Membership::Adopt(uint32_t epoch, std::vector<RoomMember> room, int64_t now
         }
     }
     std::erase_if(orders_, [this](const RoomMember& m) { return !Has(waiting_, m.id); });
+    for (Peer& p : peers_)
+        if (p.pingedFor != 0 && p.pingedFor <= epoch_) {
+            if (p.pingedFor == epoch_ && p.linked && !p.lost)
+                Send(p.id, {RulesWord::Kind::Pong, epoch_, 0, 0, {}});
+            p.pingedFor = 0;
+        }
     if (Hosting() && oldHost != local_) {
         for (Peer& p : peers_)
             if (!p.linked && !p.lost)

@@ -176,6 +176,8 @@ private:
         bool open = false;     // this machine has not closed the link, nor has the other
                                // ended it: a word why can still go on it
         bool toSay = false;    // lost by silence: told so with the pass's other losses judged
+        uint32_t pingedFor = 0;  // it asked after a stall whether room `pingedFor`, which
+                                 // this machine had not yet taken, still stands
     };
     struct Part {            // a player's part in choosing the successor of this room
         PlayerId id = 0;
@@ -183,6 +185,7 @@ private:
         uint64_t accepted = 0;
         std::vector<RoomMember> room;
         bool hasAccepted = false;
+        uint64_t asked = 0;    // the highest ballot it asked promises for
     };
     struct Proposal {
         bool active = false;
@@ -216,6 +219,8 @@ private:
     void Propose(int64_t now);
     void Ask(std::vector<RoomMember> room, int64_t now);
     void Elect(int64_t now);
+    void Promise(PlayerId to, uint64_t ballot, int64_t now);
+    void AnswerWhatWasAsked(int64_t now);
     void Count(int64_t now);
     void TakePart(PlayerId from, const RulesWord& word);
     void OnChosen(PlayerId from, const RulesWord& word, int64_t now);

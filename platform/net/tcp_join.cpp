@@ -300,8 +300,14 @@ void TcpSession::Expire()
 {
     const int64_t now = NowMillis();
     for (auto& c : conns_)
-        if (c->player == 0 && !c->toHost && now >= c->deadline && !AwaitsHeldWord(*c))
-            c->link.Close();
+        if (c->player == 0 && !c->toHost && now >= c->deadline && !AwaitsHeldWord(*c)) {
+            // A hello no one announced in time is turned away saying so: its sender must
+            // not take the close for this program's end. Then it lingers as any link.
+            if (c->hello && !c->link.Finishing())
+                Finish(*c, Why::Refused);
+            else
+                c->link.Close();
+        }
     // What was to be passed on over a connection that ends is lost, and paid back.
     for (auto& c : conns_)
         if (c->link.Closed())

@@ -141,7 +141,8 @@ void TcpSession::Refused(Conn& c)
 
 void TcpSession::HeardRules(Conn& c, const frames::Rules& word)
 {
-    if (!KnownKind(word.kind))
+    // No room holds more than the session's maximum.
+    if (!KnownKind(word.kind) || word.room.size() > static_cast<size_t>(info_.maxPlayers))
         return Refused(c);
     rules_.Heard(c.player, FromWire(word), NowMillis());
     Apply();

@@ -45,8 +45,11 @@ std::string Report(uint32_t seed, const Schedule_& s, const Sim& net)
 // once found faults the first thousands let through: two rooms of one number where an
 // ended player that took part was counted out, or where what a player promised or
 // accepted was not told on a link it had taken for silent; no game where an end was
-// not told on.
-constexpr uint32_t kSeedsThatFoundFaults[] = {7074, 15337, 140833};
+// not told on, where a player that stood still asked a room another had yet to take
+// whether it stands (and waited for an answer that never came again), or where a
+// newcomer's hello was turned away while another player's word of its room was held;
+// and a premise that took the room of a machine that went out as it took it.
+constexpr uint32_t kSeedsThatFoundFaults[] = {7074, 15337, 140833, 352767, 419184, 420388, 455342, 598414};
 
 TEST(RulesSim, RandomFaultSchedulesLeaveOneGame)
 {
@@ -181,6 +184,7 @@ INSTANTIATE_TEST_SUITE_P(
         SimCase{"CreatorDiesSilently3", 3, {Kind(kDies, {0})}, {1, 2}},
         SimCase{"MemberDiesSilently4", 4, {Kind(kDies, {3})}, {0, 1, 2}},
         SimCase{"MemberLeaves4", 4, {Kind(kLeave, {2})}, {0, 1, 3}},
+        SimCase{"MemberLeavesAndTheNextHostKilled4", 4, {Kind(kLeave, {2}), Kind(kKill, {1})}, {0, 3}},
         // A newcomer joining the next in line once it hosts.
         SimCase{"JoinTheNextHostAfterTheCreatorKilled3", 3, {Kind(kKill, {0}, 0), JoinF(1, 500)}, {1, 2, 3}},
         SimCase{"JoinTheNextHostAfterTheCreatorStopped4", 4, {StopF({0}, 300, 0), JoinF(1, 2000)}, {1, 2, 3, 4}},
@@ -252,6 +256,7 @@ INSTANTIATE_TEST_SUITE_P(
         SimCase{"NextHostSendsTwiceAndCreatorKilled4", 4, {Kind(kTwice, {1}), Kind(kKill, {0})}, {1, 2, 3}},
         SimCase{"CreatorSendsTwiceAndAMemberJoins3", 3, {Kind(kTwice, {0}, 0), JoinF(0, 100)}, {0, 1, 2, 3}},
         SimCase{"CreatorSendsTwiceAndAMemberStops4", 4, {Kind(kTwice, {0}), StopF({2}, 200)}, {0, 1, 3}},
+        SimCase{"CreatorDropsAMember3", 3, {Kind(kDrop, {0}, -1, 2)}, {0, 1}},
         SimCase{"CreatorDropsAMember4", 4, {Kind(kDrop, {0}, -1, 2)}, {0, 1, 3}},
         SimCase{"CreatorDropsTwoOfThree3", 3, {Kind(kDrop, {0}, 0, 1), Kind(kDrop, {0}, 50, 2)}, {0}},
         SimCase{"AMemberDropsTheCreator4", 4, {Kind(kDrop, {2}, -1, 0)}, {0, 1, 3}},
@@ -269,5 +274,27 @@ INSTANTIATE_TEST_SUITE_P(
         SimCase{"NextHostStoppedTwiceTheLimit6", 6, {StopF({1}, 200)}, {0, 2, 3, 4, 5}, {}, 30},
         SimCase{"CreatorKilled8", 8, {Kind(kKill, {0})}, {1, 2, 3, 4, 5, 6, 7}, {}, 30}),
     test::CaseName());
+
+// A member that gave up a newcomer before the newcomer's link to it came says why once it
+// comes, as on a link it had: the newcomer learns at once, not a silence limit later.
+TEST(Rules, APlayerGivenUpBeforeItsLinkCameHearsWhyWhenItComes)
+{
+    constexpr PlayerId kHost = 1, kBob = 2, kCarol = 3;
+    const RoomMember room[] = {{kHost, 0}, {kBob, 1}, {kCarol, 2}};
+    Membership bob(1000);
+    bob.Welcome(kBob, 3, room, 0);
+    bob.Drop(kCarol, 10);
+    auto says = [&] {
+        for (const RulesAction& a : bob.TakeActions())
+            if (a.kind == RulesAction::Kind::Say && a.id == kCarol)
+                return true;
+        return false;
+    };
+    EXPECT_FALSE(says());
+    bob.Linked(kCarol, 20);
+    EXPECT_TRUE(says());
+    EXPECT_FALSE(bob.LinkedWith(kCarol));
+    EXPECT_FALSE(bob.IsOut());
+}
 
 }  // namespace

@@ -153,6 +153,7 @@ public:
         for (const Fault& fault : faults_)
             if (fault.kind == FaultKind::Delay)
                 slowest = std::max(slowest, fault.delay);
+        slowest_ = slowest;
         int64_t lastEnd = start_;
         for (size_t f = 0; f < faults_.size(); ++f) {
             const Fault& fault = faults_[f];
@@ -249,7 +250,7 @@ private:
     };
     struct Cut {
         std::set<int> from, to;
-        int64_t until;
+        int64_t since, until;
         // Cut one way only: what goes back stalls too, once the connection has waited a
         // retransmission time for the acknowledgements that never come (never, for a link
         // that carries one way for good).
@@ -284,11 +285,12 @@ private:
         return m.run;
     }
 
-    // Whether a word sent at `sent` from `from` to `to` waits for a heal.
-    bool CutNow(int from, int to, int64_t sent = 0) const
+    // Whether a word sent at `sent` from `from` to `to` waits for a heal: one that reached
+    // the other machine (`due`) before the cut began is there, though it may not read it yet.
+    bool CutNow(int from, int to, int64_t sent = 0, int64_t due = kForever) const
     {
         for (const Cut& c : cuts_) {
-            if (now_ >= c.until)
+            if (now_ >= c.until || due <= c.since)
                 continue;
             if (c.from.count(from) && c.to.count(to))
                 return true;
@@ -730,9 +732,9 @@ private:
             const std::set<int> a = group(f.who, false), b = group(f.other, true);
             const int64_t until = f.lasts >= kForever ? kForever : now_ + f.lasts;
             if (f.kind == FaultKind::Cut) {
-                cuts_.push_back({a, b, until, f.oneWay && !f.backCarries ? now_ + kRetransmitWait : kForever});
+                cuts_.push_back({a, b, now_, until, f.oneWay && !f.backCarries ? now_ + kRetransmitWait : kForever});
                 if (!f.oneWay)
-                    cuts_.push_back({b, a, until});
+                    cuts_.push_back({b, a, now_, until});
             } else {
                 slows_.push_back({a, b, f.delay, until});
                 if (!f.oneWay)
@@ -808,6 +810,9 @@ private:
                 if (f.target >= 0 && !m.stopped && m.links[At(f.target).id].open) {
                     m.links[At(f.target).id].open = false;
                     m.links[At(f.target).id].reading = false;
+                    // What a cut held is never sent again: the connection is gone here.
+                    std::erase_if(channels_[{who, f.target}].words,
+                                  [&](const Word& w) { return CutNow(who, f.target, w.posted, w.due); });
                     m.rules.LinkLost(At(f.target).id, platform::net::LossOfEnd(EHOSTUNREACH), now_);
                     Apply(who);
                 }
@@ -874,7 +879,7 @@ private:
         }
         // Waits for the heal, or for the machine to run, or (behind a hello) for its
         // player's word.
-        if (CutNow(from, to, c.words.front().posted) || m.stopped)
+        if (CutNow(from, to, c.words.front().posted, c.words.front().due) || m.stopped)
             return;
         if (m.waiting.count(At(from).id) && c.words.front().kind != Word::End)
             return;
@@ -952,10 +957,14 @@ private:
             for (size_t k = 0; k < in.size(); ++k)
                 if (mask & (1u << k))
                     g.push_back(in[k]);
+            // Linked, and not about to take each other for silent (a silence counted over a
+            // machine's own running time may be near the limit though the fault is over).
             bool linked = true;
             for (int a : g)
                 for (int b : g)
-                    linked = linked && (a == b || (!CutNow(a, b) && !CutNow(b, a) && IsOpen(a, b) && IsOpen(b, a)));
+                    linked = linked && (a == b || (!CutNow(a, b) && !CutNow(b, a) && IsOpen(a, b) && IsOpen(b, a) &&
+                                                   RunOf(At(a)) - At(a).links[At(b).id].heardRun + slowest_ + kRetransmit <
+                                                       kSilence));
             if (!linked)
                 continue;
             // The rooms it may be in: the last in effect among them, and any successor
@@ -966,6 +975,8 @@ private:
             std::vector<std::vector<PlayerId>> rooms;
             if (auto it = chain_.find(epoch); it != chain_.end())
                 rooms.push_back(it->second);
+            else if (epoch != 0)
+                continue;   // taken by machines that went out at once: what it held is unknown
             else
                 for (int k : g)   // rules without numbered rooms: the room each lists
                     rooms.push_back(At(k).rules.Room());
@@ -1023,6 +1034,7 @@ private:
     uint32_t gameEpoch_ = 0;
     std::vector<PlayerId> formerHosts_;
     int64_t lastFrame_ = 0;
+    int64_t slowest_ = kLatency;
     bool liveWanted_ = false;
     std::string liveWhy_;
     std::ostringstream trace_;

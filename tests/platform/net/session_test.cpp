@@ -2393,6 +2393,28 @@ bool ReadBody(int fd, std::vector<uint8_t>& body)
     return ::recv(fd, body.data(), body.size(), MSG_WAITALL) == static_cast<ssize_t>(body.size());
 }
 
+// A hello for a player no one announced waits a while for the host's word of it, then
+// is turned away with a word why before the close: its sender must not take that close
+// for the end of this program.
+TEST(TcpSession, AHelloNoOneAnnouncedIsTurnedAwaySayingSo)
+{
+    auto provider = net::CreateTcpProvider();
+    std::vector<std::unique_ptr<net::Session>> sessions;
+    ASSERT_NO_FATAL_FAILURE(HostTcp(*provider, "UNANNOUNCED", sessions));
+    const int fd = ConnectTo(sessions[0]->Info().address);
+    ASSERT_GE(fd, 0);
+    ASSERT_TRUE(SendAll(fd, datawriters::SessionPeerHello(sessions[0]->Info().instance, 4242, 1, 5000)));
+    std::vector<uint8_t> body;
+    ASSERT_TRUE(ReadBody(fd, body));
+    const std::vector<uint8_t> why = datawriters::SessionWhy(4);   // refused: a word out of place
+    EXPECT_EQ(body, std::vector<uint8_t>(why.begin() + 4, why.end()));
+    pollfd end{fd, POLLIN, 0};
+    uint8_t more = 0;
+    EXPECT_EQ(::poll(&end, 1, static_cast<int>(kPatienceMillis)), 1);
+    EXPECT_EQ(::recv(fd, &more, 1, MSG_DONTWAIT), 0);
+    ::close(fd);
+}
+
 // A program of another version that asks for the game or joins it is told that this one
 // is another version (its reason, then the magic and this version); one told so says so.
 TEST(TcpSession, AProgramOfAnotherVersionIsToldSo)
@@ -2475,7 +2497,9 @@ TEST(TcpSession, ARoomHoldsNoMoreThanItsSessionsMaximum)
     ASSERT_EQ(joining.get(), net::Result::Ok);
     ASSERT_TRUE(SendAll(fd, datawriters::SessionAddPlayer(20, 2, 1, "q", "HUMAN")));
     ASSERT_TRUE(SendAll(fd, datawriters::SessionAddPlayer(21, 3, 1, "r", "HUMAN")));
-    ASSERT_TRUE(SendAll(fd, datawriters::SessionKeepalive()));
+    // The host's word that a room of four follows this one.
+    const net::frames::Rules four{5, 1, 0, 0, 0, {{5, 0}, {kJoinerId, kJoinerOrder}, {20, 2}, {21, 3}}};
+    ASSERT_TRUE(SendAll(fd, datawriters::SessionRules(four)));
     // Refused: the host's word out of place ends the link; taken: the room lists four.
     uint8_t sink[256];
     std::vector<net::PlayerInfo> list;
