@@ -48,8 +48,12 @@ std::string Report(uint32_t seed, const Schedule_& s, const Sim& net)
 // not told on, where a player that stood still asked a room another had yet to take
 // whether it stands (and waited for an answer that never came again), or where a
 // newcomer's hello was turned away while another player's word of its room was held;
-// and a premise that took the room of a machine that went out as it took it.
-constexpr uint32_t kSeedsThatFoundFaults[] = {7074, 15337, 140833, 352767, 419184, 420388, 455342, 598414};
+// and faults of the simulation's own: a premise that took the room of a machine that
+// went out as it took it, or claimed a game of players about to take each other for
+// silent, words a cut held though they had reached a stopped machine, or that a broken
+// connection would never send again.
+constexpr uint32_t kSeedsThatFoundFaults[] = {7074,   15337,  140833, 352767, 419184, 420388, 455342,
+                                              598414, 733180, 780123, 843209, 880320, 1039636};
 
 TEST(RulesSim, RandomFaultSchedulesLeaveOneGame)
 {

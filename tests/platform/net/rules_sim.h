@@ -202,6 +202,8 @@ private:
         int64_t sent = 0;   // Back: when it was answered
         int64_t posted = 0;
         int64_t due = 0;
+        bool arrived = false;   // on the other machine, which may not read it yet
+        bool once = false;      // its sender's connection is gone: a cut loses it for good
     };
     struct Channel {
         std::deque<Word> words;
@@ -250,7 +252,7 @@ private:
     };
     struct Cut {
         std::set<int> from, to;
-        int64_t since, until;
+        int64_t until;
         // Cut one way only: what goes back stalls too, once the connection has waited a
         // retransmission time for the acknowledgements that never come (never, for a link
         // that carries one way for good).
@@ -285,12 +287,11 @@ private:
         return m.run;
     }
 
-    // Whether a word sent at `sent` from `from` to `to` waits for a heal: one that reached
-    // the other machine (`due`) before the cut began is there, though it may not read it yet.
-    bool CutNow(int from, int to, int64_t sent = 0, int64_t due = kForever) const
+    // Whether a word sent at `sent` from `from` to `to` waits for a heal.
+    bool CutNow(int from, int to, int64_t sent = 0) const
     {
         for (const Cut& c : cuts_) {
-            if (now_ >= c.until || due <= c.since)
+            if (now_ >= c.until)
                 continue;
             if (c.from.count(from) && c.to.count(to))
                 return true;
@@ -732,9 +733,9 @@ private:
             const std::set<int> a = group(f.who, false), b = group(f.other, true);
             const int64_t until = f.lasts >= kForever ? kForever : now_ + f.lasts;
             if (f.kind == FaultKind::Cut) {
-                cuts_.push_back({a, b, now_, until, f.oneWay && !f.backCarries ? now_ + kRetransmitWait : kForever});
+                cuts_.push_back({a, b, until, f.oneWay && !f.backCarries ? now_ + kRetransmitWait : kForever});
                 if (!f.oneWay)
-                    cuts_.push_back({b, a, now_, until});
+                    cuts_.push_back({b, a, until});
             } else {
                 slows_.push_back({a, b, f.delay, until});
                 if (!f.oneWay)
@@ -810,9 +811,11 @@ private:
                 if (f.target >= 0 && !m.stopped && m.links[At(f.target).id].open) {
                     m.links[At(f.target).id].open = false;
                     m.links[At(f.target).id].reading = false;
-                    // What a cut held is never sent again: the connection is gone here.
-                    std::erase_if(channels_[{who, f.target}].words,
-                                  [&](const Word& w) { return CutNow(who, f.target, w.posted, w.due); });
+                    // What a cut holds is never sent again: the connection is gone here.
+                    auto& words = channels_[{who, f.target}].words;
+                    std::erase_if(words, [&](const Word& w) { return !w.arrived && CutNow(who, f.target, w.posted); });
+                    for (Word& w : words)
+                        w.once = true;
                     m.rules.LinkLost(At(f.target).id, platform::net::LossOfEnd(EHOSTUNREACH), now_);
                     Apply(who);
                 }
@@ -877,9 +880,28 @@ private:
             c.words.clear();
             return;
         }
-        // Waits for the heal, or for the machine to run, or (behind a hello) for its
-        // player's word.
-        if (CutNow(from, to, c.words.front().posted, c.words.front().due) || m.stopped)
+        // A machine stopped does not read; what reaches it meanwhile waits there.
+        if (m.stopped) {
+            for (Word& w : c.words) {
+                if (w.arrived)
+                    continue;
+                if (w.due > now_) {
+                    c.scheduled = true;
+                    Schedule(w.due, Event::Deliver, from, to);
+                    return;
+                }
+                if (CutNow(from, to, w.posted))
+                    return;
+                w.arrived = true;
+            }
+            return;
+        }
+        // Waits for the heal (lost, if nothing sends it again), or (behind a hello) for
+        // its player's word.
+        while (!c.words.empty() && !c.words.front().arrived && c.words.front().once &&
+               CutNow(from, to, c.words.front().posted))
+            c.words.pop_front();
+        if (c.words.empty() || (!c.words.front().arrived && CutNow(from, to, c.words.front().posted)))
             return;
         if (m.waiting.count(At(from).id) && c.words.front().kind != Word::End)
             return;
