@@ -37,7 +37,10 @@ Result TcpSession::JoinHost(const std::string& address, const PlayerName& player
     while (!open_ && joinResult_ == Result::Ok) {
         if (Stopped(stop))
             return Result::Failed;
-        if (NowMillis() >= deadline || c->link.Closed())
+        // A pump may end the connection and let it go: it is looked for, not held.
+        const bool linked = std::any_of(conns_.begin(), conns_.end(),
+                                        [](const auto& x) { return x->toHost && !x->link.Closed(); });
+        if (NowMillis() >= deadline || !linked)
             return Result::NotFound;
         Pump(SliceUntil(deadline));
     }
@@ -312,6 +315,10 @@ void TcpSession::Expire()
     for (auto& c : conns_)
         if (c->link.Closed())
             c->link.RepayAll(budget_);
+    // A player kept in the room after its link ended keeps no hold on the link.
+    for (Peer& p : peers_)
+        if (p.conn && p.conn->link.Closed())
+            p.conn = nullptr;
     std::erase_if(conns_, [](const auto& c) { return c->link.Closed(); });
 }
 

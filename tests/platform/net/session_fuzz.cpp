@@ -27,6 +27,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/net/membership.h"
 #include "platform/net/session.h"
 #include "tests/support/fuzzseeds.h"
 #include "tools/datawriters/session_writer.h"
@@ -285,10 +286,11 @@ std::vector<uint8_t> Cat(std::initializer_list<std::vector<uint8_t>> parts)
 // A join, data and a message to pass on from an admitted player; an enumeration; a
 // welcome followed by a newcomer the host vouched for and a message it passes on from
 // it, the newcomer then sending data and a message to pass on (which only a host does);
-// a welcome and the host's word that puts the joiner out, then a newcomer knocking; a
+// a welcome and the host's word that it is done with the joiner, then a newcomer knocking; a
 // refusal; an enumeration answer.
 fuzz::Seeds Seeds()
 {
+    constexpr uint8_t kWhyOut = static_cast<uint8_t>(platform::net::Why::Out);
     const std::vector<uint8_t> hello = fuzz::Text("hello from the other side");
     dw::SessionWelcome w;
     w.instance = 0x1234567;
@@ -297,11 +299,16 @@ fuzz::Seeds Seeds()
     w.maxPlayers = 8;
     w.sessionName = "GAME";
     w.members = {{3, 0, 99, {4, {127, 0, 0, 1}, 4000}, {"host", "ALIEN"}}};
+    // The host's room with the newcomer in it, in effect.
+    platform::net::frames::Rules chosen;
+    chosen.kind = static_cast<uint8_t>(platform::net::RulesWord::Kind::Chosen);
+    chosen.epoch = w.epoch;
+    chosen.room = {{3, 0}, {11, 1}, {12, 2}};
     const std::vector<uint8_t> fromHost =
-        Cat({dw::SessionWelcomeFrame(w), dw::SessionAddPlayer(12, 2, 77, "third", "HUMAN"), dw::SessionData(hello),
-             dw::SessionRelayed(12, hello)});
+        Cat({dw::SessionWelcomeFrame(w), dw::SessionAddPlayer(12, 2, 77, "third", "HUMAN"), dw::SessionRules(chosen),
+             dw::SessionData(hello), dw::SessionRelayed(12, hello)});
     const std::vector<uint8_t> newcomer = Cat({dw::SessionPeerHello(w.instance, 12, 77, 4001), dw::SessionData(hello),
-                                               dw::SessionRelay(3, hello), dw::SessionLeave()});
+                                               dw::SessionRelay(3, hello), dw::SessionWhy(kWhyOut)});
     const auto split = [](const std::vector<uint8_t>& host, const std::vector<uint8_t>& rest) {
         std::vector<uint8_t> out = {static_cast<uint8_t>(host.size()), static_cast<uint8_t>(host.size() >> 8)};
         out.insert(out.end(), host.begin(), host.end());
@@ -310,10 +317,10 @@ fuzz::Seeds Seeds()
     };
     const std::vector<uint8_t> joiner = split(fromHost, newcomer);
     const std::vector<uint8_t> putOut =
-        split(Cat({dw::SessionWelcomeFrame(w), dw::SessionData(hello), dw::SessionGone(w.id)}), newcomer);
+        split(Cat({dw::SessionWelcomeFrame(w), dw::SessionData(hello), dw::SessionWhy(kWhyOut)}), newcomer);
     return {
         fuzz::Prefixed(kToHost, Cat({dw::SessionJoinRequest(5000, "stranger", "HUMAN"), dw::SessionData(hello),
-                                     dw::SessionData({}), dw::SessionRelay(1, hello), dw::SessionLeave()})),
+                                     dw::SessionData({}), dw::SessionRelay(1, hello), dw::SessionWhy(kWhyOut)})),
         fuzz::Prefixed(kToHost, dw::SessionEnumRequest()),
         fuzz::Prefixed(kToJoiner, joiner),
         fuzz::Prefixed(kToJoiner, putOut),
