@@ -281,9 +281,12 @@ pace_run() {
   daveout() { [ "$(served)" = 0 ]; }
   case $scen in
     bursts)
+      # Looked at while it is stopped too, so that the bursts end when dave is out.
+      local until
       while ! daveout && (($(now_ms) - start < 60000)); do
         kill -STOP "${pid[dave]}"
-        sleep 9.1
+        until=$(($(now_ms) + 9100))
+        while (($(now_ms) < until)) && ! daveout; do sleep 0.1; done
         kill -CONT "${pid[dave]}"
         daveout && break
         sleep 0.1
