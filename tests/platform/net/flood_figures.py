@@ -197,6 +197,9 @@ class Relay:
         except OSError:
             player.close()
             return
+        # As the game's own links: a frame goes at once, not held for the next.
+        for s in (host, player):
+            s.setsockopt(socket.IPPROTO_TCP, socket.TCP_NODELAY, 1)
         frames = []
         ready = threading.Condition()
         ended = [False]
