@@ -24,12 +24,13 @@
 # wrote the mission's results file (workarea/results.txt, compared before and after).
 #
 # The pace, in a mission of network level 1 (no one fights unless brought to it, so the
-# mission lasts) of four players, at a frame every four ticks of the one serving:
+# mission lasts) of four players, at a frame every three ticks of the one serving (about
+# 23 a second):
 #   bursts     dave stopped 9.1 s and resumed 0.1 s, over and over, until it is out
 #   data       dave floods ann with empty data words (a relay of flood_figures.py put
 #              between dave and ann adds them to dave's own stream: dave plays on)
 #   chat       the same with chat lines
-# ann's frames a second (from her digest, counted four times a second): before (the ten
+# ann's frames a second (from her digest, counted about three times a second): before (the ten
 # seconds before the fault), the lowest during (two silence limits from its start; a
 # two-second window), the seconds from the start until the pace is back to 90 % of the
 # before-figure, and when dave was out (ann no longer sends it the world).
@@ -187,13 +188,13 @@ inside() {
       a=${rest[0]} b=${rest[1]}
       delay=$(draw 7700)
       if [ $scen = kill-cut ]; then
-        event "kill $victim"; kill -KILL "${pid[$victim]}"
+        event "kill $victim"; kill -KILL "${pid[$victim]}"; wait "${pid[$victim]}" 2>/dev/null
         sleep "$(awk -v d="$delay" 'BEGIN { print d / 1000 }')"
         event "cut $a|$b for good (${delay} ms after)"; both cut $a $b
       else
         event "cut $a|$b for good"; both cut $a $b
         sleep "$(awk -v d="$delay" 'BEGIN { print d / 1000 }')"
-        event "kill $victim (${delay} ms after)"; kill -KILL "${pid[$victim]}"
+        event "kill $victim (${delay} ms after)"; kill -KILL "${pid[$victim]}"; wait "${pid[$victim]}" 2>/dev/null
       fi
       ;;
     mute)
@@ -260,7 +261,7 @@ inside() {
   echo "RESULT games=$games out=${#outs[@]} told=$told bad=$bad on=${who% } outs=${outs[*]:-}"
 }
 
-# The pace run: ann's frames sampled four times a second, the fault made, the figures.
+# The pace run: ann's frames sampled about three times a second, the fault made, the figures.
 pace_run() {
   local slot
   slot=$(grep -o 'start: slot [0-9]*' "$dir/dave/out.txt" | grep -o '[0-9]*$')
