@@ -12,6 +12,13 @@ after the flood, with who each room lists at the end: no one but mallory may be 
 
 BUILD_DIR is build/release or build/asan; MODE is data, relays or full (all three by
 default).
+
+    tests/platform/net/flood_figures.py relay LISTEN HOST MODE ONFILE LOG [SECONDS]
+
+passes a real player's connections to its host through, and once ONFILE exists floods
+the host in that player's name for SECONDS (60): empty data words (data) or chat lines
+(chat:NAME), saying in LOG when it started and what it sent. fault_figures.sh runs it
+beside a member that plays a mission, which a member written here could not.
 """
 
 import os
@@ -24,8 +31,10 @@ import threading
 import time
 
 MAGIC = 0x4B535654
-VERSION = 4
+VERSION = 5
 MAX_MESSAGE = 65536
+KEEPALIVE = 10
+RULES = 14
 
 
 def frame(kind, fields=b""):
@@ -89,11 +98,15 @@ class Mallory:
         self.sock = socket.create_connection((host, int(port)))
         port_here = self.listener.getsockname()[1]
         self.sock.sendall(frame(3, struct.pack("<IHH", MAGIC, VERSION, port_here) + text("mallory") + text("ALIEN")))
+        # The room's words before the welcome are for the room the newcomer comes into.
         welcome = read_frame(self.sock)
+        while welcome and welcome[0] in (KEEPALIVE, RULES):
+            welcome = read_frame(self.sock)
         assert welcome and welcome[0] == 4, welcome
         self.id = struct.unpack_from("<I", welcome, 9)[0]
-        # The members the host lists: id, order, token, address (1 + 16 + 2), two names.
-        at = 1 + 8 + 4 + 4 + 1
+        # Kind, instance, id, order, the room's number, the maximum, the game's name; then
+        # the members the host lists: id, order, token, address (1 + 16 + 2), two names.
+        at = 1 + 8 + 4 + 4 + 4 + 1
         at += 1 + welcome[at]
         count = welcome[at]
         at += 1
@@ -107,7 +120,22 @@ class Mallory:
             self.members[short] = pid
         self.stop = False
         self.sent = 0
+        # Heard while it waits: a keepalive a second until the flood starts.
+        self.lock = threading.Lock()
+        self.flooding = False
         threading.Thread(target=self.drain, daemon=True).start()
+        threading.Thread(target=self.keepalive, daemon=True).start()
+
+    def keepalive(self):
+        while True:
+            with self.lock:
+                if self.flooding or self.stop:
+                    return
+                try:
+                    self.sock.sendall(frame(KEEPALIVE))
+                except OSError:
+                    return
+            time.sleep(1)
 
     def drain(self):
         while not self.stop:
@@ -118,6 +146,8 @@ class Mallory:
                 return
 
     def flood(self, unit, seconds):
+        with self.lock:
+            self.flooding = True
         burst = unit * max(1, (256 << 10) // len(unit))
         self.sock.settimeout(0.2)
         end = time.time() + seconds
@@ -136,7 +166,130 @@ class Mallory:
         return True
 
 
+class Relay:
+    """A player's own connections to its host, passed through as they are, with a flood
+    of the player's own words put in between its frames from a given moment: the
+    player goes on playing (its frames wait behind the flood in the one stream, as
+    they would behind a flood it sent itself), so the flood comes from a member the
+    mission cannot start without. Only the connection that joins floods; asks pass."""
+
+    def __init__(self, listen, upstream, unit, on, log, seconds):
+        host, port = listen.rsplit(":", 1)
+        self.upstream = upstream.rsplit(":", 1)
+        self.unit, self.on, self.seconds = unit, on, seconds
+        self.log = open(log, "a", buffering=1)
+        self.listener = socket.socket()
+        self.listener.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
+        self.listener.bind((host, int(port)))
+        self.listener.listen(8)
+
+    def say(self, words):
+        self.log.write(f"{time.time():.3f} {words}\n")
+
+    def serve(self):
+        while True:
+            player, _ = self.listener.accept()
+            threading.Thread(target=self.pair, args=(player,), daemon=True).start()
+
+    def pair(self, player):
+        try:
+            host = socket.create_connection((self.upstream[0], int(self.upstream[1])))
+        except OSError:
+            player.close()
+            return
+        # As the game's own links: a frame goes at once, not held for the next.
+        for s in (host, player):
+            s.setsockopt(socket.IPPROTO_TCP, socket.TCP_NODELAY, 1)
+        frames = []
+        ready = threading.Condition()
+        ended = [False]
+
+        def down():  # the host's words to the player, as they come
+            try:
+                while True:
+                    part = host.recv(65536)
+                    if not part:
+                        break
+                    player.sendall(part)
+            except OSError:
+                pass
+            try:
+                player.shutdown(socket.SHUT_WR)
+            except OSError:
+                pass
+
+        def up():  # the player's words, frame by frame, for the sender below
+            try:
+                while True:
+                    body = read_frame(player)
+                    if body is None:
+                        break
+                    with ready:
+                        frames.append(struct.pack("<I", len(body)) + body)
+                        ready.notify()
+            except OSError:
+                pass
+            with ready:
+                ended[0] = True
+                ready.notify()
+
+        threading.Thread(target=down, daemon=True).start()
+        threading.Thread(target=up, daemon=True).start()
+        joined = None
+        burst = self.unit * max(1, (16 << 10) // len(self.unit))
+        sent = units = 0
+        started = None
+        try:
+            while True:
+                flooding = joined and os.path.exists(self.on) and \
+                    (started is None or time.time() - started < self.seconds)
+                with ready:
+                    if not frames and not ended[0] and not flooding:
+                        ready.wait(0.02)
+                    out, frames[:] = b"".join(frames), []
+                    over = ended[0] and not out
+                if over:
+                    break
+                if out:
+                    if joined is None:
+                        joined = out[4] == 3
+                    host.sendall(out)
+                if flooding:
+                    if started is None:
+                        started = time.time()
+                        self.say("flood started")
+                    host.sendall(burst)
+                    sent += len(burst)
+                    units += len(burst) // len(self.unit)
+                elif started is not None and sent:
+                    self.say(f"flood over: {units} words, {sent} bytes")
+                    sent = 0
+        except OSError as e:
+            self.say(f"host's connection ended: {e}")
+        if started is not None:
+            self.say(f"flood ended: {units} words, {sent} bytes sent in {time.time() - started:.1f} s")
+        for s in (host, player):
+            s.close()
+
+
+def relay(args):
+    """flood_figures.py relay LISTEN HOST MODE ONFILE LOG [SECONDS] (MODE: data or chat;
+    NAME for chat lines in the player's name)."""
+    listen, upstream, mode, on, log = args[:5]
+    seconds = float(args[5]) if len(args) > 5 else 60
+    if mode == "data":
+        unit = frame(8)
+    elif mode.startswith("chat"):
+        name = mode.split(":", 1)[1] if ":" in mode else "dave"
+        unit = frame(8, struct.pack("<I", 303) + f"{name} : flood".encode() + b"\0")
+    else:
+        sys.exit(f"flood_figures.py relay: unknown mode {mode}")
+    Relay(listen, upstream, unit, on, log, seconds).serve()
+
+
 def main():
+    if len(sys.argv) > 1 and sys.argv[1] == "relay":
+        return relay(sys.argv[2:])
     build = sys.argv[1]
     seconds = float(sys.argv[2]) if len(sys.argv) > 2 else 60
     modes = sys.argv[3:] or ["data", "relays", "full"]
