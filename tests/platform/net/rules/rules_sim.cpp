@@ -1,6 +1,6 @@
-#include "tests/platform/net/rules_sim.h"
+#include "tests/platform/net/rules/rules_sim.h"
 
-#include "tests/platform/net/rules_adapter.h"
+#include "tests/platform/net/rules/rules_adapter.h"
 
 namespace rules_sim {
 

@@ -15,8 +15,8 @@
 #include <vector>
 
 #include "platform/net/membership.h"
-#include "tests/platform/net/rules_adapter.h"
-#include "tests/platform/net/rules_sim.h"
+#include "tests/platform/net/rules/rules_adapter.h"
+#include "tests/platform/net/rules/rules_sim.h"
 #include "tests/support/testsupport.h"
 
 namespace {

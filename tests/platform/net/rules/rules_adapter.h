@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "platform/net/membership.h"
-#include "tests/platform/net/rules_sim.h"
+#include "tests/platform/net/rules/rules_sim.h"
 
 namespace rules_sim {
 
