@@ -38,7 +38,7 @@ Membership::Peer& Membership::PeerOf(PlayerId id)
 {
     if (Peer* p = FindPeer(id))
         return *p;
-    peers_.push_back({id, false, false, false, false, 0, 0, false, false, 0});
+    peers_.push_back({id, false, false, false, 0, 0, false, false, 0});
     return peers_.back();
 }
 
@@ -140,11 +140,8 @@ void Membership::Linked(PlayerId id, int64_t now)
     p.linkBy = 0;
     // What this machine knows of ends, the new link knows too, and a question it asks.
     for (const Peer& e : peers_)
-        if (e.ended && InRoom(e.id)) {
-            RulesWord word{RulesWord::Kind::Ended, epoch_, 0, e.took, {}};
-            word.who = e.id;
-            Send(id, word);
-        }
+        if (e.ended && InRoom(e.id))
+            Send(id, EndedWord(e));
     if (proposal_.active && InRoom(id))
         Send(id, proposal_.accepting ? RulesWord{RulesWord::Kind::Accept, epoch_, proposal_.ballot, 0, proposal_.room}
                                      : RulesWord{RulesWord::Kind::Prepare, epoch_, proposal_.ballot, 0, {}});
@@ -180,7 +177,6 @@ void Membership::Drop(PlayerId id, int64_t now)
     Peer* p = FindPeer(id);
     if (!p || p->lost)
         return;
-    p->dropped = true;
     Lose(id, false, now, true);
 }
 
@@ -196,27 +192,20 @@ void Membership::Lose(PlayerId id, bool ended, int64_t now, bool say)
     Peer* p = FindPeer(id);
     if (!p)
         return;
+    // Everything it said came before its end (closed here already, until its own close):
+    // what it took part in is known here, and the others learn it from this machine.
+    const bool newlyEnded = ended && !p->ended;
+    if (newlyEnded) {
+        p->ended = true;
+        Tell(EndedWord(*p));
+    }
     if (p->lost) {
-        // Closed here already, it said what it took part in until its own close.
-        if (ended && !p->ended) {
-            p->ended = true;
-            RulesWord word{RulesWord::Kind::Ended, epoch_, 0, p->took, {}};
-            word.who = id;
-            Tell(word);
+        if (newlyEnded)
             JudgeLater(now);
-        }
         return;
     }
     p->linked = false;
     p->lost = true;
-    // Everything it said came before its end: what it took part in is known here, and
-    // the others learn it from this machine.
-    if (ended && !p->ended) {
-        p->ended = true;
-        RulesWord word{RulesWord::Kind::Ended, epoch_, 0, p->took, {}};
-        word.who = id;
-        Tell(word);
-    }
     if (const auto w = std::find(waiting_.begin(), waiting_.end(), id); w != waiting_.end()) {
         waiting_.erase(w);
         Emit(RulesAction::Kind::Refuse, id);
@@ -294,6 +283,13 @@ Membership::Part& Membership::PartOf(PlayerId id)
             return p;
     parts_.push_back({id, 0, 0, {}, false, 0});
     return parts_.back();
+}
+
+RulesWord Membership::EndedWord(const Peer& p) const
+{
+    RulesWord word{RulesWord::Kind::Ended, epoch_, 0, p.took, {}};
+    word.who = p.id;
+    return word;
 }
 
 void Membership::Send(PlayerId to, const RulesWord& word)
@@ -434,10 +430,8 @@ bool Membership::Pass(int64_t now)
     if (Hosting()) {
         // A player it has no link with by its time is lost.
         for (Peer& p : peers_)
-            if (InRoom(p.id) && !p.linked && !p.lost && p.linkBy != 0 && now >= p.linkBy) {
+            if (InRoom(p.id) && !p.linked && !p.lost && p.linkBy != 0 && now >= p.linkBy)
                 p.lost = true;
-                p.dropped = true;
-            }
     }
     Judge(now);
     return stalled;

@@ -170,7 +170,6 @@ private:
         bool linked = false;   // a link carries words both ways, as far as this machine knows
         bool lost = false;     // its link was lost or closed: none again
         bool ended = false;    // its program ended, or it left
-        bool dropped = false;  // this machine's owner gave it up
         uint32_t took = 0;     // the last room whose successor it took part in choosing
         int64_t linkBy = 0;    // hosting: a newcomer in by proposal must link by then
         bool open = false;     // this machine has not closed the link, nor has the other
@@ -209,6 +208,7 @@ private:
     bool Carries(PlayerId id) const;
     std::vector<PlayerId> Carrying() const;
     Part& PartOf(PlayerId id);
+    RulesWord EndedWord(const Peer& p) const;
     void Send(PlayerId to, const RulesWord& word);
     void Tell(const RulesWord& word);
     void Lose(PlayerId id, bool ended, int64_t now, bool say);
