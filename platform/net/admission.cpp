@@ -32,18 +32,39 @@ HelloVerdict JudgeHello(const frames::PeerHello& hello, uint64_t instance, Playe
     return HelloVerdict::Admit;
 }
 
+namespace {
+
+// Every player's id (none 0) and join order once.
+template <typename Member>
+bool EachOnce(std::span<const Member> members)
+{
+    for (size_t i = 0; i < members.size(); ++i) {
+        if (members[i].id == 0)
+            return false;
+        for (size_t j = 0; j < i; ++j)
+            if (members[j].id == members[i].id || members[j].order == members[i].order)
+                return false;
+    }
+    return true;
+}
+
+}  // namespace
+
 bool WelcomeSound(const frames::Welcome& w)
 {
     const auto& members = w.members;
-    bool unique = w.id != 0;
-    for (size_t i = 0; i < members.size() && unique; ++i) {
-        unique = members[i].id != 0 && members[i].id != w.id && members[i].order != w.order;
-        for (size_t j = 0; j < i && unique; ++j)
-            unique = members[j].id != members[i].id && members[j].order != members[i].order;
-    }
+    const bool unique = w.id != 0 && EachOnce<frames::Welcome::Member>(members) &&
+                        std::none_of(members.begin(), members.end(), [&](const frames::Welcome::Member& m) {
+                            return m.id == w.id || m.order == w.order;
+                        });
     const size_t count = members.size();
     return unique && w.epoch != 0 && count != 0 && count < static_cast<size_t>(kMaxPlayers) && w.maxPlayers <= kMaxPlayers &&
            count < w.maxPlayers;
+}
+
+bool RoomSound(std::span<const frames::Rules::Member> room, size_t maxPlayers)
+{
+    return room.size() <= maxPlayers && EachOnce(room);
 }
 
 Result RefusalResult(uint8_t why)

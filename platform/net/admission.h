@@ -1,7 +1,7 @@
 #pragma once
 // Who a session takes in, apart from the sockets: the host's verdict on a join, a
-// member's on a newcomer's hello, and the joiner's check of the host's welcome and
-// reading of its refusal.
+// member's on a newcomer's hello, the joiner's check of the host's welcome and
+// reading of its refusal, and the check of a room another machine's rules name.
 //
 // The host gives each member a token of its own for the newcomer and the newcomer all
 // of them; a member takes the first connection that shows the newcomer's id with its
@@ -48,6 +48,9 @@ HelloVerdict JudgeHello(const frames::PeerHello& hello, uint64_t instance, Playe
 // every member's id and order once, at least the host and fewer players than the room
 // takes.
 bool WelcomeSound(const frames::Welcome& welcome);
+// A room another machine's rules name: every player's id and order once, none 0, and no
+// more players than the session takes.
+bool RoomSound(std::span<const frames::Rules::Member> room, size_t maxPlayers);
 
 // What the joiner makes of the host's refusal.
 Result RefusalResult(uint8_t why);

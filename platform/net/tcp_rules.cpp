@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "platform/net/admission.h"
 #include "platform/net/tcp_clock.h"
 #include "platform/net/tcp_session.h"
 #include "platform/net/wire.h"
@@ -141,8 +142,7 @@ void TcpSession::Refused(Conn& c)
 
 void TcpSession::HeardRules(Conn& c, const frames::Rules& word)
 {
-    // No room holds more than the session's maximum.
-    if (!KnownKind(word.kind) || word.room.size() > static_cast<size_t>(info_.maxPlayers))
+    if (!KnownKind(word.kind) || !RoomSound(word.room, static_cast<size_t>(info_.maxPlayers)))
         return Refused(c);
     rules_.Heard(c.player, FromWire(word), NowMillis());
     Apply();

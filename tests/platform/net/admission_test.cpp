@@ -148,6 +148,27 @@ INSTANTIATE_TEST_SUITE_P(
                       SoundCase{"RoomAlreadyFull", 2, {{5, 0}, {9, 2}}, false}),
     test::CaseName());
 
+// A room named by another machine's rules lists each player once, by an id and a join
+// order of its own, and no more players than the session takes.
+TEST(Admission, ARoomNamedByAnotherMachinesRulesIsChecked)
+{
+    using Room = std::vector<frames::Rules::Member>;
+    const struct {
+        const char* name;
+        Room room;
+        bool sound;
+    } cases[] = {
+        {"none (an ask)", {}, true},
+        {"three of three", {{5, 0}, {77, 1}, {20, 2}}, true},
+        {"four of three", {{5, 0}, {77, 1}, {20, 2}, {21, 3}}, false},
+        {"a player twice", {{5, 0}, {20, 2}, {20, 3}}, false},
+        {"an order twice", {{5, 0}, {20, 2}, {21, 2}}, false},
+        {"player 0", {{5, 0}, {0, 2}}, false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(net::RoomSound(c.room, 3), c.sound) << c.name;
+}
+
 // Every reason a host gives is read as that Result; another, from a program that knows
 // more reasons, as a game that is not there.
 TEST(Admission, TheJoinerReadsARefusalsReason)

@@ -2473,7 +2473,12 @@ TEST(TcpSession, AProgramOfAnotherVersionIsToldSo)
 
 // A room holds no more players than the session's own maximum: a word of a newcomer
 // past it, even from the host, is refused.
-TEST(TcpSession, ARoomHoldsNoMoreThanItsSessionsMaximum)
+// The host's word of a room that cannot be (more players than the session takes, or
+// player 0; every other unsound room is the verdict's, tested with it) is refused: the link to the host ends, and no such room is
+// taken.
+class UnsoundRoomTest : public ::testing::TestWithParam<std::pair<const char*, net::frames::Rules>> {};
+
+TEST_P(UnsoundRoomTest, IsRefused)
 {
     int listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     sockaddr_in here = LoopbackAddress("0:0");
@@ -2497,25 +2502,33 @@ TEST(TcpSession, ARoomHoldsNoMoreThanItsSessionsMaximum)
     ASSERT_EQ(joining.get(), net::Result::Ok);
     ASSERT_TRUE(SendAll(fd, datawriters::SessionAddPlayer(20, 2, 1, "q", "HUMAN")));
     ASSERT_TRUE(SendAll(fd, datawriters::SessionAddPlayer(21, 3, 1, "r", "HUMAN")));
-    // The host's word that a room of four follows this one.
-    const net::frames::Rules four{5, 1, 0, 0, 0, {{5, 0}, {kJoinerId, kJoinerOrder}, {20, 2}, {21, 3}}};
-    ASSERT_TRUE(SendAll(fd, datawriters::SessionRules(four)));
-    // Refused: the host's word out of place ends the link; taken: the room lists four.
+    // The host's word that such a room follows this one.
+    ASSERT_TRUE(SendAll(fd, datawriters::SessionRules(GetParam().second)));
     uint8_t sink[256];
+    bool ended = false;
     std::vector<net::PlayerInfo> list;
-    for (auto until = Clock::now() + kPatience; Clock::now() < until;) {
+    for (auto until = Clock::now() + kPatience; Clock::now() < until && !ended;) {
         list = joined->Players();
-        if (list.size() > 3 || ::recv(fd, sink, sizeof sink, MSG_DONTWAIT) == 0)
+        if (list.size() > 3)
             break;
+        ended = ::recv(fd, sink, sizeof sink, MSG_DONTWAIT) == 0;
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
+    EXPECT_TRUE(ended);
     list = joined->Players();
     EXPECT_LE(list.size(), 3u);
-    EXPECT_TRUE(std::none_of(list.begin(), list.end(), [](const net::PlayerInfo& i) { return i.id == 21; }));
+    EXPECT_TRUE(std::none_of(list.begin(), list.end(), [](const net::PlayerInfo& i) { return i.id == 21 || i.id == 0; }));
     joined.reset();
     ::close(fd);
     ::close(listener);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Rooms, UnsoundRoomTest,
+    ::testing::Values(
+        std::pair{"FourInARoomOfThree", net::frames::Rules{5, 1, 0, 0, 0, {{5, 0}, {kJoinerId, kJoinerOrder}, {20, 2}, {21, 3}}}},
+        std::pair{"PlayerZero", net::frames::Rules{5, 1, 0, 0, 0, {{5, 0}, {kJoinerId, kJoinerOrder}, {0, 2}}}}),
+    [](const auto& info) { return std::string(info.param.first); });
 
 }  // namespace
 
