@@ -142,6 +142,15 @@ protected:
         h.score = 4321;
         return h;
     }
+    // Over the scripted slot, the button goes down at one presentation and up at the next.
+    static void PressOrLetGoOverSlot()
+    {
+        Mouse_SetPos(kSlotPoints[static_cast<size_t>(ScriptedSlot)][0], kSlotPoints[static_cast<size_t>(ScriptedSlot)][1]);
+        if (InputState.buttons.load() & 1)
+            Win_LeftUp();
+        else
+            Win_LeftDown(0);
+    }
     // The presentations of a running modal screen click the scripted slot, the button
     // down at one and up at the next (with the key held, 0 none).
     static void ScriptSlotClick(int32_t slot, int32_t key = 0)
@@ -149,12 +158,7 @@ protected:
         ScriptedSlot = slot;
         ScriptedKey = key;
         PortalDisplayHook = [](int32_t) {
-            Mouse_SetPos(kSlotPoints[static_cast<size_t>(ScriptedSlot)][0],
-                         kSlotPoints[static_cast<size_t>(ScriptedSlot)][1]);
-            if (InputState.buttons.load() & 1)
-                Win_LeftUp();
-            else
-                Win_LeftDown(0);
+            PressOrLetGoOverSlot();
             if (ScriptedKey)
                 KeyState[static_cast<size_t>(ScriptedKey)] = 255;
         };
@@ -182,12 +186,7 @@ protected:
                 KeyState[KEY_ESC] = 255;
                 return;
             }
-            Mouse_SetPos(kSlotPoints[static_cast<size_t>(ScriptedSlot)][0],
-                         kSlotPoints[static_cast<size_t>(ScriptedSlot)][1]);
-            if (InputState.buttons.load() & 1)
-                Win_LeftUp();
-            else
-                Win_LeftDown(0);
+            PressOrLetGoOverSlot();
         };
     }
     // Presentations are only watched: boxes counted as above.
