@@ -336,6 +336,12 @@ void ReadName(YRL_File* file, BuildingType& t, const std::string& path)
                            : "no NAME line names the type; the file ends here");
 }
 
+// A comment may stand after blanks: its '#' is where its first word starts.
+bool BlankOrComment(const objtext::Words& w)
+{
+    return w.count == 0 || w[0].front() == '#';
+}
+
 }  // namespace
 
 int32_t BuildingList_Contains(const char* path, const char* name)
@@ -346,10 +352,8 @@ int32_t BuildingList_Contains(const char* path, const char* name)
     std::string line;
     int32_t found = 0;
     while (!found && objtext::ReadLine(f, line)) {
-        if (!line.empty() && line.front() == '#')
-            continue;
         const objtext::Words w = objtext::Split(line);
-        found = w.count > 0 && objtext::EqualNoCase(w[0], name) ? 1 : 0;
+        found = !BlankOrComment(w) && objtext::EqualNoCase(w[0], name) ? 1 : 0;
     }
     File_Close(f);
     return found;
@@ -380,9 +384,8 @@ int32_t LoadBuildingDefs()
     std::string line;
     while (objtext::ReadLine(dir, line)) {
         ++number;
-        // A comment may stand after blanks: its '#' is where its first word starts.
         const objtext::Words w = objtext::Split(line);
-        if (w.count == 0 || w[0].front() == '#')
+        if (BlankOrComment(w))
             continue;
         // A line that names no usable type would leave its buildings out unsaid.
         int32_t id = 0;

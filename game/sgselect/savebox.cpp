@@ -25,7 +25,8 @@ std::string SaveGame_WriteReason(int error)
 
 void SaveGame_ShowFailure(const std::string& text)
 {
-    // The slot screen has let its fonts go: the box writes in the built-in one.
+    // The box writes in the built-in font, whatever the screen under it holds (the slot
+    // screen may have let its own go), and gives the screen's font back after.
     const int32_t font = Text_CurrentFont;
     Text_SetFont(0);
     WarningRequest box;

@@ -310,10 +310,11 @@ void SaveSlots_Build(bool human, int32_t flags)
             slot.damaged = CampaignSave_SlotProblem(human ? 1 : 2, n).empty() ? 0 : 1;
             continue;
         }
+        // The load's own check marks the slot; a file that would not open leaves no details.
         MissionSaveHeader h;
-        const int32_t length = MissionSave_ReadFile(name.c_str(), h);
-        slot.damaged = length < 0 || !MissionSave_Check(h, length, human ? 1 : 2, Game.GameMode).empty() ? 1 : 0;
-        if (length >= 0 && MissionSave_MagicMatches(h)) {
+        h.magic = {};
+        slot.damaged = MissionSave_SlotProblem(human ? 1 : 2, n, Game.GameMode, h).empty() ? 0 : 1;
+        if (MissionSave_MagicMatches(h)) {
             slot.mission = h.mission;
             slot.difficulty = h.difficulty;
             slot.missionFlag = h.missionFlag;

@@ -127,7 +127,7 @@ bool ShowXMessageBox(const char* caption, const char* text)
     XSetWMProtocols(d, window, &closeRequest, 1);
     XSelectInput(d, window,
                  ExposureMask | KeyPressMask | KeyReleaseMask | ButtonPressMask | ButtonReleaseMask |
-                     StructureNotifyMask);
+                     StructureNotifyMask | FocusChangeMask);
     // A key held down repeats as presses alone, without a release between them.
     XkbSetDetectableAutoRepeat(d, True, nullptr);
     const GC gc = XCreateGC(d, window, 0, nullptr);
@@ -150,6 +150,15 @@ bool ShowXMessageBox(const char* caption, const char* text)
             // answers it wherever the pointer is.
             XSetInputFocus(d, window, RevertToParent, CurrentTime);
             break;
+        case FocusIn: {
+            // A key let go before the box had the keyboard sent its release elsewhere:
+            // only those still down stay marked.
+            std::array<char, 32> down{};
+            XQueryKeymap(d, down.data());
+            for (size_t i = 0; i < held.size(); ++i)
+                held[i] = static_cast<char>(held[i] & down[i]);
+            break;
+        }
         case Expose:
             if (e.xexpose.count == 0)
                 Draw(w, box, pressed);

@@ -454,8 +454,7 @@ play_box() {
   [ "$(count box $((x + 10)) $((y + 40)) 300 30 'r<0.3&&g<0.3&&b<0.3')" -gt 100 ] ||
     fail "no reason on the box's first lines"
   # Return closes it where the pointer is not on it: the box has the keyboard.
-  xdotool mousemove 2 2
-  sleep 0.2
+  xdotool mousemove --sync 2 2
   press Return
   expect_end 30 nonzero
   waitfor 10 none_left || fail "a process of the game is left"

@@ -654,23 +654,24 @@ TEST(StalledTest, AServerHeldUpWithThePlayerKeepsIt)
     mesh[0].state.session = &server;
     Received got;
     std::atomic<bool> served{false};
-    bool heldUpWhileWaiting = false;
+    bool heldUpWhileWaiting = false, polledBeforeStop = false, polledAfterStop = false;
     const auto serve = [&] {
         got = Receive(1, 10);
         served = true;
     };
     const auto play = [&] {
         // The wait takes its start time before its first poll.
-        test::WaitFor([&] { return server.polls.load() > 0 || served; });
+        polledBeforeStop = test::WaitFor([&] { return server.polls.load() > 0 || served; });
         platform.Clock().Advance(uint64_t{kNetTimeoutTicks + 2} * 55'000);
         // Three polls after the stop: the wait has read the clock since and judged its
         // player by it, and waits on.
         const int before = server.polls.load();
-        test::WaitFor([&] { return server.polls.load() >= before + 3 || served; });
+        polledAfterStop = test::WaitFor([&] { return server.polls.load() >= before + 3 || served; });
         heldUpWhileWaiting = !served;
         Net_SendBlock(Pattern(10, 3).data(), 0, 10, 1009);
     };
     ASSERT_TRUE(mesh.Run(platform.Clock(), {{0, serve}, {1, play}}));
+    EXPECT_TRUE(polledBeforeStop && polledAfterStop) << "the server's wait was not seen polling around the stop";
     EXPECT_TRUE(heldUpWhileWaiting) << "the server's wait was not seen going on past the machine's stop";
     EXPECT_EQ(got.result, 0);
     EXPECT_EQ(got.bytes, Pattern(10, 3));

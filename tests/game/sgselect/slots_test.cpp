@@ -173,13 +173,8 @@ protected:
         BoxesShown = BoxesOverSlots = 0;
         LastShown = -1;
         PortalDisplayHook = [](int32_t portal) {
-            const Portal* p = Portal_GetInfo(portal);
-            if (p && p->width == kWarnBoxWidth && p->height == kWarnBoxHeight) {
-                ++BoxesShown;
-                BoxesOverSlots += SaveSlotScreen.screen >= 0 && LastShown == SaveSlotScreen.screen ? 1 : 0;
+            if (NoteBox(portal))
                 return;
-            }
-            LastShown = portal;
             if (BoxesShown > 0) {
                 if (InputState.buttons.load() & 1)
                     Win_LeftUp();
@@ -194,15 +189,20 @@ protected:
     {
         BoxesShown = BoxesOverSlots = 0;
         LastShown = -1;
-        PortalDisplayHook = [](int32_t portal) {
-            const Portal* p = Portal_GetInfo(portal);
-            if (!p || p->width != kWarnBoxWidth || p->height != kWarnBoxHeight) {
-                LastShown = portal;
-                return;
-            }
-            ++BoxesShown;
-            BoxesOverSlots += SaveSlotScreen.screen >= 0 && LastShown == SaveSlotScreen.screen ? 1 : 0;
-        };
+        PortalDisplayHook = [](int32_t portal) { NoteBox(portal); };
+    }
+    // A presentation of the refusal's box is counted (and whether the slot screen's own
+    // picture was the one under it); any other is remembered as the last shown.
+    static bool NoteBox(int32_t portal)
+    {
+        const Portal* p = Portal_GetInfo(portal);
+        if (!p || p->width != kWarnBoxWidth || p->height != kWarnBoxHeight) {
+            LastShown = portal;
+            return false;
+        }
+        ++BoxesShown;
+        BoxesOverSlots += SaveSlotScreen.screen >= 0 && LastShown == SaveSlotScreen.screen ? 1 : 0;
+        return true;
     }
     // A campaign save that a human load takes, dated as given.
     static std::vector<uint8_t> SoundCampaign(int32_t day, int32_t month, int32_t year)
@@ -719,24 +719,8 @@ TEST_F(SlotScreens, FailedSavesAndLoadsAreToldAfterAnUnrelatedWarningWasIgnored)
     };
     for (const Failure& f : failures) {
         std::snprintf(Game.WorkPath, sizeof Game.WorkPath, "%s", f.work);
-        BoxesShown = 0;
         // A load refused on the slot screen leaves it with Escape after the box.
-        PortalDisplayHook = [](int32_t portal) {
-            const Portal* p = Portal_GetInfo(portal);
-            if (p && p->width == 320 && p->height == 100) {
-                ++BoxesShown;
-                return;
-            }
-            if (BoxesShown > 0) {
-                KeyState[KEY_ESC] = 255;
-                return;
-            }
-            Mouse_SetPos(kSlotPoints[1][0], kSlotPoints[1][1]);
-            if (InputState.buttons.load() & 1)
-                Win_LeftUp();
-            else
-                Win_LeftDown(0);
-        };
+        ScriptRefusedSlot(1);
         testing::internal::CaptureStderr();
         f.act();
         const std::string said = testing::internal::GetCapturedStderr();

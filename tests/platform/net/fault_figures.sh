@@ -7,7 +7,7 @@
 # has: one way or both, between any two programs), or programs are killed or stopped.
 #
 #   fault_figures.sh PROGRAM GENDATA [--runs N] [--only NAME] [--keep DIR] [--seed N]
-#                                    [--silence MILLIS]
+#                                    [--silence MILLIS] [--heal-at PERCENT]
 #
 # The faults, each run N times (5), in a mission of network level 2 that every player
 # plays slowly (the comma held) until the fault is over and then at full pace to its end:
@@ -16,6 +16,7 @@
 #   cut-kill  the same, the cut first
 #   mute      four players: every packet ann (the creator) sends is lost; it still hears
 #   heal      four players cut 2|2 (ann and bob, carol and dave), healed at 1.05 limits
+#             (--heal-at: at so many hundredths of a limit instead)
 #   stop-two  three players: bob and carol stopped together for 30 s
 # For each run: how many games went on (programs whose mission ended won or lost, grouped
 # by the world they agree on: two groups are two games), which programs were put out,
@@ -202,7 +203,7 @@ inside() {
       for n in bob carol dave; do cut ann $n; done
       ;;
     heal)
-      local heal=$((silence * 105 / 100))
+      local heal=$((silence * ${FIGURES_HEAL_AT:-105} / 100))
       event "cut ann bob | carol dave for $heal ms"
       for a in ann bob; do for b in carol dave; do both cut $a $b; done; done
       sleep "$(awk -v d="$heal" 'BEGIN { print d / 1000 }')"
@@ -340,7 +341,7 @@ if [ "${1:-}" = --inside ]; then
 fi
 
 # --- The runs, one after the other ------------------------------------------------------
-usage="usage: fault_figures.sh PROGRAM GENDATA [--runs N] [--only NAME] [--keep DIR] [--seed N] [--silence MILLIS]"
+usage="usage: fault_figures.sh PROGRAM GENDATA [--runs N] [--only NAME] [--keep DIR] [--seed N] [--silence MILLIS] [--heal-at PERCENT]"
 [ $# -ge 2 ] || { echo "$usage" >&2; exit 2; }
 program=$(realpath "$1")
 gendata=$(realpath "$2")
@@ -356,6 +357,7 @@ while [ $# -gt 0 ]; do
     --keep) keep=$2; shift 2 ;;
     --seed) seed=$2; shift 2 ;;
     --silence) silence=$2; shift 2 ;;
+    --heal-at) export FIGURES_HEAL_AT=$2; shift 2 ;;
     *) echo "fault_figures.sh: unknown option $1" >&2; echo "$usage" >&2; exit 2 ;;
   esac
 done
