@@ -23,7 +23,9 @@ public:
     // Over: at once, or once what is queued has gone.
     bool Closed() const { return dead_; }
     void Close() { dead_ = true; }
+    // Answered: nothing more is read, and the link ends once what is queued has gone.
     void CloseWhenSent() { closeWhenSent_ = true; }
+    bool Closing() const { return dead_ || closeWhenSent_; }
     // Sends nothing more once what is queued has gone, and reads on until the other side
     // closes.
     void FinishWhenSent() { finishWhenSent_ = true; }

@@ -165,6 +165,8 @@ void TcpSession::Refuse(Conn& c, Result why)
 {
     Queue(c, frames::Refuse{static_cast<uint8_t>(why), std::nullopt}.Encode());
     c.link.CloseWhenSent();
+    // Time for the answer to go, also on a connection the rules refuse long after it came.
+    c.deadline = NowMillis() + kPendingMillis;
 }
 
 void TcpSession::JoinRequest(Conn& c, const frames::JoinRequest& ask)

@@ -54,7 +54,7 @@ void TcpSession::Pump(int timeoutMs)
         fds.push_back({listen_.Get(), POLLIN, 0});
     for (auto& c : conns_) {
         short events = 0;
-        if (!budget_.Full() && !Spent(*c))
+        if (!budget_.Full() && !Spent(*c) && !c->link.Closing())
             events |= POLLIN;
         if (c->link.Sending())
             events |= POLLOUT;
@@ -127,7 +127,7 @@ void TcpSession::Flush(Conn& c)
 void TcpSession::ReadFrom(Conn& c)
 {
     size_t got = 0;
-    while (!c.link.Closed() && got < kReadChunk && !budget_.Full() && !Spent(c)) {
+    while (!c.link.Closing() && got < kReadChunk && !budget_.Full() && !Spent(c)) {
         size_t bytes = 0;
         const Link::Outcome o = c.link.Read(NowMillis(), bytes);
         if (bytes > 0) {
@@ -145,7 +145,7 @@ void TcpSession::ReadFrom(Conn& c)
 
 void TcpSession::Frames(Conn& c)
 {
-    while (!c.link.Closed() && c.link.Unread() >= frames::kLengthSize && !Spent(c)) {
+    while (!c.link.Closing() && c.link.Unread() >= frames::kLengthSize && !Spent(c)) {
         if (c.player == 0 && c.hello) {
             // Said who it is, but the host's word has not come yet: keep what follows.
             if (c.link.Unread() > kWaitingLimit)

@@ -2415,6 +2415,34 @@ TEST(TcpSession, AHelloNoOneAnnouncedIsTurnedAwaySayingSo)
     ::close(fd);
 }
 
+// A stranger that asks again and again on one connection, reading nothing, is answered
+// once and the connection closed: its asks cost the host no memory past the first.
+TEST(TcpSession, AStrangerIsAnsweredOnceAConnection)
+{
+    auto provider = net::CreateTcpProvider();
+    std::vector<std::unique_ptr<net::Session>> sessions;
+    ASSERT_NO_FATAL_FAILURE(HostTcp(*provider, "ASKED", sessions));
+    for (const auto& first : {datawriters::SessionEnumRequest(), datawriters::SessionEnumRequest(4)}) {
+        const int fd = ConnectTo(sessions[0]->Info().address);
+        ASSERT_GE(fd, 0);
+        std::vector<uint8_t> asks;
+        for (int i = 0; i < 200; ++i) {
+            const auto& ask = i == 0 ? first : datawriters::SessionEnumRequest();
+            asks.insert(asks.end(), ask.begin(), ask.end());
+        }
+        ASSERT_TRUE(SendAll(fd, asks));
+        int answers = 0;
+        auto reading = std::async(std::launch::async, [&] {
+            for (std::vector<uint8_t> body; ReadBody(fd, body);)
+                ++answers;
+        });
+        while (reading.wait_for(std::chrono::milliseconds(1)) != std::future_status::ready)
+            PumpAll(sessions);
+        EXPECT_EQ(answers, 1);
+        ::close(fd);
+    }
+}
+
 // A program of another version that asks for the game or joins it is told that this one
 // is another version (its reason, then the magic and this version); one told so says so.
 TEST(TcpSession, AProgramOfAnotherVersionIsToldSo)
