@@ -286,8 +286,15 @@ void TcpSession::TakeNewcomer(const Conn&, const frames::AddPlayer& word)
     }
     peers_.push_back({word.id, word.name, {}, word.token, nullptr, true, until, {}});
     // The newcomer may have knocked already.
+    TakeWaitingHello(word.id);
+}
+
+// A hello of the newcomer that waited for the word of it is judged again, and what came
+// behind it read once it is taken.
+void TcpSession::TakeWaitingHello(PlayerId id)
+{
     for (auto& pc : conns_)
-        if (pc->player == 0 && pc->hello && pc->hello->id == word.id && !pc->link.Closed()) {
+        if (pc->player == 0 && pc->hello && pc->hello->id == id && !pc->link.Closed()) {
             PeerHello(*pc);
             if (pc->player != 0)
                 Frames(*pc);
@@ -304,7 +311,13 @@ bool TcpSession::AwaitsHeldWord(const Conn& c) const
 void TcpSession::Expire()
 {
     const int64_t now = NowMillis();
-    for (auto& c : conns_)
+    for (auto& c : conns_) {
+        // A link given up and said why on is read for its linger, then let go, whoever
+        // holds the other end.
+        if (c->link.Finishing() && now >= c->deadline) {
+            c->link.Close();
+            continue;
+        }
         if (c->player == 0 && !c->toHost && now >= c->deadline && !AwaitsHeldWord(*c)) {
             // A hello no one announced in time is turned away saying so: its sender must
             // not take the close for this program's end. Then it lingers as any link.
@@ -313,6 +326,7 @@ void TcpSession::Expire()
             else
                 c->link.Close();
         }
+    }
     // What was to be passed on over a connection that ends is lost, and paid back.
     for (auto& c : conns_)
         if (c->link.Closed())

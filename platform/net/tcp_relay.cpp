@@ -35,7 +35,9 @@ bool TcpSession::RelayToUnlinked(std::span<const uint8_t> data)
 void TcpSession::ForwardRelay(const Conn& c, const frames::Relay& relay)
 {
     const Peer* p = FindPeer(relay.to);
-    if (!Hosting() || !p || relay.to == c.player || !p->conn || p->conn->link.Closed() || !Counted(*p->conn))
+    // Not to a newcomer before its welcome, which must come first on its link.
+    if (!Hosting() || !p || relay.to == c.player || !rules_.InRoom(relay.to) || !p->conn || p->conn->link.Closed() ||
+        !Counted(*p->conn))
         return;
     p->conn->link.QueuePassed(frames::Relayed{c.player, relay.message}.Encode(), c.player, budget_, NowMillis());
 }

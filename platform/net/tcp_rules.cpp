@@ -112,14 +112,6 @@ void TcpSession::Ended(Conn& c, Loss how)
     Apply();
 }
 
-// Nothing heard past the limit: the rules judge the loss; the link stays for the word
-// why, and reads on.
-void TcpSession::Silent(Conn& c)
-{
-    rules_.LinkLost(c.player, Loss::Silent, NowMillis());
-    Apply();
-}
-
 // This machine gives these players up (their game takes no part, they fell behind, or
 // flood it), as if they had fallen silent.
 void TcpSession::GiveUp(const std::vector<PlayerId>& ids)
@@ -207,13 +199,7 @@ void TcpSession::Carry(const RulesAction& a)
                 LinkedUp(a.id);
         }
         // Its hello may have come before the word that it is in.
-        for (auto& pc : conns_)
-            if (pc->player == 0 && pc->hello && pc->hello->id == a.id && !pc->link.Closed()) {
-                PeerHello(*pc);
-                if (pc->player != 0)
-                    Frames(*pc);
-            }
-        return;
+        return TakeWaitingHello(a.id);
     case RulesAction::Kind::Welcome:
         if (p && c)
             WelcomeNewcomer(*p);
@@ -247,6 +233,9 @@ void TcpSession::Finish(Conn& c, Why why)
         return;
     Queue(c, frames::Why{static_cast<uint8_t>(why)}.Encode());
     c.link.FinishWhenSent();
+    // What waits to be passed on over it is no longer charged to its senders: a link
+    // the rules no longer count must not have them given up.
+    c.link.RepayAll(budget_);
     c.deadline = NowMillis() + kLingerLimits * silenceMillis_;
     Flush(c);
 }

@@ -136,6 +136,7 @@ private:
     void Refuse(Conn& c, Result why);
     void JoinRequest(Conn& c, const frames::JoinRequest& ask);
     void PeerHello(Conn& c);
+    void TakeWaitingHello(PlayerId id);
     void HandleFromHost(Conn& c, std::span<const uint8_t> body);
     void TakeNewcomer(const Conn& c, const frames::AddPlayer& word);
     bool AwaitsHeldWord(const Conn& c) const;
@@ -156,7 +157,6 @@ private:
     void LinkedUp(PlayerId id);
     bool Counted(const Conn& c) const;
     void Ended(Conn& c, Loss how);
-    void Silent(Conn& c);
     void GiveUp(const std::vector<PlayerId>& ids);
     void Refused(Conn& c);
     void HeardRules(Conn& c, const frames::Rules& word);

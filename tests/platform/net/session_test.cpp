@@ -22,6 +22,7 @@
 #include <set>
 #include <thread>
 
+#include "platform/net/membership.h"
 #include "platform/net/session.h"
 #include "platform/net/wire.h"
 #include "platform/platform.h"
@@ -2413,6 +2414,52 @@ TEST(TcpSession, AHelloNoOneAnnouncedIsTurnedAwaySayingSo)
     EXPECT_EQ(::poll(&end, 1, static_cast<int>(kPatienceMillis)), 1);
     EXPECT_EQ(::recv(fd, &more, 1, MSG_DONTWAIT), 0);
     ::close(fd);
+}
+
+// A member that stands still for good (it never reads, answers or closes): its link, given
+// up and said why on, is kept reading for the linger and then let go, whatever it holds.
+class StillMember final : public RawMember {
+public:
+    using RawMember::RawMember;
+    int HostSocket() const { return host_; }
+
+private:
+    void FromHost(std::span<const uint8_t>) override {}
+};
+
+TEST(TcpSession, ALinkGivenUpIsLetGoAfterItsLinger)
+{
+    auto provider = net::CreateTcpProvider();
+    std::vector<std::unique_ptr<net::Session>> sessions;
+    ASSERT_NO_FATAL_FAILURE(HostTcp(*provider, "LINGER", sessions));
+    std::unique_ptr<StillMember> still;
+    auto joining = std::async(std::launch::async,
+                              [&] { still = std::make_unique<StillMember>(sessions[0]->Info().address); });
+    while (joining.wait_for(std::chrono::milliseconds(1)) != std::future_status::ready)
+        PumpAll(sessions);
+    ASSERT_NE(still->Id(), 0u);
+    HeldTcpClock clock;
+    sessions[0]->Drop(still->Id());
+    for (int i = 0; i < 3; ++i)
+        PumpAll(sessions);
+    ASSERT_EQ(sessions[0]->Players().size(), 1u);
+    // The sockets this process holds (the host's and the still member's ends alike).
+    const auto sockets = [] {
+        int n = 0;
+        for (const auto& e : std::filesystem::directory_iterator("/proc/self/fd")) {
+            std::error_code error;
+            n += std::filesystem::read_symlink(e.path(), error).string().starts_with("socket:");
+        }
+        return n;
+    };
+    clock.AdvanceMillis(net::kSilenceMillis);
+    for (int i = 0; i < 3; ++i)
+        PumpAll(sessions);
+    const int within = sockets();
+    clock.AdvanceMillis(uint64_t{net::kLingerLimits} * net::kSilenceMillis);
+    for (int i = 0; i < 3; ++i)
+        PumpAll(sessions);
+    EXPECT_EQ(sockets(), within - 1) << "the link given up is still kept past its linger";
 }
 
 // A stranger that asks again and again on one connection, reading nothing, is answered
