@@ -11,6 +11,7 @@ namespace platform::net {
 namespace {
 constexpr size_t kReadSize = 16384;              // bytes taken from the socket at once
 constexpr size_t kTakenKept = 1u << 20;          // input taken apart, kept before it is dropped
+constexpr size_t kSentKept = 1u << 20;           // output gone, kept before it is dropped
 }  // namespace
 
 Link::Link(Fd fd, int64_t now) : fd_(std::move(fd)), lastHeard_(now), lastQueued_(now)
@@ -24,6 +25,10 @@ uint8_t* Link::Append(size_t n, int64_t now)
 {
     if (outPos_ == out_.size()) {
         out_.clear();
+        outPos_ = 0;
+    } else if (outPos_ > kSentKept) {
+        // A reader that never quite catches up must not keep all that ever went to it.
+        out_.erase(out_.begin(), out_.begin() + static_cast<std::ptrdiff_t>(outPos_));
         outPos_ = 0;
     }
     lastQueued_ = now;

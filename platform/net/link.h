@@ -39,6 +39,8 @@ public:
     void QueuePassed(std::span<const uint8_t> frame, PlayerId payer, Budget& budget, int64_t now);
     bool Sending() const { return outPos_ < out_.size(); }
     size_t Unsent() const { return out_.size() - outPos_; }
+    // The output held, sent or not.
+    size_t Held() const { return out_.size(); }
     // Of what is unsent, what is not passed on for others (a frame partly sent counts whole).
     size_t UnsentOwn() const { return Unsent() - std::min(Unsent(), passedBytes_); }
 
