@@ -169,7 +169,7 @@ void Membership::Said(PlayerId id, Why why, int64_t now)
     Lose(id, why == Why::Out, now, false);
 }
 
-void Membership::Drop(PlayerId id, int64_t now)
+void Membership::Drop(PlayerId id, int64_t now, Why why)
 {
     clock_ = std::max(clock_, now);
     if (out_ || id == local_)
@@ -177,7 +177,7 @@ void Membership::Drop(PlayerId id, int64_t now)
     Peer* p = FindPeer(id);
     if (!p || p->lost)
         return;
-    Lose(id, false, now, true);
+    Lose(id, false, now, true, why);
 }
 
 void Membership::Leave(int64_t)
@@ -187,7 +187,7 @@ void Membership::Leave(int64_t)
 
 // A link lost; `say`: it still carries, and this machine says why once it has judged
 // what the loss means (a loss that puts it out says so).
-void Membership::Lose(PlayerId id, bool ended, int64_t now, bool say)
+void Membership::Lose(PlayerId id, bool ended, int64_t now, bool say, Why why)
 {
     Peer* p = FindPeer(id);
     if (!p)
@@ -211,6 +211,7 @@ void Membership::Lose(PlayerId id, bool ended, int64_t now, bool say)
         Emit(RulesAction::Kind::Refuse, id);
     }
     p->toSay = say && !out_;
+    p->sayWhy = why;
     JudgeLater(now);
 }
 
@@ -232,7 +233,7 @@ std::vector<RulesAction> Membership::TakeActions()
         Judge(judgeAt_);
     for (Peer& p : peers_)
         if (std::exchange(p.toSay, false) && p.open)
-            Emit(RulesAction::Kind::Say, p.id, Why::Silent);
+            Emit(RulesAction::Kind::Say, p.id, p.sayWhy);
     return std::exchange(actions_, {});
 }
 

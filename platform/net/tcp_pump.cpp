@@ -115,7 +115,7 @@ void TcpSession::Tend()
     if (!silent.empty())
         Apply();
     if (!flooding.empty())
-        GiveUp(flooding);
+        GiveUp(flooding, Why::Budget);
 }
 
 void TcpSession::Flush(Conn& c)

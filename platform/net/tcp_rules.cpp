@@ -40,6 +40,26 @@ frames::Rules ToWire(const RulesWord& w)
     return f;
 }
 
+// What a word why tells a machine that it closes on about why it is out (None: nothing,
+// as the other left, or the room went on without it for some reason told before).
+Reason SaidReason(Why why)
+{
+    switch (why) {
+    case Why::Silent:
+        return Reason::Silent;
+    case Why::Pace:
+        return Reason::Pace;
+    case Why::Budget:
+        return Reason::Budget;
+    case Why::Refused:
+        return Reason::Refused;
+    case Why::Moved:
+    case Why::Out:
+        break;
+    }
+    return Reason::None;
+}
+
 bool KnownKind(uint8_t kind)
 {
     return kind >= static_cast<uint8_t>(RulesWord::Kind::Prepare) && kind <= static_cast<uint8_t>(RulesWord::Kind::Pong);
@@ -114,10 +134,10 @@ void TcpSession::Ended(Conn& c, Loss how)
 
 // This machine gives these players up (their game takes no part, they fell behind, or
 // flood it), as if they had fallen silent.
-void TcpSession::GiveUp(const std::vector<PlayerId>& ids)
+void TcpSession::GiveUp(const std::vector<PlayerId>& ids, Why why)
 {
     for (PlayerId id : ids)
-        rules_.Drop(id, NowMillis());
+        rules_.Drop(id, NowMillis(), why);
     Apply();
 }
 
@@ -145,6 +165,9 @@ void TcpSession::HeardWhy(Conn& c, const frames::Why& word)
     if (word.why == 0 || word.why >= kWhyCount)
         return Refused(c);
     c.told = true;
+    // Why this machine may be out: its host's word first, else another member's.
+    if (const Reason said = SaidReason(static_cast<Why>(word.why)); said != Reason::None && !out_)
+        (c.player == HostId() ? hostSaid_ : otherSaid_) = said;
     rules_.Said(c.player, static_cast<Why>(word.why), NowMillis());
     Apply();
     // It left, or was put out: the link is done with on this side too.
@@ -272,6 +295,7 @@ void TcpSession::WelcomeNewcomer(Peer& newcomer)
 void TcpSession::GoOut()
 {
     out_ = true;
+    outWhy_ = hostSaid_ != Reason::None ? hostSaid_ : otherSaid_ != Reason::None ? otherSaid_ : Reason::Lost;
     // The players' words that came stay; notices of who left or hosts would tell the
     // owner of a room it is no longer in.
     std::erase_if(inbox_, [this](const Inbound& m) {

@@ -625,7 +625,8 @@ public:
     }
     void Wait(uint32_t millis) override { s_.Wait(millis); }
     void Close() override { s_.Close(); }
-    void Drop(platform::net::PlayerId id) override { s_.Drop(id); }
+    void Drop(platform::net::PlayerId id, platform::net::Reason why) override { s_.Drop(id, why); }
+    platform::net::Reason Out() const override { return s_.Out(); }
     void Lock() override { s_.Lock(); }
 
     std::atomic<int> polls{0};

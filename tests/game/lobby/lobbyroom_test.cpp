@@ -59,7 +59,8 @@ public:
     net::Received Receive(std::span<uint8_t> buffer) override { return s_->Receive(buffer); }
     void Wait(uint32_t millis) override { s_->Wait(millis); }
     void Close() override { s_->Close(); }
-    void Drop(net::PlayerId id) override { s_->Drop(id); }
+    void Drop(net::PlayerId id, net::Reason why) override { s_->Drop(id, why); }
+    net::Reason Out() const override { return s_->Out(); }
     void Lock() override { s_->Lock(); }
 
 protected:
