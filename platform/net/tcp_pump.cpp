@@ -43,6 +43,7 @@ void TcpSession::Looked()
 
 void TcpSession::Pump(int timeoutMs)
 {
+    ++pumps_;
     Looked();
     // Frames kept while their sender's budget was spent are taken once it is not.
     for (size_t i = 0; i < conns_.size(); ++i)

@@ -165,9 +165,16 @@ void TcpSession::HeardWhy(Conn& c, const frames::Why& word)
     if (word.why == 0 || word.why >= kWhyCount)
         return Refused(c);
     c.told = true;
-    // Why this machine may be out: its host's word first, else another member's.
-    if (const Reason said = SaidReason(static_cast<Why>(word.why)); said != Reason::None && !out_)
-        (c.player == HostId() ? hostSaid_ : otherSaid_) = said;
+    // Why this machine is out, or may be: its host's first word, else another member's.
+    // The host's may come behind the room it chose without this machine, read in the pass
+    // that put it out; what comes later (a link that carries again after a cut) came
+    // after this machine had judged for itself.
+    const Reason said = SaidReason(static_cast<Why>(word.why));
+    if (said != Reason::None && (!out_ || pumps_ == outPump_)) {
+        Reason& slot = c.player == (out_ ? lastHost_ : HostId()) ? hostSaid_ : otherSaid_;
+        if (slot == Reason::None)
+            slot = said;
+    }
     rules_.Said(c.player, static_cast<Why>(word.why), NowMillis());
     Apply();
     // It left, or was put out: the link is done with on this side too.
@@ -189,6 +196,8 @@ void TcpSession::Apply()
     for (auto& c : conns_)
         if (c->player != 0 && !FindPeer(c->player))
             Finish(*c, Why::Moved);
+    if (!out_)
+        lastHost_ = HostId();
 }
 
 void TcpSession::Carry(const RulesAction& a)
@@ -295,7 +304,7 @@ void TcpSession::WelcomeNewcomer(Peer& newcomer)
 void TcpSession::GoOut()
 {
     out_ = true;
-    outWhy_ = hostSaid_ != Reason::None ? hostSaid_ : otherSaid_ != Reason::None ? otherSaid_ : Reason::Lost;
+    outPump_ = pumps_;
     // The players' words that came stay; notices of who left or hosts would tell the
     // owner of a room it is no longer in.
     std::erase_if(inbox_, [this](const Inbound& m) {

@@ -127,7 +127,9 @@ void TcpSession::Drop(PlayerId id, Reason why)
 Reason TcpSession::Out() const
 {
     std::lock_guard lock(mutex_);
-    return open_ && out_ ? outWhy_ : Reason::None;
+    if (!open_ || !out_)
+        return Reason::None;
+    return hostSaid_ != Reason::None ? hostSaid_ : otherSaid_ != Reason::None ? otherSaid_ : Reason::Lost;
 }
 
 void TcpSession::Lock()

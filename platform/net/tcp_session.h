@@ -191,8 +191,10 @@ private:
     PlayerId localId_ = 0;
     bool open_ = false;
     bool out_ = false;      // put out of the session: it reads as closed
-    Reason outWhy_ = Reason::None;  // why, once out
-    Reason hostSaid_ = Reason::None;   // why its host closed its link with this machine
+    PlayerId lastHost_ = 0;            // the host of the last room it was in
+    uint64_t pumps_ = 0;               // the pumps so far, and the one that put it out
+    uint64_t outPump_ = 0;
+    Reason hostSaid_ = Reason::None;   // why that host closed its link with this machine
     Reason otherSaid_ = Reason::None;  // why another member did
     bool locked_ = false;   // takes no more players
     int64_t lastPump_ = 0;

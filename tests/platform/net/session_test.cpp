@@ -1510,6 +1510,43 @@ TEST(TcpSession, AMessageForEveryPlayerReachesOnesWithNoLinkThroughTheHost)
         EXPECT_EQ(s->Players().size(), 3u);
 }
 
+// A machine put out learns why: the host gives carol up for a silence, the pace, her
+// budget or a word out of place, and her session, reading as closed, says which; bob,
+// who gave up his host himself, was told nothing and has lost the game's connection.
+// Neither of the others is out.
+TEST(TcpSession, AMachinePutOutLearnsWhy)
+{
+    const net::Reason reasons[] = {net::Reason::Silent, net::Reason::Pace, net::Reason::Budget,
+                                   net::Reason::Refused};
+    for (const net::Reason why : reasons) {
+        SCOPED_TRACE(static_cast<int>(why));
+        auto provider = net::CreateTcpProvider();
+        std::vector<std::unique_ptr<net::Session>> sessions;
+        ASSERT_NO_FATAL_FAILURE(HostTcp(*provider, "WHY", sessions));
+        const std::string address = sessions[0]->Info().address;
+        for (const char* name : {"bob", "carol"}) {
+            std::unique_ptr<net::Session> s;
+            ASSERT_EQ(JoinWhilePumping(*provider, address, name, sessions, s), net::Result::Ok);
+            sessions.push_back(std::move(s));
+        }
+        ASSERT_TRUE(Settle(sessions, 3));
+        EXPECT_EQ(sessions[2]->Out(), net::Reason::None);
+        sessions[0]->Drop(sessions[2]->LocalId(), why);
+        std::vector<uint8_t> in(net::kMaxMessage);
+        ASSERT_TRUE(Eventually(sessions, [&] { return sessions[2]->Receive(in).result == net::Result::Closed; }));
+        EXPECT_EQ(sessions[2]->Out(), why);
+        ASSERT_TRUE(Eventually(sessions, [&] { return sessions[1]->Players().size() == 2; }));
+        EXPECT_EQ(sessions[0]->Out(), net::Reason::None);
+        EXPECT_EQ(sessions[1]->Out(), net::Reason::None);
+        if (why != net::Reason::Silent)
+            continue;
+        sessions[1]->Drop(sessions[0]->LocalId());
+        ASSERT_TRUE(Eventually(sessions, [&] { return sessions[1]->Receive(in).result == net::Result::Closed; }));
+        EXPECT_EQ(sessions[1]->Out(), net::Reason::Lost);
+        EXPECT_EQ(sessions[0]->Out(), net::Reason::None);
+    }
+}
+
 // A member no one can reach (it closes every connection made to it, as one behind a
 // wall would), that keeps what the host passes on to it and asks the host to pass
 // messages on for it.
