@@ -191,16 +191,7 @@ void DebriefTextsAndCounts()
     char line[96];
     Text_SetFont(DebriefLoaded.lcdFont);
     Text_PrintMode = 2;
-    // The verdict follows the mission line: without sound nothing else on the screen
-    // says how the mission ended.
-    std::string heading;
-    if (!Game.NetworkOn) {
-        std::snprintf(line, sizeof line, t.mission, s.entryLevel);
-        heading = std::string(line) + "  ";
-    }
-    // A network game this machine was put out of has no verdict of its own: why it is out.
-    heading += Game.NetworkOn && Net_State().lost ? NetLost_Texts(Net_State().lostWhy).heading
-                                                  : Debrief_Verdict(t, s.entryResult);
+    const std::string heading = Debrief_Heading(t);
     if (s.human) {
         Text_Print(150, 345, heading.c_str());
         std::snprintf(line, sizeof line, t.humanScore, BattleSummary.missionScore);
@@ -843,6 +834,23 @@ void Debrief_Setup()
     s.entryReason = Mission_ResultReason();
     s.entryTime = DebriefBattleTime();
     Portal_Select(a.screen);
+}
+
+std::string Debrief_Heading(const DebriefTexts& t)
+{
+    const DebriefScreenRecord& s = DebriefScreen;
+    // The verdict follows the mission line: without sound nothing else on the screen
+    // says how the mission ended.
+    std::string heading;
+    if (!Game.NetworkOn) {
+        char line[96];
+        std::snprintf(line, sizeof line, t.mission, s.entryLevel);
+        heading = std::string(line) + "  ";
+    }
+    // A network game this machine was put out of has no verdict of its own: why it is out.
+    heading += Game.NetworkOn && Net_State().lost ? NetLost_Texts(Net_State().lostWhy).heading
+                                                  : Debrief_Verdict(t, s.entryResult);
+    return heading;
 }
 
 bool Debrief_Pass()

@@ -86,6 +86,9 @@ struct DebriefTexts {
 DebriefTexts Debrief_Texts(int32_t language, bool paused);
 // The verdict word of a mission result (1 won, 2 lost, else left).
 const char* Debrief_Verdict(const DebriefTexts& texts, int32_t result);
+// The line above the score: the mission (outside network games) and the verdict, or why
+// this machine is out of the network game it played.
+std::string Debrief_Heading(const DebriefTexts& texts);
 // The voice folder of a language.
 const char* Debrief_VoiceFolder(int32_t language);
 // The language's yes key of the game-over question.
