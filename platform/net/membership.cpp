@@ -376,8 +376,9 @@ void Membership::Adopt(uint32_t epoch, std::vector<RoomMember> room, int64_t now
     for (const RoomMember& m : old)
         if (!InRoom(m.id)) {
             Emit(RulesAction::Kind::Depart, m.id);
+            // One lost by silence, or given up, and not yet told so hears that instead.
             if (const Peer* p = FindPeer(m.id); p && p->open)
-                Emit(RulesAction::Kind::Close, m.id, Why::Moved);
+                Emit(RulesAction::Kind::Close, m.id, p->toSay ? p->sayWhy : Why::Moved);
         }
     std::erase_if(peers_, [this](const Peer& p) { return !InRoom(p.id) && !Has(waiting_, p.id); });
     for (const RoomMember& m : room_) {

@@ -1511,40 +1511,46 @@ TEST(TcpSession, AMessageForEveryPlayerReachesOnesWithNoLinkThroughTheHost)
 }
 
 // A machine put out learns why: the host gives carol up for a silence, the pace, her
-// budget or a word out of place, and her session, reading as closed, says which; bob,
-// who gave up his host himself, was told nothing and has lost the game's connection.
-// Neither of the others is out.
+// budget or a word out of place, and her session, reading as closed, says which, in a
+// room of three (the room without her waits on bob) and of two (it takes effect at
+// once); bob, who gave up his host himself, was told nothing and has lost the game's
+// connection. None of the others is out.
 TEST(TcpSession, AMachinePutOutLearnsWhy)
 {
     const net::Reason reasons[] = {net::Reason::Silent, net::Reason::Pace, net::Reason::Budget,
                                    net::Reason::Refused};
-    for (const net::Reason why : reasons) {
-        SCOPED_TRACE(static_cast<int>(why));
-        auto provider = net::CreateTcpProvider();
-        std::vector<std::unique_ptr<net::Session>> sessions;
-        ASSERT_NO_FATAL_FAILURE(HostTcp(*provider, "WHY", sessions));
-        const std::string address = sessions[0]->Info().address;
-        for (const char* name : {"bob", "carol"}) {
-            std::unique_ptr<net::Session> s;
-            ASSERT_EQ(JoinWhilePumping(*provider, address, name, sessions, s), net::Result::Ok);
-            sessions.push_back(std::move(s));
+    for (const size_t players : {size_t{3}, size_t{2}})
+        for (const net::Reason why : reasons) {
+            SCOPED_TRACE(std::to_string(players) + " players, reason " + std::to_string(static_cast<int>(why)));
+            auto provider = net::CreateTcpProvider();
+            std::vector<std::unique_ptr<net::Session>> sessions;
+            ASSERT_NO_FATAL_FAILURE(HostTcp(*provider, "WHY", sessions));
+            const std::string address = sessions[0]->Info().address;
+            for (const char* name : {"bob", "carol"}) {
+                if (sessions.size() == players)
+                    break;
+                std::unique_ptr<net::Session> s;
+                ASSERT_EQ(JoinWhilePumping(*provider, address, name, sessions, s), net::Result::Ok);
+                sessions.push_back(std::move(s));
+            }
+            ASSERT_TRUE(Settle(sessions, players));
+            net::Session& carol = *sessions.back();
+            EXPECT_EQ(carol.Out(), net::Reason::None);
+            sessions[0]->Drop(carol.LocalId(), why);
+            std::vector<uint8_t> in(net::kMaxMessage);
+            ASSERT_TRUE(Eventually(sessions, [&] { return carol.Receive(in).result == net::Result::Closed; }));
+            EXPECT_EQ(carol.Out(), why);
+            ASSERT_TRUE(Eventually(sessions, [&] { return sessions[0]->Players().size() == players - 1; }));
+            for (size_t i = 0; i + 1 < players; ++i)
+                EXPECT_EQ(sessions[i]->Out(), net::Reason::None) << i;
+            if (players != 3 || why != net::Reason::Silent)
+                continue;
+            ASSERT_TRUE(Eventually(sessions, [&] { return sessions[1]->Players().size() == 2; }));
+            sessions[1]->Drop(sessions[0]->LocalId());
+            ASSERT_TRUE(Eventually(sessions, [&] { return sessions[1]->Receive(in).result == net::Result::Closed; }));
+            EXPECT_EQ(sessions[1]->Out(), net::Reason::Lost);
+            EXPECT_EQ(sessions[0]->Out(), net::Reason::None);
         }
-        ASSERT_TRUE(Settle(sessions, 3));
-        EXPECT_EQ(sessions[2]->Out(), net::Reason::None);
-        sessions[0]->Drop(sessions[2]->LocalId(), why);
-        std::vector<uint8_t> in(net::kMaxMessage);
-        ASSERT_TRUE(Eventually(sessions, [&] { return sessions[2]->Receive(in).result == net::Result::Closed; }));
-        EXPECT_EQ(sessions[2]->Out(), why);
-        ASSERT_TRUE(Eventually(sessions, [&] { return sessions[1]->Players().size() == 2; }));
-        EXPECT_EQ(sessions[0]->Out(), net::Reason::None);
-        EXPECT_EQ(sessions[1]->Out(), net::Reason::None);
-        if (why != net::Reason::Silent)
-            continue;
-        sessions[1]->Drop(sessions[0]->LocalId());
-        ASSERT_TRUE(Eventually(sessions, [&] { return sessions[1]->Receive(in).result == net::Result::Closed; }));
-        EXPECT_EQ(sessions[1]->Out(), net::Reason::Lost);
-        EXPECT_EQ(sessions[0]->Out(), net::Reason::None);
-    }
 }
 
 // A member no one can reach (it closes every connection made to it, as one behind a
