@@ -2223,9 +2223,16 @@ public:
         std::lock_guard lock(mutex_);
         return (left_ == 0 && at_ == pending_.size()) || Clock::now() - moved_ > quiet;
     }
+    // The first word why the host said on its link (0: none yet).
+    uint8_t HeardWhy() const { return why_; }
 
 private:
-    void FromHost(std::span<const uint8_t>) override {}
+    void FromHost(std::span<const uint8_t> body) override
+    {
+        if (body.size() == 2 && body[0] == 15 && why_ == 0)
+            why_ = body[1];
+    }
+    std::atomic<uint8_t> why_{0};
     void Look() override
     {
         std::lock_guard lock(mutex_);
@@ -2331,6 +2338,9 @@ TEST_P(FloodTest, AFloodOfWordsIsHeldUpAtItsSendersCostAlone)
         })) << "kept past the silence limit";
         for (const net::PlayerInfo& p : host.Players())
             EXPECT_NE(p.id, mallory->Id());
+        // She is told it was for her budget.
+        EXPECT_TRUE(Eventually(sessions, [&] { return mallory->HeardWhy() != 0; }));
+        EXPECT_EQ(mallory->HeardWhy(), static_cast<uint8_t>(net::Why::Budget));
     };
     mallory->Flood(frame, c.frames);
     ASSERT_TRUE(Eventually(sessions, [&] { return mallory->Spent(std::chrono::milliseconds(300)); }));
@@ -2542,7 +2552,7 @@ TEST(TcpSession, AProgramOfAnotherVersionIsToldSo)
     ASSERT_NO_FATAL_FAILURE(HostTcp(*provider, "VERSION", sessions));
     const std::string address = sessions[0]->Info().address;
     const std::vector<uint8_t> told = datawriters::SessionRefuseOtherVersion(datawriters::kSessionVersion);
-    for (const uint16_t version : {4, 6}) {
+    for (const uint16_t version : {uint16_t{datawriters::kSessionVersion - 1}, uint16_t{datawriters::kSessionVersion + 1}}) {
         for (const auto& request : {datawriters::SessionEnumRequest(version),
                                     datawriters::SessionJoinRequest(4000, "old", "HUMAN", version)}) {
             const int fd = ConnectTo(address);
