@@ -71,6 +71,8 @@ void SessionLost(NetStateRecord& s)
 {
     s.abort = 1;
     s.lost = 1;
+    const platform::net::Reason why = s.session ? s.session->Out() : platform::net::Reason::None;
+    s.lostWhy = why == platform::net::Reason::None ? platform::net::Reason::Lost : why;
 }
 
 // True when the wait for a silent peer is over: the player pressed Esc at the box, or
@@ -126,10 +128,10 @@ bool StalledPeer(NetStateRecord& s, int32_t slot, uint32_t now, uint32_t since, 
 {
     if (!Judging(s, slot))
         return false;
-    if (static_cast<int32_t>(now - since) < static_cast<int32_t>(s.stallLimitTicks) &&
-        !(charged && NetPace_Holding(s.pace, slot, now)))
+    const bool silent = static_cast<int32_t>(now - since) >= static_cast<int32_t>(s.stallLimitTicks);
+    if (!silent && !(charged && NetPace_Holding(s.pace, slot, now)))
         return false;
-    Net_DropPeer(slot);
+    Net_DropPeer(slot, silent ? platform::net::Reason::Silent : platform::net::Reason::Pace);
     return true;
 }
 
@@ -564,13 +566,13 @@ void Net_DropPlayer(int32_t slot)
     Net_SetServerSlot(next);
 }
 
-void Net_DropPeer(int32_t slot)
+void Net_DropPeer(int32_t slot, platform::net::Reason why)
 {
     NetStateRecord& s = Net_State();
     if (!Present(s, slot) || slot == Net_GetLocalSlot())
         return;
     if (s.session)
-        s.session->Drop(s.players[slot].id);
+        s.session->Drop(s.players[slot].id, why);
     Net_DropPlayer(slot);
 }
 

@@ -67,6 +67,7 @@ struct NetStateRecord {
     int32_t installed = 0;
     int32_t abort = 0;
     int32_t lost = 0;           // the session was lost: this machine is out of the game (abort is set too)
+    platform::net::Reason lostWhy = platform::net::Reason::None;  // why, as the session learnt it
     int32_t boxSuppressed = 0;
     platform::net::Session* session = nullptr;  // set by the lobby
     uint32_t localId = 0;
@@ -150,8 +151,8 @@ void Net_RemovePlayer(int32_t slot);
 void Net_DropPlayer(int32_t slot);
 // Drops another present player from the session itself (every machine is told, as of
 // a player fallen silent) and from its slot. Used on a player whose game has stopped
-// taking part or keeps sending what cannot be used.
-void Net_DropPeer(int32_t slot);
+// taking part or keeps sending what cannot be used; `why` is what the player is told.
+void Net_DropPeer(int32_t slot, platform::net::Reason why = platform::net::Reason::Silent);
 int32_t Net_CountPlayers();
 // Shows the time-out box (unless suppressed); 1 when Esc is held.
 int32_t Net_TimeoutBox();

@@ -26,6 +26,7 @@
 #include "game/sgselect/slots.h"
 #include "game/shared/config.h"
 #include "game/shared/game.h"
+#include "game/shared/netlost.h"
 #include "game/shell/inputroute.h"
 #include "game/shell/options.h"
 #include "game/shell/shell.h"
@@ -196,8 +197,9 @@ void ScriptedStep()
             // A network mission this machine was put out of ended with no result of its own.
             static constexpr const char* kResults[] = {"left", "won", "lost", "left", "left"};
             const bool cutOff = scripted.missionRan && Net_State().lost;
+            const std::string cut = std::string("cut off: ") + NetLost_Texts(Net_State().lostWhy).line;
             std::printf("input: the route ended; the last mission was %s\n",
-                        cutOff                ? "cut off: the connection to the game was lost"
+                        cutOff                ? cut.c_str()
                         : scripted.result < 5 ? kResults[scripted.result]
                                               : "left");
             std::fflush(stdout);

@@ -22,6 +22,7 @@
 #include "engine/sprites/sprites.h"
 #include "engine/text/text.h"
 #include "game/shared/game.h"
+#include "game/shared/netlost.h"
 #include "game/lobby/lobby.h"
 #include "game/qjnet/qjnet.h"
 #include "platform/net/wire.h"
@@ -101,7 +102,6 @@ constexpr const char* kNameRefused = "cannot show the name";
 constexpr const char* kSpaceToGoOn = "(SPACE TO CONTINUE)";
 constexpr const char* kCreatorLeft = "the game's creator has left (SPACE TO CONTINUE)";
 constexpr const char* kEndedByCreator = "the game's creator ended it (SPACE TO CONTINUE)";
-constexpr const char* kConnectionLost = "the connection to the game was lost (SPACE TO CONTINUE)";
 constexpr const char* kHostedAt = "the game is at";
 constexpr const char* kLevelWord = "level";
 
@@ -788,6 +788,9 @@ struct RoomState {
     int32_t players = -1;   // the player window
     uint32_t creator = 0;   // who made the game: only its start and kill are obeyed
     std::vector<net::PlayerInfo> list;
+    // Players gone from the list whose notice of leaving has not been taken yet: what
+    // of theirs is taken before it came before they left.
+    std::vector<net::PlayerInfo> leaving;
     std::map<net::PlayerId, LobbyChatBound> chat;   // each sender's lines taken
 };
 
@@ -829,15 +832,26 @@ int32_t RoomFailure(const RoomState& room, const char* text)
     return 4;
 }
 
-// The name the room knows a player by: the session's, or the last list's for a player
-// who has just left; "?" for one never in the room.
+// The name the room knows a player by: the session's, or the one it had for a player
+// whose notice of leaving has not been taken yet; empty for one not in the room.
 std::string KnownName(const RoomState& room, uint32_t id)
 {
-    for (const std::vector<net::PlayerInfo>& list : {LobbySession->Players(), room.list})
+    for (const std::vector<net::PlayerInfo>& list : {LobbySession->Players(), room.list, room.leaving})
         for (const net::PlayerInfo& p : list)
             if (p.id == id)
                 return p.name.shortName;
-    return "?";
+    return {};
+}
+
+// The list as the session has it now; those gone from it are remembered until their
+// notice of leaving is taken.
+void RefreshList(RoomState& room)
+{
+    std::vector<net::PlayerInfo> now = LobbySession->Players();
+    for (const net::PlayerInfo& p : room.list)
+        if (std::none_of(now.begin(), now.end(), [&](const net::PlayerInfo& n) { return n.id == p.id; }))
+            room.leaving.push_back(p);
+    room.list = std::move(now);
 }
 
 // The messages that came: 3 the game starts, 4 the room ends (with what was shown), 0 on.
@@ -848,8 +862,10 @@ int32_t TakeMessages(RoomState& room)
     std::array<uint8_t, kLobbyReceiveSize> buffer{};
     for (int32_t taken = 0, dropped = 0; taken < kMessagesPerFrame && dropped < kDroppedPerFrame;) {
         const net::Received r = LobbySession->Receive(buffer);
-        if (r.result == net::Result::Closed)
-            return RoomFailure(room, kConnectionLost);
+        if (r.result == net::Result::Closed) {
+            const std::string why = std::string(NetLost_Texts(LobbySession->Out()).line) + " " + kSpaceToGoOn;
+            return RoomFailure(room, why.c_str());
+        }
         if (r.result != net::Result::Ok)
             break;
         const std::span<const uint8_t> bytes(buffer.data(), r.size);
@@ -866,16 +882,24 @@ int32_t TakeMessages(RoomState& room)
                 Net_SetServer(1);
                 Lobby.server = true;
                 Report("this machine hosts the game now");
-            } else if (word == net::kSysDestroyPlayer && r.size >= net::kSysDestroySize &&
-                       net::GetU32(bytes.data() + 4) == room.creator) {
-                return RoomFailure(room, kCreatorLeft);
+            } else if (word == net::kSysDestroyPlayer && r.size >= net::kSysDestroySize) {
+                const uint32_t gone = net::GetU32(bytes.data() + 4);
+                if (gone == room.creator)
+                    return RoomFailure(room, kCreatorLeft);
+                std::erase_if(room.leaving, [gone](const net::PlayerInfo& p) { return p.id == gone; });
             }
             continue;
         }
         const LobbyMessage m = Lobby_ReadMessage(bytes);
         if (m.kind == LobbyMessageKind::Chat) {
-            // Shown under the name this room knows the sender by, whatever the line says.
-            const std::string line = Lobby_ChatFrom(KnownName(room, r.from), m.chat);
+            // Shown under the name this room knows the sender by, whatever the line says;
+            // one of a player no longer in the room (it came after its leaving) not at all.
+            const std::string name = KnownName(room, r.from);
+            if (name.empty()) {
+                Report("a line from a player not in the room is not shown");
+                continue;
+            }
+            const std::string line = Lobby_ChatFrom(name, m.chat);
             if (!line.empty()) {
                 Lobby_ChatAdd(line.c_str());
                 ListChat();
@@ -931,7 +955,7 @@ int32_t WaitRoom()
         result = TakeMessages(room);
         if (result != 0)
             break;
-        room.list = LobbySession->Players();
+        RefreshList(room);
         Lobby_FillPlayers(room.list, NetPlayers);
         ReportPlayers(room.list);
         ListPlayers(room);
@@ -983,6 +1007,7 @@ void HandOver()
     Net_Init();
     Net_State().abort = 0;
     Net_State().lost = 0;
+    Net_State().lostWhy = platform::net::Reason::None;
     Net_SetSession(LobbySession.get(), LobbySession->LocalId());
     Net_SetPlayers(NetPlayers.data());
     Net_AllocBuffer(kNetBufferSize);

@@ -21,6 +21,7 @@
 #include "game/cost/costload.h"
 #include "game/g_sound/g_sound.h"
 #include "game/shared/game.h"
+#include "game/shared/netlost.h"
 #include "game/shared/switches.h"
 #include "game/shared/brief.h"
 #include "game/shared/art.h"
@@ -364,6 +365,10 @@ void Mission_CleanUp()
     // end is cleaned up first, then the failure ends the program. A network game this
     // machine was put out of has no results of its own: nothing is written.
     const bool cutOff = Game.NetworkOn && Net_State().lost;
+    if (cutOff) {
+        std::printf("network: %s\n", NetLost_Texts(Net_State().lostWhy).line);
+        std::fflush(stdout);
+    }
     const bool resultsSaved = cutOff || Object_SaveResults() == 1;
     const int resultsError = errno;
     Sound_StopAll();

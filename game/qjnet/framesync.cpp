@@ -132,15 +132,17 @@ void ServerFrame(int32_t centreX, int32_t centreZ, int32_t zoom, int32_t leaveFl
 
     for (int32_t s = 0; s < kNetSlots; ++s) {
         NetNodes.nodeFlags[static_cast<size_t>(s)] = 0;
-        if (s == local || !SlotPresent(s))
+        // Out of the game (learnt on the way, perhaps): nobody is served any more.
+        if (s == local || !SlotPresent(s) || Net_State().abort != 0)
             continue;
-        if (NetWorldNotes.keep) {
-            NetWorldNotes.sent[static_cast<size_t>(s)] = GameNet_WorldDigest();
-            NetWorldNotes.sentTo[static_cast<size_t>(s)] = 1;
-        }
+        const uint64_t world = NetWorldNotes.keep ? GameNet_WorldDigest() : 0;
         // A client that did not take the world has no reply to wait for.
         if (!SendWorld(s, kBlockLeaving, NetNodes.someoneLeaving))
             continue;
+        if (NetWorldNotes.keep) {
+            NetWorldNotes.sent[static_cast<size_t>(s)] = world;
+            NetWorldNotes.sentTo[static_cast<size_t>(s)] = 1;
+        }
         bool received = false;
         NetNodes.nodeFlags[static_cast<size_t>(s)] = ReceiveWorld(s, kBlockOwnLeave, &received);
     }
@@ -248,7 +250,10 @@ void FrameSync(int32_t centreX, int32_t centreZ, int32_t zoom, int32_t leaveFlag
             MissionEnd = 1;
         return;
     }
-    if (Net_IsServer())
+    // A machine out of the game plays no frame of its own, nor serves one.
+    if (Net_State().abort != 0)
+        AbortCheck();
+    else if (Net_IsServer())
         ServerFrame(centreX, centreZ, zoom, leaveFlags);
     else
         ClientFrame(centreX, centreZ, zoom, leaveFlags);

@@ -35,7 +35,7 @@ void GameNet_BadPacket(int32_t slot, const char* what)
         return;
     int32_t& count = NetBadPackets[static_cast<size_t>(slot)];
     if (++count == kGameNetBadPacketLimit)
-        Net_DropPeer(slot);
+        Net_DropPeer(slot, platform::net::Reason::Refused);
 }
 
 void NetPlayers_Write(std::span<const NetPlayer, kNetSlots> players, std::span<uint8_t, kNetPlayersWireSize> out)

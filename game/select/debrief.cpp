@@ -21,6 +21,8 @@
 #include "game/intro/menupointer.h"
 #include "game/main/frame.h"
 #include "game/shared/hittest.h"
+#include "game/shared/missionstate.h"
+#include "game/shared/netlost.h"
 #include "game/select/lines.h"
 #include "game/select/score.h"
 #include "game/select/screen.h"
@@ -168,6 +170,18 @@ void DebriefTakeTargets()
     DebriefScreen.lostTarget = tally & 0xFF;
 }
 
+// A network game this machine was put out of left no results: its time is the mission's
+// clock where this machine stopped playing.
+std::string DebriefBattleTime()
+{
+    if (!(Game.NetworkOn && Net_State().lost))
+        return BattleSummary.battleLength;
+    char time[16];
+    std::snprintf(time, sizeof time, "%02d:%02d:%02d", MissionClock[2] % 100, MissionClock[1] % 100,
+                  MissionClock[0] % 100);
+    return time;
+}
+
 bool DebriefTypeCurrent() { return CountType != kDebriefNone && DebriefScreen.typeFlic >= 0; }
 
 void DebriefTextsAndCounts()
@@ -177,22 +191,14 @@ void DebriefTextsAndCounts()
     char line[96];
     Text_SetFont(DebriefLoaded.lcdFont);
     Text_PrintMode = 2;
-    // The verdict follows the mission line: without sound nothing else on the screen
-    // says how the mission ended.
-    std::string heading;
-    if (!Game.NetworkOn) {
-        std::snprintf(line, sizeof line, t.mission, s.entryLevel);
-        heading = std::string(line) + "  ";
-    }
-    // A network game this machine was put out of has no verdict of its own.
-    heading += Game.NetworkOn && Net_State().lost ? kDebriefConnectionLost : Debrief_Verdict(t, s.entryResult);
+    const std::string heading = Debrief_Heading(t);
     if (s.human) {
         Text_Print(150, 345, heading.c_str());
         std::snprintf(line, sizeof line, t.humanScore, BattleSummary.missionScore);
         Text_Print(150, 364, line);
         std::snprintf(line, sizeof line, t.humanMoney, s.entryResources);
         Text_Print(150, 383, line);
-        std::snprintf(line, sizeof line, t.time, BattleSummary.battleLength);
+        std::snprintf(line, sizeof line, t.time, s.entryTime.c_str());
         Text_Print(150, 402, line);
         Text_Print(150, 421, s.entryReason);
     } else {
@@ -205,7 +211,7 @@ void DebriefTextsAndCounts()
         centred(372, line);
         std::snprintf(line, sizeof line, t.alienMoney, s.entryResources);
         centred(386, line);
-        std::snprintf(line, sizeof line, t.time, BattleSummary.battleLength);
+        std::snprintf(line, sizeof line, t.time, s.entryTime.c_str());
         centred(400, line);
         centred(414, s.entryReason);
     }
@@ -826,7 +832,25 @@ void Debrief_Setup()
     s.entryResources = BattleSummary.resourcesLeft;
     s.entryResult = Game.MissionResult;
     s.entryReason = Mission_ResultReason();
+    s.entryTime = DebriefBattleTime();
     Portal_Select(a.screen);
+}
+
+std::string Debrief_Heading(const DebriefTexts& t)
+{
+    const DebriefScreenRecord& s = DebriefScreen;
+    // The verdict follows the mission line: without sound nothing else on the screen
+    // says how the mission ended.
+    std::string heading;
+    if (!Game.NetworkOn) {
+        char line[96];
+        std::snprintf(line, sizeof line, t.mission, s.entryLevel);
+        heading = std::string(line) + "  ";
+    }
+    // A network game this machine was put out of has no verdict of its own: why it is out.
+    heading += Game.NetworkOn && Net_State().lost ? NetLost_Texts(Net_State().lostWhy).heading
+                                                  : Debrief_Verdict(t, s.entryResult);
+    return heading;
 }
 
 bool Debrief_Pass()

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 
 // The main animation that Front_DebriefAnimation plays; -1 none.
 extern int32_t FrontDebriefAnimation;
@@ -51,6 +52,8 @@ struct DebriefScreenRecord {
     int32_t entryResources = 0;
     int32_t entryResult = 0;         // MissionResult as on entry: the verdict shown
     const char* entryReason = "";    // why the mission ended, as its result picture said
+    std::string entryTime;           // the battle's length: the results', or as far as this
+                                     // machine played a network game it was put out of
     bool debug = false;
     int32_t textFlic = -1;           // the survey or loss text playing
     bool textIsLoss = false;
@@ -83,8 +86,9 @@ struct DebriefTexts {
 DebriefTexts Debrief_Texts(int32_t language, bool paused);
 // The verdict word of a mission result (1 won, 2 lost, else left).
 const char* Debrief_Verdict(const DebriefTexts& texts, int32_t result);
-// In place of the verdict when this machine was put out of a network game (every language).
-constexpr const char* kDebriefConnectionLost = "CONNECTION LOST";
+// The line above the score: the mission (outside network games) and the verdict, or why
+// this machine is out of the network game it played.
+std::string Debrief_Heading(const DebriefTexts& texts);
 // The voice folder of a language.
 const char* Debrief_VoiceFolder(int32_t language);
 // The language's yes key of the game-over question.

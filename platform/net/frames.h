@@ -19,7 +19,7 @@
 namespace platform::net::frames {
 
 constexpr uint32_t kMagic = 0x4B535654;  // "TVSK"
-constexpr uint16_t kVersion = 5;
+constexpr uint16_t kVersion = 6;
 constexpr size_t kLengthSize = 4;
 // A frame before a connection is admitted (an ask and its answer too), at most.
 constexpr size_t kFirstFrameLimit = 1024;

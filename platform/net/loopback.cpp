@@ -34,6 +34,7 @@ struct SessionData {
     bool open = true;
     bool locked = false;   // takes no more players
     uint16_t port = 0;     // the port it was made for, 0 none: one session a port
+    std::map<PlayerId, Reason> out;  // why each player put out is out
 };
 
 struct Hub {
@@ -163,16 +164,26 @@ public:
     // In-process players are never out of reach of each other: the host's drop puts a
     // player out; another's drop of the host puts this player out (as a TCP host does
     // with a player that no longer hears it), and of anyone else changes nothing.
-    void Drop(PlayerId id) override
+    void Drop(PlayerId id, Reason why = Reason::Silent) override
     {
         std::lock_guard lock(hub_->mutex);
         SessionData* s = Data();
         if (closed_ || id == id_ || !s)
             return;
         if (s->host == id_)
-            Remove(id);
+            Remove(id, why);
         else if (s->host == id)
-            Remove(id_);
+            Remove(id_, Reason::Lost);
+    }
+
+    Reason Out() const override
+    {
+        std::lock_guard lock(hub_->mutex);
+        const SessionData* s = Data();
+        if (closed_ || !s)
+            return Reason::None;
+        const auto it = s->out.find(id_);
+        return it == s->out.end() ? Reason::None : it->second;
     }
 
     void Lock() override
@@ -205,13 +216,15 @@ protected:
     }
 
 private:
-    // Takes the player out; the others are told, and the first left in join order takes
-    // over when it was the host.
-    void Remove(PlayerId id)
+    // Takes the player out (`why`, None when it left); the others are told, and the first
+    // left in join order takes over when it was the host.
+    void Remove(PlayerId id, Reason why = Reason::None)
     {
         SessionData* s = Data();
         if (!s || !hub_->Find(*s, id))
             return;
+        if (why != Reason::None)
+            s->out[id] = why;
         std::erase_if(s->members, [id](const Member& m) { return m.info.id == id; });
         hub_->NotifyArrival();
         uint8_t gone[kSysDestroySize];

@@ -169,7 +169,7 @@ void Membership::Said(PlayerId id, Why why, int64_t now)
     Lose(id, why == Why::Out, now, false);
 }
 
-void Membership::Drop(PlayerId id, int64_t now)
+void Membership::Drop(PlayerId id, int64_t now, Why why)
 {
     clock_ = std::max(clock_, now);
     if (out_ || id == local_)
@@ -177,7 +177,7 @@ void Membership::Drop(PlayerId id, int64_t now)
     Peer* p = FindPeer(id);
     if (!p || p->lost)
         return;
-    Lose(id, false, now, true);
+    Lose(id, false, now, true, why);
 }
 
 void Membership::Leave(int64_t)
@@ -187,7 +187,7 @@ void Membership::Leave(int64_t)
 
 // A link lost; `say`: it still carries, and this machine says why once it has judged
 // what the loss means (a loss that puts it out says so).
-void Membership::Lose(PlayerId id, bool ended, int64_t now, bool say)
+void Membership::Lose(PlayerId id, bool ended, int64_t now, bool say, Why why)
 {
     Peer* p = FindPeer(id);
     if (!p)
@@ -211,6 +211,7 @@ void Membership::Lose(PlayerId id, bool ended, int64_t now, bool say)
         Emit(RulesAction::Kind::Refuse, id);
     }
     p->toSay = say && !out_;
+    p->sayWhy = why;
     JudgeLater(now);
 }
 
@@ -232,7 +233,7 @@ std::vector<RulesAction> Membership::TakeActions()
         Judge(judgeAt_);
     for (Peer& p : peers_)
         if (std::exchange(p.toSay, false) && p.open)
-            Emit(RulesAction::Kind::Say, p.id, Why::Silent);
+            Emit(RulesAction::Kind::Say, p.id, p.sayWhy);
     return std::exchange(actions_, {});
 }
 
@@ -375,8 +376,9 @@ void Membership::Adopt(uint32_t epoch, std::vector<RoomMember> room, int64_t now
     for (const RoomMember& m : old)
         if (!InRoom(m.id)) {
             Emit(RulesAction::Kind::Depart, m.id);
+            // One lost by silence, or given up, and not yet told so hears that instead.
             if (const Peer* p = FindPeer(m.id); p && p->open)
-                Emit(RulesAction::Kind::Close, m.id, Why::Moved);
+                Emit(RulesAction::Kind::Close, m.id, p->toSay ? p->sayWhy : Why::Moved);
         }
     std::erase_if(peers_, [this](const Peer& p) { return !InRoom(p.id) && !Has(waiting_, p.id); });
     for (const RoomMember& m : room_) {

@@ -58,8 +58,10 @@ enum class Why : uint8_t {
     Moved = 2,    // the room went on without the other
     Out = 3,      // this machine leaves the session, or was put out of it
     Refused = 4,  // the other sent a word out of place
+    Pace = 5,     // its owner gave the other up for holding the game under half its pace
+    Budget = 6,   // the other stayed past its budget (it floods)
 };
-constexpr uint8_t kWhyCount = 5;
+constexpr uint8_t kWhyCount = 7;
 
 struct RoomMember {
     PlayerId id = 0;
@@ -128,8 +130,9 @@ public:
     // later).
     void Said(PlayerId id, Why why, int64_t now);
     void Heard(PlayerId from, const RulesWord& word, int64_t now);
-    // The owner gives up a player whose session answers but whose game takes no part.
-    void Drop(PlayerId id, int64_t now);
+    // The owner gives up a player whose session answers but whose game takes no part
+    // (or that floods): as one fallen silent, told `why`.
+    void Drop(PlayerId id, int64_t now, Why why = Why::Silent);
     // The owner leaves the session.
     void Leave(int64_t now);
     // Each pass of the transport, before it reads anything: true when this machine has
@@ -177,6 +180,7 @@ private:
         bool toSay = false;    // lost by silence: told so with the pass's other losses judged
         uint32_t pingedFor = 0;  // it asked after a stall whether room `pingedFor`, which
                                  // this machine had not yet taken, still stands
+        Why sayWhy = Why::Silent;  // what it is told when it is told it was lost
     };
     struct Part {            // a player's part in choosing the successor of this room
         PlayerId id = 0;
@@ -211,7 +215,7 @@ private:
     RulesWord EndedWord(const Peer& p) const;
     void Send(PlayerId to, const RulesWord& word);
     void Tell(const RulesWord& word);
-    void Lose(PlayerId id, bool ended, int64_t now, bool say);
+    void Lose(PlayerId id, bool ended, int64_t now, bool say, Why why = Why::Silent);
     void Judge(int64_t now);
     size_t Rank() const;
     int64_t AttemptMillis() const;

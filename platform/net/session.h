@@ -116,6 +116,13 @@ struct NamePolicy {
     bool Shown(const std::string& name) const { return shown ? shown(name) : NameShown(name, shownLength); }
 };
 
+// Why a player is given up, or why this machine is out of its session as it learnt it:
+// what the player who served it said when it closed their link (it heard nothing from
+// this machine, this machine held the game under half its pace, stayed past its budget,
+// or sent a word out of place), or Lost when nobody said (its connections ended, or it
+// lost the others).
+enum class Reason : uint8_t { None, Lost, Silent, Pace, Budget, Refused };
+
 struct PlayerInfo {
     PlayerId id = 0;
     PlayerName name;
@@ -168,7 +175,11 @@ public:
     // kSysDestroyPlayer, and the host, no longer hearing it, puts this machine out and
     // tells it so where it still can);
     // any other player stays in every room, this one's too, with no link to it.
-    virtual void Drop(PlayerId id) = 0;
+    // `why` is what the player is told (Silent, Pace, Budget or Refused).
+    virtual void Drop(PlayerId id, Reason why = Reason::Silent) = 0;
+    // Reason::None while this machine is in the session (or left it itself), else why it
+    // is out.
+    virtual Reason Out() const = 0;
     // Takes no more players: a later join is refused with Started, by this machine and
     // by whichever machine hosts after it (each locks its own session at the start).
     virtual void Lock() = 0;

@@ -43,6 +43,7 @@ void TcpSession::Looked()
 
 void TcpSession::Pump(int timeoutMs)
 {
+    ++pumps_;
     Looked();
     // Frames kept while their sender's budget was spent are taken once it is not.
     for (size_t i = 0; i < conns_.size(); ++i)
@@ -115,7 +116,7 @@ void TcpSession::Tend()
     if (!silent.empty())
         Apply();
     if (!flooding.empty())
-        GiveUp(flooding);
+        GiveUp(flooding, Why::Budget);
 }
 
 void TcpSession::Flush(Conn& c)

@@ -40,6 +40,26 @@ frames::Rules ToWire(const RulesWord& w)
     return f;
 }
 
+// What a word why tells a machine that it closes on about why it is out (None: nothing,
+// as the other left, or the room went on without it for some reason told before).
+Reason SaidReason(Why why)
+{
+    switch (why) {
+    case Why::Silent:
+        return Reason::Silent;
+    case Why::Pace:
+        return Reason::Pace;
+    case Why::Budget:
+        return Reason::Budget;
+    case Why::Refused:
+        return Reason::Refused;
+    case Why::Moved:
+    case Why::Out:
+        break;
+    }
+    return Reason::None;
+}
+
 bool KnownKind(uint8_t kind)
 {
     return kind >= static_cast<uint8_t>(RulesWord::Kind::Prepare) && kind <= static_cast<uint8_t>(RulesWord::Kind::Pong);
@@ -114,10 +134,10 @@ void TcpSession::Ended(Conn& c, Loss how)
 
 // This machine gives these players up (their game takes no part, they fell behind, or
 // flood it), as if they had fallen silent.
-void TcpSession::GiveUp(const std::vector<PlayerId>& ids)
+void TcpSession::GiveUp(const std::vector<PlayerId>& ids, Why why)
 {
     for (PlayerId id : ids)
-        rules_.Drop(id, NowMillis());
+        rules_.Drop(id, NowMillis(), why);
     Apply();
 }
 
@@ -145,6 +165,16 @@ void TcpSession::HeardWhy(Conn& c, const frames::Why& word)
     if (word.why == 0 || word.why >= kWhyCount)
         return Refused(c);
     c.told = true;
+    // Why this machine is out, or may be: its host's first word, else another member's.
+    // The host's may come behind the room it chose without this machine, read in the pass
+    // that put it out; what comes later (a link that carries again after a cut) came
+    // after this machine had judged for itself.
+    const Reason said = SaidReason(static_cast<Why>(word.why));
+    if (said != Reason::None && (!out_ || pumps_ == outPump_)) {
+        Reason& slot = c.player == (out_ ? lastHost_ : HostId()) ? hostSaid_ : otherSaid_;
+        if (slot == Reason::None)
+            slot = said;
+    }
     rules_.Said(c.player, static_cast<Why>(word.why), NowMillis());
     Apply();
     // It left, or was put out: the link is done with on this side too.
@@ -166,6 +196,8 @@ void TcpSession::Apply()
     for (auto& c : conns_)
         if (c->player != 0 && !FindPeer(c->player))
             Finish(*c, Why::Moved);
+    if (!out_)
+        lastHost_ = HostId();
 }
 
 void TcpSession::Carry(const RulesAction& a)
@@ -272,6 +304,7 @@ void TcpSession::WelcomeNewcomer(Peer& newcomer)
 void TcpSession::GoOut()
 {
     out_ = true;
+    outPump_ = pumps_;
     // The players' words that came stay; notices of who left or hosts would tell the
     // owner of a room it is no longer in.
     std::erase_if(inbox_, [this](const Inbound& m) {

@@ -113,12 +113,23 @@ void TcpSession::Close()
     listen_.Reset();
 }
 
-void TcpSession::Drop(PlayerId id)
+void TcpSession::Drop(PlayerId id, Reason why)
 {
     std::lock_guard lock(mutex_);
     if (open_)
-        GiveUp({id});
+        GiveUp({id}, why == Reason::Pace      ? Why::Pace
+                     : why == Reason::Budget  ? Why::Budget
+                     : why == Reason::Refused ? Why::Refused
+                                              : Why::Silent);
     Pump(0);
+}
+
+Reason TcpSession::Out() const
+{
+    std::lock_guard lock(mutex_);
+    if (!open_ || !out_)
+        return Reason::None;
+    return hostSaid_ != Reason::None ? hostSaid_ : otherSaid_ != Reason::None ? otherSaid_ : Reason::Lost;
 }
 
 void TcpSession::Lock()

@@ -54,7 +54,8 @@ public:
     Received Receive(std::span<uint8_t> buffer) override;
     void Wait(uint32_t millis) override;
     void Close() override;
-    void Drop(PlayerId id) override;
+    void Drop(PlayerId id, Reason why = Reason::Silent) override;
+    Reason Out() const override;
     void Lock() override;
     HeldFigures Held() const;
 
@@ -157,7 +158,7 @@ private:
     void LinkedUp(PlayerId id);
     bool Counted(const Conn& c) const;
     void Ended(Conn& c, Loss how);
-    void GiveUp(const std::vector<PlayerId>& ids);
+    void GiveUp(const std::vector<PlayerId>& ids, Why why = Why::Silent);
     void Refused(Conn& c);
     void HeardRules(Conn& c, const frames::Rules& word);
     void HeardWhy(Conn& c, const frames::Why& word);
@@ -190,6 +191,11 @@ private:
     PlayerId localId_ = 0;
     bool open_ = false;
     bool out_ = false;      // put out of the session: it reads as closed
+    PlayerId lastHost_ = 0;            // the host of the last room it was in
+    uint64_t pumps_ = 0;               // the pumps so far, and the one that put it out
+    uint64_t outPump_ = 0;
+    Reason hostSaid_ = Reason::None;   // why that host closed its link with this machine
+    Reason otherSaid_ = Reason::None;  // why another member did
     bool locked_ = false;   // takes no more players
     int64_t lastPump_ = 0;
     Result joinResult_ = Result::Ok;

@@ -608,6 +608,8 @@ TEST_P(StalledTest, TheServerDropsAPlayerThatTakesNothing)
     EXPECT_EQ(mesh[0].state.abort, 0);
     EXPECT_EQ(mesh[0].players[1].present, 0);
     EXPECT_EQ(mesh[2].session->Players().size(), 2u);
+    // The player put out learns that it was for its silence.
+    EXPECT_EQ(mesh[1].session->Out(), platform::net::Reason::Silent);
 }
 
 // A session that counts its polls: how a test sees that a wait is under way.
@@ -625,7 +627,8 @@ public:
     }
     void Wait(uint32_t millis) override { s_.Wait(millis); }
     void Close() override { s_.Close(); }
-    void Drop(platform::net::PlayerId id) override { s_.Drop(id); }
+    void Drop(platform::net::PlayerId id, platform::net::Reason why) override { s_.Drop(id, why); }
+    platform::net::Reason Out() const override { return s_.Out(); }
     void Lock() override { s_.Lock(); }
 
     std::atomic<int> polls{0};
@@ -701,6 +704,7 @@ struct PacePlayed {
     bool thirdIn = false;        // client 2 is still in the server's game
     size_t thirdSees = 0;        // the players client 2's session lists at the end
     bool inTime = false;
+    platform::net::Reason why = platform::net::Reason::None;  // why client 1 learnt it is out
 };
 
 PacePlayed PlayPaced(const PacePlan& plan)
@@ -758,6 +762,7 @@ PacePlayed PlayPaced(const PacePlan& plan)
          {2, client(2)}},
         uint64_t{plan.playTicks + 2 * kNetTimeoutTicks} * kNetTickMicros);
     out.thirdSees = mesh[2].session->Players().size();
+    out.why = mesh[1].state.lostWhy;
     return out;
 }
 
@@ -773,6 +778,8 @@ TEST(PaceGame, APlayerAnsweringJustInsideTheLimitIsDropped)
     EXPECT_LT(played.droppedAfter, kNetTimeoutTicks + 10);
     EXPECT_TRUE(played.thirdIn);
     EXPECT_EQ(played.thirdSees, 2u);
+    // It learns that it was for the pace.
+    EXPECT_EQ(played.why, platform::net::Reason::Pace);
 }
 
 // Three silence limits of play with a player the server waits on nearly all the time:

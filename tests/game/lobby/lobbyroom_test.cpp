@@ -59,7 +59,8 @@ public:
     net::Received Receive(std::span<uint8_t> buffer) override { return s_->Receive(buffer); }
     void Wait(uint32_t millis) override { s_->Wait(millis); }
     void Close() override { s_->Close(); }
-    void Drop(net::PlayerId id) override { s_->Drop(id); }
+    void Drop(net::PlayerId id, net::Reason why) override { s_->Drop(id, why); }
+    net::Reason Out() const override { return s_->Out(); }
     void Lock() override { s_->Lock(); }
 
 protected:
@@ -343,6 +344,68 @@ TEST_F(LobbyRoom, AFloodOfChatShowsNoMoreThanTheBound)
     const double seconds = std::chrono::duration<double>(doneAt - floodAt).count();
     EXPECT_GE(shown, 1u) << out;
     EXPECT_LE(shown, static_cast<size_t>(kLobbyChatBurst + kLobbyChatSlack + 2 * seconds + 1)) << seconds << " s";
+}
+
+// Mallory's last line waits behind more of bart's words than the room takes in a frame
+// when she leaves: it came before she left, and shows under her name, not as a
+// stranger's.
+TEST_F(LobbyRoom, ALineTakenAfterItsSenderLeftShowsUnderItsName)
+{
+    const std::string out = Run({
+        LmKeys("anna\n"), LmKeys("\n"), LmKeys("n"), LmKeys("duel\n"), LmKeys("1\n"),
+        Join("bart", "HUMAN"), Join("mallory", "ALIEN"),
+        [] { return LobbySession->Players().size() == 3; },
+        [this] {
+            const std::vector<uint8_t> noLine = {1, 2, 3, 4, 5};
+            for (int i = 0; i < 40; ++i)
+                peers_[0]->Send(net::kAllPlayers, noLine);
+            peers_[1]->Send(net::kAllPlayers, Lobby_ChatMessage("mallory : bye"));
+            peers_[1]->Close();
+            return true;
+        },
+        [] { return LobbyChat.count == 1; },
+        LmKeys("\x1b"),
+    });
+    EXPECT_EQ(result_, 0);
+    EXPECT_EQ(Lobby_ChatLines(), std::vector<std::string>{"mallory : bye"}) << out;
+}
+
+// Put out of the game by its host, the room says why: for its silence, the pace, its
+// budget or a word out of place.
+TEST_F(LobbyRoom, AMachinePutOutOfTheRoomIsToldWhy)
+{
+    const struct {
+        net::Reason why;
+        const char* said;
+    } cases[] = {
+        {net::Reason::Silent, "lobby: this machine was put out: silent too long (SPACE TO CONTINUE)"},
+        {net::Reason::Pace, "lobby: this machine was put out: it held the game up (SPACE TO CONTINUE)"},
+        {net::Reason::Budget, "lobby: this machine was put out: it sent too much (SPACE TO CONTINUE)"},
+        {net::Reason::Refused, "lobby: this machine was put out: a word out of place (SPACE TO CONTINUE)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.said);
+        lm = LmScript{};
+        net::CreateParams p;
+        p.sessionName = "duel";
+        p.player = {"cleo", "HUMAN"};
+        std::unique_ptr<net::Session> host;
+        ASSERT_EQ(lmHub->Create(p, host), net::Result::Ok);
+        LobbyAddresses.ask = {host->Info().address};
+        const std::string out = Run({
+            LmKeys("anna\n"), LmKeys("\n"), LmKeys("1"),
+            [&] { return host->Players().size() == 2; },
+            [&] {
+                host->Drop(host->Players()[1].id, c.why);
+                return true;
+            },
+            [] { return true; },
+            LmSpace(), LmKeys("\x1b"),
+        });
+        EXPECT_EQ(result_, 0);
+        EXPECT_NE(out.find(c.said), std::string::npos) << out;
+        LobbySession.reset();
+    }
 }
 
 // The sender's own machine holds its lines to the bound: ten typed as fast as the keys

@@ -731,6 +731,35 @@ TEST_F(NetExchange, AbortedTransportEndsTheMissionAndEmptiesTheTables)
     EXPECT_EQ(ObjectCount + FxCount + ProjectileCount + BuildingCount + FootprintCount, 0);
 }
 
+// A machine put out of the game that serves in the place of one it gave up learns that
+// it is out as it hands the frame's world on: it hands no one a world, notes none as
+// handed, and its mission ends with its tables emptied.
+TEST_F(NetExchange, AMachineThatLearnsItIsOutServesNoFrame)
+{
+    test::Mesh mesh(test::NetKind::Loopback, 3);
+    ASSERT_TRUE(mesh.Ok());
+    Play(mesh, 1);
+    WxFillTables(1);
+    // Having given up the host, it is out of the session and serves the game itself.
+    mesh[1].session->Drop(mesh[0].session->LocalId());
+    Net_BindState(&mesh[1].state);
+    Net_SetServer(1);
+    Net_SetServerSlot(1);
+    NetWorldNotes = {};
+    NetWorldNotes.keep = true;
+    Frame();
+    const GameNetWorldNotes notes = NetWorldNotes;
+    NetWorldNotes = {};
+    Net_BindState(nullptr);
+    EXPECT_EQ(notes.sentTo, (std::array<uint8_t, kNetSlots>{}));
+    EXPECT_EQ(mesh[1].state.lost, 1);
+    EXPECT_EQ(MissionEnd, 1);
+    EXPECT_EQ(ObjectCount + BuildingCount, 0);
+    std::vector<uint8_t> in(kNetBufferSize);
+    for (platform::net::Received r; (r = mesh[2].session->Receive(in)).result == platform::net::Result::Ok;)
+        EXPECT_NE(r.from, mesh[1].session->LocalId()) << "a world came from the machine put out";
+}
+
 // Units and buildings alike: an absent slot keeps nothing in play, and what it had goes
 // to the server, whose compaction takes the rows out.
 TEST_F(NetExchange, ServerClaimsTheRowsOfAbsentSlots)

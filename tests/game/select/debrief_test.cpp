@@ -18,6 +18,7 @@
 #include "engine/yrl/yrl.h"
 #include "game/sgselect/missionsave.h"
 #include "game/shared/game.h"
+#include "game/shared/missionstate.h"
 #include "game/shared/switches.h"
 #include "game/intro/frontend.h"
 #include "game/intro/menupointer.h"
@@ -192,6 +193,43 @@ TEST_F(Debriefing, AMachinePutOutOfANetworkGameCountsNothing)
     Net_State().lost = 0;
     EXPECT_EQ(ScorePlayer, kDebriefNone);
     EXPECT_EQ(DebriefScreen.remainingTarget, 0);
+    Debrief_Finish();
+}
+
+// Put out of a network game, the debriefing says why in place of the verdict, and the
+// time this machine played (the mission's clock where it stopped), never a time with no
+// value.
+TEST_F(Debriefing, AMachinePutOutOfANetworkGameIsToldWhyAndForHowLong)
+{
+    const struct {
+        platform::net::Reason why;
+        const char* heading;
+    } cases[] = {
+        {platform::net::Reason::Lost, "CONNECTION LOST"},
+        {platform::net::Reason::Silent, "PUT OUT: SILENT TOO LONG"},
+        {platform::net::Reason::Pace, "PUT OUT: HELD THE GAME UP"},
+        {platform::net::Reason::Budget, "PUT OUT: SENT TOO MUCH"},
+        {platform::net::Reason::Refused, "PUT OUT: MESSAGE REFUSED"},
+    };
+    Game.NetworkOn = 1;
+    MissionClock = {7, 3, 0};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.heading);
+        Net_State().lost = 1;
+        Net_State().lostWhy = c.why;
+        Debrief_Setup();
+        EXPECT_EQ(Debrief_Heading(Debrief_Texts(0, false)), c.heading);
+        EXPECT_EQ(DebriefScreen.entryTime, "00:03:07");
+        EXPECT_FALSE(Pass());
+        Debrief_Finish();
+    }
+    Net_State().lost = 0;
+    Net_State().lostWhy = platform::net::Reason::None;
+    MissionClock = {};
+    // A game played to its end: the verdict, and the results' time.
+    Debrief_Setup();
+    EXPECT_EQ(Debrief_Heading(Debrief_Texts(0, false)), Debrief_Verdict(Debrief_Texts(0, false), 1));
+    EXPECT_EQ(DebriefScreen.entryTime, "00:12:34");
     Debrief_Finish();
 }
 

@@ -160,7 +160,7 @@ inside() {
     touch "$dir/healed"
   fi
 
-  leave="the connection to the game was lost\\|the game's creator has left"
+  leave="the connection to the game was lost\\|this machine was put out\\|the game's creator has left"
   if [ "$mode" = heal ]; then
     # Nobody leaves the room: it is whole two silence limits after the cut began, well past
     # the limit at which a heal not heard would have put players out.
@@ -242,7 +242,8 @@ inside() {
     [ "$disagree" = 0 ] || fail "bob's world is not ann's: $disagree frame(s) disagree"
     # Carol and dave were put out: each says so, and neither won.
     for n in carol dave; do
-      said $n "${result}cut off: the connection to the game was lost" || fail "$n does not say it was cut off"
+      said $n "${result}cut off: \(the connection to the game was lost\|this machine was put out\)" ||
+        fail "$n does not say it was cut off"
       said $n "${result}won" && fail "$n won too"
     done
   elif ((met)) && [ "$mode" = lobby ]; then
@@ -251,7 +252,7 @@ inside() {
     done
     for n in carol dave; do
       said $n 'hosts the game now\|hosting' && fail "$n hosts a game of its own"
-      awk '/connection to the game was lost|creator has left/ { gone = 1 } gone && /player\(s\):/ { bad = 1 }
+      awk '/connection to the game was lost|was put out|creator has left/ { gone = 1 } gone && /player\(s\):/ { bad = 1 }
            END { exit !bad }' "$dir/$n/$log" && fail "$n lists a room after it left: $(room $n)"
     done
   fi

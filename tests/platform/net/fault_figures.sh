@@ -229,7 +229,7 @@ inside() {
 
   # Who played on: a mission ended won or lost; the rest were put out (or killed).
   local won='the last mission was won' lost='the last mission was lost'
-  local cutoff='the last mission was cut off: the connection to the game was lost'
+  local cutoff='the last mission was cut off: \(the connection to the game was lost\|this machine was put out\)'
   local on=() outs=() told=0 bad=0 line
   for n in "${names[@]}"; do
     line=$(grep 'route ended' "$dir/$n/out.txt" | tail -n 1)
@@ -238,7 +238,7 @@ inside() {
     if said $n "$won" || said $n "$lost"; then on+=($n); else outs+=($n); fi
   done
   for n in "${outs[@]}"; do
-    said $n 'the connection to the game was lost' && said $n "$cutoff" && told=$((told + 1))
+    said $n 'the connection to the game was lost\|this machine was put out' && said $n "$cutoff" && told=$((told + 1))
     if said $n "$won" || [ "$(results $n)" != "${before[$n]}" ]; then bad=$((bad + 1)); fi
   done
   # Games: those who played on, grouped by their world at the last frame both logged.
@@ -310,7 +310,7 @@ pace_run() {
   line=$(grep 'route ended' "$dir/dave/out.txt" | tail -n 1)
   note "dave: ${line:-(no end)}"
   local told=no
-  grep -q 'the last mission was cut off: the connection to the game was lost' "$dir/dave/out.txt" && told=yes
+  grep -q 'the last mission was cut off: \(the connection to the game was lost\|this machine was put out\)' "$dir/dave/out.txt" && told=yes
   awk -v start="$start" -v limit="$silence" -v told="$told" '
     { t[NR] = $1; f[NR] = $2; s[NR] = $3; n = NR }
     function rate(i,  j) { for (j = i; j > 1 && t[i] - t[j] < 2000; --j); return t[i] > t[j] ? (f[i] - f[j]) * 1000 / (t[i] - t[j]) : 0 }

@@ -31,7 +31,7 @@ import threading
 import time
 
 MAGIC = 0x4B535654
-VERSION = 5
+VERSION = 6
 MAX_MESSAGE = 65536
 KEEPALIVE = 10
 RULES = 14

@@ -1510,6 +1510,49 @@ TEST(TcpSession, AMessageForEveryPlayerReachesOnesWithNoLinkThroughTheHost)
         EXPECT_EQ(s->Players().size(), 3u);
 }
 
+// A machine put out learns why: the host gives carol up for a silence, the pace, her
+// budget or a word out of place, and her session, reading as closed, says which, in a
+// room of three (the room without her waits on bob) and of two (it takes effect at
+// once); bob, who gave up his host himself, was told nothing and has lost the game's
+// connection. None of the others is out.
+TEST(TcpSession, AMachinePutOutLearnsWhy)
+{
+    const net::Reason reasons[] = {net::Reason::Silent, net::Reason::Pace, net::Reason::Budget,
+                                   net::Reason::Refused};
+    for (const size_t players : {size_t{3}, size_t{2}})
+        for (const net::Reason why : reasons) {
+            SCOPED_TRACE(std::to_string(players) + " players, reason " + std::to_string(static_cast<int>(why)));
+            auto provider = net::CreateTcpProvider();
+            std::vector<std::unique_ptr<net::Session>> sessions;
+            ASSERT_NO_FATAL_FAILURE(HostTcp(*provider, "WHY", sessions));
+            const std::string address = sessions[0]->Info().address;
+            for (const char* name : {"bob", "carol"}) {
+                if (sessions.size() == players)
+                    break;
+                std::unique_ptr<net::Session> s;
+                ASSERT_EQ(JoinWhilePumping(*provider, address, name, sessions, s), net::Result::Ok);
+                sessions.push_back(std::move(s));
+            }
+            ASSERT_TRUE(Settle(sessions, players));
+            net::Session& carol = *sessions.back();
+            EXPECT_EQ(carol.Out(), net::Reason::None);
+            sessions[0]->Drop(carol.LocalId(), why);
+            std::vector<uint8_t> in(net::kMaxMessage);
+            ASSERT_TRUE(Eventually(sessions, [&] { return carol.Receive(in).result == net::Result::Closed; }));
+            EXPECT_EQ(carol.Out(), why);
+            ASSERT_TRUE(Eventually(sessions, [&] { return sessions[0]->Players().size() == players - 1; }));
+            for (size_t i = 0; i + 1 < players; ++i)
+                EXPECT_EQ(sessions[i]->Out(), net::Reason::None) << i;
+            if (players != 3 || why != net::Reason::Silent)
+                continue;
+            ASSERT_TRUE(Eventually(sessions, [&] { return sessions[1]->Players().size() == 2; }));
+            sessions[1]->Drop(sessions[0]->LocalId());
+            ASSERT_TRUE(Eventually(sessions, [&] { return sessions[1]->Receive(in).result == net::Result::Closed; }));
+            EXPECT_EQ(sessions[1]->Out(), net::Reason::Lost);
+            EXPECT_EQ(sessions[0]->Out(), net::Reason::None);
+        }
+}
+
 // A member no one can reach (it closes every connection made to it, as one behind a
 // wall would), that keeps what the host passes on to it and asks the host to pass
 // messages on for it.
@@ -2180,9 +2223,16 @@ public:
         std::lock_guard lock(mutex_);
         return (left_ == 0 && at_ == pending_.size()) || Clock::now() - moved_ > quiet;
     }
+    // The first word why the host said on its link (0: none yet).
+    uint8_t HeardWhy() const { return why_; }
 
 private:
-    void FromHost(std::span<const uint8_t>) override {}
+    void FromHost(std::span<const uint8_t> body) override
+    {
+        if (body.size() == 2 && body[0] == 15 && why_ == 0)
+            why_ = body[1];
+    }
+    std::atomic<uint8_t> why_{0};
     void Look() override
     {
         std::lock_guard lock(mutex_);
@@ -2288,6 +2338,9 @@ TEST_P(FloodTest, AFloodOfWordsIsHeldUpAtItsSendersCostAlone)
         })) << "kept past the silence limit";
         for (const net::PlayerInfo& p : host.Players())
             EXPECT_NE(p.id, mallory->Id());
+        // She is told it was for her budget.
+        EXPECT_TRUE(Eventually(sessions, [&] { return mallory->HeardWhy() != 0; }));
+        EXPECT_EQ(mallory->HeardWhy(), static_cast<uint8_t>(net::Why::Budget));
     };
     mallory->Flood(frame, c.frames);
     ASSERT_TRUE(Eventually(sessions, [&] { return mallory->Spent(std::chrono::milliseconds(300)); }));
@@ -2499,7 +2552,7 @@ TEST(TcpSession, AProgramOfAnotherVersionIsToldSo)
     ASSERT_NO_FATAL_FAILURE(HostTcp(*provider, "VERSION", sessions));
     const std::string address = sessions[0]->Info().address;
     const std::vector<uint8_t> told = datawriters::SessionRefuseOtherVersion(datawriters::kSessionVersion);
-    for (const uint16_t version : {4, 6}) {
+    for (const uint16_t version : {uint16_t{datawriters::kSessionVersion - 1}, uint16_t{datawriters::kSessionVersion + 1}}) {
         for (const auto& request : {datawriters::SessionEnumRequest(version),
                                     datawriters::SessionJoinRequest(4000, "old", "HUMAN", version)}) {
             const int fd = ConnectTo(address);

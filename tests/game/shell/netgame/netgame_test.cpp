@@ -5,7 +5,7 @@
 // play it to its end: the level is a skirmish, and the mission ends when the last of one
 // side falls. A second run kills a client mid-mission, a third the server; the others
 // play on to the end. A fourth stops one of two aliens mid-mission until the others play on
-// without it: resumed, it says the connection to the game was lost and claims no win.
+// without it: resumed, it says it was put out and claims no win.
 // The lobby is met through its screens as a player does: the create button, the game's
 // line in the session window and the start button are clicked. In the first run a
 // fourth program, not the game's creator, joins the room and sends a start that names
@@ -468,9 +468,10 @@ TEST_P(NetGame, ThreeProgramsPlayTheSameMissionToItsEnd)
         ASSERT_GE(g.killedAt, kKillAt);
     }
     if (g.c->stopped) {
-        // Put out while it stood still: it says so, and claims no win.
+        // Put out while it stood still: it says so (the one serving heard nothing from it, or
+        // waited on it too long), and claims no win.
         const std::string out = g.machines[static_cast<size_t>(killed)].Output();
-        EXPECT_NE(out.find("the last mission was cut off: the connection to the game was lost"), std::string::npos) << out;
+        EXPECT_NE(out.find("the last mission was cut off: this machine was put out: "), std::string::npos) << out;
         EXPECT_EQ(out.find("the last mission was won"), std::string::npos) << out;
     }
     for (size_t i = 0; i < g.machines.size(); ++i) {
