@@ -1,10 +1,13 @@
 #include "game/shared/libraries.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdarg>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -106,6 +109,25 @@ YRL_Library* OpenCommandLineLibrary(const std::string& path)
     return YRL_OpenLibraryStream(stream, 1);
 }
 
+// Why a library that is there cannot be read; empty when it is not there or reads. Skipped,
+// it would be taken for a missing one, and the first file it held reported in its place.
+std::string UnreadableReason(const std::string& path)
+{
+    std::string host;
+    struct stat st {};
+    if (!YRL_ResolveName(path.c_str(), YrlResolve::ForCreate, host) || ::stat(host.c_str(), &st) != 0)
+        return {};
+    if (S_ISDIR(st.st_mode))
+        return "it is a folder";
+    if (!S_ISREG(st.st_mode))
+        return "it is not a plain file";
+    const int fd = ::open(host.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return std::strerror(errno);
+    ::close(fd);
+    return {};
+}
+
 bool Readable(const std::string& path)
 {
     std::string host;
@@ -169,6 +191,13 @@ void Shell_OpenLibraries()
         Log(log, "\nLooking on hard drive for");
         Log(log, Format(" LibPath = %s", path.c_str()));
         YRL_Library* library = nullptr;
+        if (const std::string why = UnreadableReason(path); !why.empty()) {
+            Log(log, " found locally but cannot be read: " + why);
+            Flush(log);
+            Error_Handler(Format("%s cannot be read: %s", Game_ShownName(path).c_str(), why.c_str()).c_str(), 1,
+                          ERROR_PLACE(kLibrariesModule));
+            std::exit(1);
+        }
         if (Readable(path)) {
             // Found here, it is never looked for on the CD, even when it will not open.
             Log(log, " found locally");
