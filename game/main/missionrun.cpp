@@ -69,9 +69,8 @@ void CheckWorkFolder()
     const int error = YRL_WholeWriteError(name.c_str());
     if (error == 0)
         return;
-    const std::string text =
-        "CANNOT WRITE ( results.txt ) FILE: " + File_WriteErrorText(error, "the work folder") +
-        "; the mission's results could not be kept";
+    const std::string text = "CANNOT WRITE ( results.txt ) FILE: " + File_WriteErrorText(error, "the work folder") +
+                             "; the mission is not started";
     Error_Handler(text.c_str(), 1, ERROR_PLACE("main"));
     std::exit(1);
 }

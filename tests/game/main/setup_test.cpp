@@ -709,7 +709,8 @@ TEST(WorkFolder, OneThatCannotBeWrittenEndsTheProgramBeforeTheMission)
             RunWorkFolderStep();
             std::_Exit(0);
         },
-        ::testing::ExitedWithCode(1), std::string(kStart) + "the work folder cannot be written");
+        ::testing::ExitedWithCode(1),
+        std::string(kStart) + "the work folder cannot be written; the mission is not started");
     fs::permissions(folder.Root() / "work", fs::perms::owner_all);
     EXPECT_EXIT(
         {
