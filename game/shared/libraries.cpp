@@ -109,8 +109,10 @@ YRL_Library* OpenCommandLineLibrary(const std::string& path)
     return YRL_OpenLibraryStream(stream, 1);
 }
 
-// Why a library that is there cannot be read; empty when it is not there or reads. Skipped,
-// it would be taken for a missing one, and the first file it held reported in its place.
+// Why a library that is there cannot be read; empty when it is not there or reads. One that
+// is found locally, or is not on the CD either, ends the program naming it and the reason:
+// skipped, it would be taken for a missing one, and the first file it held reported in
+// its place.
 std::string UnreadableReason(const std::string& path)
 {
     std::string host;
@@ -126,6 +128,14 @@ std::string UnreadableReason(const std::string& path)
         return std::strerror(errno);
     ::close(fd);
     return {};
+}
+
+[[noreturn]] void UnreadableFatal(YRL_File* log, const std::string& path, const std::string& why)
+{
+    Flush(log);
+    Error_Handler(Format("%s cannot be read: %s", Game_ShownName(path).c_str(), why.c_str()).c_str(), 1,
+                  ERROR_PLACE(kLibrariesModule));
+    std::exit(1);
 }
 
 bool Readable(const std::string& path)
@@ -191,16 +201,15 @@ void Shell_OpenLibraries()
         Log(log, "\nLooking on hard drive for");
         Log(log, Format(" LibPath = %s", path.c_str()));
         YRL_Library* library = nullptr;
-        if (const std::string why = UnreadableReason(path); !why.empty()) {
-            Log(log, " found locally but cannot be read: " + why);
-            Flush(log);
-            Error_Handler(Format("%s cannot be read: %s", Game_ShownName(path).c_str(), why.c_str()).c_str(), 1,
-                          ERROR_PLACE(kLibrariesModule));
-            std::exit(1);
-        }
+        const std::string local = path;
+        const std::string why = UnreadableReason(local);
         if (Readable(path)) {
             // Found here, it is never looked for on the CD, even when it will not open.
             Log(log, " found locally");
+            if (!why.empty()) {
+                Log(log, " but cannot be read: " + why);
+                UnreadableFatal(log, local, why);
+            }
             library = YRL_OpenLibrary(path.c_str(), 1);
             Opened(log, path, library, " but wont open");
         } else {
@@ -209,6 +218,10 @@ void Shell_OpenLibraries()
             path = Game.CDDriveLetter ? Format("%c:\\%s", Game.CDDriveLetter, name) : std::string();
             Log(log, Format(" LibPath = %s", path.c_str()));
             library = YRL_OpenLibrary(path.c_str(), 1);
+            if (!library && !why.empty()) {
+                Log(log, " wont open; the one found locally cannot be read: " + why);
+                UnreadableFatal(log, local, why);
+            }
             Opened(log, path, library, " wont open");
         }
         LibraryHandles[static_cast<size_t>(i)] = library;

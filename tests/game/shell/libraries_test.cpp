@@ -331,21 +331,29 @@ TEST(LibrarySearchDeathTest, ALibraryThatIsNoLibraryIsFatal)
             << name << " of " << bytes.size() << " bytes";
 }
 
-// A library that is there but cannot be read (a folder in its place, a file without
-// read permission) is named at once with the reason, before anything looks for a file
-// it held, and never looked for on the CD; taken for a missing one, it would be reported
-// as not found after the first file it held.
+// A library that is there but cannot be read is named at once with the reason, before
+// anything looks for a file it held: a folder in its place (found there, a library is
+// never looked for on the CD), or a file without read permission that the CD does not
+// stand in for. Taken for a missing one, it would be reported as not found after the
+// first file it held.
 TEST(LibrarySearchDeathTest, ALibraryThatCannotBeReadIsFatalWithTheReason)
 {
-    const std::pair<const char*, const char*> cases[] = {{"folder", "QJ_DATA.WAD cannot be read: it is a folder"},
-                                                         {"unreadable", "QJ_DATA.WAD cannot be read: Permission denied"}};
-    for (const auto& [how, message] : cases) {
+    struct Case {
+        const char* how;
+        bool onTheCd;
+        const char* message;   // null: the CD's opens
+    };
+    const Case cases[] = {{"folder", true, "QJ_DATA.WAD cannot be read: it is a folder"},
+                          {"unreadable", false, "QJ_DATA.WAD cannot be read: Permission denied"},
+                          {"unreadable", true, nullptr}};
+    for (const Case& c : cases) {
         test::DataFolder folder;
         for (const char* name : LibraryNames)
             folder.Put(name, EmptyLibrary());
-        folder.Put("cd/QJ_DATA.WAD", EmptyLibrary());
+        if (c.onTheCd)
+            folder.Put("cd/QJ_DATA.WAD", EmptyLibrary());
         const std::filesystem::path library = folder.Root() / "QJ_DATA.WAD";
-        if (std::string(how) == "folder") {
+        if (std::string(c.how) == "folder") {
             std::filesystem::remove(library);
             std::filesystem::create_directories(library);
         } else {
@@ -361,10 +369,10 @@ TEST(LibrarySearchDeathTest, ALibraryThatCannotBeReadIsFatalWithTheReason)
                 Shell_SetGameFolder(folder.Root().c_str());
                 Shell_SetPaths();
                 Shell_OpenLibraries();
-                std::_Exit(0);
+                std::_Exit(Shell_LibrariesOpen() == 1 ? 0 : 4);
             },
-            ::testing::ExitedWithCode(1), message)
-            << how;
+            ::testing::ExitedWithCode(c.message ? 1 : 0), c.message ? c.message : "")
+            << c.how << (c.onTheCd ? " with a copy on the CD" : "");
     }
 }
 
