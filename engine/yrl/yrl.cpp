@@ -938,6 +938,19 @@ YRL_File* YRL_CreateWhole(const char* name) { return CreateDisk(name, CreateKind
 
 YRL_File* YRL_Append(const char* name) { return CreateDisk(name, CreateKind::Append); }
 
+int YRL_WholeWriteError(const char* name)
+{
+    std::string host, temp;
+    if (!name || !YRL_ResolveName(name, YrlResolve::ForCreate, host))
+        return ENOENT;
+    const int fd = DiscStep(YrlDiscStep::Create) == 0 ? CreateFresh(host, temp) : -1;
+    if (fd < 0)
+        return errno != 0 ? errno : EIO;
+    ::close(fd);
+    ::unlink(temp.c_str());
+    return 0;
+}
+
 namespace {
 
 // Closes the slot; a file written whole goes to the disc only when commit is set.

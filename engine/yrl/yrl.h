@@ -117,6 +117,10 @@ bool YRL_StagedTarget(std::string_view name, std::string_view& target);
 // does one for a name the caller does not write. The number removed.
 int32_t YRL_RemoveLeftFiles(const char* folder, bool (*owned)(std::string_view name),
                             bool (*staged)(std::string_view name));
+// Whether a file written whole under name could be made where it goes: a fresh file is
+// made beside it and removed at once, the old file untouched. 0, or the errno of the
+// failure (a folder that cannot be written, a full disc, a missing folder).
+int YRL_WholeWriteError(const char* name);
 // Opens a disk file for writing at its end, creating it when it is missing.
 YRL_File* YRL_Append(const char* name);
 int32_t YRL_Close(YRL_File* file);

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <string>
 
 #include "engine/error/error.h"
 #include "engine/file/file.h"
@@ -17,6 +18,7 @@
 #include "engine/sound/sound.h"
 #include "engine/sprites/sprites.h"
 #include "engine/text/text.h"
+#include "engine/yrl/yrl.h"
 #include "game/cost/abilities.h"
 #include "game/cost/costload.h"
 #include "game/g_sound/g_sound.h"
@@ -59,6 +61,20 @@ bool Networked() { return Game.NetworkOn != 0; }
 bool HumanDesktop() { return DesktopSide == 1; }
 bool AtNight() { return Game.Daylight == 0; }
 bool MapClear() { return Game.MapClear != 0; }
+
+// The mission's results go to the work folder at its end, and a results file that cannot
+// be written ends the program there: the player is told before the mission is played.
+void CheckWorkFolder()
+{
+    const std::string name = std::string(Game.WorkPath) + "\\results.txt";
+    const int error = YRL_WholeWriteError(name.c_str());
+    if (error == 0)
+        return;
+    const std::string text = "CANNOT WRITE ( results.txt ) FILE: " + File_WriteErrorText(error, "the work folder") +
+                             "; the mission is not started";
+    Error_Handler(text.c_str(), 1, ERROR_PLACE("main"));
+    std::exit(1);
+}
 
 void GuardLoading()
 {
@@ -263,6 +279,7 @@ void StartView()
 }
 
 constexpr MissionStep kSetupSteps[] = {
+    {"work folder", nullptr, CheckWorkFolder},
     {"guard loading", nullptr, GuardLoading},
     {"Game.Virtual 0", Networked, [] { Game.Virtual = 0; }},
     {"GameNet_ExchangeSetup", Networked, [] { GameNet_ExchangeSetup(); }},

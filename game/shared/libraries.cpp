@@ -1,10 +1,13 @@
 #include "game/shared/libraries.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdarg>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -106,6 +109,35 @@ YRL_Library* OpenCommandLineLibrary(const std::string& path)
     return YRL_OpenLibraryStream(stream, 1);
 }
 
+// Why a library that is there cannot be read; empty when it is not there or reads. One that
+// is found locally, or is not on the CD either, ends the program naming it and the reason:
+// skipped, it would be taken for a missing one, and the first file it held reported in
+// its place.
+std::string UnreadableReason(const std::string& path)
+{
+    std::string host;
+    struct stat st {};
+    if (!YRL_ResolveName(path.c_str(), YrlResolve::ForCreate, host) || ::stat(host.c_str(), &st) != 0)
+        return {};
+    if (S_ISDIR(st.st_mode))
+        return "it is a folder";
+    if (!S_ISREG(st.st_mode))
+        return "it is not a plain file";
+    const int fd = ::open(host.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return std::strerror(errno);
+    ::close(fd);
+    return {};
+}
+
+[[noreturn]] void UnreadableFatal(YRL_File* log, const std::string& path, const std::string& why)
+{
+    Flush(log);
+    Error_Handler(Format("%s cannot be read: %s", Game_ShownName(path).c_str(), why.c_str()).c_str(), 1,
+                  ERROR_PLACE(kLibrariesModule));
+    std::exit(1);
+}
+
 bool Readable(const std::string& path)
 {
     std::string host;
@@ -169,9 +201,15 @@ void Shell_OpenLibraries()
         Log(log, "\nLooking on hard drive for");
         Log(log, Format(" LibPath = %s", path.c_str()));
         YRL_Library* library = nullptr;
+        const std::string local = path;
+        const std::string why = UnreadableReason(local);
         if (Readable(path)) {
             // Found here, it is never looked for on the CD, even when it will not open.
             Log(log, " found locally");
+            if (!why.empty()) {
+                Log(log, " but cannot be read: " + why);
+                UnreadableFatal(log, local, why);
+            }
             library = YRL_OpenLibrary(path.c_str(), 1);
             Opened(log, path, library, " but wont open");
         } else {
@@ -180,6 +218,10 @@ void Shell_OpenLibraries()
             path = Game.CDDriveLetter ? Format("%c:\\%s", Game.CDDriveLetter, name) : std::string();
             Log(log, Format(" LibPath = %s", path.c_str()));
             library = YRL_OpenLibrary(path.c_str(), 1);
+            if (!library && !why.empty()) {
+                Log(log, " wont open; the one found locally cannot be read: " + why);
+                UnreadableFatal(log, local, why);
+            }
             Opened(log, path, library, " wont open");
         }
         LibraryHandles[static_cast<size_t>(i)] = library;

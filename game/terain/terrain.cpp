@@ -1,8 +1,12 @@
 #include "game/terain/terrain.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <algorithm>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -132,7 +136,8 @@ bool SectionNumber(std::string_view value, int32_t& number)
 struct LevelFile {
     const char* key;
     char path[kPathSize] = {};
-    const char* fault = nullptr;   // null: missing (or not named)
+    const char* fault = nullptr;   // null: missing (or not named), or unreadable
+    int readError = 0;             // why a file that is there could not be read
 };
 
 struct LevelFiles {
@@ -152,6 +157,20 @@ const char* LoadFault(const char* path)
     return nullptr;
 }
 
+// The system's error for a level file on the disc that cannot be opened for reading; 0
+// when it opens or is not there.
+int ReadError(const char* path)
+{
+    std::string host;
+    if (!YRL_ResolveName(path, YrlResolve::Existing, host))
+        return 0;
+    const int fd = ::open(host.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return errno;
+    ::close(fd);
+    return 0;
+}
+
 void LoadBlock(const char* value, MemHandle& handle, LevelFile& file)
 {
     // A key given twice takes the later file; a key without a name loads nothing.
@@ -159,12 +178,15 @@ void LoadBlock(const char* value, MemHandle& handle, LevelFile& file)
         Mem_Free(handle);
     handle = -1;
     file.fault = nullptr;
+    file.readError = 0;
     file.path[0] = '\0';
     if (*value) {
         LevelPath(value, file.path);
         handle = File_LoadHandle(file.path);
         if (handle < 0)
             file.fault = LoadFault(file.path);
+        if (handle < 0 && !file.fault)
+            file.readError = ReadError(file.path);
     }
 }
 
@@ -229,7 +251,7 @@ void ReadMapList(LevelFiles& files)
     }
     File_Close(f);
     // Say what is wrong: no section, a file not named, a file that is there but unusable;
-    // a file that could not be read at all is a read error.
+    // a file missing or that could not be read at all is a read error.
     if (!found)
         FatalF("Bad map list %s: no %.*s %d section for this level", Game_ShownName(path).c_str(),
                static_cast<int>(sectionKey.size()), sectionKey.data(), Game.Level);
@@ -244,7 +266,11 @@ void ReadMapList(LevelFiles& files)
                    static_cast<int>(sectionKey.size()), sectionKey.data(), Game.Level, file->key);
         if (file->fault)
             BadLevelFile(file->path, "%s", file->fault);
-        FatalF("CD Read Error On Map Files (%s)", Game_ShownName(file->path).c_str());
+        // The player is told whether the file is missing or there but unreadable, and why.
+        if (file->readError)
+            FatalF("CD Read Error On Map Files (%s): cannot be read: %s", Game_ShownName(file->path).c_str(),
+                   std::strerror(file->readError));
+        FatalF("CD Read Error On Map Files (%s): not found", Game_ShownName(file->path).c_str());
     }
 }
 

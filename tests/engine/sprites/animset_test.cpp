@@ -5,6 +5,7 @@
 
 #include <ostream>
 
+#include <cstddef>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -205,6 +206,13 @@ INSTANTIATE_TEST_SUITE_P(
         AnimSetMalformedCase{"NegativeK", nullptr, [](auto& b) { Put16(b, kData + kFrame1, -1); }},
         AnimSetMalformedCase{"KPastThePartData", nullptr, [](auto& b) { Put16(b, kData + kFrame1, 0x7FFF); }},
         AnimSetMalformedCase{"RecordsOverlap", nullptr, [](auto& b) { Put32(b, datawriters::kAnimSetOffsetsAt + 4, 10); }},
+        // The last frame's last part ends one byte past the part data, in the name count.
+        AnimSetMalformedCase{"LastPartEndsPastThePartData", nullptr,
+                      [](auto& b) {
+                          const uint32_t size = b.at(kData - 4) | uint32_t{b.at(kData - 3)} << 8;
+                          b.erase(b.begin() + static_cast<std::ptrdiff_t>(kData + size - 1));
+                          Put32(b, kData - 4, size - 1);
+                      }},
         AnimSetMalformedCase{"PartIndexPastTheNames", [](auto& s) { s.frames[1].parts[1].part = 3; }, nullptr},
         AnimSetMalformedCase{"PartIndexFarPastTheNames", [](auto& s) { s.frames[0].parts[0].part = 0x7FFFFFFF; }, nullptr},
         AnimSetMalformedCase{"TooManyNames", nullptr,
@@ -231,6 +239,20 @@ TEST_F(AnimSets, TextFieldsWithoutTheirNulAreCut)
     std::memset(file.data(), 'p', 256);
     ASSERT_EQ(AnimSet_ReadFile(file.data(), file.size(), read), 0);
     EXPECT_EQ(read.prefix, std::string(255, 'p'));
+}
+
+// Records end where the part data ends: a last record of four bytes (no parts) is whole.
+TEST_F(AnimSets, ARecordEndingInTheLastBytesIsRead)
+{
+    AnimSetSpec spec = ThreeFrames();
+    spec.partsPerFrame = 0;
+    for (AnimSetFrame& f : spec.frames)
+        f = AnimSetFrame{0, {}};
+    const std::vector<uint8_t> file = datawriters::AnimSetFile(spec);
+    AnimSetFile read;
+    ASSERT_EQ(AnimSet_ReadFile(file.data(), file.size(), read), 0);
+    EXPECT_EQ(read.partData.size(), 12u);
+    EXPECT_EQ(read.offsets, (std::vector<uint32_t>{0, 4, 8}));
 }
 
 TEST_F(AnimSets, AMissingPartIsFatal)

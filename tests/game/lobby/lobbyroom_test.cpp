@@ -623,6 +623,33 @@ TEST_F(LobbyRoom, TheCreatorsWaitAndFailureSayWhichGame)
     EXPECT_TRUE(atFailure == atLevel) << "the failure";
 }
 
+// The creator's start reaches every player in the room with the player table before the
+// creator leaves the room for the game: one that heard nothing would wait in the room.
+TEST_F(LobbyRoom, TheCreatorsStartReachesThePlayersAsItLeaves)
+{
+    const std::string out = Run({
+        LmKeys("anna\n"), LmKeys("\n"), LmKeys("n"), LmKeys("duel\n"), LmKeys("1\n"),
+        [] { return LobbySession != nullptr; },
+        Join("bob", "ALIEN"),
+        [] { return LobbySession->Players().size() == 2; },
+        LmKeys("g"),
+    });
+    ASSERT_EQ(result_, 1) << out;
+    ASSERT_EQ(peers_.size(), 1u);
+    const net::PlayerId anna = LobbySession->LocalId(), bob = peers_[0]->LocalId();
+    std::vector<LobbyMessage> starts;
+    std::array<uint8_t, kLobbyReceiveSize> buffer{};
+    for (net::Received r; (r = peers_[0]->Receive(buffer)).result == net::Result::Ok;)
+        if (const LobbyMessage m = Lobby_ReadMessage(std::span<const uint8_t>(buffer.data(), r.size));
+            r.from == anna && m.kind == LobbyMessageKind::Start)
+            starts.push_back(m);
+    ASSERT_EQ(starts.size(), 1u) << out;
+    // The creator first, then bob.
+    EXPECT_EQ(starts[0].players[0].id, anna);
+    EXPECT_EQ(starts[0].players[1].id, bob);
+    EXPECT_EQ(starts[0].players[1].present, 1);
+}
+
 // With no link between this machine and bob (he gave it up; both stay in the room), a
 // chat line goes either way through the creator, and shows under its sender's name.
 TEST_F(LobbyRoom, ChatReachesAPlayerWithNoLinkThroughTheCreator)

@@ -2,6 +2,8 @@
 // satellite's sweep.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -16,7 +18,11 @@
 #include "game/main/view.h"
 #include "game/misc/geometry.h"
 #include "game/terain/terrain.h"
+#include "tests/support/datafolder.h"
+#include "tests/support/discfault.h"
+#include "tests/support/filerights.h"
 #include "tests/support/playerinput.h"
+#include "tests/support/readfile.h"
 #include "tests/support/testsupport.h"
 
 namespace {
@@ -49,6 +55,7 @@ TEST_P(SetupPlan, StepsInOrder)
 }
 
 const std::vector<std::string> kDayHuman = {
+    "work folder",
     "guard loading",
     "mission clock",
     "Mission_ResetState",
@@ -88,6 +95,7 @@ const std::vector<std::string> kDayHuman = {
 // At night the desktop art comes after the darkening, the alien desktop prints the
 // demo's name, and a clear map uncovers the clouds.
 const std::vector<std::string> kNightAlienClear = {
+    "work folder",
     "guard loading",
     "mission clock",
     "Mission_ResetState",
@@ -660,6 +668,66 @@ TEST(SideWindows, ResetEmptiesAllFour)
     EXPECT_EQ(SideWindow[2].key, -1);
     EXPECT_EQ(SideWindow[2].spare2, -1);
     EXPECT_EQ(SideWindow[2].state, 0);
+}
+
+}  // namespace
+
+namespace {
+
+void RunWorkFolderStep()
+{
+    for (const MissionStep& s : Mission_SetupSteps())
+        if (std::string(s.name) == "work folder")
+            s.run();
+}
+
+// The mission's results are written to the work folder at its end, where a failure ends
+// the program: a folder they cannot be written to ends it before the mission is set up,
+// saying so, instead of after the whole mission was played. The check leaves the last
+// results and nothing else in the folder.
+TEST(WorkFolder, OneThatCannotBeWrittenEndsTheProgramBeforeTheMission)
+{
+    namespace fs = std::filesystem;
+    test::DataFolder folder;
+    folder.Put("work/results.txt", std::string("# the last mission's results\n"));
+    std::snprintf(Game.WorkPath, sizeof Game.WorkPath, "work");
+    ASSERT_EQ(Mission_SetupPlan().front(), "work folder");
+    RunWorkFolderStep();
+    EXPECT_EQ(test::ReadText(folder.Root() / "work/results.txt"), "# the last mission's results\n");
+    std::vector<std::string> names;
+    for (const fs::directory_entry& e : fs::directory_iterator(folder.Root() / "work"))
+        names.push_back(e.path().filename().string());
+    EXPECT_EQ(names, std::vector<std::string>{"results.txt"});
+
+    const char* const kStart = "CANNOT WRITE \\( results.txt \\) FILE: ";
+    fs::permissions(folder.Root() / "work", fs::perms::owner_read | fs::perms::owner_exec);
+    EXPECT_EXIT(
+        {
+            test::HeadlessPlatform platform;
+            if (!test::DropFileRights())
+                std::_Exit(3);
+            RunWorkFolderStep();
+            std::_Exit(0);
+        },
+        ::testing::ExitedWithCode(1),
+        std::string(kStart) + "the work folder cannot be written; the mission is not started");
+    fs::permissions(folder.Root() / "work", fs::perms::owner_all);
+    EXPECT_EXIT(
+        {
+            test::HeadlessPlatform platform;
+            discfault::Run(1, RunWorkFolderStep);
+            std::_Exit(0);
+        },
+        ::testing::ExitedWithCode(1), std::string(kStart) + "the disc is full");
+    std::snprintf(Game.WorkPath, sizeof Game.WorkPath, "nowhere");
+    EXPECT_EXIT(
+        {
+            test::HeadlessPlatform platform;
+            RunWorkFolderStep();
+            std::_Exit(0);
+        },
+        ::testing::ExitedWithCode(1), std::string(kStart) + "No such file or directory");
+    Game = GameRecord{};
 }
 
 }  // namespace

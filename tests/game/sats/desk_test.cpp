@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/deform/deform.h"
 #include "engine/keys/keys.h"
 #include "engine/maths/maths.h"
 #include "engine/memory/memory.h"
@@ -1007,6 +1008,133 @@ TEST_F(SatsDesktop, TheAreaOfTheSatelliteLeftKeepsNoSelector)
     EXPECT_TRUE(selectorIn(second));
     EXPECT_FALSE(selectorIn(first));
     EXPECT_EQ(marksRound(first), 0);
+}
+
+// A lost area's 10 by 10 square is the clean map when the globe is drawn: neither the
+// satellite's view, drawn on the map beneath the area, nor the area's selector from the
+// frame before shows there on the globe.
+TEST_F(SatsDesktop, ALostAreasSquareShowsTheCleanMapOnTheGlobe)
+{
+    StartVisit();
+    CampaignSatellite& s = CampaignSatellites[static_cast<size_t>(SatsDesk.currentSatellite)];
+    ASSERT_EQ(s.State, 0);
+    Frames(1);
+    // The area nearest the satellite's row; the satellite and its view are kept over it.
+    int32_t area = 0;
+    for (int32_t a = 1; a < AreaCount; ++a)
+        if (std::abs(AreaGlobeY[static_cast<size_t>(a)] - SatsDesk.viewY) <
+            std::abs(AreaGlobeY[static_cast<size_t>(area)] - SatsDesk.viewY))
+            area = a;
+    const int32_t ax = AreaGlobeX[static_cast<size_t>(area)], ay = AreaGlobeY[static_cast<size_t>(area)];
+    s.Area = static_cast<int16_t>(area);
+    // The map point each globe pixel is drawn from at a turn: the globe drawn from maps
+    // whose pixels hold their own column and row.
+    const auto drawnFrom = [](int32_t turn) {
+        std::vector<std::pair<int32_t, int32_t>> from(302 * 302, {-1, -1});
+        const int32_t probe = Portal_Create(600, 300, 600, 300, 0, 0, 2, 0);
+        const int32_t globe = Portal_Create(302, 302, 302, 302, 0, 0, 2, 0);
+        for (const bool column : {true, false}) {
+            PortalPicture p;
+            if (!Portal_Picture16(probe, p))
+                break;
+            for (int32_t y = 0; y < 300; ++y)
+                for (int32_t x = 0; x < 600; ++x)
+                    Pixel_Store(p.base + (int64_t{y} * p.width + x) * 2, static_cast<uint16_t>((column ? x : y) + 1));
+            Portal_Select(globe);
+            Portal_Clear(0);
+            Deform_Draw(SatsArt.lens, probe, turn, 0, globe, 0, 0, 0);
+            for (int32_t i = 0; i < 302 * 302; ++i) {
+                const int32_t v = test::PortalPixel(globe, i % 302, i / 302) - 1;
+                (column ? from[static_cast<size_t>(i)].first : from[static_cast<size_t>(i)].second) = v;
+            }
+        }
+        Portal_Destroy(probe);
+        Portal_Destroy(globe);
+        return from;
+    };
+    int32_t turn = 0;
+    const auto frameOver = [&] {
+        s.X = SatsDesk.viewX = ax;
+        turn = Globe.turn;
+        Frames(1);
+    };
+    // The globe's pixels that show the area's square (where the satellite and its orbit,
+    // drawn over the globe, are not), and how many of them are not the clean map's.
+    const auto square = [&](int32_t& wrong) {
+        const auto from = drawnFrom(turn);
+        int32_t n = 0;
+        wrong = 0;
+        for (int32_t sy = 0; sy < 302; ++sy)
+            for (int32_t sx = 0; sx < 302; ++sx) {
+                const auto [mx, my] = from[static_cast<size_t>(sy * 302 + sx)];
+                const bool inSquare = mx >= ax - 5 && mx < ax + 5 && my >= ay - 5 && my < ay + 5;
+                if (!inSquare || test::PortalPixel(SatsArt.ground, sx, sy) != 0)
+                    continue;
+                ++n;
+                wrong += test::PortalPixel(SatsArt.screen, 31 + sx, 38 + sy) !=
+                         test::PortalPixel(SatsArt.clean, mx, my);
+            }
+        return n;
+    };
+    for (int32_t i = 0; i < 40; ++i)
+        frameOver();
+    ASSERT_LT(std::abs(ay - SatsDesk.viewY), 40);
+    int32_t wrong = 0;
+    ASSERT_GT(square(wrong), 50) << "the globe does not show the area";
+    ASSERT_GT(wrong, 0) << "the view and the selector do not show on the globe";
+    AreaLost[static_cast<size_t>(area)] = 1;
+    frameOver();
+    EXPECT_GT(square(wrong), 50);
+    EXPECT_EQ(wrong, 0);
+    AreaLost[static_cast<size_t>(area)] = 0;
+}
+
+// The satellite's view shows the map under it, tinted, column for column and row for
+// row: in the middle of the map and where the view runs past its right end.
+TEST_F(SatsDesktop, TheViewShowsTheMapUnderTheSatellite)
+{
+    StartVisit();
+    int32_t current = -1;
+    for (int32_t i = 0; i < CampaignSatelliteCount && current < 0; ++i)
+        if (CampaignSatellites[static_cast<size_t>(i)].Kind != SAT_WEATHER)
+            current = i;
+    ASSERT_GE(current, 0);
+    SatsDesk.currentSatellite = current;
+    Frames(1);
+    for (const int32_t viewX : {300, 590, 645}) {
+        SCOPED_TRACE(viewX);
+        SatsDesk.viewX = viewX;
+        Frames(1);
+        const CampaignSatellite& s = CampaignSatellites[static_cast<size_t>(current)];
+        const int32_t viewY = SatsDesk.viewY;
+        PortalPicture view, mask, map;
+        ASSERT_TRUE(Portal_Picture16(SatsArt.view, view) && Portal_Picture16(SatsArt.viewMask, mask) &&
+                    Portal_Picture16(SatsArt.shaded, map));
+        const auto at = [](const PortalPicture& p, int32_t x, int32_t y) {
+            return Pixel_Load(p.base + (int64_t{y} * p.width + x) * 2);
+        };
+        // Area markers drawn into the view cover what is under them.
+        const auto nearMarker = [&](int32_t mx, int32_t my) {
+            for (int32_t a = 0; a < AreaCount; ++a) {
+                const int32_t dx = std::abs(AreaGlobeX[static_cast<size_t>(a)] - mx) % 600;
+                if (std::min(dx, 600 - dx) <= 12 && std::abs(AreaGlobeY[static_cast<size_t>(a)] - my) <= 12)
+                    return true;
+            }
+            return false;
+        };
+        int32_t compared = 0, wrong = 0;
+        for (int32_t row = 0; row < 100; ++row)
+            for (int32_t col = 0; col < 100; ++col) {
+                const int32_t mx = ((viewX - 50 + col) % 600 + 600) % 600, my = viewY - 50 + row;
+                if (at(mask, col, row) == 0 || nearMarker(mx, my))
+                    continue;
+                const uint16_t m = my >= 0 && my < 300 ? at(map, mx, my) : 0;
+                ++compared;
+                wrong += at(view, col, row) != static_cast<uint16_t>(m | (m != 0 ? s.TintLit : s.TintDark));
+            }
+        EXPECT_GT(compared, 1000);
+        EXPECT_EQ(wrong, 0) << "of " << compared;
+    }
 }
 
 // GO that can start no mission says why in the message window, and what is needed.

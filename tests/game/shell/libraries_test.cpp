@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -15,6 +16,7 @@
 #include "game/shared/game.h"
 #include "game/shell/shell.h"
 #include "tests/support/datafolder.h"
+#include "tests/support/filerights.h"
 #include "tests/support/readfile.h"
 #include "tests/support/testsupport.h"
 #include "tools/datawriters/wad_writer.h"
@@ -266,14 +268,6 @@ INSTANTIATE_TEST_SUITE_P(
                     Local("DEV.WAD"), Local("FLIC01.WAD"), Local("FLIC02.WAD"),
                     FromCd("FLIC03.WAD", true) + Missing("D:\\FLIC03.WAD")},
                    {true, true, true, true, true, true, false}},
-        SearchCase{"TheGameFolderBlocksTheCd",
-                   {kGameFolderOfThatName | kCd, kGame, kGame, kGame, kGame, kGame, kGame},
-                   false,
-                   {std::string("\nLooking on hard drive for LibPath = @\\LANG.WAD found locally but") +
-                        Missing("@\\LANG.WAD"),
-                    Local("QJ_DATA.WAD"), Local("QJ_TEXT.WAD"), Local("DEV.WAD"), Local("FLIC01.WAD"),
-                    Local("FLIC02.WAD"), Local("FLIC03.WAD")},
-                   {false, true, true, true, true, true, true}},
         SearchCase{"SwitchFolderFirstThenTheRest",
                    {kSwitch | kGame, kGame, kSwitch, kGame, kGame, kGame, kGame},
                    true,
@@ -335,6 +329,51 @@ TEST(LibrarySearchDeathTest, ALibraryThatIsNoLibraryIsFatal)
             },
             ::testing::ExitedWithCode(1), std::string(name) + " - YRL_INVALIDLIB       \\(Library has no ID\\)")
             << name << " of " << bytes.size() << " bytes";
+}
+
+// A library that is there but cannot be read is named at once with the reason, before
+// anything looks for a file it held: a folder in its place (found there, a library is
+// never looked for on the CD), or a file without read permission that the CD does not
+// stand in for. Taken for a missing one, it would be reported as not found after the
+// first file it held.
+TEST(LibrarySearchDeathTest, ALibraryThatCannotBeReadIsFatalWithTheReason)
+{
+    struct Case {
+        const char* how;
+        bool onTheCd;
+        const char* message;   // null: the CD's opens
+    };
+    const Case cases[] = {{"folder", true, "QJ_DATA.WAD cannot be read: it is a folder"},
+                          {"unreadable", false, "QJ_DATA.WAD cannot be read: Permission denied"},
+                          {"unreadable", true, nullptr}};
+    for (const Case& c : cases) {
+        test::DataFolder folder;
+        for (const char* name : LibraryNames)
+            folder.Put(name, EmptyLibrary());
+        if (c.onTheCd)
+            folder.Put("cd/QJ_DATA.WAD", EmptyLibrary());
+        const std::filesystem::path library = folder.Root() / "QJ_DATA.WAD";
+        if (std::string(c.how) == "folder") {
+            std::filesystem::remove(library);
+            std::filesystem::create_directories(library);
+        } else {
+            std::filesystem::permissions(library, std::filesystem::perms::none);
+        }
+        EXPECT_EXIT(
+            {
+                test::HeadlessPlatform platform;
+                if (!test::DropFileRights())
+                    std::_Exit(3);
+                std::string line;
+                Shell_ParseCommandLine(line.data());
+                Shell_SetGameFolder(folder.Root().c_str());
+                Shell_SetPaths();
+                Shell_OpenLibraries();
+                std::_Exit(Shell_LibrariesOpen() == 1 ? 0 : 4);
+            },
+            ::testing::ExitedWithCode(c.message ? 1 : 0), c.message ? c.message : "")
+            << c.how << (c.onTheCd ? " with a copy on the CD" : "");
+    }
 }
 
 // A missing library is skipped; the report of the first file it held names it after its reason.

@@ -4,6 +4,8 @@
 
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 
 #include "engine/keys/keys.h"
@@ -11,6 +13,7 @@
 #include "engine/text/text.h"
 #include "game/shared/missingdata.h"
 #include "tests/game/terain/terraintest.h"
+#include "tests/support/filerights.h"
 #include "tests/support/testsupport.h"
 #include "tools/datawriters/map_writer.h"
 #include "tools/datawriters/wad_writer.h"
@@ -221,6 +224,7 @@ struct BadLevelCase {
     void (*level)(Spec&);
     void (*files)(Files&);
     const char* message;
+    const char* unreadable = nullptr;   // the file, by the end of its name, left without read permission
 };
 
 class BadLevel : public TerrainFixture, public ::testing::WithParamInterface<BadLevelCase> {};
@@ -258,12 +262,19 @@ TEST_P(BadLevel, EndsTheProgramNamingTheFile)
     if (GetParam().files)
         GetParam().files(files);
     Put(files);
+    if (GetParam().unreadable) {
+        std::string path = FileNamed(files, GetParam().unreadable).path;
+        std::replace(path.begin(), path.end(), '\\', '/');
+        std::filesystem::permissions(data_->Root() / path, std::filesystem::perms::none);
+    }
     // A missing map list ends in the warning box, which is shown even after an earlier
     // Ignore and is answered at once; the box says its message on the error output too,
     // and the other ends theirs on standard output, which the check reads with it.
     EXPECT_EXIT(
         {
             ::dup2(2, 1);
+            if (!test::DropFileRights())
+                std::_Exit(3);
             IgnoreWarnings = 1;
             Portal_Init();
             Text_Init();
@@ -287,7 +298,11 @@ INSTANTIATE_TEST_SUITE_P(
         BadLevelCase{"NoSectionForTheLevel", kAsWritten, [](Files& f) { ReplaceInList(f, " 1\n", " 2\n"); },
                      "Bad map list qj_data.config.maps.txt: no MAP 1 section for this level"},
         BadLevelCase{"LevelFileMissing", kAsWritten, [](Files& f) { FileNamed(f, "colmap.map").path += ".old"; },
-                     "CD Read Error On Map Files \\(qj_data.levels.lev_01.colmap.map\\)"},
+                     "CD Read Error On Map Files \\(qj_data.levels.lev_01.colmap.map\\): not found"},
+        BadLevelCase{"LevelFileUnreadable", kAsWritten, nullptr,
+                     "CD Read Error On Map Files \\(qj_data.levels.lev_01.colmap.map\\): cannot be read: "
+                     "Permission denied",
+                     "colmap.map"},
         BadLevelCase{"LevelFileEmpty", kAsWritten, [](Files& f) { FileNamed(f, "blkmap.map").bytes.clear(); },
                      "Bad level file qj_data.levels.lev_01.blkmap.map: the file is empty"},
         BadLevelCase{"FolderInPlaceOfALevelFile", kAsWritten,
