@@ -38,7 +38,7 @@ Membership::Peer& Membership::PeerOf(PlayerId id)
 {
     if (Peer* p = FindPeer(id))
         return *p;
-    peers_.push_back({id, false, false, false, 0, 0, false, false, 0});
+    peers_.push_back({id, false, false, false, 0, 0, false, false, 0, 0});
     return peers_.back();
 }
 
@@ -64,7 +64,7 @@ bool Membership::Coming(PlayerId id) const
 bool Membership::Lost(PlayerId id) const
 {
     const Peer* p = FindPeer(id);
-    return p && p->lost;
+    return p && (p->lost || p->dropBy != 0);
 }
 
 bool Membership::LinkedWith(PlayerId id) const
@@ -108,7 +108,8 @@ void Membership::Welcome(PlayerId local, uint32_t epoch, std::span<const RoomMem
 uint32_t Membership::Admit(PlayerId id, int64_t now)
 {
     clock_ = std::max(clock_, now);
-    if (!Hosting() || id == 0 || InRoom(id) || Has(waiting_, id) || room_.size() + waiting_.size() >= maxPlayers_)
+    if (!Hosting() || id == 0 || InRoom(id) || Has(waiting_, id) || room_.size() + waiting_.size() >= maxPlayers_ ||
+        maxOrder_ >= kTopOrder)
         return 0;
     Peer& p = PeerOf(id);
     if (p.lost)
@@ -158,6 +159,8 @@ void Membership::LinkLost(PlayerId id, Loss how, int64_t now)
     if (how != Loss::Silent)
         if (Peer* p = FindPeer(id))
             p->open = false;
+    if (how == Loss::Silent && InRoom(id) && !Lost(id))
+        silentAt_ = now;
     Lose(id, ended, now, how == Loss::Silent);
 }
 
@@ -175,8 +178,15 @@ void Membership::Drop(PlayerId id, int64_t now)
     if (out_ || id == local_)
         return;
     Peer* p = FindPeer(id);
-    if (!p || p->lost)
+    if (!p || p->lost || p->dropBy != 0)
         return;
+    // Hosting, the players its owner gives up in one pass are one decision: they stay linked,
+    // and count as heard, until the room without them takes effect (they learn it from it)
+    // or a limit has passed. Told at once, they would have lost their host meanwhile.
+    if (Hosting() && InRoom(id) && LinkedWith(id)) {
+        p->dropBy = now + silence_;
+        return JudgeLater(now);
+    }
     Lose(id, false, now, true);
 }
 
@@ -320,7 +330,10 @@ void Membership::Judge(int64_t now)
         SortRoom(room);
         return Adopt(chosen.epoch + 1, std::move(room), now);
     }
-    if (!Quorum(Carrying()))
+    // A member that hears its host plays on: the host judges whether it hears enough of the
+    // room, and says so when it goes out.
+    const bool withHost = !Hosting() && Carries(Host());
+    if (!withHost && !Quorum(Carrying()))
         return PutOut();
     if (Hosting()) {
         Propose(now);
@@ -428,10 +441,16 @@ bool Membership::Pass(int64_t now)
         CheckConfirmed();
     }
     if (Hosting()) {
-        // A player it has no link with by its time is lost.
-        for (Peer& p : peers_)
+        // A player it has no link with by its time is lost; one given up whose room has not
+        // taken effect by then is told so.
+        for (Peer& p : peers_) {
             if (InRoom(p.id) && !p.linked && !p.lost && p.linkBy != 0 && now >= p.linkBy)
                 p.lost = true;
+            if (p.dropBy != 0 && now >= p.dropBy && !p.lost) {
+                p.dropBy = 0;
+                Lose(p.id, false, now, true);
+            }
+        }
     }
     Judge(now);
     return stalled;

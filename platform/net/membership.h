@@ -177,6 +177,8 @@ private:
         bool toSay = false;    // lost by silence: told so with the pass's other losses judged
         uint32_t pingedFor = 0;  // it asked after a stall whether room `pingedFor`, which
                                  // this machine had not yet taken, still stands
+        int64_t dropBy = 0;    // hosting: given up by the owner, it stays linked until a room
+                               // without it takes effect, or until then
     };
     struct Part {            // a player's part in choosing the successor of this room
         PlayerId id = 0;
@@ -224,12 +226,16 @@ private:
     void Count(int64_t now);
     void TakePart(PlayerId from, const RulesWord& word);
     void OnChosen(PlayerId from, const RulesWord& word, int64_t now);
-    void OnEnded(const RulesWord& word, int64_t now);
+    void OnEnded(PlayerId from, const RulesWord& word, int64_t now);
     void CheckConfirmed();
     void NoteTaking(PlayerId from, const RulesWord& word);
     void JudgeLater(int64_t now);
     void Learn(int64_t now);
     bool Sticky(PlayerId from) const;
+    uint32_t RoomTopOrder() const;
+    bool InWindow(uint64_t ballot) const;
+    bool Sound(PlayerId from, const RulesWord& word) const;
+    bool SoundRoom(std::span<const RoomMember> room) const;
     void Adopt(uint32_t epoch, std::vector<RoomMember> room, int64_t now);
     void PutOut();
     void Emit(RulesAction::Kind kind, PlayerId id, Why why = Why::Silent)
@@ -265,6 +271,7 @@ private:
     Proposal proposal_;
     uint32_t round_ = 0;
     int64_t hostLostAt_ = 0;      // a member: when it lost its host (0: it has one)
+    int64_t silentAt_ = 0;        // hosting: when it last took a player of its room for silent
     bool judgeDue_ = false;       // losses to judge together
     int64_t judgeAt_ = 0;
     int64_t nextAsk_ = 0;

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <iostream>
 #include <random>
 #include <sstream>
 #include <string>
@@ -71,7 +72,7 @@ TEST(RulesSim, RandomFaultSchedulesLeaveOneGame)
         seeds.push_back(seed);
     int failures = 0;
     for (uint32_t seed : seeds) {
-        if (failures >= 3)
+        if (failures >= 3 && !std::getenv("RULES_SIM_ALL"))
             break;
         const Schedule_ s = Draw(seed);
         Sim net(s.players, seed, s.faults);
@@ -79,6 +80,8 @@ TEST(RulesSim, RandomFaultSchedulesLeaveOneGame)
         if (!net.Found().Ok()) {
             ++failures;
             ADD_FAILURE() << Report(seed, s, net);
+        } else if (std::getenv("RULES_SIM_TRACE")) {
+            std::cout << Report(seed, s, net);
         }
     }
 }
@@ -242,6 +245,14 @@ INSTANTIATE_TEST_SUITE_P(
         // The creator cut from three of four members, linked to the fourth: the four keep
         // the game.
         SimCase{"CutTheCreatorFromThreeOfFour5", 5, {CutF({0}, 0, {1, 2, 3})}, {1, 2, 3, 4}},
+        // The creator cut from two members, and one of the two it still hears dies silently
+        // half a limit later: the three alive and linked keep the game.
+        SimCase{"CutTheCreatorFromTwoThenAMemberDies5", 5, {CutF({0}, 0, {1, 2}, 0), Kind(kDies, {4}, 500)}, {1, 2, 3},
+                {0}},
+        SimCase{"CutTheCreatorFromThreeThenAMemberDies6", 6, {CutF({0}, 0, {1, 2, 3}, 0), Kind(kDies, {5}, 500)},
+                {1, 2, 3, 4}, {0}},
+        // A member cut from three others but linked to the host plays on.
+        SimCase{"CutAMemberFromThreeOthers5", 5, {CutF({4}, 0, {1, 2, 3})}, {0, 1, 2, 3, 4}},
         SimCase{"CutTwoThree5", 5, {CutF({0, 1}, 150)}, {2, 3, 4}},
         // Healed just after one side took the other for silent: one game, whichever.
         SimCase{"CutTwoThreeHealedJustAfterTheLimit5", 5, {CutF({0, 1}, 105)}, {}, {0, 1, 2, 3, 4}, 150},
@@ -263,6 +274,7 @@ INSTANTIATE_TEST_SUITE_P(
         SimCase{"CreatorDropsAMember3", 3, {Kind(kDrop, {0}, -1, 2)}, {0, 1}},
         SimCase{"CreatorDropsAMember4", 4, {Kind(kDrop, {0}, -1, 2)}, {0, 1, 3}},
         SimCase{"CreatorDropsTwoOfThree3", 3, {Kind(kDrop, {0}, 0, 1), Kind(kDrop, {0}, 50, 2)}, {0}},
+        SimCase{"CreatorDropsTwoOfThreeInOnePass3", 3, {Kind(kDrop, {0}, 0, 1), Kind(kDrop, {0}, 0, 2)}, {0}},
         SimCase{"AMemberDropsTheCreator4", 4, {Kind(kDrop, {2}, -1, 0)}, {0, 1, 3}},
         SimCase{"AMemberDropsAnother4", 4, {Kind(kDrop, {1}, -1, 3)}, {0, 1, 2, 3}},
         // Two machines: the creator keeps a game whose other machine fell silent, a
