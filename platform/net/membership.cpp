@@ -73,6 +73,16 @@ bool Membership::LinkedWith(PlayerId id) const
     return p && p->linked && !p->lost;
 }
 
+size_t Membership::Footprint() const
+{
+    size_t n = peers_.size() + waiting_.size() + orders_.size() + confirmed_.size() + room_.size() +
+               acceptedRoom_.size() + untrusted_.room.size() + proposal_.room.size() + proposal_.promised.size() +
+               proposal_.accepted.size() + parts_.size();
+    for (const Part& part : parts_)
+        n += part.room.size();
+    return n;
+}
+
 void Membership::Create(PlayerId local, int64_t now)
 {
     clock_ = std::max(clock_, now);

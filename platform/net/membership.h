@@ -163,6 +163,9 @@ public:
     uint32_t Took() const { return took_; }
     // The successor of this room it accepted, not yet in effect (empty for none).
     const std::vector<RoomMember>& Accepted() const { return acceptedRoom_; }
+    // How many players, rooms' places and parts the rules hold: bounded by the most players
+    // a room takes, whatever the peers say.
+    size_t Footprint() const;
 
 private:
     struct Peer {

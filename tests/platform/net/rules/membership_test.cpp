@@ -86,6 +86,55 @@ TEST(RulesSim, RandomFaultSchedulesLeaveOneGame)
     }
 }
 
+// A member that turned hostile, with no other fault: it sends words of every kind with
+// fields drawn at random, at a rate drawn for the seed, replays what it heard and tells
+// each player something else. No two groups of honest machines play on, each honest
+// machine's rules hold and send no more than a room's worth at any step, and at the end
+// every honest machine plays in the one game. RULES_SIM_HOSTILE=<seed> runs one alone.
+struct HostileDraw {
+    int players;
+    int hostile;
+    double rate;
+    bool says;
+};
+
+HostileDraw DrawHostile(uint32_t seed)
+{
+    std::mt19937 r(seed * 2246822519u + 3);
+    auto draw = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(r); };
+    HostileDraw h{};
+    h.players = draw(2, 8);
+    h.hostile = draw(1, h.players - 1);
+    constexpr double kRates[] = {0.05, 0.3, 1, 4, 16};
+    h.rate = kRates[draw(0, 4)];
+    h.says = draw(0, 7) == 0;
+    return h;
+}
+
+TEST(RulesSim, AHostileMemberCostsOnlyItself)
+{
+    uint32_t first = 1, last = 3000;
+    if (const char* one = std::getenv("RULES_SIM_HOSTILE"))
+        first = last = static_cast<uint32_t>(std::strtoul(one, nullptr, 10));
+    int failures = 0;
+    for (uint32_t seed = first; seed <= last && failures < 3; ++seed) {
+        const HostileDraw h = DrawHostile(seed);
+        Sim net(h.players, seed, {});
+        net.Hostile(h.hostile, h.rate, h.says);
+        net.Run();
+        if (!net.Found().Ok()) {
+            ++failures;
+            ADD_FAILURE() << "hostile seed " << seed << " (" << h.players << " players, machine " << h.hostile + 1
+                          << " hostile, " << h.rate << " words a pass" << (h.says ? ", says why now and then" : "")
+                          << "):\n"
+                          << net.Found().Text() << "\n"
+                          << net.Trace();
+        } else if (std::getenv("RULES_SIM_TRACE")) {
+            std::cout << net.Trace();
+        }
+    }
+}
+
 // A named case: its faults strike at the times they give after a start drawn for each
 // seed (or, at -1, at a time of their own in the first silence limit); at the end the
 // machines of the game going on are the case's `stays`, with any of `may`.
