@@ -362,4 +362,111 @@ TEST(Rules, APlayerGivenUpBeforeItsLinkCameHearsWhyWhenItComes)
     EXPECT_FALSE(bob.IsOut());
 }
 
+// A machine of the rules alone, in a room it takes as given (its host is the room's
+// first), linked to every other player; what it sends and does is kept.
+struct Machine {
+    explicit Machine(PlayerId local, std::vector<RoomMember> room, uint32_t epoch = 5) : rules(1000)
+    {
+        rules.Welcome(local, epoch, room, 0);
+        for (const RoomMember& m : room)
+            if (m.id != local)
+                rules.Linked(m.id, 0);
+        Take();
+    }
+    void Take()
+    {
+        for (const RulesAction& a : rules.TakeActions())
+            done.push_back(a);
+    }
+    void Hear(PlayerId from, RulesWord word, int64_t now)
+    {
+        rules.Heard(from, word, now);
+        Take();
+    }
+    void Lose(PlayerId id, Loss how, int64_t now)
+    {
+        rules.LinkLost(id, how, now);
+        Take();
+    }
+    Membership rules;
+    std::vector<RulesAction> done;
+};
+
+RulesWord Word(RulesWord::Kind kind, uint32_t epoch, uint64_t ballot, uint64_t accepted,
+               std::vector<RoomMember> room = {}, PlayerId who = 0)
+{
+    RulesWord w{kind, epoch, ballot, accepted, std::move(room)};
+    w.who = who;
+    return w;
+}
+
+constexpr uint32_t kTop = 0xffffffffu;
+
+// A room listing a join order at the top of its range moves no counter: the host's next
+// newcomer still gets the order after the last.
+TEST(RulesWords, ATopJoinOrderFromAPeerLeavesTheNextNewcomersOrder)
+{
+    Machine host(1, {{1, 0}, {2, 1}, {3, 2}});
+    host.Hear(2, Word(RulesWord::Kind::Accepted, 5, 0, 0, {{1, 0}, {2, 1}, {3, 2}, {9, kTop}}), 10);
+    EXPECT_EQ(host.rules.Admit(4, 20), 3u);
+}
+
+// A ballot round at the top of its range is not promised: a voter's next ballot is above
+// every one it promised, never one that wrapped to the bottom.
+TEST(RulesWords, AVoterNeverLowersItsPromise)
+{
+    Machine bob(2, {{1, 0}, {2, 1}, {3, 2}});
+    bob.Lose(1, Loss::Silent, 100);
+    bob.Hear(3, Word(RulesWord::Kind::Prepare, 5, (uint64_t{kTop} << 32) | 2, 0), 110);
+    for (int64_t t = 200; t <= 5000; t += 100) {
+        bob.rules.Pass(t);
+        bob.Take();
+    }
+    uint64_t promised = 0;
+    for (const RulesAction& a : bob.done) {
+        if (a.kind != RulesAction::Kind::Send)
+            continue;
+        if (a.word.kind == RulesWord::Kind::Promise)
+            promised = std::max(promised, a.word.ballot);
+        if (a.word.kind == RulesWord::Kind::Prepare)
+            EXPECT_GT(a.word.ballot, promised);
+    }
+}
+
+// A successor of a room far ahead, said by a player other than the host, is not kept for
+// when the host is lost: it would put out the players it leaves out.
+TEST(RulesWords, AForgedRoomFarAheadIsNotTakenOnceTheHostEnds)
+{
+    Machine bob(2, {{1, 0}, {2, 1}, {3, 2}, {4, 3}});
+    bob.Hear(3, Word(RulesWord::Kind::Chosen, kTop, 0, 0, {{2, 1}, {3, 2}}), 10);
+    bob.Lose(1, Loss::Ended, 20);
+    EXPECT_EQ(bob.rules.Epoch(), 5u);
+    EXPECT_TRUE(bob.rules.InRoom(4));
+}
+
+// A third player's word that a player ended (with what it took part in at the top of its
+// range) is not taken: after two real ends the one left plays on, as without the lie.
+TEST(RulesWords, AnEndToldByAThirdPlayerMakesNoDeadPlayerCount)
+{
+    Machine bob(2, {{1, 0}, {2, 1}, {3, 2}});
+    bob.Hear(3, Word(RulesWord::Kind::Ended, 5, 0, kTop, {}, 1), 10);
+    bob.Lose(1, Loss::Ended, 20);
+    bob.Lose(3, Loss::Ended, 30);
+    EXPECT_FALSE(bob.rules.IsOut());
+}
+
+// A member that tells the host two others ended, with no other fault, costs only itself:
+// when the host then stands still past the limit and takes all three for silent, it is out
+// (the three may have gone on without it), not in a room of its own.
+TEST(RulesWords, ALieAboutTwoOthersLeavesNoHostPlayingAlone)
+{
+    Machine ann(1, {{1, 0}, {2, 1}, {3, 2}, {4, 3}});
+    ann.Hear(2, Word(RulesWord::Kind::Ended, 5, 0, 0, {}, 3), 10);
+    ann.Hear(2, Word(RulesWord::Kind::Ended, 5, 0, 0, {}, 4), 10);
+    ann.rules.Pass(1600);
+    for (PlayerId id : {2u, 3u, 4u})
+        ann.Lose(id, Loss::Silent, 1600);
+    EXPECT_TRUE(ann.rules.IsOut());
+}
+
 }  // namespace
