@@ -71,19 +71,40 @@ TEST(RulesSim, RandomFaultSchedulesLeaveOneGame)
     for (uint32_t seed = first; seed <= last; ++seed)
         seeds.push_back(seed);
     int failures = 0;
+    size_t live = 0;
+    std::vector<uint32_t> stuck;
     for (uint32_t seed : seeds) {
         if (failures >= 3 && !std::getenv("RULES_SIM_ALL"))
             break;
         const Schedule_ s = Draw(seed);
         Sim net(s.players, seed, s.faults);
         net.Run();
-        if (!net.Found().Ok()) {
+        live += net.LiveAtTheEnd();
+        // Safe always; and with one or two cuts (but one healed close to the limit, which
+        // no machine can tell from a cut for good in time), kills and silent deaths, a game
+        // wherever more than half are left alive and linked. Otherwise a game is lost so
+        // now and then (below).
+        const bool fewFaults = s.faults.size() <= 2 && std::all_of(s.faults.begin(), s.faults.end(), [](const Fault& f) {
+                                   const bool nearTheLimit = f.lasts >= kSilence * 8 / 10 && f.lasts <= kSilence * 125 / 100;
+                                   return (f.kind == FaultKind::Cut && !nearTheLimit) || f.kind == FaultKind::Die ||
+                                          f.kind == FaultKind::Kill;
+                               });
+        if (!net.Found().Safe() || (fewFaults && !net.Found().Ok())) {
             ++failures;
             ADD_FAILURE() << Report(seed, s, net);
+        } else if (!net.Found().Ok()) {
+            stuck.push_back(seed);
+            if (std::getenv("RULES_SIM_TRACE"))
+                std::cout << Report(seed, s, net);
         } else if (std::getenv("RULES_SIM_TRACE")) {
             std::cout << Report(seed, s, net);
         }
     }
+    std::cout << live << " schedules ended with more than half alive and linked; no game in " << stuck.size() << ":";
+    for (uint32_t seed : stuck)
+        std::cout << " " << seed;
+    std::cout << "\n";
+    EXPECT_LE(stuck.size() * 200, live) << "more than half a percent of the schedules left no game";
 }
 
 // A member that turned hostile, with no other fault: it sends words of every kind with

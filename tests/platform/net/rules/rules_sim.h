@@ -150,6 +150,8 @@ public:
         return in;
     }
     const Findings& Found() const { return found_; }
+    // More than half of the room alive and linked for the last limits of the run.
+    bool LiveAtTheEnd() const { return liveAtEnd_; }
     bool In(int i) const
     {
         const Machine& m = machines_[static_cast<size_t>(i)];
@@ -168,7 +170,7 @@ public:
             if (fault.kind == FaultKind::Delay)
                 slowest = std::max(slowest, fault.delay);
         slowest_ = slowest;
-        int64_t lastEnd = start_;
+        int64_t lastEnd = start_, over = start_;
         for (size_t f = 0; f < faults_.size(); ++f) {
             const Fault& fault = faults_[f];
             Schedule(start_ + fault.at, Event::Strike, static_cast<int>(f));
@@ -177,10 +179,15 @@ public:
             int64_t end = lasting && fault.lasts < kForever ? fault.at + fault.lasts : fault.at;
             if (lasting && fault.lasts < kForever)
                 Schedule(start_ + end, Event::Heal, static_cast<int>(f));
+            over = std::max(over, start_ + end);
             if (lasting && fault.lasts >= kSilence * 7 / 10 && fault.lasts <= kSilence * 13 / 10)
                 end = fault.at + kSilence * 13 / 10 + slowest + kRetransmit + kNotice;
             lastEnd = std::max(lastEnd, start_ + end);
         }
+        // Who is still in as the last fault is over, for the judgement at the end.
+        RunUntil(over);
+        for (int k = 0; k <= Players(); ++k)
+            inAsFaultsEnd_.push_back(In(k));
         // Who is in is taken just before the last fault strikes (a host that puts itself
         // out on its own owner's drop was in), what the faults did to the room after.
         RunUntil(lastEnd - 1);
@@ -193,7 +200,9 @@ public:
         const int64_t settled = lastEnd + slowest + kRetransmit + kNotice + kTick;
         RunUntil(settled + 10 * kSilence);
         const bool playing = lastFrame_ >= now_ - 2 * kSilence;
-        if (checkLive && liveWanted_ && !playing && found_.stuck.empty())
+        if (checkLive)
+            LinkedAtTheEnd();
+        if (checkLive && (liveWanted_ || liveAtEnd_) && !playing && found_.stuck.empty())
             found_.stuck = "no game went on, though " + liveWhy_ + "; ";
         // With a hostile member and no other fault, every honest machine plays in the game.
         if (hostile_ >= 0 && faults_.empty())
@@ -942,6 +951,7 @@ private:
             case FaultKind::Break:
                 // An error on the way at this end: nothing more goes either way on it.
                 if (f.target >= 0 && !m.stopped && m.links[At(f.target).id].open) {
+                    broken_.insert({who, f.target});
                     m.links[At(f.target).id].open = false;
                     m.links[At(f.target).id].reading = false;
                     // What a cut holds is never sent again: the connection is gone here.
@@ -1099,6 +1109,61 @@ private:
         return false;
     }
 
+    // Judged at the end, long after the last fault ended: the machines still in as the last
+    // fault was over (a cut healed just under the limit too) that are alive, running and
+    // linked both ways with each other at the end (no cut, no broken connection between
+    // any two), whether the rules have put them out since or not. A game must go on where they are more
+    // than half of the room as they can know it: the players that joined, less those that
+    // left or were given up by the one serving, and those killed where one of them heard
+    // the close (unless it took part in choosing the successor of the latest room).
+    void LinkedAtTheEnd()
+    {
+        std::vector<int> alive;
+        uint32_t epoch = 0;
+        for (int i = 0; i <= Players(); ++i) {
+            const Machine& m = At(i);
+            if (inAsFaultsEnd_[static_cast<size_t>(i)] && m.alive && !m.left && !m.stopped && !GivenUp(i)) {
+                alive.push_back(i);
+                epoch = std::max(epoch, m.rules.Epoch());
+            }
+        }
+        const auto linked = [&](int a, int b) {
+            return !CutNow(a, b) && !CutNow(b, a) && !broken_.count({a, b}) && !broken_.count({b, a});
+        };
+        for (uint32_t mask = 1; mask < (1u << alive.size()); ++mask) {
+            std::vector<int> g;
+            for (size_t k = 0; k < alive.size(); ++k)
+                if (mask & (1u << k))
+                    g.push_back(alive[k]);
+            bool all = true;
+            for (int a : g)
+                for (int b : g)
+                    all = all && (a == b || linked(a, b));
+            if (!all)
+                continue;
+            size_t room = 0;
+            for (int i = 0; i <= Players(); ++i) {
+                const Machine& m = At(i);
+                bool known = false;
+                for (int k : g)
+                    known = known || m.endHeardBy.count(k);
+                if (!m.joined || m.left || GivenUp(i) || (m.killed && known && m.rules.Took() < epoch))
+                    continue;
+                ++room;
+            }
+            if (2 * g.size() > room && !liveAtEnd_) {
+                liveAtEnd_ = true;
+                std::ostringstream s;
+                s << "machines";
+                for (int k : g)
+                    s << " " << At(k).id;
+                s << " (of " << room << ") were alive and linked at the end";
+                if (!liveWanted_)
+                    liveWhy_ = s.str();
+            }
+        }
+    }
+
     void Premise(const std::vector<bool>& wasIn)
     {
         std::vector<int> in;
@@ -1191,6 +1256,9 @@ private:
     int64_t lastFrame_ = 0;
     int64_t slowest_ = kLatency;
     bool liveWanted_ = false;
+    bool liveAtEnd_ = false;
+    std::vector<bool> inAsFaultsEnd_;
+    std::set<std::pair<int, int>> broken_;
     std::string liveWhy_;
     int hostile_ = -1;
     double hostileRate_ = 0;
