@@ -22,7 +22,7 @@ constexpr uint32_t kTopOrder = 0x7fffffff;
 
 // Tenths of a silence limit a host waits after taking a player for silent before it proposes
 // the room without it.
-constexpr int64_t kSilenceSettles = 7;
+constexpr int64_t kSilenceSettles = 10;
 
 constexpr uint64_t Ballot(uint32_t round, uint32_t order)
 {

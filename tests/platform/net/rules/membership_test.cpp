@@ -79,7 +79,9 @@ TEST(RulesSim, RandomFaultSchedulesLeaveOneGame)
         const Schedule_ s = Draw(seed);
         Sim net(s.players, seed, s.faults);
         net.Run();
-        live += net.LiveAtTheEnd();
+        // The share is of the schedules drawn in turn, not of those kept for what they found.
+        const bool drawn = seed >= first && seed <= last;
+        live += drawn && net.LiveAtTheEnd();
         // Safe always; and with one or two cuts (but one healed close to the limit, which
         // no machine can tell from a cut for good in time), kills and silent deaths, a game
         // wherever more than half are left alive and linked. Otherwise a game is lost so
@@ -92,7 +94,7 @@ TEST(RulesSim, RandomFaultSchedulesLeaveOneGame)
         if (!net.Found().Safe() || (fewFaults && !net.Found().Ok())) {
             ++failures;
             ADD_FAILURE() << Report(seed, s, net);
-        } else if (!net.Found().Ok()) {
+        } else if (!net.Found().Ok() && drawn) {
             stuck.push_back(seed);
             if (std::getenv("RULES_SIM_TRACE"))
                 std::cout << Report(seed, s, net);
