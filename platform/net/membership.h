@@ -17,8 +17,12 @@
 // effect, and no two groups play on: the host serves only the room in effect, and a
 // machine that took a later room answers no earlier one. A host plays on while it hears
 // more than half of its room, counting itself (or half, with the earliest); a member
-// while it hears its host, or, without one, while it hears more than half and asks for
-// a new room. Otherwise it is out, and says so on every link it still has.
+// while it hears its host, however few of the others it hears (the host judges, and says
+// so when it goes out), or, without one, while it hears more than half and asks for a new
+// room. Otherwise it is out, and says so on every link it still has. The players a host's
+// owner gives up in one pass leave in one proposal; after a silence the host waits a limit
+// before it proposes the room without the silent player, so that one silent with it is
+// left out too rather than held in a room that must then be proposed again.
 //
 // A death is told apart from a silence by words: a machine done with a link for any
 // reason but its program's end says why on it first (and keeps reading it until the
@@ -26,7 +30,13 @@
 // no word why is the other program's end, unless this machine itself stood still longer
 // than a closed link is kept reading. What a player promised or accepted it tells every
 // link it has: a machine that learns of an end knows what the ended player took part in,
-// and tells the others of the end.
+// and tells the others of the end; a member takes such a word from its host alone (one
+// player's lie about a third would make the others count a living player out).
+//
+// A peer's numbers are checked against a window around this machine's own (room_lists.h):
+// a word with a room too far ahead, a join order or ballot round past what an honest peer
+// could have given, or a room no honest peer would list, is let go unread, so nothing a
+// peer says moves a counter where it could wrap.
 
 #include <cstddef>
 #include <cstdint>
@@ -129,6 +139,8 @@ public:
     void Said(PlayerId id, Why why, int64_t now);
     void Heard(PlayerId from, const RulesWord& word, int64_t now);
     // The owner gives up a player whose session answers but whose game takes no part.
+    // Hosting, the player stays linked until the room without it takes effect, or a limit
+    // has passed: those given up in one pass leave together.
     void Drop(PlayerId id, int64_t now);
     // The owner leaves the session.
     void Leave(int64_t now);

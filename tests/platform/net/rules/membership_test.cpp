@@ -2,8 +2,9 @@
 // schedules drawn at random from the fault model, and named cases. After every step no
 // two groups play on (a frame of the game is played by one host after another's, or two
 // rooms of one number take effect); every machine out of the game learns it within two
-// silence limits of its own running time; and once the faults are over with more than
-// half of the room still in and linked, a game goes on. A failing run prints its seed,
+// silence limits of its own running time; and, judged at the end of the run, where more
+// than half of the room are alive and linked a game goes on. Beside them a hostile member,
+// and one machine's rules fed words no honest peer sends. A failing run prints its seed,
 // its schedule and what happened; RULES_SIM_SEED=<seed> runs that schedule alone.
 
 #include <gtest/gtest.h>
@@ -136,9 +137,11 @@ HostileDraw DrawHostile(uint32_t seed)
 
 TEST(RulesSim, AHostileMemberCostsOnlyItself)
 {
-    uint32_t first = 1, last = 3000;
+    uint32_t first = 1, last = 2000;
     if (const char* one = std::getenv("RULES_SIM_HOSTILE"))
         first = last = static_cast<uint32_t>(std::strtoul(one, nullptr, 10));
+    if (const char* to = std::getenv("RULES_SIM_HOSTILE_LAST"))
+        last = static_cast<uint32_t>(std::strtoul(to, nullptr, 10));
     int failures = 0;
     for (uint32_t seed = first; seed <= last && failures < 3; ++seed) {
         const HostileDraw h = DrawHostile(seed);

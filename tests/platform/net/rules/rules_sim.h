@@ -198,7 +198,8 @@ public:
         if (checkLive)
             Premise(wasIn);
         const int64_t settled = lastEnd + slowest + kRetransmit + kNotice + kTick;
-        RunUntil(settled + 10 * kSilence);
+        // A hostile member with no other fault has long been heard out by then.
+        RunUntil(settled + (hostile_ >= 0 && faults_.empty() ? 5 : 10) * kSilence);
         const bool playing = lastFrame_ >= now_ - 2 * kSilence;
         if (checkLive)
             LinkedAtTheEnd();
