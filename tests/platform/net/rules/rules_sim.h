@@ -302,7 +302,8 @@ private:
 
     Machine& At(int i) { return machines_[static_cast<size_t>(i)]; }
     const Machine& At(int i) const { return machines_[static_cast<size_t>(i)]; }
-    int Index(PlayerId id) const { return static_cast<int>(id) - 1; }
+    int Index(PlayerId id) const { return id >= 1 && id <= 64 ? static_cast<int>(id) - 1 : 1 << 20; }
+    bool Known(PlayerId id) const { return id >= 1 && id <= static_cast<PlayerId>(Players() + 1); }
     int64_t Draw(int64_t lo, int64_t hi) { return std::uniform_int_distribution<int64_t>(lo, hi)(random_); }
     bool Running(const Machine& m) const { return m.alive && m.joined && !m.stopped; }
 
@@ -344,6 +345,8 @@ private:
 
     void Post(int from, int to, Word w)
     {
+        if (to < 0 || to > Players())
+            return;   // a player no machine is, in a room a hostile member made up
         Machine& m = At(from);
         if (!m.alive || !m.links[At(to).id].open)
             return;
@@ -628,7 +631,7 @@ private:
         m.rules.Welcome(m.id, w, now_);
         Schedule(now_ + m.phase, Event::Tick, n);
         for (const RoomMember& r : w.room)
-            if (r.id != m.id && r.id != from && At(Index(r.id)).alive) {
+            if (r.id != m.id && r.id != from && Known(r.id) && At(Index(r.id)).alive) {
                 Open(n, r.id);
                 Word hello{Word::Hello};
                 Post(n, Index(r.id), hello);
@@ -1209,6 +1212,8 @@ private:
             for (const std::vector<PlayerId>& r : rooms) {
                 size_t count = 0, have = 0;
                 for (PlayerId p : r) {
+                    if (!Known(p))
+                        continue;
                     const Machine& m = At(Index(p));
                     bool known = false;
                     for (int k : g)
