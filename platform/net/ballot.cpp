@@ -46,13 +46,19 @@ void Membership::Propose(int64_t now)
     }
     // A silence seldom comes alone: a player that went silent with it (or just after) may
     // be taken for silent a little later. A room proposed meanwhile would still hold it, and
-    // once accepted by some it must be proposed again by any later ballot; so the players
-    // lost by silence go out of the room a while after the last such loss.
+    // once accepted by some it must be proposed again by any later ballot. So after a loss
+    // by silence the room without the lost is proposed once every player it keeps has
+    // answered the host's question since (it is alive), or the host decides alone, or a
+    // limit has passed.
     const bool silences = std::any_of(room_.begin(), room_.end(), [&](const RoomMember& m) {
         const Peer* p = FindPeer(m.id);
         return m.id != local_ && p && p->lost && !p->ended;
     });
-    if (silences && now - silentAt_ < kSilenceSettles * silence_ / 10)
+    const bool alive = std::all_of(next.begin(), next.end(), [&](const RoomMember& m) {
+        return m.id == local_ || Has(ponged_, m.id);
+    });
+    const PlayerId self[] = {local_};
+    if (silences && !alive && !Quorum(self) && now - silentAt_ < kSilenceSettles * silence_ / 10)
         return;
     if (!waiting_.empty() && next.size() < maxPlayers_)
         next.push_back({waiting_.front(), OrderOf(waiting_.front())});
@@ -273,7 +279,13 @@ void Membership::Heard(PlayerId from, const RulesWord& word, int64_t now)
     if (word.kind == RulesWord::Kind::Pong) {
         if (confirming_ && word.epoch == epoch_)
             AddOnce(confirmed_, from);
-        return CheckConfirmed();
+        CheckConfirmed();
+        // Hosting, after a silence: one more player known to be alive.
+        if (Hosting() && silentAt_ != 0 && word.epoch == epoch_) {
+            AddOnce(ponged_, from);
+            Propose(now);
+        }
+        return;
     }
     NoteTaking(from, word);
     if (word.epoch < epoch_) {

@@ -77,7 +77,7 @@ size_t Membership::Footprint() const
 {
     size_t n = peers_.size() + waiting_.size() + orders_.size() + confirmed_.size() + room_.size() +
                acceptedRoom_.size() + untrusted_.room.size() + proposal_.room.size() + proposal_.promised.size() +
-               proposal_.accepted.size() + parts_.size();
+               proposal_.accepted.size() + parts_.size() + ponged_.size();
     for (const Part& part : parts_)
         n += part.room.size();
     return n;
@@ -169,8 +169,13 @@ void Membership::LinkLost(PlayerId id, Loss how, int64_t now)
     if (how != Loss::Silent)
         if (Peer* p = FindPeer(id))
             p->open = false;
-    if (how == Loss::Silent && InRoom(id) && !Lost(id))
+    if (how == Loss::Silent && InRoom(id) && !Lost(id) && Hosting()) {
+        // Who else is alive, the host asks: it proposes the room without the silent one
+        // once they have answered (ballot.cpp).
         silentAt_ = now;
+        ponged_.clear();
+        pingDue_ = true;
+    }
     Lose(id, ended, now, how == Loss::Silent);
 }
 
@@ -250,6 +255,9 @@ std::vector<RulesAction> Membership::TakeActions()
 {
     if (std::exchange(judgeDue_, false))
         Judge(judgeAt_);
+    // Once for every silence of the pass.
+    if (std::exchange(pingDue_, false) && Hosting() && !out_)
+        Tell({RulesWord::Kind::Ping, epoch_, 0, 0, {}});
     for (Peer& p : peers_)
         if (std::exchange(p.toSay, false) && p.open)
             Emit(RulesAction::Kind::Say, p.id, Why::Silent);

@@ -287,6 +287,8 @@ private:
     uint32_t round_ = 0;
     int64_t hostLostAt_ = 0;      // a member: when it lost its host (0: it has one)
     int64_t silentAt_ = 0;        // hosting: when it last took a player of its room for silent
+    std::vector<PlayerId> ponged_;  // and who answered its question since
+    bool pingDue_ = false;
     bool judgeDue_ = false;       // losses to judge together
     int64_t judgeAt_ = 0;
     int64_t nextAsk_ = 0;
