@@ -20,9 +20,10 @@
 // while it hears its host, however few of the others it hears (the host judges, and says
 // so when it goes out), or, without one, while it hears more than half and asks for a new
 // room. Otherwise it is out, and says so on every link it still has. The players a host's
-// owner gives up in one pass leave in one proposal; after a silence the host waits a limit
-// before it proposes the room without the silent player, so that one silent with it is
-// left out too rather than held in a room that must then be proposed again.
+// owner gives up in one pass leave in one proposal; after a silence the host proposes the
+// room without the silent player once those it keeps have answered a ping (or a limit has
+// passed), so that one silent with it is left out too rather than held in a room that must
+// then be proposed again.
 //
 // A death is told apart from a silence by words: a machine done with a link for any
 // reason but its program's end says why on it first (and keeps reading it until the

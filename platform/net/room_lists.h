@@ -20,8 +20,8 @@ constexpr uint32_t kTopRound = 0x7fffffff;
 constexpr uint32_t kTopEpoch = 0x7fffffff;
 constexpr uint32_t kTopOrder = 0x7fffffff;
 
-// Tenths of a silence limit a host waits after taking a player for silent before it proposes
-// the room without it.
+// Tenths of a silence limit a host waits at most, after taking a player for silent, for the
+// others to say they are alive before it proposes the room without it.
 constexpr int64_t kSilenceSettles = 10;
 
 constexpr uint64_t Ballot(uint32_t round, uint32_t order)
