@@ -194,7 +194,7 @@ private:
         uint32_t pingedFor = 0;  // it asked after a stall whether room `pingedFor`, which
                                  // this machine had not yet taken, still stands
         int64_t dropBy = 0;    // hosting: given up by the owner, it stays linked until a room
-                               // without it takes effect, or until then
+                               // without it takes effect, or until this time
     };
     struct Part {            // a player's part in choosing the successor of this room
         PlayerId id = 0;
