@@ -454,8 +454,9 @@ TEST(RulesWords, AVoterNeverLowersItsPromise)
             continue;
         if (a.word.kind == RulesWord::Kind::Promise)
             promised = std::max(promised, a.word.ballot);
-        if (a.word.kind == RulesWord::Kind::Prepare)
+        if (a.word.kind == RulesWord::Kind::Prepare) {
             EXPECT_GT(a.word.ballot, promised);
+        }
     }
 }
 
