@@ -41,9 +41,25 @@ void Membership::Propose(int64_t now)
     std::vector<RoomMember> next;
     for (const RoomMember& m : room_) {
         const Peer* p = FindPeer(m.id);
-        if (m.id == local_ || (p && !p->lost && (p->linked || p->linkBy > now)))
+        if (m.id == local_ || (p && !p->lost && p->dropBy == 0 && (p->linked || p->linkBy > now)))
             next.push_back(m);
     }
+    // A silence seldom comes alone: a player that went silent with it (or just after) may
+    // be taken for silent a little later. A room proposed meanwhile would still hold it, and
+    // once accepted by some it must be proposed again by any later ballot. So after a loss
+    // by silence the room without the lost is proposed once every player it keeps has
+    // answered the host's question since (it is alive), or the host decides alone, or a
+    // limit has passed.
+    const bool silences = std::any_of(room_.begin(), room_.end(), [&](const RoomMember& m) {
+        const Peer* p = FindPeer(m.id);
+        return m.id != local_ && p && p->lost && !p->ended;
+    });
+    const bool alive = std::all_of(next.begin(), next.end(), [&](const RoomMember& m) {
+        return m.id == local_ || Has(ponged_, m.id);
+    });
+    const PlayerId self[] = {local_};
+    if (silences && !alive && !Quorum(self) && now - silentAt_ < kSilenceSettles * silence_ / 10)
+        return;
     if (!waiting_.empty() && next.size() < maxPlayers_)
         next.push_back({waiting_.front(), OrderOf(waiting_.front())});
     SortRoom(next);
@@ -112,7 +128,7 @@ void Membership::Elect(int64_t now)
 
 void Membership::Promise(PlayerId to, uint64_t ballot, int64_t now)
 {
-    promised_ = ballot;
+    promised_ = std::max(promised_, ballot);
     promisedTo_ = to;
     promisedAt_ = now;
     took_ = epoch_;
@@ -237,22 +253,23 @@ bool Membership::Sticky(PlayerId from) const
 void Membership::Heard(PlayerId from, const RulesWord& word, int64_t now)
 {
     clock_ = std::max(clock_, now);
-    if (out_ || from == local_ || !InRoom(from))
+    if (out_ || from == local_ || !InRoom(from) || !Sound(from, word))
         return;
     if (!LinkedWith(from)) {
         // A link this machine closed still reads until the other's close: what it took
         // part in, or learned of an end, is still worth knowing.
         if (word.kind == RulesWord::Kind::Ended)
-            return OnEnded(word, now);
+            return OnEnded(from, word, now);
         NoteTaking(from, word);
         return;
     }
-    for (const RoomMember& m : word.room)
-        maxOrder_ = std::max(maxOrder_, m.order);
+    if (word.epoch >= epoch_)
+        for (const RoomMember& m : word.room)
+            maxOrder_ = std::max(maxOrder_, m.order);
     if (word.kind == RulesWord::Kind::Chosen)
         return OnChosen(from, word, now);
     if (word.kind == RulesWord::Kind::Ended)
-        return OnEnded(word, now);
+        return OnEnded(from, word, now);
     if (word.kind == RulesWord::Kind::Ping) {
         // Asked about a room this machine has yet to take: it answers again once it does.
         if (word.epoch > epoch_)
@@ -262,7 +279,13 @@ void Membership::Heard(PlayerId from, const RulesWord& word, int64_t now)
     if (word.kind == RulesWord::Kind::Pong) {
         if (confirming_ && word.epoch == epoch_)
             AddOnce(confirmed_, from);
-        return CheckConfirmed();
+        CheckConfirmed();
+        // Hosting, after a silence: one more player known to be alive.
+        if (Hosting() && silentAt_ != 0 && word.epoch == epoch_) {
+            AddOnce(ponged_, from);
+            Propose(now);
+        }
+        return;
     }
     NoteTaking(from, word);
     if (word.epoch < epoch_) {
@@ -283,7 +306,7 @@ void Membership::Heard(PlayerId from, const RulesWord& word, int64_t now)
         if (!Sticky(from) && word.ballot >= promised_ && !word.room.empty()) {
             if (proposal_.active && proposal_.ballot < word.ballot)
                 proposal_.active = false;
-            promised_ = word.ballot;
+            promised_ = std::max(promised_, word.ballot);
             hasAccepted_ = true;
             acceptedBallot_ = word.ballot;
             acceptedRoom_ = word.room;
@@ -335,10 +358,13 @@ void Membership::NoteTaking(PlayerId from, const RulesWord& word)
         PeerOf(from).took = std::max(PeerOf(from).took, word.epoch);
 }
 
-// Another player learned that `who` ended, and what it took part in before.
-void Membership::OnEnded(const RulesWord& word, int64_t now)
+// Another player learned that `who` ended, and what it took part in before. Taken from the
+// host of this room alone: a machine knows an end from its own link to the player, or from
+// the one serving, never from a third player's word (one that lies would make the others
+// count a living player out, and play on without a majority).
+void Membership::OnEnded(PlayerId from, const RulesWord& word, int64_t now)
 {
-    if (word.who == local_ || !InRoom(word.who))
+    if (word.who == local_ || !InRoom(word.who) || Hosting() || from != Host() || word.epoch != epoch_)
         return;
     Peer& p = PeerOf(word.who);
     p.took = std::max(p.took, static_cast<uint32_t>(word.accepted));
@@ -347,6 +373,89 @@ void Membership::OnEnded(const RulesWord& word, int64_t now)
     p.ended = true;
     Judge(now);
     Count(now);
+}
+
+// The latest join order in the room in effect: a peer moves it only with a room that takes
+// effect.
+uint32_t Membership::RoomTopOrder() const
+{
+    uint32_t top = 0;
+    for (const RoomMember& m : room_)
+        top = std::max(top, m.order);
+    return top;
+}
+
+// A ballot round no further above this machine's own than another player could have asked
+// since, and never where one above it would wrap.
+bool Membership::InWindow(uint64_t ballot) const
+{
+    const uint32_t base = std::max({round_, RoundOf(promised_), RoundOf(acceptedBallot_)});
+    return RoundOf(ballot) <= std::min<uint64_t>(kTopRound, uint64_t{base} + kRoundWindow);
+}
+
+// A room as an honest player could list it: at most a room's players, each once, in join
+// order; the players of this machine's room with their own orders, any other joined later.
+bool Membership::SoundRoom(std::span<const RoomMember> room) const
+{
+    if (room.size() > maxPlayers_)
+        return false;
+    const uint32_t top = RoomTopOrder();
+    for (size_t i = 0; i < room.size(); ++i) {
+        const RoomMember& m = room[i];
+        if (m.id == 0 || (i > 0 && m.order <= room[i - 1].order) || Lists(room.first(i), m.id))
+            return false;
+        if (const RoomMember* ours = Member(m.id)) {
+            if (ours->order != m.order)
+                return false;
+        } else if (m.order <= top || m.order > top + kOrderWindow) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Every number in a peer's word checked against this machine's own: a room no further ahead
+// than rooms can pass unseen, rooms and ballots an honest player could send; anything else
+// is let go unread.
+bool Membership::Sound(PlayerId from, const RulesWord& word) const
+{
+    if (word.epoch == 0 || word.epoch > std::min(kTopEpoch, epoch_ + kRoomWindow))
+        return false;
+    if (word.room.size() > maxPlayers_)
+        return false;
+    if (word.epoch < epoch_)
+        return true;   // about a room gone by: only what it took part in is noted
+    if (!SoundRoom(word.room))
+        return false;
+    const RoomMember* sender = Member(from);
+    auto byMember = [this](uint64_t ballot) {
+        return RoundOf(ballot) >= 1 && InWindow(ballot) && std::any_of(room_.begin(), room_.end(), [&](const RoomMember& m) {
+                   return m.order == static_cast<uint32_t>(ballot);
+               });
+    };
+    const bool current = word.epoch == epoch_;
+    switch (word.kind) {
+    case RulesWord::Kind::Prepare:
+        return !current || (byMember(word.ballot) && static_cast<uint32_t>(word.ballot) == sender->order);
+    case RulesWord::Kind::Accept:
+        if (word.room.empty())
+            return false;
+        return !current || (word.ballot == 0 ? from == Host()
+                                             : byMember(word.ballot) && static_cast<uint32_t>(word.ballot) == sender->order);
+    case RulesWord::Kind::Promise:
+        return !current || (byMember(word.ballot) && (word.accepted == 0 || byMember(word.accepted)) &&
+                            (word.accepted == 0 || !word.room.empty()));
+    case RulesWord::Kind::Accepted:
+        return !word.room.empty() && (!current || word.ballot == 0 || byMember(word.ballot));
+    case RulesWord::Kind::Chosen:
+        return !word.room.empty();
+    case RulesWord::Kind::Ended:
+        return word.accepted <= word.epoch;
+    case RulesWord::Kind::Ping:
+    case RulesWord::Kind::Pong:
+        return word.room.empty();
+    }
+    return false;
 }
 
 // A successor in effect is taken from this machine's host, when it is the one this

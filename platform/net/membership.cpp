@@ -38,7 +38,7 @@ Membership::Peer& Membership::PeerOf(PlayerId id)
 {
     if (Peer* p = FindPeer(id))
         return *p;
-    peers_.push_back({id, false, false, false, 0, 0, false, false, 0});
+    peers_.push_back({id, false, false, false, 0, 0, false, false, 0, 0});
     return peers_.back();
 }
 
@@ -64,13 +64,23 @@ bool Membership::Coming(PlayerId id) const
 bool Membership::Lost(PlayerId id) const
 {
     const Peer* p = FindPeer(id);
-    return p && p->lost;
+    return p && (p->lost || p->dropBy != 0);
 }
 
 bool Membership::LinkedWith(PlayerId id) const
 {
     const Peer* p = FindPeer(id);
     return p && p->linked && !p->lost;
+}
+
+size_t Membership::Footprint() const
+{
+    size_t n = peers_.size() + waiting_.size() + orders_.size() + confirmed_.size() + room_.size() +
+               acceptedRoom_.size() + untrusted_.room.size() + proposal_.room.size() + proposal_.promised.size() +
+               proposal_.accepted.size() + parts_.size() + ponged_.size();
+    for (const Part& part : parts_)
+        n += part.room.size();
+    return n;
 }
 
 void Membership::Create(PlayerId local, int64_t now)
@@ -108,7 +118,8 @@ void Membership::Welcome(PlayerId local, uint32_t epoch, std::span<const RoomMem
 uint32_t Membership::Admit(PlayerId id, int64_t now)
 {
     clock_ = std::max(clock_, now);
-    if (!Hosting() || id == 0 || InRoom(id) || Has(waiting_, id) || room_.size() + waiting_.size() >= maxPlayers_)
+    if (!Hosting() || id == 0 || InRoom(id) || Has(waiting_, id) || room_.size() + waiting_.size() >= maxPlayers_ ||
+        maxOrder_ >= kTopOrder)
         return 0;
     Peer& p = PeerOf(id);
     if (p.lost)
@@ -158,6 +169,13 @@ void Membership::LinkLost(PlayerId id, Loss how, int64_t now)
     if (how != Loss::Silent)
         if (Peer* p = FindPeer(id))
             p->open = false;
+    if (how == Loss::Silent && InRoom(id) && !Lost(id) && Hosting()) {
+        // Who else is alive, the host asks: it proposes the room without the silent one
+        // once they have answered (ballot.cpp).
+        silentAt_ = now;
+        ponged_.clear();
+        pingDue_ = true;
+    }
     Lose(id, ended, now, how == Loss::Silent);
 }
 
@@ -175,8 +193,16 @@ void Membership::Drop(PlayerId id, int64_t now, Why why)
     if (out_ || id == local_)
         return;
     Peer* p = FindPeer(id);
-    if (!p || p->lost)
+    if (!p || p->lost || p->dropBy != 0)
         return;
+    // Hosting, the players its owner gives up in one pass are one decision: they stay linked,
+    // and count as heard, until the room without them takes effect (they learn it from it,
+    // and why) or a limit has passed. Told at once, they would have lost their host meanwhile.
+    if (Hosting() && InRoom(id) && LinkedWith(id)) {
+        p->dropBy = now + silence_;
+        p->sayWhy = why;
+        return JudgeLater(now);
+    }
     Lose(id, false, now, true, why);
 }
 
@@ -231,6 +257,9 @@ std::vector<RulesAction> Membership::TakeActions()
 {
     if (std::exchange(judgeDue_, false))
         Judge(judgeAt_);
+    // Once for every silence of the pass.
+    if (std::exchange(pingDue_, false) && Hosting() && !out_)
+        Tell({RulesWord::Kind::Ping, epoch_, 0, 0, {}});
     for (Peer& p : peers_)
         if (std::exchange(p.toSay, false) && p.open)
             Emit(RulesAction::Kind::Say, p.id, p.sayWhy);
@@ -321,7 +350,10 @@ void Membership::Judge(int64_t now)
         SortRoom(room);
         return Adopt(chosen.epoch + 1, std::move(room), now);
     }
-    if (!Quorum(Carrying()))
+    // A member that hears its host plays on: the host judges whether it hears enough of the
+    // room, and says so when it goes out.
+    const bool withHost = !Hosting() && Carries(Host());
+    if (!withHost && !Quorum(Carrying()))
         return PutOut();
     if (Hosting()) {
         Propose(now);
@@ -378,7 +410,8 @@ void Membership::Adopt(uint32_t epoch, std::vector<RoomMember> room, int64_t now
             Emit(RulesAction::Kind::Depart, m.id);
             // One lost by silence, or given up, and not yet told so hears that instead.
             if (const Peer* p = FindPeer(m.id); p && p->open)
-                Emit(RulesAction::Kind::Close, m.id, p->toSay ? p->sayWhy : Why::Moved);
+                Emit(RulesAction::Kind::Close, m.id,
+                     p->toSay || p->dropBy != 0 ? p->sayWhy : Why::Moved);
         }
     std::erase_if(peers_, [this](const Peer& p) { return !InRoom(p.id) && !Has(waiting_, p.id); });
     for (const RoomMember& m : room_) {
@@ -430,10 +463,16 @@ bool Membership::Pass(int64_t now)
         CheckConfirmed();
     }
     if (Hosting()) {
-        // A player it has no link with by its time is lost.
-        for (Peer& p : peers_)
+        // A player it has no link with by its time is lost; one given up whose room has not
+        // taken effect by then is told so.
+        for (Peer& p : peers_) {
             if (InRoom(p.id) && !p.linked && !p.lost && p.linkBy != 0 && now >= p.linkBy)
                 p.lost = true;
+            if (p.dropBy != 0 && now >= p.dropBy && !p.lost) {
+                p.dropBy = 0;
+                Lose(p.id, false, now, true, p.sayWhy);
+            }
+        }
     }
     Judge(now);
     return stalled;

@@ -17,8 +17,13 @@
 // effect, and no two groups play on: the host serves only the room in effect, and a
 // machine that took a later room answers no earlier one. A host plays on while it hears
 // more than half of its room, counting itself (or half, with the earliest); a member
-// while it hears its host, or, without one, while it hears more than half and asks for
-// a new room. Otherwise it is out, and says so on every link it still has.
+// while it hears its host, however few of the others it hears (the host judges, and says
+// so when it goes out), or, without one, while it hears more than half and asks for a new
+// room. Otherwise it is out, and says so on every link it still has. The players a host's
+// owner gives up in one pass leave in one proposal; after a silence the host proposes the
+// room without the silent player once those it keeps have answered a ping (or a limit has
+// passed), so that one silent with it is left out too rather than held in a room that must
+// then be proposed again.
 //
 // A death is told apart from a silence by words: a machine done with a link for any
 // reason but its program's end says why on it first (and keeps reading it until the
@@ -26,7 +31,13 @@
 // no word why is the other program's end, unless this machine itself stood still longer
 // than a closed link is kept reading. What a player promised or accepted it tells every
 // link it has: a machine that learns of an end knows what the ended player took part in,
-// and tells the others of the end.
+// and tells the others of the end; a member takes such a word from its host alone (one
+// player's lie about a third would make the others count a living player out).
+//
+// A peer's numbers are checked against a window around this machine's own (room_lists.h):
+// a word with a room too far ahead, a join order or ballot round past what an honest peer
+// could have given, or a room no honest peer would list, is let go unread, so nothing a
+// peer says moves a counter where it could wrap.
 
 #include <cstddef>
 #include <cstdint>
@@ -131,7 +142,8 @@ public:
     void Said(PlayerId id, Why why, int64_t now);
     void Heard(PlayerId from, const RulesWord& word, int64_t now);
     // The owner gives up a player whose session answers but whose game takes no part
-    // (or that floods): as one fallen silent, told `why`.
+    // (or that floods), told `why`. Hosting, the player stays linked until the room without
+    // it takes effect, or a limit has passed: those given up in one pass leave together.
     void Drop(PlayerId id, int64_t now, Why why = Why::Silent);
     // The owner leaves the session.
     void Leave(int64_t now);
@@ -166,6 +178,9 @@ public:
     uint32_t Took() const { return took_; }
     // The successor of this room it accepted, not yet in effect (empty for none).
     const std::vector<RoomMember>& Accepted() const { return acceptedRoom_; }
+    // How many players, rooms' places and parts the rules hold: bounded by the most players
+    // a room takes, whatever the peers say.
+    size_t Footprint() const;
 
 private:
     struct Peer {
@@ -181,6 +196,8 @@ private:
         uint32_t pingedFor = 0;  // it asked after a stall whether room `pingedFor`, which
                                  // this machine had not yet taken, still stands
         Why sayWhy = Why::Silent;  // what it is told when it is told it was lost
+        int64_t dropBy = 0;    // hosting: given up by the owner, it stays linked until a room
+                               // without it takes effect, or until this time
     };
     struct Part {            // a player's part in choosing the successor of this room
         PlayerId id = 0;
@@ -228,12 +245,16 @@ private:
     void Count(int64_t now);
     void TakePart(PlayerId from, const RulesWord& word);
     void OnChosen(PlayerId from, const RulesWord& word, int64_t now);
-    void OnEnded(const RulesWord& word, int64_t now);
+    void OnEnded(PlayerId from, const RulesWord& word, int64_t now);
     void CheckConfirmed();
     void NoteTaking(PlayerId from, const RulesWord& word);
     void JudgeLater(int64_t now);
     void Learn(int64_t now);
     bool Sticky(PlayerId from) const;
+    uint32_t RoomTopOrder() const;
+    bool InWindow(uint64_t ballot) const;
+    bool Sound(PlayerId from, const RulesWord& word) const;
+    bool SoundRoom(std::span<const RoomMember> room) const;
     void Adopt(uint32_t epoch, std::vector<RoomMember> room, int64_t now);
     void PutOut();
     void Emit(RulesAction::Kind kind, PlayerId id, Why why = Why::Silent)
@@ -269,6 +290,9 @@ private:
     Proposal proposal_;
     uint32_t round_ = 0;
     int64_t hostLostAt_ = 0;      // a member: when it lost its host (0: it has one)
+    int64_t silentAt_ = 0;        // hosting: when it last took a player of its room for silent
+    std::vector<PlayerId> ponged_;  // and who answered its question since
+    bool pingDue_ = false;
     bool judgeDue_ = false;       // losses to judge together
     int64_t judgeAt_ = 0;
     int64_t nextAsk_ = 0;

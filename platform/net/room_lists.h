@@ -10,6 +10,20 @@
 
 namespace platform::net::rooms {
 
+// How far a peer's numbers may lie past this machine's own: rooms ahead of its room, join
+// orders above the latest in its room, ballot rounds above the highest it knows. An honest
+// peer never comes near them; nothing a peer says moves a counter to where it could wrap.
+constexpr uint32_t kRoomWindow = 64;
+constexpr uint32_t kOrderWindow = 1024;
+constexpr uint32_t kRoundWindow = 1024;
+constexpr uint32_t kTopRound = 0x7fffffff;
+constexpr uint32_t kTopEpoch = 0x7fffffff;
+constexpr uint32_t kTopOrder = 0x7fffffff;
+
+// Tenths of a silence limit a host waits at most, after taking a player for silent, for the
+// others to say they are alive before it proposes the room without it.
+constexpr int64_t kSilenceSettles = 10;
+
 constexpr uint64_t Ballot(uint32_t round, uint32_t order)
 {
     return (static_cast<uint64_t>(round) << 32) | order;

@@ -146,6 +146,7 @@ void TcpSession::Refused(Conn& c)
 {
     if (c.player != 0 && !out_) {
         rules_.Drop(c.player, NowMillis());
+        rules_.LinkLost(c.player, Loss::Broken, NowMillis());
         Apply();
     }
     Finish(c, Why::Refused);

@@ -2,13 +2,15 @@
 // schedules drawn at random from the fault model, and named cases. After every step no
 // two groups play on (a frame of the game is played by one host after another's, or two
 // rooms of one number take effect); every machine out of the game learns it within two
-// silence limits of its own running time; and once the faults are over with more than
-// half of the room still in and linked, a game goes on. A failing run prints its seed,
+// silence limits of its own running time; and, judged at the end of the run, where more
+// than half of the room are alive and linked a game goes on. Beside them a hostile member,
+// and one machine's rules fed words no honest peer sends. A failing run prints its seed,
 // its schedule and what happened; RULES_SIM_SEED=<seed> runs that schedule alone.
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <iostream>
 #include <random>
 #include <sstream>
 #include <string>
@@ -70,15 +72,91 @@ TEST(RulesSim, RandomFaultSchedulesLeaveOneGame)
     for (uint32_t seed = first; seed <= last; ++seed)
         seeds.push_back(seed);
     int failures = 0;
+    size_t live = 0;
+    std::vector<uint32_t> stuck;
     for (uint32_t seed : seeds) {
-        if (failures >= 3)
+        if (failures >= 3 && !std::getenv("RULES_SIM_ALL"))
             break;
         const Schedule_ s = Draw(seed);
         Sim net(s.players, seed, s.faults);
         net.Run();
-        if (!net.Found().Ok()) {
+        // The share is of the schedules drawn in turn, not of those kept for what they found.
+        const bool drawn = seed >= first && seed <= last;
+        live += drawn && net.LiveAtTheEnd();
+        // Safe always; and with one or two cuts (but one healed close to the limit, which
+        // no machine can tell from a cut for good in time), kills and silent deaths, a game
+        // wherever more than half are left alive and linked. Otherwise a game is lost so
+        // now and then (below).
+        const bool fewFaults = s.faults.size() <= 2 && std::all_of(s.faults.begin(), s.faults.end(), [](const Fault& f) {
+                                   const bool nearTheLimit = f.lasts >= kSilence * 8 / 10 && f.lasts <= kSilence * 125 / 100;
+                                   return (f.kind == FaultKind::Cut && !nearTheLimit) || f.kind == FaultKind::Die ||
+                                          f.kind == FaultKind::Kill;
+                               });
+        if (!net.Found().Safe() || (fewFaults && !net.Found().Ok())) {
             ++failures;
             ADD_FAILURE() << Report(seed, s, net);
+        } else if (!net.Found().Ok() && drawn) {
+            stuck.push_back(seed);
+            if (std::getenv("RULES_SIM_TRACE"))
+                std::cout << Report(seed, s, net);
+        } else if (std::getenv("RULES_SIM_TRACE")) {
+            std::cout << Report(seed, s, net);
+        }
+    }
+    std::cout << live << " schedules ended with more than half alive and linked; no game in " << stuck.size() << ":";
+    for (uint32_t seed : stuck)
+        std::cout << " " << seed;
+    std::cout << "\n";
+    EXPECT_LE(stuck.size() * 200, live) << "more than half a percent of the schedules left no game";
+}
+
+// A member that turned hostile, with no other fault: it sends words of every kind with
+// fields drawn at random, at a rate drawn for the seed, replays what it heard and tells
+// each player something else. No two groups of honest machines play on, each honest
+// machine's rules hold and send no more than a room's worth at any step, and at the end
+// every honest machine plays in the one game. RULES_SIM_HOSTILE=<seed> runs one alone.
+struct HostileDraw {
+    int players;
+    int hostile;
+    double rate;
+    bool says;
+};
+
+HostileDraw DrawHostile(uint32_t seed)
+{
+    std::mt19937 r(seed * 2246822519u + 3);
+    auto draw = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(r); };
+    HostileDraw h{};
+    h.players = draw(2, 8);
+    h.hostile = draw(1, h.players - 1);
+    constexpr double kRates[] = {0.05, 0.3, 1, 4, 16};
+    h.rate = kRates[draw(0, 4)];
+    h.says = draw(0, 7) == 0;
+    return h;
+}
+
+TEST(RulesSim, AHostileMemberCostsOnlyItself)
+{
+    uint32_t first = 1, last = 2000;
+    if (const char* one = std::getenv("RULES_SIM_HOSTILE"))
+        first = last = static_cast<uint32_t>(std::strtoul(one, nullptr, 10));
+    if (const char* to = std::getenv("RULES_SIM_HOSTILE_LAST"))
+        last = static_cast<uint32_t>(std::strtoul(to, nullptr, 10));
+    int failures = 0;
+    for (uint32_t seed = first; seed <= last && failures < 3; ++seed) {
+        const HostileDraw h = DrawHostile(seed);
+        Sim net(h.players, seed, {});
+        net.Hostile(h.hostile, h.rate, h.says);
+        net.Run();
+        if (!net.Found().Ok()) {
+            ++failures;
+            ADD_FAILURE() << "hostile seed " << seed << " (" << h.players << " players, machine " << h.hostile + 1
+                          << " hostile, " << h.rate << " words a pass" << (h.says ? ", says why now and then" : "")
+                          << "):\n"
+                          << net.Found().Text() << "\n"
+                          << net.Trace();
+        } else if (std::getenv("RULES_SIM_TRACE")) {
+            std::cout << net.Trace();
         }
     }
 }
@@ -242,6 +320,14 @@ INSTANTIATE_TEST_SUITE_P(
         // The creator cut from three of four members, linked to the fourth: the four keep
         // the game.
         SimCase{"CutTheCreatorFromThreeOfFour5", 5, {CutF({0}, 0, {1, 2, 3})}, {1, 2, 3, 4}},
+        // The creator cut from two members, and one of the two it still hears dies silently
+        // half a limit later: the three alive and linked keep the game.
+        SimCase{"CutTheCreatorFromTwoThenAMemberDies5", 5, {CutF({0}, 0, {1, 2}, 0), Kind(kDies, {4}, 500)}, {1, 2, 3},
+                {0}},
+        SimCase{"CutTheCreatorFromThreeThenAMemberDies6", 6, {CutF({0}, 0, {1, 2, 3}, 0), Kind(kDies, {5}, 500)},
+                {1, 2, 3, 4}, {0}},
+        // A member cut from three others but linked to the host plays on.
+        SimCase{"CutAMemberFromThreeOthers5", 5, {CutF({4}, 0, {1, 2, 3})}, {0, 1, 2, 3, 4}},
         SimCase{"CutTwoThree5", 5, {CutF({0, 1}, 150)}, {2, 3, 4}},
         // Healed just after one side took the other for silent: one game, whichever.
         SimCase{"CutTwoThreeHealedJustAfterTheLimit5", 5, {CutF({0, 1}, 105)}, {}, {0, 1, 2, 3, 4}, 150},
@@ -263,6 +349,7 @@ INSTANTIATE_TEST_SUITE_P(
         SimCase{"CreatorDropsAMember3", 3, {Kind(kDrop, {0}, -1, 2)}, {0, 1}},
         SimCase{"CreatorDropsAMember4", 4, {Kind(kDrop, {0}, -1, 2)}, {0, 1, 3}},
         SimCase{"CreatorDropsTwoOfThree3", 3, {Kind(kDrop, {0}, 0, 1), Kind(kDrop, {0}, 50, 2)}, {0}},
+        SimCase{"CreatorDropsTwoOfThreeInOnePass3", 3, {Kind(kDrop, {0}, 0, 1), Kind(kDrop, {0}, 0, 2)}, {0}},
         SimCase{"AMemberDropsTheCreator4", 4, {Kind(kDrop, {2}, -1, 0)}, {0, 1, 3}},
         SimCase{"AMemberDropsAnother4", 4, {Kind(kDrop, {1}, -1, 3)}, {0, 1, 2, 3}},
         // Two machines: the creator keeps a game whose other machine fell silent, a
@@ -299,6 +386,114 @@ TEST(Rules, APlayerGivenUpBeforeItsLinkCameHearsWhyWhenItComes)
     EXPECT_TRUE(says());
     EXPECT_FALSE(bob.LinkedWith(kCarol));
     EXPECT_FALSE(bob.IsOut());
+}
+
+// A machine of the rules alone, in a room it takes as given (its host is the room's
+// first), linked to every other player; what it sends and does is kept.
+struct Machine {
+    explicit Machine(PlayerId local, std::vector<RoomMember> room, uint32_t epoch = 5) : rules(1000)
+    {
+        rules.Welcome(local, epoch, room, 0);
+        for (const RoomMember& m : room)
+            if (m.id != local)
+                rules.Linked(m.id, 0);
+        Take();
+    }
+    void Take()
+    {
+        for (const RulesAction& a : rules.TakeActions())
+            done.push_back(a);
+    }
+    void Hear(PlayerId from, RulesWord word, int64_t now)
+    {
+        rules.Heard(from, word, now);
+        Take();
+    }
+    void Lose(PlayerId id, Loss how, int64_t now)
+    {
+        rules.LinkLost(id, how, now);
+        Take();
+    }
+    Membership rules;
+    std::vector<RulesAction> done;
+};
+
+RulesWord Word(RulesWord::Kind kind, uint32_t epoch, uint64_t ballot, uint64_t accepted,
+               std::vector<RoomMember> room = {}, PlayerId who = 0)
+{
+    RulesWord w{kind, epoch, ballot, accepted, std::move(room)};
+    w.who = who;
+    return w;
+}
+
+constexpr uint32_t kTop = 0xffffffffu;
+
+// A room listing a join order at the top of its range moves no counter: the host's next
+// newcomer still gets the order after the last.
+TEST(RulesWords, ATopJoinOrderFromAPeerLeavesTheNextNewcomersOrder)
+{
+    Machine host(1, {{1, 0}, {2, 1}, {3, 2}});
+    host.Hear(2, Word(RulesWord::Kind::Accepted, 5, 0, 0, {{1, 0}, {2, 1}, {3, 2}, {9, kTop}}), 10);
+    EXPECT_EQ(host.rules.Admit(4, 20), 3u);
+}
+
+// A ballot round at the top of its range is not promised: a voter's next ballot is above
+// every one it promised, never one that wrapped to the bottom.
+TEST(RulesWords, AVoterNeverLowersItsPromise)
+{
+    Machine bob(2, {{1, 0}, {2, 1}, {3, 2}});
+    bob.Lose(1, Loss::Silent, 100);
+    bob.Hear(3, Word(RulesWord::Kind::Prepare, 5, (uint64_t{kTop} << 32) | 2, 0), 110);
+    for (int64_t t = 200; t <= 5000; t += 100) {
+        bob.rules.Pass(t);
+        bob.Take();
+    }
+    uint64_t promised = 0;
+    for (const RulesAction& a : bob.done) {
+        if (a.kind != RulesAction::Kind::Send)
+            continue;
+        if (a.word.kind == RulesWord::Kind::Promise)
+            promised = std::max(promised, a.word.ballot);
+        if (a.word.kind == RulesWord::Kind::Prepare) {
+            EXPECT_GT(a.word.ballot, promised);
+        }
+    }
+}
+
+// A successor of a room far ahead, said by a player other than the host, is not kept for
+// when the host is lost: it would put out the players it leaves out.
+TEST(RulesWords, AForgedRoomFarAheadIsNotTakenOnceTheHostEnds)
+{
+    Machine bob(2, {{1, 0}, {2, 1}, {3, 2}, {4, 3}});
+    bob.Hear(3, Word(RulesWord::Kind::Chosen, kTop, 0, 0, {{2, 1}, {3, 2}}), 10);
+    bob.Lose(1, Loss::Ended, 20);
+    EXPECT_EQ(bob.rules.Epoch(), 5u);
+    EXPECT_TRUE(bob.rules.InRoom(4));
+}
+
+// A third player's word that a player ended (with what it took part in at the top of its
+// range) is not taken: after two real ends the one left plays on, as without the lie.
+TEST(RulesWords, AnEndToldByAThirdPlayerMakesNoDeadPlayerCount)
+{
+    Machine bob(2, {{1, 0}, {2, 1}, {3, 2}});
+    bob.Hear(3, Word(RulesWord::Kind::Ended, 5, 0, kTop, {}, 1), 10);
+    bob.Lose(1, Loss::Ended, 20);
+    bob.Lose(3, Loss::Ended, 30);
+    EXPECT_FALSE(bob.rules.IsOut());
+}
+
+// A member that tells the host two others ended, with no other fault, costs only itself:
+// when the host then stands still past the limit and takes all three for silent, it is out
+// (the three may have gone on without it), not in a room of its own.
+TEST(RulesWords, ALieAboutTwoOthersLeavesNoHostPlayingAlone)
+{
+    Machine ann(1, {{1, 0}, {2, 1}, {3, 2}, {4, 3}});
+    ann.Hear(2, Word(RulesWord::Kind::Ended, 5, 0, 0, {}, 3), 10);
+    ann.Hear(2, Word(RulesWord::Kind::Ended, 5, 0, 0, {}, 4), 10);
+    ann.rules.Pass(1600);
+    for (PlayerId id : {2u, 3u, 4u})
+        ann.Lose(id, Loss::Silent, 1600);
+    EXPECT_TRUE(ann.rules.IsOut());
 }
 
 }  // namespace

@@ -71,11 +71,13 @@ public:
             ids.push_back(r.id);
         return ids;
     }
+    const std::vector<RoomMember>& Members() const { return m_.Room(); }
     bool InRoom(PlayerId id) const { return m_.InRoom(id); }
     bool Coming(PlayerId id) const { return m_.Coming(id); }
     bool LinkedWith(PlayerId id) const { return m_.LinkedWith(id); }
     bool Confirmed() const { return m_.Confirmed(); }
     uint32_t Took() const { return m_.Took(); }
+    size_t Footprint() const { return m_.Footprint(); }
     std::vector<PlayerId> Accepted() const
     {
         std::vector<PlayerId> ids;

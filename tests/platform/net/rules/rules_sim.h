@@ -95,8 +95,11 @@ struct Findings {
     std::string unaware;    // a machine out of the game that does not know it
     std::string stuck;      // no game where more than half are linked
     std::string chain;      // two rooms in effect of one number
-    bool Ok() const { return split.empty() && unaware.empty() && stuck.empty() && chain.empty(); }
-    std::string Text() const { return split + unaware + stuck + chain; }
+    std::string bound;      // an honest machine's rules hold or send more than a room's worth
+    std::string hostile;    // with a hostile member and no other fault, an honest machine not in the game
+    bool Ok() const { return split.empty() && unaware.empty() && stuck.empty() && chain.empty() && bound.empty() && hostile.empty(); }
+    bool Safe() const { return split.empty() && unaware.empty() && chain.empty() && bound.empty(); }
+    std::string Text() const { return split + unaware + stuck + chain + bound + hostile; }
 };
 
 template <class RulesT>
@@ -122,6 +125,17 @@ public:
     }
 
     int Players() const { return static_cast<int>(machines_.size()) - 1; }
+
+    // Machine `i` turns hostile: beside its own rules' words it sends, `rate` a pass on
+    // average, words of every kind with fields drawn at random (top-of-range numbers
+    // among them), replays of words it heard, and different words to different players;
+    // with `says`, now and then a word why too.
+    void Hostile(int i, double rate, bool says)
+    {
+        hostile_ = i;
+        hostileRate_ = rate;
+        hostileSays_ = says;
+    }
     const RulesT& RulesOf(int i) const { return machines_[static_cast<size_t>(i)].rules; }
     std::string Trace() const { return trace_.str(); }
     // The machines of the game going on at the end (none when none is).
@@ -136,6 +150,8 @@ public:
         return in;
     }
     const Findings& Found() const { return found_; }
+    // More than half of the room alive and linked for the last limits of the run.
+    bool LiveAtTheEnd() const { return liveAtEnd_; }
     bool In(int i) const
     {
         const Machine& m = machines_[static_cast<size_t>(i)];
@@ -154,7 +170,7 @@ public:
             if (fault.kind == FaultKind::Delay)
                 slowest = std::max(slowest, fault.delay);
         slowest_ = slowest;
-        int64_t lastEnd = start_;
+        int64_t lastEnd = start_, over = start_;
         for (size_t f = 0; f < faults_.size(); ++f) {
             const Fault& fault = faults_[f];
             Schedule(start_ + fault.at, Event::Strike, static_cast<int>(f));
@@ -163,10 +179,15 @@ public:
             int64_t end = lasting && fault.lasts < kForever ? fault.at + fault.lasts : fault.at;
             if (lasting && fault.lasts < kForever)
                 Schedule(start_ + end, Event::Heal, static_cast<int>(f));
+            over = std::max(over, start_ + end);
             if (lasting && fault.lasts >= kSilence * 7 / 10 && fault.lasts <= kSilence * 13 / 10)
                 end = fault.at + kSilence * 13 / 10 + slowest + kRetransmit + kNotice;
             lastEnd = std::max(lastEnd, start_ + end);
         }
+        // Who is still in as the last fault is over, for the judgement at the end.
+        RunUntil(over);
+        for (int k = 0; k <= Players(); ++k)
+            inAsFaultsEnd_.push_back(In(k));
         // Who is in is taken just before the last fault strikes (a host that puts itself
         // out on its own owner's drop was in), what the faults did to the room after.
         RunUntil(lastEnd - 1);
@@ -177,15 +198,26 @@ public:
         if (checkLive)
             Premise(wasIn);
         const int64_t settled = lastEnd + slowest + kRetransmit + kNotice + kTick;
-        RunUntil(settled + 10 * kSilence);
+        // A hostile member with no other fault has long been heard out by then.
+        RunUntil(settled + (hostile_ >= 0 && faults_.empty() ? 5 : 10) * kSilence);
         const bool playing = lastFrame_ >= now_ - 2 * kSilence;
-        if (checkLive && liveWanted_ && !playing && found_.stuck.empty())
+        if (checkLive)
+            LinkedAtTheEnd();
+        if (checkLive && (liveWanted_ || liveAtEnd_) && !playing && found_.stuck.empty())
             found_.stuck = "no game went on, though " + liveWhy_ + "; ";
+        // With a hostile member and no other fault, every honest machine plays in the game.
+        if (hostile_ >= 0 && faults_.empty())
+            for (int k = 0; k <= Players(); ++k) {
+                const Machine& m = At(k);
+                const bool in = playing && std::find(gameRoom_.begin(), gameRoom_.end(), m.id) != gameRoom_.end();
+                if (k != hostile_ && m.joined && !in && found_.hostile.empty())
+                    found_.hostile = "at the end honest machine " + std::to_string(m.id) + " plays no game; ";
+            }
         // Long after: every machine still in plays.
         for (int k = 0; k <= Players(); ++k) {
             const Machine& m = At(k);
             const bool in = playing && std::find(gameRoom_.begin(), gameRoom_.end(), m.id) != gameRoom_.end();
-            if (m.joined && m.alive && !m.left && !m.rules.Out() && !in && found_.unaware.empty())
+            if (k != hostile_ && m.joined && m.alive && !m.left && !m.rules.Out() && !in && found_.unaware.empty())
                 found_.unaware = "at the end machine " + std::to_string(m.id) + " plays no game and is not out; ";
         }
     }
@@ -270,7 +302,8 @@ private:
 
     Machine& At(int i) { return machines_[static_cast<size_t>(i)]; }
     const Machine& At(int i) const { return machines_[static_cast<size_t>(i)]; }
-    int Index(PlayerId id) const { return static_cast<int>(id) - 1; }
+    int Index(PlayerId id) const { return id >= 1 && id <= 64 ? static_cast<int>(id) - 1 : 1 << 20; }
+    bool Known(PlayerId id) const { return id >= 1 && id <= static_cast<PlayerId>(Players() + 1); }
     int64_t Draw(int64_t lo, int64_t hi) { return std::uniform_int_distribution<int64_t>(lo, hi)(random_); }
     bool Running(const Machine& m) const { return m.alive && m.joined && !m.stopped; }
 
@@ -312,6 +345,8 @@ private:
 
     void Post(int from, int to, Word w)
     {
+        if (to < 0 || to > Players())
+            return;   // a player no machine is, in a room a hostile member made up
         Machine& m = At(from);
         if (!m.alive || !m.links[At(to).id].open)
             return;
@@ -374,12 +409,23 @@ private:
     void Apply(int i)
     {
         Machine& m = At(i);
+        size_t emitted = 0;
         for (int guard = 0; guard < 100; ++guard) {
             std::vector<Act> acts = m.rules.Take();
             if (acts.empty())
                 break;
+            emitted += acts.size();
             for (const Act& a : acts)
                 Carry(i, a);
+        }
+        // What one step makes an honest machine's rules hold and send is bounded by the
+        // room, whatever any peer said.
+        const size_t places = static_cast<size_t>(Players() + 1);
+        if (i != hostile_ && found_.bound.empty() && (emitted > 6 * places || m.rules.Footprint() > 6 * places * places)) {
+            std::ostringstream s;
+            s << "at " << now_ << " machine " << m.id << " sent " << emitted << " in one step and holds "
+              << m.rules.Footprint() << "; ";
+            found_.bound = s.str();
         }
         Watch(i);
     }
@@ -425,11 +471,104 @@ private:
         }
     }
 
+    // A number as a hostile member picks it: near this one, or at or past the top of its
+    // range, or anything.
+    uint64_t Wild(uint64_t near, uint64_t top)
+    {
+        switch (Draw(0, 5)) {
+        case 0:
+            return near + static_cast<uint64_t>(Draw(0, 3));
+        case 1:
+            return near - static_cast<uint64_t>(std::min<int64_t>(static_cast<int64_t>(near), Draw(0, 2)));
+        case 2:
+            return top;
+        case 3:
+            return top / 2 + static_cast<uint64_t>(Draw(0, 1));
+        case 4:
+            return near + static_cast<uint64_t>(Draw(60, 70));
+        default:
+            return std::uniform_int_distribution<uint64_t>(0, top)(random_);
+        }
+    }
+
+    std::vector<RoomMember> WildRoom(const std::vector<RoomMember>& known)
+    {
+        std::vector<RoomMember> room;
+        const int64_t pick = Draw(0, 4);
+        if (pick == 0)
+            return room;
+        for (const RoomMember& m : known)
+            if (Draw(0, 2) != 0)
+                room.push_back(m);
+        if (pick >= 3) {
+            const int64_t extra = Draw(1, pick == 4 ? 12 : 2);
+            for (int64_t k = 0; k < extra; ++k)
+                room.push_back({static_cast<PlayerId>(Wild(static_cast<uint64_t>(Players() + 1), 0xffffffffu)),
+                                static_cast<uint32_t>(Wild(known.empty() ? 0 : known.back().order, 0xffffffffu))});
+            if (Draw(0, 1))
+                std::shuffle(room.begin(), room.end(), random_);
+        }
+        return room;
+    }
+
+    // The hostile member's own words, beside what its rules send.
+    void Lie(int i)
+    {
+        Machine& m = At(i);
+        if (m.rules.Out() || m.left)
+            return;
+        std::vector<int> to;
+        for (auto& [other, l] : m.links)
+            if (l.open)
+                to.push_back(Index(other));
+        if (to.empty())
+            return;
+        const uint32_t epoch = m.rules.Epoch();
+        const std::vector<RoomMember> known = m.rules.Members();
+        const int words = std::poisson_distribution<int>(hostileRate_)(random_);
+        for (int n = 0; n < words; ++n) {
+            const int target = to[static_cast<size_t>(Draw(0, static_cast<int64_t>(to.size()) - 1))];
+            if (hostileSays_ && Draw(0, 199) == 0) {
+                Word w{Word::Why};
+                w.why = static_cast<Why>(Draw(1, 4));
+                trace_ << now_ << ": " << m.id << " lies to " << At(target).id << ": why " << static_cast<int>(w.why) << "\n";
+                Post(i, target, w);
+                continue;
+            }
+            RulesWord word;
+            if (!heardByHostile_.empty() && Draw(0, 3) == 0) {
+                word = heardByHostile_[static_cast<size_t>(Draw(0, static_cast<int64_t>(heardByHostile_.size()) - 1))];
+                if (Draw(0, 1))
+                    word.epoch = static_cast<uint32_t>(Wild(word.epoch, 0xffffffffu));
+            } else {
+                word.kind = static_cast<RulesWord::Kind>(Draw(1, 8));
+                word.epoch = static_cast<uint32_t>(Wild(epoch, 0xffffffffu));
+                const uint64_t round = Wild(1, 0xffffffffu);
+                const uint64_t order = known.empty() || Draw(0, 3) == 0
+                                           ? Wild(0, 0xffffffffu)
+                                           : known[static_cast<size_t>(Draw(0, static_cast<int64_t>(known.size()) - 1))].order;
+                word.ballot = Draw(0, 4) == 0 ? 0 : Draw(0, 5) == 0 ? Wild(0, UINT64_MAX) : (round << 32) | (order & 0xffffffffu);
+                word.accepted = Draw(0, 2) == 0 ? 0 : Draw(0, 1) ? Wild(epoch, 0xffffffffu) : Wild(word.ballot, UINT64_MAX);
+                word.room = WildRoom(known);
+                word.who = known.empty() || Draw(0, 3) == 0
+                               ? static_cast<PlayerId>(Wild(static_cast<uint64_t>(Players()), 0xffffffffu))
+                               : known[static_cast<size_t>(Draw(0, static_cast<int64_t>(known.size()) - 1))].id;
+            }
+            Word w{Word::Said};
+            w.payload.word = word;
+            if (traceWords_)
+                trace_ << now_ << ": " << m.id << " lies to " << At(target).id << ": word " << static_cast<int>(word.kind)
+                       << " epoch " << word.epoch << " ballot " << (word.ballot >> 32) << "." << (word.ballot & 0xffffffff)
+                       << " accepted " << word.accepted << " room " << word.room.size() << " who " << word.who << "\n";
+            Post(i, target, w);
+        }
+    }
+
     // Two rooms in effect with one number: the rules chose twice.
     void Watch(int i)
     {
         const Machine& m = At(i);
-        if (m.rules.Out())
+        if (i == hostile_ || m.rules.Out())
             return;
         const auto epoch = m.rules.Epoch();
         if (epoch == 0)
@@ -492,7 +631,7 @@ private:
         m.rules.Welcome(m.id, w, now_);
         Schedule(now_ + m.phase, Event::Tick, n);
         for (const RoomMember& r : w.room)
-            if (r.id != m.id && r.id != from && At(Index(r.id)).alive) {
+            if (r.id != m.id && r.id != from && Known(r.id) && At(Index(r.id)).alive) {
                 Open(n, r.id);
                 Word hello{Word::Hello};
                 Post(n, Index(r.id), hello);
@@ -534,6 +673,11 @@ private:
                 trace_ << now_ << ": " << m.id << " <- " << other << " word " << static_cast<int>(w.payload.word.kind)
                        << " epoch " << w.payload.word.epoch << " ballot " << (w.payload.word.ballot >> 32) << "."
                        << (w.payload.word.ballot & 0xffffffff) << " room " << w.payload.word.room.size() << "\n";
+            if (i == hostile_) {
+                heardByHostile_.push_back(w.payload.word);
+                if (heardByHostile_.size() > 16)
+                    heardByHostile_.pop_front();
+            }
             m.rules.Heard(other, w.payload, now_);
             break;
         case Word::Why:
@@ -709,7 +853,9 @@ private:
                 Post(i, Index(other), Word{Word::Keepalive});
         m.frameSent = false;
         Frames(i);
-        if (!m.left && !m.rules.Out() && m.outBy >= 0 && run > m.outBy && found_.unaware.empty()) {
+        if (i == hostile_)
+            Lie(i);
+        if (i != hostile_ && !m.left && !m.rules.Out() && m.outBy >= 0 && run > m.outBy && found_.unaware.empty()) {
             std::ostringstream s;
             s << "at " << now_ << " machine " << m.id << " is out of the game hosted by " << gameHost_
               << " and does not know it; ";
@@ -809,6 +955,7 @@ private:
             case FaultKind::Break:
                 // An error on the way at this end: nothing more goes either way on it.
                 if (f.target >= 0 && !m.stopped && m.links[At(f.target).id].open) {
+                    broken_.insert({who, f.target});
                     m.links[At(f.target).id].open = false;
                     m.links[At(f.target).id].reading = false;
                     // What a cut holds is never sent again: the connection is gone here.
@@ -966,6 +1113,61 @@ private:
         return false;
     }
 
+    // Judged at the end, long after the last fault ended: the machines still in as the last
+    // fault was over (a cut healed just under the limit too) that are alive, running and
+    // linked both ways with each other at the end (no cut, no broken connection between
+    // any two), whether the rules have put them out since or not. A game must go on where they are more
+    // than half of the room as they can know it: the players that joined, less those that
+    // left or were given up by the one serving, and those killed where one of them heard
+    // the close (unless it took part in choosing the successor of the latest room).
+    void LinkedAtTheEnd()
+    {
+        std::vector<int> alive;
+        uint32_t epoch = 0;
+        for (int i = 0; i <= Players(); ++i) {
+            const Machine& m = At(i);
+            if (inAsFaultsEnd_[static_cast<size_t>(i)] && m.alive && !m.left && !m.stopped && !GivenUp(i)) {
+                alive.push_back(i);
+                epoch = std::max(epoch, m.rules.Epoch());
+            }
+        }
+        const auto linked = [&](int a, int b) {
+            return !CutNow(a, b) && !CutNow(b, a) && !broken_.count({a, b}) && !broken_.count({b, a});
+        };
+        for (uint32_t mask = 1; mask < (1u << alive.size()); ++mask) {
+            std::vector<int> g;
+            for (size_t k = 0; k < alive.size(); ++k)
+                if (mask & (1u << k))
+                    g.push_back(alive[k]);
+            bool all = true;
+            for (int a : g)
+                for (int b : g)
+                    all = all && (a == b || linked(a, b));
+            if (!all)
+                continue;
+            size_t room = 0;
+            for (int i = 0; i <= Players(); ++i) {
+                const Machine& m = At(i);
+                bool known = false;
+                for (int k : g)
+                    known = known || m.endHeardBy.count(k);
+                if (!m.joined || m.left || GivenUp(i) || (m.killed && known && m.rules.Took() < epoch))
+                    continue;
+                ++room;
+            }
+            if (2 * g.size() > room && !liveAtEnd_) {
+                liveAtEnd_ = true;
+                std::ostringstream s;
+                s << "machines";
+                for (int k : g)
+                    s << " " << At(k).id;
+                s << " (of " << room << ") were alive and linked at the end";
+                if (!liveWanted_)
+                    liveWhy_ = s.str();
+            }
+        }
+    }
+
     void Premise(const std::vector<bool>& wasIn)
     {
         std::vector<int> in;
@@ -1010,6 +1212,8 @@ private:
             for (const std::vector<PlayerId>& r : rooms) {
                 size_t count = 0, have = 0;
                 for (PlayerId p : r) {
+                    if (!Known(p))
+                        continue;
                     const Machine& m = At(Index(p));
                     bool known = false;
                     for (int k : g)
@@ -1058,7 +1262,14 @@ private:
     int64_t lastFrame_ = 0;
     int64_t slowest_ = kLatency;
     bool liveWanted_ = false;
+    bool liveAtEnd_ = false;
+    std::vector<bool> inAsFaultsEnd_;
+    std::set<std::pair<int, int>> broken_;
     std::string liveWhy_;
+    int hostile_ = -1;
+    double hostileRate_ = 0;
+    bool hostileSays_ = false;
+    std::deque<RulesWord> heardByHostile_;
     std::ostringstream trace_;
     Findings found_;
 };
