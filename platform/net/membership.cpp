@@ -387,8 +387,10 @@ void Membership::Adopt(uint32_t epoch, std::vector<RoomMember> room, int64_t now
     for (const Peer& p : peers_)
         if (p.linked && !p.lost && (InRoom(p.id) || Lists(room, p.id)) && !Has(waiting_, p.id))
             Send(p.id, chosen);
-    if (!Lists(room, local_))
+    if (!Lists(room, local_)) {
+        leftOut_ = !out_;
         return PutOut();
+    }
     confirming_ = false;
     const PlayerId oldHost = Host();
     const std::vector<RoomMember> old = std::exchange(room_, std::move(room));

@@ -160,6 +160,9 @@ public:
     PlayerId Host() const { return out_ || room_.empty() ? 0 : room_.front().id; }
     bool Hosting() const { return local_ != 0 && Host() == local_; }
     bool IsOut() const { return out_; }
+    // Out because a room that took effect leaves it out (its host then says why), not by
+    // its own judgement.
+    bool LeftOut() const { return leftOut_; }
     uint32_t Epoch() const { return epoch_; }
     const std::vector<RoomMember>& Room() const { return room_; }
     bool InRoom(PlayerId id) const;
@@ -195,9 +198,9 @@ private:
         bool toSay = false;    // lost by silence: told so with the pass's other losses judged
         uint32_t pingedFor = 0;  // it asked after a stall whether room `pingedFor`, which
                                  // this machine had not yet taken, still stands
-        Why sayWhy = Why::Silent;  // what it is told when it is told it was lost
         int64_t dropBy = 0;    // hosting: given up by the owner, it stays linked until a room
                                // without it takes effect, or until this time
+        Why sayWhy = Why::Silent;  // what it is told when it is told it was lost
     };
     struct Part {            // a player's part in choosing the successor of this room
         PlayerId id = 0;
@@ -268,6 +271,7 @@ private:
     PlayerId local_ = 0;
     uint32_t epoch_ = 0;
     bool out_ = false;
+    bool leftOut_ = false;
     int64_t lastPass_ = 0;
     bool passed_ = false;
     int64_t longStallAt_ = 0;

@@ -167,11 +167,13 @@ void TcpSession::HeardWhy(Conn& c, const frames::Why& word)
         return Refused(c);
     c.told = true;
     // Why this machine is out, or may be: its host's first word, else another member's.
-    // The host's may come behind the room it chose without this machine, read in the pass
-    // that put it out; what comes later (a link that carries again after a cut) came
-    // after this machine had judged for itself.
+    // The host's comes behind the room it chose without this machine, in the pass that put
+    // it out or, when another member's word told of that room first, later. Put out by its
+    // own judgement, what comes in a later pass (a link that carries again after a cut)
+    // came after this machine had judged for itself.
     const Reason said = SaidReason(static_cast<Why>(word.why));
-    if (said != Reason::None && (!out_ || pumps_ == outPump_)) {
+    const bool toldOut = out_ && rules_.LeftOut() && c.player == lastHost_;
+    if (said != Reason::None && (!out_ || pumps_ == outPump_ || toldOut)) {
         Reason& slot = c.player == (out_ ? lastHost_ : HostId()) ? hostSaid_ : otherSaid_;
         if (slot == Reason::None)
             slot = said;
@@ -306,6 +308,7 @@ void TcpSession::GoOut()
 {
     out_ = true;
     outPump_ = pumps_;
+    outAt_ = NowMillis();
     // The players' words that came stay; notices of who left or hosts would tell the
     // owner of a room it is no longer in.
     std::erase_if(inbox_, [this](const Inbound& m) {

@@ -67,14 +67,15 @@ std::vector<PlayerInfo> TcpSession::Players()
 Received TcpSession::Receive(std::span<uint8_t> buffer)
 {
     std::lock_guard lock(mutex_);
-    // Out of the session, what came before the word is still taken, then nothing.
-    if ((out_ || !open_) && inbox_.empty())
+    // Out of the session, what came before the word is still taken, then nothing (once
+    // the host's word why has come, where one is on its way).
+    if ((out_ || !open_) && inbox_.empty() && !WhyComing())
         return {Result::Closed, 0, 0, 0};
     Pump(0);
     // After this machine's own stall, nothing until the others say its room still stands:
     // what came meanwhile may have been said before they went on without it.
     if (inbox_.empty() || (!out_ && !rules_.Confirmed()))
-        return out_ ? Received{Result::Closed, 0, 0, 0} : Received{};
+        return out_ && !WhyComing() ? Received{Result::Closed, 0, 0, 0} : Received{};
     Inbound m = std::move(inbox_.front());
     inbox_.pop_front();
     Taken(m);
@@ -87,7 +88,7 @@ Received TcpSession::Receive(std::span<uint8_t> buffer)
 void TcpSession::Wait(uint32_t millis)
 {
     std::lock_guard lock(mutex_);
-    if (!open_ || out_ || !inbox_.empty())
+    if (!open_ || (out_ && !WhyComing()) || !inbox_.empty())
         return;
     // The service thread waits for the lock meanwhile: keep it short.
     Pump(static_cast<int>(std::min<uint32_t>(millis, kMaxWaitMillis)));
@@ -122,6 +123,17 @@ void TcpSession::Drop(PlayerId id, Reason why)
                      : why == Reason::Refused ? Why::Refused
                                               : Why::Silent);
     Pump(0);
+}
+
+// Put out by a room its host chose without it, whose word another member brought first,
+// this machine waits a little for the host's word why, which comes behind the room.
+bool TcpSession::WhyComing() const
+{
+    if (!open_ || !out_ || !rules_.LeftOut() || hostSaid_ != Reason::None || NowMillis() >= outAt_ + kWhyMillis)
+        return false;
+    return std::any_of(conns_.begin(), conns_.end(), [this](const std::unique_ptr<Conn>& c) {
+        return c->player == lastHost_ && !c->link.Closed();
+    });
 }
 
 Reason TcpSession::Out() const

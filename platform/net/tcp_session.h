@@ -101,6 +101,7 @@ private:
     static constexpr int64_t kAdmitMillis = 10000;              // time for a newcomer to reach a member
     static constexpr int64_t kCloseFlushMillis = 250;           // time to flush the goodbye on Close
     static constexpr uint32_t kMaxWaitMillis = 5;               // longest Wait under the lock
+    static constexpr int64_t kWhyMillis = 2000;                  // time for a host's word why
 
     // tcp_session.cpp
     uint64_t Secret();
@@ -114,6 +115,7 @@ private:
     void StopService();
     void Serve();
     bool AnyOutput() const;
+    bool WhyComing() const;
     void PushSystem(std::vector<uint8_t> bytes);
     void Push(PlayerId from, std::span<const uint8_t> data);
     void Taken(const Inbound& m);
@@ -194,6 +196,7 @@ private:
     PlayerId lastHost_ = 0;            // the host of the last room it was in
     uint64_t pumps_ = 0;               // the pumps so far, and the one that put it out
     uint64_t outPump_ = 0;
+    int64_t outAt_ = 0;
     Reason hostSaid_ = Reason::None;   // why that host closed its link with this machine
     Reason otherSaid_ = Reason::None;  // why another member did
     bool locked_ = false;   // takes no more players
