@@ -682,16 +682,20 @@ TEST(StalledTest, AServerHeldUpWithThePlayerKeepsIt)
 // ---- the pace, on a clock that waits for every endpoint ----------------------
 
 // A game of three on the loopback hub, on a clock that moves once every endpoint waits
-// (Mesh::RunLocked). The server serves a frame at most every `paceMicros` (its own work
-// takes no time): it hands a block to each client and takes one back. Client 2 answers
-// at once, client 1 `answerMicros` after each block came, the whole machine standing
-// still `stillTicks` first.
+// (Mesh::RunLocked). The server serves a frame at most every `frameMicros` (its own work
+// takes no time), judged at `paceMicros` a frame: it hands a block to each client and
+// takes one back. Client 2 answers at once, client 1 `answerMicros` after each block
+// came, the whole machine standing still `stillTicks` first; in its `holdUpFrame`-th
+// frame client 1 alone stands still `holdUpMicros` more.
 struct PacePlan {
     uint64_t paceMicros;
     uint64_t answerMicros;
     uint32_t stillTicks = 0;
     uint32_t playTicks = 3 * kNetTimeoutTicks;
     bool loading = false;   // the server's box suppressed all along, as while a mission loads
+    uint64_t frameMicros = 0;   // 0: the pace
+    uint32_t holdUpFrame = 0;
+    uint64_t holdUpMicros = 0;
 };
 
 struct PacePlayed {
@@ -717,7 +721,7 @@ PacePlayed PlayPaced(const PacePlan& plan)
     const std::vector<uint8_t> frame(64, 0), last(64, 1);
     const auto client = [&](int32_t c) {
         return [&, c] {
-            for (;;) {
+            for (uint32_t f = 1;; ++f) {
                 const Received got = Receive(0, 64);
                 if (got.result != 0 || got.bytes != frame)
                     break;
@@ -726,7 +730,8 @@ PacePlayed PlayPaced(const PacePlan& plan)
                     clock.Advance(uint64_t{plan.stillTicks} * kNetTickMicros);
                     clock.Attach();
                 }
-                clock.WaitUntil(clock.NowMicros() + (c == 1 ? plan.answerMicros : 0), never);
+                const uint64_t holdUp = f == plan.holdUpFrame ? plan.holdUpMicros : 0;
+                clock.WaitUntil(clock.NowMicros() + (c == 1 ? plan.answerMicros + holdUp : 0), never);
                 if (Net_SendBlock(frame.data(), 0, 64, 1009) == 0)
                     break;
             }
@@ -738,7 +743,7 @@ PacePlayed PlayPaced(const PacePlan& plan)
           [&] {
               const uint32_t first = Timer_GetTicks();
               while (Timer_GetTicks() - first < plan.playTicks && !out.dropped) {
-                  const uint64_t due = clock.NowMicros() + plan.paceMicros;
+                  const uint64_t due = clock.NowMicros() + (plan.frameMicros ? plan.frameMicros : plan.paceMicros);
                   Net_NoteFrame(static_cast<uint32_t>(plan.paceMicros));
                   ++out.frames;
                   for (int32_t c = 1; c <= 2; ++c)
@@ -761,12 +766,25 @@ PacePlayed PlayPaced(const PacePlan& plan)
     return out;
 }
 
+// The pace the game asks, 70 frames a second, and the one a machine at full speed
+// really keeps, about 62.
+constexpr uint64_t kAskedFrameMicros = 1'000'000 / 70;
+constexpr uint64_t kKeptFrameMicros = 1'000'000 / 62;
+
 // A player that answers every block just inside the time-out keeps the mission at a
 // frame in ten seconds: it is dropped just past one silence limit, and the others are
-// told, as of a player fallen silent.
-TEST(PaceGame, APlayerAnsweringJustInsideTheLimitIsDropped)
+// told, as of a player fallen silent. So too at the pace a machine really keeps, the
+// player answering at nineteen twentieths of the limit.
+struct PaceDroppedCase {
+    const char* name;
+    PacePlan plan;
+};
+
+class PaceDropped : public ::testing::TestWithParam<PaceDroppedCase> {};
+
+TEST_P(PaceDropped, APlayerAnsweringJustInsideTheLimitIsDropped)
 {
-    const PacePlayed played = PlayPaced({kNetTickMicros, uint64_t{kNetTimeoutTicks - 8} * kNetTickMicros});
+    const PacePlayed played = PlayPaced(GetParam().plan);
     EXPECT_TRUE(played.inTime);
     ASSERT_TRUE(played.dropped);
     EXPECT_GT(played.droppedAfter, kNetTimeoutTicks);
@@ -775,10 +793,21 @@ TEST(PaceGame, APlayerAnsweringJustInsideTheLimitIsDropped)
     EXPECT_EQ(played.thirdSees, 2u);
 }
 
+INSTANTIATE_TEST_SUITE_P(
+    PaceGame, PaceDropped,
+    ::testing::Values(PaceDroppedCase{"AtThePace", {kNetTickMicros, uint64_t{kNetTimeoutTicks - 8} * kNetTickMicros}},
+                      PaceDroppedCase{"AtTheMachinesPace",
+                                      {.paceMicros = kAskedFrameMicros,
+                                       .answerMicros = uint64_t{kNetTimeoutTicks} * kNetTickMicros * 19 / 20,
+                                       .frameMicros = kKeptFrameMicros}}),
+    test::CaseName());
+
 // Three silence limits of play with a player the server waits on nearly all the time:
 // one slow but steady (the mission keeps 60 % of its pace), one that is quick but on a
 // machine standing still every frame, which the server counts as its own, and one that
-// answers just inside the time-out while the mission loads.
+// answers just inside the time-out while the mission loads. And a quick player at the
+// pace a machine really keeps, held up once for nine tenths of a limit a third of a
+// second into the mission, while the window judged is still short.
 struct PaceKeptCase {
     const char* name;
     PacePlan plan;
@@ -795,8 +824,9 @@ TEST_P(PaceKept, ThePlayerIsKept)
     EXPECT_TRUE(played.thirdIn);
     EXPECT_EQ(played.thirdSees, 3u);
     // The game went on: at least half the frames its slow player allows.
-    const uint64_t frameMicros = std::max(plan.paceMicros, plan.answerMicros) + uint64_t{plan.stillTicks} * kNetTickMicros;
-    EXPECT_GE(played.frames, uint64_t{plan.playTicks} * kNetTickMicros / frameMicros / 2);
+    const uint64_t frameMicros = std::max({plan.paceMicros, plan.frameMicros, plan.answerMicros}) +
+                                 uint64_t{plan.stillTicks} * kNetTickMicros;
+    EXPECT_GE(played.frames, (uint64_t{plan.playTicks} * kNetTickMicros - plan.holdUpMicros) / frameMicros / 2);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -805,7 +835,13 @@ INSTANTIATE_TEST_SUITE_P(
                       PaceKeptCase{"ServerStandsStillAsItWaits", {kNetTickMicros, 0, kNetTimeoutTicks / 10 + 2}},
                       PaceKeptCase{"WhileTheMissionLoads",
                                    {kNetTickMicros, uint64_t{kNetTimeoutTicks - 8} * kNetTickMicros, 0,
-                                    3 * kNetTimeoutTicks, true}}),
+                                    3 * kNetTimeoutTicks, true}},
+                      PaceKeptCase{"HeldUpOnceEarlyAtTheMachinesPace",
+                                   {.paceMicros = kAskedFrameMicros,
+                                    .answerMicros = 5000,
+                                    .frameMicros = kKeptFrameMicros,
+                                    .holdUpFrame = 20,
+                                    .holdUpMicros = uint64_t{kNetTimeoutTicks} * kNetTickMicros * 9 / 10}}),
     test::CaseName());
 
 INSTANTIATE_TEST_SUITE_P(Waits, StalledTest, ::testing::Values(false, true),
