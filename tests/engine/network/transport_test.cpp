@@ -150,9 +150,13 @@ INSTANTIATE_TEST_SUITE_P(
 
 // ---- lost messages ----------------------------------------------------------
 
+// The receiver asks for the lost piece after a tick or two of silence, or when the
+// sender polls every three ticks: the block is whole within a few ticks. On the hub the
+// clock moves only while both wait, so a busy machine cannot make it look later; over
+// TCP the ticks are slow, so that no piece looks late but the lost one.
 TEST_P(TransportTest, LostPieceIsTheOnlyOneSentAgain)
 {
-    Mesh mesh(GetParam(), 2);
+    Mesh mesh(GetParam(), 2, &platform.Clock());
     ASSERT_TRUE(mesh.Ok());
     PieceLog log;
     log.dropFirstOf = 1;
@@ -160,10 +164,12 @@ TEST_P(TransportTest, LostPieceIsTheOnlyOneSentAgain)
     const auto block = Pattern(2 * kNetPieceSize + 100, 3);
     int32_t sent = 0;
     Received got;
-    ASSERT_TRUE(mesh.Run(platform.Clock(), {
+    std::vector<std::pair<size_t, std::function<void()>>> jobs = {
         {0, [&] { sent = Net_SendBlock(block.data(), 1, static_cast<int32_t>(block.size()), 1009); }},
         {1, [&] { got = Receive(0, static_cast<int32_t>(block.size())); }},
-    }, 20000, 100000));  // slow ticks: no piece looks late but the lost one
+    };
+    ASSERT_TRUE(GetParam() == NetKind::Loopback ? mesh.RunLocked(platform.Clock(), jobs, 10 * kNetTickMicros)
+                                                : mesh.Run(platform.Clock(), jobs, 10000, 100000));
     EXPECT_NE(sent, 0);
     ASSERT_EQ(got.result, 0);
     EXPECT_EQ(got.bytes, block);
@@ -400,7 +406,7 @@ void CountLeaveBox(const char* const*) { ++leaveBoxes; }
 TEST_P(LeaveTest, WaitForAPlayerWhoLeavesEndsAtOnceThoughAThirdKeepsSending)
 {
     const LeaveCase& c = GetParam();
-    Mesh mesh(c.kind, 3);
+    Mesh mesh(c.kind, 3, &platform.Clock());
     ASSERT_TRUE(mesh.Ok());
     leaveBoxes = 0;
     mesh[0].state.timeoutBox = CountLeaveBox;
@@ -419,7 +425,8 @@ TEST_P(LeaveTest, WaitForAPlayerWhoLeavesEndsAtOnceThoughAThirdKeepsSending)
     const auto mine = Pattern(500, 1), theirs = Pattern(3 * kNetPieceSize, 2);
     int32_t first = -1, thirdSent = 0;
     Received fromThird;
-    EXPECT_TRUE(mesh.Run(platform.Clock(), {
+    const bool hub = c.kind == NetKind::Loopback;
+    std::vector<std::pair<size_t, std::function<void()>>> jobs = {
         {0, [&] {
             waitBegun = waitBegun || !c.sending;
             first = c.sending ? Net_SendBlock(mine.data(), 1, 500, 1009) : Receive(1, 500).result;
@@ -427,12 +434,21 @@ TEST_P(LeaveTest, WaitForAPlayerWhoLeavesEndsAtOnceThoughAThirdKeepsSending)
             fromThird = Receive(2, static_cast<int32_t>(theirs.size()));
         }},
         {1, [&] {
-            while (!waitBegun && !Mesh::giveUp)
-                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            while (!waitBegun && !Mesh::giveUp) {
+                if (hub)
+                    platform.Clock().WaitUntil(platform.Clock().NowMicros() + 1000, Mesh::giveUp);
+                else
+                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
             mesh[1].session->Close();
         }},
         {2, [&] { thirdSent = Net_SendBlock(theirs.data(), 0, static_cast<int32_t>(theirs.size()), 1009); }},
-    }, 60000, 20000));  // slow ticks: the time-out box is seconds away, however late a busy machine runs the leaver
+    };
+    // On the hub the clock moves only while every player waits; over TCP the ticks are
+    // slow, so that the time-out box is seconds away however late a busy machine runs
+    // the leaver. Either way the run is given twice the time-out: a box is a failure.
+    EXPECT_TRUE(hub ? mesh.RunLocked(platform.Clock(), jobs, uint64_t{2 * kNetTimeoutTicks} * kNetTickMicros)
+                    : mesh.Run(platform.Clock(), jobs, 2 * kNetTimeoutTicks * 20, 20000));
     EXPECT_EQ(first, c.sending ? 0 : 1);
     EXPECT_EQ(leaveBoxes.load(), 0);
     EXPECT_EQ(mesh[0].state.abort, 0);
