@@ -523,7 +523,10 @@ int32_t EscHeld() { return escDown.load() ? 1 : 0; }
 TEST_P(TimeoutTest, SilentPeerShowsTheBoxAndEscAborts)
 {
     const TimeoutCase& c = GetParam();
-    Mesh mesh(NetKind::Loopback, 2);
+    // The hub's waits take their time from the clock, and the waiting endpoint is
+    // attached to it: the clock moves a tick only once the endpoint has looked at the
+    // tick before and waits again, however late a busy machine runs it.
+    Mesh mesh(NetKind::Loopback, 2, &platform.Clock());
     ASSERT_TRUE(mesh.Ok());
     boxCalls = 0;
     escDown = false;
@@ -537,46 +540,36 @@ TEST_P(TimeoutTest, SilentPeerShowsTheBoxAndEscAborts)
     int32_t result = -1, after = -1;
     std::thread endpoint([&] {
         Net_BindState(&mesh[0].state);
+        platform.Clock().Attach();
         auto block = Pattern(10, 1);
         started = true;
         result = c.sending ? Net_SendBlock(block.data(), 1, 10, 1009) : Receive(1, 10).result;
         // Once aborted, every call returns at once.
         after = c.sending ? Receive(1, 10).result : Net_SendBlock(block.data(), 1, 10, 1009);
+        platform.Clock().Detach();
         Net_BindState(nullptr);
         finished = true;
     });
     auto advanceTicks = [&](uint32_t ticks) {
-        for (uint32_t t = 0; t < ticks; ++t) {
+        for (uint32_t t = 0; t < ticks; ++t)
             platform.Clock().Advance(55'000);
-            std::this_thread::sleep_for(std::chrono::microseconds(200));
-        }
     };
-    // Moves time on a tick at a time until the condition holds (the endpoint thread
-    // may have started its wait a few ticks late), at most `ticks`.
+    // Moves time on a tick at a time until the condition holds, at most `ticks`.
     auto advanceUntil = [&](auto condition, uint32_t ticks) {
-        for (uint32_t t = 0; t < ticks && !condition(); ++t) {
-            auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(2);
-            while (!condition() && std::chrono::steady_clock::now() < until)
-                std::this_thread::sleep_for(std::chrono::microseconds(100));
-            if (!condition())
-                platform.Clock().Advance(55'000);
-        }
+        for (uint32_t t = 0; t < ticks && !condition(); ++t)
+            platform.Clock().Advance(55'000);
         return test::WaitFor(condition);
     };
     ASSERT_TRUE(test::WaitFor([&] { return started.load(); }));
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
     // The wait began at tick 0 or later, so before 188 ticks nothing can show.
     advanceTicks(kNetTimeoutTicks - 20);
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
     EXPECT_EQ(boxCalls.load(), 0);
     bool ended = false;
     if (c.suppressed) {
         advanceTicks(40);
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
         EXPECT_EQ(boxCalls.load(), 0);
         escDown = true;  // no box, so Esc is not even looked at
         advanceTicks(kNetSuppressedLimitTicks - kNetTimeoutTicks - 40);
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
         EXPECT_FALSE(finished.load());
         ended = advanceUntil([&] { return finished.load(); }, 400);
     } else {
