@@ -51,18 +51,31 @@ bool NetPace_Pass(NetPaceRecord& pace, NetWaitPass& pass, int32_t slot, uint32_t
 
 bool NetPace_Holding(const NetPaceRecord& pace, int32_t slot, uint32_t now)
 {
-    uint32_t waited = 0, frames = 0, oldest = 0;
+    uint32_t waited = 0, frames = 0, span = 0;
     uint64_t paced = 0;
-    for (const NetPaceTick& t : pace.ticks) {
-        const uint32_t age = now - t.tick;
-        if (!t.used || age >= kNetPaceTicks)
+    // The hold-up: the most ticks waited on the slot between two frames served.
+    uint32_t holdUp = 0, run = 0;
+    for (uint32_t age = kNetPaceTicks; age-- != 0;) {
+        const NetPaceTick& t = pace.ticks[(now - age) % kNetPaceTicks];
+        if (!t.used || t.tick != now - age)
             continue;
+        span = std::max(span, age + 1);
         waited += t.waitedOn == slot ? 1 : 0;
         frames += t.frames;
         paced += t.pacedMicros;
-        oldest = std::max(oldest, age);
+        if (t.frames != 0)
+            run = 0;
+        else if (t.waitedOn == slot)
+            holdUp = std::max(holdUp, ++run);
     }
     if (frames == 0 || 2 * waited <= kNetPaceTicks)
         return false;
-    return 2 * paced < uint64_t{oldest + 1} * kNetTickMicros;
+    // One hold-up shorter than a silence limit is left out: the rest of the window
+    // judges the player, so that one stop early in a mission, when the window is short,
+    // does not count as the mission's pace.
+    if (holdUp < kNetTimeoutTicks) {
+        waited -= holdUp;
+        span -= holdUp;
+    }
+    return 2 * waited > span && 2 * paced < uint64_t{span} * kNetTickMicros;
 }

@@ -43,9 +43,11 @@ void NetPace_Waited(NetPaceRecord& pace, int32_t slot, uint32_t from, uint32_t t
 // stood still itself (more than a tenth of the time-out between two passes). True when
 // something was charged.
 bool NetPace_Pass(NetPaceRecord& pace, NetWaitPass& pass, int32_t slot, uint32_t now);
-// True when over the window up to `now` the server waited on the slot more than half
-// of it (longer than a silence limit), and served fewer frames than half the time
-// judged would take at their pace: the mission ran under half its pace because of that
-// player. A window without a frame served judges nobody; a mission younger than the
-// window is judged over its own time.
+// True when over the window up to `now` the server waited on the slot longer than a
+// silence limit, and over the rest of it, the player's longest hold-up (the most ticks
+// waited on it between two frames served) left out when under a limit, waited on it
+// more than half the time and served fewer frames than half that time would take at
+// their pace: the mission ran under half its pace because of that player, not because
+// of one stop. A window without a frame served judges nobody; a mission younger than
+// the window is judged over its own time.
 bool NetPace_Holding(const NetPaceRecord& pace, int32_t slot, uint32_t now);

@@ -2,6 +2,7 @@
 // Transport endpoints for tests: one session, one transport state and one slot
 // table per endpoint, every endpoint driven on its own thread.
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <chrono>
@@ -101,7 +102,8 @@ public:
 
     // Runs each job on its own thread with its endpoint's state bound while the
     // virtual clock moves one tick per millisecond (5 ms over TCP). Past `limitMillis` Esc is held
-    // for every box, so that the jobs end; returns false then.
+    // for every box and the ticks come a millisecond apart, so that the jobs end soon;
+    // returns false then.
     bool Run(platform::VirtualClock& clock, std::vector<std::pair<size_t, std::function<void()>>> jobs,
              int limitMillis = 20000, int tickMicros = 0)
     {
@@ -123,7 +125,8 @@ public:
                 giveUp = true;
             }
             clock.Advance(55'000);
-            std::this_thread::sleep_for(std::chrono::microseconds(tick));
+            // Past the limit the time-outs come quickly: the run has failed already.
+            std::this_thread::sleep_for(std::chrono::microseconds(giveUp ? std::min<int64_t>(tick, 1000) : tick));
         }
         for (auto& t : threads)
             t.join();

@@ -31,6 +31,7 @@ struct PaceCase {
     uint32_t busy = 0;
     std::vector<uint32_t> longAt{};  // the frames with a long wait
     PaceStep longWait{1, 0};
+    uint32_t paceMicros = 0;         // a frame's pace, when not paceTicks whole ticks
 };
 
 class PaceTest : public ::testing::TestWithParam<PaceCase> {};
@@ -49,7 +50,7 @@ PaceRun Play(const PaceCase& c)
     const uint32_t start = 5000;
     uint32_t now = start;
     for (uint32_t f = 0; f < 400; ++f) {
-        NetPace_Frame(pace, now, c.paceTicks * kNetTickMicros);
+        NetPace_Frame(pace, now, c.paceMicros != 0 ? c.paceMicros : c.paceTicks * kNetTickMicros);
         now += c.own;
         std::vector<PaceStep> waits = c.waits;
         if (std::find(c.longAt.begin(), c.longAt.end(), f) != c.longAt.end())
@@ -100,6 +101,15 @@ INSTANTIATE_TEST_SUITE_P(
         // a few frames apart, is longer than a limit.
         PaceCase{.name = "HeldUpOnceUnderTheLimit", .paceTicks = 1, .own = 1, .waits = {},
                  .longAt = {50}, .longWait = {1, kNetTimeoutTicks - 10}},
+        // The same at the pace a machine really keeps, 62 frames a second where the
+        // mission asks for 70, with a wait on the player in every frame: held up once for
+        // nine tenths of a limit a few frames in, while the window is still short, it
+        // stays; one that answers every world at nineteen twentieths of a limit is found.
+        PaceCase{.name = "HeldUpOnceEarlyAtTheMachinesPace", .paceTicks = 2, .own = 1, .waits = {{1, 1}},
+                 .longAt = {5}, .longWait = {1, kNetTimeoutTicks * 9 / 10}, .paceMicros = 2 * kNetTickMicros * 62 / 70},
+        PaceCase{.name = "AnswersJustInsideTheLimitAtTheMachinesPace", .paceTicks = 2, .own = 1,
+                 .waits = {{1, 1}, {1, kNetTimeoutTicks * 19 / 20}}, .held = 1, .within = kNetTimeoutTicks + 20,
+                 .paceMicros = 2 * kNetTickMicros * 62 / 70},
         PaceCase{.name = "HeldUpTwiceUnderTheLimit", .paceTicks = 1, .own = 1, .waits = {}, .held = 1,
                  .within = 2 * kNetTimeoutTicks, .longAt = {50, 55}, .longWait = {1, kNetTimeoutTicks - 60}},
         // The server stood still itself for most of each wait, or read another

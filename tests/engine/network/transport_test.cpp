@@ -150,9 +150,13 @@ INSTANTIATE_TEST_SUITE_P(
 
 // ---- lost messages ----------------------------------------------------------
 
+// The receiver asks for the lost piece after a tick or two of silence, or when the
+// sender polls every three ticks: the block is whole within a few ticks. On the hub the
+// clock moves only while both wait, so a busy machine cannot make it look later; over
+// TCP the ticks are slow, so that no piece looks late but the lost one.
 TEST_P(TransportTest, LostPieceIsTheOnlyOneSentAgain)
 {
-    Mesh mesh(GetParam(), 2);
+    Mesh mesh(GetParam(), 2, &platform.Clock());
     ASSERT_TRUE(mesh.Ok());
     PieceLog log;
     log.dropFirstOf = 1;
@@ -160,10 +164,12 @@ TEST_P(TransportTest, LostPieceIsTheOnlyOneSentAgain)
     const auto block = Pattern(2 * kNetPieceSize + 100, 3);
     int32_t sent = 0;
     Received got;
-    ASSERT_TRUE(mesh.Run(platform.Clock(), {
+    std::vector<std::pair<size_t, std::function<void()>>> jobs = {
         {0, [&] { sent = Net_SendBlock(block.data(), 1, static_cast<int32_t>(block.size()), 1009); }},
         {1, [&] { got = Receive(0, static_cast<int32_t>(block.size())); }},
-    }, 20000, 100000));  // slow ticks: no piece looks late but the lost one
+    };
+    ASSERT_TRUE(GetParam() == NetKind::Loopback ? mesh.RunLocked(platform.Clock(), jobs, 10 * kNetTickMicros)
+                                                : mesh.Run(platform.Clock(), jobs, 10000, 100000));
     EXPECT_NE(sent, 0);
     ASSERT_EQ(got.result, 0);
     EXPECT_EQ(got.bytes, block);
@@ -400,7 +406,7 @@ void CountLeaveBox(const char* const*) { ++leaveBoxes; }
 TEST_P(LeaveTest, WaitForAPlayerWhoLeavesEndsAtOnceThoughAThirdKeepsSending)
 {
     const LeaveCase& c = GetParam();
-    Mesh mesh(c.kind, 3);
+    Mesh mesh(c.kind, 3, &platform.Clock());
     ASSERT_TRUE(mesh.Ok());
     leaveBoxes = 0;
     mesh[0].state.timeoutBox = CountLeaveBox;
@@ -419,7 +425,8 @@ TEST_P(LeaveTest, WaitForAPlayerWhoLeavesEndsAtOnceThoughAThirdKeepsSending)
     const auto mine = Pattern(500, 1), theirs = Pattern(3 * kNetPieceSize, 2);
     int32_t first = -1, thirdSent = 0;
     Received fromThird;
-    EXPECT_TRUE(mesh.Run(platform.Clock(), {
+    const bool hub = c.kind == NetKind::Loopback;
+    std::vector<std::pair<size_t, std::function<void()>>> jobs = {
         {0, [&] {
             waitBegun = waitBegun || !c.sending;
             first = c.sending ? Net_SendBlock(mine.data(), 1, 500, 1009) : Receive(1, 500).result;
@@ -427,12 +434,21 @@ TEST_P(LeaveTest, WaitForAPlayerWhoLeavesEndsAtOnceThoughAThirdKeepsSending)
             fromThird = Receive(2, static_cast<int32_t>(theirs.size()));
         }},
         {1, [&] {
-            while (!waitBegun && !Mesh::giveUp)
-                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            while (!waitBegun && !Mesh::giveUp) {
+                if (hub)
+                    platform.Clock().WaitUntil(platform.Clock().NowMicros() + 1000, Mesh::giveUp);
+                else
+                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
             mesh[1].session->Close();
         }},
         {2, [&] { thirdSent = Net_SendBlock(theirs.data(), 0, static_cast<int32_t>(theirs.size()), 1009); }},
-    }, 60000, 20000));  // slow ticks: the time-out box is seconds away, however late a busy machine runs the leaver
+    };
+    // On the hub the clock moves only while every player waits; over TCP the ticks are
+    // slow, so that the time-out box is seconds away however late a busy machine runs
+    // the leaver. Either way the run is given twice the time-out: a box is a failure.
+    EXPECT_TRUE(hub ? mesh.RunLocked(platform.Clock(), jobs, uint64_t{2 * kNetTimeoutTicks} * kNetTickMicros)
+                    : mesh.Run(platform.Clock(), jobs, 2 * kNetTimeoutTicks * 20, 20000));
     EXPECT_EQ(first, c.sending ? 0 : 1);
     EXPECT_EQ(leaveBoxes.load(), 0);
     EXPECT_EQ(mesh[0].state.abort, 0);
@@ -507,7 +523,10 @@ int32_t EscHeld() { return escDown.load() ? 1 : 0; }
 TEST_P(TimeoutTest, SilentPeerShowsTheBoxAndEscAborts)
 {
     const TimeoutCase& c = GetParam();
-    Mesh mesh(NetKind::Loopback, 2);
+    // The hub's waits take their time from the clock, and the waiting endpoint is
+    // attached to it: the clock moves a tick only once the endpoint has looked at the
+    // tick before and waits again, however late a busy machine runs it.
+    Mesh mesh(NetKind::Loopback, 2, &platform.Clock());
     ASSERT_TRUE(mesh.Ok());
     boxCalls = 0;
     escDown = false;
@@ -521,46 +540,36 @@ TEST_P(TimeoutTest, SilentPeerShowsTheBoxAndEscAborts)
     int32_t result = -1, after = -1;
     std::thread endpoint([&] {
         Net_BindState(&mesh[0].state);
+        platform.Clock().Attach();
         auto block = Pattern(10, 1);
         started = true;
         result = c.sending ? Net_SendBlock(block.data(), 1, 10, 1009) : Receive(1, 10).result;
         // Once aborted, every call returns at once.
         after = c.sending ? Receive(1, 10).result : Net_SendBlock(block.data(), 1, 10, 1009);
+        platform.Clock().Detach();
         Net_BindState(nullptr);
         finished = true;
     });
     auto advanceTicks = [&](uint32_t ticks) {
-        for (uint32_t t = 0; t < ticks; ++t) {
+        for (uint32_t t = 0; t < ticks; ++t)
             platform.Clock().Advance(55'000);
-            std::this_thread::sleep_for(std::chrono::microseconds(200));
-        }
     };
-    // Moves time on a tick at a time until the condition holds (the endpoint thread
-    // may have started its wait a few ticks late), at most `ticks`.
+    // Moves time on a tick at a time until the condition holds, at most `ticks`.
     auto advanceUntil = [&](auto condition, uint32_t ticks) {
-        for (uint32_t t = 0; t < ticks && !condition(); ++t) {
-            auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(2);
-            while (!condition() && std::chrono::steady_clock::now() < until)
-                std::this_thread::sleep_for(std::chrono::microseconds(100));
-            if (!condition())
-                platform.Clock().Advance(55'000);
-        }
+        for (uint32_t t = 0; t < ticks && !condition(); ++t)
+            platform.Clock().Advance(55'000);
         return test::WaitFor(condition);
     };
     ASSERT_TRUE(test::WaitFor([&] { return started.load(); }));
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
     // The wait began at tick 0 or later, so before 188 ticks nothing can show.
     advanceTicks(kNetTimeoutTicks - 20);
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
     EXPECT_EQ(boxCalls.load(), 0);
     bool ended = false;
     if (c.suppressed) {
         advanceTicks(40);
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
         EXPECT_EQ(boxCalls.load(), 0);
         escDown = true;  // no box, so Esc is not even looked at
         advanceTicks(kNetSuppressedLimitTicks - kNetTimeoutTicks - 40);
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
         EXPECT_FALSE(finished.load());
         ended = advanceUntil([&] { return finished.load(); }, 400);
     } else {
@@ -685,16 +694,20 @@ TEST(StalledTest, AServerHeldUpWithThePlayerKeepsIt)
 // ---- the pace, on a clock that waits for every endpoint ----------------------
 
 // A game of three on the loopback hub, on a clock that moves once every endpoint waits
-// (Mesh::RunLocked). The server serves a frame at most every `paceMicros` (its own work
-// takes no time): it hands a block to each client and takes one back. Client 2 answers
-// at once, client 1 `answerMicros` after each block came, the whole machine standing
-// still `stillTicks` first.
+// (Mesh::RunLocked). The server serves a frame at most every `frameMicros` (its own work
+// takes no time), judged at `paceMicros` a frame: it hands a block to each client and
+// takes one back. Client 2 answers at once, client 1 `answerMicros` after each block
+// came, the whole machine standing still `stillTicks` first; in its `holdUpFrame`-th
+// frame client 1 alone stands still `holdUpMicros` more.
 struct PacePlan {
     uint64_t paceMicros;
     uint64_t answerMicros;
     uint32_t stillTicks = 0;
     uint32_t playTicks = 3 * kNetTimeoutTicks;
     bool loading = false;   // the server's box suppressed all along, as while a mission loads
+    uint64_t frameMicros = 0;   // 0: the pace
+    uint32_t holdUpFrame = 0;
+    uint64_t holdUpMicros = 0;
 };
 
 struct PacePlayed {
@@ -721,7 +734,7 @@ PacePlayed PlayPaced(const PacePlan& plan)
     const std::vector<uint8_t> frame(64, 0), last(64, 1);
     const auto client = [&](int32_t c) {
         return [&, c] {
-            for (;;) {
+            for (uint32_t f = 1;; ++f) {
                 const Received got = Receive(0, 64);
                 if (got.result != 0 || got.bytes != frame)
                     break;
@@ -730,7 +743,8 @@ PacePlayed PlayPaced(const PacePlan& plan)
                     clock.Advance(uint64_t{plan.stillTicks} * kNetTickMicros);
                     clock.Attach();
                 }
-                clock.WaitUntil(clock.NowMicros() + (c == 1 ? plan.answerMicros : 0), never);
+                const uint64_t holdUp = f == plan.holdUpFrame ? plan.holdUpMicros : 0;
+                clock.WaitUntil(clock.NowMicros() + (c == 1 ? plan.answerMicros + holdUp : 0), never);
                 if (Net_SendBlock(frame.data(), 0, 64, 1009) == 0)
                     break;
             }
@@ -742,7 +756,7 @@ PacePlayed PlayPaced(const PacePlan& plan)
           [&] {
               const uint32_t first = Timer_GetTicks();
               while (Timer_GetTicks() - first < plan.playTicks && !out.dropped) {
-                  const uint64_t due = clock.NowMicros() + plan.paceMicros;
+                  const uint64_t due = clock.NowMicros() + (plan.frameMicros ? plan.frameMicros : plan.paceMicros);
                   Net_NoteFrame(static_cast<uint32_t>(plan.paceMicros));
                   ++out.frames;
                   for (int32_t c = 1; c <= 2; ++c)
@@ -766,12 +780,25 @@ PacePlayed PlayPaced(const PacePlan& plan)
     return out;
 }
 
+// The pace the game asks, 70 frames a second, and the one a machine at full speed
+// really keeps, about 62.
+constexpr uint64_t kAskedFrameMicros = 1'000'000 / 70;
+constexpr uint64_t kKeptFrameMicros = 1'000'000 / 62;
+
 // A player that answers every block just inside the time-out keeps the mission at a
 // frame in ten seconds: it is dropped just past one silence limit, and the others are
-// told, as of a player fallen silent.
-TEST(PaceGame, APlayerAnsweringJustInsideTheLimitIsDropped)
+// told, as of a player fallen silent. So too at the pace a machine really keeps, the
+// player answering at nineteen twentieths of the limit.
+struct PaceDroppedCase {
+    const char* name;
+    PacePlan plan;
+};
+
+class PaceDropped : public ::testing::TestWithParam<PaceDroppedCase> {};
+
+TEST_P(PaceDropped, APlayerAnsweringJustInsideTheLimitIsDropped)
 {
-    const PacePlayed played = PlayPaced({kNetTickMicros, uint64_t{kNetTimeoutTicks - 8} * kNetTickMicros});
+    const PacePlayed played = PlayPaced(GetParam().plan);
     EXPECT_TRUE(played.inTime);
     ASSERT_TRUE(played.dropped);
     EXPECT_GT(played.droppedAfter, kNetTimeoutTicks);
@@ -782,10 +809,21 @@ TEST(PaceGame, APlayerAnsweringJustInsideTheLimitIsDropped)
     EXPECT_EQ(played.why, platform::net::Reason::Pace);
 }
 
+INSTANTIATE_TEST_SUITE_P(
+    PaceGame, PaceDropped,
+    ::testing::Values(PaceDroppedCase{"AtThePace", {kNetTickMicros, uint64_t{kNetTimeoutTicks - 8} * kNetTickMicros}},
+                      PaceDroppedCase{"AtTheMachinesPace",
+                                      {.paceMicros = kAskedFrameMicros,
+                                       .answerMicros = uint64_t{kNetTimeoutTicks} * kNetTickMicros * 19 / 20,
+                                       .frameMicros = kKeptFrameMicros}}),
+    test::CaseName());
+
 // Three silence limits of play with a player the server waits on nearly all the time:
 // one slow but steady (the mission keeps 60 % of its pace), one that is quick but on a
 // machine standing still every frame, which the server counts as its own, and one that
-// answers just inside the time-out while the mission loads.
+// answers just inside the time-out while the mission loads. And a quick player at the
+// pace a machine really keeps, held up once for nine tenths of a limit a third of a
+// second into the mission, while the window judged is still short.
 struct PaceKeptCase {
     const char* name;
     PacePlan plan;
@@ -802,8 +840,9 @@ TEST_P(PaceKept, ThePlayerIsKept)
     EXPECT_TRUE(played.thirdIn);
     EXPECT_EQ(played.thirdSees, 3u);
     // The game went on: at least half the frames its slow player allows.
-    const uint64_t frameMicros = std::max(plan.paceMicros, plan.answerMicros) + uint64_t{plan.stillTicks} * kNetTickMicros;
-    EXPECT_GE(played.frames, uint64_t{plan.playTicks} * kNetTickMicros / frameMicros / 2);
+    const uint64_t frameMicros = std::max({plan.paceMicros, plan.frameMicros, plan.answerMicros}) +
+                                 uint64_t{plan.stillTicks} * kNetTickMicros;
+    EXPECT_GE(played.frames, (uint64_t{plan.playTicks} * kNetTickMicros - plan.holdUpMicros) / frameMicros / 2);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -812,7 +851,13 @@ INSTANTIATE_TEST_SUITE_P(
                       PaceKeptCase{"ServerStandsStillAsItWaits", {kNetTickMicros, 0, kNetTimeoutTicks / 10 + 2}},
                       PaceKeptCase{"WhileTheMissionLoads",
                                    {kNetTickMicros, uint64_t{kNetTimeoutTicks - 8} * kNetTickMicros, 0,
-                                    3 * kNetTimeoutTicks, true}}),
+                                    3 * kNetTimeoutTicks, true}},
+                      PaceKeptCase{"HeldUpOnceEarlyAtTheMachinesPace",
+                                   {.paceMicros = kAskedFrameMicros,
+                                    .answerMicros = 5000,
+                                    .frameMicros = kKeptFrameMicros,
+                                    .holdUpFrame = 20,
+                                    .holdUpMicros = uint64_t{kNetTimeoutTicks} * kNetTickMicros * 9 / 10}}),
     test::CaseName());
 
 INSTANTIATE_TEST_SUITE_P(Waits, StalledTest, ::testing::Values(false, true),
