@@ -121,23 +121,29 @@ void TcpSession::GiveUp(const std::vector<PlayerId>& ids)
     Apply();
 }
 
-// A word out of place: its player is given up, and the link closed saying so.
+// A word out of place: the link is finished saying so (behind what is queued on it, and
+// ahead of its close), nothing more that comes on it is read, and its player is given up.
+// A stranger's is not kept for a linger.
 void TcpSession::Refused(Conn& c)
 {
-    if (c.player != 0 && !out_) {
+    c.refused = true;
+    Finish(c, Why::Refused);
+    if (c.player == 0)
+        c.deadline = std::min(c.deadline, NowMillis() + kPendingMillis);
+    else if (!out_) {
         rules_.Drop(c.player, NowMillis());
         Apply();
     }
-    Finish(c, Why::Refused);
-    c.link.Close();
 }
 
 void TcpSession::HeardRules(Conn& c, const frames::Rules& word)
 {
     if (!KnownKind(word.kind) || !RoomSound(word.room, static_cast<size_t>(info_.maxPlayers)))
         return Refused(c);
+    payer_ = c.player;
     rules_.Heard(c.player, FromWire(word), NowMillis());
     Apply();
+    payer_ = 0;
 }
 
 void TcpSession::HeardWhy(Conn& c, const frames::Why& word)
@@ -145,8 +151,10 @@ void TcpSession::HeardWhy(Conn& c, const frames::Why& word)
     if (word.why == 0 || word.why >= kWhyCount)
         return Refused(c);
     c.told = true;
+    payer_ = c.player;
     rules_.Said(c.player, static_cast<Why>(word.why), NowMillis());
     Apply();
+    payer_ = 0;
     // It left, or was put out: the link is done with on this side too.
     if (static_cast<Why>(word.why) == Why::Out)
         Finish(c, Why::Moved);
@@ -175,11 +183,11 @@ void TcpSession::Carry(const RulesAction& a)
     switch (a.kind) {
     case RulesAction::Kind::Send:
         if (c && !c->link.Finishing())
-            Queue(*c, ToWire(a.word).Encode());
+            Answer(*c, ToWire(a.word).Encode());
         return;
     case RulesAction::Kind::Say:
         if (c && !c->link.Finishing())
-            Queue(*c, frames::Why{static_cast<uint8_t>(a.why)}.Encode());
+            Answer(*c, frames::Why{static_cast<uint8_t>(a.why)}.Encode());
         return;
     case RulesAction::Kind::Close:
         if (c)
@@ -221,6 +229,16 @@ void TcpSession::Carry(const RulesAction& a)
     case RulesAction::Kind::Out:
         return GoOut();
     }
+}
+
+// A word of the rules: one that answers a player's word is paid from that player's
+// budget until it has gone out, whichever link it goes on.
+void TcpSession::Answer(Conn& c, std::span<const uint8_t> frame)
+{
+    if (payer_ != 0 && payer_ != localId_)
+        c.link.QueuePassed(frame, payer_, budget_, NowMillis());
+    else
+        Queue(c, frame);
 }
 
 // Done with a link: says why, sends nothing more once what is queued has gone, and reads

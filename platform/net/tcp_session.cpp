@@ -14,7 +14,8 @@ TcpSession::TcpSession(NamePolicy names)
       silenceMillis_(std::max<uint32_t>(TcpSilenceLimit(), 100)),
       keepaliveMillis_(silenceMillis_ / 10),
       serviceMillis_(std::clamp<int64_t>(silenceMillis_ / 40, 5, 50)),
-      rules_(silenceMillis_)
+      rules_(silenceMillis_),
+      budget_(silenceMillis_)
 {
 }
 

@@ -72,6 +72,7 @@ private:
         std::optional<frames::PeerHello> hello;  // a newcomer's hello that waits for the host's word
         bool introduced = false;    // a first frame came
         bool told = false;          // the other side said why it is done with the link
+        bool refused = false;       // it sent a word out of place: what comes is dropped unread
         std::string from;           // the address it came from (accepted connections)
     };
     // What this machine's transport keeps of a player in the room.
@@ -144,8 +145,8 @@ private:
 
     // tcp_relay.cpp
     bool RelayToUnlinked(std::span<const uint8_t> data);
-    void ForwardRelay(const Conn& c, const frames::Relay& relay);
-    void TakeRelayed(const Conn& c, const frames::Relayed& relayed);
+    bool ForwardRelay(const Conn& c, const frames::Relay& relay);
+    bool TakeRelayed(const Conn& c, const frames::Relayed& relayed);
 
     // tcp_rules.cpp: everything the session says to the rules and reads of them.
     std::span<const RoomMember> Room() const;
@@ -164,6 +165,7 @@ private:
     bool Passed(int64_t now);
     void Apply();
     void Carry(const RulesAction& a);
+    void Answer(Conn& c, std::span<const uint8_t> frame);
     void Finish(Conn& c, Why why);
     void WelcomeNewcomer(Peer& newcomer);
     void GoOut();
@@ -179,11 +181,12 @@ private:
     const int64_t keepaliveMillis_;
     const int64_t serviceMillis_;
     Membership rules_;      // who is in and who hosts
+    PlayerId payer_ = 0;    // whose word the rules answer now: it pays for the answers
     Fd listen_;
     std::vector<std::unique_ptr<Conn>> conns_;
     std::vector<Peer> peers_;   // the local player's too
     std::deque<Inbound> inbox_;
-    Budget budget_;
+    Budget budget_;         // after silenceMillis_
     SessionInfo info_;
     PlayerName localName_;      // a joiner's, until the welcome
     sockaddr_storage listenSockaddr_{};
