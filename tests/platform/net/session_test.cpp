@@ -22,6 +22,7 @@
 #include <set>
 #include <thread>
 
+#include "platform/net/budget.h"
 #include "platform/net/membership.h"
 #include "platform/net/session.h"
 #include "platform/net/wire.h"
@@ -2161,9 +2162,10 @@ INSTANTIATE_TEST_SUITE_P(Tcp, GoodbyeTest,
 // waiting on a full socket: a host that stops reading it holds it up, nothing more.
 class Flooder final : public RawMember {
 public:
-    explicit Flooder(const std::string& hostAddress) : RawMember(hostAddress)
+    explicit Flooder(const std::string& hostAddress, bool readsHost = true) : RawMember(hostAddress)
     {
         keepsHostHearing_ = false;
+        readsHost_ = readsHost;
         Start();
     }
     ~Flooder() override { Stop(); }
@@ -2180,9 +2182,15 @@ public:
         std::lock_guard lock(mutex_);
         return (left_ == 0 && at_ == pending_.size()) || Clock::now() - moved_ > quiet;
     }
+    // The rules' words and the whys the host has sent her.
+    size_t Answers() const { return answers_; }
 
 private:
-    void FromHost(std::span<const uint8_t>) override {}
+    void FromHost(std::span<const uint8_t> body) override
+    {
+        if (!body.empty() && (body[0] == 14 || body[0] == 15))
+            ++answers_;
+    }
     void Look() override
     {
         std::lock_guard lock(mutex_);
@@ -2209,6 +2217,7 @@ private:
     std::vector<uint8_t> pending_;
     size_t at_ = 0;
     Clock::time_point moved_ = Clock::now();
+    std::atomic<size_t> answers_{0};
 };
 
 // A member whose machine has stopped reading: what the host sends it stays queued there.
@@ -2224,6 +2233,31 @@ public:
 private:
     void FromHost(std::span<const uint8_t>) override {}
 };
+
+// She floods on, past her budget at the host all the while, then its clock moves by just
+// under a keepalive at a time (no stall of its own), every machine looking between and
+// the members of our own sending their keepalives (on the real clock): she is put out of
+// the host's room and bob's once a silence limit has passed, and not a moment before.
+void PutOutAfterALimit(std::vector<std::unique_ptr<net::Session>>& sessions, HeldTcpClock& clock, Flooder& mallory,
+                       const std::vector<uint8_t>& frame, size_t frames, size_t players)
+{
+    net::Session& host = *sessions[0];
+    mallory.Flood(frame, frames);
+    ASSERT_TRUE(Eventually(sessions, [&] { return mallory.Spent(std::chrono::milliseconds(300)); }));
+    constexpr int64_t kStep = net::kSilenceMillis / 10 - 1;
+    for (int64_t moved = 0; moved < net::kSilenceMillis - 1; moved += kStep) {
+        clock.AdvanceMillis(std::min(kStep, net::kSilenceMillis - 1 - moved));
+        for (const auto heard = Clock::now() + std::chrono::milliseconds(250); Clock::now() < heard;)
+            PumpAll(sessions);
+        ASSERT_EQ(host.Players().size(), players) << "put out before the silence limit";
+    }
+    clock.AdvanceMillis(1);
+    EXPECT_TRUE(Eventually(sessions, [&] {
+        return host.Players().size() == players - 1 && sessions[1]->Players().size() == players - 1;
+    })) << "kept past the silence limit";
+    for (const net::PlayerInfo& p : host.Players())
+        EXPECT_NE(p.id, mallory.Id());
+}
 
 enum class FloodOf { EmptyData, EmptyRelays, FullRelays };
 
@@ -2269,26 +2303,7 @@ TEST_P(FloodTest, AFloodOfWordsIsHeldUpAtItsSendersCostAlone)
                                        : c.what == FloodOf::EmptyRelays ? datawriters::SessionRelay(bob, {})
                                                                         : datawriters::SessionRelay(sleeper->Id(), full);
     HeldTcpClock clock;
-    // She floods on, past her budget at the host all the while, then its clock moves by
-    // just under a keepalive at a time (no stall of its own), every machine looking
-    // between and the members of our own sending their keepalives (on the real clock).
-    auto putOutAfterALimit = [&] {
-        mallory->Flood(frame, c.frames);
-        ASSERT_TRUE(Eventually(sessions, [&] { return mallory->Spent(std::chrono::milliseconds(300)); }));
-        constexpr int64_t kStep = net::kSilenceMillis / 10 - 1;
-        for (int64_t moved = 0; moved < net::kSilenceMillis - 1; moved += kStep) {
-            clock.AdvanceMillis(std::min(kStep, net::kSilenceMillis - 1 - moved));
-            for (const auto heard = Clock::now() + std::chrono::milliseconds(250); Clock::now() < heard;)
-                PumpAll(sessions);
-            ASSERT_EQ(host.Players().size(), players) << "put out before the silence limit";
-        }
-        clock.AdvanceMillis(1);
-        EXPECT_TRUE(Eventually(sessions, [&] {
-            return host.Players().size() == players - 1 && sessions[1]->Players().size() == players - 1;
-        })) << "kept past the silence limit";
-        for (const net::PlayerInfo& p : host.Players())
-            EXPECT_NE(p.id, mallory->Id());
-    };
+    auto putOutAfterALimit = [&] { PutOutAfterALimit(sessions, clock, *mallory, frame, c.frames, players); };
     mallory->Flood(frame, c.frames);
     ASSERT_TRUE(Eventually(sessions, [&] { return mallory->Spent(std::chrono::milliseconds(300)); }));
     // A while longer, every machine reading what it will.
@@ -2340,6 +2355,81 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(FloodCase{"EmptyDataToTheHost", FloodOf::EmptyData, 200000, true},
                       FloodCase{"EmptyRelaysToBob", FloodOf::EmptyRelays, 200000, false},
                       FloodCase{"FullRelaysToAPlayerThatStoppedReading", FloodOf::FullRelays, 300, true}),
+    test::CaseName());
+
+// Words that wait for no one, each of a kind a member may send (about a room long gone,
+// where the rules answer with the room that followed it, or about no one), flooded at the
+// host as fast as it takes them.
+struct WordFloodCase {
+    const char* name;
+    std::function<std::vector<uint8_t>(net::PlayerId mallory)> word;
+    bool readsAnswers;   // she reads what the host sends her, or lets it wait
+};
+
+class WordFloodTest : public ::testing::TestWithParam<WordFloodCase> {};
+
+// Each word is paid from her budget at the host, the answers it causes too: the host
+// takes and answers a bounded few while its clock stands still, holds a bounded few
+// bytes, hears bob all the while and keeps her in; flooding on past her budget she is
+// put out once she has been so for a silence limit.
+TEST_P(WordFloodTest, AFloodOfWordsCostsItsSenderAlone)
+{
+    const WordFloodCase& c = GetParam();
+    auto provider = net::CreateTcpProvider();
+    std::vector<std::unique_ptr<net::Session>> sessions;
+    HostTcp(*provider, "WORDS", sessions);
+    ASSERT_TRUE(sessions[0]);
+    const std::string address = sessions[0]->Info().address;
+    auto joining = std::async(std::launch::async,
+                              [&] { return std::make_unique<Flooder>(address, c.readsAnswers); });
+    while (joining.wait_for(std::chrono::milliseconds(1)) != std::future_status::ready)
+        PumpAll(sessions);
+    const std::unique_ptr<Flooder> mallory = joining.get();
+    ASSERT_TRUE(mallory->Joined());
+    std::unique_ptr<net::Session> bob;
+    ASSERT_EQ(JoinWhilePumping(*provider, address, "bob", sessions, bob), net::Result::Ok);
+    sessions.push_back(std::move(bob));
+    ASSERT_TRUE(Settle(sessions, 3));
+    const std::vector<uint8_t> frame = c.word(mallory->Id());
+    HeldTcpClock clock;
+    const size_t before = mallory->Answers();
+    mallory->Flood(frame, 100000);
+    ASSERT_TRUE(Eventually(sessions, [&] { return mallory->Spent(std::chrono::milliseconds(300)); }));
+    const size_t taken = 2 * net::Budget::kWordsShare / net::Budget::kMessageCost;
+    EXPECT_LE(mallory->Answers() - before, taken) << "answered past her budget";
+    const net::HeldFigures f = net::TcpHeld(*sessions[0]);
+    EXPECT_LE(f.cost, 1u << 20);
+    EXPECT_LE(f.inBytes + f.outBytes, 2u << 20);
+    // Bob is heard meanwhile.
+    const uint8_t mark[] = {'b'};
+    ASSERT_EQ(sessions[1]->Send(sessions[0]->LocalId(), mark), net::Result::Ok);
+    const Got got = Next(sessions, 0);
+    EXPECT_EQ(got.result, net::Result::Ok);
+    EXPECT_EQ(got.from, sessions[1]->LocalId());
+    ASSERT_NO_FATAL_FAILURE(PutOutAfterALimit(sessions, clock, *mallory, frame, 100000, 3));
+}
+
+net::frames::Rules Word(uint8_t kind, uint32_t epoch, std::vector<net::frames::Rules::Member> room = {})
+{
+    return net::frames::Rules{kind, epoch, 1, 0, 0, std::move(room)};
+}
+
+using Id = net::PlayerId;
+INSTANTIATE_TEST_SUITE_P(
+    Tcp, WordFloodTest,
+    ::testing::Values(
+        WordFloodCase{"Pings", [](Id) { return datawriters::SessionRules(Word(7, 0)); }, true},
+        WordFloodCase{"PingsWithTheAnswersLeftUnread", [](Id) { return datawriters::SessionRules(Word(7, 0)); }, false},
+        WordFloodCase{"Pongs", [](Id) { return datawriters::SessionRules(Word(8, 0)); }, true},
+        WordFloodCase{"PreparesForARoomGone", [](Id) { return datawriters::SessionRules(Word(1, 0)); }, true},
+        WordFloodCase{"AcceptsForARoomGone", [](Id m) { return datawriters::SessionRules(Word(3, 0, {{m, 1}})); }, false},
+        WordFloodCase{"Promises", [](Id) { return datawriters::SessionRules(Word(2, 0)); }, true},
+        WordFloodCase{"Accepteds", [](Id m) { return datawriters::SessionRules(Word(4, 0, {{m, 1}})); }, true},
+        WordFloodCase{"ChosenRoomsGone", [](Id m) { return datawriters::SessionRules(Word(5, 0, {{m, 1}})); }, true},
+        WordFloodCase{"EndsOfNoOne",
+                      [](Id) { return datawriters::SessionRules(net::frames::Rules{6, 0, 0, 0, 4242, {}}); }, true},
+        WordFloodCase{"Keepalives", [](Id) { return datawriters::SessionKeepalive(); }, true},
+        WordFloodCase{"WordsPassedOnToNoOne", [](Id) { return datawriters::SessionRelay(4242, {}); }, true}),
     test::CaseName());
 
 // A data frame holds a message of at most kMaxMessage bytes; one longer (though within
