@@ -68,7 +68,7 @@ std::vector<FrameCase> Cases()
          [welcome](Body b) {
              auto f = frames::Welcome::Decode(b);
              if (!f || f->instance != welcome.instance || f->id != welcome.id || f->order != welcome.order ||
-                 f->maxPlayers != welcome.maxPlayers || f->sessionName != welcome.sessionName ||
+                 f->epoch != welcome.epoch || f->maxPlayers != welcome.maxPlayers || f->sessionName != welcome.sessionName ||
                  f->members.size() != welcome.members.size())
                  return false;
              for (size_t i = 0; i < f->members.size(); ++i) {
