@@ -1,5 +1,7 @@
 #include "platform/net/tcp_session.h"
 
+#include <pthread.h>
+
 #include <algorithm>
 #include <chrono>
 
@@ -233,6 +235,8 @@ void TcpSession::QueueData(Conn& c, std::span<const uint8_t> data)
 void TcpSession::StartService()
 {
     service_ = std::thread([this] { Serve(); });
+    // Named, so that a look at the process's threads tells it from the owner's.
+    pthread_setname_np(service_.native_handle(), "session");
 }
 
 void TcpSession::StopService()

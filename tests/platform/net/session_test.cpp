@@ -2695,5 +2695,223 @@ INSTANTIATE_TEST_SUITE_P(
         std::pair{"PlayerZero", net::frames::Rules{5, 1, 0, 0, 0, {{5, 0}, {kJoinerId, kJoinerOrder}, {0, 2}}}}),
     [](const auto& info) { return std::string(info.param.first); });
 
+// ---- A host played by hand, the session under test joined to it.
+
+// A host that keeps to the wire and says only what a test makes it say: it welcomes the
+// session that joins (player kJoinerId, order kJoinerOrder, in room 1 with the host, id
+// 5) and then, on a thread of its own, keeps it hearing from it and notes the kind of
+// every rules word it sends back.
+class HandHost {
+public:
+    HandHost()
+    {
+        listener_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in here = LoopbackAddress("0:0");
+        socklen_t len = sizeof here;
+        if (listener_ >= 0 && ::bind(listener_, reinterpret_cast<sockaddr*>(&here), sizeof here) == 0 &&
+            ::listen(listener_, 4) == 0 && ::getsockname(listener_, reinterpret_cast<sockaddr*>(&here), &len) == 0)
+            port_ = ntohs(here.sin_port);
+    }
+    ~HandHost()
+    {
+        stop_ = true;
+        if (thread_.joinable())
+            thread_.join();
+        for (int fd : {fd_, listener_})
+            if (fd >= 0)
+                ::close(fd);
+    }
+    HandHost(const HandHost&) = delete;
+    HandHost& operator=(const HandHost&) = delete;
+
+    // `provider` joins it; the joined session, or null.
+    std::unique_ptr<net::Session> Join(net::Provider& provider)
+    {
+        std::unique_ptr<net::Session> joined;
+        auto joining = std::async(std::launch::async, [&] {
+            return provider.Join("127.0.0.1:" + std::to_string(port_), {"me", "ALIEN"}, kPatienceMillis, joined);
+        });
+        pollfd p{listener_, POLLIN, 0};
+        std::vector<uint8_t> request;
+        if (::poll(&p, 1, static_cast<int>(kPatienceMillis)) == 1 && (fd_ = ::accept(listener_, nullptr, nullptr)) >= 0 &&
+            ReadBody(fd_, request))
+            SendAll(fd_, Welcome(WelcomeCase{"", 8, {{5, 0}}, net::Result::Ok}, port_));
+        if (joining.get() != net::Result::Ok)
+            return nullptr;
+        thread_ = std::thread([this] { Run(); });
+        return joined;
+    }
+    void Say(const std::vector<uint8_t>& frame)
+    {
+        std::lock_guard lock(mutex_);
+        SendAll(fd_, frame);
+    }
+    // How many rules words of `kind` the session has sent it.
+    size_t Heard(uint8_t kind) const
+    {
+        std::lock_guard lock(mutex_);
+        return static_cast<size_t>(std::count(kinds_.begin(), kinds_.end(), kind));
+    }
+
+private:
+    static bool ReadBody(int fd, std::vector<uint8_t>& body)
+    {
+        uint8_t head[4];
+        if (::recv(fd, head, 4, MSG_WAITALL) != 4)
+            return false;
+        body.resize(net::GetU32(head));
+        return ::recv(fd, body.data(), body.size(), MSG_WAITALL) == static_cast<ssize_t>(body.size());
+    }
+    void Run()
+    {
+        std::vector<uint8_t> in;
+        auto lastKeepalive = Clock::now();
+        while (!stop_) {
+            pollfd p{fd_, POLLIN, 0};
+            uint8_t chunk[4096];
+            if (::poll(&p, 1, 5) == 1) {
+                const ssize_t n = ::recv(fd_, chunk, sizeof chunk, MSG_DONTWAIT);
+                if (n > 0)
+                    in.insert(in.end(), chunk, chunk + n);
+            }
+            while (in.size() >= 4 && in.size() >= 4 + net::GetU32(in.data())) {
+                const size_t length = net::GetU32(in.data());
+                if (length >= 2 && in[4] == 14) {
+                    std::lock_guard lock(mutex_);
+                    kinds_.push_back(in[5]);
+                }
+                in.erase(in.begin(), in.begin() + static_cast<std::ptrdiff_t>(4 + length));
+            }
+            if (Clock::now() - lastKeepalive > std::chrono::milliseconds(100)) {
+                lastKeepalive = Clock::now();
+                Say(datawriters::SessionKeepalive());
+            }
+        }
+    }
+
+    int listener_ = -1;
+    int fd_ = -1;
+    uint16_t port_ = 0;
+    mutable std::mutex mutex_;
+    std::vector<uint8_t> kinds_;
+    std::atomic<bool> stop_{false};
+    std::thread thread_;
+};
+
+// The threads of this process that serve a session.
+int ServiceThreads()
+{
+    int n = 0;
+    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+        std::ifstream comm(task.path() / "comm");
+        std::string name;
+        n += std::getline(comm, name) && name == "session";
+    }
+    return n;
+}
+
+// A session that joined answers while its owner is busy elsewhere (here: never calls
+// it): it is served on a thread of its own from the join on, and answers its host's ask
+// after a stall.
+TEST(TcpSession, AJoinedSessionIsServedWhileItsOwnerIsBusy)
+{
+    HandHost host;
+    auto provider = net::CreateTcpProvider();
+    const int before = ServiceThreads();
+    const std::unique_ptr<net::Session> joined = host.Join(*provider);
+    ASSERT_NE(joined, nullptr);
+    ASSERT_EQ(ServiceThreads(), before + 1) << "no thread serves the joined session";
+    host.Say(datawriters::SessionRules(net::frames::Rules{7, 1, 0, 0, 0, {}}));
+    const auto until = Clock::now() + kPatience;
+    while (host.Heard(8) == 0 && Clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_EQ(host.Heard(8), 1u) << "the ask after a stall is not answered";
+}
+
+constexpr net::PlayerId kNewcomer = 20;
+constexpr uint64_t kNewcomerToken = 0xC0FFEE;
+
+// The host's word of a newcomer, and the newcomer's hello to the joined session over a
+// connection of its own (-1 when it cannot connect).
+int NewcomerKnocks(HandHost& host, net::Session& joined)
+{
+    host.Say(datawriters::SessionAddPlayer(kNewcomer, 2, kNewcomerToken, "carol", "HUMAN"));
+    joined.Players();
+    const int fd = ConnectTo(joined.Info().address);
+    if (fd >= 0 && !SendAll(fd, datawriters::SessionPeerHello(0x1234, kNewcomer, kNewcomerToken, 5000)))
+        return -1;
+    return fd;
+}
+
+// The next frame's body on `fd`, the session pumped meanwhile; empty at the connection's
+// end or when nothing came within the patience.
+std::vector<uint8_t> NextBody(int fd, net::Session& session)
+{
+    std::vector<uint8_t> body;
+    auto reading = std::async(std::launch::async, [&] { return ReadBody(fd, body); });
+    while (reading.wait_for(std::chrono::milliseconds(1)) != std::future_status::ready)
+        session.Players();
+    return reading.get() ? body : std::vector<uint8_t>{};
+}
+
+// A newcomer's hello that came before the room with it took effect here (the host chose it
+// without asking this machine): once the room does, its link is the rules' too, and
+// carries what this machine sends it.
+TEST(TcpSession, ANewcomersEarlyLinkCountsOnceItIsIn)
+{
+    HandHost host;
+    auto provider = net::CreateTcpProvider();
+    const std::unique_ptr<net::Session> joined = host.Join(*provider);
+    ASSERT_NE(joined, nullptr);
+    const int fd = NewcomerKnocks(host, *joined);
+    ASSERT_GE(fd, 0);
+    // Its hello taken (nothing is said on the link before the room), the room with it.
+    for (auto until = Clock::now() + std::chrono::milliseconds(200); Clock::now() < until;)
+        joined->Players();
+    host.Say(datawriters::SessionRules(net::frames::Rules{5, 1, 0, 0, 0, {{5, 0}, {kJoinerId, kJoinerOrder}, {kNewcomer, 2}}}));
+    std::vector<net::PlayerInfo> list;
+    for (auto until = Clock::now() + kPatience; Clock::now() < until && list.size() != 3;)
+        list = joined->Players();
+    ASSERT_EQ(list.size(), 3u);
+    const uint8_t hi[] = {'h', 'i'};
+    ASSERT_EQ(joined->Send(kNewcomer, hi), net::Result::Ok) << "the newcomer's link is not counted";
+    std::vector<uint8_t> body;
+    do
+        body = NextBody(fd, *joined);
+    while (!body.empty() && body[0] != 8);
+    EXPECT_EQ(body, std::vector<uint8_t>({8, 'h', 'i'}));
+    ::close(fd);
+}
+
+// A newcomer announced but never taken in is forgotten once it is no longer expected:
+// its connection is finished with a word why ahead of the close, so that it does not take
+// the close for this program's end.
+TEST(TcpSession, AForgottenNewcomerIsToldWhy)
+{
+    HandHost host;
+    auto provider = net::CreateTcpProvider();
+    const std::unique_ptr<net::Session> joined = host.Join(*provider);
+    ASSERT_NE(joined, nullptr);
+    HeldTcpClock clock;
+    const int fd = NewcomerKnocks(host, *joined);
+    ASSERT_GE(fd, 0);
+    // Time goes on by just under a keepalive at a time (no stall of its own), the host
+    // heard all the while, past the time a newcomer is expected.
+    constexpr int64_t kStep = net::kSilenceMillis / 10 - 1;
+    for (int64_t moved = 0; moved < 2 * net::kSilenceMillis; moved += kStep) {
+        clock.AdvanceMillis(kStep);
+        for (const auto heard = Clock::now() + std::chrono::milliseconds(150); Clock::now() < heard;)
+            joined->Players();
+    }
+    ASSERT_EQ(joined->Players().size(), 2u);
+    std::vector<uint8_t> body;
+    do
+        body = NextBody(fd, *joined);
+    while (!body.empty() && body[0] == 10);
+    const std::vector<uint8_t> why = datawriters::SessionWhy(static_cast<uint8_t>(net::Why::Moved));
+    EXPECT_EQ(body, std::vector<uint8_t>(why.begin() + 4, why.end())) << "closed without a word why";
+    ::close(fd);
+}
+
 }  // namespace
 
