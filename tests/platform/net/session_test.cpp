@@ -2552,6 +2552,53 @@ TEST(TcpSession, ALinkGivenUpIsLetGoAfterItsLinger)
     EXPECT_EQ(sockets(), within - 1) << "the link given up is still kept past its linger";
 }
 
+// A member that has not read what its host sent it for a while (the test reads it later,
+// on its own socket) and sends nothing of itself.
+class Deaf final : public RawMember {
+public:
+    explicit Deaf(const std::string& hostAddress) : RawMember(hostAddress, "deaf")
+    {
+        readsHost_ = false;
+        keepsHostHearing_ = false;
+        Start();
+    }
+    ~Deaf() override { Stop(); }
+    int HostSocket() const { return host_; }
+
+private:
+    void FromHost(std::span<const uint8_t>) override {}
+};
+
+// A word out of place from a member with megabytes still on their way to it: the host
+// puts it out, and its word why comes behind all that was sent before and ahead of the
+// close, so that the member does not take the close for the host program's end.
+TEST(TcpSession, ARefusedLinkSaysWhyAheadOfItsClose)
+{
+    auto provider = net::CreateTcpProvider();
+    std::vector<std::unique_ptr<net::Session>> sessions;
+    const auto deaf = HostRawMemberAndBob<Deaf>(*provider, "REFUSED", sessions);
+    ASSERT_TRUE(deaf && deaf->Joined());
+    net::Session& host = *sessions[0];
+    const std::vector<uint8_t> full(net::kMaxMessage, 0x5A);
+    for (int i = 0; i < 96; ++i)
+        ASSERT_EQ(host.Send(deaf->Id(), full), net::Result::Ok) << i;
+    ASSERT_GT(net::TcpHeld(host).outBytes, 1u << 20) << "nothing waits to go to it";
+    const uint8_t nothing[] = {0};
+    ASSERT_TRUE(SendAll(deaf->HostSocket(), datawriters::SessionFrame(static_cast<net::frames::Kind>(99), nothing)));
+    ASSERT_TRUE(Eventually(sessions, [&] { return host.Players().size() == 2; }));
+    std::vector<uint8_t> last;
+    size_t messages = 0;
+    auto reading = std::async(std::launch::async, [&] {
+        for (std::vector<uint8_t> body; ReadBody(deaf->HostSocket(), body); last = body)
+            messages += !body.empty() && body[0] == 8 && body.size() == 1 + net::kMaxMessage;
+    });
+    while (reading.wait_for(std::chrono::milliseconds(1)) != std::future_status::ready)
+        PumpAll(sessions);
+    EXPECT_EQ(messages, 96u);
+    const std::vector<uint8_t> why = datawriters::SessionWhy(static_cast<uint8_t>(net::Why::Refused));
+    EXPECT_EQ(last, std::vector<uint8_t>(why.begin() + 4, why.end())) << "closed with no word why";
+}
+
 // A stranger that asks again and again on one connection, reading nothing, is answered
 // once and the connection closed: its asks cost the host no memory past the first.
 TEST(TcpSession, AStrangerIsAnsweredOnceAConnection)
