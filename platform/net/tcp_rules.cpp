@@ -14,6 +14,11 @@ namespace platform::net {
 
 namespace {
 
+// The frames carry the rules' words and whys as they are.
+static_assert(static_cast<uint8_t>(RulesWord::Kind::Prepare) == 1 &&
+              static_cast<uint8_t>(RulesWord::Kind::Pong) == frames::Rules::kLastKind);
+static_assert(kWhyCount == frames::Why::kLast + 1);
+
 RulesWord FromWire(const frames::Rules& f)
 {
     RulesWord w;
@@ -38,11 +43,6 @@ frames::Rules ToWire(const RulesWord& w)
     for (const RoomMember& m : w.room)
         f.room.push_back({m.id, m.order});
     return f;
-}
-
-bool KnownKind(uint8_t kind)
-{
-    return kind >= static_cast<uint8_t>(RulesWord::Kind::Prepare) && kind <= static_cast<uint8_t>(RulesWord::Kind::Pong);
 }
 
 }  // namespace
@@ -97,18 +97,10 @@ bool TcpSession::Counted(const Conn& c) const
     return c.player != 0 && !c.link.Finishing() && rules_.LinkedWith(c.player);
 }
 
-// The connection is over (the other side closed or reset it, or an error): the rules
-// hear of it, unless the other side said first why it was done with it.
-void TcpSession::Ended(Conn& c, Loss how)
+// A link with a player ended with no word why from it.
+void TcpSession::LostLink(PlayerId id, Loss how)
 {
-    if (c.link.Closed())
-        return;
-    if (c.toHost && !open_)
-        joinResult_ = Result::NotFound;
-    c.link.Close();
-    if (c.player == 0 || c.told || out_)
-        return;
-    rules_.LinkLost(c.player, how, NowMillis());
+    rules_.LinkLost(id, how, NowMillis());
     Apply();
 }
 
@@ -121,24 +113,9 @@ void TcpSession::GiveUp(const std::vector<PlayerId>& ids)
     Apply();
 }
 
-// A word out of place: the link is finished saying so (behind what is queued on it, and
-// ahead of its close), nothing more that comes on it is read, and its player is given up.
-// A stranger's is not kept for a linger.
-void TcpSession::Refused(Conn& c)
-{
-    c.refused = true;
-    Finish(c, Why::Refused);
-    if (c.player == 0)
-        c.deadline = std::min(c.deadline, NowMillis() + kPendingMillis);
-    else if (!out_) {
-        rules_.Drop(c.player, NowMillis());
-        Apply();
-    }
-}
-
 void TcpSession::HeardRules(Conn& c, const frames::Rules& word)
 {
-    if (!KnownKind(word.kind) || !RoomSound(word.room, static_cast<size_t>(info_.maxPlayers)))
+    if (!RoomSound(word.room, static_cast<size_t>(info_.maxPlayers)))
         return Refused(c);
     payer_ = c.player;
     rules_.Heard(c.player, FromWire(word), NowMillis());
@@ -148,8 +125,6 @@ void TcpSession::HeardRules(Conn& c, const frames::Rules& word)
 
 void TcpSession::HeardWhy(Conn& c, const frames::Why& word)
 {
-    if (word.why == 0 || word.why >= kWhyCount)
-        return Refused(c);
     c.told = true;
     payer_ = c.player;
     rules_.Said(c.player, static_cast<Why>(word.why), NowMillis());
@@ -241,63 +216,12 @@ void TcpSession::Answer(Conn& c, std::span<const uint8_t> frame)
         Queue(c, frame);
 }
 
-// Done with a link: says why, sends nothing more once what is queued has gone, and reads
-// on until the other side closes too (for so long), so that the word reaches a machine
-// that stood still and no close overtakes it. What still comes is worth something to
-// the rules alone.
-void TcpSession::Finish(Conn& c, Why why)
-{
-    if (c.link.Closed() || c.link.Finishing())
-        return;
-    Queue(c, frames::Why{static_cast<uint8_t>(why)}.Encode());
-    c.link.FinishWhenSent();
-    // What waits to be passed on over it is no longer charged to its senders: a link
-    // the rules no longer count must not have them given up.
-    c.link.RepayAll(budget_);
-    c.deadline = NowMillis() + kLingerLimits * silenceMillis_;
-    Flush(c);
-}
-
-// The room the newcomer is in has taken effect: its welcome, with every other member and
-// the token the newcomer shows each.
-void TcpSession::WelcomeNewcomer(Peer& newcomer)
-{
-    const RoomMember* self = nullptr;
-    for (const RoomMember& m : Room())
-        if (m.id == newcomer.id)
-            self = &m;
-    if (!self)
-        return;
-    frames::Welcome w{info_.instance, newcomer.id, self->order, rules_.Epoch(), static_cast<uint8_t>(info_.maxPlayers),
-                      info_.name, {}};
-    for (const RoomMember& m : Room()) {
-        const Peer* other = FindPeer(m.id);
-        if (m.id == newcomer.id || !other)
-            continue;
-        uint64_t token = 0;
-        for (const auto& [id, t] : newcomer.tokens)
-            if (id == m.id)
-                token = t;
-        w.members.push_back({m.id, m.order, token, ToWire(other->listen), other->name});
-    }
-    newcomer.coming = false;
-    newcomer.tokens.clear();
-    Queue(*newcomer.conn, w.Encode());
-}
-
 // This machine is no longer in the session (it said so on every link): the owner learns
 // that the session is lost.
 void TcpSession::GoOut()
 {
     out_ = true;
-    // The players' words that came stay; notices of who left or hosts would tell the
-    // owner of a room it is no longer in.
-    std::erase_if(inbox_, [this](const Inbound& m) {
-        if (m.from != kSystemSender)
-            return false;
-        Taken(m);
-        return true;
-    });
+    DropNotices();
 }
 
 }  // namespace platform::net

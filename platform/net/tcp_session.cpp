@@ -280,6 +280,18 @@ void TcpSession::Push(PlayerId from, std::span<const uint8_t> data)
     inbox_.push_back({from, {data.begin(), data.end()}});
 }
 
+// Out of the session: the players' words that came stay; notices of who left or hosts
+// would tell the owner of a room it is no longer in.
+void TcpSession::DropNotices()
+{
+    std::erase_if(inbox_, [this](const Inbound& m) {
+        if (m.from != kSystemSender)
+            return false;
+        Taken(m);
+        return true;
+    });
+}
+
 // A message leaves the inbox: what it cost goes back to its sender's budget.
 void TcpSession::Taken(const Inbound& m)
 {

@@ -15,7 +15,8 @@
 //
 // The work is in parts: the calls and the service thread (tcp_session.cpp), the pump
 // and the frames of admitted players (tcp_pump.cpp), the handshakes (tcp_join.cpp), the
-// words the host passes on (tcp_relay.cpp) and the glue to the rules (tcp_rules.cpp).
+// words the host passes on (tcp_relay.cpp), a link's end (tcp_ends.cpp) and the glue to
+// the rules (tcp_rules.cpp).
 
 #include <atomic>
 #include <condition_variable>
@@ -117,6 +118,7 @@ private:
     void PushSystem(std::vector<uint8_t> bytes);
     void Push(PlayerId from, std::span<const uint8_t> data);
     void Taken(const Inbound& m);
+    void DropNotices();
 
     // tcp_pump.cpp
     void Looked();
@@ -140,6 +142,7 @@ private:
     void TakeWaitingHello(PlayerId id);
     void HandleFromHost(Conn& c, std::span<const uint8_t> body);
     void TakeNewcomer(const Conn& c, const frames::AddPlayer& word);
+    void WelcomeNewcomer(Peer& newcomer);
     bool AwaitsHeldWord(const Conn& c) const;
     void Expire();
 
@@ -157,18 +160,20 @@ private:
     uint32_t Admitted(PlayerId id);
     void LinkedUp(PlayerId id);
     bool Counted(const Conn& c) const;
-    void Ended(Conn& c, Loss how);
+    void LostLink(PlayerId id, Loss how);
     void GiveUp(const std::vector<PlayerId>& ids);
-    void Refused(Conn& c);
     void HeardRules(Conn& c, const frames::Rules& word);
     void HeardWhy(Conn& c, const frames::Why& word);
     bool Passed(int64_t now);
     void Apply();
     void Carry(const RulesAction& a);
     void Answer(Conn& c, std::span<const uint8_t> frame);
-    void Finish(Conn& c, Why why);
-    void WelcomeNewcomer(Peer& newcomer);
     void GoOut();
+
+    // tcp_ends.cpp: a link's end.
+    void Ended(Conn& c, Loss how);
+    void Refused(Conn& c);
+    void Finish(Conn& c, Why why);
 
     const NamePolicy names_;    // the names this machine takes, should it host
     mutable std::mutex mutex_;  // everything below; held by every call and the service thread
