@@ -44,12 +44,14 @@ bool TcpSession::ForwardRelay(const Conn& c, const frames::Relay& relay)
 }
 
 // Taken from this machine's host alone, and from a player in this room; paid from the
-// sender's budget here, not the host's: past it, the word is lost (and false).
+// sender's budget here, not the host's: past it, the word is lost, and costs the host
+// nothing (true). False for a word out of place, which the link's sender pays.
 bool TcpSession::TakeRelayed(const Conn& c, const frames::Relayed& relayed)
 {
-    if (c.player != HostId() || relayed.from == localId_ || !rules_.InRoom(relayed.from) || !budget_.Room(relayed.from))
+    if (c.player != HostId() || relayed.from == localId_ || !rules_.InRoom(relayed.from))
         return false;
-    Push(relayed.from, relayed.message);
+    if (budget_.Room(relayed.from))
+        Push(relayed.from, relayed.message);
     return true;
 }
 

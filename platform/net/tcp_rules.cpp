@@ -207,13 +207,15 @@ void TcpSession::Carry(const RulesAction& a)
 }
 
 // A word of the rules: one that answers a player's word is paid from that player's
-// budget until it has gone out, whichever link it goes on.
+// budget until it has gone out, whichever link it goes on, and counts among its words as
+// one more it said: so what its words make this machine say to the others stays well
+// within what they take from this machine, and no flood of its has them give it up.
 void TcpSession::Answer(Conn& c, std::span<const uint8_t> frame)
 {
-    if (payer_ != 0 && payer_ != localId_)
-        c.link.QueuePassed(frame, payer_, budget_, NowMillis());
-    else
-        Queue(c, frame);
+    if (payer_ == 0 || payer_ == localId_)
+        return Queue(c, frame);
+    c.link.QueuePassed(frame, payer_, budget_, NowMillis());
+    budget_.ChargeWord(payer_, frame.size(), NowMillis());
 }
 
 // This machine is no longer in the session (it said so on every link): the owner learns

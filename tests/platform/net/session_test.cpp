@@ -2259,6 +2259,32 @@ void PutOutAfterALimit(std::vector<std::unique_ptr<net::Session>>& sessions, Hel
         EXPECT_NE(p.id, mallory.Id());
 }
 
+// She floods on, the host's clock moving two silence limits by just under a keepalive at
+// a time: however long her words wait at bob, whose owner takes none meanwhile, bob and
+// the host keep each other.
+void HonestKeptPastTwoLimits(std::vector<std::unique_ptr<net::Session>>& sessions, HeldTcpClock& clock,
+                             Flooder& mallory, const std::vector<uint8_t>& frame, size_t frames)
+{
+    net::Session& host = *sessions[0];
+    net::Session& bob = *sessions[1];
+    mallory.Flood(frame, frames);
+    ASSERT_TRUE(Eventually(sessions, [&] { return mallory.Spent(std::chrono::milliseconds(300)); }));
+    constexpr int64_t kStep = net::kSilenceMillis / 10 - 1;
+    for (int64_t moved = 0; moved < 2 * net::kSilenceMillis; moved += kStep) {
+        clock.AdvanceMillis(kStep);
+        for (const auto heard = Clock::now() + std::chrono::milliseconds(250); Clock::now() < heard;)
+            PumpAll(sessions);
+    }
+    auto lists = [](net::Session& s, net::PlayerId id) {
+        const auto list = s.Players();
+        return std::any_of(list.begin(), list.end(), [id](const net::PlayerInfo& p) { return p.id == id; });
+    };
+    EXPECT_TRUE(lists(host, bob.LocalId())) << "the host gave bob up";
+    EXPECT_TRUE(lists(bob, host.LocalId())) << "bob gave his host up";
+    const uint8_t mark[] = {'k'};
+    EXPECT_EQ(bob.Send(host.LocalId(), mark), net::Result::Ok);
+}
+
 enum class FloodOf { EmptyData, EmptyRelays, FullRelays };
 
 struct FloodCase {
@@ -2277,7 +2303,8 @@ class FloodTest : public ::testing::TestWithParam<FloodCase> {};
 // nobody else is), and the others' words still come soon after: bob's to the host after
 // a budget's worth of hers at most, the host's to whoever she aimed at. The host's clock
 // stands still meanwhile, then moves by hand: flooding on past her budget there, she is
-// put out once she has been so for a silence limit, and not a moment before.
+// put out once she has been so for a silence limit, and not a moment before; what the
+// host passes on as it comes puts no one out, however long it waits at bob.
 TEST_P(FloodTest, AFloodOfWordsIsHeldUpAtItsSendersCostAlone)
 {
     const FloodCase& c = GetParam();
@@ -2348,6 +2375,8 @@ TEST_P(FloodTest, AFloodOfWordsIsHeldUpAtItsSendersCostAlone)
         EXPECT_EQ(s->Players().size(), players);
     if (c.putOut)
         putOutAfterALimit();
+    else
+        HonestKeptPastTwoLimits(sessions, clock, *mallory, frame, c.frames);
 }
 
 INSTANTIATE_TEST_SUITE_P(
