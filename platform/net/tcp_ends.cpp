@@ -1,8 +1,6 @@
 // How a link ends: the other side's close (or an error on the way), this side's finish
 // with a word why ahead of its close, and a word out of place.
 
-#include <algorithm>
-
 #include "platform/net/tcp_clock.h"
 #include "platform/net/tcp_session.h"
 
@@ -22,15 +20,20 @@ void TcpSession::Ended(Conn& c, Loss how)
 }
 
 // A word out of place: the link is finished saying so (behind what is queued on it, and
-// ahead of its close), nothing more that comes on it is read, and its player is given up.
-// A stranger's is not kept for a linger.
+// ahead of its close), nothing more that comes on it is taken apart, and its player is
+// given up. A stranger's is read no more and closed once the word has gone: what it sends
+// is no one's to pay for.
 void TcpSession::Refused(Conn& c)
 {
     c.refused = true;
+    if (c.player == 0) {
+        if (!c.link.Closing() && !c.link.Finishing())
+            Queue(c, frames::Why{static_cast<uint8_t>(Why::Refused)}.Encode());
+        c.link.CloseWhenSent();
+        return Flush(c);
+    }
     Finish(c, Why::Refused);
-    if (c.player == 0)
-        c.deadline = std::min(c.deadline, NowMillis() + kPendingMillis);
-    else if (!out_)
+    if (!out_)
         GiveUp({c.player});
 }
 

@@ -58,7 +58,9 @@ void TcpSession::Pump(int timeoutMs)
             events |= POLLIN;
         if (c->link.Sending())
             events |= POLLOUT;
-        fds.push_back({c->link.Socket(), events, 0});
+        // Closed by the other side while it is not read: its end is taken once it is read
+        // again, and does not wake every wait meanwhile.
+        fds.push_back({c->hungUp && events == 0 ? -1 : c->link.Socket(), events, 0});
     }
     const int ready = fds.empty() ? 0 : ::poll(fds.data(), fds.size(), timeoutMs);
     Looked();
@@ -68,6 +70,8 @@ void TcpSession::Pump(int timeoutMs)
         for (size_t i = 0; i < connCount; ++i) {
             Conn& c = *conns_[i];
             const short re = fds[first + i].revents;
+            if (re & (POLLHUP | POLLERR))
+                c.hungUp = true;
             if (re & POLLOUT)
                 Flush(c);
             if (re & (POLLIN | POLLHUP | POLLERR))

@@ -74,6 +74,7 @@ private:
         bool introduced = false;    // a first frame came
         bool told = false;          // the other side said why it is done with the link
         bool refused = false;       // it sent a word out of place: what comes is dropped unread
+        bool hungUp = false;        // poll saw the other side's close (or an error)
         std::string from;           // the address it came from (accepted connections)
     };
     // What this machine's transport keeps of a player in the room.
