@@ -56,10 +56,10 @@ public:
     // A word passed on for `id` still finds room among the owner's messages.
     bool Room(PlayerId id) const { return Owed(inbox_, id) < kInboxShare; }
 
-    // Each pass (the words' repaying goes on to `now`, too): a player spent here is watched from then until it owes under half its
-    // share again, so that a word of its taken now and then does not free a flood. While
-    // the owner's messages fill the inbox nobody is read for that, and every watch starts
-    // again.
+    // Each pass (time repays words up to `now`): a player spent here is watched from then
+    // until it owes under half its share again, so that a word of its taken now and then
+    // does not free a flood. While the owner's messages fill the inbox nobody is read for
+    // that, and every watch starts again.
     void Watch(int64_t now);
     // This machine stood still for `still` up to `now`, or (Restart) long enough for the
     // others to take it for silent: its own standing still is charged to no one.
