@@ -535,7 +535,7 @@ def finish(procs):
 
 def lie(mode, mallory, procs, wait):
     """A member's lie, then a fault: every program's room at the end."""
-    bob = mallory.members["bob"]
+    bob, carol = mallory.members["bob"], mallory.members["carol"]
     if mode == "lie":
         for who in (bob, carol):
             mallory.say("ann", rules(6, who=who))
