@@ -2397,8 +2397,8 @@ struct WordFloodCase {
 
 class WordFloodTest : public ::testing::TestWithParam<WordFloodCase> {};
 
-// Each word is paid from her budget at the host, the answers it causes too: the host
-// takes and answers a bounded few while its clock stands still, holds a bounded few
+// Each word is paid from her budget at the host, the answers it causes too (as words of
+// hers): the host takes and answers a bounded few while its clock stands still, holds a bounded few
 // bytes, hears bob all the while and keeps her in; flooding on past her budget she is
 // put out once she has been so for a silence limit.
 TEST_P(WordFloodTest, AFloodOfWordsCostsItsSenderAlone)
@@ -2424,9 +2424,16 @@ TEST_P(WordFloodTest, AFloodOfWordsCostsItsSenderAlone)
     const size_t before = mallory->Answers();
     mallory->Flood(frame, 100000);
     ASSERT_TRUE(Eventually(sessions, [&] { return mallory->Spent(std::chrono::milliseconds(300)); }));
-    const size_t taken = 2 * net::Budget::kWordsShare / net::Budget::kMessageCost;
-    EXPECT_LE(mallory->Answers() - before, taken) << "answered past her budget";
     const net::HeldFigures f = net::TcpHeld(*sessions[0]);
+    // What the host answered has gone, and a while longer for her to read it.
+    ASSERT_TRUE(Eventually(sessions, [&] { return !c.readsAnswers || net::TcpHeld(*sessions[0]).outBytes == 0; }));
+    for (const auto calm = Clock::now() + std::chrono::milliseconds(200); Clock::now() < calm;) {
+        PumpAll(sessions);
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    // A word answered costs her two: the word and its answer.
+    const size_t answered = net::Budget::kWordsShare / (2 * net::Budget::kMessageCost);
+    EXPECT_LE(mallory->Answers() - before, answered) << "answered past her budget";
     EXPECT_LE(f.cost, 1u << 20);
     EXPECT_LE(f.inBytes + f.outBytes, 2u << 20);
     // Bob is heard meanwhile.
