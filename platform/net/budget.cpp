@@ -1,6 +1,7 @@
 #include "platform/net/budget.h"
 
 #include <algorithm>
+#include <iterator>
 
 namespace platform::net {
 
@@ -41,22 +42,48 @@ void Budget::RepayPassed(PlayerId payer, size_t bytes)
     Settle(passed_, payer, Cost(bytes));
 }
 
+void Budget::ChargeWord(PlayerId from, size_t bytes, int64_t now)
+{
+    RepayWords(now);
+    if (from != 0)
+        words_[from] += Cost(bytes);
+}
+
+void Budget::RepayWords(int64_t now)
+{
+    if (repaidTo_ == 0 || now < repaidTo_) {
+        repaidTo_ = now;
+        return;
+    }
+    // Repaid in whole bytes: what time has not yet made a byte waits for a later pass.
+    const int64_t millis = now - repaidTo_;
+    const auto repaid = static_cast<size_t>(millis * static_cast<int64_t>(kWordsShare) / refillMillis_);
+    if (repaid == 0)
+        return;
+    repaidTo_ = now;
+    for (auto it = words_.begin(); it != words_.end();)
+        it = it->second <= repaid ? words_.erase(it) : (it->second -= repaid, std::next(it));
+}
+
 bool Budget::Spent(PlayerId id) const
 {
-    return id != 0 && (Owed(inbox_, id) >= kInboxShare || Owed(passed_, id) >= kPassedShare);
+    return id != 0 &&
+           (Owed(inbox_, id) >= kInboxShare || Owed(passed_, id) >= kPassedShare || Owed(words_, id) >= kWordsShare);
 }
 
 bool Budget::Cleared(PlayerId id) const
 {
-    return Owed(inbox_, id) < kInboxShare / 2 && Owed(passed_, id) < kPassedShare / 2;
+    return Owed(inbox_, id) < kInboxShare / 2 && Owed(passed_, id) < kPassedShare / 2 &&
+           Owed(words_, id) < kWordsShare / 2;
 }
 
 void Budget::Watch(int64_t now)
 {
+    RepayWords(now);
     std::erase_if(spentSince_, [this](const auto& watched) { return Cleared(watched.first); });
     if (Full())
         return Restart(now);
-    for (const Owing* by : {&inbox_, &passed_})
+    for (const Owing* by : {&inbox_, &passed_, &words_})
         for (const auto& [id, owed] : *by)
             if (Spent(id))
                 spentSince_.try_emplace(id, now);

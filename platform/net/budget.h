@@ -8,6 +8,12 @@
 // have a limit of their own, past which nobody is read. A player that stays past its
 // share for a silence limit floods: it holds up this machine (which spends its time on
 // it) and is given up as one fallen behind.
+//
+// Words that wait for no one (the rules' words, whys, keepalives, words to pass on that
+// go nowhere) cost their sender at once and are repaid with time, a share every quarter
+// of a silence limit: what they cost this machine (the answers they cause are charged
+// as frames passed on) grows with nobody's flood but the sender's, and an honest
+// player's few never come near.
 
 #include <cstddef>
 #include <cstdint>
@@ -23,6 +29,10 @@ public:
     static constexpr size_t kInboxLimit = 16u << 20;   // waiting for the owner, from all
     static constexpr size_t kInboxShare = 1u << 20;    // of it, caused by one player
     static constexpr size_t kPassedShare = 1u << 20;   // queued by the host to pass on for one player
+    static constexpr size_t kWordsShare = 256u << 10;  // words that wait for no one, by one player
+
+    // `limitMillis`: the silence limit, a quarter of which repays a share of words.
+    explicit Budget(int64_t limitMillis = 10000) : refillMillis_(limitMillis / 4 > 0 ? limitMillis / 4 : 1) {}
 
     // What a message of so many bytes costs.
     static constexpr size_t Cost(size_t bytes) { return bytes + kMessageCost; }
@@ -34,6 +44,8 @@ public:
     // A frame the host passes on for `payer`, and its going out (or being lost).
     void ChargePassed(PlayerId payer, size_t bytes);
     void RepayPassed(PlayerId payer, size_t bytes);
+    // A word from `from` that waits for no one, at `now`.
+    void ChargeWord(PlayerId from, size_t bytes, int64_t now);
 
     // What the owner's messages cost in all.
     size_t Held() const { return held_; }
@@ -44,10 +56,10 @@ public:
     // A word passed on for `id` still finds room among the owner's messages.
     bool Room(PlayerId id) const { return Owed(inbox_, id) < kInboxShare; }
 
-    // Each pass: a player spent here is watched from then until it owes under half its
-    // share again, so that a word of its taken now and then does not free a flood. While
-    // the owner's messages fill the inbox nobody is read for that, and every watch starts
-    // again.
+    // Each pass (time repays words up to `now`): a player spent here is watched from then
+    // until it owes under half its share again, so that a word of its taken now and then
+    // does not free a flood. While the owner's messages fill the inbox nobody is read for
+    // that, and every watch starts again.
     void Watch(int64_t now);
     // This machine stood still for `still` up to `now`, or (Restart) long enough for the
     // others to take it for silent: its own standing still is charged to no one.
@@ -61,10 +73,14 @@ private:
     static size_t Owed(const Owing& by, PlayerId id);
     static void Settle(Owing& by, PlayerId id, size_t cost);
     bool Cleared(PlayerId id) const;
+    void RepayWords(int64_t now);
 
     size_t held_ = 0;
     Owing inbox_;    // of the owner's messages, each player's
     Owing passed_;   // what the host passes on for each player
+    Owing words_;    // each player's words, less what time has repaid
+    int64_t refillMillis_;
+    int64_t repaidTo_ = 0;   // the time the words are repaid up to
     std::unordered_map<PlayerId, int64_t> spentSince_;   // the players watched
 };
 

@@ -300,6 +300,8 @@ std::optional<Rules> Rules::Decode(std::span<const uint8_t> body)
     Reader r(body, Kind::Rules);
     Rules f;
     f.kind = r.U8();
+    if (f.kind == 0 || f.kind > kLastKind)
+        return std::nullopt;
     f.epoch = r.U32();
     f.ballot = r.U64();
     f.accepted = r.U64();
@@ -326,7 +328,7 @@ std::optional<Why> Why::Decode(std::span<const uint8_t> body)
     Reader r(body, Kind::Why);
     Why f;
     f.why = r.U8();
-    return If(r.Whole(), f);
+    return If(r.Whole() && f.why != 0 && f.why <= kLast, f);
 }
 
 std::vector<uint8_t> Relay::Encode() const

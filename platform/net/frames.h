@@ -4,7 +4,7 @@
 // A first frame (an ask, a join, a newcomer's hello) starts with the magic and the
 // version it speaks. One struct per kind: Encode gives the whole frame, length first;
 // Decode takes a body (its kind byte too) and gives nothing when it is of another kind,
-// cut short, or longer than its fields.
+// cut short, longer than its fields, or holds a value of a field's list that is not on it.
 
 #include <array>
 #include <cstddef>
@@ -153,8 +153,10 @@ struct Keepalive {
 };
 
 // A word of the rules of who is in (membership.h's RulesWord, field for field): its
-// kind, the room it is about, two ballots, a player, and a room of at most kMaxPlayers.
+// kind (1 to kLastKind), the room it is about, two ballots, a player, and a room of at
+// most kMaxPlayers.
 struct Rules {
+    static constexpr uint8_t kLastKind = 8;
     struct Member {
         PlayerId id = 0;
         uint32_t order = 0;
@@ -169,8 +171,10 @@ struct Rules {
     static std::optional<Rules> Decode(std::span<const uint8_t> body);
 };
 
-// Why the sender is done with the link (membership.h's Why); its close may follow.
+// Why the sender is done with the link (membership.h's Why, 1 to kLast); its close may
+// follow.
 struct Why {
+    static constexpr uint8_t kLast = 6;
     uint8_t why = 0;
     std::vector<uint8_t> Encode() const;
     static std::optional<Why> Decode(std::span<const uint8_t> body);

@@ -127,6 +127,14 @@ Link::Next Link::NextFrame(size_t limit, std::span<const uint8_t>& body)
     return Next::Frame;
 }
 
+size_t Link::Discard()
+{
+    const size_t dropped = Unread();
+    in_.clear();
+    inPos_ = 0;
+    return dropped;
+}
+
 void Link::Compact()
 {
     if (inPos_ == in_.size()) {

@@ -64,6 +64,8 @@ public:
     Next NextFrame(size_t limit, std::span<const uint8_t>& body);
     // Drops what has been taken apart.
     void Compact();
+    // Drops all that came and was not taken apart; how much.
+    size_t Discard();
 
     // Heard and written to.
     int64_t LastHeard() const { return lastHeard_; }

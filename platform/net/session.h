@@ -9,15 +9,19 @@
 // connections served on a thread of its own, so that a player busy elsewhere (a
 // mission loading) still answers and is not taken for gone.
 //
-// The host's word settles who is in, the same in every room: a player leaves every
-// room when the host hears its goodbye, loses it (it fell silent past the silence
-// limit, stayed past its budget for as long, cannot keep up with what is sent to it, or
-// its connection ended) or drops it;
-// each of the others gets kSysDestroyPlayer. A machine that loses the host drops it
-// from its own room; when the host is really gone every machine does, and the first
-// left in join order hosts. No other player's word, goodbye or lost connection puts
-// anyone out. A machine put out (told by the host, or cut off after a stall of its own,
-// or from every other player) reads as closed: Receive and Send give Closed.
+// Over TCP, who is in is a chain of rooms, each taking effect once more than half of the
+// room before it has taken it (membership.h has the rule); the earliest in join order of
+// a room hosts it. The host proposes the next room: a newcomer in, or a player out that
+// it lost (heard nothing from for the silence limit, stayed past its budget for as long,
+// cannot keep up with what is sent to it, said goodbye, or its connection ended) or that
+// its owner dropped. A member that loses its host asks the others, and the next room has
+// the first left in join order host it. Each machine's owner gets kSysDestroyPlayer for
+// every player its room loses, and kSysHost when this machine comes to host. No member's
+// word or loss of another member puts that member out: it ends their own link alone. A
+// machine that no longer hears enough of its room to play on (a host more than half of
+// it, a member its host), or that a room went on without, is put out, says so on every
+// link it still has, and reads as closed: Receive and Send give Closed. In process no
+// player loses another: a player leaves, or the host drops it.
 
 #include <atomic>
 #include <cstddef>

@@ -207,6 +207,33 @@ void TcpSession::JoinRequest(Conn& c, const frames::JoinRequest& ask)
     Apply();
 }
 
+// The room the newcomer is in has taken effect: its welcome, with every other member and
+// the token the newcomer shows each.
+void TcpSession::WelcomeNewcomer(Peer& newcomer)
+{
+    const RoomMember* self = nullptr;
+    for (const RoomMember& m : Room())
+        if (m.id == newcomer.id)
+            self = &m;
+    if (!self)
+        return;
+    frames::Welcome w{info_.instance, newcomer.id, self->order, rules_.Epoch(), static_cast<uint8_t>(info_.maxPlayers),
+                      info_.name, {}};
+    for (const RoomMember& m : Room()) {
+        const Peer* other = FindPeer(m.id);
+        if (m.id == newcomer.id || !other)
+            continue;
+        uint64_t token = 0;
+        for (const auto& [id, t] : newcomer.tokens)
+            if (id == m.id)
+                token = t;
+        w.members.push_back({m.id, m.order, token, ToWire(other->listen), other->name});
+    }
+    newcomer.coming = false;
+    newcomer.tokens.clear();
+    Queue(*newcomer.conn, w.Encode());
+}
+
 // A newcomer's hello, kept in the connection: taken, refused, or kept waiting for the
 // host's word of it.
 void TcpSession::PeerHello(Conn& c)

@@ -59,7 +59,9 @@ void TcpSession::Pump(int timeoutMs)
             events |= POLLIN;
         if (c->link.Sending())
             events |= POLLOUT;
-        fds.push_back({c->link.Socket(), events, 0});
+        // Closed by the other side while it is not read: its end is taken once it is read
+        // again, and does not wake every wait meanwhile.
+        fds.push_back({c->hungUp && events == 0 ? -1 : c->link.Socket(), events, 0});
     }
     const int ready = fds.empty() ? 0 : ::poll(fds.data(), fds.size(), timeoutMs);
     Looked();
@@ -69,6 +71,8 @@ void TcpSession::Pump(int timeoutMs)
         for (size_t i = 0; i < connCount; ++i) {
             Conn& c = *conns_[i];
             const short re = fds[first + i].revents;
+            if (re & (POLLHUP | POLLERR))
+                c.hungUp = true;
             if (re & POLLOUT)
                 Flush(c);
             if (re & (POLLIN | POLLHUP | POLLERR))
@@ -82,7 +86,8 @@ void TcpSession::Pump(int timeoutMs)
 }
 
 // Keepalives on quiet connections; players silent past the limit are lost, and so are
-// players past their budget for as long: this machine spends its time on their floods.
+// players past their budget for as long (this machine spends its time on their floods)
+// and players that let more than the outbox limit wait for them.
 void TcpSession::Tend()
 {
     const int64_t now = NowMillis();
@@ -94,6 +99,12 @@ void TcpSession::Tend()
     for (auto& c : conns_) {
         if (c->link.Closed() || !Counted(*c))
             continue;
+        // Whatever waits for it, the rules' words too: past the outbox limit it has stopped
+        // reading.
+        if (c->link.UnsentOwn() > kOutboxLimit) {
+            flooding.push_back(c->player);
+            continue;
+        }
         if (!listening || Spent(*c))
             c->link.HeardAt(now);
         if (now - c->link.LastHeard() >= silenceMillis_) {
@@ -146,6 +157,13 @@ void TcpSession::ReadFrom(Conn& c)
 
 void TcpSession::Frames(Conn& c)
 {
+    // Read to its close, so that the word why goes ahead of it, and read no more: still
+    // paid for by its sender.
+    if (c.refused) {
+        if (const size_t dropped = c.link.Discard(); dropped > 0)
+            budget_.ChargeWord(c.player, dropped, NowMillis());
+        return;
+    }
     while (!c.link.Closing() && c.link.Unread() >= frames::kLengthSize && !Spent(c)) {
         if (c.player == 0 && c.hello) {
             // Said who it is, but the host's word has not come yet: keep what follows.
@@ -172,7 +190,8 @@ bool TcpSession::Spent(const Conn& c) const
 
 // A frame of an admitted player; anything out of place and the player is given up. On
 // a link this machine is done with, or one the rules no longer count, only the rules'
-// words are read, for what they tell of what the player took part in.
+// words are read, for what they tell of what the player took part in. What waits for no
+// one (and what is passed on to no one) is paid from the sender's words at once.
 void TcpSession::Handle(Conn& c, std::span<const uint8_t> body)
 {
     if (c.toHost)
@@ -181,22 +200,41 @@ void TcpSession::Handle(Conn& c, std::span<const uint8_t> body)
         return HandleFirst(c, body);
     using frames::Kind;
     const auto kind = static_cast<Kind>(frames::KindOf(body));
-    if (kind == Kind::Rules) {
-        if (const auto f = frames::Rules::Decode(body))
-            return HeardRules(c, *f);
-        return Refused(c);
-    }
-    if (kind == Kind::Why) {
-        if (const auto f = frames::Why::Decode(body))
-            return HeardWhy(c, *f);
-        return Refused(c);
-    }
-    if (c.link.Finishing() || !Counted(c))
-        return;
-    switch (kind) {
-    case Kind::Data:
+    bool paid = false;
+    if (c.link.Finishing() || !Counted(c)) {
+        if (kind != Kind::Rules && kind != Kind::Why) {
+            budget_.ChargeWord(c.player, body.size(), NowMillis());
+            return;
+        }
+    } else if (kind == Kind::Data) {
         if (const auto f = frames::Data::Decode(body))
             return Push(c.player, f->message);
+        return Refused(c);
+    } else if (kind == Kind::Relay) {
+        const auto f = frames::Relay::Decode(body);
+        if (!f)
+            return Refused(c);
+        paid = ForwardRelay(c, *f);
+    } else if (kind == Kind::Relayed) {
+        const auto f = frames::Relayed::Decode(body);
+        if (!f)
+            return Refused(c);
+        paid = TakeRelayed(c, *f);
+    }
+    if (!paid)
+        budget_.ChargeWord(c.player, body.size(), NowMillis());
+    switch (kind) {
+    case Kind::Data:
+    case Kind::Relay:
+    case Kind::Relayed:
+        return;
+    case Kind::Rules:
+        if (const auto f = frames::Rules::Decode(body))
+            return HeardRules(c, *f);
+        break;
+    case Kind::Why:
+        if (const auto f = frames::Why::Decode(body))
+            return HeardWhy(c, *f);
         break;
     case Kind::AddPlayer:
         if (const auto f = frames::AddPlayer::Decode(body); f && c.player == HostId())
@@ -205,14 +243,6 @@ void TcpSession::Handle(Conn& c, std::span<const uint8_t> body)
     case Kind::Keepalive:
         if (frames::Keepalive::Decode(body))
             return;
-        break;
-    case Kind::Relay:
-        if (const auto f = frames::Relay::Decode(body))
-            return ForwardRelay(c, *f);
-        break;
-    case Kind::Relayed:
-        if (const auto f = frames::Relayed::Decode(body))
-            return TakeRelayed(c, *f);
         break;
     default:
         break;

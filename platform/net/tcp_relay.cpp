@@ -31,24 +31,28 @@ bool TcpSession::RelayToUnlinked(std::span<const uint8_t> data)
 // Only the host passes messages on; one for a player that has gone meanwhile is lost
 // with it. Until it has gone out it is paid from the sender's budget (spent, the sender
 // is not read), never counted against the player it goes to: a sender cannot have
-// another player dropped this way.
-void TcpSession::ForwardRelay(const Conn& c, const frames::Relay& relay)
+// another player dropped this way. False when it goes nowhere.
+bool TcpSession::ForwardRelay(const Conn& c, const frames::Relay& relay)
 {
     const Peer* p = FindPeer(relay.to);
     // Not to a newcomer before its welcome, which must come first on its link.
     if (!Hosting() || !p || relay.to == c.player || !rules_.InRoom(relay.to) || !p->conn || p->conn->link.Closed() ||
         !Counted(*p->conn))
-        return;
+        return false;
     p->conn->link.QueuePassed(frames::Relayed{c.player, relay.message}.Encode(), c.player, budget_, NowMillis());
+    return true;
 }
 
 // Taken from this machine's host alone, and from a player in this room; paid from the
-// sender's budget here, not the host's: past it, the word is lost.
-void TcpSession::TakeRelayed(const Conn& c, const frames::Relayed& relayed)
+// sender's budget here, not the host's: past it, the word is lost, and costs the host
+// nothing (true). False for a word out of place, which the link's sender pays.
+bool TcpSession::TakeRelayed(const Conn& c, const frames::Relayed& relayed)
 {
-    if (c.player != HostId() || relayed.from == localId_ || !rules_.InRoom(relayed.from) || !budget_.Room(relayed.from))
-        return;
-    Push(relayed.from, relayed.message);
+    if (c.player != HostId() || relayed.from == localId_ || !rules_.InRoom(relayed.from))
+        return false;
+    if (budget_.Room(relayed.from))
+        Push(relayed.from, relayed.message);
+    return true;
 }
 
 }  // namespace platform::net

@@ -14,6 +14,11 @@ namespace platform::net {
 
 namespace {
 
+// The frames carry the rules' words and whys as they are.
+static_assert(static_cast<uint8_t>(RulesWord::Kind::Prepare) == 1 &&
+              static_cast<uint8_t>(RulesWord::Kind::Pong) == frames::Rules::kLastKind);
+static_assert(kWhyCount == frames::Why::kLast + 1);
+
 RulesWord FromWire(const frames::Rules& f)
 {
     RulesWord w;
@@ -58,11 +63,6 @@ Reason SaidReason(Why why)
         break;
     }
     return Reason::None;
-}
-
-bool KnownKind(uint8_t kind)
-{
-    return kind >= static_cast<uint8_t>(RulesWord::Kind::Prepare) && kind <= static_cast<uint8_t>(RulesWord::Kind::Pong);
 }
 
 }  // namespace
@@ -117,18 +117,10 @@ bool TcpSession::Counted(const Conn& c) const
     return c.player != 0 && !c.link.Finishing() && rules_.LinkedWith(c.player);
 }
 
-// The connection is over (the other side closed or reset it, or an error): the rules
-// hear of it, unless the other side said first why it was done with it.
-void TcpSession::Ended(Conn& c, Loss how)
+// A link with a player ended with no word why from it.
+void TcpSession::LostLink(PlayerId id, Loss how)
 {
-    if (c.link.Closed())
-        return;
-    if (c.toHost && !open_)
-        joinResult_ = Result::NotFound;
-    c.link.Close();
-    if (c.player == 0 || c.told || out_)
-        return;
-    rules_.LinkLost(c.player, how, NowMillis());
+    rules_.LinkLost(id, how, NowMillis());
     Apply();
 }
 
@@ -141,30 +133,18 @@ void TcpSession::GiveUp(const std::vector<PlayerId>& ids, Why why)
     Apply();
 }
 
-// A word out of place: its player is given up, and the link closed saying so.
-void TcpSession::Refused(Conn& c)
-{
-    if (c.player != 0 && !out_) {
-        rules_.Drop(c.player, NowMillis());
-        rules_.LinkLost(c.player, Loss::Broken, NowMillis());
-        Apply();
-    }
-    Finish(c, Why::Refused);
-    c.link.Close();
-}
-
 void TcpSession::HeardRules(Conn& c, const frames::Rules& word)
 {
-    if (!KnownKind(word.kind) || !RoomSound(word.room, static_cast<size_t>(info_.maxPlayers)))
+    if (!RoomSound(word.room, static_cast<size_t>(info_.maxPlayers)))
         return Refused(c);
+    payer_ = c.player;
     rules_.Heard(c.player, FromWire(word), NowMillis());
     Apply();
+    payer_ = 0;
 }
 
 void TcpSession::HeardWhy(Conn& c, const frames::Why& word)
 {
-    if (word.why == 0 || word.why >= kWhyCount)
-        return Refused(c);
     c.told = true;
     // Why this machine is out, or may be: its host's first word, else another member's.
     // The host's comes behind the room it chose without this machine, in the pass that put
@@ -178,8 +158,10 @@ void TcpSession::HeardWhy(Conn& c, const frames::Why& word)
         if (slot == Reason::None)
             slot = said;
     }
+    payer_ = c.player;
     rules_.Said(c.player, static_cast<Why>(word.why), NowMillis());
     Apply();
+    payer_ = 0;
     // It left, or was put out: the link is done with on this side too.
     if (static_cast<Why>(word.why) == Why::Out)
         Finish(c, Why::Moved);
@@ -210,11 +192,11 @@ void TcpSession::Carry(const RulesAction& a)
     switch (a.kind) {
     case RulesAction::Kind::Send:
         if (c && !c->link.Finishing())
-            Queue(*c, ToWire(a.word).Encode());
+            Answer(*c, ToWire(a.word).Encode());
         return;
     case RulesAction::Kind::Say:
         if (c && !c->link.Finishing())
-            Queue(*c, frames::Why{static_cast<uint8_t>(a.why)}.Encode());
+            Answer(*c, frames::Why{static_cast<uint8_t>(a.why)}.Encode());
         return;
     case RulesAction::Kind::Close:
         if (c)
@@ -258,48 +240,16 @@ void TcpSession::Carry(const RulesAction& a)
     }
 }
 
-// Done with a link: says why, sends nothing more once what is queued has gone, and reads
-// on until the other side closes too (for so long), so that the word reaches a machine
-// that stood still and no close overtakes it. What still comes is worth something to
-// the rules alone.
-void TcpSession::Finish(Conn& c, Why why)
+// A word of the rules: one that answers a player's word is paid from that player's
+// budget until it has gone out, whichever link it goes on, and counts among its words as
+// one more it said: so what its words make this machine say to the others stays well
+// within what they take from this machine, and no flood of its has them give it up.
+void TcpSession::Answer(Conn& c, std::span<const uint8_t> frame)
 {
-    if (c.link.Closed() || c.link.Finishing())
-        return;
-    Queue(c, frames::Why{static_cast<uint8_t>(why)}.Encode());
-    c.link.FinishWhenSent();
-    // What waits to be passed on over it is no longer charged to its senders: a link
-    // the rules no longer count must not have them given up.
-    c.link.RepayAll(budget_);
-    c.deadline = NowMillis() + kLingerLimits * silenceMillis_;
-    Flush(c);
-}
-
-// The room the newcomer is in has taken effect: its welcome, with every other member and
-// the token the newcomer shows each.
-void TcpSession::WelcomeNewcomer(Peer& newcomer)
-{
-    const RoomMember* self = nullptr;
-    for (const RoomMember& m : Room())
-        if (m.id == newcomer.id)
-            self = &m;
-    if (!self)
-        return;
-    frames::Welcome w{info_.instance, newcomer.id, self->order, rules_.Epoch(), static_cast<uint8_t>(info_.maxPlayers),
-                      info_.name, {}};
-    for (const RoomMember& m : Room()) {
-        const Peer* other = FindPeer(m.id);
-        if (m.id == newcomer.id || !other)
-            continue;
-        uint64_t token = 0;
-        for (const auto& [id, t] : newcomer.tokens)
-            if (id == m.id)
-                token = t;
-        w.members.push_back({m.id, m.order, token, ToWire(other->listen), other->name});
-    }
-    newcomer.coming = false;
-    newcomer.tokens.clear();
-    Queue(*newcomer.conn, w.Encode());
+    if (payer_ == 0 || payer_ == localId_)
+        return Queue(c, frame);
+    c.link.QueuePassed(frame, payer_, budget_, NowMillis());
+    budget_.ChargeWord(payer_, frame.size(), NowMillis());
 }
 
 // This machine is no longer in the session (it said so on every link): the owner learns
@@ -309,14 +259,7 @@ void TcpSession::GoOut()
     out_ = true;
     outPump_ = pumps_;
     outAt_ = NowMillis();
-    // The players' words that came stay; notices of who left or hosts would tell the
-    // owner of a room it is no longer in.
-    std::erase_if(inbox_, [this](const Inbound& m) {
-        if (m.from != kSystemSender)
-            return false;
-        Taken(m);
-        return true;
-    });
+    DropNotices();
 }
 
 }  // namespace platform::net

@@ -1,5 +1,7 @@
 #include "platform/net/tcp_session.h"
 
+#include <pthread.h>
+
 #include <algorithm>
 #include <chrono>
 
@@ -14,7 +16,8 @@ TcpSession::TcpSession(NamePolicy names)
       silenceMillis_(std::max<uint32_t>(TcpSilenceLimit(), 100)),
       keepaliveMillis_(silenceMillis_ / 10),
       serviceMillis_(std::clamp<int64_t>(silenceMillis_ / 40, 5, 50)),
-      rules_(silenceMillis_)
+      rules_(silenceMillis_),
+      budget_(silenceMillis_)
 {
 }
 
@@ -255,6 +258,8 @@ void TcpSession::QueueData(Conn& c, std::span<const uint8_t> data)
 void TcpSession::StartService()
 {
     service_ = std::thread([this] { Serve(); });
+    // Named, so that a look at the process's threads tells it from the owner's.
+    pthread_setname_np(service_.native_handle(), "session");
 }
 
 void TcpSession::StopService()
@@ -296,6 +301,18 @@ void TcpSession::Push(PlayerId from, std::span<const uint8_t> data)
 {
     budget_.Charge(from, data.size());
     inbox_.push_back({from, {data.begin(), data.end()}});
+}
+
+// Out of the session: the players' words that came stay; notices of who left or hosts
+// would tell the owner of a room it is no longer in.
+void TcpSession::DropNotices()
+{
+    std::erase_if(inbox_, [this](const Inbound& m) {
+        if (m.from != kSystemSender)
+            return false;
+        Taken(m);
+        return true;
+    });
 }
 
 // A message leaves the inbox: what it cost goes back to its sender's budget.

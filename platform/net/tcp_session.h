@@ -15,7 +15,8 @@
 //
 // The work is in parts: the calls and the service thread (tcp_session.cpp), the pump
 // and the frames of admitted players (tcp_pump.cpp), the handshakes (tcp_join.cpp), the
-// words the host passes on (tcp_relay.cpp) and the glue to the rules (tcp_rules.cpp).
+// words the host passes on (tcp_relay.cpp), a link's end (tcp_ends.cpp) and the glue to
+// the rules (tcp_rules.cpp).
 
 #include <atomic>
 #include <condition_variable>
@@ -73,6 +74,8 @@ private:
         std::optional<frames::PeerHello> hello;  // a newcomer's hello that waits for the host's word
         bool introduced = false;    // a first frame came
         bool told = false;          // the other side said why it is done with the link
+        bool refused = false;       // it sent a word out of place: what comes is dropped unread
+        bool hungUp = false;        // poll saw the other side's close (or an error)
         std::string from;           // the address it came from (accepted connections)
     };
     // What this machine's transport keeps of a player in the room.
@@ -119,6 +122,7 @@ private:
     void PushSystem(std::vector<uint8_t> bytes);
     void Push(PlayerId from, std::span<const uint8_t> data);
     void Taken(const Inbound& m);
+    void DropNotices();
 
     // tcp_pump.cpp
     void Looked();
@@ -142,13 +146,14 @@ private:
     void TakeWaitingHello(PlayerId id);
     void HandleFromHost(Conn& c, std::span<const uint8_t> body);
     void TakeNewcomer(const Conn& c, const frames::AddPlayer& word);
+    void WelcomeNewcomer(Peer& newcomer);
     bool AwaitsHeldWord(const Conn& c) const;
     void Expire();
 
     // tcp_relay.cpp
     bool RelayToUnlinked(std::span<const uint8_t> data);
-    void ForwardRelay(const Conn& c, const frames::Relay& relay);
-    void TakeRelayed(const Conn& c, const frames::Relayed& relayed);
+    bool ForwardRelay(const Conn& c, const frames::Relay& relay);
+    bool TakeRelayed(const Conn& c, const frames::Relayed& relayed);
 
     // tcp_rules.cpp: everything the session says to the rules and reads of them.
     std::span<const RoomMember> Room() const;
@@ -159,17 +164,20 @@ private:
     uint32_t Admitted(PlayerId id);
     void LinkedUp(PlayerId id);
     bool Counted(const Conn& c) const;
-    void Ended(Conn& c, Loss how);
+    void LostLink(PlayerId id, Loss how);
     void GiveUp(const std::vector<PlayerId>& ids, Why why = Why::Silent);
-    void Refused(Conn& c);
     void HeardRules(Conn& c, const frames::Rules& word);
     void HeardWhy(Conn& c, const frames::Why& word);
     bool Passed(int64_t now);
     void Apply();
     void Carry(const RulesAction& a);
-    void Finish(Conn& c, Why why);
-    void WelcomeNewcomer(Peer& newcomer);
+    void Answer(Conn& c, std::span<const uint8_t> frame);
     void GoOut();
+
+    // tcp_ends.cpp: a link's end.
+    void Ended(Conn& c, Loss how);
+    void Refused(Conn& c);
+    void Finish(Conn& c, Why why);
 
     const NamePolicy names_;    // the names this machine takes, should it host
     mutable std::mutex mutex_;  // everything below; held by every call and the service thread
@@ -182,11 +190,12 @@ private:
     const int64_t keepaliveMillis_;
     const int64_t serviceMillis_;
     Membership rules_;      // who is in and who hosts
+    PlayerId payer_ = 0;    // whose word the rules answer now: it pays for the answers
     Fd listen_;
     std::vector<std::unique_ptr<Conn>> conns_;
     std::vector<Peer> peers_;   // the local player's too
     std::deque<Inbound> inbox_;
-    Budget budget_;
+    Budget budget_;         // after silenceMillis_
     SessionInfo info_;
     PlayerName localName_;      // a joiner's, until the welcome
     sockaddr_storage listenSockaddr_{};

@@ -16,6 +16,7 @@ using platform::net::PlayerId;
 
 constexpr PlayerId kFlooder = 7;
 constexpr PlayerId kOther = 9;
+constexpr int64_t kLimit = 10000;
 
 struct ShareCase {
     const char* name;
@@ -95,8 +96,6 @@ TEST(Budget, TheInboxAsAWholeHasALimitOfItsOwn)
     EXPECT_FALSE(budget.Full());
 }
 
-constexpr int64_t kLimit = 10000;
-
 // Charges `id` empty words (or frames passed on) until it is spent.
 void SpendAll(Budget& budget, PlayerId id, bool passed)
 {
@@ -144,6 +143,41 @@ TEST(Budget, AFloodIsOverdueAfterALimitPastItsShare)
         EXPECT_FALSE(budget.Overdue(kFlooder, 30000 + kLimit - 1, kLimit));
         EXPECT_TRUE(budget.Overdue(kFlooder, 30000 + kLimit, kLimit));
     }
+}
+
+// Words that wait for no one: paid at once and repaid with time, a share every quarter
+// of a limit. A player that says a word of the rules or a keepalive every few dozen
+// milliseconds is never spent; one that says them as fast as it is read is spent at its
+// share, read again only as time repays it, and overdue a limit after it was first spent
+// though a word of it is taken every pass; a quarter of a limit later it is read afresh.
+TEST(Budget, WordsAreRepaidWithTime)
+{
+    constexpr size_t kWord = 40;
+    Budget budget(kLimit);
+    for (int64_t t = 1000; t < 1000 + 60 * kLimit; t += 20) {
+        budget.ChargeWord(kOther, kWord, t);
+        budget.Watch(t);
+        ASSERT_FALSE(budget.Spent(kOther)) << t;
+    }
+    int64_t t = 1000;
+    size_t words = 0;
+    for (; !budget.Spent(kFlooder); ++words)
+        budget.ChargeWord(kFlooder, kWord, t);
+    EXPECT_EQ(words, (Budget::kWordsShare + Budget::Cost(kWord) - 1) / Budget::Cost(kWord));
+    budget.Watch(t);
+    for (; t < 1000 + kLimit; t += 50) {
+        budget.Watch(t);
+        EXPECT_FALSE(budget.Overdue(kFlooder, t, kLimit)) << t;
+        for (int n = 0; n < 1000 && !budget.Spent(kFlooder); ++n)
+            budget.ChargeWord(kFlooder, kWord, t);
+        ASSERT_TRUE(budget.Spent(kFlooder));
+    }
+    budget.Watch(t);
+    EXPECT_TRUE(budget.Overdue(kFlooder, t, kLimit));
+    EXPECT_FALSE(budget.Overdue(kOther, t, kLimit));
+    budget.Watch(t + kLimit / 4);
+    EXPECT_FALSE(budget.Spent(kFlooder)) << "not repaid a share a quarter of a limit on";
+    EXPECT_FALSE(budget.Overdue(kFlooder, t + kLimit / 4, kLimit));
 }
 
 // What is no sender's doing counts against none: this machine standing still (beyond

@@ -3,15 +3,27 @@
 
 Three copies of the game program meet in a lobby room on the loopback (ann creates the
 game, bob and carol join it through the lobby's screens, each headless on scripted
-input), then a fourth member, mallory, joins by hand and floods for the given seconds:
-empty data frames for the host, empty words passed on to bob, or full ones passed on
-to bob. Every program's resident memory is given before, at its highest during, and
-after the flood, with who each room lists at the end: no one but mallory may be gone.
+input), then a fourth member, mallory, joins by hand, links to every member as a
+newcomer does, and floods for the given seconds on every link at once, as fast as each
+takes it: empty data frames, empty words passed on to bob, or full ones passed on to
+bob; or one kind of the rules' words (asks after a stall and their answers, asks,
+promises, proposals and acceptances about a room long gone, a room chosen long ago,
+the end of a player nobody knows), whys, keepalives, or words to pass on to nobody.
+Every program's resident memory and processor are given before, at their highest
+during (in one-second windows), and after the flood, with when each link told mallory
+why it was done with her (or closed) and who each room lists at the end: no one but
+mallory may be gone.
 
     tests/platform/net/flood_figures.py BUILD_DIR [SECONDS] [MODE...]
 
-BUILD_DIR is build/release or build/asan; MODE is data, relays or full (all three by
-default).
+BUILD_DIR is build/release or build/asan; MODE is one of FLOODS (data, relays and full
+by default), or a member's lie:
+
+    lie     mallory tells ann that bob and carol ended; ann is stopped 15 s, then resumed
+    forged  mallory tells bob and carol of a room numbered 0xFFFFFFFF that holds her and
+            bob alone; ann is killed
+
+each given as every program's room at the end (and whether it is out).
 
     tests/platform/net/flood_figures.py relay LISTEN HOST MODE ONFILE LOG [SECONDS]
 
@@ -35,6 +47,9 @@ VERSION = 6
 MAX_MESSAGE = 65536
 KEEPALIVE = 10
 RULES = 14
+WHY = 15
+FLOODS = ["data", "relays", "full", "ping", "pong", "prepare", "accept", "promise", "accepted", "chosen",
+          "ended", "why", "keepalive", "nowhere"]
 
 
 def frame(kind, fields=b""):
@@ -44,6 +59,22 @@ def frame(kind, fields=b""):
 def text(s):
     b = s.encode()
     return bytes([len(b)]) + b
+
+
+def rules(kind, epoch=0, ballot=0, accepted=0, who=0, room=()):
+    fields = struct.pack("<BIQQIB", kind, epoch, ballot, accepted, who, len(room))
+    for pid, order in room:
+        fields += struct.pack("<II", pid, order)
+    return frame(RULES, fields)
+
+
+def cpu_ticks(pid):
+    try:
+        with open(f"/proc/{pid}/stat") as f:
+            fields = f.read().rsplit(")", 1)[1].split()
+        return int(fields[11]) + int(fields[12])
+    except (OSError, IndexError):
+        return 0
 
 
 def rss_kb(pid):
@@ -88,22 +119,23 @@ def read_frame(sock):
 
 
 class Mallory:
-    """Joins by hand, then floods its host; what the host sends is read and let go."""
+    """Joins by hand and links to every member as a newcomer does; what each link brings is
+    read and let go, noting when it said why it was done with her and when it closed."""
 
     def __init__(self, address):
         host, port = address.split(":")
         self.listener = socket.socket()
         self.listener.bind(("127.0.0.1", 0))
         self.listener.listen(8)
-        self.sock = socket.create_connection((host, int(port)))
+        sock = socket.create_connection((host, int(port)))
         port_here = self.listener.getsockname()[1]
-        self.sock.sendall(frame(3, struct.pack("<IHH", MAGIC, VERSION, port_here) + text("mallory") + text("ALIEN")))
+        sock.sendall(frame(3, struct.pack("<IHH", MAGIC, VERSION, port_here) + text("mallory") + text("ALIEN")))
         # The room's words before the welcome are for the room the newcomer comes into.
-        welcome = read_frame(self.sock)
+        welcome = read_frame(sock)
         while welcome and welcome[0] in (KEEPALIVE, RULES):
-            welcome = read_frame(self.sock)
+            welcome = read_frame(sock)
         assert welcome and welcome[0] == 4, welcome
-        self.id = struct.unpack_from("<I", welcome, 9)[0]
+        self.instance, self.id, self.order = struct.unpack_from("<QII", welcome, 1)
         # Kind, instance, id, order, the room's number, the maximum, the game's name; then
         # the members the host lists: id, order, token, address (1 + 16 + 2), two names.
         at = 1 + 8 + 4 + 4 + 4 + 1
@@ -111,59 +143,107 @@ class Mallory:
         count = welcome[at]
         at += 1
         self.members = {}
+        self.orders = {}
+        self.links = {}
+        first = True
         for _ in range(count):
-            pid, _order, _token = struct.unpack_from("<IIQ", welcome, at)
-            at += 16 + 1 + 16 + 2
+            pid, order, token = struct.unpack_from("<IIQ", welcome, at)
+            at += 16
+            family = welcome[at]
+            raw = welcome[at + 1: at + 17]
+            mport = struct.unpack_from("<H", welcome, at + 17)[0]
+            at += 1 + 16 + 2
             short = welcome[at + 1: at + 1 + welcome[at]].decode()
             at += 1 + welcome[at]
             at += 1 + welcome[at]
             self.members[short] = pid
+            self.orders[short] = order
+            if first:  # the host, linked by the join itself
+                self.links[short] = sock
+                first = False
+                continue
+            where = socket.inet_ntop(socket.AF_INET if family == 4 else socket.AF_INET6, raw[:4] if family == 4 else raw)
+            link = socket.create_connection((where, mport))
+            link.sendall(frame(7, struct.pack("<IHQIQH", MAGIC, VERSION, self.instance, self.id, token, port_here)))
+            self.links[short] = link
+        for link in self.links.values():
+            link.setsockopt(socket.IPPROTO_TCP, socket.TCP_NODELAY, 1)
+        self.sock = sock
         self.stop = False
         self.sent = 0
+        self.told = {}    # name: (time, why) of the first word why on its link
+        self.ended = {}   # name: time its link closed
         # Heard while it waits: a keepalive a second until the flood starts.
         self.lock = threading.Lock()
-        self.flooding = False
-        threading.Thread(target=self.drain, daemon=True).start()
+        self.flooded = []
+        for name, link in self.links.items():
+            threading.Thread(target=self.drain, args=(name, link), daemon=True).start()
         threading.Thread(target=self.keepalive, daemon=True).start()
+        # Connections made to her (none is expected once she links to all) are let be.
+        threading.Thread(target=self.listener.accept, daemon=True).start()
 
     def keepalive(self):
-        while True:
+        """A keepalive a second on every link it does not flood."""
+        while not self.stop:
             with self.lock:
-                if self.flooding or self.stop:
-                    return
+                quiet = [link for link in self.links.values() if link not in self.flooded]
+            for link in quiet:
                 try:
-                    self.sock.sendall(frame(KEEPALIVE))
+                    link.sendall(frame(KEEPALIVE))
                 except OSError:
-                    return
+                    pass
             time.sleep(1)
 
-    def drain(self):
+    def drain(self, name, link):
+        pending = b""
         while not self.stop:
             try:
-                if not self.sock.recv(65536):
-                    return
+                part = link.recv(65536)
+            except socket.timeout:   # the flood's own time-out on the socket
+                continue
             except OSError:
+                part = b""
+            if not part:
+                self.ended.setdefault(name, time.time())
                 return
+            pending += part
+            while len(pending) >= 4 and len(pending) >= 4 + struct.unpack_from("<I", pending)[0]:
+                length = struct.unpack_from("<I", pending)[0]
+                body = pending[4:4 + length]
+                pending = pending[4 + length:]
+                if body[:1] == bytes([WHY]) and len(body) > 1 and name not in self.told:
+                    self.told[name] = (time.time(), body[1])
 
-    def flood(self, unit, seconds):
-        with self.lock:
-            self.flooding = True
+    def say(self, to, unit):
+        self.links[to].sendall(unit)
+
+    def flood_one(self, link, unit, end):
         burst = unit * max(1, (256 << 10) // len(unit))
-        self.sock.settimeout(0.2)
-        end = time.time() + seconds
+        link.settimeout(0.2)
         pending = b""
         while time.time() < end:
             if not pending:
                 pending = burst
             try:
-                n = self.sock.send(pending)
+                n = link.send(pending)
             except socket.timeout:
                 continue
             except OSError:
-                return False
+                return
             pending = pending[n:]
-            self.sent += n
-        return True
+            with self.lock:
+                self.sent += n
+
+    def flood(self, units, seconds):
+        """Floods each named link with its unit for `seconds`, all at once."""
+        with self.lock:
+            self.flooded = [self.links[n] for n in units]
+        end = time.time() + seconds
+        threads = [threading.Thread(target=self.flood_one, args=(self.links[n], u, end)) for n, u in units.items()]
+        for t in threads:
+            t.start()
+        for t in threads:
+            t.join()
 
 
 class Relay:
@@ -287,15 +367,50 @@ def relay(args):
     Relay(listen, upstream, unit, on, log, seconds).serve()
 
 
+def units(mode, mallory):
+    """What mallory floods each link with, by name."""
+    bob = mallory.members["bob"]
+    me = [(mallory.id, mallory.order)]
+    unit = {"data": frame(8),
+            "relays": frame(12, struct.pack("<I", bob)),
+            "full": frame(12, struct.pack("<I", bob) + bytes(MAX_MESSAGE)),
+            "ping": rules(7),
+            "pong": rules(8),
+            "prepare": rules(1, ballot=1),
+            "accept": rules(3, ballot=1, room=me),
+            "promise": rules(2, ballot=1),
+            "accepted": rules(4, ballot=1, room=me),
+            "chosen": rules(5, room=me),
+            "ended": rules(6, who=4242),
+            "why": frame(WHY, bytes([1])),
+            "keepalive": frame(KEEPALIVE),
+            "nowhere": frame(12, struct.pack("<I", 4242))}[mode]
+    # What is passed on goes through the host alone.
+    if mode in ("data", "relays", "full"):
+        return {"ann": unit}
+    return {name: unit for name in mallory.links}
+
+
+def room_of(path):
+    with open(path) as f:
+        lines = [line for line in f.read().splitlines() if "player(s):" in line or "lost" in line.lower()]
+    return lines[-1].split("lobby: ")[-1] if lines else "?"
+
+
 def main():
     if len(sys.argv) > 1 and sys.argv[1] == "relay":
         return relay(sys.argv[2:])
     build = sys.argv[1]
     seconds = float(sys.argv[2]) if len(sys.argv) > 2 else 60
     modes = sys.argv[3:] or ["data", "relays", "full"]
+    for mode in modes:
+        if mode not in FLOODS + ["lie", "forged"]:
+            sys.exit(f"flood_figures.py: unknown mode {mode}")
     program = os.path.join(build, "game/gamebeg/tavrosk")
     gendata = os.path.join(build, "tools/gendata/gendata")
     base = tempfile.mkdtemp(prefix="flood-")
+    tick = os.sysconf("SC_CLK_TCK")
+    table = []
     for mode in modes:
         run = os.path.join(base, mode)
         os.makedirs(run)
@@ -334,44 +449,111 @@ def main():
         mallory = Mallory(address)
         assert wait(lambda: all(said(n, "4 player(s)") for n in procs)), "mallory not in every room"
         time.sleep(2)
-        before = {n: rss_kb(p.pid) for n, (p, _) in procs.items()}
-        bob = mallory.members["bob"]
-        unit = {"data": frame(8),
-                "relays": frame(12, struct.pack("<I", bob)),
-                "full": frame(12, struct.pack("<I", bob) + bytes(MAX_MESSAGE))}[mode]
-        peak = dict(before)
-        sampling = True
+        if mode in ("lie", "forged"):
+            lie(mode, mallory, procs, wait)
+            open(stop, "w").close()
+            mallory.stop = True
+            finish(procs)
+            continue
+        # Memory and processor in one-second windows: before (the last three), the highest
+        # while mallory floods, after (the five after it).
+        samples = {n: [] for n in procs}   # (time, rss kB, processor %)
+        sampling = [True]
+        gone = {}
 
         def sample():
-            while sampling:
-                for n, (p, _) in procs.items():
-                    peak[n] = max(peak[n], rss_kb(p.pid))
-                time.sleep(0.5)
+            last = {n: (time.time(), cpu_ticks(p.pid)) for n, (p, _) in procs.items()}
+            while sampling[0]:
+                time.sleep(1)
+                for n, (p, out) in procs.items():
+                    now, ticks = time.time(), cpu_ticks(p.pid)
+                    was, before_ticks = last[n]
+                    samples[n].append((now, rss_kb(p.pid), 100.0 * (ticks - before_ticks) / tick / (now - was)))
+                    last[n] = (now, ticks)
+                    if n not in gone and "mallory" not in room_of(out) and "3 player(s)" in room_of(out):
+                        gone[n] = now
 
         sampler = threading.Thread(target=sample)
         sampler.start()
-        mallory.flood(unit, seconds)
-        time.sleep(5)
-        sampling = False
-        sampler.join()
-        after = {n: rss_kb(p.pid) for n, (p, _) in procs.items()}
-        mallory.stop = True
-        print(f"{mode}: mallory sent {mallory.sent / 1e6:.1f} MB in {seconds:.0f} s "
-              f"({mallory.sent // len(unit)} frames of {len(unit)} bytes)")
+        time.sleep(3.5)
+        started = time.time()
         for n in procs:
-            with open(procs[n][1]) as f:
-                lists = [line for line in f.read().splitlines() if "player(s):" in line]
-            print(f"  {n:6s} RSS before {before[n] / 1024:6.1f} MB, highest {peak[n] / 1024:6.1f} MB, "
-                  f"after {after[n] / 1024:6.1f} MB; room: {lists[-1].split('lobby: ')[-1] if lists else '?'}")
+            gone.pop(n, None)
+        mallory.flood(units(mode, mallory), seconds)
+        ended = time.time()
+        time.sleep(5.5)
+        sampling[0] = False
+        sampler.join()
+        print(f"{mode}: mallory sent {mallory.sent / 1e6:.1f} MB in {seconds:.0f} s on {len(units(mode, mallory))} link(s)")
+        for n in procs:
+            before = [x for x in samples[n] if x[0] <= started]
+            during = [x for x in samples[n] if started < x[0] <= ended + 0.5]
+            after = [x for x in samples[n] if x[0] > ended + 0.5]
+            told = mallory.told.get(n)
+            closed = mallory.ended.get(n)
+            row = {
+                "mode": mode, "name": n,
+                "rss": (before[-1][1] / 1024 if before else 0, max(x[1] for x in samples[n]) / 1024,
+                        after[-1][1] / 1024 if after else 0),
+                "cpu": (sum(x[2] for x in before[-3:]) / max(1, len(before[-3:])),
+                        max((x[2] for x in during), default=0),
+                        sum(x[2] for x in after) / max(1, len(after))),
+                "told": f"{told[0] - started:.1f} s (why {told[1]})" if told else "-",
+                "closed": f"{closed - started:.1f} s" if closed else "-",
+                "out": f"{gone[n] - started:.1f} s" if n in gone else "-",
+                "room": room_of(procs[n][1]),
+            }
+            table.append(row)
+            print(f"  {n:6s} RSS {row['rss'][0]:6.1f} / {row['rss'][1]:6.1f} / {row['rss'][2]:6.1f} MB, "
+                  f"processor {row['cpu'][0]:5.1f} / {row['cpu'][1]:5.1f} / {row['cpu'][2]:5.1f} %; "
+                  f"told mallory why {row['told']}, her link ended {row['closed']}, room without her {row['out']}; "
+                  f"room: {row['room']}")
         open(stop, "w").close()
-        mallory.sock.close()
-        for p, _ in procs.values():
-            try:
-                p.wait(timeout=30)
-            except subprocess.TimeoutExpired:
-                p.kill()
-                p.wait()
+        mallory.stop = True
+        for link in mallory.links.values():
+            link.close()
+        finish(procs)
+    if table:
+        print("\n| flood | program | RSS MB before / highest / after | processor % before / highest / after "
+              "| told her why | her link ended | room without her | room at the end |")
+        print("|---|---|---|---|---|---|---|---|")
+        for r in table:
+            print(f"| {r['mode']} | {r['name']} | {r['rss'][0]:.1f} / {r['rss'][1]:.1f} / {r['rss'][2]:.1f} "
+                  f"| {r['cpu'][0]:.1f} / {r['cpu'][1]:.1f} / {r['cpu'][2]:.1f} | {r['told']} | {r['closed']} "
+                  f"| {r['out']} | {r['room']} |")
     print(f"(the programs' output is in {base})")
+
+
+def finish(procs):
+    for p, _ in procs.values():
+        try:
+            p.wait(timeout=30)
+        except subprocess.TimeoutExpired:
+            p.kill()
+            p.wait()
+
+
+def lie(mode, mallory, procs, wait):
+    """A member's lie, then a fault: every program's room at the end."""
+    bob, carol = mallory.members["bob"], mallory.members["carol"]
+    if mode == "lie":
+        for who in (bob, carol):
+            mallory.say("ann", rules(6, who=who))
+        time.sleep(0.5)
+        procs["ann"][0].send_signal(19)   # stopped
+        time.sleep(15)
+        procs["ann"][0].send_signal(18)   # resumed
+    else:
+        room = sorted([(bob, mallory.orders["bob"]), (mallory.id, mallory.order)], key=lambda m: m[1])
+        for to in ("bob", "carol"):
+            mallory.say(to, rules(5, epoch=0xFFFFFFFF, room=room))
+        time.sleep(0.5)
+        procs["ann"][0].kill()
+    time.sleep(25)
+    print(f"{mode}:")
+    for n, (p, out) in procs.items():
+        state = "ended" if p.poll() is not None else "running"
+        print(f"  {n:6s} ({state}) {room_of(out)}")
 
 
 if __name__ == "__main__":

@@ -68,7 +68,7 @@ std::vector<FrameCase> Cases()
          [welcome](Body b) {
              auto f = frames::Welcome::Decode(b);
              if (!f || f->instance != welcome.instance || f->id != welcome.id || f->order != welcome.order ||
-                 f->maxPlayers != welcome.maxPlayers || f->sessionName != welcome.sessionName ||
+                 f->epoch != welcome.epoch || f->maxPlayers != welcome.maxPlayers || f->sessionName != welcome.sessionName ||
                  f->members.size() != welcome.members.size())
                  return false;
              for (size_t i = 0; i < f->members.size(); ++i) {
@@ -137,7 +137,8 @@ TEST(Frames, EveryKindReadsBackAsWritten)
 
 // A data frame holds a message of at most kMaxMessage bytes; a name is cut to
 // kMaxNameLength as it is written and one longer is not read; a welcome's member
-// listens at an IPv4 or IPv6 address and a port.
+// listens at an IPv4 or IPv6 address and a port; a rules word or a why holds a value of
+// its list.
 TEST(Frames, WhatNoFrameHolds)
 {
     const std::vector<uint8_t> largest(net::kMaxMessage, 1), over(net::kMaxMessage + 1, 1);
@@ -162,6 +163,16 @@ TEST(Frames, WhatNoFrameHolds)
         w.members[1].address = bad;
         const auto frame = w.Encode();
         EXPECT_FALSE(frames::Welcome::Decode(body(frame))) << int(bad.family) << " " << bad.port;
+    }
+
+    // A word of the rules of a kind they do not have, a why that is not one.
+    for (const uint8_t kind : {0, frames::Rules::kLastKind + 1, 255}) {
+        const auto frame = frames::Rules{kind, 1, 0, 0, 0, {}}.Encode();
+        EXPECT_FALSE(frames::Rules::Decode(body(frame))) << int(kind);
+    }
+    for (const uint8_t why : {0, frames::Why::kLast + 1, 255}) {
+        const auto frame = frames::Why{why}.Encode();
+        EXPECT_FALSE(frames::Why::Decode(body(frame))) << int(why);
     }
 }
 

@@ -22,6 +22,7 @@
 #include <set>
 #include <thread>
 
+#include "platform/net/budget.h"
 #include "platform/net/membership.h"
 #include "platform/net/session.h"
 #include "platform/net/wire.h"
@@ -2204,9 +2205,10 @@ INSTANTIATE_TEST_SUITE_P(Tcp, GoodbyeTest,
 // waiting on a full socket: a host that stops reading it holds it up, nothing more.
 class Flooder final : public RawMember {
 public:
-    explicit Flooder(const std::string& hostAddress) : RawMember(hostAddress)
+    explicit Flooder(const std::string& hostAddress, bool readsHost = true) : RawMember(hostAddress)
     {
         keepsHostHearing_ = false;
+        readsHost_ = readsHost;
         Start();
     }
     ~Flooder() override { Stop(); }
@@ -2225,12 +2227,16 @@ public:
     }
     // The first word why the host said on its link (0: none yet).
     uint8_t HeardWhy() const { return why_; }
+    // The rules' words and the whys the host has sent her.
+    size_t Answers() const { return answers_; }
 
 private:
     void FromHost(std::span<const uint8_t> body) override
     {
         if (body.size() == 2 && body[0] == 15 && why_ == 0)
             why_ = body[1];
+        if (!body.empty() && (body[0] == 14 || body[0] == 15))
+            ++answers_;
     }
     std::atomic<uint8_t> why_{0};
     void Look() override
@@ -2259,6 +2265,7 @@ private:
     std::vector<uint8_t> pending_;
     size_t at_ = 0;
     Clock::time_point moved_ = Clock::now();
+    std::atomic<size_t> answers_{0};
 };
 
 // A member whose machine has stopped reading: what the host sends it stays queued there.
@@ -2274,6 +2281,57 @@ public:
 private:
     void FromHost(std::span<const uint8_t>) override {}
 };
+
+// She floods on, past her budget at the host all the while, then its clock moves by just
+// under a keepalive at a time (no stall of its own), every machine looking between and
+// the members of our own sending their keepalives (on the real clock): she is put out of
+// the host's room and bob's once a silence limit has passed, and not a moment before.
+void PutOutAfterALimit(std::vector<std::unique_ptr<net::Session>>& sessions, HeldTcpClock& clock, Flooder& mallory,
+                       const std::vector<uint8_t>& frame, size_t frames, size_t players)
+{
+    net::Session& host = *sessions[0];
+    mallory.Flood(frame, frames);
+    ASSERT_TRUE(Eventually(sessions, [&] { return mallory.Spent(std::chrono::milliseconds(300)); }));
+    constexpr int64_t kStep = net::kSilenceMillis / 10 - 1;
+    for (int64_t moved = 0; moved < net::kSilenceMillis - 1; moved += kStep) {
+        clock.AdvanceMillis(std::min(kStep, net::kSilenceMillis - 1 - moved));
+        for (const auto heard = Clock::now() + std::chrono::milliseconds(250); Clock::now() < heard;)
+            PumpAll(sessions);
+        ASSERT_EQ(host.Players().size(), players) << "put out before the silence limit";
+    }
+    clock.AdvanceMillis(1);
+    EXPECT_TRUE(Eventually(sessions, [&] {
+        return host.Players().size() == players - 1 && sessions[1]->Players().size() == players - 1;
+    })) << "kept past the silence limit";
+    for (const net::PlayerInfo& p : host.Players())
+        EXPECT_NE(p.id, mallory.Id());
+}
+
+// She floods on, the host's clock moving two silence limits by just under a keepalive at
+// a time: however long her words wait at bob, whose owner takes none meanwhile, bob and
+// the host keep each other.
+void HonestKeptPastTwoLimits(std::vector<std::unique_ptr<net::Session>>& sessions, HeldTcpClock& clock,
+                             Flooder& mallory, const std::vector<uint8_t>& frame, size_t frames)
+{
+    net::Session& host = *sessions[0];
+    net::Session& bob = *sessions[1];
+    mallory.Flood(frame, frames);
+    ASSERT_TRUE(Eventually(sessions, [&] { return mallory.Spent(std::chrono::milliseconds(300)); }));
+    constexpr int64_t kStep = net::kSilenceMillis / 10 - 1;
+    for (int64_t moved = 0; moved < 2 * net::kSilenceMillis; moved += kStep) {
+        clock.AdvanceMillis(kStep);
+        for (const auto heard = Clock::now() + std::chrono::milliseconds(250); Clock::now() < heard;)
+            PumpAll(sessions);
+    }
+    auto lists = [](net::Session& s, net::PlayerId id) {
+        const auto list = s.Players();
+        return std::any_of(list.begin(), list.end(), [id](const net::PlayerInfo& p) { return p.id == id; });
+    };
+    EXPECT_TRUE(lists(host, bob.LocalId())) << "the host gave bob up";
+    EXPECT_TRUE(lists(bob, host.LocalId())) << "bob gave his host up";
+    const uint8_t mark[] = {'k'};
+    EXPECT_EQ(bob.Send(host.LocalId(), mark), net::Result::Ok);
+}
 
 enum class FloodOf { EmptyData, EmptyRelays, FullRelays };
 
@@ -2293,7 +2351,8 @@ class FloodTest : public ::testing::TestWithParam<FloodCase> {};
 // nobody else is), and the others' words still come soon after: bob's to the host after
 // a budget's worth of hers at most, the host's to whoever she aimed at. The host's clock
 // stands still meanwhile, then moves by hand: flooding on past her budget there, she is
-// put out once she has been so for a silence limit, and not a moment before.
+// put out once she has been so for a silence limit, and not a moment before; what the
+// host passes on as it comes puts no one out, however long it waits at bob.
 TEST_P(FloodTest, AFloodOfWordsIsHeldUpAtItsSendersCostAlone)
 {
     const FloodCase& c = GetParam();
@@ -2319,25 +2378,8 @@ TEST_P(FloodTest, AFloodOfWordsIsHeldUpAtItsSendersCostAlone)
                                        : c.what == FloodOf::EmptyRelays ? datawriters::SessionRelay(bob, {})
                                                                         : datawriters::SessionRelay(sleeper->Id(), full);
     HeldTcpClock clock;
-    // She floods on, past her budget at the host all the while, then its clock moves by
-    // just under a keepalive at a time (no stall of its own), every machine looking
-    // between and the members of our own sending their keepalives (on the real clock).
     auto putOutAfterALimit = [&] {
-        mallory->Flood(frame, c.frames);
-        ASSERT_TRUE(Eventually(sessions, [&] { return mallory->Spent(std::chrono::milliseconds(300)); }));
-        constexpr int64_t kStep = net::kSilenceMillis / 10 - 1;
-        for (int64_t moved = 0; moved < net::kSilenceMillis - 1; moved += kStep) {
-            clock.AdvanceMillis(std::min(kStep, net::kSilenceMillis - 1 - moved));
-            for (const auto heard = Clock::now() + std::chrono::milliseconds(250); Clock::now() < heard;)
-                PumpAll(sessions);
-            ASSERT_EQ(host.Players().size(), players) << "put out before the silence limit";
-        }
-        clock.AdvanceMillis(1);
-        EXPECT_TRUE(Eventually(sessions, [&] {
-            return host.Players().size() == players - 1 && sessions[1]->Players().size() == players - 1;
-        })) << "kept past the silence limit";
-        for (const net::PlayerInfo& p : host.Players())
-            EXPECT_NE(p.id, mallory->Id());
+        PutOutAfterALimit(sessions, clock, *mallory, frame, c.frames, players);
         // She is told it was for her budget.
         EXPECT_TRUE(Eventually(sessions, [&] { return mallory->HeardWhy() != 0; }));
         EXPECT_EQ(mallory->HeardWhy(), static_cast<uint8_t>(net::Why::Budget));
@@ -2386,6 +2428,8 @@ TEST_P(FloodTest, AFloodOfWordsIsHeldUpAtItsSendersCostAlone)
         EXPECT_EQ(s->Players().size(), players);
     if (c.putOut)
         putOutAfterALimit();
+    else
+        HonestKeptPastTwoLimits(sessions, clock, *mallory, frame, c.frames);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -2393,6 +2437,88 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(FloodCase{"EmptyDataToTheHost", FloodOf::EmptyData, 200000, true},
                       FloodCase{"EmptyRelaysToBob", FloodOf::EmptyRelays, 200000, false},
                       FloodCase{"FullRelaysToAPlayerThatStoppedReading", FloodOf::FullRelays, 300, true}),
+    test::CaseName());
+
+// Words that wait for no one, each of a kind a member may send (about a room long gone,
+// where the rules answer with the room that followed it, or about no one), flooded at the
+// host as fast as it takes them.
+struct WordFloodCase {
+    const char* name;
+    std::function<std::vector<uint8_t>(net::PlayerId mallory)> word;
+    bool readsAnswers;   // she reads what the host sends her, or lets it wait
+};
+
+class WordFloodTest : public ::testing::TestWithParam<WordFloodCase> {};
+
+// Each word is paid from her budget at the host, the answers it causes too (as words of
+// hers): the host takes and answers a bounded few while its clock stands still, holds a bounded few
+// bytes, hears bob all the while and keeps her in; flooding on past her budget she is
+// put out once she has been so for a silence limit.
+TEST_P(WordFloodTest, AFloodOfWordsCostsItsSenderAlone)
+{
+    const WordFloodCase& c = GetParam();
+    auto provider = net::CreateTcpProvider();
+    std::vector<std::unique_ptr<net::Session>> sessions;
+    HostTcp(*provider, "WORDS", sessions);
+    ASSERT_TRUE(sessions[0]);
+    const std::string address = sessions[0]->Info().address;
+    auto joining = std::async(std::launch::async,
+                              [&] { return std::make_unique<Flooder>(address, c.readsAnswers); });
+    while (joining.wait_for(std::chrono::milliseconds(1)) != std::future_status::ready)
+        PumpAll(sessions);
+    const std::unique_ptr<Flooder> mallory = joining.get();
+    ASSERT_TRUE(mallory->Joined());
+    std::unique_ptr<net::Session> bob;
+    ASSERT_EQ(JoinWhilePumping(*provider, address, "bob", sessions, bob), net::Result::Ok);
+    sessions.push_back(std::move(bob));
+    ASSERT_TRUE(Settle(sessions, 3));
+    const std::vector<uint8_t> frame = c.word(mallory->Id());
+    HeldTcpClock clock;
+    const size_t before = mallory->Answers();
+    mallory->Flood(frame, 100000);
+    ASSERT_TRUE(Eventually(sessions, [&] { return mallory->Spent(std::chrono::milliseconds(300)); }));
+    const net::HeldFigures f = net::TcpHeld(*sessions[0]);
+    // What the host answered has gone, and a while longer for her to read it.
+    ASSERT_TRUE(Eventually(sessions, [&] { return !c.readsAnswers || net::TcpHeld(*sessions[0]).outBytes == 0; }));
+    for (const auto calm = Clock::now() + std::chrono::milliseconds(200); Clock::now() < calm;) {
+        PumpAll(sessions);
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    // A word answered costs her two: the word and its answer.
+    const size_t answered = net::Budget::kWordsShare / (2 * net::Budget::kMessageCost);
+    EXPECT_LE(mallory->Answers() - before, answered) << "answered past her budget";
+    EXPECT_LE(f.cost, 1u << 20);
+    EXPECT_LE(f.inBytes + f.outBytes, 2u << 20);
+    // Bob is heard meanwhile.
+    const uint8_t mark[] = {'b'};
+    ASSERT_EQ(sessions[1]->Send(sessions[0]->LocalId(), mark), net::Result::Ok);
+    const Got got = Next(sessions, 0);
+    EXPECT_EQ(got.result, net::Result::Ok);
+    EXPECT_EQ(got.from, sessions[1]->LocalId());
+    ASSERT_NO_FATAL_FAILURE(PutOutAfterALimit(sessions, clock, *mallory, frame, 100000, 3));
+}
+
+net::frames::Rules Word(uint8_t kind, uint32_t epoch, std::vector<net::frames::Rules::Member> room = {})
+{
+    return net::frames::Rules{kind, epoch, 1, 0, 0, std::move(room)};
+}
+
+using Id = net::PlayerId;
+INSTANTIATE_TEST_SUITE_P(
+    Tcp, WordFloodTest,
+    ::testing::Values(
+        WordFloodCase{"Pings", [](Id) { return datawriters::SessionRules(Word(7, 0)); }, true},
+        WordFloodCase{"PingsWithTheAnswersLeftUnread", [](Id) { return datawriters::SessionRules(Word(7, 0)); }, false},
+        WordFloodCase{"Pongs", [](Id) { return datawriters::SessionRules(Word(8, 0)); }, true},
+        WordFloodCase{"PreparesForARoomGone", [](Id) { return datawriters::SessionRules(Word(1, 0)); }, true},
+        WordFloodCase{"AcceptsForARoomGone", [](Id m) { return datawriters::SessionRules(Word(3, 0, {{m, 1}})); }, false},
+        WordFloodCase{"Promises", [](Id) { return datawriters::SessionRules(Word(2, 0)); }, true},
+        WordFloodCase{"Accepteds", [](Id m) { return datawriters::SessionRules(Word(4, 0, {{m, 1}})); }, true},
+        WordFloodCase{"ChosenRoomsGone", [](Id m) { return datawriters::SessionRules(Word(5, 0, {{m, 1}})); }, true},
+        WordFloodCase{"EndsOfNoOne",
+                      [](Id) { return datawriters::SessionRules(net::frames::Rules{6, 0, 0, 0, 4242, {}}); }, true},
+        WordFloodCase{"Keepalives", [](Id) { return datawriters::SessionKeepalive(); }, true},
+        WordFloodCase{"WordsPassedOnToNoOne", [](Id) { return datawriters::SessionRelay(4242, {}); }, true}),
     test::CaseName());
 
 // A data frame holds a message of at most kMaxMessage bytes; one longer (though within
@@ -2513,6 +2639,53 @@ TEST(TcpSession, ALinkGivenUpIsLetGoAfterItsLinger)
     for (int i = 0; i < 3; ++i)
         PumpAll(sessions);
     EXPECT_EQ(sockets(), within - 1) << "the link given up is still kept past its linger";
+}
+
+// A member that has not read what its host sent it for a while (the test reads it later,
+// on its own socket) and sends nothing of itself.
+class Deaf final : public RawMember {
+public:
+    explicit Deaf(const std::string& hostAddress) : RawMember(hostAddress, "deaf")
+    {
+        readsHost_ = false;
+        keepsHostHearing_ = false;
+        Start();
+    }
+    ~Deaf() override { Stop(); }
+    int HostSocket() const { return host_; }
+
+private:
+    void FromHost(std::span<const uint8_t>) override {}
+};
+
+// A word out of place from a member with megabytes still on their way to it: the host
+// puts it out, and its word why comes behind all that was sent before and ahead of the
+// close, so that the member does not take the close for the host program's end.
+TEST(TcpSession, ARefusedLinkSaysWhyAheadOfItsClose)
+{
+    auto provider = net::CreateTcpProvider();
+    std::vector<std::unique_ptr<net::Session>> sessions;
+    const auto deaf = HostRawMemberAndBob<Deaf>(*provider, "REFUSED", sessions);
+    ASSERT_TRUE(deaf && deaf->Joined());
+    net::Session& host = *sessions[0];
+    const std::vector<uint8_t> full(net::kMaxMessage, 0x5A);
+    for (int i = 0; i < 96; ++i)
+        ASSERT_EQ(host.Send(deaf->Id(), full), net::Result::Ok) << i;
+    ASSERT_GT(net::TcpHeld(host).outBytes, 1u << 20) << "nothing waits to go to it";
+    const uint8_t nothing[] = {0};
+    ASSERT_TRUE(SendAll(deaf->HostSocket(), datawriters::SessionFrame(static_cast<net::frames::Kind>(99), nothing)));
+    ASSERT_TRUE(Eventually(sessions, [&] { return host.Players().size() == 2; }));
+    std::vector<uint8_t> last;
+    size_t messages = 0;
+    auto reading = std::async(std::launch::async, [&] {
+        for (std::vector<uint8_t> body; ReadBody(deaf->HostSocket(), body); last = body)
+            messages += !body.empty() && body[0] == 8 && body.size() == 1 + net::kMaxMessage;
+    });
+    while (reading.wait_for(std::chrono::milliseconds(1)) != std::future_status::ready)
+        PumpAll(sessions);
+    EXPECT_EQ(messages, 96u);
+    const std::vector<uint8_t> why = datawriters::SessionWhy(static_cast<uint8_t>(net::Why::Refused));
+    EXPECT_EQ(last, std::vector<uint8_t>(why.begin() + 4, why.end())) << "closed with no word why";
 }
 
 // A stranger that asks again and again on one connection, reading nothing, is answered
@@ -2657,6 +2830,224 @@ INSTANTIATE_TEST_SUITE_P(
         std::pair{"FourInARoomOfThree", net::frames::Rules{5, 1, 0, 0, 0, {{5, 0}, {kJoinerId, kJoinerOrder}, {20, 2}, {21, 3}}}},
         std::pair{"PlayerZero", net::frames::Rules{5, 1, 0, 0, 0, {{5, 0}, {kJoinerId, kJoinerOrder}, {0, 2}}}}),
     [](const auto& info) { return std::string(info.param.first); });
+
+// ---- A host played by hand, the session under test joined to it.
+
+// A host that keeps to the wire and says only what a test makes it say: it welcomes the
+// session that joins (player kJoinerId, order kJoinerOrder, in room 1 with the host, id
+// 5) and then, on a thread of its own, keeps it hearing from it and notes the kind of
+// every rules word it sends back.
+class HandHost {
+public:
+    HandHost()
+    {
+        listener_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in here = LoopbackAddress("0:0");
+        socklen_t len = sizeof here;
+        if (listener_ >= 0 && ::bind(listener_, reinterpret_cast<sockaddr*>(&here), sizeof here) == 0 &&
+            ::listen(listener_, 4) == 0 && ::getsockname(listener_, reinterpret_cast<sockaddr*>(&here), &len) == 0)
+            port_ = ntohs(here.sin_port);
+    }
+    ~HandHost()
+    {
+        stop_ = true;
+        if (thread_.joinable())
+            thread_.join();
+        for (int fd : {fd_, listener_})
+            if (fd >= 0)
+                ::close(fd);
+    }
+    HandHost(const HandHost&) = delete;
+    HandHost& operator=(const HandHost&) = delete;
+
+    // `provider` joins it; the joined session, or null.
+    std::unique_ptr<net::Session> Join(net::Provider& provider)
+    {
+        std::unique_ptr<net::Session> joined;
+        auto joining = std::async(std::launch::async, [&] {
+            return provider.Join("127.0.0.1:" + std::to_string(port_), {"me", "ALIEN"}, kPatienceMillis, joined);
+        });
+        pollfd p{listener_, POLLIN, 0};
+        std::vector<uint8_t> request;
+        if (::poll(&p, 1, static_cast<int>(kPatienceMillis)) == 1 && (fd_ = ::accept(listener_, nullptr, nullptr)) >= 0 &&
+            ReadBody(fd_, request))
+            SendAll(fd_, Welcome(WelcomeCase{"", 8, {{5, 0}}, net::Result::Ok}, port_));
+        if (joining.get() != net::Result::Ok)
+            return nullptr;
+        thread_ = std::thread([this] { Run(); });
+        return joined;
+    }
+    void Say(const std::vector<uint8_t>& frame)
+    {
+        std::lock_guard lock(mutex_);
+        SendAll(fd_, frame);
+    }
+    // How many rules words of `kind` the session has sent it.
+    size_t Heard(uint8_t kind) const
+    {
+        std::lock_guard lock(mutex_);
+        return static_cast<size_t>(std::count(kinds_.begin(), kinds_.end(), kind));
+    }
+
+private:
+    static bool ReadBody(int fd, std::vector<uint8_t>& body)
+    {
+        uint8_t head[4];
+        if (::recv(fd, head, 4, MSG_WAITALL) != 4)
+            return false;
+        body.resize(net::GetU32(head));
+        return ::recv(fd, body.data(), body.size(), MSG_WAITALL) == static_cast<ssize_t>(body.size());
+    }
+    void Run()
+    {
+        std::vector<uint8_t> in;
+        auto lastKeepalive = Clock::now();
+        while (!stop_) {
+            pollfd p{fd_, POLLIN, 0};
+            uint8_t chunk[4096];
+            if (::poll(&p, 1, 5) == 1) {
+                const ssize_t n = ::recv(fd_, chunk, sizeof chunk, MSG_DONTWAIT);
+                if (n > 0)
+                    in.insert(in.end(), chunk, chunk + n);
+            }
+            while (in.size() >= 4 && in.size() >= 4 + net::GetU32(in.data())) {
+                const size_t length = net::GetU32(in.data());
+                if (length >= 2 && in[4] == 14) {
+                    std::lock_guard lock(mutex_);
+                    kinds_.push_back(in[5]);
+                }
+                in.erase(in.begin(), in.begin() + static_cast<std::ptrdiff_t>(4 + length));
+            }
+            if (Clock::now() - lastKeepalive > std::chrono::milliseconds(100)) {
+                lastKeepalive = Clock::now();
+                Say(datawriters::SessionKeepalive());
+            }
+        }
+    }
+
+    int listener_ = -1;
+    int fd_ = -1;
+    uint16_t port_ = 0;
+    mutable std::mutex mutex_;
+    std::vector<uint8_t> kinds_;
+    std::atomic<bool> stop_{false};
+    std::thread thread_;
+};
+
+// The threads of this process that serve a session.
+int ServiceThreads()
+{
+    int n = 0;
+    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+        std::ifstream comm(task.path() / "comm");
+        std::string name;
+        n += std::getline(comm, name) && name == "session";
+    }
+    return n;
+}
+
+// A session that joined answers while its owner is busy elsewhere (here: never calls
+// it): it is served on a thread of its own from the join on, and answers its host's ask
+// after a stall.
+TEST(TcpSession, AJoinedSessionIsServedWhileItsOwnerIsBusy)
+{
+    HandHost host;
+    auto provider = net::CreateTcpProvider();
+    const int before = ServiceThreads();
+    const std::unique_ptr<net::Session> joined = host.Join(*provider);
+    ASSERT_NE(joined, nullptr);
+    ASSERT_EQ(ServiceThreads(), before + 1) << "no thread serves the joined session";
+    host.Say(datawriters::SessionRules(net::frames::Rules{7, 1, 0, 0, 0, {}}));
+    const auto until = Clock::now() + kPatience;
+    while (host.Heard(8) == 0 && Clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_EQ(host.Heard(8), 1u) << "the ask after a stall is not answered";
+}
+
+constexpr net::PlayerId kNewcomer = 20;
+constexpr uint64_t kNewcomerToken = 0xC0FFEE;
+
+// The host's word of a newcomer, and the newcomer's hello to the joined session over a
+// connection of its own (-1 when it cannot connect).
+int NewcomerKnocks(HandHost& host, net::Session& joined)
+{
+    host.Say(datawriters::SessionAddPlayer(kNewcomer, 2, kNewcomerToken, "carol", "HUMAN"));
+    joined.Players();
+    const int fd = ConnectTo(joined.Info().address);
+    if (fd >= 0 && !SendAll(fd, datawriters::SessionPeerHello(0x1234, kNewcomer, kNewcomerToken, 5000)))
+        return -1;
+    return fd;
+}
+
+// The next frame's body on `fd`, the session pumped meanwhile; empty at the connection's
+// end or when nothing came within the patience.
+std::vector<uint8_t> NextBody(int fd, net::Session& session)
+{
+    std::vector<uint8_t> body;
+    auto reading = std::async(std::launch::async, [&] { return ReadBody(fd, body); });
+    while (reading.wait_for(std::chrono::milliseconds(1)) != std::future_status::ready)
+        session.Players();
+    return reading.get() ? body : std::vector<uint8_t>{};
+}
+
+// A newcomer's hello that came before the room with it took effect here (the host chose it
+// without asking this machine): once the room does, its link is the rules' too, and
+// carries what this machine sends it.
+TEST(TcpSession, ANewcomersEarlyLinkCountsOnceItIsIn)
+{
+    HandHost host;
+    auto provider = net::CreateTcpProvider();
+    const std::unique_ptr<net::Session> joined = host.Join(*provider);
+    ASSERT_NE(joined, nullptr);
+    const int fd = NewcomerKnocks(host, *joined);
+    ASSERT_GE(fd, 0);
+    // Its hello taken (nothing is said on the link before the room), the room with it.
+    for (auto until = Clock::now() + std::chrono::milliseconds(200); Clock::now() < until;)
+        joined->Players();
+    host.Say(datawriters::SessionRules(net::frames::Rules{5, 1, 0, 0, 0, {{5, 0}, {kJoinerId, kJoinerOrder}, {kNewcomer, 2}}}));
+    std::vector<net::PlayerInfo> list;
+    for (auto until = Clock::now() + kPatience; Clock::now() < until && list.size() != 3;)
+        list = joined->Players();
+    ASSERT_EQ(list.size(), 3u);
+    const uint8_t hi[] = {'h', 'i'};
+    ASSERT_EQ(joined->Send(kNewcomer, hi), net::Result::Ok) << "the newcomer's link is not counted";
+    std::vector<uint8_t> body;
+    do
+        body = NextBody(fd, *joined);
+    while (!body.empty() && body[0] != 8);
+    EXPECT_EQ(body, std::vector<uint8_t>({8, 'h', 'i'}));
+    ::close(fd);
+}
+
+// A newcomer announced but never taken in is forgotten once it is no longer expected:
+// its connection is finished with a word why ahead of the close, so that it does not take
+// the close for this program's end.
+TEST(TcpSession, AForgottenNewcomerIsToldWhy)
+{
+    HandHost host;
+    auto provider = net::CreateTcpProvider();
+    const std::unique_ptr<net::Session> joined = host.Join(*provider);
+    ASSERT_NE(joined, nullptr);
+    HeldTcpClock clock;
+    const int fd = NewcomerKnocks(host, *joined);
+    ASSERT_GE(fd, 0);
+    // Time goes on by just under a keepalive at a time (no stall of its own), the host
+    // heard all the while, past the time a newcomer is expected.
+    constexpr int64_t kStep = net::kSilenceMillis / 10 - 1;
+    for (int64_t moved = 0; moved < 2 * net::kSilenceMillis; moved += kStep) {
+        clock.AdvanceMillis(kStep);
+        for (const auto heard = Clock::now() + std::chrono::milliseconds(150); Clock::now() < heard;)
+            joined->Players();
+    }
+    ASSERT_EQ(joined->Players().size(), 2u);
+    std::vector<uint8_t> body;
+    do
+        body = NextBody(fd, *joined);
+    while (!body.empty() && body[0] == 10);
+    const std::vector<uint8_t> why = datawriters::SessionWhy(static_cast<uint8_t>(net::Why::Moved));
+    EXPECT_EQ(body, std::vector<uint8_t>(why.begin() + 4, why.end())) << "closed without a word why";
+    ::close(fd);
+}
 
 }  // namespace
 
