@@ -17,6 +17,20 @@ jobs=$(nproc)
 # so the test stages run one program more than there are cores.
 test_jobs=$((jobs + 1))
 
+# The processor time (user + system, in clock ticks) of the finished children of the
+# shell that asks: on a shared machine a stage's wall time says little, its processor
+# time much more.
+# child_ticks VAR: sets VAR to it (not called as $(...), whose subshell would ask).
+ticks=$(getconf CLK_TCK)
+child_ticks() {
+  local fields
+  read -r fields </proc/$BASHPID/stat
+  fields=${fields##*) }
+  # cutime and cstime: the 16th and 17th fields, the 14th and 15th after the name.
+  set -- $fields
+  printf -v "$1" '%d' $((${14} + ${15}))
+}
+
 stages=()
 started=$(date +%s)
 report() {
@@ -34,25 +48,31 @@ report() {
   for line in "${stages[@]}"; do
     echo "$line"
   done
+  local cpu
+  child_ticks cpu
   local total=$(($(date +%s) - started))
-  printf '%-26s %3dm%02ds\n' "total" $((total / 60)) $((total % 60))
+  cpu=$((cpu / ticks))
+  printf '%-26s %3dm%02ds   cpu %3dm%02ds\n' "total" $((total / 60)) $((total % 60)) $((cpu / 60)) $((cpu % 60))
   exit $status
 }
 trap report EXIT
 
-# stage NAME COMMAND...: runs the command and records how long it took.
+# stage NAME COMMAND...: runs the command and records how long it took, and the
+# processor time it used.
 stage() {
   local name=$1
   shift
   echo "=== $name"
-  local t0
+  local t0 c0 c1
   t0=$(date +%s)
+  child_ticks c0
   local status=0
   "$@" || status=$?
-  local t=$(($(date +%s) - t0))
+  child_ticks c1
+  local t=$(($(date +%s) - t0)) c=$(((c1 - c0) / ticks))
   local mark=""
   ((status == 0)) || mark="  (failed)"
-  stages+=("$(printf '%-26s %3dm%02ds%s' "$name" $((t / 60)) $((t % 60)) "$mark")")
+  stages+=("$(printf '%-26s %3dm%02ds   cpu %3dm%02ds%s' "$name" $((t / 60)) $((t % 60)) $((c / 60)) $((c % 60)) "$mark")")
   return $status
 }
 
