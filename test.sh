@@ -35,13 +35,14 @@ stages=()
 started=$(date +%s)
 report() {
   local status=$?
-  # A stage still running in the background (the one in front of it failed) is stopped.
-  if [ -n "${behind_pid:-}" ]; then
-    pkill -P "$behind_pid" 2>/dev/null || true
-    kill "$behind_pid" 2>/dev/null || true
-    wait "$behind_pid" 2>/dev/null || true
-    rm -f "$behind_log"
-  fi
+  # A stage still running in the background (one in front of it failed) is stopped.
+  local i
+  for i in "${!behind_pids[@]}"; do
+    pkill -P "${behind_pids[$i]}" 2>/dev/null || true
+    kill "${behind_pids[$i]}" 2>/dev/null || true
+    wait "${behind_pids[$i]}" 2>/dev/null || true
+    rm -f "${behind_logs[$i]}"
+  done
   echo
   echo "=== stage times"
   local line
@@ -82,34 +83,42 @@ build() {
   shift
   cmake --preset "$preset" "$@" >/dev/null && cmake --build --preset "$preset" -j "$jobs"
 }
+# build_first PRESET TARGET...: configures the preset and builds only the targets given.
+build_first() {
+  local preset=$1
+  shift
+  cmake --preset "$preset" >/dev/null && cmake --build --preset "$preset" -j "$jobs" --target "$@"
+}
 
 # behind NAME COMMAND...: starts a stage in the background, its output kept aside, so
-# that it fills the cores the next stage leaves idle (a test run's last long program, a
-# single replay); join waits for it, prints its output and records it like stage does.
-behind_name=""
-behind_pid=""
-behind_log=""
+# that it fills the cores the next stages leave idle (a test run's last long program, a
+# single replay, a program that mostly waits); join waits for the earliest still
+# running, prints its output and records it like stage does.
+behind_pids=()
+behind_logs=()
 behind() {
-  behind_name=$1
+  local name=$1 log
   shift
-  behind_log=$(mktemp "${TMPDIR:-/tmp}/tavrosk-stage-XXXXXX")
-  echo "=== $behind_name (alongside the next stage; its output follows when it ends)"
+  log=$(mktemp "${TMPDIR:-/tmp}/tavrosk-stage-XXXXXX")
+  echo "=== $name (alongside the next stages; its output follows when it ends)"
   (
     status=0
-    stage "$behind_name" "$@" || status=$?
+    stage "$name" "$@" || status=$?
     echo "${stages[-1]}"
     exit $status
-  ) >"$behind_log" 2>&1 &
-  behind_pid=$!
+  ) >"$log" 2>&1 &
+  behind_pids+=($!)
+  behind_logs+=("$log")
 }
 join() {
-  local status=0
-  wait "$behind_pid" || status=$?
+  local status=0 pid=${behind_pids[0]} log=${behind_logs[0]}
+  wait "$pid" || status=$?
   # The stage ran in a subshell: its time comes back as its output's last line.
-  head -n -1 "$behind_log"
-  stages+=("$(tail -n 1 "$behind_log")")
-  rm -f "$behind_log"
-  behind_pid=""
+  head -n -1 "$log"
+  stages+=("$(tail -n 1 "$log")")
+  rm -f "$log"
+  behind_pids=("${behind_pids[@]:1}")
+  behind_logs=("${behind_logs[@]:1}")
   return $status
 }
 
@@ -130,24 +139,32 @@ presets() {
 }
 
 stage "dependencies" tools/install-deps.sh
-stage "presets: configure" presets
+behind "presets: configure" presets
 # The unit tests run once, in the sanitizer build, which checks more; compiling them a
 # second time, optimised, cost a third of a 2-core machine's time. The optimised build
 # keeps the programs that play the whole game (WHOLE in their folder's list).
 stage "release: build" build release -DTAVROSK_TEST_SET=whole
-behind "release: whole plays" ctest --preset release -j "$test_jobs" --no-tests=error
-stage "asan: build" build asan
 join
+behind "release: whole plays" ctest --preset release -j "$test_jobs" --no-tests=error
+# The transport's tests spend most of two minutes waiting on real sockets for silences
+# and time-outs: built first, they wait beside the rest of the build and the other tests.
+transport='^platform_net_tests$'
+stage "asan: transport build" build_first asan platform_net_tests
+join
+behind "asan: transport tests" ctest --preset asan --no-tests=error -R "$transport"
+stage "asan: build" build asan
 # The game played in a window on its own X server with real X input, in both builds,
 # beside the asan tests: it mostly waits at a person's pace.
 behind "window: release + asan" tools/window/window.sh build/release build/asan
-stage "asan: tests" ctest --preset asan -j "$test_jobs" --no-tests=error -LE fuzz
+stage "asan: tests" ctest --preset asan -j "$test_jobs" --no-tests=error -LE fuzz -E "$transport"
+join
 join
 # The recorded demo played to the mission's end in both builds: their per-frame digests
 # and results.txt agree with each other and with the ones stored in tools/replay.
 behind "replay: release + asan" tools/replay/replay.sh build/release build/asan
 stage "asan: fuzz runs" ctest --preset asan -j "$jobs" --no-tests=error -L fuzz
-join
 # Every screen toured headless in both builds: the digests of their pixels agree with
-# each other and with the list stored in tools/tour.
+# each other and with the list stored in tools/tour. It starts as the fuzz runs end,
+# beside the replay's slower half.
 stage "screens: release + asan" tools/tour/tour.sh build/release build/asan
+join

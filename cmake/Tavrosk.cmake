@@ -23,6 +23,15 @@ if(TAVROSK_LLD)
   endif()
 endif()
 
+# Static libraries as thin archives: the archive lists its objects instead of copying
+# them, which every library of every build paid for (tens of megabytes under the
+# sanitizers) and which no link needs. The libraries are used only inside the build.
+option(TAVROSK_THIN_ARCHIVES "Make the static libraries thin archives" ON)
+if(TAVROSK_THIN_ARCHIVES AND CMAKE_SYSTEM_NAME STREQUAL "Linux")
+  set(CMAKE_CXX_ARCHIVE_CREATE "<CMAKE_AR> qcT <TARGET> <LINK_FLAGS> <OBJECTS>")
+  set(CMAKE_CXX_ARCHIVE_APPEND "<CMAKE_AR> qT <TARGET> <LINK_FLAGS> <OBJECTS>")
+endif()
+
 # The tests' own code is most of what a build compiles. A preset may compile it at a
 # lower optimisation than the code under test, which keeps the build type's.
 set(TAVROSK_TEST_OPTIMISE "" CACHE STRING "Optimisation flag for the tests' own code (empty: the build type's)")
