@@ -7,7 +7,7 @@
 # target, the recorded demo replayed in both builds (tools/replay/replay.sh), the
 # screens toured in both (tools/tour/tour.sh) and the game played in a real window on a
 # private X server in both (tools/window/window.sh). Prints
-# the time of each stage at the end, also when a stage fails.
+# the time of each stage at the end, wall and processor, also when a stage fails.
 set -euo pipefail
 cd "$(dirname "$0")"
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
@@ -23,12 +23,12 @@ test_jobs=$((jobs + 1))
 # child_ticks VAR: sets VAR to it (not called as $(...), whose subshell would ask).
 ticks=$(getconf CLK_TCK)
 child_ticks() {
-  local fields
+  local var=$1 fields
   read -r fields </proc/$BASHPID/stat
   fields=${fields##*) }
   # cutime and cstime: the 16th and 17th fields, the 14th and 15th after the name.
   set -- $fields
-  printf -v "$1" '%d' $((${14} + ${15}))
+  printf -v "$var" '%d' $((${14} + ${15}))
 }
 
 stages=()
@@ -59,18 +59,27 @@ report() {
 trap report EXIT
 
 # stage NAME COMMAND...: runs the command and records how long it took, and the
-# processor time it used.
+# processor time it used. The command runs in a subshell of its own, so that the
+# background stages that end meanwhile are not counted with it.
 stage() {
   local name=$1
   shift
   echo "=== $name"
-  local t0 c0 c1
+  local t0 cpu_file c=0
   t0=$(date +%s)
-  child_ticks c0
+  cpu_file=$(mktemp "${TMPDIR:-/tmp}/tavrosk-cpu-XXXXXX")
   local status=0
-  "$@" || status=$?
-  child_ticks c1
-  local t=$(($(date +%s) - t0)) c=$(((c1 - c0) / ticks))
+  (
+    status=0
+    "$@" || status=$?
+    child_ticks c
+    echo "$c" >"$cpu_file"
+    exit $status
+  ) || status=$?
+  read -r c <"$cpu_file" || true
+  rm -f "$cpu_file"
+  local t=$(($(date +%s) - t0))
+  c=$((c / ticks))
   local mark=""
   ((status == 0)) || mark="  (failed)"
   stages+=("$(printf '%-26s %3dm%02ds   cpu %3dm%02ds%s' "$name" $((t / 60)) $((t % 60)) $((c / 60)) $((c % 60)) "$mark")")
