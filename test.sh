@@ -32,6 +32,8 @@ child_ticks() {
 }
 
 stages=()
+behind_pids=()
+behind_logs=()
 started=$(date +%s)
 report() {
   local status=$?
@@ -103,8 +105,6 @@ build_first() {
 # that it fills the cores the next stages leave idle (a test run's last long program, a
 # single replay, a program that mostly waits); join waits for the earliest still
 # running, prints its output and records it like stage does.
-behind_pids=()
-behind_logs=()
 behind() {
   local name=$1 log
   shift
