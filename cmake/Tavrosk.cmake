@@ -23,6 +23,15 @@ if(TAVROSK_LLD)
   endif()
 endif()
 
+# Static libraries as thin archives: the archive lists its objects instead of copying
+# them, which every library of every build paid for (tens of megabytes under the
+# sanitizers) and which no link needs. The libraries are used only inside the build.
+option(TAVROSK_THIN_ARCHIVES "Make the static libraries thin archives" ON)
+if(TAVROSK_THIN_ARCHIVES AND CMAKE_SYSTEM_NAME STREQUAL "Linux")
+  set(CMAKE_CXX_ARCHIVE_CREATE "<CMAKE_AR> qcT <TARGET> <LINK_FLAGS> <OBJECTS>")
+  set(CMAKE_CXX_ARCHIVE_APPEND "<CMAKE_AR> qT <TARGET> <LINK_FLAGS> <OBJECTS>")
+endif()
+
 # The tests' own code is most of what a build compiles. A preset may compile it at a
 # lower optimisation than the code under test, which keeps the build type's.
 set(TAVROSK_TEST_OPTIMISE "" CACHE STRING "Optimisation flag for the tests' own code (empty: the build type's)")
@@ -50,9 +59,18 @@ if(TAVROSK_SANITIZE)
   # which are a third of its compile time at -O0; the code under test keeps both.
   list(APPEND TAVROSK_TEST_FLAGS -fno-sanitize=undefined)
 endif()
-if(TAVROSK_FUZZ)
+# The hooks on every comparison (trace-cmp) show libFuzzer the values an input is
+# compared with; they are also most of what the hooks cost the unit tests (a fifth of
+# the asan tests' processor time, three times the satellites' drawing). OFF keeps the
+# edge counters only: the unit tests run faster and the fuzz runs, still guided by
+# coverage, solve compared values less readily.
+option(TAVROSK_FUZZ_CMP "Give the fuzz targets the comparisons of the code they feed" ON)
+if(TAVROSK_FUZZ AND TAVROSK_FUZZ_CMP)
   add_compile_options(-fsanitize=fuzzer-no-link)
   list(APPEND TAVROSK_TEST_FLAGS -fno-sanitize=fuzzer-no-link)
+elseif(TAVROSK_FUZZ)
+  add_compile_options(-fsanitize-coverage=inline-8bit-counters,indirect-calls,pc-table)
+  list(APPEND TAVROSK_TEST_FLAGS -fno-sanitize-coverage=inline-8bit-counters,indirect-calls,pc-table)
 endif()
 
 # The standard headers that most product files include take most of their compile

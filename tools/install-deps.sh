@@ -16,6 +16,16 @@ if ((${#missing[@]})); then
   echo "Installing: ${missing[*]}"
   # Waits for another apt run (another build on the machine) instead of failing.
   lock=(-o DPkg::Lock::Timeout=600)
-  $sudo apt-get "${lock[@]}" update -q
+  # The lock's time-out covers the install, not the package lists' lock of an update.
+  tries=0
+  until out=$($sudo apt-get "${lock[@]}" update -q 2>&1); do
+    echo "$out" >&2
+    tries=$((tries + 1))
+    if ! grep -q "Could not get lock" <<<"$out" || ((tries >= 60)); then
+      exit 1
+    fi
+    sleep 10
+  done
+  echo "$out"
   DEBIAN_FRONTEND=noninteractive $sudo apt-get "${lock[@]}" install -y -q "${missing[@]}"
 fi

@@ -172,11 +172,12 @@ click() {
 alive() { kill -0 "$gpid" 2>/dev/null; }
 # A process of the game's program on this play's display: the game, or a copy of it (the
 # copy that shows a message box).
+# The program is compared by file (-ef), without a process of its own for each of the
+# machine's processes: polled, that was most of this stage's processor time.
 ours_left() {
-  local p exe
-  exe=$(readlink -f "$build/game/gamebeg/tavrosk")
+  local p exe=$build/game/gamebeg/tavrosk
   for p in /proc/[0-9]*; do
-    [ "$(readlink "$p/exe" 2>/dev/null)" = "$exe" ] || continue
+    [ "$p/exe" -ef "$exe" ] || continue
     tr '\0' '\n' <"$p/environ" 2>/dev/null | grep -qx "DISPLAY=$DISPLAY" && return 0
   done
   return 1
