@@ -20,8 +20,10 @@ BUILD_DIR is build/release or build/asan; MODE is one of FLOODS (data, relays an
 by default), or a member's lie:
 
     lie     mallory tells ann that bob and carol ended; ann is stopped 15 s, then resumed
+    stop    the same without the lie
     forged  mallory tells bob and carol of a room numbered 0xFFFFFFFF that holds her and
             bob alone; ann is killed
+    kill    the same without the forged room
 
 each given as every program's room at the end (and whether it is out).
 
@@ -393,7 +395,8 @@ def units(mode, mallory):
 
 def room_of(path):
     with open(path) as f:
-        lines = [line for line in f.read().splitlines() if "player(s):" in line or "lost" in line.lower()]
+        lines = [line for line in f.read().splitlines()
+                 if "player(s):" in line or "lost" in line.lower() or "CONTINUE" in line]
     return lines[-1].split("lobby: ")[-1] if lines else "?"
 
 
@@ -404,15 +407,15 @@ def main():
     seconds = float(sys.argv[2]) if len(sys.argv) > 2 else 60
     modes = sys.argv[3:] or ["data", "relays", "full"]
     for mode in modes:
-        if mode not in FLOODS + ["lie", "forged"]:
+        if mode not in FLOODS + ["lie", "stop", "forged", "kill"]:
             sys.exit(f"flood_figures.py: unknown mode {mode}")
     program = os.path.join(build, "game/gamebeg/tavrosk")
     gendata = os.path.join(build, "tools/gendata/gendata")
     base = tempfile.mkdtemp(prefix="flood-")
     tick = os.sysconf("SC_CLK_TCK")
     table = []
-    for mode in modes:
-        run = os.path.join(base, mode)
+    for index, mode in enumerate(modes):
+        run = os.path.join(base, f"{mode}-{index + 1}" if modes.count(mode) > 1 else mode)
         os.makedirs(run)
         go, stop = os.path.join(run, "go"), os.path.join(run, "stop")
         s = socket.socket()
@@ -449,7 +452,7 @@ def main():
         mallory = Mallory(address)
         assert wait(lambda: all(said(n, "4 player(s)") for n in procs)), "mallory not in every room"
         time.sleep(2)
-        if mode in ("lie", "forged"):
+        if mode in ("lie", "stop", "forged", "kill"):
             lie(mode, mallory, procs, wait)
             open(stop, "w").close()
             mallory.stop = True
@@ -536,17 +539,22 @@ def finish(procs):
 def lie(mode, mallory, procs, wait):
     """A member's lie, then a fault: every program's room at the end."""
     bob, carol = mallory.members["bob"], mallory.members["carol"]
-    if mode == "lie":
-        for who in (bob, carol):
-            mallory.say("ann", rules(6, who=who))
+    if mode in ("lie", "stop"):
+        if mode == "lie":
+            for who in (bob, carol):
+                mallory.say("ann", rules(6, who=who))
         time.sleep(0.5)
         procs["ann"][0].send_signal(19)   # stopped
         time.sleep(15)
+        print(f"{mode}, ann stopped 15 s:")
+        for n, (p, out) in procs.items():
+            print(f"  {n:6s} {room_of(out)}")
         procs["ann"][0].send_signal(18)   # resumed
     else:
         room = sorted([(bob, mallory.orders["bob"]), (mallory.id, mallory.order)], key=lambda m: m[1])
-        for to in ("bob", "carol"):
-            mallory.say(to, rules(5, epoch=0xFFFFFFFF, room=room))
+        if mode == "forged":
+            for to in ("bob", "carol"):
+                mallory.say(to, rules(5, epoch=0xFFFFFFFF, room=room))
         time.sleep(0.5)
         procs["ann"][0].kill()
     time.sleep(25)
